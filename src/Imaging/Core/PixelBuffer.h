@@ -1,0 +1,77 @@
+// A rectangle of pixels and the memory that holds them. It moves but does not
+// copy; once filled it is shared as const, and may then be read from any
+// thread.
+#pragma once
+
+#include "Imaging/Core/PixelFormat.h"
+
+#include <QSize>
+
+#include <cstddef>
+#include <memory>
+
+namespace Vistaloom {
+
+class PixelBuffer {
+public:
+  static constexpr int MaxSide = 1 << 20;
+  static constexpr std::size_t MaxBytes = std::size_t{1} << 32;
+
+  /// At least this many readable bytes follow the last row, so that vector
+  /// loads need no special last step.
+  static constexpr std::size_t Padding = 64;
+
+  /// The bytes that a buffer needs, padding included. Throws `MediaLoadError`
+  /// for a size that is empty or too large.
+  static std::size_t RequiredBytes(QSize size, PixelFormat format);
+
+  PixelBuffer() = default;
+
+  /// Every byte starts as zero; a large buffer takes memory only as it is
+  /// written. Throws as `RequiredBytes` does.
+  PixelBuffer(QSize size, PixelFormat format,
+              AlphaMode alpha = AlphaMode::Opaque);
+
+  /// Takes over `memory`, which holds `RequiredBytes(size, format)`.
+  PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha,
+              std::shared_ptr<std::byte> memory);
+
+  PixelBuffer(PixelBuffer &&) noexcept = default;
+  PixelBuffer &operator=(PixelBuffer &&) noexcept = default;
+
+  PixelBuffer Clone() const;
+
+  bool IsEmpty() const { return !memory; }
+  QSize Size() const { return size; }
+  int Width() const { return size.width(); }
+  int Height() const { return size.height(); }
+  PixelFormat Format() const { return format; }
+  AlphaMode Alpha() const { return alpha; }
+  void SetAlpha(AlphaMode mode) { alpha = mode; }
+
+  /// Bytes from one row to the next. Rows follow each other without gaps.
+  std::size_t Stride() const {
+    return static_cast<std::size_t>(size.width()) * BytesPerPixel(format);
+  }
+  std::size_t ByteCount() const {
+    return Stride() * static_cast<std::size_t>(size.height());
+  }
+
+  template <typename Sample = std::uint8_t> Sample *Row(int y) {
+    return reinterpret_cast<Sample *>(memory.get() +
+                                      Stride() * static_cast<std::size_t>(y));
+  }
+
+  template <typename Sample = std::uint8_t> const Sample *Row(int y) const {
+    return reinterpret_cast<const Sample *>(
+        memory.get() + Stride() * static_cast<std::size_t>(y));
+  }
+
+private:
+  std::shared_ptr<std::byte> memory;
+  QSize size{0, 0};
+  PixelFormat format = PixelFormat::Bgra8;
+  AlphaMode alpha = AlphaMode::Opaque;
+};
+
+} // namespace Vistaloom
