@@ -7,33 +7,34 @@
 #include "Imaging/Core/CustomPixelFormatInfo.h"
 #include "Imaging/Core/PixelBuffer.h"
 
+#include <chrono>
 #include <memory>
 
 namespace Vistaloom {
 
 struct ImageFrame {
-  /// Upright, at the stored depth, in the file's own colours; opaque or with
-  /// straight alpha, never premultiplied. Grey with alpha, and float grey,
-  /// arrive as RGBA with equal channels, and may still carry a grey profile.
-  PixelBuffer Pixels;
+    /// Upright, at the stored depth, in the file's own colours; opaque or with
+    /// straight alpha, never premultiplied. Grey with alpha, and float grey,
+    /// arrive as RGBA with equal channels, and may still carry a grey profile.
+    PixelBuffer Pixels;
 
-  /// The upright size of the picture itself, by which it is laid out. `Pixels`
-  /// covers the same area, but is smaller when the frame was decoded at a
-  /// reduced scale or is a preview.
-  QSize FullSize;
+    /// The upright size of the picture itself, by which it is laid out. `Pixels`
+    /// covers the same area, but is smaller when the frame was decoded at a
+    /// reduced scale or is a preview.
+    QSize FullSize;
 
-  ColorDescription Color;
-  CustomPixelFormatInfo OriginalPixelFormatInfo;
-  std::uint32_t FrameIndex = 0;
+    ColorDescription Color;
+    CustomPixelFormatInfo OriginalPixelFormatInfo;
+    std::uint32_t FrameIndex = 0;
 
-  /// The pixels are a preview that the file embeds, not the image itself.
-  bool IsPreview = false;
+    /// The pixels are a preview that the file embeds, not the image itself.
+    bool IsPreview = false;
 
-  bool IsReduced() const { return Pixels.Size() != FullSize; }
+    bool IsReduced() const { return Pixels.Size() != FullSize; }
 
-  /// Whether the profile is of the colour model that the file stores. True for
-  /// an untagged frame.
-  bool ColorProfileMatchesPixelFormat() const;
+    /// Whether the profile is of the colour model that the file stores. True for
+    /// an untagged frame.
+    bool ColorProfileMatchesPixelFormat() const;
 };
 
 using ImageFramePtr = std::shared_ptr<const ImageFrame>;

@@ -1,0 +1,43 @@
+// The bytes that a decoder reads: an open regular file, or a block of memory. Cheap to copy, and readable from several
+// threads at once. Files are read, never mapped, so one that shrinks merely ends early. Failures are `MediaLoadError`.
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <span>
+
+namespace Vistaloom {
+
+class FileDescriptor;
+
+class MediaInput {
+public:
+    /// Blocks. Anything but a regular file is refused without waiting for it.
+    static MediaInput Open(const std::filesystem::path& path);
+    static MediaInput FromBytes(QByteArray bytes);
+    static MediaInput FromDescriptor(FileDescriptor descriptor, bool hasRawExtension);
+
+    /// As it was when the file was opened.
+    std::uint64_t Size() const;
+    bool HasRawExtension() const;
+
+    /// Fills the buffer unless the input ends first, and returns the number of bytes read.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::uint8_t> buffer) const;
+    /// Up to `count` bytes. It never allocates more than the input holds, so `count` may come from the file.
+    QByteArray Read(std::uint64_t offset, std::uint64_t count) const;
+    QByteArray ReadAll() const { return Read(0, Size()); }
+
+    /// A descriptor from which another process can read the same bytes.
+    FileDescriptor ShareDescriptor() const;
+
+private:
+    struct Source;
+    explicit MediaInput(std::shared_ptr<const Source> source) : source(std::move(source)) {}
+
+    std::shared_ptr<const Source> source;
+};
+
+} // namespace Vistaloom
