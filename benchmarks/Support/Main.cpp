@@ -1,3 +1,4 @@
+#include "Platform/Pool.h"
 #include "Support/PrivateDesktop.h"
 
 #include <QApplication>
@@ -9,4 +10,5 @@ int main(int argc, char** argv) {
     const Vistaloom::Testing::PrivateDesktop desktop;
     const QApplication application(argc, argv);
     benchmark::RunSpecifiedBenchmarks();
+    Vistaloom::WaitForPool(std::chrono::seconds(30));
 }

@@ -1,12 +1,32 @@
+#include "Platform/Pool.h"
+#include "Platform/UnhandledException.h"
 #include "Support/PrivateDesktop.h"
 
 #include <QApplication>
 
 #include <gmock/gmock.h>
 
+using namespace Vistaloom;
+
+namespace {
+
+void FailTest(std::exception_ptr exception) {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "Unhandled exception: " << error.what();
+    }
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     testing::InitGoogleMock(&argc, argv);
-    const Vistaloom::Testing::PrivateDesktop desktop;
+    const Testing::PrivateDesktop desktop;
     const QApplication application(argc, argv);
-    return RUN_ALL_TESTS();
+    SetUnhandledExceptionHandler(FailTest);
+
+    const int result = RUN_ALL_TESTS();
+    WaitForPool(std::chrono::seconds(30));
+    return result;
 }

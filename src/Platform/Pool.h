@@ -1,0 +1,41 @@
+// The way off the interface thread: `auto result = co_await RunOnPool([snapshot] { return ...; });`.
+//
+// The work runs to its end even if the coroutine that awaits it is dropped, so it captures by value, never
+// `this` or a reference. Its captures are destroyed on the pool's thread. Any thread may call, also before the
+// application object exists. The pool has more threads than cores because its work often blocks: callers with
+// much to compute limit themselves.
+#pragma once
+
+#include "Platform/Task.h"
+
+namespace Vistaloom {
+
+namespace Detail {
+void QueueOnPool(std::function<void()> work);
+}
+
+template <typename Work, typename T = std::invoke_result_t<Work&>>
+Task<T> RunOnPool(Work work) {
+    auto state = std::make_shared<Detail::TaskState<T>>();
+    Task<T> task(state);
+    Detail::QueueOnPool([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
+        // The captures are released before the awaiter can go on.
+        const auto run = [&] { return (*std::exchange(held, nullptr))(); };
+        try {
+            if constexpr (std::is_void_v<T>) {
+                run();
+                state->Succeed({});
+            } else {
+                state->Succeed(run());
+            }
+        } catch (...) {
+            state->Fail(std::current_exception());
+        }
+    });
+    return task;
+}
+
+/// Blocks until the pool has no work, or the time is up, and tells which. For the end of the process.
+bool WaitForPool(std::chrono::milliseconds limit);
+
+} // namespace Vistaloom

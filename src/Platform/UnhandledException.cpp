@@ -1,0 +1,47 @@
+#include "Platform/UnhandledException.h"
+
+#include "Platform/Cancellation.h"
+
+#include <cstdio>
+#include <mutex>
+
+namespace Vistaloom {
+
+namespace {
+
+std::mutex handlerMutex;
+UnhandledExceptionHandler currentHandler;
+
+void Report(std::exception_ptr exception, const char* message) noexcept {
+    std::unique_lock lock(handlerMutex);
+    const auto handler = currentHandler;
+    lock.unlock();
+    try {
+        if (handler)
+            return handler(std::move(exception));
+    } catch (...) {
+        // A handler that fails leaves standard error as the last resort.
+    }
+    std::fprintf(stderr, "vistaloom: unhandled exception: %s\n", message);
+}
+
+} // namespace
+
+void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler) {
+    const std::scoped_lock lock(handlerMutex);
+    currentHandler = std::move(handler);
+}
+
+void ReportUnhandledException(std::exception_ptr exception) noexcept {
+    try {
+        std::rethrow_exception(exception);
+    } catch (const OperationCanceled&) {
+        // Somebody asked for this.
+    } catch (const std::exception& error) {
+        Report(exception, error.what());
+    } catch (...) {
+        Report(exception, "of an unknown type");
+    }
+}
+
+} // namespace Vistaloom
