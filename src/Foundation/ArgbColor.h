@@ -7,17 +7,17 @@
 namespace Vistaloom {
 
 struct ArgbColor {
-  double A = 0;
-  double R = 0;
-  double G = 0;
-  double B = 0;
+    double A = 0;
+    double R = 0;
+    double G = 0;
+    double B = 0;
 
-  static ArgbColor FromColor(Color color);
-  static ArgbColor FromColorHdr(Vector4 color);
-  Color ToColor() const;
-  Vector4 ToColorHdr() const;
+    static ArgbColor FromColor(Color color);
+    static ArgbColor FromColorHdr(Vector4 color);
+    Color ToColor() const;
+    Vector4 ToColorHdr() const;
 
-  bool operator==(const ArgbColor &) const = default;
+    bool operator==(const ArgbColor&) const = default;
 };
 
 } // namespace Vistaloom

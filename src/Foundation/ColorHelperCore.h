@@ -14,8 +14,7 @@ Vector4 ColorToHdrColor(Color color);
 /// Components outside 0..1 are clamped.
 Color HdrColorToColor(Vector4 color);
 
-/// The sRGB curve, to linear light and back. Negative values continue its
-/// straight segment.
+/// The sRGB curve, to linear light and back. Negative values continue its straight segment.
 double ConvertSrgbToScRgb(double value);
 double ConvertScRgbToSrgb(double value);
 Vector4 ColorSrgbToScRgb(Vector4 color);

@@ -1,5 +1,4 @@
-// Helpers for paths and storage items. None throws, and only those that say so
-// touch the disk. From any thread.
+// Helpers for paths and storage items. None throws, and only those that say so touch the disk. From any thread.
 #pragma once
 
 #include <QString>
@@ -16,47 +15,40 @@ namespace FileHelper {
 using Path = std::filesystem::path;
 
 /// Empty for the root and for a bare name.
-Path GetDirectoryName(const Path &path);
-Path GetFileName(const Path &path);
+Path GetDirectoryName(const Path& path);
+Path GetFileName(const Path& path);
 /// Unlike in std::filesystem, ".jpg" is all extension, and "photo." has none.
-Path GetFileNameWithoutExtension(const Path &path);
-Path GetFileExtension(const Path &path);
+Path GetFileNameWithoutExtension(const Path& path);
+Path GetFileExtension(const Path& path);
 /// Guesses from the presence of an extension.
-bool IsPathFilePath(const Path &path);
+bool IsPathFilePath(const Path& path);
 
 /// Empty paths are skipped, and an absolute one replaces what came before.
-Path CombinePaths(const Path &first, const Path &second);
+Path CombinePaths(const Path& first, const Path& second);
 Path CombineManyPaths(std::initializer_list<Path> paths);
-/// Resolves ".", ".." and doubled separators by the text alone. A trailing
-/// separator and a "file://" prefix stay.
-Path NormalizePath(const Path &path);
-/// The way from a folder to `fullPath`, or `fullPath` itself unless both are
-/// absolute.
-Path GetRelativePath(const Path &basePath, const Path &fullPath);
+/// Resolves ".", ".." and doubled separators by the text alone. A trailing separator and a "file://" prefix stay.
+Path NormalizePath(const Path& path);
+/// The way from a folder to `fullPath`, or `fullPath` itself unless both are absolute.
+Path GetRelativePath(const Path& basePath, const Path& fullPath);
 /// Whether `path` is `folder` or lies below it, comparing whole components.
-bool IsPathInFolder(const Path &path, const Path &folder);
+bool IsPathInFolder(const Path& path, const Path& folder);
 /// A path on a network file system, or a URI of another machine.
-bool IsNetworkPath(const Path &path);
+bool IsNetworkPath(const Path& path);
 
-/// Refuses "", "." and "..", and what other systems and memory cards cannot
-/// hold: control characters and "<>|:*?\/.
-bool IsValidFileName(const QString &name);
+/// Refuses "", "." and "..", and what other systems and memory cards cannot hold: control characters and "<>|:*?\/.
+bool IsValidFileName(const QString& name);
 /// The result is a valid name unless `name` is empty.
-QString ReplaceInvalidCharacters(const QString &name, QChar replacement = u'_');
-QString ReplaceAnyCharacterInString(QString text, QStringView toReplace,
-                                    QChar replacement);
+QString ReplaceInvalidCharacters(const QString& name, QChar replacement = u'_');
+QString ReplaceAnyCharacterInString(QString text, QStringView toReplace, QChar replacement);
 
 /// Whether the item exists and may not be written. Touches the disk.
-bool IsReadOnly(const StorageItem *item);
+bool IsReadOnly(const StorageItem* item);
 /// For people.
-QString GetStorageItemPathOrName(const StorageItem *item);
-/// By path. With `fullCompare`, which touches the disk, also two paths that
-/// lead to the same item are equal.
-bool AreFilesEqual(const StorageItem *a, const StorageItem *b,
-                   bool fullCompare);
-inline bool AreFoldersEqual(const StorageItem *a, const StorageItem *b,
-                            bool fullCompare) {
-  return AreFilesEqual(a, b, fullCompare);
+QString GetStorageItemPathOrName(const StorageItem* item);
+/// By path. With `fullCompare`, which touches the disk, also two paths that lead to the same item are equal.
+bool AreFilesEqual(const StorageItem* a, const StorageItem* b, bool fullCompare);
+inline bool AreFoldersEqual(const StorageItem* a, const StorageItem* b, bool fullCompare) {
+    return AreFilesEqual(a, b, fullCompare);
 }
 
 } // namespace FileHelper

@@ -1,5 +1,4 @@
-// Snaps values in view units to whole physical pixels. `scale` is the number of
-// physical pixels to a view pixel.
+// Snaps values in view units to whole physical pixels. `scale` is the number of physical pixels to a view pixel.
 #pragma once
 
 #include "Platform/Geometry.h"

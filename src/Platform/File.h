@@ -1,5 +1,4 @@
-// Reading and writing files. Everything here blocks, so it belongs on the pool,
-// and throws FileError.
+// Reading and writing files. Everything here blocks, so it belongs on the pool, and throws FileError.
 #pragma once
 
 #include "Platform/DateTimeOffset.h"
@@ -14,84 +13,76 @@
 namespace Vistaloom {
 
 struct FileStatus {
-  bool IsRegularFile = false;
-  bool IsFolder = false;
-  std::uint64_t Size = 0;
-  /// Both in UTC. Where the file system keeps no creation time, it is the
-  /// modification time.
-  DateTimeOffset DateModified;
-  DateTimeOffset DateCreated;
-  /// Together they identify the file, whatever it is called.
-  std::uint64_t Device = 0;
-  std::uint64_t Inode = 0;
+    bool IsRegularFile = false;
+    bool IsFolder = false;
+    std::uint64_t Size = 0;
+    /// Both in UTC. Where the file system keeps no creation time, it is the modification time.
+    DateTimeOffset DateModified;
+    DateTimeOffset DateCreated;
+    /// Together they identify the file, whatever it is called.
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
 
-  bool IsSameItem(const FileStatus &other) const {
-    return Device == other.Device && Inode == other.Inode;
-  }
+    bool IsSameItem(const FileStatus& other) const { return Device == other.Device && Inode == other.Inode; }
 };
 
 /// Follows symbolic links.
-FileStatus GetFileStatus(const std::filesystem::path &path);
+FileStatus GetFileStatus(const std::filesystem::path& path);
 /// Gives nothing in place of throwing.
-std::optional<FileStatus> TryGetFileStatus(const std::filesystem::path &path);
+std::optional<FileStatus> TryGetFileStatus(const std::filesystem::path& path);
 
 /// Owns a file descriptor.
 class FileDescriptor {
 public:
-  FileDescriptor() = default;
-  explicit FileDescriptor(int descriptor) : descriptor(descriptor) {}
-  FileDescriptor(FileDescriptor &&other) noexcept
-      : descriptor(other.Release()) {}
-  FileDescriptor &operator=(FileDescriptor other) noexcept {
-    std::swap(descriptor, other.descriptor);
-    return *this;
-  }
-  ~FileDescriptor();
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : descriptor(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : descriptor(other.Release()) {}
+    FileDescriptor& operator=(FileDescriptor other) noexcept {
+        std::swap(descriptor, other.descriptor);
+        return *this;
+    }
+    ~FileDescriptor();
 
-  int Get() const { return descriptor; }
-  int Release() { return std::exchange(descriptor, -1); }
-  explicit operator bool() const { return descriptor >= 0; }
+    int Get() const { return descriptor; }
+    int Release() { return std::exchange(descriptor, -1); }
+    explicit operator bool() const { return descriptor >= 0; }
 
 private:
-  int descriptor = -1;
+    int descriptor = -1;
 };
 
-/// A regular file, open for reading. Pipes, devices and folders are refused
-/// without waiting for them. Several threads may read at once.
+/// A regular file, open for reading. Pipes, devices and folders are refused without waiting for them.
+/// Several threads may read at once.
 class InputFile {
 public:
-  explicit InputFile(std::filesystem::path path);
+    explicit InputFile(std::filesystem::path path);
 
-  int Descriptor() const { return descriptor.Get(); }
-  /// As it was when the file was opened.
-  const FileStatus &Status() const { return status; }
+    int Descriptor() const { return descriptor.Get(); }
+    /// As it was when the file was opened.
+    const FileStatus& Status() const { return status; }
 
-  /// Fills the buffer, unless the file ends first. Returns the number of bytes
-  /// read.
-  std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) const;
-  /// A file of more than maxSize bytes is a TooLarge error.
-  QByteArray ReadAll(
-      std::uint64_t maxSize = std::numeric_limits<std::int64_t>::max()) const;
+    /// Fills the buffer, unless the file ends first. Returns the number of bytes read.
+    std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) const;
+    /// A file of more than maxSize bytes is a TooLarge error.
+    QByteArray ReadAll(std::uint64_t maxSize = std::numeric_limits<std::int64_t>::max()) const;
 
 private:
-  std::filesystem::path path;
-  FileDescriptor descriptor;
-  FileStatus status;
+    std::filesystem::path path;
+    FileDescriptor descriptor;
+    FileStatus status;
 };
 
-inline QByteArray
-ReadFile(const std::filesystem::path &path,
-         std::uint64_t maxSize = std::numeric_limits<std::int64_t>::max()) {
-  return InputFile(path).ReadAll(maxSize);
+inline QByteArray ReadFile(const std::filesystem::path& path,
+                           std::uint64_t maxSize = std::numeric_limits<std::int64_t>::max()) {
+    return InputFile(path).ReadAll(maxSize);
 }
 
 /// What to do when the name to be given to a file is taken.
 enum class NameCollisionOption { FailIfExists, ReplaceExisting };
 
 /// Renames within one file system, in one step.
-void RenameFile(const std::filesystem::path &from,
-                const std::filesystem::path &to, NameCollisionOption collision);
+void RenameFile(const std::filesystem::path& from, const std::filesystem::path& to, NameCollisionOption collision);
 /// Makes the folder and any missing ones above it, readable by the user alone.
-void CreatePrivateFolder(const std::filesystem::path &path);
+void CreatePrivateFolder(const std::filesystem::path& path);
 
 } // namespace Vistaloom

@@ -1,9 +1,7 @@
-// The one way in which a whole file is written. The bytes go to a hidden
-// sibling, which takes the file's place in one step once it is safely on disk,
-// so a kill or a full disk at any moment leaves either the old file or the new
-// one. A replaced file keeps its mode, owner and extended attributes; a
-// symbolic link stays a link; a read-only file is refused. Blocks, so it
-// belongs on the pool, and throws FileError.
+// The one way in which a whole file is written. The bytes go to a hidden sibling, which takes the file's place in one
+// step once it is safely on disk, so a kill or a full disk at any moment leaves either the old file or the new one.
+// A replaced file keeps its mode, owner and extended attributes; a symbolic link stays a link; a read-only file is
+// refused. Blocks, so it belongs on the pool, and throws FileError.
 #pragma once
 
 #include "Platform/File.h"
@@ -14,29 +12,27 @@ namespace Vistaloom {
 
 class FileCommit {
 public:
-  FileCommit(const std::filesystem::path &path, NameCollisionOption collision);
-  FileCommit(const FileCommit &) = delete;
-  FileCommit &operator=(const FileCommit &) = delete;
-  /// Without a successful Commit, nothing is left behind.
-  ~FileCommit();
+    FileCommit(const std::filesystem::path& path, NameCollisionOption collision);
+    FileCommit(const FileCommit&) = delete;
+    FileCommit& operator=(const FileCommit&) = delete;
+    /// Without a successful Commit, nothing is left behind.
+    ~FileCommit();
 
-  void Write(QByteArrayView bytes);
-  /// For encoders that write by themselves: readable, writable and seekable. It
-  /// stays ours to close.
-  int Descriptor() const { return descriptor.Get(); }
-  void Commit();
+    void Write(QByteArrayView bytes);
+    /// For encoders that write by themselves: readable, writable and seekable. It stays ours to close.
+    int Descriptor() const { return descriptor.Get(); }
+    void Commit();
 
 private:
-  void InheritAttributes() const;
+    void InheritAttributes() const;
 
-  std::filesystem::path target;
-  NameCollisionOption collision;
-  /// Empty while the new file has no name, and again once it has the target's.
-  std::filesystem::path sibling;
-  FileDescriptor descriptor;
+    std::filesystem::path target;
+    NameCollisionOption collision;
+    /// Empty while the new file has no name, and again once it has the target's.
+    std::filesystem::path sibling;
+    FileDescriptor descriptor;
 };
 
-void CommitFile(const std::filesystem::path &path, QByteArrayView bytes,
-                NameCollisionOption collision);
+void CommitFile(const std::filesystem::path& path, QByteArrayView bytes, NameCollisionOption collision);
 
 } // namespace Vistaloom

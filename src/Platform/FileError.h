@@ -3,37 +3,31 @@
 
 #include <QString>
 
+#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
 
 namespace Vistaloom {
 
-enum class FileErrorKind {
-  NotFound,
-  AccessDenied,
-  Busy,
-  AlreadyExists,
-  DiskFull,
-  NotRegularFile,
-  TooLarge,
-  Other
-};
+enum class FileErrorKind { NotFound, AccessDenied, Busy, AlreadyExists, DiskFull, NotRegularFile, TooLarge, Other };
 
 class FileError : public std::runtime_error {
 public:
-  /// `code` is an errno value.
-  FileError(int code, std::filesystem::path path);
+    /// The code for a pipe, a socket or a device, for which the system has none of its own.
+    static constexpr int NotRegularFileCode = EMEDIUMTYPE;
 
-  int Code() const { return code; }
-  FileErrorKind Kind() const;
-  const std::filesystem::path &Path() const { return path; }
-  /// The reason alone, for people: "Permission denied". what() also names the
-  /// path.
-  QString Reason() const;
+    /// `code` is an errno value.
+    FileError(int code, std::filesystem::path path);
+
+    int Code() const { return code; }
+    FileErrorKind Kind() const;
+    const std::filesystem::path& Path() const { return path; }
+    /// The reason alone, for people: "Permission denied". what() also names the path.
+    QString Reason() const;
 
 private:
-  int code;
-  std::filesystem::path path;
+    int code;
+    std::filesystem::path path;
 };
 
 namespace ErrorHelper {

@@ -1,10 +1,8 @@
-// Reading and writing JSON. Objects keep their members in file order. This
-// header is heavy: include it in .cpp files, and Platform/JsonForward.h in
-// headers.
+// Reading and writing JSON. Objects keep their members in file order. This header is heavy: include it in .cpp files,
+// and Platform/JsonForward.h in headers.
 //
-// FromJson<T> and ToJson convert values, through JsonConverter<T>; specialise
-// that to add a type. Reading is lenient where the meaning is plain (5, 5.0 and
-// "5" are the same integer) and throws JsonError where it is not.
+// FromJson<T> and ToJson convert values, through JsonConverter<T>; specialise that to add a type. Reading is lenient
+// where the meaning is plain (5, 5.0 and "5" are the same integer) and throws JsonError where it is not.
 #pragma once
 
 #include "Platform/Color.h"
@@ -16,7 +14,6 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <optional>
@@ -25,82 +22,79 @@
 #include <utility>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace Vistaloom {
 
 inline constexpr int MaxJsonDepth = 64;
 
-/// Skips a byte-order mark (UTF-16 is converted) and comments. Text that is
-/// only white space is null. Of a repeated key the last value counts, at the
-/// last place. Throws JsonError, also for nesting deeper than MaxJsonDepth.
+/// Skips a byte-order mark (UTF-16 is converted) and comments. Text that is only white space is null. Of a repeated key
+/// the last value counts, at the last place. Throws JsonError, also for nesting deeper than MaxJsonDepth.
 Json ParseJson(QByteArrayView text);
 
 enum class JsonFormatting { Compact, Indented };
 
-/// UTF-8 without a byte-order mark. NaN and infinity, which JSON cannot hold,
-/// are written as 0.0.
-QByteArray WriteJson(const Json &value,
-                     JsonFormatting formatting = JsonFormatting::Compact);
+/// UTF-8 without a byte-order mark. NaN and infinity, which JSON cannot hold, are written as 0.0.
+QByteArray WriteJson(const Json& value, JsonFormatting formatting = JsonFormatting::Compact);
 
-/// Whether two keys or enumerator names are the same but for the case of ASCII
-/// letters.
+/// Whether two keys or enumerator names are the same but for the case of ASCII letters.
 bool JsonNamesMatch(std::string_view a, std::string_view b);
 
-/// The row of a table that a key addresses: the one with exactly that name, or
-/// else one that differs only in case. Null when there is none. To read a
-/// record, look up each of its members like this, in file order.
+/// The row of a table that a key addresses: the one with exactly that name, or else one that differs only in case.
+/// Null when there is none. To read a record, look up each of its members like this, in file order.
 template <class Rows, class NameOf>
-auto FindByJsonName(const Rows &rows, std::string_view key, NameOf nameOf)
-    -> decltype(&*std::begin(rows)) {
-  for (const auto &row : rows)
-    if (std::string_view(std::invoke(nameOf, row)) == key)
-      return &row;
-  for (const auto &row : rows)
-    if (JsonNamesMatch(std::invoke(nameOf, row), key))
-      return &row;
-  return nullptr;
+auto FindByJsonName(const Rows& rows, std::string_view key, NameOf nameOf) -> decltype(&*std::begin(rows)) {
+    for (const auto& row : rows)
+        if (std::string_view(std::invoke(nameOf, row)) == key)
+            return &row;
+    for (const auto& row : rows)
+        if (JsonNamesMatch(std::invoke(nameOf, row), key))
+            return &row;
+    return nullptr;
 }
 
-/// The last member that has this name in any case; null when there is none.
-/// Throws unless `object` is an object.
-const Json *FindMember(const Json &object, std::string_view name);
+/// The last member that has this name in any case; null when there is none. Throws unless `object` is an object.
+const Json* FindMember(const Json& object, std::string_view name);
 
 /// These return their argument, or throw JsonError when it is something else.
-const Json &RequireObject(const Json &value);
-const Json &RequireArray(const Json &value);
+const Json& RequireObject(const Json& value);
+const Json& RequireArray(const Json& value);
 
-template <class T> struct JsonConverter;
+template <class T>
+struct JsonConverter;
 
-template <class T> T FromJson(const Json &value) {
-  return JsonConverter<T>::Read(value);
+template <class T>
+T FromJson(const Json& value) {
+    return JsonConverter<T>::Read(value);
 }
 
-template <class T> Json ToJson(const T &value) {
-  return JsonConverter<T>::Write(value);
+template <class T>
+Json ToJson(const T& value) {
+    return JsonConverter<T>::Write(value);
 }
 
 /// Leaves `target` as it is when the object has no such member.
 template <class T>
-void ReadMember(const Json &object, std::string_view name, T &target) {
-  if (const Json *member = FindMember(object, name))
-    target = FromJson<T>(*member);
+void ReadMember(const Json& object, std::string_view name, T& target) {
+    if (const Json* member = FindMember(object, name))
+        target = FromJson<T>(*member);
 }
 
-#define VISTALOOM_DECLARE_JSON_CONVERTER(Type)                                 \
-  template <> struct JsonConverter<Type> {                                     \
-    static Type Read(const Json &value);                                       \
-    static Json Write(const Type &value);                                      \
-  }
+#define VISTALOOM_DECLARE_JSON_CONVERTER(Type)                                                                         \
+    template <>                                                                                                        \
+    struct JsonConverter<Type> {                                                                                       \
+        static Type Read(const Json& value);                                                                           \
+        static Json Write(const Type& value);                                                                          \
+    }
 
 VISTALOOM_DECLARE_JSON_CONVERTER(bool);
 VISTALOOM_DECLARE_JSON_CONVERTER(std::int64_t);
 VISTALOOM_DECLARE_JSON_CONVERTER(std::uint64_t);
-VISTALOOM_DECLARE_JSON_CONVERTER(double); // never reads NaN or infinity
-VISTALOOM_DECLARE_JSON_CONVERTER(float);  // 0.1f is written as 0.1
-VISTALOOM_DECLARE_JSON_CONVERTER(
-    QString); // null is the null QString, both ways
-VISTALOOM_DECLARE_JSON_CONVERTER(QByteArray); // Base64
-VISTALOOM_DECLARE_JSON_CONVERTER(
-    std::filesystem::path); // lossless; null is the empty path, both ways
+VISTALOOM_DECLARE_JSON_CONVERTER(double);                // never reads NaN or infinity
+VISTALOOM_DECLARE_JSON_CONVERTER(float);                 // 0.1f is written as 0.1
+VISTALOOM_DECLARE_JSON_CONVERTER(QString);               // null is the null QString, both ways
+VISTALOOM_DECLARE_JSON_CONVERTER(QByteArray);            // Base64
+VISTALOOM_DECLARE_JSON_CONVERTER(std::filesystem::path); // lossless; null is the empty path, both ways
 VISTALOOM_DECLARE_JSON_CONVERTER(Guid);
 VISTALOOM_DECLARE_JSON_CONVERTER(TimeSpan);
 VISTALOOM_DECLARE_JSON_CONVERTER(DateTimeOffset);
@@ -113,60 +107,56 @@ VISTALOOM_DECLARE_JSON_CONVERTER(Vector4);
 VISTALOOM_DECLARE_JSON_CONVERTER(Matrix3x2);
 VISTALOOM_DECLARE_JSON_CONVERTER(Color);
 
-template <std::integral T> struct JsonConverter<T> {
-  static T Read(const Json &value) {
-    const auto number = FromJson<std::int64_t>(value);
-    if (!std::in_range<T>(number))
-      throw JsonError("A number is out of range.");
-    return static_cast<T>(number);
-  }
-  static Json Write(T value) { return value; }
-};
-
-/// Enumerations are written as numbers. Any number is read, named or not, and
-/// so are the names that EnumNames gives.
-template <class T>
-  requires std::is_enum_v<T>
+template <std::integral T>
 struct JsonConverter<T> {
-  static T Read(const Json &value) {
-    if (value.is_string()) {
-      const auto &names = EnumNames(T{});
-      if (const auto *row = FindByJsonName(
-              names, value.get_ref<const std::string &>(), &EnumName<T>::Name))
-        return row->Value;
+    static T Read(const Json& value) {
+        const auto number = FromJson<std::int64_t>(value);
+        if (!std::in_range<T>(number))
+            throw JsonError("A number is out of range.");
+        return static_cast<T>(number);
     }
-    return static_cast<T>(FromJson<std::underlying_type_t<T>>(value));
-  }
-  static Json Write(T value) {
-    return static_cast<std::underlying_type_t<T>>(value);
-  }
+    static Json Write(T value) { return value; }
 };
 
-template <class T> struct JsonConverter<std::optional<T>> {
-  static std::optional<T> Read(const Json &value) {
-    return value.is_null() ? std::nullopt
-                           : std::optional<T>(FromJson<T>(value));
-  }
-  static Json Write(const std::optional<T> &value) {
-    return value ? ToJson(*value) : Json();
-  }
+/// Enumerations are written as numbers. Any number is read, named or not, and so are the names that EnumNames gives.
+template <class T>
+    requires std::is_enum_v<T>
+struct JsonConverter<T> {
+    static T Read(const Json& value) {
+        if (value.is_string()) {
+            const auto& names = EnumNames(T{});
+            if (const auto* row = FindByJsonName(names, value.get_ref<const std::string&>(), &EnumName<T>::Name))
+                return row->Value;
+        }
+        return static_cast<T>(FromJson<std::underlying_type_t<T>>(value));
+    }
+    static Json Write(T value) { return static_cast<std::underlying_type_t<T>>(value); }
+};
+
+template <class T>
+struct JsonConverter<std::optional<T>> {
+    static std::optional<T> Read(const Json& value) {
+        return value.is_null() ? std::nullopt : std::optional<T>(FromJson<T>(value));
+    }
+    static Json Write(const std::optional<T>& value) { return value ? ToJson(*value) : Json(); }
 };
 
 /// Null reads as no items.
-template <class T> struct JsonConverter<std::vector<T>> {
-  static std::vector<T> Read(const Json &value) {
-    std::vector<T> items;
-    if (!value.is_null())
-      for (const Json &item : RequireArray(value))
-        items.push_back(FromJson<T>(item));
-    return items;
-  }
-  static Json Write(const std::vector<T> &items) {
-    Json array = Json::array();
-    for (const T &item : items)
-      array.push_back(ToJson(item));
-    return array;
-  }
+template <class T>
+struct JsonConverter<std::vector<T>> {
+    static std::vector<T> Read(const Json& value) {
+        std::vector<T> items;
+        if (!value.is_null())
+            for (const Json& item : RequireArray(value))
+                items.push_back(FromJson<T>(item));
+        return items;
+    }
+    static Json Write(const std::vector<T>& items) {
+        Json array = Json::array();
+        for (const T& item : items)
+            array.push_back(ToJson(item));
+        return array;
+    }
 };
 
 } // namespace Vistaloom

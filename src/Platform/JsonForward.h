@@ -1,9 +1,9 @@
 // Names the JSON types for headers, without the cost of Platform/Json.h.
 #pragma once
 
-#include <nlohmann/json_fwd.hpp>
-
 #include <stdexcept>
+
+#include <nlohmann/json_fwd.hpp>
 
 namespace Vistaloom {
 
@@ -12,7 +12,7 @@ using Json = nlohmann::ordered_json;
 /// The text is not JSON, or a value is not of the kind expected.
 class JsonError : public std::runtime_error {
 public:
-  using std::runtime_error::runtime_error;
+    using std::runtime_error::runtime_error;
 };
 
 } // namespace Vistaloom

@@ -1,27 +1,25 @@
-// Tells which paths lie on a network file system without touching them, since
-// that can hang for minutes.
+// Tells which paths lie on a network file system without touching them, since that can hang for minutes.
 #pragma once
 
 #include <filesystem>
 #include <map>
-#include <string>
+#include <memory>
 #include <string_view>
 
 namespace Vistaloom {
 
 class MountTable {
 public:
-  /// From text in the format of /proc/self/mountinfo.
-  explicit MountTable(std::string_view mountInfo);
-  /// The mounts as they are now. From any thread; the table is read again only
-  /// after it has changed.
-  static std::shared_ptr<const MountTable> Current();
+    /// From text in the format of /proc/self/mountinfo.
+    explicit MountTable(std::string_view mountInfo);
+    /// The mounts as they are now. From any thread; the table is read again only after it has changed.
+    static std::shared_ptr<const MountTable> Current();
 
-  /// Judges by the path as written: symbolic links are not followed.
-  bool IsOnNetwork(const std::filesystem::path &path) const;
+    /// Judges by the path as written: symbolic links are not followed.
+    bool IsOnNetwork(const std::filesystem::path& path) const;
 
 private:
-  std::map<std::filesystem::path, bool> isNetworkByMountPoint;
+    std::map<std::filesystem::path, bool> isNetworkByMountPoint;
 };
 
 } // namespace Vistaloom

@@ -6,13 +6,11 @@
 
 namespace Vistaloom::SystemMemory {
 
-/// The lesser of the machine's memory and the limits of this process's control
-/// groups. Read once.
+/// The lesser of the machine's memory and the limits of this process's control groups. Read once.
 std::uint64_t Limit();
 /// The same, read afresh from the /proc and /sys under `root`.
-std::uint64_t ReadLimit(const std::filesystem::path &root);
-/// The resident memory of this process, leaving out mapped files, which the
-/// system can drop at will.
+std::uint64_t ReadLimit(const std::filesystem::path& root);
+/// The resident memory of this process, leaving out mapped files, which the system can drop at will.
 std::uint64_t Usage();
 /// Hands memory that has been freed back to the system.
 void ReleaseFreed();

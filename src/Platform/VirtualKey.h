@@ -1,5 +1,4 @@
-// The key codes that shortcuts are stored with, and the way from Qt's key
-// events to them.
+// The key codes that shortcuts are stored with, and the way from Qt's key events to them.
 #pragma once
 
 #include <Qt>
@@ -8,8 +7,7 @@ class QKeyEvent;
 
 namespace Vistaloom {
 
-/// The numbers are stored in files. The ranges Number0-9, A-Z, NumberPad0-9 and
-/// F1-F24 are contiguous.
+/// The numbers are stored in files. The ranges Number0-9, A-Z, NumberPad0-9 and F1-F24 are contiguous.
 // clang-format off
 enum class VirtualKey : int {
     None = 0, Back = 8, Tab = 9, Clear = 12, Enter = 13, Shift = 16, Control = 17, Menu = 18, Pause = 19,
@@ -30,13 +28,11 @@ enum class VirtualKey : int {
 };
 // clang-format on
 
-/// The key that was pressed, not the character that it types: Shift+1 is
-/// Number1, the keypad has codes of its own, and on a layout without Latin
-/// letters a key counts as the letter at its place. None for any other key.
-VirtualKey ToVirtualKey(const QKeyEvent &event);
+/// The key that was pressed, not the character that it types: Shift+1 is Number1, the keypad has codes of its own,
+/// and on a layout without Latin letters a key counts as the letter at its place. None for any other key.
+VirtualKey ToVirtualKey(const QKeyEvent& event);
 
-/// A Qt key, with the keypad modifier where needed, that gives this code;
-/// Qt::Key_unknown when there is none.
+/// A Qt key, with the keypad modifier where needed, that gives this code; Qt::Key_unknown when there is none.
 QKeyCombination ToQtKey(VirtualKey key);
 
 } // namespace Vistaloom
