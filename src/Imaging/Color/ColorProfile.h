@@ -71,10 +71,16 @@ private:
     struct Variant {
         std::once_flag Once;
         ColorProfilePtr Profile;
+
+        const ColorProfilePtr& Get(auto make) {
+            std::call_once(Once, [&] { Profile = make(); });
+            return Profile;
+        }
     };
 
     ColorProfile();
     static ColorProfilePtr Parse(const QByteArray& bytes);
+    static ColorProfilePtr LoadBuiltInCmyk();
 
     ColorModel model = ColorModel::Rgb;
     QString description;

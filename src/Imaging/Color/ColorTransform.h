@@ -36,7 +36,7 @@ public:
 
 private:
     std::vector<std::unique_ptr<const ColorStep>> steps;
-    bool sourceHasAlpha;
+    bool sourceHasAlpha, targetHasAlpha;
 };
 
 } // namespace Vistaloom
