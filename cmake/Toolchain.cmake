@@ -13,6 +13,8 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bin)
 
 add_compile_options(-Wall -Wextra -Wno-missing-field-initializers -Werror -fPIC -pthread -ffunction-sections -fdata-sections)
+# With libstdc++ 12, std::stable_sort itself sets this warning off.
+add_compile_options(-Wno-deprecated-declarations)
 add_compile_definitions(QT_NO_KEYWORDS)
 # A library that is linked but not called would still be loaded at every start.
 add_link_options(-pthread LINKER:--gc-sections LINKER:--as-needed)
@@ -37,4 +39,4 @@ if(CCACHE)
 endif()
 
 find_package(PkgConfig REQUIRED)
-find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg DBus Network)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Svg DBus Xml)

@@ -1,0 +1,36 @@
+#include "Platform/Desktop/SessionBus.h"
+
+#include "Platform/File.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusUnixFileDescriptor>
+
+namespace Vistaloom::SessionBus {
+
+Interface Portal(const QString& name) {
+    return {"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal." + name};
+}
+
+std::optional<QVariantList> Call(const Interface& target, const QString& method, const QVariantList& arguments) {
+    constexpr int timeoutMs = 10'000; // The bus may have to start the service first.
+    auto message = QDBusMessage::createMethodCall(target.Service, target.Path, target.Name, method);
+    message.setArguments(arguments);
+    const auto reply = QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+    if (reply.type() != QDBusMessage::ReplyMessage)
+        return std::nullopt;
+    return reply.arguments();
+}
+
+bool CallPortalWithFile(const QString& portal, const QString& method, const std::filesystem::path& file,
+                        const QVariantMap& options) {
+    try {
+        const InputFile opened(file);
+        const auto descriptor = QVariant::fromValue(QDBusUnixFileDescriptor(opened.Descriptor()));
+        return Call(Portal(portal), method, {QString(), descriptor, options}).has_value();
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+} // namespace Vistaloom::SessionBus

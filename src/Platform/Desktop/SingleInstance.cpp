@@ -1,0 +1,156 @@
+#include "Platform/Desktop/SingleInstance.h"
+
+#include "Platform/AppFolders.h"
+#include "Platform/Dispatcher.h"
+#include "Platform/Pool.h"
+
+#include <QCryptographicHash>
+#include <QPointer>
+#include <QSocketNotifier>
+
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Vistaloom {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t maxMessageSize = 64 << 20;
+
+/// A folder that only this user can enter.
+fs::path SocketFolder() {
+    const fs::path runtime = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : AppFolders::LocalData();
+}
+
+std::string SocketName() {
+    const auto hash =
+        QCryptographicHash::hash(QByteArray::fromStdString(AppFolders::LocalData()), QCryptographicHash::Sha1);
+    return "vistaloom-" + hash.toHex().left(12).toStdString();
+}
+
+/// Goes through the open folder, because a socket's address has room for only a short path.
+sockaddr_un SocketAddress(const FileDescriptor& folder) {
+    sockaddr_un address{AF_UNIX};
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder.Get(), SocketName().c_str());
+    return address;
+}
+
+FileDescriptor NewSocket(int flags = 0) {
+    return FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
+}
+
+void LimitWaiting(int socket) {
+    constexpr timeval limit{10, 0};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+}
+
+bool IsSameUser(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+}
+
+// A message is the folder and each argument, each ended by a zero byte. One byte in return acknowledges it.
+
+bool Send(int socket, const Invocation& invocation) {
+    std::string message = invocation.CurrentFolder.native() + '\0';
+    for (const auto& argument : invocation.Arguments)
+        message += argument + '\0';
+    char answer = 0;
+    return IsSameUser(socket) &&
+           send(socket, message.data(), message.size(), MSG_NOSIGNAL) == ssize_t(message.size()) &&
+           shutdown(socket, SHUT_WR) == 0 && read(socket, &answer, 1) == 1;
+}
+
+std::optional<Invocation> Receive(int socket) {
+    std::string message;
+    std::array<char, 16384> block;
+    ssize_t count = 0;
+    while (message.size() < maxMessageSize && (count = read(socket, block.data(), block.size())) > 0)
+        message.append(block.data(), count);
+    // A sender that has given up waiting cannot be answered, and has opened its own window.
+    if (count != 0 || !message.ends_with('\0') || send(socket, "", 1, MSG_NOSIGNAL) != 1)
+        return std::nullopt;
+
+    Invocation invocation{message.c_str()};
+    for (auto start = message.find('\0') + 1; start < message.size(); start = message.find('\0', start) + 1)
+        invocation.Arguments.emplace_back(message.c_str() + start);
+    return invocation;
+}
+
+} // namespace
+
+bool SingleInstance::HandOver(const Invocation& invocation) {
+    try {
+        CreatePrivateFolder(SocketFolder());
+    } catch (const FileError&) {
+        return false;
+    }
+    const FileDescriptor folder(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor lockFile(openat(folder.Get(), (SocketName() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const auto address = SocketAddress(folder);
+    const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
+
+    // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
+    for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
+        if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
+            unlink(address.sun_path);
+            listener = NewSocket(SOCK_NONBLOCK);
+            if (bind(listener.Get(), socketAddress, sizeof address) == 0 && listen(listener.Get(), SOMAXCONN) == 0)
+                lock = std::move(lockFile);
+            else
+                listener = {};
+            return false;
+        }
+        const auto connection = NewSocket();
+        LimitWaiting(connection.Get());
+        if (::connect(connection.Get(), socketAddress, sizeof address) == 0) {
+            errno = 0;
+            if (Send(connection.Get(), invocation))
+                return true;
+            if (errno == EAGAIN)
+                return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
+void SingleInstance::Listen() {
+    if (!listener)
+        return;
+    auto created = std::make_unique<QSocketNotifier>(listener.Get(), QSocketNotifier::Read);
+    connect(created.get(), &QSocketNotifier::activated, this, &SingleInstance::Accept);
+    notifier = std::move(created);
+}
+
+void SingleInstance::Close() {
+    notifier.reset();
+    listener = {};
+    // The lock stays until this object goes, so that the next instance reads the settings that this one saves.
+}
+
+void SingleInstance::Accept() {
+    FileDescriptor connection(accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
+    if (!connection || !IsSameUser(connection.Get()))
+        return;
+    LimitWaiting(connection.Get());
+    RunOnPool([self = QPointer(this), connection = std::move(connection)] {
+        if (auto invocation = Receive(connection.Get()))
+            Dispatcher::Application().Post([self, invocation] {
+                if (self)
+                    Q_EMIT self->Invoked(*invocation);
+            });
+    });
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,43 @@
+#include "Platform/Desktop/TerminationSignals.h"
+
+#include <QSocketNotifier>
+
+#include <csignal>
+
+#include <sys/eventfd.h>
+
+namespace Vistaloom {
+
+namespace {
+
+std::atomic<int> eventDescriptor = -1;
+
+void SetHandler(void (*handler)(int)) {
+    struct sigaction action{};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART | SA_RESETHAND;
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(number, &action, nullptr);
+}
+
+} // namespace
+
+TerminationSignals::TerminationSignals(QObject* parent)
+    : QObject(parent), event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
+    eventDescriptor = event.Get();
+    connect(new QSocketNotifier(event.Get(), QSocketNotifier::Read, this), &QSocketNotifier::activated, this, [this] {
+        if (eventfd_t count = 0; eventfd_read(event.Get(), &count) == 0)
+            Q_EMIT Received();
+    });
+    SetHandler([](int) {
+        const int interruptedError = errno;
+        eventfd_write(eventDescriptor, 1);
+        errno = interruptedError;
+    });
+}
+
+TerminationSignals::~TerminationSignals() {
+    SetHandler(SIG_DFL);
+}
+
+} // namespace Vistaloom

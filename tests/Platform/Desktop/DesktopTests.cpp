@@ -1,0 +1,182 @@
+#include "Platform/AppFolders.h"
+#include "Platform/Desktop/DataPackage.h"
+#include "Platform/Desktop/DisplayRequest.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/Desktop/Launcher.h"
+#include "Platform/Desktop/RecentlyUsed.h"
+#include "Platform/Desktop/SingleInstance.h"
+#include "Platform/Desktop/TerminationSignals.h"
+#include "Platform/Desktop/Trash.h"
+#include "Platform/Desktop/Wallpaper.h"
+#include "Platform/FileCommit.h"
+#include "Platform/PathText.h"
+#include "Platform/Pool.h"
+#include "Support/Bus/PrivateSessionBus.h"
+#include "Support/Wait.h"
+
+#include <QDBusArgument>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <csignal>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::Not;
+
+TEST(Trash, KeepsEveryFileOfOneNameWithARecordOfItsPlace) {
+    const TemporaryFolder folder;
+    const auto trash = AppFolders::UserData() / "Trash";
+    MoveToTrash(folder.Write("a \xff.jpg", "first"));
+    MoveToTrash(folder.Write("a \xff.jpg", "second"));
+
+    EXPECT_TRUE(fs::is_empty(folder.Path()));
+    EXPECT_EQ(ReadFile(trash / "files/a \xff.jpg"), "first");
+    EXPECT_EQ(ReadFile(trash / "files/a \xff.2.jpg"), "second");
+    EXPECT_THAT(ReadFile(trash / "info/a \xff.2.jpg.trashinfo").toStdString(),
+                HasSubstr("\nPath=" + (folder / "a%20%FF.jpg").native() + "\nDeletionDate=2"));
+}
+
+TEST(Trash, TakesALinkItselfAndLeavesNoRecordOfAFailure) {
+    const TemporaryFolder folder;
+    const auto trash = AppFolders::UserData() / "Trash";
+    fs::create_symlink(folder.Write("photo.jpg"), folder / "link.jpg");
+    MoveToTrash(folder / "link.jpg");
+    EXPECT_TRUE(fs::exists(folder / "photo.jpg"));
+    EXPECT_TRUE(fs::is_symlink(trash / "files/link.jpg"));
+
+    EXPECT_THROW(MoveToTrash(folder / "missing.jpg"), FileError);
+    EXPECT_FALSE(fs::exists(trash / "info/missing.jpg.trashinfo"));
+}
+
+TEST(DesktopServices, ReachTheirServices) {
+    PrivateSessionBus bus;
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("a b.jpg");
+
+    EXPECT_TRUE(Await(Launcher::OpenWith(photo)));
+    auto arguments = bus.TakeCall("OpenFile").arguments();
+    EXPECT_EQ(bus.PathOfDescriptor(arguments.value(1)), photo);
+    EXPECT_EQ(qdbus_cast<QVariantMap>(arguments.value(2))["ask"], true);
+
+    EXPECT_TRUE(Await(Launcher::ShowInFolder(folder.Path(), {photo})));
+    EXPECT_EQ(bus.TakeCall("ShowItems").arguments().value(0).toStringList(), QStringList(ToFileUri(photo)));
+
+    EXPECT_TRUE(Await(Wallpaper::IsSupported()));
+    EXPECT_TRUE(Await(Wallpaper::Set(photo, Wallpaper::Target::LockScreen)));
+    arguments = bus.TakeCall("SetWallpaperFile").arguments();
+    EXPECT_EQ(qdbus_cast<QVariantMap>(arguments.value(2))["set-on"], "lockscreen");
+
+    KeepDisplayOn("Slideshow").Dispose();
+    EXPECT_EQ(bus.TakeCall("UnInhibit").arguments(), QVariantList{42u});
+}
+
+TEST(DesktopServices, KeepTheDisplayOnThroughThePortalWithoutAScreenSaver) {
+    PrivateSessionBus bus({"org.freedesktop.portal.Desktop"});
+    auto request = KeepDisplayOn("Slideshow");
+    EXPECT_EQ(bus.TakeCall("Inhibit").interface(), "org.freedesktop.portal.Inhibit");
+    request.Dispose();
+    EXPECT_EQ(bus.TakeCall("Close").path(), "/org/freedesktop/portal/desktop/request/1");
+}
+
+TEST(DesktopServices, FailCleanlyWithoutABus) {
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("a.jpg");
+    EXPECT_FALSE(Await(Launcher::OpenWith(photo)));
+    EXPECT_FALSE(Await(Wallpaper::IsSupported()));
+    EXPECT_FALSE(Await(Wallpaper::Set(photo, Wallpaper::Target::Background)));
+    KeepDisplayOn("Slideshow").Dispose();
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(20)));
+}
+
+TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
+    const std::vector<fs::path> files{"/a/b c.jpg", "/a/\xff\n.jpg"};
+    for (const auto operation : {DataPackage::Operation::Copy, DataPackage::Operation::Cut}) {
+        const auto data = DataPackage::FromFiles(files, operation);
+        EXPECT_EQ(DataPackage::Files(*data), files);
+        EXPECT_EQ(DataPackage::RequestedOperation(*data), operation);
+        EXPECT_FALSE(DataPackage::HasImage(*data));
+    }
+
+    QMimeData fromBrowser;
+    fromBrowser.setData("text/uri-list", "https://example.org/a.png\r\n");
+    fromBrowser.setData("image/jpeg", "jpeg");
+    fromBrowser.setData("image/png", "png");
+    EXPECT_TRUE(DataPackage::Files(fromBrowser).empty());
+    EXPECT_EQ(DataPackage::Image(fromBrowser)->Bytes, "png");
+}
+
+TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("IMG.JPG");
+    auto window = std::make_unique<QWidget>();
+    const FilePickerOptions options{"Test", "Select file", {{"Pictures", {".jpg"}}}};
+
+    const auto pick = PickSingleFile(window.get(), options);
+    ASSERT_TRUE(WaitUntil([&] { return window->findChild<QFileDialog*>(); }));
+    auto* nameBox = window->findChild<QLineEdit*>("fileNameEdit");
+    QTest::keyClicks(nameBox, ToDisplayText(photo));
+    QTest::keyClick(nameBox, Qt::Key_Return);
+    EXPECT_EQ(Await(pick), photo);
+    ASSERT_TRUE(WaitUntil([&] { return !window->findChild<QFileDialog*>() && WaitForPool({}); }));
+
+    const auto secondPick = PickMultipleFiles(window.get(), options);
+    ASSERT_TRUE(WaitUntil([&] { return window->findChild<QFileDialog*>(); }));
+    EXPECT_EQ(window->findChild<QFileDialog*>()->directory().path(), ToDisplayText(folder.Path()));
+    window.reset();
+    EXPECT_TRUE(Await(secondPick).empty());
+}
+
+TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEnded) {
+    const Invocation invocation{"/home/\xff", {"a b.jpg", "", "--Subfolders"}};
+    const auto startAgain = [invocation] {
+        return RunOnPool([invocation] { return SingleInstance().HandOver(invocation); });
+    };
+    {
+        SingleInstance first;
+        ASSERT_FALSE(first.HandOver({}));
+        std::optional<Invocation> received;
+        QObject::connect(&first, &SingleInstance::Invoked, [&](const Invocation& given) { received = given; });
+        const auto second = startAgain();
+        first.Listen();
+        EXPECT_TRUE(Await(second));
+        EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
+    }
+    EXPECT_FALSE(Await(startAgain()));
+}
+
+TEST(TerminationSignals, ArriveThroughTheEventLoop) {
+    const TerminationSignals termination;
+    const QSignalSpy received(&termination, &TerminationSignals::Received);
+    std::raise(SIGTERM);
+    EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+}
+
+TEST(RecentlyUsed, LeavesOtherProgramsEntriesAndDamagedListsAlone) {
+    const auto list = AppFolders::UserData() / "recently-used.xbel";
+    RecentlyUsed::Add("/a/shared.jpg", "image/jpeg");
+    CommitFile(list, ReadFile(list).replace("Vistaloom", "Other"), NameCollisionOption::ReplaceExisting);
+    for (const auto* file : {"/a/shared.jpg", "/a/own.jpg", "/a/own.jpg"})
+        RecentlyUsed::Add(file, "image/jpeg");
+    EXPECT_EQ(ReadFile(list).count("<bookmark "), 2);
+    EXPECT_THAT(ReadFile(list).toStdString(), HasSubstr("count=\"2\""));
+
+    RecentlyUsed::RemoveOwnEntries();
+    EXPECT_THAT(ReadFile(list).toStdString(),
+                AllOf(HasSubstr("file:///a/shared.jpg"), Not(HasSubstr("own.jpg")), Not(HasSubstr("Vistaloom"))));
+
+    CommitFile(list, "<xbel><book", NameCollisionOption::ReplaceExisting);
+    RecentlyUsed::Add("/a/own.jpg", "image/jpeg");
+    EXPECT_EQ(ReadFile(list), "<xbel><book");
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

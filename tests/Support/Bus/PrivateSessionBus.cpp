@@ -1,0 +1,77 @@
+#include "Support/Bus/PrivateSessionBus.h"
+
+#include "Support/Wait.h"
+
+#include <QDBusConnection>
+#include <QDBusObjectPath>
+#include <QDBusUnixFileDescriptor>
+
+#include <csignal>
+
+#include <sys/prctl.h>
+
+namespace Vistaloom::Testing {
+
+namespace {
+const QString connectionName = "services";
+}
+
+PrivateSessionBus::PrivateSessionBus(const QStringList& services) {
+    // No service folders, so that the machine's real services are never started.
+    const auto configuration =
+        folder.Write("bus.conf", "<busconfig><listen>unix:dir=" + folder.Path().native() + R"(</listen>
+        <policy context="default"><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
+        </busconfig>)");
+    daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    daemon.start("dbus-daemon", {"--nofork", "--print-address", QString("--config-file=") + configuration.c_str()});
+    if (!daemon.waitForReadyRead())
+        throw std::runtime_error("dbus-daemon did not start.");
+    const QByteArray address = daemon.readLine().trimmed();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+
+    auto connection = QDBusConnection::connectToBus(address, connectionName);
+    connection.registerVirtualObject("/org", this, QDBusConnection::SubPath);
+    for (const QString& service : services)
+        connection.registerService(service);
+}
+
+PrivateSessionBus::~PrivateSessionBus() {
+    QDBusConnection(connectionName).unregisterObject("/org", QDBusConnection::UnregisterTree);
+    QDBusConnection::disconnectFromBus(connectionName);
+    daemon.kill();
+    daemon.waitForFinished();
+}
+
+QDBusMessage PrivateSessionBus::TakeCall(const QString& method) {
+    QDBusMessage taken;
+    std::ignore = WaitUntil([&] {
+        const std::scoped_lock lock(mutex);
+        const auto call = std::ranges::find(calls, method, &QDBusMessage::member);
+        if (call == calls.end())
+            return false;
+        taken = calls.takeAt(call - calls.begin());
+        return true;
+    });
+    return taken;
+}
+
+std::filesystem::path PrivateSessionBus::PathOfDescriptor(const QVariant& argument) {
+    const auto descriptor = argument.value<QDBusUnixFileDescriptor>();
+    return std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor.fileDescriptor()));
+}
+
+bool PrivateSessionBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
+    QVariantList answer;
+    if (message.interface().startsWith("org.freedesktop.portal."))
+        answer << QVariant::fromValue(QDBusObjectPath("/org/freedesktop/portal/desktop/request/1"));
+    else if (message.member() == "Inhibit")
+        answer << 42u;
+    else if (message.member() == "Get")
+        answer << QVariant::fromValue(QDBusVariant(1u));
+
+    const std::scoped_lock lock(mutex);
+    calls << message;
+    return connection.send(message.createReply(answer));
+}
+
+} // namespace Vistaloom::Testing

@@ -1,0 +1,36 @@
+// A real message bus of the test's own, with stand-ins for the desktop's services that answer and record every
+// call. Make it before anything connects to the session bus.
+#pragma once
+
+#include "Support/TemporaryFolder.h"
+
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QProcess>
+
+namespace Vistaloom::Testing {
+
+class PrivateSessionBus : public QDBusVirtualObject {
+public:
+    explicit PrivateSessionBus(const QStringList& services = {"org.freedesktop.portal.Desktop",
+                                                              "org.freedesktop.FileManager1",
+                                                              "org.freedesktop.ScreenSaver"});
+    ~PrivateSessionBus() override;
+
+    /// Waits for the next call of that method. The message is invalid if none comes.
+    QDBusMessage TakeCall(const QString& method);
+
+    /// The file that an argument of a call has open.
+    static std::filesystem::path PathOfDescriptor(const QVariant& argument);
+
+private:
+    bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
+    QString introspect(const QString&) const override { return {}; }
+
+    TemporaryFolder folder;
+    QProcess daemon;
+    std::mutex mutex;
+    QList<QDBusMessage> calls;
+};
+
+} // namespace Vistaloom::Testing
