@@ -222,26 +222,33 @@ std::optional<Rect> FitRectToConvexPolygonCorner(Rect rect, Polygon polygon, int
 }
 
 std::optional<Rect> MoveRectToFitConvexPolygon(Rect rect, Polygon polygon) {
-    const auto isInside = [&](Rect of, int corner) {
-        return IsPointInsideConvexPolygon(Corner(of, corner), polygon, FitTolerance);
+    if (polygon.size() < MinVertices)
+        return std::nullopt;
+
+    // A corner on the outline is inside, give or take rounding. Otherwise a rectangle pushed against an upright edge
+    // would never fit, and would jump into the nearest vertex.
+    const Rect bounds = GetConvexPolygonBounds(polygon);
+    const double slack = FitTolerance * (GetVectorNorm(bounds.Location()) + bounds.Width + bounds.Height);
+    const auto isInside = [&](Rect of, int index) {
+        const Point corner = Corner(of, index);
+        return GetVectorNorm(FitPointToConvexPolygon(corner, polygon) - corner) <= slack;
     };
-    if (IsRectInsideConvexPolygon(rect, polygon, FitTolerance))
+    const auto fits = [&](Rect of) { return isInside(of, 0) && isInside(of, 1) && isInside(of, 2) && isInside(of, 3); };
+    if (fits(rect))
         return rect;
 
     // First, the shortest move that brings one corner in.
-    Nearest<std::pair<int, Rect>> byCorner;
+    Nearest<Rect> byCorner;
     for (int i = 0; i < 4; ++i) {
         if (isInside(rect, i))
             continue;
         if (const auto fitted = FitRectCornerToConvexPolygon(rect, polygon, i, false))
-            byCorner.Offer({i, Moved(rect, Corner(*fitted, i) - Corner(rect, i))}, Corner(rect, i), Corner(*fitted, i));
+            byCorner.Offer(Moved(rect, Corner(*fitted, i) - Corner(rect, i)), Corner(rect, i), Corner(*fitted, i));
     }
-    if (!byCorner.Best)
-        return std::nullopt;
-    if (const auto [corner, moved] = *byCorner.Best; isInside(moved, corner + 1) && isInside(moved, corner + 3))
-        return moved;
+    if (!byCorner.Best || fits(*byCorner.Best))
+        return byCorner.Best;
 
-    // That left a neighbouring corner outside, so the rectangle has to touch two edges.
+    // That left another corner outside, so the rectangle has to touch two edges.
     Nearest<Rect> byVertex;
     for (int vertex = 0; vertex < std::ssize(polygon); ++vertex)
         if (const auto wedged = FitRectToConvexPolygonCorner(rect, polygon, vertex))

@@ -1,0 +1,191 @@
+#include "Platform/FileCommit.h"
+#include "Platform/MountTable.h"
+#include "Platform/PathText.h"
+#include "Platform/StorageItem.h"
+#include "Platform/SystemMemory.h"
+#include "Support/Printers.h"
+#include "Support/TemporaryFolder.h"
+
+#include <csignal>
+#include <random>
+
+#include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+
+namespace Vistaloom {
+namespace {
+
+namespace fs = std::filesystem;
+using enum NameCollisionOption;
+
+std::optional<FileErrorKind> ErrorOf(const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (const FileError& error) {
+        return error.Kind();
+    }
+    return std::nullopt;
+}
+
+class Files : public testing::Test {
+protected:
+    std::ptrdiff_t CountEntries() const { return std::distance(fs::directory_iterator(folder.Path()), {}); }
+
+    Testing::TemporaryFolder folder;
+    fs::path photo = folder.Write("photo.jpg", "old");
+};
+
+TEST_F(Files, CommitKeepsModeAndAttributesAndLeavesNoLitter) {
+    fs::permissions(photo, fs::perms(0640));
+    const bool hasAttributes = setxattr(photo.c_str(), "user.rating", "5", 1, 0) == 0;
+
+    CommitFile(photo, "new", ReplaceExisting);
+
+    EXPECT_EQ(ReadFile(photo), "new");
+    EXPECT_EQ(fs::status(photo).permissions(), fs::perms(0640));
+    EXPECT_EQ(getxattr(photo.c_str(), "user.rating", nullptr, 0) == 1, hasAttributes);
+    EXPECT_EQ(CountEntries(), 1);
+
+    const fs::path longest = folder / std::string(255, 'n');
+    umask(022);
+    CommitFile(longest, "first", FailIfExists);
+    EXPECT_EQ(fs::status(longest).permissions(), fs::perms(0644));
+}
+
+TEST_F(Files, CommitWritesThroughSymbolicLinks) {
+    fs::create_directory(folder / "links");
+    fs::create_symlink("../photo.jpg", folder / "links/first");
+    fs::create_symlink("first", folder / "links/second");
+    fs::create_symlink("loop", folder / "loop");
+
+    CommitFile(folder / "links/second", "new", ReplaceExisting);
+
+    EXPECT_TRUE(fs::is_symlink(folder / "links/first") && fs::is_symlink(folder / "links/second"));
+    EXPECT_EQ(ReadFile(photo), "new");
+    EXPECT_THROW(CommitFile(folder / "loop", "new", ReplaceExisting), FileError);
+}
+
+TEST_F(Files, CommitRefusesWhatMustNotBeReplaced) {
+    mkfifo((folder / "pipe").c_str(), 0600);
+    EXPECT_EQ(ErrorOf([&] { CommitFile(folder / "pipe", "new", ReplaceExisting); }), FileErrorKind::NotRegularFile);
+    EXPECT_EQ(ErrorOf([&] { CommitFile(folder / "no/file", "new", ReplaceExisting); }), FileErrorKind::NotFound);
+    EXPECT_EQ(ErrorOf([&] { CommitFile(photo, "new", FailIfExists); }), FileErrorKind::AlreadyExists);
+    fs::permissions(photo, fs::perms(0444));
+    EXPECT_EQ(ErrorOf([&] { CommitFile(photo, "new", ReplaceExisting); }), FileErrorKind::AccessDenied);
+    EXPECT_EQ(ReadFile(photo), "old");
+
+    FileCommit overtaken(folder / "late.jpg", FailIfExists);
+    overtaken.Write("ours");
+    folder.Write("late.jpg", "theirs");
+    EXPECT_EQ(ErrorOf([&] { overtaken.Commit(); }), FileErrorKind::AlreadyExists);
+    EXPECT_EQ(folder.Read("late.jpg"), "theirs");
+}
+
+TEST_F(Files, CommitThatRunsOutOfRoomLeavesTheOldFile) {
+    // A limit on file size fails a write half-way, as a full disk does.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    const rlimit tight{1000, normal.rlim_max};
+    {
+        FileCommit commit(photo, ReplaceExisting);
+        setrlimit(RLIMIT_FSIZE, &tight);
+        const auto error = ErrorOf([&] { commit.Write(QByteArray(5000, 'x')); });
+        setrlimit(RLIMIT_FSIZE, &normal);
+        EXPECT_TRUE(error);
+        EXPECT_THROW(commit.Commit(), FileError);
+    }
+    EXPECT_EQ(ReadFile(photo), "old");
+    EXPECT_EQ(CountEntries(), 1);
+}
+
+TEST_F(Files, CommitThatIsKilledLeavesTheOldFile) {
+    const auto dieWhileWriting = [&] {
+        FileCommit commit(photo, ReplaceExisting);
+        commit.Write("half of the n");
+        std::raise(SIGKILL);
+    };
+    EXPECT_EXIT(dieWhileWriting(), testing::KilledBySignal(SIGKILL), "");
+    EXPECT_EQ(ReadFile(photo), "old");
+}
+
+TEST_F(Files, OnlyRegularFilesAreRead) {
+    mkfifo((folder / "pipe.jpg").c_str(), 0600);
+    for (const fs::path& path : {folder / "pipe.jpg", folder.Path(), fs::path("/dev/zero")})
+        EXPECT_EQ(ErrorOf([&] { ReadFile(path); }), FileErrorKind::NotRegularFile) << path;
+    EXPECT_EQ(ErrorOf([&] { ReadFile(folder / "missing"); }), FileErrorKind::NotFound);
+    EXPECT_EQ(ErrorOf([&] { ReadFile(photo, 2); }), FileErrorKind::TooLarge);
+    EXPECT_EQ(ReadFile(photo, 3), "old");
+}
+
+TEST_F(Files, AFileThatGrewIsReadToItsEnd) {
+    const InputFile file(photo);
+    folder.Write("photo.jpg", std::string(20'000, 'x'));
+    EXPECT_EQ(file.ReadAll().size(), 20'000);
+    EXPECT_EQ(ErrorOf([&] { file.ReadAll(10'000); }), FileErrorKind::TooLarge);
+}
+
+TEST_F(Files, AnItemFollowsItsRenameAndStaysInItsFolder) {
+    const auto file = StorageFile::FromPath(photo);
+    folder.Write("taken.jpg", "other");
+    EXPECT_EQ(ErrorOf([&] { file->Rename("taken.jpg"); }), FileErrorKind::AlreadyExists);
+    EXPECT_THROW(file->Rename("../escaped.jpg"), FileError);
+    EXPECT_EQ(file->Path(), photo);
+
+    file->Rename("new.name.PNG");
+    EXPECT_EQ(ReadFile(file->Path()), "old");
+    EXPECT_EQ(file->DisplayName(), "new.name");
+    EXPECT_EQ(file->FileType(), ".PNG");
+    EXPECT_EQ(file->Parent()->Path(), folder.Path());
+    EXPECT_EQ(StorageFolder::FromPath("/a/b/")->Name(), "b");
+    EXPECT_EQ(StorageFolder::FromPath("/")->Parent(), nullptr);
+}
+
+TEST_F(Files, MemoryLimitIsTheTightestOfMachineAndGroups) {
+    folder.Write("proc/meminfo", "MemTotal:   1000 kB\nMemFree: 5 kB\n");
+    folder.Write("proc/self/cgroup", "0::/user/app\n");
+    folder.Write("sys/fs/cgroup/user/app/memory.max", "max\n");
+    EXPECT_EQ(SystemMemory::ReadLimit(folder.Path()), 1'024'000U);
+    folder.Write("sys/fs/cgroup/user/memory.max", "5000\n");
+    EXPECT_EQ(SystemMemory::ReadLimit(folder.Path()), 5000U);
+}
+
+TEST(PathText, AnyBytesSurviveTextAndUris) {
+    EXPECT_EQ(ToStoredText("/café/😀.jpg"), QString("/café/😀.jpg"));
+
+    std::vector<std::string> paths = {"/caf\xe9", "/\xc0\xaf", "/\xed\xa0\x80", "/\U0010FEE9", "/a b#?%41", "/\uFEFF"};
+    std::mt19937 random(1);
+    for (int i = 0; i < 1000; ++i) {
+        paths.emplace_back("/x");
+        std::generate_n(std::back_inserter(paths.back()), 6, [&] { return static_cast<char>(random() % 255 + 1); });
+    }
+    for (const std::string& path : paths) {
+        EXPECT_EQ(PathFromText(QString::fromUtf8(ToStoredText(path).toUtf8())).native(), path);
+        EXPECT_EQ(PathFromFileUri(ToFileUri(path)), path);
+    }
+}
+
+TEST(PathText, RefusesWhatNamesNoLocalFile) {
+    EXPECT_EQ(PathFromFileUri("FILE://localhost/a%20b"), "/a b");
+    for (const char* uri : {"file://elsewhere.invalid/a", "http://host/a", "file:///a%00b", "file:a"})
+        EXPECT_FALSE(PathFromFileUri(uri)) << uri;
+    EXPECT_TRUE(PathFromText(QString::fromUtf8("/a\0b", 4)).empty());
+}
+
+TEST(MountTable, TheInnermostMountDecides) {
+    const MountTable mounts("1 0 8:1 / / rw shared:1 - ext4 /dev/sda1 rw\n"
+                            "2 1 0:2 / /mnt/my\\040nas rw - nfs4 nas:/ rw\n"
+                            "3 2 8:2 / /mnt/my\\040nas/local rw - ext4 /dev/sda2 rw\n"
+                            "4 1 0:3 / /media/card rw - autofs systemd-1 rw\n"
+                            "5 4 8:3 / /media/card rw - vfat /dev/sdb1 rw\n"
+                            "6 1 0:4 / /run/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n");
+    for (const char* path : {"/mnt/my nas", "/mnt/my nas/a/b.jpg", "/run/gvfs/share/", "/home/../run/gvfs/a"})
+        EXPECT_TRUE(mounts.IsOnNetwork(path)) << path;
+    for (const char* path : {"/mnt/my nas2/a", "/mnt/my nas/local/a", "/media/card/a", "/", "", "relative"})
+        EXPECT_FALSE(mounts.IsOnNetwork(path)) << path;
+}
+
+} // namespace
+} // namespace Vistaloom

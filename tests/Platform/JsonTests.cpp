@@ -1,0 +1,82 @@
+#include "Platform/Json.h"
+#include "Support/Printers.h"
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+enum class Fruit { Unknown = -1, Apple = 0, Pear = 7 };
+
+template <class T>
+T Read(const char* text) {
+    return FromJson<T>(ParseJson(text));
+}
+
+template <class T>
+std::string Written(const T& value) {
+    return WriteJson(ToJson(value)).toStdString();
+}
+
+TEST(Json, ReadsWhatEditorsLeave) {
+    EXPECT_EQ(Read<int>("\xEF\xBB\xBF /* five */ 5"), 5);
+    EXPECT_EQ(ParseJson(QByteArrayView("\xFF\xFE\x35\x00", 4)), 5);
+    EXPECT_EQ(Read<QString>("\"caf\xE9s\""), QString("caf\uFFFDs"));
+    EXPECT_TRUE(ParseJson(" \n").is_null());
+    for (const char* broken : {"{", "[1] 2", "NaN", "1e999", "{\"a\":}"})
+        EXPECT_THROW(ParseJson(broken), JsonError) << broken;
+}
+
+TEST(Json, NestingStopsAt64) {
+    const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
+    EXPECT_NO_THROW(ParseJson(nested(64)));
+    EXPECT_THROW(ParseJson(nested(65)), JsonError);
+    EXPECT_THROW(ParseJson(nested(100'000)), JsonError);
+}
+
+TEST(Json, KeysIgnoreCaseAndActInFileOrder) {
+    EXPECT_EQ(Read<Point>(R"({"X":1,"x":2,"X":3,"y":4,"Other":[]})"), Point(3, 4));
+
+    const std::array<std::string_view, 2> names = {"ab", "AB"};
+    EXPECT_EQ(FindByJsonName(names, "AB", std::identity()), &names[1]);
+    EXPECT_EQ(FindByJsonName(names, "Ab", std::identity()), &names[0]);
+    EXPECT_EQ(FindByJsonName(names, "abc", std::identity()), nullptr);
+}
+
+TEST(Json, EnumerationsAreReadByNumberOrName) {
+    EXPECT_EQ(Read<std::vector<Fruit>>(R"([7, "pear", "7", "Unknown", 3])"),
+              (std::vector{Fruit::Pear, Fruit::Pear, Fruit::Pear, Fruit::Unknown, Fruit(3)}));
+    EXPECT_THROW(Read<Fruit>(R"("Plum")"), JsonError);
+    EXPECT_EQ(Written(Fruit::Pear), "7");
+    EXPECT_FALSE(IsEnumDefined(Fruit(3)));
+}
+
+TEST(Json, ValuesAreConvertedOnlyWhereTheMeaningIsPlain) {
+    EXPECT_EQ(Read<std::vector<int>>(R"([5, 5.0, "5"])"), std::vector(3, 5));
+    EXPECT_TRUE(Read<bool>(R"("True")"));
+    EXPECT_EQ(Read<std::optional<double>>("null"), std::nullopt);
+    for (const char* text : {"5.5", "2147483648", "18446744073709551615", "1e30", "null", "[]", "\"five\""})
+        EXPECT_THROW(Read<int>(text), JsonError) << text;
+    EXPECT_THROW(Read<double>(R"("NaN")"), JsonError);
+    EXPECT_THROW(Read<Point>("5"), JsonError);
+}
+
+TEST(Json, NumbersAreShortestAndAlwaysFinite) {
+    QLocale::setDefault(QLocale(QLocale::German));
+    EXPECT_EQ(Written(std::vector{0.1F, 1.0F, -2.5e-7F, 16777216.0F, NAN}), "[0.1,1.0,-2.5E-07,16777216.0,0.0]");
+    EXPECT_EQ(Written(std::vector{0.1 + 0.2, 1e300, HUGE_VAL}), "[0.30000000000000004,1E+300,0.0]");
+    QLocale::setDefault(QLocale::system());
+}
+
+TEST(Json, DocumentsKeepTheirOrderAndTheirPaths) {
+    const Json document = ParseJson(R"({"b":[1,{}],"a":"\"é\n"})");
+    EXPECT_EQ(WriteJson(document), R"({"b":[1,{}],"a":"\"é\n"})");
+    EXPECT_EQ(WriteJson(document, JsonFormatting::Indented),
+              "{\n  \"b\": [\n    1,\n    {}\n  ],\n  \"a\": \"\\\"é\\n\"\n}");
+
+    const std::filesystem::path latin1 = "/photos/caf\xE9.jpg";
+    EXPECT_EQ(Read<std::filesystem::path>(Written(latin1).c_str()), latin1);
+}
+
+} // namespace
+} // namespace Vistaloom
