@@ -1,0 +1,31 @@
+// A curve from 0 to 1, sampled so finely that kernels can interpolate it in straight lines.
+#pragma once
+
+#include "Imaging/Effects/EffectValues.h"
+#include "Imaging/Effects/Graph/PixelMath.h"
+
+namespace Vistaloom {
+
+class EffectGraph;
+
+/// A view of samples that the graph keeps alive, cheap enough for a kernel to capture.
+class LookupTable {
+public:
+    /// See CurvesEffectRealizer::Sample.
+    LookupTable(EffectGraph& graph, const EffectCurve& curve, bool isSmooth);
+
+    /// Beyond its ends the curve is flat.
+    VISTALOOM_INLINE float operator()(float x) const {
+        const float position = PixelMath::Clamp(x) * Intervals;
+        const int index = int(position);
+        return PixelMath::Mix(samples[index], samples[index + 1], position - float(index));
+    }
+
+private:
+    /// A multiple of 255, so that every 8-bit level has a sample of its own.
+    static constexpr int Intervals = 255 * 8;
+
+    const float* samples;
+};
+
+} // namespace Vistaloom
