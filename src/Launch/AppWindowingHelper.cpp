@@ -1,0 +1,10 @@
+#include "Launch/AppWindowingHelper.h"
+
+namespace Vistaloom {
+
+AppWindowingHelper& AppWindowingHelper::Instance() {
+    static AppWindowingHelper instance;
+    return instance;
+}
+
+} // namespace Vistaloom
