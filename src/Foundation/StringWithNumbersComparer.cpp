@@ -88,4 +88,10 @@ std::string StringWithNumbersComparer::GetSortKey(QStringView text) {
     return key;
 }
 
+std::string StringWithNumbersComparer::GetSortKeyIgnoringNumbers(QStringView text) {
+    std::string key;
+    AppendText(key, text, false);
+    return key;
+}
+
 } // namespace Vistaloom

@@ -13,6 +13,8 @@ struct StringWithNumbersComparer {
     static int Compare(QStringView x, QStringView y);
     /// Bytes that compare as the texts do. To sort many names, make each one's key once.
     static std::string GetSortKey(QStringView text);
+    /// The same for the order in which digits are characters like any other: img10 before img2.
+    static std::string GetSortKeyIgnoringNumbers(QStringView text);
 
     bool operator()(QStringView x, QStringView y) const { return Compare(x, y) < 0; }
 };

@@ -197,10 +197,11 @@ protected:
         constexpr bool isShared = requires { owner.weak_from_this(); };
         if constexpr (isShared)
             keptOwner = owner.weak_from_this().lock();
-        if constexpr (std::is_base_of_v<QObject, Owner>)
-            coroutine->TieTo(static_cast<const QObject&>(owner));
-        else if constexpr (std::is_base_of_v<TaskOwner, Owner>)
+        // A QObject without a parent names its dispatcher by being a TaskOwner too.
+        if constexpr (std::is_base_of_v<TaskOwner, Owner>)
             coroutine->TieTo(static_cast<const TaskOwner&>(owner));
+        else if constexpr (std::is_base_of_v<QObject, Owner>)
+            coroutine->TieTo(static_cast<const QObject&>(owner));
         else
             static_assert(isShared || std::is_empty_v<Owner>,
                           "A coroutine is a member of a QObject, of a TaskOwner or of an enable_shared_from_this, "
