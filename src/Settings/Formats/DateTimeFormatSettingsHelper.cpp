@@ -1,0 +1,206 @@
+#include "Settings/Formats/DateTimeFormatSettingsHelper.h"
+
+#include <array>
+#include <optional>
+
+namespace Vistaloom::DateTimeFormatSettingsHelper {
+
+namespace {
+
+enum class DatePart { Day, Month, ShortMonthName, MonthName, Year };
+
+/// A date format's parts, and the separators that are customary between them.
+struct DateLayout {
+    std::vector<DatePart> Parts;
+    std::array<const char*, 2> Separators{};
+};
+
+DateLayout LayoutOf(CustomDateFormat format) {
+    using enum DatePart;
+    switch (format) {
+    case CustomDateFormat::DayMonthYear: return {{Day, Month, Year}, {"/", "/"}};
+    case CustomDateFormat::MonthDayYear: return {{Month, Day, Year}, {"/", "/"}};
+    case CustomDateFormat::YearMonthDay: return {{Year, Month, Day}, {"-", "-"}};
+    case CustomDateFormat::DayShortMonthNameYear: return {{Day, ShortMonthName, Year}, {"-", "-"}};
+    case CustomDateFormat::DayMonthNameYear: return {{Day, MonthName, Year}, {" ", " "}};
+    case CustomDateFormat::MonthNameDayYear: return {{MonthName, Day, Year}, {" ", ", "}};
+    case CustomDateFormat::DayMonth: return {{Day, Month}, {"/"}};
+    case CustomDateFormat::MonthDay: return {{Month, Day}, {"/"}};
+    case CustomDateFormat::DayMonthName: return {{Day, MonthName}, {" "}};
+    case CustomDateFormat::MonthNameDay: return {{MonthName, Day}, {" "}};
+    case CustomDateFormat::MonthNameYear: return {{MonthName, Year}, {" "}};
+    case CustomDateFormat::MonthName: return {{MonthName}};
+    case CustomDateFormat::Year: return {{Year}};
+    default: return {};
+    }
+}
+
+/// `texts` is indexed by DatePart. Without a separator, the customary ones are used.
+QString JoinDateParts(CustomDateFormat format, const std::array<const char*, 5>& texts,
+                      const std::optional<QString>& separator) {
+    const DateLayout layout = LayoutOf(format);
+    QString result;
+    for (std::size_t i = 0; i < layout.Parts.size(); ++i) {
+        if (i > 0)
+            result += separator.value_or(QString::fromLatin1(layout.Separators[i - 1]));
+        result += QLatin1String(texts[static_cast<std::size_t>(layout.Parts[i])]);
+    }
+    return result;
+}
+
+std::optional<QString> UnlessEmpty(const QString& text) {
+    return text.isEmpty() ? std::nullopt : std::optional(text);
+}
+
+/// The escaped separator that a date or time option chooses; nothing for the customary one.
+template <class Option>
+std::optional<QString> ChooseSeparator(Option option, const QString& custom, const QString& override) {
+    switch (option) {
+    case Option::Default: return UnlessEmpty(EscapeSeparator(override));
+    case Option::Custom: return EscapeSeparator(custom);
+    case Option::Period: return QStringLiteral(".");
+    case Option::Space: return QStringLiteral(" ");
+    case Option::Hyphen: return QStringLiteral("-");
+    case Option::Underscore: return QStringLiteral("_");
+    default: return EscapeSeparator(override);
+    }
+}
+
+DateTimeOffset ConvertOffset(DateTimeOffset value, CustomDateTimeOffsetFormat format) {
+    if (format == CustomDateTimeOffsetFormat::ConvertToLocal)
+        return value.ToLocalTime();
+    return format == CustomDateTimeOffsetFormat::ConvertToUtc ? value.ToUniversalTime() : value;
+}
+
+} // namespace
+
+QString FormatDateTime(const DateTimeFormatSettings& settings, DateTimeOffset value,
+                       const DateTimeFormatOptions& options) {
+    const QString pattern = EscapeCustomDateTimeFormatStringForUse(GetCustomDateTimeFormatString(settings, options));
+    if (pattern.isEmpty())
+        return {};
+
+    const QLocale locale = GetLocale(settings.Language, options.DefaultLocale);
+    QString text = ConvertOffset(value, settings.DateTimeOffsetFormat).Format(pattern, locale).value_or(QString());
+    if (settings.DateTimeCasing == CustomDateTimeCasingOption::LowerInvariant)
+        text = text.toLower();
+    else if (settings.DateTimeCasing == CustomDateTimeCasingOption::UpperInvariant)
+        text = text.toUpper();
+
+    if (options.StripUnspecifiedPunctuation) {
+        constexpr QStringView punctuation = u" .,/:;-+_!?%*^|~#";
+        text.removeIf([&](QChar c) { return c == u'\\' || (punctuation.contains(c) && !pattern.contains(c)); });
+    }
+    return text;
+}
+
+bool HasDateTime(const DateTimeFormatSettings& settings) {
+    if (settings.UseCustomDateTimeFormat)
+        return !settings.DateTimeFormatString.isEmpty();
+    return settings.DateFormat != CustomDateFormat::None || settings.TimeFormat != CustomTimeFormat::None;
+}
+
+QString GetCustomDateTimeFormatString(const DateTimeFormatSettings& settings, const DateTimeFormatOptions& options) {
+    if (settings.UseCustomDateTimeFormat)
+        return settings.DateTimeFormatString;
+    const QString date = GetCustomDateFormatString(settings, options);
+    const QString time = GetCustomTimeFormatString(settings, options);
+    if (date.isEmpty() || time.isEmpty())
+        return date + time;
+    return date + EscapeSeparator(options.OverallSeparator) + time;
+}
+
+QString GetCustomDateFormatString(const DateTimeFormatSettings& settings, const DateTimeFormatOptions& options) {
+    if (settings.DateFormat == CustomDateFormat::None)
+        return {};
+
+    const auto separator =
+        settings.DateSeparatorOption == CustomDateSeparatorOption::Slash
+            ? QStringLiteral("/")
+            : ChooseSeparator(settings.DateSeparatorOption, settings.DateSeparator, options.DefaultSeparatorOverride);
+    QString pattern = JoinDateParts(
+        settings.DateFormat,
+        {"dd", "MM", "MMM", settings.ShortMonthName ? "MMM" : "MMMM", settings.ShortYear ? "yy" : "yyyy"}, separator);
+
+    if (settings.DateWeekdayFormat == CustomDateWeekdayFormat::ShortName)
+        pattern.prepend(QStringLiteral("ddd") + EscapeSeparator(options.OverallSeparator));
+    else if (settings.DateWeekdayFormat == CustomDateWeekdayFormat::FullName)
+        pattern.prepend(QStringLiteral("dddd") + EscapeSeparator(options.OverallSeparator));
+    return pattern;
+}
+
+QString GetCustomTimeFormatString(const DateTimeFormatSettings& settings, const DateTimeFormatOptions& options,
+                                  bool includeMilliseconds, bool includeOffset) {
+    const bool hasSeconds = settings.TimeFormat == CustomTimeFormat::HoursMinutesSeconds;
+    if (!hasSeconds && settings.TimeFormat != CustomTimeFormat::HoursMinutes)
+        return {};
+
+    QString separator = QStringLiteral(":");
+    if (settings.TimeSeparatorOption != CustomTimeSeparatorOption::Colon)
+        separator =
+            ChooseSeparator(settings.TimeSeparatorOption, settings.TimeSeparator, options.DefaultSeparatorOverride)
+                .value_or(separator);
+
+    QString pattern = QLatin1String(settings.IsTwentyFourHourTime ? "HH" : "h") + separator + QStringLiteral("mm");
+    if (hasSeconds)
+        pattern += separator + QStringLiteral("ss");
+    if (hasSeconds && includeMilliseconds)
+        pattern +=
+            EscapeSeparator(GetLocale(settings.Language, options.DefaultLocale).decimalPoint()) + QStringLiteral("fff");
+    if (!settings.IsTwentyFourHourTime)
+        pattern += EscapeSeparator(options.OverallSeparator) + QStringLiteral("tt");
+    if (includeOffset)
+        pattern += EscapeSeparator(options.OverallSeparator) + QStringLiteral("(UTCzzz)");
+    return pattern;
+}
+
+QString EscapeSeparator(const QString& separator) {
+    // Quotes are among them because a lone one would make the whole pattern malformed.
+    constexpr QStringView special = u"dMmyHhsFfgtKz\\'\"";
+    QString escaped;
+    for (const QChar c : separator) {
+        if (special.contains(c))
+            escaped += u'\\';
+        escaped += c;
+    }
+    return escaped;
+}
+
+QString EscapeCustomDateTimeFormatStringForUse(const QString& pattern) {
+    QString escaped;
+    bool isEscaped = false;
+    for (const QChar c : pattern) {
+        if (!isEscaped && QStringView(u"/:%").contains(c))
+            escaped += u'\\';
+        escaped += c;
+        isEscaped = !isEscaped && c == u'\\';
+    }
+    return escaped;
+}
+
+QLocale GetLocale(const QString& language, const QLocale& fallback) {
+    if (language.isEmpty())
+        return fallback;
+    const QLocale named(language);
+    return named.language() == QLocale::C ? fallback : named;
+}
+
+QString GetDateFormatForDisplay(CustomDateFormat format, const QString& defaultSeparatorOverride) {
+    if (format == CustomDateFormat::None)
+        return QStringLiteral("None");
+    const auto separator =
+        format == CustomDateFormat::MonthNameYear ? std::nullopt : UnlessEmpty(defaultSeparatorOverride);
+    return JoinDateParts(format, {"Day", "Month", "ShortMthNm", "MonthName", "Year"}, separator);
+}
+
+QString GetTimeFormatForDisplay(CustomTimeFormat format, const QString& defaultSeparatorOverride) {
+    const QString separator = UnlessEmpty(defaultSeparatorOverride).value_or(QStringLiteral(":"));
+    switch (format) {
+    case CustomTimeFormat::None: return QStringLiteral("None");
+    case CustomTimeFormat::HoursMinutes: return QStringLiteral("Hours%1Mins").arg(separator);
+    case CustomTimeFormat::HoursMinutesSeconds: return QStringLiteral("Hours%1Mins%1Secs").arg(separator);
+    }
+    return {};
+}
+
+} // namespace Vistaloom::DateTimeFormatSettingsHelper

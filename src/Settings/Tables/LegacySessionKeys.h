@@ -1,0 +1,14 @@
+// The keys that older settings files hold in place of today's session settings.
+#pragma once
+
+#include "Settings/Model/SessionSettings.h"
+#include "Settings/Tables/TableBuilder.h"
+
+namespace Vistaloom::Tables {
+
+void AddLegacySessionKeys(Table<SessionSettings>& table);
+
+/// Turns the old switches for Space and Escape into shortcuts, unless the file has a list of its own.
+void ConvertLegacyShortcutKeys(SessionSettings& settings, const Json& object);
+
+} // namespace Vistaloom::Tables
