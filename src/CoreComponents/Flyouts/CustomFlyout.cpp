@@ -1,0 +1,113 @@
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
+
+#include <QEvent>
+
+namespace Vistaloom {
+
+CustomFlyout::CustomFlyout(QWidget* content, QObject* parent)
+    : QObject(parent), layer(new FlyoutLayer(*this, content)) {
+    connect(layer, &WindowLayer::PressedOutside, this, &CustomFlyout::Hide);
+}
+
+CustomFlyout::~CustomFlyout() {
+    delete layer;
+}
+
+CustomFlyout* CustomFlyout::Containing(const QWidget* widget) {
+    for (; widget; widget = widget->parentWidget())
+        if (const auto* flyoutLayer = qobject_cast<const FlyoutLayer*>(widget))
+            return &flyoutLayer->Flyout;
+    return nullptr;
+}
+
+QWidget* CustomFlyout::Content() const {
+    return layer ? layer->Content() : nullptr;
+}
+
+void CustomFlyout::SetPlacement(FlyoutPlacement placement) {
+    layer->Placement = placement;
+}
+
+void CustomFlyout::SetPadding(int padding) {
+    layer->SetPadding(padding);
+}
+
+void CustomFlyout::SetMaximumWidth(int width) {
+    layer->MaximumWidth = width;
+}
+
+void CustomFlyout::SetIsSubMenu(bool value) {
+    layer->IsSubMenu = value;
+}
+
+void CustomFlyout::ShowAt(QWidget& target) {
+    if (!layer)
+        return;
+    layer->Position.reset();
+    Open(target);
+}
+
+void CustomFlyout::ShowAt(QWidget& target, QPoint position) {
+    if (!layer)
+        return;
+    layer->Position = position;
+    Open(target);
+}
+
+void CustomFlyout::Open(QWidget& target) {
+    if (isOpen && layer->Opener() == &target)
+        return layer->Present(*target.window(), &target);
+    Hide();
+    Q_EMIT Opening();
+
+    isOpen = true;
+    outer = Containing(&target);
+    if (outer)
+        whileOpen << connect(outer, &CustomFlyout::Closed, this, &CustomFlyout::Hide);
+    whileOpen << connect(&target, &QObject::destroyed, this, &CustomFlyout::HideLaterIfOrphaned);
+    target.installEventFilter(this);
+    layer->Present(*target.window(), &target);
+    Q_EMIT Opened();
+}
+
+void CustomFlyout::Hide() {
+    if (!std::exchange(isOpen, false) || !layer)
+        return;
+    for (const auto& connection : std::exchange(whileOpen, {}))
+        disconnect(connection);
+    const QPointer self(this);
+    layer->Dismiss(); // Commits a text box, whose owner may do anything.
+    if (self)
+        Q_EMIT Closed();
+}
+
+void CustomFlyout::HideWithParents() {
+    const QPointer next = isOpen ? outer : nullptr;
+    Hide();
+    if (next)
+        next->HideWithParents();
+}
+
+void CustomFlyout::FocusFirstControl() {
+    if (isOpen && layer)
+        layer->FocusFirstControl();
+}
+
+bool CustomFlyout::eventFilter(QObject*, QEvent* event) {
+    if (isOpen && event->type() == QEvent::Hide)
+        HideLaterIfOrphaned();
+    return false;
+}
+
+// Not at once: the target also vanishes when its owner is being destroyed, who then must not hear Closed.
+void CustomFlyout::HideLaterIfOrphaned() {
+    const auto hideIfOrphaned = [this] {
+        if (layer && (!layer->Opener() || !layer->Opener()->isVisible()))
+            Hide();
+    };
+    QMetaObject::invokeMethod(this, hideIfOrphaned, Qt::QueuedConnection);
+}
+
+} // namespace Vistaloom

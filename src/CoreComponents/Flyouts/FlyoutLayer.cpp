@@ -1,0 +1,114 @@
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
+
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "Theme/Painting.h"
+#include "Theme/Theme.h"
+
+#include <QKeyEvent>
+#include <QScrollBar>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int gap = 4; // To the target, and to the window's edge.
+constexpr QMargins border(1, 1, 1, 1);
+
+/// A card would rather scroll than cover its target, unless that leaves it less than this.
+constexpr int leastUsefulHeight = 160;
+
+/// Whether to go after the target (below or right of it) rather than before.
+bool GoesAfter(bool prefersAfter, int length, int roomBefore, int roomAfter) {
+    if (length <= (prefersAfter ? roomAfter : roomBefore))
+        return prefersAfter;
+    return roomAfter >= roomBefore;
+}
+
+} // namespace
+
+QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement) {
+    using enum FlyoutPlacement;
+    QRect card(target.topLeft(), wanted.boundedTo(bounds.size()));
+    if (placement == RightEdgeAlignedTop || placement == LeftEdgeAlignedTop) {
+        const bool goesRight = GoesAfter(placement == RightEdgeAlignedTop, card.width(), target.left() - bounds.left(),
+                                         bounds.right() - target.right());
+        card.moveLeft(goesRight ? target.right() + 1 : target.left() - card.width());
+    } else {
+        const int above = target.top() - bounds.top();
+        const int below = bounds.bottom() - target.bottom();
+        const bool goesBelow = GoesAfter(placement != Top, card.height(), above, below);
+        if (const int room = goesBelow ? below : above; room >= leastUsefulHeight && placement != BottomEdgeAlignedLeft)
+            card.setHeight(std::min(card.height(), room));
+        card.moveTop(goesBelow ? target.bottom() + 1 : target.top() - card.height());
+        if (placement != BottomEdgeAlignedLeft)
+            card.moveLeft(target.left() + (target.width() - card.width()) / 2);
+    }
+    card.moveLeft(std::max(bounds.left(), std::min(card.left(), bounds.right() + 1 - card.width())));
+    card.moveTop(std::max(bounds.top(), std::min(card.top(), bounds.bottom() + 1 - card.height())));
+    return card;
+}
+
+FlyoutLayer::FlyoutLayer(CustomFlyout& flyout, QWidget* content)
+    : Flyout(flyout), content(content), padded(Group(Column({content}))), scrollArea(new ScrollArea(padded, this)) {
+    SetPadding(Theme::CardMargin);
+}
+
+QWidget* FlyoutLayer::Content() const {
+    return content;
+}
+
+void FlyoutLayer::SetPadding(int padding) {
+    padded->layout()->setContentsMargins(padding, padding, padding, padding);
+}
+
+void FlyoutLayer::FocusFirstControl() {
+    setFocus();
+    focusNextPrevChild(true);
+}
+
+QRect FlyoutLayer::TargetRect() const {
+    if (Position)
+        return {Opener()->mapTo(parentWidget(), *Position), QSize(1, 1)};
+    const QRect target(Opener()->mapTo(parentWidget(), QPoint()), Opener()->size());
+    return IsSubMenu ? target + QMargins(2, gap + 1, 2, 0) : target + QMargins(0, gap, 0, gap);
+}
+
+QRect FlyoutLayer::ArrangeCard() {
+    if (!Opener())
+        return CardRect();
+    const QRect bounds = rect() - QMargins(gap, gap, gap, gap);
+    const FlyoutPlacement placement = Position ? FlyoutPlacement::BottomEdgeAlignedLeft : Placement;
+    const int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
+    QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
+    QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+    if (card.height() < wanted.height()) {
+        wanted.rwidth() += scrollArea->verticalScrollBar()->sizeHint().width();
+        card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+    }
+    scrollArea->setGeometry(card - border);
+    UncoverOuterFlyout(card);
+    return card;
+}
+
+void FlyoutLayer::UncoverOuterFlyout(const QRect& card) {
+    const CustomFlyout* outer = IsSubMenu ? CustomFlyout::Containing(Opener()) : nullptr;
+    if (!outer)
+        return clearMask();
+    const QWidget* outerContent = outer->Content();
+    const QRect uncovered(outerContent->mapTo(parentWidget(), QPoint()), outerContent->size());
+    setMask(QRegion(card + border * FloatingShadowReach).subtracted(uncovered).united(card));
+}
+
+void FlyoutLayer::keyPressEvent(QKeyEvent* event) {
+    const int key = event->key();
+    if (event->modifiers() & ~Qt::KeypadModifier)
+        event->ignore();
+    else if (key == Qt::Key_Escape || (key == Qt::Key_Left && IsSubMenu))
+        Flyout.Hide();
+    else if (key == Qt::Key_Down || key == Qt::Key_Up)
+        focusNextPrevChild(key == Qt::Key_Down);
+    else
+        event->ignore();
+}
+
+} // namespace Vistaloom

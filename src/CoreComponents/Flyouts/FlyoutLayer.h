@@ -1,0 +1,45 @@
+// The visible half of a CustomFlyout: places the card and handles its keys.
+#pragma once
+
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/WindowLayer.h"
+
+#include <optional>
+
+namespace Vistaloom {
+
+class ScrollArea;
+
+/// Where a card of the wanted size goes beside `target`. It is shrunk and shifted to stay within `bounds`.
+QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement);
+
+class FlyoutLayer final : public WindowLayer {
+    Q_OBJECT
+
+public:
+    FlyoutLayer(CustomFlyout& flyout, QWidget* content);
+
+    QWidget* Content() const;
+    void SetPadding(int padding);
+    void FocusFirstControl();
+
+    CustomFlyout& Flyout;
+    FlyoutPlacement Placement = FlyoutPlacement::Bottom;
+    std::optional<QPoint> Position; // In the opener's coordinates; overrides the placement.
+    int MaximumWidth = QWIDGETSIZE_MAX;
+    bool IsSubMenu = false;
+
+protected:
+    QRect ArrangeCard() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QRect TargetRect() const;
+    void UncoverOuterFlyout(const QRect& card);
+
+    QWidget* content;
+    QWidget* padded;
+    ScrollArea* scrollArea;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,80 @@
+#include "CoreComponents/Flyouts/SubFlyoutManager.h"
+
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "Theme/Theme.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+
+namespace Vistaloom {
+
+SubFlyoutManager::SubFlyoutManager(QWidget& menu, bool showOnHover, bool isFlyoutPlacementLeft)
+    : QObject(&menu), menu(menu), showOnHover(showOnHover), isFlyoutPlacementLeft(isFlyoutPlacementLeft) {
+    showTimer.setSingleShot(true);
+    showTimer.setInterval(WaitToShowSubFlyoutDelay);
+    showTimer.callOnTimeout(this, [this] {
+        if (waitingTarget && waitingTarget->isVisible() && waitingTarget->isEnabled())
+            Show(*waitingTarget);
+    });
+    hideTimer.setSingleShot(true);
+    hideTimer.setInterval(WaitToHideSubFlyoutDelay);
+    hideTimer.callOnTimeout(this, [this] {
+        if (this->menu.underMouse() && openTarget && !openTarget->underMouse())
+            HideOpenFlyout();
+    });
+    if (showOnHover)
+        menu.installEventFilter(this);
+}
+
+void SubFlyoutManager::AddSubFlyoutTarget(QAbstractButton& target, CustomFlyout& flyout) {
+    flyouts.insert(&target, &flyout);
+    flyout.SetPlacement(isFlyoutPlacementLeft ? FlyoutPlacement::LeftEdgeAlignedTop
+                                              : FlyoutPlacement::RightEdgeAlignedTop);
+    flyout.SetIsSubMenu(true);
+    connect(&target, &QAbstractButton::clicked, &flyout, [this, &target, &flyout] {
+        const bool isByKeyboard = Theme::HasVisibleFocus(target);
+        Show(target);
+        if (isByKeyboard)
+            flyout.FocusFirstControl();
+    });
+    connect(&target, &QObject::destroyed, this, [this](const QObject* gone) { flyouts.remove(gone); });
+    if (showOnHover)
+        target.installEventFilter(this);
+}
+
+void SubFlyoutManager::Show(QAbstractButton& target) {
+    showTimer.stop();
+    hideTimer.stop();
+    if (openTarget != &target)
+        HideOpenFlyout();
+    openTarget = &target;
+    if (CustomFlyout* flyout = flyouts.value(&target); flyout && !flyout->IsOpen())
+        flyout->ShowAt(target);
+}
+
+void SubFlyoutManager::HideOpenFlyout() {
+    if (CustomFlyout* flyout = flyouts.value(std::exchange(openTarget, nullptr)))
+        flyout->Hide();
+}
+
+bool SubFlyoutManager::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Enter) {
+        PointerEntered(watched);
+    } else if (event->type() == QEvent::Leave) {
+        showTimer.stop();
+        if (watched == openTarget)
+            hideTimer.start();
+    }
+    return false;
+}
+
+void SubFlyoutManager::PointerEntered(QObject* widget) {
+    if (widget == &menu) {
+        hideTimer.start();
+        return;
+    }
+    waitingTarget = static_cast<QAbstractButton*>(widget);
+    showTimer.start();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,121 @@
+#include "CoreComponents/Flyouts/WindowLayer.h"
+
+#include "Theme/Painting.h"
+#include "Theme/Theme.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+
+namespace Vistaloom {
+namespace {
+
+void ScrollIntoView(QWidget& widget) {
+    for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor))
+            area->ensureWidgetVisible(&widget, 0, Theme::Spacing);
+}
+
+/// The tab stops below `parent` in reading order, which Qt's own chain loses when widgets change their parent.
+void CollectTabStops(const QWidget& parent, QWidgetList& stops) {
+    QWidgetList children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    children.removeIf(
+        [](const QWidget* child) { return !child->isVisible() || !child->isEnabled() || child->isWindow(); });
+    std::ranges::sort(children, {}, [](const QWidget* child) {
+        constexpr int lineHeight = 8; // Neighbours on a line are centred, give or take a pixel.
+        return std::pair(child->geometry().center().y() / lineHeight, child->x());
+    });
+    for (QWidget* child : children) {
+        if (child->focusPolicy() & Qt::TabFocus && !child->focusProxy())
+            stops.append(child);
+        CollectTabStops(*child, stops);
+    }
+}
+
+} // namespace
+
+WindowLayer::WindowLayer() {
+    setAttribute(Qt::WA_NoMousePropagation);
+    setFocusPolicy(Qt::ClickFocus);
+    setCursor(Qt::ArrowCursor);
+}
+
+void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
+    if (parentWidget() != &host)
+        setParent(&host);
+    host.installEventFilter(this);
+    opener = newOpener;
+    if (QWidget* focused = host.window()->focusWidget(); !IsWithin(focused, *this))
+        previousFocus = focused;
+
+    setGeometry(host.rect());
+    raise();
+    show();
+    Arrange();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void WindowLayer::Dismiss() {
+    if (QWidget* focused = window()->focusWidget(); IsWithin(focused, *this)) {
+        if (previousFocus && previousFocus->isVisible() && previousFocus->isEnabled())
+            previousFocus->setFocus(Qt::OtherFocusReason);
+        else
+            focused->clearFocus();
+    }
+    hide();
+}
+
+void WindowLayer::Arrange() {
+    const QRect before = std::exchange(cardRect, ArrangeCard());
+    if (before != cardRect)
+        update();
+}
+
+bool WindowLayer::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest && !isHidden())
+        Arrange();
+    return QWidget::event(event);
+}
+
+bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Resize && watched == parent() && !isHidden()) {
+        resize(parentWidget()->size());
+        Arrange();
+    }
+    return false;
+}
+
+bool WindowLayer::focusNextPrevChild(bool next) {
+    QWidgetList stops;
+    CollectTabStops(*this, stops);
+    if (stops.isEmpty())
+        return true;
+    if (!next)
+        std::ranges::reverse(stops);
+    QWidget* stop = stops[(stops.indexOf(window()->focusWidget()) + 1) % stops.size()];
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    ScrollIntoView(*stop);
+    return true;
+}
+
+void WindowLayer::mousePressEvent(QMouseEvent* event) {
+    // The second half of the double click that opened the card must not close it again.
+    if (event->type() == QEvent::MouseButtonPress && !cardRect.contains(event->pos()))
+        Q_EMIT PressedOutside();
+}
+
+void WindowLayer::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    PaintFloatingCard(painter, cardRect, Theme::Colors(*this));
+}
+
+bool IsWithin(const QWidget* widget, const QWidget& container) {
+    while (widget && widget != &container) {
+        const auto* layer = qobject_cast<const WindowLayer*>(widget);
+        widget = layer && layer->Opener() ? layer->Opener() : widget->parentWidget();
+    }
+    return widget != nullptr;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,46 @@
+// What flyouts and dialogs have in common: a sheet over the window that carries one floating card. It keeps the pointer
+// from what lies beneath, keeps Tab inside the card, and gives the focus back when it goes.
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+namespace Vistaloom {
+
+class WindowLayer : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Covers `host` and takes the focus. `newOpener` is the widget that the card belongs to, if any.
+    void Present(QWidget& host, QWidget* newOpener);
+    void Dismiss();
+
+    QWidget* Opener() const { return opener; }
+    QRect CardRect() const { return cardRect; }
+
+Q_SIGNALS:
+    void PressedOutside();
+
+protected:
+    WindowLayer();
+
+    /// Sizes and places the content, and returns where the card is.
+    virtual QRect ArrangeCard() = 0;
+    void Arrange();
+
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent*) override;
+
+private:
+    QPointer<QWidget> opener;
+    QPointer<QWidget> previousFocus;
+    QRect cardRect;
+};
+
+/// Whether `widget` is `container`, lies in it, or lies in a flyout or a pop-up that was opened from it.
+bool IsWithin(const QWidget* widget, const QWidget& container);
+
+} // namespace Vistaloom

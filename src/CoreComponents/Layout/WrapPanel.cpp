@@ -1,0 +1,124 @@
+#include "CoreComponents/Layout/WrapPanel.h"
+
+#include <QWidget>
+
+namespace Vistaloom {
+namespace {
+
+struct Distribution {
+    int Offset;
+    int Gap;
+};
+
+Distribution Distribute(ContentAlignment alignment, int spare, int itemCount, int gap) {
+    if (alignment != ContentAlignment::Stretch)
+        return {AlignedOffset(alignment, spare), gap};
+    return itemCount > 1 ? Distribution{0, spare / (itemCount - 1)} : Distribution{spare / 2, gap};
+}
+
+} // namespace
+
+WrapPanel::WrapPanel(int horizontalSpacing, int verticalSpacing, Qt::Orientation orientation)
+    : orientation(orientation), gaps(UvMeasure::Of(orientation, horizontalSpacing, verticalSpacing)) {
+    setContentsMargins({});
+}
+
+void WrapPanel::SetSpacing(int horizontal, int vertical) {
+    gaps = UvMeasure::Of(orientation, horizontal, vertical);
+    invalidate();
+}
+
+void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical) {
+    alongRun = orientation == Qt::Horizontal ? horizontal : vertical;
+    acrossRuns = orientation == Qt::Horizontal ? vertical : horizontal;
+    invalidate();
+}
+
+void WrapPanel::addItem(QLayoutItem* item) {
+    items.emplace_back(item);
+    invalidate();
+}
+
+QLayoutItem* WrapPanel::itemAt(int index) const {
+    return index >= 0 && index < count() ? items[index].get() : nullptr;
+}
+
+QLayoutItem* WrapPanel::takeAt(int index) {
+    if (!itemAt(index))
+        return nullptr;
+    QLayoutItem* item = items[index].release();
+    items.erase(items.begin() + index);
+    return item;
+}
+
+UvMeasure WrapPanel::Measure(const QLayoutItem& item, int available) const {
+    UvMeasure size = UvMeasure::Of(orientation, item.sizeHint());
+    if (size.U > available) {
+        size.U = std::max(available, UvMeasure::Of(orientation, item.minimumSize()).U);
+        if (orientation == Qt::Horizontal && item.hasHeightForWidth())
+            size.V = item.heightForWidth(size.U);
+    }
+    return size;
+}
+
+std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
+    std::vector<Run> runs;
+    for (const auto& item : items) {
+        if (item->isEmpty())
+            continue;
+        const UvMeasure size = Measure(*item, available);
+        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + gaps.U + size.U > available))
+            runs.emplace_back();
+        Run& run = runs.back();
+        run.Size = {run.Size.U + (run.Items.empty() ? 0 : gaps.U) + size.U, std::max(run.Size.V, size.V)};
+        run.Items.emplace_back(item.get(), size);
+    }
+    return runs;
+}
+
+UvMeasure WrapPanel::TotalSize(const std::vector<Run>& runs) const {
+    UvMeasure total{0, runs.empty() ? 0 : -gaps.V};
+    for (const Run& run : runs)
+        total = {std::max(total.U, run.Size.U), total.V + gaps.V + run.Size.V};
+    return total;
+}
+
+QSize WrapPanel::Padded(UvMeasure size) const {
+    return size.ToSize(orientation).grownBy(contentsMargins());
+}
+
+int WrapPanel::heightForWidth(int width) const {
+    return Padded(TotalSize(BreakIntoRuns(width - Padded({}).width()))).height();
+}
+
+QSize WrapPanel::sizeHint() const {
+    return Padded(TotalSize(BreakIntoRuns(QWIDGETSIZE_MAX)));
+}
+
+QSize WrapPanel::minimumSize() const {
+    QSize largest(0, 0);
+    for (const auto& item : items)
+        largest = largest.expandedTo(item->minimumSize());
+    return largest.grownBy(contentsMargins());
+}
+
+void WrapPanel::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const QRect inner = rect - contentsMargins();
+    const UvMeasure room = UvMeasure::Of(orientation, inner.size());
+    const std::vector<Run> runs = BreakIntoRuns(room.U);
+    const auto shown = std::ranges::count_if(items, [](const auto& item) { return !item->isEmpty(); });
+
+    auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(shown), gaps.V);
+    for (const Run& run : runs) {
+        auto [u, itemGap] = Distribute(alongRun, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
+        for (const auto& [item, size] : run.Items) {
+            item->setGeometry({inner.topLeft() + UvMeasure{u, v}.ToPoint(orientation),
+                               UvMeasure{size.U, run.Size.V}.ToSize(orientation)});
+            u += size.U + itemGap;
+        }
+        v += run.Size.V + runGap;
+    }
+}
+
+} // namespace Vistaloom

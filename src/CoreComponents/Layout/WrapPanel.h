@@ -1,0 +1,53 @@
+// A layout that puts its items one after another and starts a new row, or column, when the next does not fit.
+// Its padding is its contents margins. An item fills the thickness of its row unless it has an alignment of its own.
+#pragma once
+
+#include "CoreComponents/Layout/UvMeasure.h"
+
+#include <QLayout>
+
+#include <memory>
+#include <vector>
+
+namespace Vistaloom {
+
+class WrapPanel : public QLayout {
+public:
+    explicit WrapPanel(int horizontalSpacing = 0, int verticalSpacing = 0,
+                       Qt::Orientation orientation = Qt::Horizontal);
+
+    void SetSpacing(int horizontal, int vertical);
+    /// Of each row along its length, and of the block of rows. Stretch spreads the spare room between the items.
+    void SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical = ContentAlignment::Start);
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override { return static_cast<int>(items.size()); }
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+
+    Qt::Orientations expandingDirections() const override { return {}; }
+    bool hasHeightForWidth() const override { return orientation == Qt::Horizontal; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    struct Run {
+        std::vector<std::pair<QLayoutItem*, UvMeasure>> Items;
+        UvMeasure Size;
+    };
+
+    UvMeasure Measure(const QLayoutItem& item, int available) const;
+    std::vector<Run> BreakIntoRuns(int available) const;
+    UvMeasure TotalSize(const std::vector<Run>& runs) const;
+    QSize Padded(UvMeasure size) const;
+
+    std::vector<std::unique_ptr<QLayoutItem>> items;
+    const Qt::Orientation orientation;
+    UvMeasure gaps;
+    ContentAlignment alongRun = ContentAlignment::Start;
+    ContentAlignment acrossRuns = ContentAlignment::Start;
+};
+
+} // namespace Vistaloom

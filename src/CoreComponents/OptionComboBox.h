@@ -1,0 +1,70 @@
+// A drop-down list of named values.
+#pragma once
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <optional>
+#include <vector>
+
+namespace Vistaloom {
+
+/// A value, and what it is called in a list.
+template <class T>
+struct Option {
+    T Value;
+    QString Name;
+};
+
+template <class T>
+using Options = std::vector<Option<T>>;
+
+template <class T>
+class OptionComboBox : public QComboBox {
+public:
+    explicit OptionComboBox(const Options<T>& options = {}, QWidget* parent = nullptr) : QComboBox(parent) {
+        setMaxVisibleItems(14);
+        SetOptions(options);
+    }
+
+    /// Keeps the chosen value if the new list has it too.
+    void SetOptions(const Options<T>& options) {
+        const std::optional<T> chosen = Value();
+        clear();
+        values.clear();
+        for (const Option<T>& option : options) {
+            values.push_back(option.Value);
+            addItem(option.Name);
+        }
+        if (chosen)
+            SetValue(*chosen);
+    }
+
+    /// Nothing while no option is chosen.
+    std::optional<T> Value() const {
+        return currentIndex() < 0 ? std::nullopt : std::make_optional<T>(values[currentIndex()]);
+    }
+
+    /// A value that is not in the list leaves the box blank.
+    void SetValue(const T& value) {
+        const auto found = std::find(values.begin(), values.end(), value);
+        setCurrentIndex(found == values.end() ? -1 : static_cast<int>(found - values.begin()));
+    }
+
+    /// Calls `handler(value)` when the user chooses an option; never for SetValue.
+    template <class Handler>
+    void OnChosen(const QObject* context, Handler handler) {
+        connect(this, &QComboBox::activated, context, [this, handler](int index) { handler(T(values[index])); });
+    }
+
+    /// Long names are elided rather than widening the page.
+    QSize minimumSizeHint() const override {
+        const QSize size = QComboBox::minimumSizeHint();
+        return size.boundedTo({3 * size.height(), size.height()});
+    }
+
+private:
+    std::vector<T> values;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,60 @@
+#include "CoreComponents/PlainText.h"
+
+#include <QPainter>
+#include <QTextLayout>
+
+#include <cmath>
+
+namespace Vistaloom {
+namespace {
+
+/// Breaks the layout's text into lines of whole-pixel height and returns their extent.
+QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+
+    constexpr int leading = 2;
+    QSize extent(0, 0);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, extent.height() + leading / 2));
+        extent.rheight() += static_cast<int>(std::ceil(line.height())) + leading;
+        extent.setWidth(std::max(extent.width(), static_cast<int>(std::ceil(line.naturalTextWidth())) + 1));
+    }
+    layout.endLayout();
+    return extent;
+}
+
+QString WithLineSeparators(QString text) {
+    return text.remove(u'\r').replace(u'\n', QChar::LineSeparator);
+}
+
+} // namespace
+
+QSize MeasureWrappedText(const QString& text, const QFont& font, int width) {
+    QTextLayout layout(WithLineSeparators(text), font);
+    return BreakLines(layout, width, Qt::AlignLeft);
+}
+
+void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment) {
+    QTextLayout layout(WithLineSeparators(text), painter.font());
+    const int spare = std::max(0, area.height() - BreakLines(layout, area.width(), alignment).height());
+    const int top = alignment & Qt::AlignVCenter ? spare / 2 : alignment & Qt::AlignBottom ? spare : 0;
+    layout.draw(&painter, area.topLeft() + QPoint(0, top));
+}
+
+QString EscapeAmpersands(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+QString UnescapeAmpersands(QString text) {
+    return text.replace(QStringLiteral("&&"), QStringLiteral("&"));
+}
+
+QString PlainToolTip(const QString& text) {
+    return text.isEmpty() ? text : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,23 @@
+// Measuring and drawing plain text that wraps at words, and inside a word that is longer than a line.
+#pragma once
+
+#include <QString>
+
+class QFont;
+class QPainter;
+class QRect;
+class QSize;
+
+namespace Vistaloom {
+
+QSize MeasureWrappedText(const QString& text, const QFont& font, int width);
+void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment);
+
+/// Qt's buttons take "&" for a mnemonic. These turn plain text into a button's text, and back.
+QString EscapeAmpersands(QString text);
+QString UnescapeAmpersands(QString text);
+
+/// Qt guesses whether a tool tip is markup. This makes one that shows the text as it is, wrapped.
+QString PlainToolTip(const QString& text);
+
+} // namespace Vistaloom

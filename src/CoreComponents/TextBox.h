@@ -1,0 +1,40 @@
+// A line of text that stands for a stored value. What the user types is committed on Enter and on leaving, and the box
+// then shows the stored value again: the new one if the owner took it, else the old one.
+#pragma once
+
+#include <QLineEdit>
+
+namespace Vistaloom {
+
+class TextBox : public QLineEdit {
+    Q_OBJECT
+
+public:
+    explicit TextBox(QWidget* parent = nullptr);
+
+    /// Tells the box the stored value. Text that is being edited is left alone.
+    void SetStoredText(const QString& text);
+    /// Makes the box wide enough for about that many digits, and no wider.
+    void SetWidthInDigits(int digits);
+    /// Does nothing unless the text was edited.
+    void Commit();
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    /// The owner answers with SetStoredText.
+    void Committed(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void ShowStoredText();
+
+    QString storedText;
+    int widthInDigits = 0;
+    bool isEdited = false;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,87 @@
+#include "CoreComponents/Toggles.h"
+
+#include "CoreComponents/PlainText.h"
+#include "Theme/Painting.h"
+#include "Theme/Theme.h"
+
+#include <QStyleOptionButton>
+#include <QStylePainter>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int padding = 2;
+
+int IndicatorSide() {
+    return Theme::Scaled(18);
+}
+
+int TextStart() {
+    return IndicatorSide() + Theme::Spacing;
+}
+
+} // namespace
+
+template <class Button>
+WrappingToggle<Button>::WrappingToggle(const QString& text, QWidget* parent) : Button(EscapeAmpersands(text), parent) {
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    this->setSizePolicy(policy);
+}
+
+template <class Button>
+void WrappingToggle<Button>::SetAccented(bool value) {
+    isAccented = value;
+    this->update();
+}
+
+template <class Button>
+QSize WrappingToggle<Button>::SizeWithin(int width) const {
+    const QSize text = MeasureWrappedText(UnescapeAmpersands(this->text()), this->font(), width - TextStart());
+    return {TextStart() + text.width(), std::max(text.height(), IndicatorSide()) + 2 * padding};
+}
+
+template <class Button>
+QSize WrappingToggle<Button>::sizeHint() const {
+    return SizeWithin(Theme::Scaled(420));
+}
+
+template <class Button>
+QSize WrappingToggle<Button>::minimumSizeHint() const {
+    return sizeHint().boundedTo({Theme::Scaled(80), IndicatorSide() + 2 * padding});
+}
+
+template <class Button>
+int WrappingToggle<Button>::heightForWidth(int width) const {
+    return SizeWithin(width).height();
+}
+
+template <class Button>
+bool WrappingToggle<Button>::hitButton(const QPoint& position) const {
+    return this->rect().contains(position) && position.x() < SizeWithin(this->width()).width() + Theme::Spacing;
+}
+
+template <class Button>
+void WrappingToggle<Button>::paintEvent(QPaintEvent*) {
+    const QSize used = SizeWithin(this->width());
+    const int top = std::max(0, this->height() - used.height()) / 2 + padding;
+
+    QStylePainter painter(this);
+    QStyleOptionButton option;
+    this->initStyleOption(&option);
+    option.rect = QRect(0, top, IndicatorSide(), IndicatorSide());
+    constexpr bool isRadio = std::is_same_v<Button, QRadioButton>;
+    painter.drawPrimitive(isRadio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, option);
+    if (Theme::HasVisibleFocus(*this))
+        PaintFocusRing(painter, option.rect, isRadio ? IndicatorSide() / 2.0 : Theme::ControlRadius,
+                       Theme::Colors(*this));
+
+    painter.setPen(this->palette().color(isAccented ? QPalette::Link : QPalette::WindowText));
+    const QRect textArea(TextStart(), top, this->width() - TextStart(), used.height() - 2 * padding);
+    PaintWrappedText(painter, textArea, UnescapeAmpersands(this->text()), Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+template class WrappingToggle<QCheckBox>;
+template class WrappingToggle<QRadioButton>;
+
+} // namespace Vistaloom

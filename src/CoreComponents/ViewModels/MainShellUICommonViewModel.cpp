@@ -1,0 +1,53 @@
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+
+namespace Vistaloom {
+
+MainShellUICommonViewModel::MainShellUICommonViewModel(QObject* parent)
+    : UICoreViewModel(parent), layoutDeferrals([this] { ReportLayoutChangeIfDue(); }) {}
+
+template <class T>
+void MainShellUICommonViewModel::SetLayoutProperty(T& field, T value, std::string_view name) {
+    if (!SetProperty(field, value, name))
+        return;
+    hasLayoutChanged = true;
+    ReportLayoutChangeIfDue();
+}
+
+void MainShellUICommonViewModel::ReportLayoutChangeIfDue() {
+    if (layoutDeferrals.IsDeferred() || !std::exchange(hasLayoutChanged, false))
+        return;
+    Q_EMIT PreviewMainMenuOrContainerLayoutChanged();
+    Q_EMIT MainMenuOrContainerLayoutChanged();
+}
+
+void MainShellUICommonViewModel::SetMainMenuHeight(double value) {
+    SetLayoutProperty(mainMenuHeight, value, "MainMenuHeight");
+}
+
+void MainShellUICommonViewModel::SetMainContainerWidthSplitMenuThreshold(double value) {
+    SetLayoutProperty(splitMenuThreshold, value, "MainContainerWidthSplitMenuThreshold");
+}
+
+void MainShellUICommonViewModel::SetMainContainerSize(Size value) {
+    SetLayoutProperty(mainContainerSize, value, "MainContainerSize");
+}
+
+void MainShellUICommonViewModel::SetIsMainMenuOpen(bool value) {
+    SetLayoutProperty(isMainMenuOpen, value, "IsMainMenuOpen");
+}
+
+void MainShellUICommonViewModel::SetOuterContainerBackgroundBrush(const QBrush& value) {
+    if (SetProperty(outerBackground, value, "OuterContainerBackgroundBrush"))
+        Q_EMIT OuterContainerBackgroundBrushChanged();
+}
+
+bool MainShellUICommonViewModel::IsMainMenuSplit() const {
+    return mainContainerSize.Width > 0 && mainContainerSize.Width < splitMenuThreshold;
+}
+
+QMarginsF MainShellUICommonViewModel::GetMainMenuThickness(bool treatAsOpen) const {
+    const double bar = treatAsOpen || isMainMenuOpen ? mainMenuHeight : 0;
+    return {0, bar, 0, IsMainMenuSplit() ? bar : 0};
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,14 @@
+#include "CoreComponents/ViewModels/UICoreViewModel.h"
+
+#include "Foundation/CustomColorConverter.h"
+
+namespace Vistaloom {
+
+void UICoreViewModel::UpdateTheme(std::optional<bool> isDark, std::optional<Color> backgroundColor) {
+    SetProperty(mainBackgroundColor, backgroundColor.value_or(Colors::Black), "MainBackgroundColor");
+    if (SetProperty(isDarkTheme, isDark.value_or(CustomColorConverter::IsDarkColor(mainBackgroundColor)),
+                    "IsDarkTheme"))
+        Q_EMIT ThemeChanged();
+}
+
+} // namespace Vistaloom

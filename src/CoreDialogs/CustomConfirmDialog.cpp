@@ -1,0 +1,67 @@
+#include "CoreDialogs/CustomConfirmDialog.h"
+
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Toggles.h"
+
+#include <QBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace Vistaloom {
+
+CustomConfirmDialog::CustomConfirmDialog(IUIManager* uiManager)
+    : DialogBase(uiManager),
+      smallprint(new Label({}, TextRole::Small)),
+      inputPrompt(new Label),
+      input(new QLineEdit),
+      inputError(new Label("The confirmation value is incorrect.", TextRole::Error)),
+      doNotShowAgainCheckBox(new CheckBox("Do not show this again")),
+      noButton(AddClosingButton("No")),
+      yesButton(AddButton("Yes", ButtonKind::Primary)) {
+    SetTitle("Warning");
+    for (QWidget* optional : QWidgetList{smallprint, inputPrompt, input, inputError, doNotShowAgainCheckBox}) {
+        Body().addWidget(optional);
+        optional->hide();
+    }
+    connect(yesButton, &QPushButton::clicked, this, &CustomConfirmDialog::Accept);
+    connect(input, &QLineEdit::returnPressed, this, &CustomConfirmDialog::Accept);
+    connect(this, &DialogBase::DialogShown, this, [this] {
+        result = doNotShowAgainResult = false;
+        inputError->hide();
+    });
+}
+
+void CustomConfirmDialog::SetSmallprint(const QString& text) {
+    smallprint->SetTextOrHide(text);
+}
+
+void CustomConfirmDialog::SetShowDoNotShowAgainOption(bool value) {
+    doNotShowAgainCheckBox->setVisible(value);
+}
+
+void CustomConfirmDialog::SetInputConfirmation(const QString& toMatch, const QString& prompt) {
+    inputToMatch = toMatch;
+    inputPrompt->SetTextOrHide(toMatch.isEmpty() ? QString() : prompt);
+    input->setAccessibleName(prompt);
+    input->setVisible(!toMatch.isEmpty());
+}
+
+void CustomConfirmDialog::Accept() {
+    const bool isMistyped = !inputToMatch.isEmpty() && input->text() != inputToMatch;
+    inputError->setVisible(isMistyped);
+    if (isMistyped)
+        return input->setFocus();
+    result = true;
+    doNotShowAgainResult = !doNotShowAgainCheckBox->isHidden() && doNotShowAgainCheckBox->isChecked();
+    Hide();
+}
+
+Task<bool> Confirm(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside) {
+    CustomConfirmDialog dialog(uiManager);
+    dialog.SetTitle(title);
+    dialog.SetMessage(message);
+    co_await dialog.Show(closeOnClickOutside);
+    co_return dialog.Result();
+}
+
+} // namespace Vistaloom

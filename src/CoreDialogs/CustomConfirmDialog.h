@@ -1,0 +1,46 @@
+// A yes-or-no question, titled "Warning" at first. Every way of closing it but Yes means no.
+#pragma once
+
+#include "CoreDialogs/DialogBase.h"
+
+class QCheckBox;
+class QLineEdit;
+
+namespace Vistaloom {
+
+class CustomConfirmDialog : public DialogBase {
+    Q_OBJECT
+
+public:
+    explicit CustomConfirmDialog(IUIManager* uiManager);
+
+    void SetYesButtonText(const QString& text) { SetButtonText(*yesButton, text); }
+    void SetNoButtonText(const QString& text) { SetButtonText(*noButton, text); }
+    void SetSmallprint(const QString& text);
+    void SetShowDoNotShowAgainOption(bool value);
+    /// Yes counts only once exactly `toMatch` has been typed under the prompt.
+    void SetInputConfirmation(const QString& toMatch, const QString& prompt);
+
+    bool Result() const { return result; }
+    /// Only ever true together with Result.
+    bool DoNotShowAgainResult() const { return doNotShowAgainResult; }
+
+private:
+    void Accept();
+
+    Label* smallprint;
+    Label* inputPrompt;
+    QLineEdit* input;
+    Label* inputError;
+    QCheckBox* doNotShowAgainCheckBox;
+    QPushButton* noButton;
+    QPushButton* yesButton;
+    QString inputToMatch;
+    bool result = false;
+    bool doNotShowAgainResult = false;
+};
+
+/// The plain question, in one call.
+Task<bool> Confirm(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside = true);
+
+} // namespace Vistaloom

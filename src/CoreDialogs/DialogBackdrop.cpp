@@ -1,0 +1,48 @@
+#include "CoreDialogs/DialogBackdrop.h"
+
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "Theme/Theme.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStyle>
+
+namespace Vistaloom {
+
+DialogBackdrop::~DialogBackdrop() {
+    SetDialog(nullptr);
+}
+
+void DialogBackdrop::SetDialog(QWidget* newDialog) {
+    if (QWidget* previous = std::exchange(dialog, newDialog))
+        previous->setParent(nullptr);
+    if (dialog) {
+        dialog->setParent(this);
+        dialog->show();
+    }
+}
+
+QRect DialogBackdrop::ArrangeCard() {
+    if (!dialog)
+        return {};
+    const int margin = std::min(width(), height()) < 480 ? Theme::Spacing : 24;
+    const QSize room = size().shrunkBy(QMargins(1, 1, 1, 1) * margin);
+    const int dialogWidth = std::min(dialog->sizeHint().width(), room.width());
+    const QSize dialogSize = QSize(dialogWidth, PreferredHeight(*dialog, dialogWidth)).boundedTo(room);
+    dialog->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialogSize, rect()));
+    return dialog->geometry();
+}
+
+void DialogBackdrop::keyPressEvent(QKeyEvent* event) {
+    if (HandlesEscape && event->key() == Qt::Key_Escape)
+        Q_EMIT EscapePressed();
+    else
+        event->ignore();
+}
+
+void DialogBackdrop::paintEvent(QPaintEvent* event) {
+    QPainter(this).fillRect(event->rect(), Theme::Colors(*this).Backdrop);
+    WindowLayer::paintEvent(event);
+}
+
+} // namespace Vistaloom

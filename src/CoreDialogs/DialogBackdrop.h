@@ -1,0 +1,34 @@
+// Darkens the window and carries a dialog in its middle. It only borrows the dialog, which may well live on a stack.
+#pragma once
+
+#include "CoreComponents/Flyouts/WindowLayer.h"
+
+namespace Vistaloom {
+
+class DialogBackdrop final : public WindowLayer {
+    Q_OBJECT
+
+public:
+    ~DialogBackdrop() override;
+
+    /// Gives the previous dialog back, without a parent.
+    void SetDialog(QWidget* newDialog);
+    /// For a dialog that is being destroyed.
+    void ForgetDialog() { dialog = nullptr; }
+
+    /// When false, Escape travels on to the window, whose shortcuts decide.
+    bool HandlesEscape = false;
+
+Q_SIGNALS:
+    void EscapePressed();
+
+protected:
+    QRect ArrangeCard() override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* dialog = nullptr;
+};
+
+} // namespace Vistaloom

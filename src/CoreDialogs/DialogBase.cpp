@@ -1,0 +1,130 @@
+#include "CoreDialogs/DialogBase.h"
+
+#include "CoreComponents/Contracts/IUIManager.h"
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/Layout/WrapPanel.h"
+#include "CoreComponents/PlainText.h"
+#include "CoreDialogs/WorkspaceDialogManager.h"
+
+#include <QPushButton>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int margin = 20;
+
+} // namespace
+
+DialogBase::DialogBase(IUIManager* uiManager)
+    : uiManager(uiManager),
+      titleLabel(new Label({}, TextRole::Title)),
+      messageLabel(new Label),
+      closeButton(new IconButton("x-lg"_icon, "Close")),
+      body(Column({messageLabel})),
+      buttons(new WrapPanel(Theme::Spacing, Theme::Spacing)) {
+    QHBoxLayout* header = Row({Stretch{titleLabel}, closeButton});
+    header->setContentsMargins(margin, 12, 12, 0);
+    header->setAlignment(closeButton, Qt::AlignTop);
+    body->setContentsMargins(margin, 0, margin, 0);
+    body->setSpacing(12);
+    buttons->setContentsMargins(margin, Theme::Spacing, margin, 0);
+    buttons->SetContentAlignment(ContentAlignment::End);
+
+    setLayout(Column({header, Stretch{new ScrollArea(Group(body))}, buttons}));
+    layout()->setContentsMargins(0, 0, 0, margin);
+    layout()->setSizeConstraint(QLayout::SetNoConstraint);
+    messageLabel->hide();
+    connect(closeButton, &IconButton::clicked, this, &DialogBase::Hide);
+}
+
+QString DialogBase::Title() const {
+    return titleLabel->text();
+}
+
+void DialogBase::SetTitle(const QString& title) {
+    titleLabel->setText(title);
+    setAccessibleName(title);
+}
+
+QString DialogBase::Message() const {
+    return messageLabel->text();
+}
+
+void DialogBase::SetMessage(const QString& message) {
+    messageLabel->SetTextOrHide(message);
+}
+
+IUIManager* DialogBase::UIManager() const {
+    return uiManager;
+}
+
+Task<> DialogBase::Show(bool closeOnClickOutside, QWidget* showAsFlyoutForTarget) {
+    if (!uiManager || IsShown())
+        return {};
+    return Announce(uiManager->ShowDialog(this, closeOnClickOutside, showAsFlyoutForTarget));
+}
+
+Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
+    if (!target || IsShown())
+        return {};
+    if (!standaloneHost)
+        standaloneHost = new WorkspaceDialogManager(this);
+    standaloneHost->SetDialogContainer(target->window());
+    return Announce(standaloneHost->ShowDialog(this, true, target));
+}
+
+Task<> DialogBase::Announce(Task<> shown) {
+    if (IsShown()) {
+        if (initialFocus && initialFocus->isVisible())
+            initialFocus->setFocus(Qt::OtherFocusReason);
+        Q_EMIT DialogShown();
+    }
+    return shown;
+}
+
+bool DialogBase::IsShown() const {
+    return (standaloneHost && standaloneHost->CurrentlyOpenDialog()) ||
+           (uiManager && uiManager->CurrentlyOpenDialog() == this);
+}
+
+void DialogBase::Hide() {
+    if (standaloneHost && standaloneHost->CurrentlyOpenDialog())
+        standaloneHost->HideDialog();
+    else if (IsShown())
+        uiManager->HideDialog();
+}
+
+QPushButton* DialogBase::AddButton(const QString& text, ButtonKind kind) {
+    auto* button = new QPushButton(EscapeAmpersands(text));
+    button->setDefault(kind == ButtonKind::Primary);
+    button->setMinimumWidth(Theme::Scaled(88));
+    buttons->addWidget(button);
+    if (!initialFocus || (kind == ButtonKind::Primary && qobject_cast<QPushButton*>(initialFocus)))
+        initialFocus = button;
+    return button;
+}
+
+QPushButton* DialogBase::AddClosingButton(const QString& text, ButtonKind kind) {
+    QPushButton* button = AddButton(text, kind);
+    connect(button, &QPushButton::clicked, this, &DialogBase::Hide);
+    return button;
+}
+
+void DialogBase::SetButtonText(QPushButton& button, const QString& text) {
+    button.setText(EscapeAmpersands(text));
+    button.setVisible(!text.isEmpty());
+}
+
+void DialogBase::SetPreferredWidth(int width) {
+    preferredWidth = width;
+    updateGeometry();
+}
+
+QSize DialogBase::sizeHint() const {
+    return {Theme::Scaled(preferredWidth), QWidget::sizeHint().height()};
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,84 @@
+// The frame of every dialog: title, close button, message, a body that scrolls in a small window, and a row of buttons.
+//
+// A dialog has no parent; it is a local of the coroutine that awaits it, or a member of the job that it reports on.
+// Destroying it hides it. Interface thread only.
+//     CustomConfirmDialog dialog(uiManager);
+//     dialog.SetMessage("Are you sure?");
+//     co_await dialog.Show();
+//     if (dialog.Result()) ...
+#pragma once
+
+#include "Platform/Task.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QPushButton;
+class QVBoxLayout;
+
+namespace Vistaloom {
+
+class IconButton;
+class IUIManager;
+class Label;
+class WorkspaceDialogManager;
+class WrapPanel;
+
+class DialogBase : public QWidget {
+    Q_OBJECT
+
+public:
+    /// Without a window's services only ShowAsStandaloneFlyout shows anything.
+    explicit DialogBase(IUIManager* uiManager);
+
+    // Plain text. An empty one takes no room.
+    QString Title() const;
+    void SetTitle(const QString& title);
+    QString Message() const;
+    void SetMessage(const QString& message);
+
+    /// Replaces the window's dialog, and completes when this one is hidden; at once if it is shown already.
+    Task<> Show(bool closeOnClickOutside = true, QWidget* showAsFlyoutForTarget = nullptr);
+    /// Shows it above the window's dialog, which stays.
+    Task<> ShowAsStandaloneFlyout(QWidget* target);
+    /// Never hides another dialog.
+    void Hide();
+    bool IsShown() const;
+
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void DialogShown();
+
+protected:
+    enum class ButtonKind { Plain, Primary };
+
+    IUIManager* UIManager() const;
+    /// What follows the message.
+    QVBoxLayout& Body() const { return *body; }
+    /// Buttons stand at the right, in the order added. The primary one, or else the first, gets the focus.
+    QPushButton* AddButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
+    /// Also one that hides the dialog.
+    QPushButton* AddClosingButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
+    /// An empty text hides the button.
+    static void SetButtonText(QPushButton& button, const QString& text);
+    IconButton& CloseButton() const { return *closeButton; }
+    void SetInitialFocus(QWidget* widget) { initialFocus = widget; }
+    /// 440 at first. A narrow window gives less.
+    void SetPreferredWidth(int width);
+
+private:
+    Task<> Announce(Task<> shown);
+
+    QPointer<IUIManager> uiManager;
+    WorkspaceDialogManager* standaloneHost = nullptr;
+    Label* titleLabel;
+    Label* messageLabel;
+    IconButton* closeButton;
+    QVBoxLayout* body;
+    WrapPanel* buttons;
+    QPointer<QWidget> initialFocus;
+    int preferredWidth = 440;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,381 @@
+#include "Theme/Style.h"
+
+#include "Theme/Icon.h"
+#include "Theme/Painting.h"
+#include "Theme/Theme.h"
+
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSlider>
+#include <QStyleOption>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int fieldPadding = 10;
+constexpr int comboArrowWidth = 30;
+constexpr int scrollBarExtent = 10;
+constexpr int shortestScrollThumb = 32;
+
+/// What every drawing routine asks of its option.
+struct Look {
+    explicit Look(const QStyleOption& option)
+        : Colors(Theme::Colors(option.palette)),
+          IsEnabled(option.state & QStyle::State_Enabled),
+          IsHovered(IsEnabled && option.state & QStyle::State_MouseOver),
+          IsPressed(option.state & QStyle::State_Sunken),
+          IsOn(option.state & QStyle::State_On),
+          HasFocus(option.state & QStyle::State_HasFocus),
+          ShowsFocus(HasFocus && option.state & QStyle::State_KeyboardFocusChange) {}
+
+    QColor Overlay() const { return IsPressed ? Colors.Pressed : IsHovered ? Colors.Hover : Qt::transparent; }
+    QColor Text() const { return IsEnabled ? Colors.Text : Colors.DisabledText; }
+    QColor QuietText() const { return IsEnabled ? Colors.QuietText : Colors.DisabledText; }
+    QColor Accent() const { return IsEnabled ? Colors.Accent : Colors.DisabledText; }
+    QColor Border() const { return IsEnabled ? Colors.FieldBorder : Colors.Line; }
+
+    const ThemeColors& Colors;
+    bool IsEnabled, IsHovered, IsPressed, IsOn, HasFocus, ShowsFocus;
+};
+
+bool IsPrimary(const QStyleOptionButton& button) {
+    return button.features & QStyleOptionButton::DefaultButton && button.state & QStyle::State_Enabled;
+}
+
+void DrawButtonBox(const QStyleOptionButton& button, QPainter& painter) {
+    const Look look(button);
+    const QColor border = look.IsOn ? look.Accent() : look.Border();
+    if (IsPrimary(button))
+        PaintBox(painter, button.rect, Theme::ControlRadius, look.Colors.Accent);
+    else if (!(button.features & QStyleOptionButton::Flat) || look.IsOn)
+        PaintBox(painter, button.rect, Theme::ControlRadius, look.Colors.Field, border);
+    PaintBox(painter, button.rect, Theme::ControlRadius, look.Overlay());
+    if (look.ShowsFocus)
+        PaintFocusRing(painter, button.rect, Theme::ControlRadius, look.Colors);
+}
+
+void DrawButtonLabel(const QStyleOptionButton& button, QPainter& painter) {
+    const Look look(button);
+    const QColor color = IsPrimary(button) ? look.Colors.OnAccent : look.Text();
+    const int iconWidth = button.icon.isNull() ? 0 : button.iconSize.width();
+    const int textStart = iconWidth + (iconWidth > 0 && !button.text.isEmpty() ? Theme::Spacing : 0);
+    const QString text = button.fontMetrics.elidedText(button.text, Qt::ElideRight, button.rect.width() - textStart,
+                                                       Qt::TextShowMnemonic);
+    const int width = textStart + button.fontMetrics.size(Qt::TextShowMnemonic, text).width();
+    const QRect content = button.rect.adjusted((button.rect.width() - width) / 2, 0, 0, 0);
+
+    const QRect iconArea(content.topLeft(), QSize(iconWidth, content.height()));
+    if (const std::string name = button.icon.name().toStdString(); !name.empty())
+        PaintIcon(painter, Icon{name}, iconArea, color, iconWidth);
+    else
+        button.icon.paint(&painter, iconArea);
+    painter.setPen(color);
+    painter.drawText(content.adjusted(textStart, 0, 0, 0), Qt::AlignVCenter | Qt::TextHideMnemonic, text);
+}
+
+void DrawIndicator(const QStyleOption& option, QPainter& painter, bool isRound) {
+    const Look look(option);
+    const int side = std::min(option.rect.width(), option.rect.height());
+    const QRect box = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {side, side}, option.rect);
+    const double radius = isRound ? side / 2.0 : Theme::ControlRadius;
+    const bool isMixed = option.state & QStyle::State_NoChange;
+    if (!look.IsOn && !isMixed) {
+        PaintBox(painter, box, radius, look.Overlay(), look.QuietText());
+        return;
+    }
+
+    PaintBox(painter, box, radius, look.Accent());
+    PaintBox(painter, box, radius, look.Overlay());
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(box.topLeft());
+    painter.scale(side / 18.0, side / 18.0);
+    painter.setPen(QPen(look.Colors.OnAccent, isRound ? 8 : 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    if (isRound)
+        painter.drawPoint(QPointF(9, 9));
+    else if (isMixed)
+        painter.drawLine(QPointF(5.5, 9), QPointF(12.5, 9));
+    else
+        painter.drawPolyline(QPolygonF({{5.2, 9.4}, {7.9, 12}, {12.8, 6.3}}));
+    painter.restore();
+}
+
+void DrawComboBox(const QStyleOption& option, QPainter& painter) {
+    const Look look(option);
+    const QColor border = look.ShowsFocus || look.IsOn ? look.Accent() : look.Border();
+    PaintBox(painter, option.rect, Theme::ControlRadius, look.Colors.Field, border);
+    PaintBox(painter, option.rect, Theme::ControlRadius, look.Overlay());
+    const QRect arrow = option.rect.adjusted(option.rect.width() - Theme::Scaled(comboArrowWidth), 0, 0, 0);
+    PaintIcon(painter, "chevron-down"_icon, arrow, look.Text(), Theme::Scaled(12));
+}
+
+void DrawComboBoxLabel(const QStyleOptionComboBox& combo, QRect area, QPainter& painter) {
+    if (!combo.currentIcon.isNull()) {
+        combo.currentIcon.paint(&painter, QRect(area.topLeft(), QSize(combo.iconSize.width(), area.height())));
+        area.setLeft(area.left() + combo.iconSize.width() + Theme::Spacing);
+    }
+    if (combo.editable)
+        return;
+    painter.setPen(Look(combo).Text());
+    painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine,
+                     combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight, area.width()));
+}
+
+void DrawScrollThumb(const QStyleOptionSlider& bar, const QRectF& thumb, QPainter& painter) {
+    if (bar.minimum == bar.maximum)
+        return;
+    const Look look(bar);
+    const bool isActive = look.IsHovered || look.IsPressed;
+    const double inset = isActive ? 2 : 3;
+    QColor color = look.Colors.QuietText;
+    color.setAlpha(isActive ? 230 : 130);
+    PaintBox(painter, thumb.adjusted(inset, inset, -inset, -inset), scrollBarExtent / 2.0 - inset, color);
+}
+
+/// A scroll bar without arrow buttons.
+QRect ScrollBarPart(const QStyleOptionSlider& bar, QStyle::SubControl part) {
+    const bool isHorizontal = bar.orientation == Qt::Horizontal;
+    const int length = isHorizontal ? bar.rect.width() : bar.rect.height();
+    const double range = static_cast<double>(bar.maximum) - bar.minimum;
+    const int share = range > 0 ? static_cast<int>(length * (bar.pageStep / (range + bar.pageStep))) : length;
+    const int thumb = std::min(std::max(share, shortestScrollThumb), length);
+    const int start =
+        QStyle::sliderPositionFromValue(bar.minimum, bar.maximum, bar.sliderPosition, length - thumb, bar.upsideDown);
+    const auto span = [&](int from, int to) {
+        return isHorizontal ? QRect(from, 0, to - from, bar.rect.height())
+                            : QRect(0, from, bar.rect.width(), to - from);
+    };
+    switch (part) {
+    case QStyle::SC_ScrollBarGroove: return span(0, length);
+    case QStyle::SC_ScrollBarSubPage: return span(0, start);
+    case QStyle::SC_ScrollBarSlider: return span(start, start + thumb);
+    case QStyle::SC_ScrollBarAddPage: return span(start + thumb, length);
+    default: return {};
+    }
+}
+
+void DrawProgressBar(const QStyleOptionProgressBar& bar, QPainter& painter) {
+    const Look look(bar);
+    QRectF track(bar.rect.left(), bar.rect.center().y() - 1, bar.rect.width(), 4);
+    PaintBox(painter, track, 2, look.Colors.FieldBorder);
+    if (bar.maximum <= bar.minimum || bar.progress <= bar.minimum)
+        return;
+    track.setWidth(track.width() * (bar.progress - bar.minimum) / (bar.maximum - bar.minimum));
+    PaintBox(painter, track, 2, look.Accent());
+}
+
+void DrawItemBackground(const QStyleOption& option, QPainter& painter) {
+    const Look look(option);
+    const QColor fill = option.state & QStyle::State_Selected ? look.Colors.Pressed : look.Overlay();
+    painter.fillRect(option.rect, fill);
+}
+
+/// Selected rows get a quiet tint here, on which the usual text stays readable.
+template <class Option>
+Option WithQuietSelection(Option option) {
+    const ThemeColors& colors = Theme::Colors(option.palette);
+    option.palette.setColor(QPalette::Highlight, colors.Line);
+    option.palette.setColor(QPalette::HighlightedText, colors.Text);
+    return option;
+}
+
+bool ChangesOnWheel(const QObject* object) {
+    return qobject_cast<const QComboBox*>(object) || qobject_cast<const QAbstractSpinBox*>(object) ||
+           qobject_cast<const QSlider*>(object);
+}
+
+bool IsCommandButton(const QObject* object) {
+    return qobject_cast<const QPushButton*>(object) || qobject_cast<const QToolButton*>(object);
+}
+
+} // namespace
+
+Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
+
+void Style::polish(QWidget* widget) {
+    QProxyStyle::polish(widget);
+    if (widget->windowType() == Qt::Popup)
+        widget->setAttribute(Qt::WA_WindowPropagation); // Menus and drop-down lists follow their window's theme.
+    if (auto* view = qobject_cast<QAbstractItemView*>(widget))
+        view->viewport()->setAttribute(Qt::WA_Hover);
+    if (ChangesOnWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
+        widget->setFocusPolicy(Qt::StrongFocus);
+    if (ChangesOnWheel(widget) || qobject_cast<QAbstractButton*>(widget))
+        widget->installEventFilter(this);
+    if (qobject_cast<QScrollBar*>(widget))
+        widget->setAttribute(Qt::WA_OpaquePaintEvent, false); // Only the thumb is drawn.
+}
+
+bool Style::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Wheel && ChangesOnWheel(watched)) {
+        event->ignore(); // So that it travels on to the page.
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        QWidget* window = static_cast<QWidget*>(watched)->window();
+        window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+        // Still focused, so the button takes no focus itself. Its command must see what was typed.
+        if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && watched->parent() != textBox)
+            textBox->clearFocus();
+    }
+    if (event->type() == QEvent::KeyPress && IsCommandButton(watched)) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (isEnter && !(key->modifiers() & ~Qt::KeypadModifier)) {
+            if (!key->isAutoRepeat()) // A held key must not answer the question that it has just raised.
+                static_cast<QAbstractButton*>(watched)->click();
+            return true;
+        }
+    }
+    return QProxyStyle::eventFilter(watched, event);
+}
+
+void Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                          const QWidget* widget) const {
+    const Look look(*option);
+    switch (element) {
+    case PE_PanelButtonTool:
+        return PaintBox(*painter, option->rect, Theme::ControlRadius, look.IsOn ? look.Colors.Hover : look.Overlay());
+    case PE_PanelLineEdit:
+        if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option); frame && frame->lineWidth > 0)
+            PaintBox(*painter, option->rect, Theme::ControlRadius, look.Colors.Field,
+                     look.HasFocus ? look.Accent() : look.Border());
+        return;
+    case PE_Frame: return PaintBox(*painter, option->rect, 0, Qt::transparent, look.Colors.FieldBorder);
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorItemViewItemCheck: return DrawIndicator(*option, *painter, false);
+    case PE_IndicatorRadioButton: return DrawIndicator(*option, *painter, true);
+    case PE_FrameFocusRect:
+        if (option->state & State_KeyboardFocusChange)
+            PaintFocusRing(*painter, option->rect, Theme::ControlRadius, look.Colors);
+        return;
+    case PE_PanelItemViewItem: return DrawItemBackground(*option, *painter);
+    case PE_PanelItemViewRow:
+    case PE_PanelScrollAreaCorner: return;
+    case PE_PanelMenu:
+    case PE_PanelTipLabel: return PaintBox(*painter, option->rect, 0, look.Colors.Card, look.Colors.FieldBorder);
+    default: QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+void Style::drawControl(ControlElement element, const QStyleOption* option, QPainter* painter,
+                        const QWidget* widget) const {
+    if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && element == CE_PushButton) {
+        DrawButtonBox(*button, *painter);
+        return DrawButtonLabel(*button, *painter);
+    }
+    if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
+        combo && element == CE_ComboBoxLabel)
+        return DrawComboBoxLabel(*combo, subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget), *painter);
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionProgressBar*>(option); bar && element == CE_ProgressBar)
+        return DrawProgressBar(*bar, *painter);
+    if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
+        const auto quiet = WithQuietSelection(*item);
+        return QProxyStyle::drawControl(element, &quiet, painter, widget);
+    }
+    if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
+        const auto quiet = WithQuietSelection(*item);
+        return QProxyStyle::drawControl(element, &quiet, painter, widget);
+    }
+    QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                               const QWidget* widget) const {
+    if (control == CC_ComboBox)
+        return DrawComboBox(*option, *painter);
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); bar && control == CC_ScrollBar)
+        return DrawScrollThumb(*bar, ScrollBarPart(*bar, SC_ScrollBarSlider), *painter);
+    QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+int Style::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
+    switch (metric) {
+    case PM_IndicatorWidth:
+    case PM_IndicatorHeight:
+    case PM_ExclusiveIndicatorWidth:
+    case PM_ExclusiveIndicatorHeight: return Theme::Scaled(18);
+    case PM_CheckBoxLabelSpacing:
+    case PM_RadioButtonLabelSpacing:
+    case PM_LayoutHorizontalSpacing:
+    case PM_LayoutVerticalSpacing: return Theme::Spacing;
+    case PM_LayoutLeftMargin:
+    case PM_LayoutTopMargin:
+    case PM_LayoutRightMargin:
+    case PM_LayoutBottomMargin:
+    case PM_ButtonShiftHorizontal:
+    case PM_ButtonShiftVertical: return 0;
+    case PM_ButtonIconSize:
+    case PM_SmallIconSize: return Theme::Scaled(Theme::IconSize);
+    case PM_ScrollBarExtent: return scrollBarExtent;
+    case PM_ToolTipLabelFrameWidth: return 5;
+    case PM_FocusFrameHMargin: // Also the padding of the text in a list's rows.
+        return qobject_cast<const QAbstractItemView*>(widget) ? fieldPadding - 2 : 2;
+    default: return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+}
+
+int Style::styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                     QStyleHintReturn* result) const {
+    switch (hint) {
+    case SH_UnderlineShortcut:
+    case SH_EtchDisabledText:
+    case SH_ComboBox_Popup:
+    case SH_DialogButtonBox_ButtonsHaveIcons:
+    case SH_MenuBar_AltKeyNavigation: return false;
+    case SH_ScrollBar_LeftClickAbsolutePosition: return true;
+    case SH_ScrollBar_ContextMenu: return false;
+    default: return QProxyStyle::styleHint(hint, option, widget, result);
+    }
+}
+
+QSize Style::sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
+                              const QWidget* widget) const {
+    const int height = std::max(contents.height(), Theme::ControlHeight());
+    const QSize usual = QProxyStyle::sizeFromContents(type, option, contents, widget);
+    switch (type) {
+    case CT_PushButton: return {contents.width() + 2 * Theme::Scaled(14), height};
+    case CT_LineEdit: return {contents.width() + 2 * fieldPadding, height};
+    case CT_ComboBox: return {contents.width() + fieldPadding + Theme::Scaled(comboArrowWidth) + 2, height};
+    case CT_SpinBox: return {usual.width(), height};
+    case CT_CheckBox:
+    case CT_RadioButton: return {usual.width(), std::max(contents.height(), Theme::Scaled(22))};
+    case CT_ItemViewItem:
+    case CT_MenuItem:
+        // Separators are far lower than a line of text, and stay so.
+        return usual.height() < option->fontMetrics.height() ? usual : usual.expandedTo({0, Theme::Scaled(28)});
+    case CT_ProgressBar: return {contents.width(), Theme::Spacing};
+    default: return usual;
+    }
+}
+
+QRect Style::subElementRect(SubElement element, const QStyleOption* option, const QWidget* widget) const {
+    if (const auto* frame = qstyleoption_cast<const QStyleOptionFrame*>(option);
+        frame && frame->lineWidth > 0 && element == SE_LineEditContents)
+        return option->rect.adjusted(fieldPadding - 2, 1, 4 - fieldPadding, -1); // The box adds two pixels itself.
+    return QProxyStyle::subElementRect(element, option, widget);
+}
+
+QRect Style::subControlRect(ComplexControl control, const QStyleOptionComplex* option, SubControl part,
+                            const QWidget* widget) const {
+    if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); bar && control == CC_ScrollBar)
+        return ScrollBarPart(*bar, part);
+    const int arrow = Theme::Scaled(comboArrowWidth);
+    if (control == CC_ComboBox && part == SC_ComboBoxEditField)
+        return option->rect.adjusted(fieldPadding, 1, -arrow, -1);
+    if (control == CC_ComboBox && part == SC_ComboBoxArrow)
+        return option->rect.adjusted(option->rect.width() - arrow, 0, 0, 0);
+    return QProxyStyle::subControlRect(control, option, part, widget);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,150 @@
+#include "Support/Window/Input.h"
+
+#include "CoreComponents/PlainText.h"
+#include "Platform/PathText.h"
+#include "Support/Wait.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+namespace Vistaloom::Testing {
+namespace {
+
+void SendMouse(QTest::MouseAction action, QWidget& widget, QPoint position, Qt::MouseButton button) {
+    QWidget* window = widget.window();
+    // To QTest the origin means the middle.
+    const QPoint inWindow = widget.mapTo(window, position);
+    QTest::mouseEvent(action, window->windowHandle(), button, {}, inWindow.isNull() ? QPoint(1, 0) : inWindow);
+}
+
+} // namespace
+
+QString NameOf(const QWidget& widget) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
+        return UnescapeAmpersands(button->text());
+    if (const auto* label = qobject_cast<const QLabel*>(&widget))
+        return label->text();
+    return widget.accessibleName();
+}
+
+bool ShowsText(const QWidget& root, const QString& text) {
+    return TryFind<QLabel>(root, text) || TryFind<QAbstractButton>(root, text);
+}
+
+void MoveTo(QWidget& widget, QPoint position) {
+    SendMouse(QTest::MouseMove, widget, position, Qt::NoButton);
+}
+
+void Hover(QWidget& widget) {
+    RunQueuedWork();
+    MoveTo(widget, widget.rect().center());
+}
+
+void Press(QWidget& widget, QPoint position, Qt::MouseButton button) {
+    MoveTo(widget, position);
+    SendMouse(QTest::MousePress, widget, position, button);
+}
+
+void Release(QWidget& widget, QPoint position, Qt::MouseButton button) {
+    SendMouse(QTest::MouseRelease, widget, position, button);
+    RunQueuedWork();
+}
+
+void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
+    QWidget& window = *widget.window(); // The press may be the end of the widget.
+    const QPoint inWindow = widget.mapTo(&window, position);
+    Press(window, inWindow, button);
+    Release(window, inWindow, button);
+}
+
+void Click(QWidget& widget) {
+    RunQueuedWork();
+    for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(ancestor))
+            area->ensureWidgetVisible(&widget);
+    // Near the left, where a check box has its box however wide it is.
+    Click(widget, QPoint(std::min(widget.width(), widget.height()) / 2, widget.height() / 2));
+}
+
+void Click(QWidget& root, const QString& name) {
+    RunQueuedWork();
+    Click(Find(root, name));
+}
+
+void Drag(QWidget& widget, QPoint from, QPoint to) {
+    Press(widget, from);
+    MoveTo(widget, (from + to) / 2);
+    MoveTo(widget, to);
+    Release(widget, to);
+}
+
+void Wheel(QWidget& widget, int notches) {
+    const QPoint global = widget.mapToGlobal(widget.rect().center());
+    QWheelEvent event(widget.window()->mapFromGlobal(global), global, {}, QPoint(0, -120 * notches), Qt::NoButton, {},
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(widget.window()->windowHandle(), &event);
+}
+
+void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+    QTest::keyClick(window.window()->windowHandle(), key, modifiers);
+    RunQueuedWork();
+}
+
+void Type(QWidget& textBox, const QString& text) {
+    Click(textBox);
+    PressKey(textBox, Qt::Key_A, Qt::ControlModifier);
+    PressKey(textBox, Qt::Key_Backspace);
+    for (const QChar character : text)
+        QTest::sendKeyEvent(QTest::Click, textBox.window()->windowHandle(), Qt::Key(character.toUpper().unicode()),
+                            QString(character), {});
+}
+
+void Enter(QWidget& textBox, const QString& text) {
+    Type(textBox, text);
+    PressKey(textBox, Qt::Key_Return);
+}
+
+void Choose(QWidget& comboBox, const QString& name) {
+    auto& box = dynamic_cast<QComboBox&>(comboBox);
+    const int index = box.findText(name);
+    if (index < 0)
+        throw std::runtime_error("There is no option called \"" + name.toStdString() + "\".");
+    QWidget* window = box.window();
+    box.showPopup();
+    box.view()->setCurrentIndex(box.model()->index(index, 0));
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    window->activateWindow();
+    RunQueuedWork();
+}
+
+void AnswerFilePicker(const std::filesystem::path& path) {
+    QFileDialog* picker = nullptr;
+    if (!WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+        throw std::runtime_error("No file picker is open.");
+    QWidget* owner = picker->parentWidget();
+    if (path.empty()) {
+        picker->reject();
+    } else {
+        picker->findChild<QLineEdit*>("fileNameEdit")->setText(ToStoredText(path));
+        static_cast<QDialog*>(picker)->accept();
+    }
+    if (owner)
+        owner->activateWindow();
+    RunQueuedWork();
+}
+
+QImage Screenshot(QWidget& widget, const QString& name) {
+    RunQueuedWork();
+    QImage picture = widget.grab().toImage();
+    if (const QString folder = qEnvironmentVariable("VISTALOOM_SCREENSHOTS"); !folder.isEmpty())
+        picture.save(folder + '/' + name + ".png");
+    return picture;
+}
+
+} // namespace Vistaloom::Testing
