@@ -1,0 +1,58 @@
+#include "Settings/Files/AppTemporaryFileManager.h"
+
+#include "Foundation/FileHelper.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
+#include "Platform/Pool.h"
+
+namespace Vistaloom {
+
+namespace {
+
+std::filesystem::path FolderPath() {
+    return AppFolders::Temporary() / "temp";
+}
+
+StorageFolderPtr TryReplaceFolder(const std::filesystem::path& path) {
+    // What cannot be removed only takes up room.
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+    try {
+        CreatePrivateFolder(path);
+        return StorageFolder::FromPath(path);
+    } catch (const FileError&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+AppTemporaryFileManager& AppTemporaryFileManager::AppManager() {
+    static auto& manager = *new AppTemporaryFileManager;
+    return manager;
+}
+
+Task<StorageFolderPtr> AppTemporaryFileManager::GetAppTempFolder() {
+    const auto held = co_await openingLock.LockAsync();
+    if (!folder)
+        folder = co_await RunOnPool([path = FolderPath()] { return TryReplaceFolder(path); });
+    co_return folder;
+}
+
+Task<StorageFilePtr> AppTemporaryFileManager::CreateTemporaryFile() {
+    if (!co_await GetAppTempFolder())
+        co_return nullptr;
+    co_return co_await RunOnPool([path = folder->Path() / (Guid::NewGuid().ToString().toStdString() + ".tmp")] {
+        // Cache cleaners may remove the folder while the program runs.
+        CreatePrivateFolder(path.parent_path());
+        CommitFile(path, {}, NameCollisionOption::FailIfExists);
+        return StorageFile::FromPath(path);
+    });
+}
+
+bool AppTemporaryFileManager::IsInTemporaryFolder(const StorageItem* item) {
+    return item && FileHelper::IsPathInFolder(item->Path(), FolderPath());
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "Platform/AsyncLock.h"
+#include "Platform/StorageItem.h"
+
+namespace Vistaloom {
+
+/// The folder for this run's temporary files, which is emptied at its first use. Interface thread.
+class AppTemporaryFileManager : public TaskOwner {
+public:
+    static AppTemporaryFileManager& AppManager();
+
+    /// Null when the folder cannot be made; the next call tries again.
+    Task<StorageFolderPtr> GetAppTempFolder();
+    /// A new, empty file with a random name, which the caller moves or deletes. Null without the folder; throws
+    /// FileError when the file cannot be made in it.
+    Task<StorageFilePtr> CreateTemporaryFile();
+    /// Goes by the path alone. From any thread.
+    static bool IsInTemporaryFolder(const StorageItem* item);
+
+private:
+    AsyncLock openingLock;
+    StorageFolderPtr folder;
+};
+
+} // namespace Vistaloom

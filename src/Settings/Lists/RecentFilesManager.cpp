@@ -1,0 +1,62 @@
+#include "Settings/Lists/RecentFilesManager.h"
+
+namespace Vistaloom {
+
+RecentFilesManager::RecentFilesManager()
+    : QuickAccessItemsManager({.MaxItems = RecentFilesSettings::AbsoluteMaxRecentFiles, .IsNewestFirst = true}) {}
+
+QuickAccessItemPtr RecentFilesManager::AddOpenedFile(const StorageFilePtr& file, const StorageFolderPtr& folder,
+                                                     QuickAccessItemLoadOption loadOption) {
+    if (IsDisabledByDataLoadError() || !isEnabled || !file)
+        return nullptr;
+
+    Items entries = GetItems();
+    const auto earlier =
+        std::ranges::find_if(entries, [&](const auto& entry) { return entry->MatchesStorageItem(*file); });
+    const bool isKnown = earlier != entries.end();
+    const bool isInPlace = isKnown && earlier == entries.begin() && (*earlier)->LoadOption == loadOption;
+
+    const auto entry =
+        isInPlace ? *earlier : std::make_shared<QuickAccessItem>(isKnown ? **earlier : QuickAccessItem());
+    if (folder && folder != entry->CorrespondingLoadedFolder) {
+        entry->CorrespondingLoadedFolder = folder;
+        if (!isInPlace)
+            entry->FolderToken = {};
+    }
+    entry->CorrespondingLoadedFile = file;
+    entry->Path = file->Path();
+    entry->LoadOption = loadOption;
+    entry->AddedDate = DateTimeOffset::Now();
+    if (isInPlace)
+        return entry;
+
+    if (isKnown)
+        entries.erase(earlier);
+    entries.insert(entries.begin(), entry);
+    SetItems(std::move(entries));
+    return entry;
+}
+
+void RecentFilesManager::SetSettings(const RecentFilesSettings& settings) {
+    SetPolicy({
+        .MaxItems = std::min(settings.MaxRecentFiles, RecentFilesSettings::AbsoluteMaxRecentFiles),
+        .MaxItemsPerFolder = settings.MaxRecentFilesPerFolder,
+        .IsNewestFirst = true,
+    });
+}
+
+void RecentFilesManager::Disable() {
+    if (std::exchange(isEnabled, false))
+        ClearItems();
+}
+
+Task<StorageFilePtr> RecentFilesManager::GetFileFromQuickAccessItemAndRefreshAsNeeded(QuickAccessItemPtr item) {
+    const StorageFilePtr file = co_await QuickAccessItemsManager::GetFileFromQuickAccessItemAndRefreshAsNeeded(item);
+    if (file)
+        EnsureListConformsToSettings(); // A file that has moved may now be listed twice.
+    else
+        RemoveItem(*item);
+    co_return file;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,87 @@
+#include "Settings/Stores/AppStoredDataManager.h"
+
+#include "Settings/Lists/AppStoredDataJson.h"
+
+namespace Vistaloom {
+
+namespace {
+
+std::vector<QuickAccessItem> OrEmpty(const std::optional<std::vector<QuickAccessItem>>& list) {
+    return list.value_or(std::vector<QuickAccessItem>());
+}
+
+QSet<QString> TokensOf(const AppStoredData& data) {
+    QSet<QString> tokens;
+    for (const auto* list : {&data.QuickAccessItems, &data.RecentFiles})
+        for (const QuickAccessItem& item : OrEmpty(*list))
+            tokens << item.FileToken << item.FolderToken;
+    return tokens;
+}
+
+} // namespace
+
+AppStoredDataManager& AppStoredDataManager::AppManager() {
+    static auto& manager = *new AppStoredDataManager("app-stored-data.json");
+    return manager;
+}
+
+AppStoredDataManager::AppStoredDataManager(const std::filesystem::path& file) : JsonStore(file) {
+    for (auto* list : std::array<QuickAccessItemsManager*, 2>{&quickAccessItems, &recentFiles}) {
+        connect(list, &QuickAccessItemsManager::ItemsChanged, this, [this](QuickAccessItemsChangedReason reason) {
+            if (reason != QuickAccessItemsChangedReason::Load)
+                MarkNeedsSaving();
+        });
+        connect(list, &QuickAccessItemsManager::ItemPropertiesUpdated, this, [this] { MarkNeedsSaving(); });
+        connect(this, &JsonStore::IsSavingBlockedChanged, list,
+                [this, list] { list->SetIsDisabledByDataLoadError(IsSavingBlocked()); });
+    }
+}
+
+Task<bool> AppStoredDataManager::IsSpaceInQuickAccessListForItems(int count) {
+    co_await EnsureLoaded();
+    co_return count <= QuickAccessItemsManager::AbsoluteMaxQuickAccessListFiles - quickAccessItems.EntryCount();
+}
+
+Task<AppStoredData> AppStoredDataManager::GetAppStoredData(AppStoredDataIncludeOptions options) {
+    co_await EnsureLoaded();
+    co_await SaveIfNeeded();
+    co_return Snapshot(options);
+}
+
+Task<bool> AppStoredDataManager::LoadFromAppStoredData(AppStoredData data, AppStoredDataIncludeOptions options) {
+    co_await ForceUnblock();
+    if (options.QuickAccessList)
+        quickAccessItems.ReplaceItems(OrEmpty(data.QuickAccessItems));
+    if (options.RecentFiles)
+        recentFiles.ReplaceItems(OrEmpty(data.RecentFiles));
+    co_return co_await SaveIfNeeded();
+}
+
+JsonStore::Parser AppStoredDataManager::GetParser() {
+    return [this](const Json& content) -> ApplyStep {
+        return [this, data = FromJson<AppStoredData>(content)] {
+            tokens.Hold(TokensOf(data));
+            quickAccessItems.LoadStoredItems(OrEmpty(data.QuickAccessItems));
+            recentFiles.LoadStoredItems(OrEmpty(data.RecentFiles));
+        };
+    };
+}
+
+Task<JsonStore::Serializer> AppStoredDataManager::PrepareSave() {
+    co_await quickAccessItems.SyncWithFutureAccessList(&tokens);
+    co_await recentFiles.SyncWithFutureAccessList(&tokens);
+    AppStoredData data = Snapshot({});
+    tokens.SetInUse(TokensOf(data));
+    co_return [data = std::move(data)] { return ToJson(data); };
+}
+
+AppStoredData AppStoredDataManager::Snapshot(AppStoredDataIncludeOptions options) const {
+    AppStoredData data;
+    if (options.QuickAccessList)
+        data.QuickAccessItems = quickAccessItems.Snapshot();
+    if (options.RecentFiles)
+        data.RecentFiles = recentFiles.Snapshot();
+    return data;
+}
+
+} // namespace Vistaloom
