@@ -160,7 +160,7 @@ float EffectGraph::Measure(int side, bool beforeEffects) const {
 }
 
 EffectNodePtr EffectGraph::Register(std::shared_ptr<EffectNode> node) {
-    node->KernelData = std::exchange(kernelData, {});
+    node->KernelData = kernelData;
     node->Key = EffectKey(key).Add(level.Size, ++nodesInStep).Value;
     return node;
 }

@@ -71,8 +71,8 @@ public:
     EffectNodePtr Cached(EffectNodePtr input, int tileSide = EffectNode::TileSide);
     /// Cached, unless rendering it again is as quick. It keeps the work of a chain from multiplying.
     EffectNodePtr Shared(EffectNodePtr input);
-    /// Ties data that a kernel points to to the life of the next node that is added.
-    void KeepAlive(std::shared_ptr<const void> data) { kernelData.push_back(std::move(data)); }
+    /// Keeps data that a kernel points to for as long as any node of the graph lives.
+    void KeepAlive(std::shared_ptr<const void> data) { kernelData->push_back(std::move(data)); }
 
 private:
     /// The image at the moment when an effect was about to act.
@@ -105,7 +105,8 @@ private:
     int nodesInStep = 0;
     bool isUnchanged = true;
 
-    std::vector<std::shared_ptr<const void>> kernelData;
+    using KernelData = std::vector<std::shared_ptr<const void>>;
+    const std::shared_ptr<KernelData> kernelData = std::make_shared<KernelData>();
 
     /// The effect being realised; null between effects.
     const IEffectData* current = nullptr;

@@ -24,7 +24,7 @@ public:
     /// Equal for nodes that give equal pixels. Set by the graph.
     std::uint64_t Key = 0;
     /// Tables that the kernel points to.
-    std::vector<std::shared_ptr<const void>> KernelData;
+    std::shared_ptr<const void> KernelData;
 
     /// Fills a view that lies within the image.
     virtual void Render(const TileView& out) const = 0;

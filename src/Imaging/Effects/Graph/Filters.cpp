@@ -201,6 +201,17 @@ EffectNodePtr Convolve(EffectGraph& graph, EffectNodePtr input, std::vector<Filt
     });
 }
 
+EffectNodePtr Derivative(EffectGraph& graph, EffectNodePtr input, double x, double y, float side) {
+    const auto smoothing = [side](int offset) { return offset == 0 ? 1 - 2 * side : side; };
+    std::vector<FilterTap> taps;
+    for (int j = -1; j <= 1; ++j)
+        for (int i = -1; i <= 1; ++i)
+            if (const double weight = x * graph.ScaleX() * i * smoothing(j) + y * graph.ScaleY() * j * smoothing(i);
+                weight != 0)
+                taps.push_back({i, j, float(weight / 2)});
+    return Convolve(graph, std::move(input), std::move(taps));
+}
+
 EffectNodePtr GaussianBlur(EffectGraph& graph, EffectNodePtr input, double sigmaX, double sigmaY) {
     const QSize size = input->Size;
     const QSize block(ReductionFor(sigmaX), ReductionFor(sigmaY));

@@ -21,6 +21,10 @@ EffectNodePtr Unpremultiplied(EffectGraph& graph, const EffectNodePtr& input);
 
 EffectNodePtr Convolve(EffectGraph& graph, EffectNodePtr input, std::vector<FilterTap> taps);
 
+/// How much the image rises for each pixel of the full image along (x, y). `side` is the weight of each of the two
+/// neighbouring rows: a quarter gives Sobel's operator and a third Prewitt's.
+EffectNodePtr Derivative(EffectGraph& graph, EffectNodePtr input, double x, double y, float side = 0.25F);
+
 /// Its cost does not grow with sigma.
 EffectNodePtr GaussianBlur(EffectGraph& graph, EffectNodePtr input, double sigmaX, double sigmaY);
 /// A Gaussian blur along one line; (x, y) is one standard deviation along it.

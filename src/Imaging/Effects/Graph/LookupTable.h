@@ -4,6 +4,8 @@
 #include "Imaging/Effects/EffectValues.h"
 #include "Imaging/Effects/Graph/PixelMath.h"
 
+#include <functional>
+
 namespace Vistaloom {
 
 class EffectGraph;
@@ -13,6 +15,7 @@ class LookupTable {
 public:
     /// See CurvesEffectRealizer::Sample.
     LookupTable(EffectGraph& graph, const EffectCurve& curve, bool isSmooth);
+    LookupTable(EffectGraph& graph, const std::function<float(float)>& function);
 
     /// Beyond its ends the curve is flat.
     VISTALOOM_INLINE float operator()(float x) const {
@@ -25,7 +28,9 @@ private:
     /// A multiple of 255, so that every 8-bit level has a sample of its own.
     static constexpr int Intervals = 255 * 8;
 
-    const float* samples;
+    void Keep(EffectGraph& graph, std::vector<float> table);
+
+    const float* samples = nullptr;
 };
 
 } // namespace Vistaloom

@@ -3,9 +3,11 @@
 
 #include "Imaging/Effects/Graph/Tile.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 #define VISTALOOM_INLINE [[gnu::always_inline]] inline
 
@@ -36,6 +38,11 @@ VISTALOOM_INLINE float Fraction(float x) {
 }
 VISTALOOM_INLINE float Finite(float x) {
     return std::isnan(x) ? 0 : Clamp(x, -Largest, Largest);
+}
+
+/// For a parameter without limits, which need not fit a float.
+inline float ToKernelNumber(double value) {
+    return float(std::clamp<double>(value, -Largest, Largest));
 }
 
 VISTALOOM_INLINE float SmoothStep(float from, float to, float x) {
