@@ -32,6 +32,8 @@ function(vistaloom_fill_target target pch)
     endforeach()
     target_sources(${target} PRIVATE ${sources})
     set_target_properties(${target} PROPERTIES AUTOMOC ON AUTOGEN_ORIGIN_DEPENDS OFF LINKER_LANGUAGE CXX)
+    # Qt 6.4's moc cannot parse <concepts> in a header that reaches it before any of Qt's own, and has no need to.
+    set_target_properties(${target} PROPERTIES AUTOMOC_MOC_OPTIONS -D_GLIBCXX_CONCEPTS)
     target_precompile_headers(${target} REUSE_FROM ${pch})
 endfunction()
 

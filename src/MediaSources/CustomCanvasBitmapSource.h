@@ -80,6 +80,7 @@ private:
     void HandleFrameChanged();
     void HandleFrameFailed(std::uint32_t frameIndex, const MediaLoadError& error);
     void HandleIsPlayingChanged(bool mediaEnded);
+    void AnnounceFrame();
 
     /// The page that was asked for and could not be decoded: the source stands on it, with nothing to show.
     std::optional<std::uint32_t> failedFrame;

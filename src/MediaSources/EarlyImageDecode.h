@@ -11,7 +11,8 @@ namespace Vistaloom::EarlyImageDecode {
 void Begin(const std::filesystem::path& absolutePath, QSize viewSize);
 
 struct Decode {
-    Task<PreparedImage> Result;
+    /// Empty after a failure.
+    Task<std::optional<PreparedImage>> Result;
     BasicCancellationObject Cancellation;
 };
 

@@ -9,7 +9,7 @@
 
 namespace Vistaloom {
 
-class CombinedExtraEffectData;
+struct CombinedExtraEffectData;
 class EffectRelatedDataForFile;
 class EffectsExtraState;
 

@@ -2,8 +2,8 @@
 // by priority within fixed limits and a memory budget, retries them, and announces the results. Interface thread.
 //
 // A part that is already loaded is answered inside the call that asks for it, so connect before asking. Listeners may
-// call the loader, and may destroy it: that stops its loads and ends all waits as cancelled. No record given to it is
-// null, except where that is said.
+// call the loader, and may destroy it: that stops its loads and cancels the tasks that wait for them. No record given
+// to it is null, except where that is said.
 #pragma once
 
 #include "MediaSources/LoadMediaOptions.h"
@@ -80,7 +80,8 @@ public:
     std::vector<RefreshFileDataForFileResult>
     RefreshFileDataForFiles(const CustomFileList& files, const FileLoadOptions& options, FileLoadOwnerKey mediaOwner);
     /// Loads media ahead of need, the first file by preference, as far as the limits and the memory allow.
-    void LoadFileMediaIfSpace(const CustomFileList& files, FileLoadOptions options = {});
+    /// The task completes when the requests have been made.
+    Task<> LoadFileMediaIfSpace(CustomFileList files, FileLoadOptions options = {});
 
     // Withdrawing. Waiting requests report `Canceled` in the next pass; decodes that nobody else wants stop at once.
 
@@ -125,6 +126,10 @@ Q_SIGNALS:
     void EffectChainAssetLoaderChanged(const Vistaloom::CustomFilePtr& file);
 
 private:
+    /// For calls that reach listeners, which may destroy the loader.
+    std::shared_ptr<FileLoadScheduler> HeldScheduler() const { return scheduler; }
+
+    const Dispatcher& dispatcher;
     std::shared_ptr<FileLoadScheduler> scheduler;
 };
 

@@ -1,0 +1,23 @@
+#include "Storage/CustomFolder.h"
+
+#include "Foundation/FileHelper.h"
+#include "Storage/Thumbnails/ThumbnailLoader.h"
+
+namespace Vistaloom {
+
+bool CustomFolder::FolderPropertiesMatch(const CustomFolder* a, const CustomFolder* b, bool fullCompare) {
+    return FileHelper::AreFoldersEqual(a ? a->folder.get() : nullptr, b ? b->folder.get() : nullptr, fullCompare);
+}
+
+std::optional<bool>
+CustomFolder::GetShouldUseSystemThumbnailAsFallback(const LoadThumbnailData&,
+                                                    std::optional<bool> useSystemThumbnailAsPrimaryType) const {
+    return useSystemThumbnailAsPrimaryType.value_or(false) ? std::nullopt : std::optional(true);
+}
+
+Task<CustomMediaLoadResult> CustomFolder::LoadThumbnail(LoadThumbnailDataPtr request, bool useSystemThumbnail,
+                                                        CancellationToken cancellation) const {
+    return ThumbnailLoader::LoadForFolder(folder->Path(), std::move(request), useSystemThumbnail, cancellation);
+}
+
+} // namespace Vistaloom

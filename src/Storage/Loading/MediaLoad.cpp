@@ -1,0 +1,86 @@
+// Loads a file's media source, of the kind that the file and the options call for.
+#include "Imaging/Metadata/MediaPropertiesFactory.h"
+#include "MediaSources/CustomBitmapImageSource.h"
+#include "MediaSources/CustomCanvasBitmapSource.h"
+#include "MediaSources/CustomVideoSource.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Loading/FilePartLoad.h"
+#include "Storage/Loading/LoadedFileData.h"
+
+namespace Vistaloom {
+
+namespace {
+
+class MediaLoad final : public FilePartLoad {
+public:
+    explicit MediaLoad(CustomFilePtr file) : FilePartLoad(std::move(file), CustomFilePart::Media) {}
+
+private:
+    bool UsesCanvas() const {
+        return MediaOptions().SourceType == LoadMediaSourceType::CanvasBitmap && File()->CanLoadCanvasVirtualBitmap();
+    }
+
+    template <typename Source>
+    CustomFileDataLoadResult Keep(CustomMediaSourceWithLoadResult<Source> loaded) {
+        source = std::move(loaded.MediaSource);
+        return {std::move(loaded.LoadResult)};
+    }
+
+    Task<CustomFileDataLoadResult> Read(CustomFileDataRefreshType, CancellationToken cancellation) override {
+        source.reset();
+        const StorageFilePtr file = File()->File();
+
+        if (UsesCanvas()) {
+            const auto* saved = File()->FindSavedProperties();
+            const std::uint32_t frame = saved ? saved->StoredCurrentFrameIndex.value_or(0) : 0;
+            co_return Keep(co_await CustomCanvasBitmapSource::Load(file, MediaOptions(), frame, cancellation));
+        }
+        if (MediaOptions().PreviewOption == LoadPreviewOption::Only)
+            throw MediaLoadError::PreviewNotSupported();
+        if (!File()->IsVideo())
+            co_return Keep(co_await CustomBitmapImageSource::Load(file, MediaOptions(), cancellation));
+
+        std::optional<Size> dimensions;
+        if (const auto known = File()->GetDimensionsFromBasicMediaProperties())
+            dimensions.emplace(known->Width, known->Height);
+        co_return Keep(co_await CustomVideoSource::Load(file, dimensions, cancellation));
+    }
+
+    bool Store(CustomFileDataLoadResult& result) override {
+        if (MediaOptions().PreviewOption == LoadPreviewOption::Only &&
+            result.Error == CustomMediaIOError::PreviewNotSupported)
+            return false;
+
+        const auto* canvas = qobject_cast<const CustomCanvasBitmapSource*>(source.get());
+        if (UsesCanvas())
+            StoreDecodedProperties(canvas);
+        if (auto* saved = File()->FindSavedProperties();
+            saved && (!canvas || saved->StoredCurrentFrameIndex != canvas->CurrentFrameIndex()))
+            saved->StoredCurrentFrameIndex.reset();
+        ReplaceMediaSource(std::move(source));
+        return true;
+    }
+
+    /// They describe the first frame, so an image that opened at another leaves what was known.
+    void StoreDecodedProperties(const CustomCanvasBitmapSource* canvas) {
+        LoadedFileData& data = Data();
+        if (!canvas)
+            return data.DropPropertiesFromMediaSource();
+        const bool isFirstFrame = canvas->CurrentFrameIndex() == 0;
+        if (!isFirstFrame && data.PropertiesFromMediaSource)
+            return;
+        data.PropertiesFromMediaSource = std::make_shared<const ExtraPropertiesFromMediaSource>(
+            MediaPropertiesFactory::CreateExtraPropertiesFromFrameInfo(
+                data.DateModified(), isFirstFrame ? canvas->CurrentFrameInfo() : std::nullopt, canvas->FrameCount()));
+    }
+
+    CustomMediaSourcePtr source;
+};
+
+} // namespace
+
+std::shared_ptr<FilePartLoad> MakeMediaLoad(CustomFilePtr file) {
+    return std::make_shared<MediaLoad>(std::move(file));
+}
+
+} // namespace Vistaloom
