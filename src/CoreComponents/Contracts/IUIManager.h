@@ -15,7 +15,7 @@ class QWidget;
 
 namespace Vistaloom {
 
-class AppSuspendingOrExitingEventArgs;
+struct AppSuspendingOrExitingEventArgs;
 
 enum class BlockWindowKeyPressEventsKeyType { AllExceptEscapeAltFunction = 0, AllExceptAltFunction = 1, All = 2 };
 
