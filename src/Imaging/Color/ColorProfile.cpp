@@ -142,6 +142,12 @@ ColorProfilePtr ColorProfile::LoadFromBuffer(const QByteArray& bytes) {
     return recent.Get(bytes, [&] { return Parse(bytes); });
 }
 
+ColorProfilePtr ColorProfile::LoadFromDescription(const ColorDescription& color) {
+    if (const auto& codes = color.CodePoints)
+        return LoadFromCodePoints(codes->Primaries, codes->Transfer);
+    return color.IccProfile.isEmpty() ? nullptr : LoadFromBuffer(color.IccProfile);
+}
+
 ColorProfilePtr ColorProfile::LoadFromCodePoints(int primaries, int transfer) {
     static RecentCache<std::pair<int, int>, ColorProfilePtr> recent(16);
     return recent.Get({primaries, transfer}, [&]() -> ColorProfilePtr {

@@ -14,6 +14,7 @@
 namespace Vistaloom {
 
 class ColorProfile;
+struct ColorDescription;
 struct MatrixColorSpace;
 using ColorProfilePtr = std::shared_ptr<const ColorProfile>;
 
@@ -32,6 +33,9 @@ public:
 
     /// The space named by ITU-T H.273 code points, as in HEIF, AVIF and PNG. Null for codes that name none.
     static ColorProfilePtr LoadFromCodePoints(int primaries, int transfer);
+
+    /// The space that a file says its pixels are in. Null when it says nothing usable.
+    static ColorProfilePtr LoadFromDescription(const ColorDescription& color);
 
     /// A space given by its primaries and curves.
     static ColorProfilePtr Create(MatrixColorSpace space, QString description);

@@ -2,24 +2,24 @@
 
 #include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Effects/Graph/EffectGraph.h"
-#include "Imaging/Effects/Graph/EffectTileCache.h"
 
 namespace Vistaloom {
 
-namespace {
-
-constexpr std::size_t PrivateCacheBudget = std::size_t{96} << 20;
-
-} // namespace
-
 EffectPipeline::EffectPipeline(const EffectSnapshot& snapshot, const EffectSource& source, EffectSourceLevel level,
-                               std::shared_ptr<EffectTileCache> sharedCache)
-    : cache(sharedCache ? std::move(sharedCache) : std::make_shared<EffectTileCache>(PrivateCacheBudget)) {
-    EffectGraph graph(snapshot, source, std::move(level), *cache);
+                               EffectTileCache& cache) {
+    EffectGraph graph(snapshot, source, std::move(level), cache);
     if (snapshot.Root())
         graph.Apply(*snapshot.Root());
     image = graph.Image();
     colorSpace = graph.Space();
+}
+
+float EffectPipeline::MeasurePeak(const EffectSnapshot& snapshot, const EffectSource& source,
+                                  HdrToneMappingPrecision precision, EffectTileCache& cache) {
+    EffectGraph graph(snapshot, source, source.LevelCovering(1), cache);
+    if (snapshot.Root())
+        graph.Apply(*snapshot.Root());
+    return graph.MeasurePeak(precision);
 }
 
 void EffectPipeline::Render(const TileView& out) const {

@@ -13,9 +13,13 @@ class EffectTileCache;
 class EffectPipeline {
 public:
     /// Cheap, unless an effect has to measure the image. A cache that is handed in again makes the next render
-    /// quicker; without one the pipeline has a small one of its own.
+    /// quicker. It must outlive the pipeline.
     EffectPipeline(const EffectSnapshot& snapshot, const EffectSource& source, EffectSourceLevel level,
-                   std::shared_ptr<EffectTileCache> cache = nullptr);
+                   EffectTileCache& cache);
+
+    /// The brightest light that the chain gives, in multiples of SDR white. It is measured on a reduced level.
+    static float MeasurePeak(const EffectSnapshot& snapshot, const EffectSource& source,
+                             HdrToneMappingPrecision precision, EffectTileCache& cache);
 
     /// The space of the rendered pixels, which may lie beyond 0..1 in it. Effects can change the working space.
     const ColorProfilePtr& ColorSpace() const { return colorSpace; }
@@ -25,7 +29,6 @@ public:
     void Render(const TileView& out) const;
 
 private:
-    std::shared_ptr<EffectTileCache> cache;
     EffectNodePtr image;
     ColorProfilePtr colorSpace;
 };

@@ -1,6 +1,7 @@
 #include "Imaging/Render/ColorPlan.h"
 
 #include "Imaging/Color/MatrixColorSpace.h"
+#include "Imaging/Effects/EffectSnapshot.h"
 
 #include <cmath>
 
@@ -42,12 +43,6 @@ ColorProfilePtr DisplayProfile(const Options& options) {
     return isComposedInLinearLight ? ColorProfile::ScRgb() : ColorProfile::Srgb();
 }
 
-ColorProfilePtr EmbeddedProfile(const ImageFrame& frame) {
-    if (const auto& codes = frame.Color.CodePoints)
-        return ColorProfile::LoadFromCodePoints(codes->Primaries, codes->Transfer);
-    return frame.Color.IccProfile.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(frame.Color.IccProfile);
-}
-
 ColorProfilePtr DefaultProfile(const ImageFrame& frame) {
     return IsFloat(frame) ? ColorProfile::ScRgb() : ColorProfile::DefaultFor(ColorModelOf(frame.Pixels.Format()));
 }
@@ -73,7 +68,7 @@ ColorProfilePtr OutputProfile(const ImageFrame& frame, const Options& options, c
         return options.RenderToHighBitDepth ? ColorProfile::ScRgb() : ColorProfile::Srgb();
     case OutputImageColorProfileOption::CorrectedInputImage: return input;
     case OutputImageColorProfileOption::OriginalInputImage:
-        profile = EmbeddedProfile(frame);
+        profile = ColorProfile::LoadFromDescription(frame.Color);
         return profile ? profile : input;
     case OutputImageColorProfileOption::CurrentProcessingSpace: return nullptr;
     case OutputImageColorProfileOption::BuiltIn:
@@ -175,12 +170,11 @@ void PlanToneMapping(const ImagePyramid& image, const Options& options, const Ca
     const ToneChoice onOutput(options, options.HdrToneMappingForOutput, options.HdrToneMappingForOutputOverride);
     const ColorProfilePtr& source = options.DisableInputColorTransform ? plan.Working : plan.Input;
     float peak = 1;
-    if (IsHdr(source) && (onInput.IsOn() || onOutput.IsOn() || options.Effects))
+    if (IsHdr(source) && (onInput.IsOn() || onOutput.IsOn()))
         peak = source->Matrix()->Curves[1]->ToLinear()(image.PeakSample(options.HdrToneMappingPrecision, cancellation));
 
-    const bool workingHoldsHdr = IsHdr(plan.Working) && (!plan.HasIntegerPrecision() || HasHdrCurve(plan.Working));
-    if (workingHoldsHdr) {
-        plan.WorkingPeak = peak;
+    if (plan.WorkingHoldsHdr()) {
+
         if (const auto limit = OutputPeak(options, plan))
             plan.OutputToneMapping = onOutput.Between(peak, *limit);
     } else if (IsHdr(source)) {
@@ -200,9 +194,11 @@ ColorProfilePtr GetCorrectedInputColorProfile(const ImageFrame& frame, const Opt
     };
     if (options.OverrideInputColorSpace)
         take(ChosenInputProfile(frame, options, *options.OverrideInputColorSpace, options.OverrideInputColorProfile));
+    else if (const auto choice = options.Effects ? options.Effects->OverrideInputColorSpace() : std::nullopt)
+        take(ChosenInputProfile(frame, options, *choice, options.Effects->OverrideInputColorProfile()));
     if (!profile && options.InputImageUseEmbeddedProfile &&
         (!options.RequireEmbeddedProfileMatchesPixelFormat || frame.ColorProfileMatchesPixelFormat()))
-        take(EmbeddedProfile(frame));
+        take(ColorProfile::LoadFromDescription(frame.Color));
     if (!profile)
         take(ChosenInputProfile(frame, options, options.InputImageFallbackColorSpace,
                                 options.CustomInputImageColorProfile));
@@ -211,10 +207,29 @@ ColorProfilePtr GetCorrectedInputColorProfile(const ImageFrame& frame, const Opt
     return IsFloat(frame) ? profile->WithExtendedRange() : profile;
 }
 
+void ColorPlan::ContinueAfterEffects(const ImageFrame& frame, const Options& options, ColorProfilePtr space,
+                                     const std::function<float()>& measurePeak) {
+    Working = std::move(space);
+    if (!OutputProfile(frame, options, Input)) {
+        Output = Working;
+        HasFloatOutput = options.RenderToHighBitDepth;
+    }
+    Precision = PrecisionOf(frame, options, *this);
+    const ToneChoice onOutput(options, options.HdrToneMappingForOutput, options.HdrToneMappingForOutputOverride);
+    const auto limit = OutputPeak(options, *this);
+    OutputToneMapping =
+        WorkingHoldsHdr() && onOutput.IsOn() && limit ? onOutput.Between(measurePeak(), *limit) : ToneMapping{};
+}
+
+bool ColorPlan::WorkingHoldsHdr() const {
+    return IsHdr(Working) && (!HasIntegerPrecision() || HasHdrCurve(Working));
+}
+
 ColorPlan ColorPlan::For(const ImagePyramid& image, const Options& options, const CancellationToken& cancellation) {
     const ImageFrame& frame = *image.Frame();
     ColorPlan plan;
     plan.Input = GetCorrectedInputColorProfile(frame, options);
+    plan.Display = DisplayProfile(options);
     plan.Output = OutputProfile(frame, options, plan.Input);
     plan.Working = WorkingProfile(options, plan.Input, plan.Output);
     if (!plan.Output)

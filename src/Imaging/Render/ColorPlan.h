@@ -16,16 +16,19 @@ struct ColorPlan {
     static ColorPlan For(const ImagePyramid& image, const ImageCanvasProcessingOptions& options,
                          const CancellationToken& cancellation = {});
 
-    ColorProfilePtr Input, Working, Output;
+    /// Plans the way out anew, for effects that end in `space` and may have changed the brightest light.
+    void ContinueAfterEffects(const ImageFrame& frame, const ImageCanvasProcessingOptions& options,
+                              ColorProfilePtr space, const std::function<float()>& measurePeak);
+
+    ColorProfilePtr Input, Working, Output, Display;
     BufferPrecision Precision = BufferPrecision::UInt8;
     /// On the way into the working space, and on the way out of it.
     ToneMapping InputToneMapping, OutputToneMapping;
-    /// The brightest light of the picture in the working space, in multiples of SDR white. It is 1 unless tone
-    /// mapping or effects have a use for it.
-    float WorkingPeak = 1;
+
     float WhiteLevelScale = 1;
     bool HasFloatOutput = false;
 
+    bool WorkingHoldsHdr() const;
     bool HasIntegerPrecision() const { return Precision <= BufferPrecision::UInt16; }
 };
 

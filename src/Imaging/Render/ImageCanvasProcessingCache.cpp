@@ -1,5 +1,6 @@
 #include "Imaging/Render/ImageCanvasProcessingCache.h"
 
+#include "Imaging/Effects/Graph/EffectTileCache.h"
 #include "Imaging/Render/ParallelFor.h"
 
 #include <set>
@@ -14,10 +15,20 @@ constexpr int keptMargin = 3 * tileSide;
 } // namespace
 
 std::size_t ImageCanvasProcessingCache::ByteCount() const {
-    std::size_t bytes = 0;
+    std::size_t bytes = effectCache ? effectCache->ByteCount() : 0;
     for (const auto& [position, tile] : tiles)
         bytes += tile ? tile->View().Stride * tile->View().Bounds.height() : 0;
     return bytes;
+}
+
+std::shared_ptr<EffectTileCache>
+ImageCanvasProcessingCache::EffectCacheFor(const ImagePyramidPtr& newImage,
+                                           const ImageCanvasProcessingOptions& newOptions) {
+    if (!newOptions.Effects)
+        effectCache.reset();
+    else if (!effectCache || image.lock() != newImage)
+        effectCache = std::make_shared<EffectTileCache>();
+    return effectCache;
 }
 
 void ImageCanvasProcessingCache::Select(const ImagePyramidPtr& newImage, const ImageCanvasProcessingOptions& newOptions,

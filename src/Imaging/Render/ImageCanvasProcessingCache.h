@@ -13,6 +13,8 @@
 
 namespace Vistaloom {
 
+class EffectTileCache;
+
 class ImageCanvasProcessingCache {
 public:
     /// Gives the memory back.
@@ -21,6 +23,9 @@ public:
 
     // The rest is for the renderer.
 
+    /// What the effects keep from one edit to the next. It goes when the image or the last effect does.
+    std::shared_ptr<EffectTileCache> EffectCacheFor(const ImagePyramidPtr& image,
+                                                    const ImageCanvasProcessingOptions& options);
     /// Drops the tiles unless they were made from the same things.
     void Select(const ImagePyramidPtr& image, const ImageCanvasProcessingOptions& options, QSize grid);
     /// Makes the missing tiles under `rects`, in parallel, and drops those far from them. Tiles that were finished
@@ -40,6 +45,7 @@ private:
     ImageCanvasProcessingOptions options;
     QSize grid;
     std::map<Position, std::optional<PixelPatch>> tiles;
+    std::shared_ptr<EffectTileCache> effectCache;
 };
 
 } // namespace Vistaloom

@@ -1,6 +1,9 @@
 #include "Imaging/Render/ImagePipeline.h"
 
 #include "Imaging/Color/ColorKernels.h"
+#include "Imaging/Effects/EffectSnapshot.h"
+#include "Imaging/Effects/Graph/EffectKey.h"
+#include "Imaging/Effects/Graph/EffectTileCache.h"
 #include "Imaging/Render/PixelKernels.h"
 
 #include <QFloat16>
@@ -12,6 +15,15 @@ namespace {
 
 /// The high-quality mode starts from a level this much larger than the grid, so that one filter does most of the work.
 constexpr double highQualityOversampling = 1.5;
+
+EffectProcessingTarget EffectTargetOf(const ImageCanvasProcessingOptions& options) {
+    return options.ProcessingTarget == ImageProcessingTarget::Display ? EffectProcessingTarget::Display
+                                                                      : EffectProcessingTarget::Image;
+}
+
+bool HasActiveEffects(const ImageCanvasProcessingOptions& options) {
+    return options.AreEffectsEnabled && options.Effects && options.Effects->HasActiveEffects(EffectTargetOf(options));
+}
 
 void RoundToPrecision(std::span<float> samples, BufferPrecision precision) {
     if (precision == BufferPrecision::Half) {
@@ -37,14 +49,16 @@ std::array<float, 4> ToPremultipliedPixel(std::array<float, 4> srgb, const Color
 }
 
 ImagePipeline::ImagePipeline(const ImagePyramid& image, const ImageCanvasProcessingOptions& options,
-                             CancellationToken cancellation)
+                             CancellationToken cancellation, std::shared_ptr<EffectTileCache> effectCache)
     : image(image),
       options(options),
       cancellation(std::move(cancellation)),
       plan(ColorPlan::For(image, options, this->cancellation)) {
     PlanEntry();
+    if (HasActiveEffects(options))
+        PlanEffects(std::move(effectCache));
     PlanExit();
-    isPlain = entry.empty() && exit->IsIdentity() && !background && !plan.HasFloatOutput;
+    isPlain = !effects && entry.empty() && exit->IsIdentity() && !background && !plan.HasFloatOutput;
 }
 
 void ImagePipeline::PlanEntry() {
@@ -59,10 +73,48 @@ void ImagePipeline::PlanEntry() {
     add(reinterprets ? plan.Working : plan.Input, plan.Working, plan.InputToneMapping);
 
     workingSpace = plan.Working;
-    if (workingSpace->AlphaChannelIsColor() && options.Effects && options.AreEffectsEnabled) {
-        workingSpace = ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::AdobeRgb);
+    clipsOnEntry = plan.HasIntegerPrecision();
+    if (workingSpace->Model() != ColorModel::Rgb && HasActiveEffects(options)) {
+        workingSpace = workingSpace->AlphaChannelIsColor()
+                           ? ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::AdobeRgb)
+                           : ColorProfile::Srgb();
         add(plan.Working, workingSpace, {});
     }
+}
+
+void ImagePipeline::PlanEffects(std::shared_ptr<EffectTileCache> cache) {
+    const ImageFrame& frame = *image.Frame();
+    EffectKey key;
+    key.Add(IdentityOf(image.Frame()), options.InterpolationMode, clipsOnEntry);
+    for (const auto& transform : entry)
+        key.Add(IdentityOf(transform));
+    const auto embedded = ColorProfile::LoadFromDescription(frame.Color);
+    const EffectSource source{.Key = key.Value,
+                              .FullSize = image.FullSize(),
+                              .Target = EffectTargetOf(options),
+                              .WorkingSpace = workingSpace,
+                              .CorrectedInputSpace = plan.Input,
+                              .OriginalInputSpace = embedded ? embedded : plan.Input,
+                              .DisplaySpace = plan.Display,
+                              .SdrWhiteLevel = plan.WhiteLevelScale};
+    effects.emplace(
+        *options.Effects, source, image.LevelSize(0),
+        [this](QSize grid, QRect rect, float* pixels) {
+            // One tile of a wide blur reads many others.
+            cancellation.ThrowIfCancellationRequested();
+            ReadWorkingSpace(grid, rect, pixels);
+        },
+        std::move(cache));
+
+    workingSpace = effects->ColorSpace();
+    plan.ContinueAfterEffects(frame, options, workingSpace,
+                              [&] { return effects->MeasurePeak(options.HdrToneMappingPrecision); });
+}
+
+void ImagePipeline::Prepare(QSize grid) {
+    LevelFor(grid);
+    if (effects)
+        effects->Prepare(grid);
 }
 
 void ImagePipeline::PlanExit() {
@@ -117,7 +169,10 @@ PixelPatch ImagePipeline::Render(QSize grid, QRect rect) const {
 
     const std::size_t rowSamples = std::size_t(rect.width()) * 4;
     const auto pixels = std::make_unique_for_overwrite<float[]>(rowSamples * rect.height());
-    ReadWorkingSpace(grid, rect, pixels.get());
+    if (effects)
+        effects->Render(rect, pixels.get());
+    else
+        ReadWorkingSpace(grid, rect, pixels.get());
     for (int y = 0; y < rect.height(); ++y) {
         const std::span row(pixels.get() + rowSamples * y, rowSamples);
         Finish(row);
@@ -138,7 +193,7 @@ void ImagePipeline::ReadWorkingSpace(QSize grid, QRect rect, float* pixels) cons
             ClipSamples(row, 0, 1);
         for (const auto& transform : entry)
             transform->Apply(reduced, count);
-        if (plan.HasIntegerPrecision())
+        if (clipsOnEntry)
             ClipSamples(row, 0, 1);
         std::ranges::copy(row, pixels + (y - rect.y()) * row.size());
     });
@@ -146,6 +201,8 @@ void ImagePipeline::ReadWorkingSpace(QSize grid, QRect rect, float* pixels) cons
 
 void ImagePipeline::Finish(std::span<float> row) const {
     const std::size_t count = row.size() / 4;
+    if (effects && (plan.HasIntegerPrecision() || !workingSpace->IsExtendedOutputLuminanceSupported()))
+        ClipSamples(row, 0, 1);
     if (roundsToPrecision)
         RoundToPrecision(row, plan.Precision);
 

@@ -8,6 +8,7 @@
 
 #include "Imaging/Color/ColorTransform.h"
 #include "Imaging/Render/ColorPlan.h"
+#include "Imaging/Render/EffectStage.h"
 #include "Imaging/Render/RenderedImage.h"
 #include "Imaging/Render/Resampler.h"
 
@@ -19,10 +20,11 @@ class ImagePipeline {
 public:
     /// The image and the options must outlive the pipeline.
     ImagePipeline(const ImagePyramid& image, const ImageCanvasProcessingOptions& options,
-                  CancellationToken cancellation);
+                  CancellationToken cancellation, std::shared_ptr<EffectTileCache> effectCache = nullptr);
 
-    /// Builds the pyramid level that a grid is made from, so that the threads that render do not queue for it.
-    void Prepare(QSize grid) const { LevelFor(grid); }
+    /// Builds the pyramid level that a grid is made from, so that the threads that render do not queue for it, and sets
+    /// the effects up for the grid. It comes before rendering.
+    void Prepare(QSize grid);
 
     /// A rectangle of the grid, in the output's format and colour space.
     PixelPatch Render(QSize grid, QRect rect) const;
@@ -34,6 +36,7 @@ public:
 
 private:
     void PlanEntry();
+    void PlanEffects(std::shared_ptr<EffectTileCache> cache);
     void PlanExit();
     const PixelBuffer& LevelFor(QSize grid) const;
     Sampling SamplingFor(const PixelBuffer& level, QSize grid) const;
@@ -48,9 +51,12 @@ private:
     CancellationToken cancellation;
     ColorPlan plan;
 
-    /// The plan's working space, unless that is CMYK and effects need RGB.
+    /// The plan's working space, unless effects need RGB in its place or change it.
     ColorProfilePtr workingSpace;
     std::vector<std::shared_ptr<const ColorTransform>> entry;
+    /// Whether the way in ends with values from 0 to 1.
+    bool clipsOnEntry = false;
+    std::optional<EffectStage> effects;
     std::shared_ptr<const ColorTransform> exit;
     bool roundsToPrecision = false;
     /// Premultiplied, in the output space.

@@ -14,7 +14,7 @@ constexpr QSize blockSize{256, 256};
 RenderedImage Render(const ImagePyramidPtr& image, const ImageCanvasProcessingOptions& options,
                      const Matrix3x2& transform, QRect area, const CancellationToken& cancellation,
                      ImageCanvasProcessingCache* cache) {
-    const ImagePipeline pipeline(*image, options, cancellation);
+    ImagePipeline pipeline(*image, options, cancellation, cache ? cache->EffectCacheFor(image, options) : nullptr);
     RenderedImage result{.RenderedColorSpaceProperties = pipeline.RenderedColorSpaceProperties()};
     if (area.isEmpty())
         return result;

@@ -1,5 +1,7 @@
 #include "Imaging/Effects/Assets/EffectAssets.h"
 
+#include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Effects/Assets/EffectTexture.h"
 #include "Imaging/Effects/Masks/EffectMaskData.h"
 
 #include <QHashFunctions>
@@ -20,6 +22,17 @@ Pointer Find(const EffectAssets& assets, const std::string& key) {
 }
 
 } // namespace
+
+std::size_t EffectAssets::ByteCountOf(const Asset& asset) {
+    if (const auto* texture = std::get_if<EffectTexturePtr>(&asset))
+        return (*texture)->Pixels.ByteCount();
+    if (const auto* mask = std::get_if<MaskMipMapPtr>(&asset))
+        return (*mask)->ByteCount();
+    if (const auto* profile = std::get_if<ColorProfilePtr>(&asset))
+        return (*profile)->IccBytes().size();
+    const auto* bytes = std::get_if<QByteArray>(&asset);
+    return bytes ? bytes->size() : 0;
+}
 
 std::string EffectAssets::KeyOf(const EffectAssetFile& file, EffectAssetKind kind) {
     return (kind == EffectAssetKind::Texture ? "texture " : "profile ") + FileKey(file);

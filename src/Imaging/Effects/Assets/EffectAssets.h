@@ -23,10 +23,12 @@ using MaskMipMapPtr = std::shared_ptr<const MaskMipMap>;
 
 struct EffectAssets {
     /// Empty for an asset that failed to load.
-    using Asset = std::variant<std::monostate, ColorProfilePtr, EffectTexturePtr, MaskMipMapPtr>;
+    using Asset = std::variant<std::monostate, ColorProfilePtr, EffectTexturePtr, MaskMipMapPtr, QByteArray>;
 
     std::map<std::string, Asset> ByKey;
 
+    static bool IsFailed(const Asset& asset) { return std::holds_alternative<std::monostate>(asset); }
+    static std::size_t ByteCountOf(const Asset& asset);
     static std::string KeyOf(const EffectAssetFile& file, EffectAssetKind kind);
     static std::string KeyOf(const EffectMaskLayerData& layer);
 

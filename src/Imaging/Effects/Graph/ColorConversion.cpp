@@ -20,14 +20,6 @@ float BlackLevel(const ColorProfilePtr& space) {
     return Clamp(Dot(Load(black).Color, SrgbLuminanceWeights()), 0, 0.25F);
 }
 
-/// SDR white is 1 in a bounded space, and the source's white level in an extended one.
-float BuiltInWhiteLevelScale(const EffectGraph& graph, const ColorConversion& conversion) {
-    const auto whiteIn = [&](const ColorProfilePtr& space) {
-        return space->IsExtendedOutputLuminanceSupported() ? Max(graph.Source().SdrWhiteLevel, 0.01F) : 1;
-    };
-    return conversion.DisableBuiltInWhiteLevelScale ? 1 : whiteIn(conversion.Target) / whiteIn(conversion.Source);
-}
-
 /// Takes the colours through the transforms. Alpha waits outside, since the black ink of CMYK needs its place.
 EffectNodePtr Transformed(EffectGraph& graph, EffectNodePtr input, std::vector<TransformPtr> transforms) {
     return graph.AddRows({std::move(input)}, [transforms = std::move(transforms)](const PixelRow& row) {
@@ -66,7 +58,8 @@ ColorProfilePtr ResolveColorSpace(const EffectGraph& graph, ColorManagementRelat
 }
 
 EffectNodePtr ConvertImage(EffectGraph& graph, const ColorConversion& conversion) {
-    const float builtIn = BuiltInWhiteLevelScale(graph, conversion);
+    // The renderer applies the built-in scale after the chain, so disabling it means dividing it out here.
+    const float builtIn = conversion.DisableBuiltInWhiteLevelScale ? 1 / Max(graph.Source().SdrWhiteLevel, 0.01F) : 1;
     const float scale =
         Min(builtIn * (conversion.SpecifiedWhiteLevelScale > 0 ? conversion.SpecifiedWhiteLevelScale : 1), Largest);
     float lift = 0;
@@ -77,7 +70,7 @@ EffectNodePtr ConvertImage(EffectGraph& graph, const ColorConversion& conversion
     }
     ToneMapping toneMapping;
     if (conversion.ToneCurve != HdrToneMappingOption::None)
-        toneMapping = {conversion.ToneCurve, graph.MeasurePeak(conversion.Precision) * scale, Max(builtIn, 1)};
+        toneMapping = {conversion.ToneCurve, graph.MeasurePeak(conversion.Precision) * scale};
 
     const auto linear = conversion.Source->WithLinearCurve();
     auto image =
@@ -93,8 +86,7 @@ EffectNodePtr ConvertImage(EffectGraph& graph, const ColorConversion& conversion
     const auto working = graph.WorkingSpace()->WithLinearCurve();
     image = Transformed(graph, image,
                         {toTarget, ColorTransform::Get(conversion.Target, working, *conversion.ReturnIntent)});
-    if (builtIn != 1)
-        image = graph.Map(image, [undo = 1 / builtIn](Pixel& p) { p.Color = p.Color * undo; });
+
     return graph.Convert(image, working, graph.WorkingSpace());
 }
 

@@ -46,7 +46,8 @@ EffectGraph::EffectGraph(const EffectSnapshot& snapshot, const EffectSource& sou
     key.Add(source.Key, source.FullSize, source.SdrWhiteLevel, IdentityOf(source.WorkingSpace),
             IdentityOf(source.CorrectedInputSpace), IdentityOf(source.OriginalInputSpace),
             IdentityOf(source.DisplaySpace));
-    SetImage(AddTiles(1, level.Read), source.WorkingSpace);
+    isUnchanged = cache.NoteSource(key.Value);
+    SetImage(AddTiles(2, level.Read), source.WorkingSpace);
 }
 
 const EffectAssets& EffectGraph::Assets() const {

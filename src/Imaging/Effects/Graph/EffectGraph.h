@@ -103,7 +103,7 @@ private:
     /// The same for the input of the current effect.
     EffectKey inputKey;
     int nodesInStep = 0;
-    bool isUnchanged = true;
+    bool isUnchanged = false;
 
     using KernelData = std::vector<std::shared_ptr<const void>>;
     const std::shared_ptr<KernelData> kernelData = std::make_shared<KernelData>();

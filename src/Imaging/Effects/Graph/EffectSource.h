@@ -31,7 +31,7 @@ struct EffectSource {
     ColorProfilePtr CorrectedInputSpace = ColorProfile::Srgb();
     ColorProfilePtr OriginalInputSpace = ColorProfile::Srgb();
     ColorProfilePtr DisplaySpace = ColorProfile::Srgb();
-    /// Where the white of an SDR image lies in a space with an extended range.
+    /// The factor by which the result will be brightened for an HDR display.
     float SdrWhiteLevel = 1;
 };
 

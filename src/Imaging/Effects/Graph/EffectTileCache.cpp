@@ -67,23 +67,22 @@ float EffectTileCache::GetMeasurement(std::uint64_t key, const std::function<flo
 
 bool EffectTileCache::NoteStep(std::uint64_t before, std::uint64_t after, bool& isUnchanged) {
     const std::scoped_lock lock(mutex);
-    if (knownSteps.size() >= MaxRemembered)
-        knownSteps.clear();
+
     if (knownSteps.insert(after).second && std::exchange(isUnchanged, false))
         editedInput = before;
     return editedInput == before;
 }
 
+bool EffectTileCache::NoteSource(std::uint64_t source) {
+    const std::scoped_lock lock(mutex);
+    if (knownSteps.size() >= MaxRemembered)
+        knownSteps.clear();
+    return !knownSteps.insert(source).second;
+}
+
 std::size_t EffectTileCache::ByteCount() const {
     const std::scoped_lock lock(mutex);
     return byteCount;
-}
-
-void EffectTileCache::Clear() {
-    const std::scoped_lock lock(mutex);
-    index.clear();
-    entries.clear();
-    byteCount = 0;
 }
 
 std::uint64_t IdentityOf(const std::shared_ptr<const void>& object) {

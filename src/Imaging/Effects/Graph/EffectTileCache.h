@@ -16,7 +16,7 @@ namespace Vistaloom {
 
 class EffectTileCache {
 public:
-    static constexpr std::size_t DefaultBudget = std::size_t{256} << 20;
+    static constexpr std::size_t DefaultBudget = std::size_t{192} << 20;
 
     /// The tiles used longest ago make way once they take more bytes than this.
     explicit EffectTileCache(std::size_t budget = DefaultBudget) : budget(budget) {}
@@ -28,11 +28,12 @@ public:
 
     /// Notes a step of a chain, and tells whether its input should be kept. That is so for the first step that differs
     /// from the chains seen before, because the user is likely to go on changing it.
-    /// `isUnchanged` starts as true for each chain and is handed from step to step.
+    /// `isUnchanged` is handed from step to step, and starts as the result of NoteSource.
     bool NoteStep(std::uint64_t before, std::uint64_t after, bool& isUnchanged);
+    /// Tells whether a chain has started from this source before.
+    bool NoteSource(std::uint64_t source);
 
     std::size_t ByteCount() const;
-    void Clear();
 
 private:
     using TileKey = std::tuple<std::uint64_t, int, int>;

@@ -1,0 +1,18 @@
+// The outline by which a mask or a selection is shown. Usable from any thread.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+
+namespace Vistaloom {
+
+struct ColorToEdgeEffect {
+    QColor OutputEdgeColor = Qt::black;
+
+    /// A premultiplied image of the same size. A pixel has the colour where the source is at least half opaque and one
+    /// of its four neighbours is not; all others are clear. Beyond the source nothing is opaque, so to draw part of a
+    /// larger shape, pass one pixel more on each side and leave those out.
+    QImage Draw(const QImage& source) const;
+};
+
+} // namespace Vistaloom
