@@ -11,13 +11,13 @@ namespace {
 
 constexpr int smallestSide = 8;
 constexpr int approximatePeakSide = 512;
-constexpr QSize blockSize{256, 128};
+constexpr QSize blockSize{192, 256};
 
 /// With a real low-pass filter: averaging 2 × 2 pixels would turn fine patterns into moiré for good.
 PixelBuffer Reduce(const PixelBuffer& source, QSize size, const CancellationToken& cancellation) {
     PixelBuffer reduced(size, source.Format(), source.Alpha());
     const auto sampling =
-        Sampling::Between(source.Size(), size, FilterForFormat(ResamplingFilter::AreaCubic, source.Format()));
+        Sampling::Between(source.Size(), size, FilterForFormat(ResamplingFilter::AreaLanczos, source.Format()));
     const auto blocks = SplitIntoBlocks(QRect({0, 0}, size), blockSize);
     ParallelFor(blocks.size(), cancellation,
                 [&](std::size_t i) { Resample(ViewOf(source), sampling, ViewOf(reduced).Part(blocks[i])); });

@@ -211,7 +211,7 @@ const FilterFunctions& FiltersFor(std::size_t taps, std::integer_sequence<int, T
     return table[taps < std::size(table) ? taps : 0];
 }
 
-constexpr auto unrolledTaps = std::make_integer_sequence<int, 12>();
+constexpr auto unrolledTaps = std::make_integer_sequence<int, 13>();
 
 void SumRowsKernel(std::span<const float* const> rows, const float* weights, int count, float* result) {
     FiltersFor(rows.size(), unrolledTaps).Down(rows, weights, count, result);

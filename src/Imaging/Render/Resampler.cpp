@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace Vistaloom {
 namespace {
@@ -20,21 +21,34 @@ double CatmullRom(double distance) {
     return t < 2 ? ((-0.5 * t + 2.5) * t - 4) * t + 2 : 0;
 }
 
+double Lanczos3(double distance) {
+    const double x = std::numbers::pi * distance;
+    if (std::abs(distance) < 1e-6)
+        return 1;
+    // sin(x) follows from sin(x / 3), which halves the cost.
+    const double third = std::sin(x / 3);
+    return std::abs(distance) < 3 ? 3 * third * third * (3 - 4 * third * third) / (x * x) : 0;
+}
+
 /// A filter at one scale. Distances are in source pixels.
 class Kernel {
 public:
     explicit Kernel(const AxisSampling& axis) : filter(axis.IsShift() ? ResamplingFilter::Nearest : axis.Filter) {
-        if (filter == ResamplingFilter::AreaLinear || filter == ResamplingFilter::AreaCubic)
+        if (filter >= ResamplingFilter::AreaLinear)
             narrowing = std::min(1.0, axis.Scale);
         if (filter == ResamplingFilter::MultiSampleLinear)
             spread = 0.25 / axis.Scale;
     }
 
     double Radius() const {
-        return filter == ResamplingFilter::Nearest ? 0.5 : (IsCubic() ? 2 : 1) / narrowing + spread;
+        if (filter == ResamplingFilter::Nearest)
+            return 0.5;
+        return (filter == ResamplingFilter::AreaLanczos ? 3 : IsCubic() ? 2 : 1) / narrowing + spread;
     }
 
     double operator()(double distance) const {
+        if (filter == ResamplingFilter::AreaLanczos)
+            return Lanczos3(distance * narrowing);
         if (IsCubic())
             return CatmullRom(distance * narrowing);
         return Tent((distance - spread) * narrowing) + Tent((distance + spread) * narrowing);
@@ -111,7 +125,7 @@ ResamplingFilter FilterFor(CustomImageInterpolationMode mode) {
 }
 
 ResamplingFilter FilterForFormat(ResamplingFilter filter, PixelFormat format) {
-    if (format == PixelFormat::RgbaFloat && filter == ResamplingFilter::AreaCubic)
+    if (format == PixelFormat::RgbaFloat && filter >= ResamplingFilter::AreaCubic)
         return ResamplingFilter::AreaLinear;
     return format == PixelFormat::RgbaFloat && filter == ResamplingFilter::Cubic ? ResamplingFilter::Linear : filter;
 }

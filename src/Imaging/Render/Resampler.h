@@ -12,7 +12,7 @@ namespace Vistaloom {
 class PixelBuffer;
 
 /// The "area" filters widen as the picture shrinks, so that every source pixel counts. The cubic is Catmull-Rom.
-enum class ResamplingFilter { Nearest, Linear, Cubic, MultiSampleLinear, AreaLinear, AreaCubic };
+enum class ResamplingFilter { Nearest, Linear, Cubic, MultiSampleLinear, AreaLinear, AreaCubic, AreaLanczos };
 
 ResamplingFilter FilterFor(CustomImageInterpolationMode mode);
 

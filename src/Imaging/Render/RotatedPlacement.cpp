@@ -50,7 +50,7 @@ RotatedPlacement::RotatedPlacement(const ImagePyramid& image, const Matrix3x2& m
     const double acrossWidth = width * std::abs(determinant) / std::hypot(m.M21, m.M22);
     const double acrossHeight = height * std::abs(determinant) / std::hypot(m.M11, m.M12);
     grid = {GridLength(acrossWidth, image.LevelSize(0).width()), GridLength(acrossHeight, image.LevelSize(0).height())};
-    // A picture thinner than a pixel is drawn a pixel thick, which bounds the footprint of a block.
+    // No picture is drawn thinner than half a pixel, which bounds the footprint of a block.
     const double toColumns = std::min(grid.width() / width, 2 * acrossWidth / width) / determinant;
     const double toRows = std::min(grid.height() / height, 2 * acrossHeight / height) / determinant;
     toGrid = QTransform::fromTranslate(-m.M31, -m.M32) *
