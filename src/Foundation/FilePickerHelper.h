@@ -7,5 +7,6 @@ namespace Vistaloom::FilePickerHelper {
 
 /// Pickers with the same identifier remember one last folder.
 inline constexpr QStringView MainFilePickerId = u"MainPicker";
+inline constexpr QStringView ColorProfileFilePickerId = u"ColorProfilePicker";
 
 } // namespace Vistaloom::FilePickerHelper

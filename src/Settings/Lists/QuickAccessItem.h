@@ -36,6 +36,10 @@ struct QuickAccessItem {
     StorageFolderPtr CorrespondingLoadedFolder;
 
     bool IsFile() const { return ItemType == QuickAccessItemType::File; }
+    /// Of what the entry stands for, as opposed to the folder around a file.
+    const QString& OwnToken() const { return IsFile() ? FileToken : FolderToken; }
+    const StorageItem* OwnItem() const;
+
     /// Whether the other is of the same type and stands for the same file or folder.
     bool MatchesQuickAccessItem(const QuickAccessItem& other) const;
     bool MatchesStorageItem(const StorageItem& item) const;

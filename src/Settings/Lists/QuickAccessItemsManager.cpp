@@ -40,6 +40,23 @@ bool Contains(const Items& entries, const QuickAccessItemPtr& entry) {
     return std::ranges::find(entries, entry) != entries.end();
 }
 
+/// Finds duplicates without comparing every pair, for an imported list may be of any length.
+class SeenEntries {
+public:
+    /// False when an earlier entry of the same type has its token, its item or its path.
+    bool Add(const QuickAccessItem& entry) {
+        const auto type = entry.ItemType;
+        return (entry.OwnToken().isEmpty() || tokens.emplace(type, entry.OwnToken()).second) &&
+               (!entry.OwnItem() || items.emplace(type, entry.OwnItem()).second) &&
+               (entry.Path.empty() || paths.emplace(type, entry.Path.native()).second);
+    }
+
+private:
+    std::set<std::pair<QuickAccessItemType, QString>> tokens;
+    std::set<std::pair<QuickAccessItemType, const StorageItem*>> items;
+    std::set<std::pair<QuickAccessItemType, std::string>> paths;
+};
+
 /// Each list keeps its own order, which need not be that of its dates; hence not std::merge. Ties go to the first.
 Items MergeByDate(const Items& first, const Items& second, bool isNewestFirst) {
     const auto now = DateTimeOffset::UtcNow();
@@ -246,9 +263,10 @@ bool QuickAccessItemsManager::SetItems(Items candidates) {
 
 Items QuickAccessItemsManager::Conform(Items candidates) const {
     Items kept;
+    SeenEntries seen;
     std::map<std::filesystem::path, int> countByFolder;
     for (QuickAccessItemPtr& entry : candidates) {
-        if (std::ranges::any_of(kept, [&](const auto& earlier) { return earlier->MatchesQuickAccessItem(*entry); }))
+        if (!seen.Add(*entry))
             continue;
         if (policy.MaxItemsPerFolder > 0) {
             const auto folder = FileHelper::GetDirectoryName(entry->Path);

@@ -9,11 +9,11 @@ namespace Vistaloom {
 
 /// The user's own key bindings.
 struct KeyboardShortcutSettings {
-  bool CombineWithDefaultShortcuts = true;
-  /// Absent until the user has edited the shortcuts.
-  std::optional<std::vector<CustomKeyboardShortcut>> KeyboardShortcuts;
+    bool CombineWithDefaultShortcuts = true;
+    /// Absent until the user has edited the shortcuts.
+    std::optional<std::vector<CustomKeyboardShortcut>> KeyboardShortcuts;
 
-  bool operator==(const KeyboardShortcutSettings &) const = default;
+    bool operator==(const KeyboardShortcutSettings&) const = default;
 };
 
 } // namespace Vistaloom

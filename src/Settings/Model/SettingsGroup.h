@@ -6,10 +6,8 @@
 
 namespace Vistaloom {
 
-/// The units in which settings are overridden, compared, reset and made the
-/// default: one setting, or a few that only make sense together. The field
-/// tables say which settings belong to which group. The numbers are never
-/// stored.
+/// The units in which settings are overridden, compared, reset and made the default: one setting, or a few that only
+/// make sense together. The field tables say which settings belong to which group. The numbers are never stored.
 enum class SettingsGroup : std::uint8_t {
     // SessionSettings
     BackgroundColor,
@@ -168,8 +166,7 @@ enum class SettingsGroup : std::uint8_t {
     SavedEffectGroupExpandState,
     EffectMaskVisualSettings,
 
-    // From here on a window cannot override a group: an edit reaches every
-    // window.
+    // From here on a window cannot override a group: an edit reaches every window.
 
     // Kept among the session settings, but copied by every load
     AlwaysSetVolumeAsDefault,
@@ -214,8 +211,7 @@ enum class SettingsGroup : std::uint8_t {
 inline constexpr std::size_t SettingsGroupCount = static_cast<std::size_t>(SettingsGroup::PackageVersion) + 1;
 inline constexpr auto OverridableSettingsGroupCount = static_cast<std::size_t>(SettingsGroup::AlwaysSetVolumeAsDefault);
 
-/// Whether a window can hold a value of its own for the group, which "Make
-/// default" then saves.
+/// Whether a window can hold a value of its own for the group, which "Make default" then saves.
 constexpr bool CanOverride(SettingsGroup group) {
     return static_cast<std::size_t>(group) < OverridableSettingsGroupCount;
 }

@@ -114,28 +114,4 @@ const SettingsTable& ClockTable() {
     return table;
 }
 
-const SettingsTable& DateTimeFormatTable() {
-    using S = DateTimeFormatSettings;
-    // clang-format off
-    static const SettingsTable table = Table<S>{
-        {"UseCustomDateTimeFormat", &S::UseCustomDateTimeFormat},
-        {"DateFormat", &S::DateFormat},
-        {"ShortYear", &S::ShortYear},
-        {"ShortMonthName", &S::ShortMonthName},
-        {"DateSeparatorOption", &S::DateSeparatorOption},
-        {"DateSeparator", &S::DateSeparator},
-        {"DateWeekdayFormat", &S::DateWeekdayFormat},
-        {"TimeFormat", &S::TimeFormat},
-        {"IsTwentyFourHourTime", &S::IsTwentyFourHourTime},
-        {"TimeSeparatorOption", &S::TimeSeparatorOption},
-        {"TimeSeparator", &S::TimeSeparator},
-        {"DateTimeFormatString", &S::DateTimeFormatString},
-        {"DateTimeOffsetFormat", &S::DateTimeOffsetFormat},
-        {"DateTimeCasing", &S::DateTimeCasing},
-        {"Language", &S::Language},
-    }.Build();
-    // clang-format on
-    return table;
-}
-
 } // namespace Vistaloom::Tables

@@ -1,7 +1,7 @@
 #include "Settings/Tables/SettingsJson.h"
 
 #include "Settings/Model/AppSettings.h"
-#include "Settings/Tables/TableBuilder.h"
+#include "Settings/Tables/SettingsTable.h"
 
 namespace Vistaloom {
 
@@ -34,11 +34,11 @@ Json JsonConverter<SessionSettings>::Write(const SessionSettings& value) {
 }
 
 DateTimeFormatSettings JsonConverter<DateTimeFormatSettings>::Read(const Json& value) {
-    return ReadRecord<DateTimeFormatSettings>(Tables::DateTimeFormatTable(), value);
+    return ReadRecord<DateTimeFormatSettings>(DateTimeFormatTable(), value);
 }
 
 Json JsonConverter<DateTimeFormatSettings>::Write(const DateTimeFormatSettings& value) {
-    return Tables::DateTimeFormatTable().Write(&value);
+    return DateTimeFormatTable().Write(&value);
 }
 
 } // namespace Vistaloom

@@ -83,9 +83,10 @@ struct SettingsTable {
     SettingsGroups DifferingGroups(const void* a, const void* b) const;
 };
 
-/// The roots, from which every other table is reached.
+/// The tables of the records that are also used on their own. Every other table is reached from these.
 const SettingsTable& AppSettingsTable();
 const SettingsTable& SessionSettingsTable();
+const SettingsTable& DateTimeFormatTable();
 
 /// The factory values of a record.
 template <class Record>

@@ -173,7 +173,6 @@ private:
 const SettingsTable& AdvancedSelectTable();
 const SettingsTable& CaptionTable();
 const SettingsTable& ClockTable();
-const SettingsTable& DateTimeFormatTable();
 const SettingsTable& EffectsTable();
 const SettingsTable& InBetweenTransitionTable();
 const SettingsTable& MultiFrameImageTable();
