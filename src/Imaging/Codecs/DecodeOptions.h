@@ -38,6 +38,9 @@ struct DecodeOptions {
 
     /// The least scale, above 0 and at most 1, that serves `WantedSize` for a picture of this upright size.
     double WantedScale(QSize fullSize) const;
+    /// The picture's size at that scale.
+    QSize WantedPixels(QSize fullSize) const;
+    bool IsServedBy(QSize pixels, QSize fullSize) const;
 };
 
 struct ImageAnimationInfo {

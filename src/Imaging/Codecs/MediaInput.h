@@ -18,7 +18,7 @@ public:
     /// Blocks. Anything but a regular file is refused without waiting for it.
     static MediaInput Open(const std::filesystem::path& path);
     static MediaInput FromBytes(QByteArray bytes);
-    static MediaInput FromDescriptor(FileDescriptor descriptor, bool hasRawExtension);
+    static MediaInput FromDescriptor(const FileDescriptor& descriptor, bool hasRawExtension);
 
     /// As it was when the file was opened.
     std::uint64_t Size() const;
@@ -32,6 +32,8 @@ public:
 
     /// A descriptor from which another process can read the same bytes.
     FileDescriptor ShareDescriptor() const;
+    /// A name for the open file, for libraries that insist on opening it themselves. Not for a block of memory.
+    std::filesystem::path DescriptorPath() const;
 
 private:
     struct Source;

@@ -14,9 +14,8 @@ enum class TranscodeFormat {
     Png = 2,
 };
 
-/// Decodes a frame and writes it again, upright. With `options.WantedSize` it is scaled down to that size. Depth,
-/// transparency and colour profile are kept where the output can hold them; otherwise the colours are converted to
-/// sRGB.
+/// Decodes a frame and writes it again, upright and scaled down to `options.WantedSize`. At full size its depth,
+/// transparency and colour profile are kept where the output can hold them; otherwise it is rendered to 8-bit sRGB.
 QByteArray TranscodeImage(const MediaInput& input, TranscodeFormat format, const DecodeOptions& options = {},
                           const CancellationToken& cancellation = {});
 

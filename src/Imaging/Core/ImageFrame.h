@@ -26,6 +26,8 @@ struct ImageFrame {
     ColorDescription Color;
     CustomPixelFormatInfo OriginalPixelFormatInfo;
     std::uint32_t FrameIndex = 0;
+    /// How long the frame of an animation is shown.
+    std::chrono::milliseconds Duration{0};
 
     /// The pixels are a preview that the file embeds, not the image itself.
     bool IsPreview = false;

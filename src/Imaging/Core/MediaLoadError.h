@@ -10,37 +10,34 @@
 namespace Vistaloom {
 
 enum class CustomMediaIOError {
-  NotFound = 0,
-  UnsupportedFormat = 1,
-  Busy = 2,
-  Other = 3,
-  PreviewNotSupported = 4,
-  FrameIndexOutOfRange = 5,
+    NotFound = 0,
+    UnsupportedFormat = 1,
+    Busy = 2,
+    Other = 3,
+    PreviewNotSupported = 4,
+    FrameIndexOutOfRange = 5,
 };
 
 /// `what()` is a sentence for the user, in UTF-8.
 class MediaLoadError : public std::runtime_error {
 public:
-  MediaLoadError(CustomMediaIOError kind, const std::string &message,
-                 std::optional<int> code = {});
+    MediaLoadError(CustomMediaIOError kind, const std::string& message, std::optional<int> code = {});
 
-  static MediaLoadError FromErrno(int number);
-  static MediaLoadError Unsupported(
-      const std::string &message = "The file's format is not recognized.");
-  static MediaLoadError
-  Damaged(const std::string &message = "The file is damaged.");
-  static MediaLoadError TooLarge();
-  static MediaLoadError PreviewNotSupported();
-  static MediaLoadError FrameIndexOutOfRange();
+    static MediaLoadError FromErrno(int number);
+    static MediaLoadError Unsupported(const std::string& message = "The file's format is not recognized.");
+    static MediaLoadError Damaged(const std::string& message = "The file is damaged.");
+    static MediaLoadError TooLarge();
+    static MediaLoadError PreviewNotSupported();
+    static MediaLoadError FrameIndexOutOfRange();
 
-  CustomMediaIOError Kind() const { return kind; }
+    CustomMediaIOError Kind() const { return kind; }
 
-  /// The system's error number, when the failure was the system's.
-  std::optional<int> Code() const { return code; }
+    /// The system's error number, when the failure was the system's.
+    std::optional<int> Code() const { return code; }
 
 private:
-  CustomMediaIOError kind;
-  std::optional<int> code;
+    CustomMediaIOError kind;
+    std::optional<int> code;
 };
 
 /// The kind of failure that a system error number stands for.

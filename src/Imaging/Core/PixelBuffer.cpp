@@ -2,10 +2,10 @@
 
 #include "Imaging/Core/MediaLoadError.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
 #include <cstring>
+
+#include <sys/mman.h>
 
 namespace Vistaloom {
 namespace {
@@ -13,47 +13,47 @@ namespace {
 constexpr std::size_t mappingThreshold = std::size_t{4} << 20;
 
 std::shared_ptr<std::byte> AllocateZeroed(std::size_t bytes) {
-  if (bytes < mappingThreshold) {
-    if (void *block = std::calloc(bytes, 1))
-      return {static_cast<std::byte *>(block), std::free};
-  } else if (void *block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE,
-                                MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-             block != MAP_FAILED) {
-    // Faulting a photo in by 4 KiB pages costs a third as much as decoding it.
-    madvise(block, bytes, MADV_HUGEPAGE);
-    return {static_cast<std::byte *>(block),
-            [bytes](std::byte *mapping) { munmap(mapping, bytes); }};
-  }
-  throw MediaLoadError::FromErrno(ENOMEM);
+    if (bytes < mappingThreshold) {
+        if (void* block = std::calloc(bytes, 1))
+            return {static_cast<std::byte*>(block), std::free};
+    } else if (void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+               block != MAP_FAILED) {
+        // Faulting a photo in by 4 KiB pages costs a third as much as decoding it.
+        madvise(block, bytes, MADV_HUGEPAGE);
+        return {static_cast<std::byte*>(block), [bytes](std::byte* mapping) { munmap(mapping, bytes); }};
+    }
+    throw MediaLoadError::FromErrno(ENOMEM);
 }
+
+auto allocate = AllocateZeroed;
 
 } // namespace
 
+void PixelBuffer::SetAllocator(std::shared_ptr<std::byte> (*allocator)(std::size_t)) {
+    allocate = allocator;
+}
+
 std::size_t PixelBuffer::RequiredBytes(QSize size, PixelFormat format) {
-  if (size.isEmpty())
-    throw MediaLoadError::Damaged("The image has no pixels.");
-  const auto pixels = static_cast<std::size_t>(size.width()) *
-                      static_cast<std::size_t>(size.height());
-  if (size.width() > MaxSide || size.height() > MaxSide ||
-      pixels * BytesPerPixel(format) > MaxBytes)
-    throw MediaLoadError::TooLarge();
-  return pixels * BytesPerPixel(format) + Padding;
+    if (size.isEmpty())
+        throw MediaLoadError::Damaged("The image has no pixels.");
+    const auto pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
+    if (size.width() > MaxSide || size.height() > MaxSide || pixels * BytesPerPixel(format) > MaxBytes)
+        throw MediaLoadError::TooLarge();
+    return pixels * BytesPerPixel(format) + Padding;
 }
 
 PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)
-    : PixelBuffer(size, format, alpha,
-                  AllocateZeroed(RequiredBytes(size, format))) {}
+    : PixelBuffer(size, format, alpha, allocate(RequiredBytes(size, format))) {}
 
-PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha,
-                         std::shared_ptr<std::byte> memory)
+PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha, std::shared_ptr<std::byte> memory)
     : memory(std::move(memory)), size(size), format(format), alpha(alpha) {}
 
 PixelBuffer PixelBuffer::Clone() const {
-  if (IsEmpty())
-    return {};
-  PixelBuffer copy(size, format, alpha);
-  std::memcpy(copy.Row(0), Row(0), ByteCount());
-  return copy;
+    if (IsEmpty())
+        return {};
+    PixelBuffer copy(size, format, alpha);
+    std::memcpy(copy.Row(0), Row(0), ByteCount());
+    return copy;
 }
 
 } // namespace Vistaloom

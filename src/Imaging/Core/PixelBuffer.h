@@ -14,64 +14,64 @@ namespace Vistaloom {
 
 class PixelBuffer {
 public:
-  static constexpr int MaxSide = 1 << 20;
-  static constexpr std::size_t MaxBytes = std::size_t{1} << 32;
+    static constexpr int MaxSide = 1 << 20;
+    static constexpr std::size_t MaxBytes = std::size_t{1} << 32;
 
-  /// At least this many readable bytes follow the last row, so that vector
-  /// loads need no special last step.
-  static constexpr std::size_t Padding = 64;
+    /// At least this many readable bytes follow the last row, so that vector
+    /// loads need no special last step.
+    static constexpr std::size_t Padding = 64;
 
-  /// The bytes that a buffer needs, padding included. Throws `MediaLoadError`
-  /// for a size that is empty or too large.
-  static std::size_t RequiredBytes(QSize size, PixelFormat format);
+    /// The bytes that a buffer needs, padding included. Throws `MediaLoadError`
+    /// for a size that is empty or too large.
+    static std::size_t RequiredBytes(QSize size, PixelFormat format);
 
-  PixelBuffer() = default;
+    /// Replaces the source of zeroed memory for the whole process, before its first buffer. The codec worker uses this
+    /// to decode straight into memory that it can hand over.
+    static void SetAllocator(std::shared_ptr<std::byte> (*allocator)(std::size_t bytes));
 
-  /// Every byte starts as zero; a large buffer takes memory only as it is
-  /// written. Throws as `RequiredBytes` does.
-  PixelBuffer(QSize size, PixelFormat format,
-              AlphaMode alpha = AlphaMode::Opaque);
+    PixelBuffer() = default;
 
-  /// Takes over `memory`, which holds `RequiredBytes(size, format)`.
-  PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha,
-              std::shared_ptr<std::byte> memory);
+    /// Every byte starts as zero; a large buffer takes memory only as it is
+    /// written. Throws as `RequiredBytes` does.
+    PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha = AlphaMode::Opaque);
 
-  PixelBuffer(PixelBuffer &&) noexcept = default;
-  PixelBuffer &operator=(PixelBuffer &&) noexcept = default;
+    /// Takes over `memory`, which holds `RequiredBytes(size, format)`.
+    PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha, std::shared_ptr<std::byte> memory);
 
-  PixelBuffer Clone() const;
+    PixelBuffer(PixelBuffer&&) noexcept = default;
+    PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
 
-  bool IsEmpty() const { return !memory; }
-  QSize Size() const { return size; }
-  int Width() const { return size.width(); }
-  int Height() const { return size.height(); }
-  PixelFormat Format() const { return format; }
-  AlphaMode Alpha() const { return alpha; }
-  void SetAlpha(AlphaMode mode) { alpha = mode; }
+    PixelBuffer Clone() const;
 
-  /// Bytes from one row to the next. Rows follow each other without gaps.
-  std::size_t Stride() const {
-    return static_cast<std::size_t>(size.width()) * BytesPerPixel(format);
-  }
-  std::size_t ByteCount() const {
-    return Stride() * static_cast<std::size_t>(size.height());
-  }
+    const std::shared_ptr<std::byte>& Memory() const { return memory; }
 
-  template <typename Sample = std::uint8_t> Sample *Row(int y) {
-    return reinterpret_cast<Sample *>(memory.get() +
-                                      Stride() * static_cast<std::size_t>(y));
-  }
+    bool IsEmpty() const { return !memory; }
+    QSize Size() const { return size; }
+    int Width() const { return size.width(); }
+    int Height() const { return size.height(); }
+    PixelFormat Format() const { return format; }
+    AlphaMode Alpha() const { return alpha; }
+    void SetAlpha(AlphaMode mode) { alpha = mode; }
 
-  template <typename Sample = std::uint8_t> const Sample *Row(int y) const {
-    return reinterpret_cast<const Sample *>(
-        memory.get() + Stride() * static_cast<std::size_t>(y));
-  }
+    /// Bytes from one row to the next. Rows follow each other without gaps.
+    std::size_t Stride() const { return static_cast<std::size_t>(size.width()) * BytesPerPixel(format); }
+    std::size_t ByteCount() const { return Stride() * static_cast<std::size_t>(size.height()); }
+
+    template <typename Sample = std::uint8_t>
+    Sample* Row(int y) {
+        return reinterpret_cast<Sample*>(memory.get() + Stride() * static_cast<std::size_t>(y));
+    }
+
+    template <typename Sample = std::uint8_t>
+    const Sample* Row(int y) const {
+        return reinterpret_cast<const Sample*>(memory.get() + Stride() * static_cast<std::size_t>(y));
+    }
 
 private:
-  std::shared_ptr<std::byte> memory;
-  QSize size{0, 0};
-  PixelFormat format = PixelFormat::Bgra8;
-  AlphaMode alpha = AlphaMode::Opaque;
+    std::shared_ptr<std::byte> memory;
+    QSize size{0, 0};
+    PixelFormat format = PixelFormat::Bgra8;
+    AlphaMode alpha = AlphaMode::Opaque;
 };
 
 } // namespace Vistaloom

@@ -1,0 +1,58 @@
+// What the program and a `vistaloom-codec` worker say to each other. A request carries the file's descriptor; the
+// worker answers with one or more `Working` messages, then `Done` or `Failed`. Pixels travel beside `Done`, as a sealed
+// memfd.
+#pragma once
+
+#include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/VideoStill.h"
+#include "Platform/File.h"
+
+namespace Vistaloom {
+
+/// The descriptor at which a worker finds its socket.
+inline constexpr int WorkerSocketDescriptor = 3;
+
+struct WorkerRequest {
+    enum class Operation : std::uint8_t { Info, Header, Frame, ImageProperties, VideoProperties, VideoStill };
+
+    Operation Wanted = Operation::Info;
+    CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;
+    DecodeOptions Options;
+    VideoStillOptions Still;
+};
+
+struct WorkerReply {
+    enum class State : std::uint8_t { Working, Done, Failed };
+
+    State Outcome = State::Done;
+    /// While working: how long the next message may take.
+    std::chrono::milliseconds TimeLimit{0};
+    CustomMediaIOError Error = CustomMediaIOError::Other;
+    QString ErrorMessage;
+
+    ImageInfo Info;
+    FrameHeader Header;
+    PropertyMap Properties;
+    ImageFrame Frame; ///< Without its pixels, which the next three describe.
+    QSize PixelSize;
+    PixelFormat Pixels = PixelFormat::Bgra8;
+    AlphaMode Alpha = AlphaMode::Opaque;
+};
+
+QByteArray Serialize(const WorkerRequest& request);
+QByteArray Serialize(const WorkerReply& reply);
+/// False for bytes that are not such a message.
+bool Deserialize(const QByteArray& bytes, WorkerRequest& request);
+bool Deserialize(const QByteArray& bytes, WorkerReply& reply);
+
+struct WorkerMessage {
+    QByteArray Bytes;
+    FileDescriptor Attachment;
+};
+
+/// False when the other side has gone.
+bool SendMessage(int socket, const QByteArray& bytes, const FileDescriptor& attachment = {});
+/// Nothing when the other side has gone or the deadline has passed.
+std::optional<WorkerMessage> ReceiveMessage(int socket, std::chrono::steady_clock::time_point deadline);
+
+} // namespace Vistaloom

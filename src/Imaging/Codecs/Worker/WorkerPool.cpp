@@ -1,0 +1,217 @@
+#include "Imaging/Codecs/Worker/WorkerPool.h"
+
+#include "Imaging/Codecs/Formats/Formats.h"
+
+#include <QScopeGuard>
+
+#include <csignal>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace Vistaloom {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t mostIdleWorkers = 4;
+constexpr std::chrono::seconds startTimeLimit(60);
+
+/// One running process. Destroying it kills the process.
+class Worker {
+public:
+    Worker() {
+        std::array<int, 2> ends{};
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0)
+            throw MediaLoadError::FromErrno(errno);
+        socket = FileDescriptor(ends[0]);
+        const FileDescriptor theirs(ends[1]);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        const auto release = qScopeGuard([&] { posix_spawn_file_actions_destroy(&actions); });
+        posix_spawn_file_actions_adddup2(&actions, theirs.Get(), WorkerSocketDescriptor);
+        posix_spawn_file_actions_addclosefrom_np(&actions, WorkerSocketDescriptor + 1);
+        // The libraries print their opinion of every odd file.
+        for (const int standard : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO})
+            posix_spawn_file_actions_addopen(&actions, standard, "/dev/null", O_RDWR, 0);
+
+        std::error_code ignored;
+        std::string program =
+            std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "vistaloom-codec";
+        const std::array<char*, 2> arguments{program.data(), nullptr};
+        if (const int error = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments.data(), environ))
+            throw MediaLoadError(CustomMediaIOError::Other, "The decoder " + program + " could not be started.", error);
+    }
+
+    ~Worker() {
+        kill(process, SIGKILL);
+        // A process that holds much memory takes a while to go, and a cancelled decode must not wait for that.
+        std::thread([id = process] { TEMP_FAILURE_RETRY(waitpid(id, nullptr, 0)); }).detach();
+    }
+
+    int Socket() const { return socket.Get(); }
+
+    bool HasServed = false;
+
+private:
+    FileDescriptor socket;
+    pid_t process = 0;
+};
+
+class Pool {
+public:
+    /// Never destroyed: threads may still be decoding while the program exits.
+    static Pool& Instance() {
+        static auto* const pool = new Pool;
+        return *pool;
+    }
+
+    /// Waits for a turn, which `EndTurn` gives back.
+    void TakeTurn(const CancellationToken& cancellation) {
+        const auto wake = cancellation.OnCanceled([this] {
+            const std::scoped_lock lock(mutex);
+            changed.notify_all();
+        });
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return freeTurns > 0 || cancellation.IsCancellationRequested(); });
+        cancellation.ThrowIfCancellationRequested();
+        --freeTurns;
+    }
+
+    void EndTurn() {
+        const std::scoped_lock lock(mutex);
+        ++freeTurns;
+        changed.notify_all();
+    }
+
+    std::unique_ptr<Worker> Take() {
+        if (const std::scoped_lock lock(mutex); !idle.empty()) {
+            auto worker = std::move(idle.back());
+            idle.pop_back();
+            return worker;
+        }
+        return std::make_unique<Worker>();
+    }
+
+    void Keep(std::unique_ptr<Worker> worker) {
+        worker->HasServed = true;
+        if (const std::scoped_lock lock(mutex); idle.size() < mostIdleWorkers)
+            idle.push_back(std::move(worker));
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned freeTurns = std::clamp(std::thread::hardware_concurrency(), 4U, 8U);
+    std::vector<std::unique_ptr<Worker>> idle;
+};
+
+MediaLoadError DecoderFailed() {
+    return MediaLoadError::Damaged("The decoder stopped while reading the file, which is probably damaged.");
+}
+
+/// The seals guarantee that the worker can neither change the pixels nor pull the memory away.
+PixelBuffer MapPixels(const FileDescriptor& memory, const WorkerReply& reply) {
+    constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
+    const std::size_t bytes = PixelBuffer::RequiredBytes(reply.PixelSize, reply.Pixels);
+    const int seals = fcntl(memory.Get(), F_GET_SEALS);
+    struct stat status{};
+    if (seals < 0 || (seals & requiredSeals) != requiredSeals || fstat(memory.Get(), &status) != 0 ||
+        static_cast<std::size_t>(status.st_size) != bytes || reply.Frame.FullSize.isEmpty())
+        throw DecoderFailed();
+    void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, memory.Get(), 0);
+    if (mapping == MAP_FAILED)
+        throw MediaLoadError::FromErrno(errno);
+    return {reply.PixelSize, reply.Pixels, reply.Alpha,
+            std::shared_ptr<std::byte>(static_cast<std::byte*>(mapping),
+                                       [bytes](std::byte* start) { munmap(start, bytes); })};
+}
+
+/// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
+std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, const FileDescriptor& file,
+                                    const CancellationToken& cancellation) {
+    const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
+    const bool wasSent = SendMessage(worker.Socket(), request, file);
+    auto deadline = Clock::now() + startTimeLimit;
+    for (bool hasBegun = false;; hasBegun = true) {
+        const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
+        cancellation.ThrowIfCancellationRequested();
+        if (!message && !hasBegun && worker.HasServed)
+            return {};
+        if (!message && Clock::now() >= deadline)
+            throw MediaLoadError::Damaged("Reading the file took too long.");
+        WorkerReply reply;
+        if (!message || !Deserialize(message->Bytes, reply))
+            throw DecoderFailed();
+        if (reply.Outcome != WorkerReply::State::Working) {
+            if (reply.PixelSize.isValid())
+                reply.Frame.Pixels = MapPixels(message->Attachment, reply);
+            return reply;
+        }
+        deadline = Clock::now() + reply.TimeLimit;
+    }
+}
+
+/// A format that is read in the workers. Each request stands alone, so any worker can serve it.
+class RemoteDecoder final : public Decoder {
+public:
+    using Decoder::Decoder;
+
+private:
+    WorkerReply Ask(WorkerRequest::Operation operation, const DecodeOptions& options,
+                    const CancellationToken& cancellation) {
+        WorkerReply reply = AskWorker(Input(), {operation, Format(), options}, cancellation);
+        lastInfo = reply.Info;
+        return reply;
+    }
+
+    ImageInfo ReadInfo(const CancellationToken& cancellation) override {
+        return lastInfo ? *lastInfo : Ask(WorkerRequest::Operation::Info, {}, cancellation).Info;
+    }
+
+    FrameHeader ReadHeader(std::uint32_t frameIndex, bool, const CancellationToken& cancellation) override {
+        return Ask(WorkerRequest::Operation::Header, {.FrameIndex = frameIndex}, cancellation).Header;
+    }
+
+    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
+        return Ask(WorkerRequest::Operation::Frame, options, cancellation).Frame;
+    }
+
+    std::optional<ImageInfo> lastInfo; ///< Every reply about an image brings it along.
+};
+
+} // namespace
+
+WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation) {
+    Pool& pool = Pool::Instance();
+    pool.TakeTurn(cancellation);
+    const auto endTurn = qScopeGuard([&] { pool.EndTurn(); });
+    const FileDescriptor file = input.ShareDescriptor();
+    while (true) {
+        auto worker = pool.Take();
+        if (auto reply = Converse(*worker, Serialize(request), file, cancellation)) {
+            pool.Keep(std::move(worker));
+            if (reply->Outcome != WorkerReply::State::Done)
+                throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString());
+            const bool wantsPixels = request.Wanted == WorkerRequest::Operation::Frame ||
+                                     request.Wanted == WorkerRequest::Operation::VideoStill;
+            if (wantsPixels && reply->Frame.Pixels.IsEmpty())
+                throw DecoderFailed();
+            return std::move(*reply);
+        }
+    }
+}
+
+std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {
+    const CustomImageContainerFormat format = GetImageContainerFormat(input);
+    auto decoder = OpenInProcess(input, format, cancellation);
+    return decoder ? std::move(decoder) : std::make_unique<RemoteDecoder>(input, format);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,16 @@
+// The `vistaloom-codec` processes, in which large libraries parse a stranger's bytes. They are started when needed, a
+// few are kept warm, and all end with the program. Any thread.
+#pragma once
+
+#include "Imaging/Codecs/Worker/Protocol.h"
+
+namespace Vistaloom {
+
+/// Blocks until a worker has answered; the reply's frame has its pixels. A crash or a time-out is this input's
+/// `MediaLoadError`, and cancelling kills the worker.
+WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation);
+
+/// A decoder for any format, in this process or through the workers.
+std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation);
+
+} // namespace Vistaloom

@@ -1,0 +1,182 @@
+#include "Support/Media/MediaFixtures.h"
+
+#include "Support/Media/TiffBuilder.h"
+
+#include <QBuffer>
+#include <QImageWriter>
+#include <QProcess>
+
+#include <gif_lib.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using namespace std::string_literals;
+
+std::string Encode(const QImage& pixels, const char* format, int quality, bool isProgressive = false) {
+    QBuffer output;
+    QImageWriter writer(&output, format);
+    writer.setQuality(quality);
+    writer.setProgressiveScanWrite(isProgressive);
+    if (!writer.write(pixels))
+        throw std::runtime_error(writer.errorString().toStdString());
+    return output.data().toStdString();
+}
+
+std::string Segment(char marker, const std::string& payload) {
+    const std::size_t length = payload.size() + 2;
+    return std::string{'\xFF', marker, static_cast<char>(length >> 8), static_cast<char>(length)} + payload;
+}
+
+std::string ExifSegment(const JpegFixture& fixture) {
+    TiffBuilder builder;
+    TiffBuilder::Tags tags;
+    if (!fixture.CameraManufacturer.empty())
+        tags[271] = TiffBuilder::Text(fixture.CameraManufacturer);
+    if (!fixture.CameraModel.empty())
+        tags[272] = TiffBuilder::Text(fixture.CameraModel);
+    if (fixture.Orientation != 0)
+        tags[274] = TiffBuilder::Shorts({static_cast<std::uint16_t>(fixture.Orientation)});
+    if (!fixture.DateTaken.empty()) {
+        constexpr std::size_t dateLength = 19;
+        TiffBuilder::Tags dates{{0x9003, TiffBuilder::Text(fixture.DateTaken.substr(0, dateLength))}};
+        if (fixture.DateTaken.size() > dateLength)
+            dates[0x9011] = TiffBuilder::Text(fixture.DateTaken.substr(dateLength));
+        tags[0x8769] = TiffBuilder::Longs({builder.AddDirectory(dates)});
+    }
+    return tags.empty() ? "" : Segment('\xE1', "Exif\0\0"s + builder.Finish(builder.AddDirectory(tags)));
+}
+
+std::string XmpSegment(const JpegFixture& fixture) {
+    const auto escaped = [](const std::string& text) {
+        return QString::fromStdString(text).toHtmlEscaped().toStdString();
+    };
+    std::string body;
+    if (fixture.Rating != 0)
+        body += "<xmp:Rating>" + std::to_string(fixture.Rating) + "</xmp:Rating>";
+    if (!fixture.Title.empty())
+        body += "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>" + escaped(fixture.Title) +
+                "</rdf:li></rdf:Alt></dc:title>";
+    std::string keywords;
+    for (const std::string& keyword : fixture.Keywords)
+        keywords += "<rdf:li>" + escaped(keyword) + "</rdf:li>";
+    if (!keywords.empty())
+        body += "<dc:subject><rdf:Bag>" + keywords + "</rdf:Bag></dc:subject>";
+    if (body.empty())
+        return {};
+    return Segment('\xE1', "http://ns.adobe.com/xap/1.0/\0<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                           "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+                           "<rdf:Description rdf:about='' xmlns:xmp='http://ns.adobe.com/xap/1.0/' "
+                           "xmlns:dc='http://purl.org/dc/elements/1.1/'>"s +
+                               body + "</rdf:Description></rdf:RDF></x:xmpmeta>");
+}
+
+void PutGifFrame(GifFileType* gif, const GifFrame& frame, QRect area) {
+    const GraphicsControlBlock control{frame.Disposal, false, frame.DelayMilliseconds / 10,
+                                       frame.Color.alpha() == 0 ? 0 : NO_TRANSPARENT_COLOR};
+    std::array<GifByteType, 4> controlBytes{};
+    EGifGCBToExtension(&control, controlBytes.data());
+    EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, controlBytes.size(), controlBytes.data());
+
+    const auto byte = [](int value) { return static_cast<GifByteType>(value); };
+    std::array<GifColorType, 2> colors{
+        {{byte(frame.Color.red()), byte(frame.Color.green()), byte(frame.Color.blue())}}};
+    const ColorMapObject palette{2, 1, false, colors.data()};
+    EGifPutImageDesc(gif, area.x(), area.y(), area.width(), area.height(), false, &palette);
+    std::vector<GifPixelType> line(area.width());
+    for (int y = 0; y < area.height(); ++y)
+        EGifPutLine(gif, line.data(), area.width());
+    // giflib would lose its copy of the palette at the next frame.
+    GifFreeMapObject(std::exchange(gif->Image.ColorMap, nullptr));
+}
+
+} // namespace
+
+QImage TestCard(QSize size) {
+    static constexpr QRgb quarters[2][2] = {{0xFFFF0000, 0xFF00FF00}, {0xFF0000FF, 0xFFFFFF00}};
+    QImage card(size, QImage::Format_RGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(card.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            row[x] = quarters[2 * y >= size.height()][2 * x >= size.width()];
+    }
+    return card;
+}
+
+QImage SolidImage(QSize size, QColor color) {
+    QImage image(size, color.alpha() == 255 ? QImage::Format_RGB32 : QImage::Format_ARGB32);
+    image.fill(color);
+    return image;
+}
+
+std::string MakeJpeg(const JpegFixture& fixture) {
+    return MakeJpeg(fixture.Color ? SolidImage(fixture.Size, *fixture.Color) : TestCard(fixture.Size), fixture);
+}
+
+std::string MakeJpeg(const QImage& pixels, const JpegFixture& fixture) {
+    std::string segments = ExifSegment(fixture) + XmpSegment(fixture);
+    if (!fixture.IccProfile.isEmpty())
+        segments += Segment('\xE2', "ICC_PROFILE\0\1\1"s + fixture.IccProfile.toStdString());
+    return Encode(pixels, "jpeg", 90, fixture.IsProgressive).insert(2, segments);
+}
+
+std::string MakePng(const QImage& pixels) {
+    return Encode(pixels, "png", 80);
+}
+
+std::string MakePng(QSize size, QColor color) {
+    return MakePng(SolidImage(size, color));
+}
+
+std::string MakeGif(QSize size, const std::vector<GifFrame>& frames, std::optional<int> repeats) {
+    std::string bytes;
+    int error = 0;
+    GifFileType* gif = EGifOpen(
+        &bytes,
+        [](GifFileType* self, const GifByteType* data, int count) {
+            static_cast<std::string*>(self->UserData)->append(reinterpret_cast<const char*>(data), count);
+            return count;
+        },
+        &error);
+    EGifSetGifVersion(gif, true);
+    EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, nullptr);
+    if (repeats)
+        bytes += "!\xFF\x0BNETSCAPE2.0\3\1" + BytesOf(std::vector{static_cast<std::uint16_t>(*repeats)}) + '\0';
+    for (const GifFrame& frame : frames)
+        PutGifFrame(gif, frame, frame.Area.value_or(QRect({}, size)));
+    EGifCloseFile(gif, &error);
+    return bytes;
+}
+
+void RunTool(const QString& program, const QStringList& arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120'000) || process.exitCode() != 0)
+        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
+}
+
+std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFixture& fixture) {
+    const QString target = QString::fromStdString(file);
+    const QString upright = fixture.Rotation == 0 ? target : target + QString::fromStdString(file.extension());
+    const QString picture = QString("color=size=2x2:rate=%1,format=gbrp,geq=r='255*eq(mod(floor(T),3),0)'"
+                                    ":g='255*eq(mod(floor(T),3),1)':b='255*eq(mod(floor(T),3),2)',scale=%2:%3,setsar=1")
+                                .arg(fixture.FramesPerSecond)
+                                .arg(fixture.Size.width())
+                                .arg(fixture.Size.height());
+    QStringList arguments{"-v", "error", "-y", "-f", "lavfi", "-i", picture};
+    if (fixture.HasSound)
+        arguments << "-f" << "lavfi" << "-i" << "sine";
+    if (!fixture.Title.empty())
+        arguments << "-metadata" << "title=" + QString::fromStdString(fixture.Title);
+    RunTool("ffmpeg", arguments << "-t" << QString::number(fixture.Seconds) << "-pix_fmt" << "yuv420p" << "-threads"
+                                << "1" << upright);
+    if (fixture.Rotation != 0) {
+        // Only a copied stream takes a rotation.
+        RunTool("ffmpeg", {"-v", "error", "-y", "-i", upright, "-c", "copy", "-metadata:s:v",
+                           "rotate=" + QString::number(fixture.Rotation), target});
+        std::filesystem::remove(upright.toStdString());
+    }
+    return file;
+}
+
+} // namespace Vistaloom::Testing
