@@ -1,0 +1,149 @@
+#pragma once
+
+#include "CoreComponents/Contracts/IUIManagerExtra.h"
+#include "MediaSources/CustomMediaLoadResult.h"
+#include "MediaSources/CustomMediaSource.h"
+#include "Session/SessionRequests.h"
+#include "Storage/FileLoadOptions.h"
+
+#include <chrono>
+
+namespace Vistaloom {
+
+class CustomStorageFileMediaLoader;
+class NeighborPreloader;
+class PhotoSession;
+class WorkspaceImageProcessingResourcesManager;
+
+/// A file as it is shown. Without a source, its load has failed.
+struct LoadedMediaFile {
+    CustomFilePtr File;
+    CustomMediaSourcePtr MediaSource;
+    CustomMediaSourceLoadInfo MediaSourceLoadInfo;
+};
+
+/// Each may be null.
+struct CurrentlyVisibleMediaChangedArgs {
+    CustomFilePtr OldFile;
+    CustomMediaSourcePtr OldMediaSource;
+    CustomFilePtr NewFile;
+    CustomMediaSourcePtr NewMediaSource;
+};
+
+struct CurrentlyVisibleMediaFullyLoadedArgs : CurrentlyVisibleMediaChangedArgs {
+    /// The window has to refresh, although no switch has run through its stages.
+    bool IsArtificialViewUpdate = false;
+};
+
+/// How far a switch of the visible medium has come. The two middle stages are passed only when it has to wait.
+enum class CurrentlyVisibleMediaChangeStage {
+    None,
+    Started,
+    CompletedSyncPart,
+    CompletedAsyncPart,
+    PreFullyLoadedCallback
+};
+
+enum class FileChangeDirection { None, Next, Previous };
+
+/// Decides what a window shows. The session's current file changes at once; the visible file follows when that file's
+/// media has loaded, so the old picture stays meanwhile. A preloaded file is visible before `SetCurrentFile` returns.
+/// Interface thread.
+class WorkspaceCurrentMediaManager : public QObject {
+    Q_OBJECT
+
+public:
+    WorkspaceCurrentMediaManager(IUIManagerExtra& ui, PhotoSession& session,
+                                 WorkspaceImageProcessingResourcesManager& resources);
+    ~WorkspaceCurrentMediaManager() override;
+
+    const CustomFilePtr& CurrentlyVisibleFile() const { return visible.File; }
+    const CustomMediaSourcePtr& CurrentlyVisibleMediaSource() const { return visible.MediaSource; }
+    const CustomMediaSourceLoadInfo& CurrentlyVisibleMediaSourceLoadInfo() const { return visible.MediaSourceLoadInfo; }
+    Vistaloom::CurrentlyVisibleMediaSourceType CurrentlyVisibleMediaSourceType() const;
+    CurrentlyVisibleMediaChangeStage ChangeStage() const { return stage; }
+    /// False during a switch, while the picture is not to be drawn yet.
+    bool IsCurrentlyVisibleFileLayoutLoaded() const;
+    bool IsLoadingCurrentImage() const;
+    /// When the current file last changed, outside the grid.
+    std::optional<std::chrono::steady_clock::time_point> PictureChangedTime() const { return pictureChangedTime; }
+    /// What a panel or a command works on: a selection of several, or else the current file unless it is blanked.
+    CustomFileList GetCurrentlySelectedFilesOrVisibleFile() const;
+    NeighborPreloader& Preloader() const { return *preloader; }
+
+    // The blank step: a current file that is shown as nothing, so that a transition can pass through an empty screen.
+
+    const CustomFilePtr& CurrentlyBlankedFile() const { return blankedFile; }
+    FileChangeDirection CurrentlyBlankedDirection() const { return blankedDirection; }
+    bool IsCurrentFileBlanked() const;
+    void SetCurrentlyBlankedFile(CustomFilePtr file, FileChangeDirection direction);
+    void ClearCurrentlyBlankedFile(bool load);
+
+    // Loading again.
+
+    Task<> EnsureCurrentFileLoaded();
+    /// Unloads all other media, and loads the current file's again unless it is kept.
+    void ReloadMediaSources(const CustomFileList& keep = {});
+    void ReloadCurrentlyVisibleFile();
+    /// For files that have been written to.
+    void ForceReloadFiles(const CustomFileList& files);
+
+    /// Shows nothing if the list has become empty.
+    void HandleSelectedFilesAdded();
+
+Q_SIGNALS:
+    // Each Preview comes just before its twin, for those who must act before the window refreshes.
+    void CurrentFileChangedPreview(const Vistaloom::CustomFilePtr& newFile, const Vistaloom::CustomFilePtr& oldFile);
+    void CurrentFileChanged(const Vistaloom::CustomFilePtr& newFile, const Vistaloom::CustomFilePtr& oldFile);
+    void CurrentlyVisibleMediaFullyLoadedPreview(const Vistaloom::CurrentlyVisibleMediaFullyLoadedArgs& args);
+    void CurrentlyVisibleMediaFullyLoaded(const Vistaloom::CurrentlyVisibleMediaFullyLoadedArgs& args);
+
+    /// The old medium is still the visible one.
+    void CurrentlyVisibleMediaChanging(const Vistaloom::CurrentlyVisibleMediaChangedArgs& args);
+    void CurrentlyVisibleMediaChanged(const Vistaloom::CurrentlyVisibleMediaChangedArgs& args);
+    void CurrentlyVisibleMediaChangeStageChanged(Vistaloom::CurrentlyVisibleMediaChangeStage stage);
+    /// The window is about to leave the visible file: what is to be remembered for it is due now.
+    void SaveMediaLayoutRequested(const Vistaloom::CustomFilePtr& file);
+    /// Properties of the current file have arrived.
+    void CurrentFileInfoLoaded();
+    void IsLoadingCurrentImageChanged();
+    void CurrentlyBlankedFileChanged(const Vistaloom::CustomFilePtr& previouslyBlankedFile);
+
+private:
+    void HandleCurrentFileChanged();
+    void HandleViewModeChanged(UIMediaViewModeOption newMode, UIMediaViewModeOption oldMode);
+    void HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result);
+    void HandlePossibleFileUpdated(const CustomFilePtr& file);
+    Task<> LoadFile(CustomFilePtr file, bool followsAnother);
+    void RequestPart(const CustomFilePtr& file, CustomFilePart part,
+                     CustomFileLoadDataPriority priority = CustomFileLoadDataPriority::High);
+    void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail* outcome = nullptr);
+    Task<> SwitchTo(LoadedMediaFile next);
+    CurrentlyVisibleMediaChangedArgs SetCurrentlyVisibleMediaFile(LoadedMediaFile next);
+    void SetStage(CurrentlyVisibleMediaChangeStage value);
+    void RequestSavingLayout();
+    void UpdateIsLoadingCurrentImageCached();
+    Task<> RemoveFileIfNotExists(CustomFilePtr file);
+    void RemoveNotFoundFile(const CustomFilePtr& file);
+    bool IsInGrid() const { return ui.CurrentViewMode() == UIMediaViewModeOption::Grid; }
+
+    IUIManagerExtra& ui;
+    PhotoSession& session;
+    CustomStorageFileMediaLoader& loader;
+    WorkspaceImageProcessingResourcesManager& resources;
+    const std::unique_ptr<NeighborPreloader> preloader;
+
+    LoadedMediaFile visible;
+    /// The next update switches even if it finds nothing new, as when Retry fails in the same way.
+    bool isVisibleFileOutdated = false;
+    CurrentlyVisibleMediaChangeStage stage = CurrentlyVisibleMediaChangeStage::None;
+    /// Tells a switch that has waited whether a later one has overtaken it.
+    std::uint64_t switchCount = 0;
+    CustomFilePtr lastCurrentFile;
+    std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
+    bool wasLoadingCurrentImage = false;
+    CustomFilePtr blankedFile;
+    FileChangeDirection blankedDirection = FileChangeDirection::None;
+};
+
+} // namespace Vistaloom
