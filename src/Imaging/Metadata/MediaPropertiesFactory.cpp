@@ -1,5 +1,7 @@
 #include "Imaging/Metadata/MediaPropertiesFactory.h"
 
+#include "Foundation/RatingHelper.h"
+
 namespace Vistaloom::MediaPropertiesFactory {
 namespace {
 
@@ -57,17 +59,12 @@ std::uint32_t RatingNumber(const PropertyValue& value) {
         value);
 }
 
-/// From the scale of 0 to 99 to stars.
-std::uint32_t RatingToSimpleRating(std::uint32_t rating) {
-    return rating == 0 ? 0 : (std::min(rating, 99U) + 12) / 25 + 1;
-}
-
 void LoadRating(const PropertyMap& dictionary, std::optional<std::uint32_t>& field) {
     std::uint32_t stars = 0;
     if (const auto simple = dictionary.find(SimpleRating); simple != dictionary.end())
         stars = std::min(RatingNumber(simple->second), 5U);
     else if (const auto percent = dictionary.find(Rating); percent != dictionary.end())
-        stars = RatingToSimpleRating(RatingNumber(percent->second));
+        stars = RatingHelper::RatingToSimpleRating(RatingNumber(percent->second));
     else
         return;
     field = KeepIf(stars != 0, stars);

@@ -174,7 +174,6 @@ void PlanToneMapping(const ImagePyramid& image, const Options& options, const Ca
         peak = source->Matrix()->Curves[1]->ToLinear()(image.PeakSample(options.HdrToneMappingPrecision, cancellation));
 
     if (plan.WorkingHoldsHdr()) {
-
         if (const auto limit = OutputPeak(options, plan))
             plan.OutputToneMapping = onOutput.Between(peak, *limit);
     } else if (IsHdr(source)) {
@@ -192,9 +191,7 @@ ColorProfilePtr GetCorrectedInputColorProfile(const ImageFrame& frame, const Opt
         if (candidate && candidate->AlphaChannelIsColor() == isCmyk)
             profile = std::move(candidate);
     };
-    if (options.OverrideInputColorSpace)
-        take(ChosenInputProfile(frame, options, *options.OverrideInputColorSpace, options.OverrideInputColorProfile));
-    else if (const auto choice = options.Effects ? options.Effects->OverrideInputColorSpace() : std::nullopt)
+    if (const auto choice = options.Effects ? options.Effects->OverrideInputColorSpace() : std::nullopt)
         take(ChosenInputProfile(frame, options, *choice, options.Effects->OverrideInputColorProfile()));
     if (!profile && options.InputImageUseEmbeddedProfile &&
         (!options.RequireEmbeddedProfileMatchesPixelFormat || frame.ColorProfileMatchesPixelFormat()))

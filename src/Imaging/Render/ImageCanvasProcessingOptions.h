@@ -25,9 +25,6 @@ struct ImageCanvasProcessingOptions {
     ImageFallbackColorSpaceWithExtra InputImageFallbackColorSpace;
     ColorProfilePtr CustomInputImageColorProfile;
     bool RequireEmbeddedProfileMatchesPixelFormat = true;
-    /// A choice made for this one file. It holds over the embedded profile and the fallback.
-    std::optional<ImageFallbackColorSpaceWithExtra> OverrideInputColorSpace;
-    ColorProfilePtr OverrideInputColorProfile;
 
     // The working space, and the ways into and out of it.
     ImageProcessingColorSpaceWithExtra ImageProcessingColorSpace{
@@ -69,6 +66,7 @@ struct ImageCanvasProcessingOptions {
     /// Shows through the transparent parts of the image, but not around it.
     Color ImageBackgroundColor = Colors::Transparent;
 
+    /// Also carries the input colour space chosen for this one file, which applies even with effects disabled.
     std::shared_ptr<const EffectSnapshot> Effects;
     bool AreEffectsEnabled = true;
 

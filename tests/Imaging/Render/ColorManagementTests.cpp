@@ -1,4 +1,5 @@
 #include "Imaging/Color/Lcms.h"
+#include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Render/ColorPlan.h"
 #include "Imaging/Render/RenderedColor.h"
 #include "Rendering.h"
@@ -69,9 +70,16 @@ TEST(ColorManagement, AgreesWithLittleCms) {
     }
 }
 
+TEST(ColorManagement, AnotherMakersSrgbNeedsNoTransform) {
+    EXPECT_TRUE(ColorProfile::LoadFromBuffer(InstalledProfile("srgb.icc"))->IsEquivalentTo(*ColorProfile::Srgb()));
+}
+
 TEST(ColorManagement, TheInputProfileFallsBackAsTheOptionsSay) {
     using enum ImageFallbackColorSpace;
     const ImageFallbackColorSpaceWithExtra p3{BuiltIn, Space::DisplayP3G22};
+    CombinedExtraEffectData overridden;
+    overridden.ExtraData = std::make_shared<ExtraProcessingEffectData>();
+    overridden.ExtraData->OverrideInputColorSpace = p3;
     const auto damaged = ColorDescription::FromIccProfile(Tagged(Space::AdobeRgb).IccProfile.left(300));
     const auto gray = ColorDescription::FromIccProfile(ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes());
     const struct {
@@ -81,7 +89,9 @@ TEST(ColorManagement, TheInputProfileFallsBackAsTheOptionsSay) {
     } cases[] = {
         {{.Color = Tagged(Space::AdobeRgb)}, {.InputImageFallbackColorSpace = p3}, Profile(Space::AdobeRgb)},
         {{.Color = Tagged(Space::AdobeRgb)}, {.InputImageUseEmbeddedProfile = false}, Profile(Space::Srgb)},
-        {{.Color = Tagged(Space::AdobeRgb)}, {.OverrideInputColorSpace = p3}, Profile(Space::DisplayP3G22)},
+        {{.Color = Tagged(Space::AdobeRgb)},
+         {.Effects = EffectSnapshot::Take(&overridden), .AreEffectsEnabled = false},
+         Profile(Space::DisplayP3G22)},
         {{.Color = damaged}, {.InputImageFallbackColorSpace = p3}, Profile(Space::DisplayP3G22)},
         {{.Color = gray}, {}, Profile(Space::Srgb)},
         {{.Color = gray},
