@@ -10,24 +10,30 @@ namespace {
 struct Row {
     Json::json_pointer Pointer;
     const SettingsField* Field;
+    /// Within an AppSettings.
+    std::size_t Offset;
     SettingsGroup Group;
+
+    Json ValueIn(const AppSettings& settings) const {
+        return Field->Type->Write(reinterpret_cast<const std::byte*>(&settings) + Offset);
+    }
 };
 
-void CollectRows(const SettingsTable& table, const Json::json_pointer& parent, std::optional<SettingsGroup> outer,
-                 std::vector<Row>& rows) {
+void CollectRows(const SettingsTable& table, const Json::json_pointer& parent, std::size_t offset,
+                 std::optional<SettingsGroup> outer, std::vector<Row>& rows) {
     for (const SettingsField& field : table.Fields) {
         const auto pointer = parent / std::string(field.Key);
         const auto group = field.Group ? field.Group : outer;
         if (field.Nested)
-            CollectRows(*field.Nested, pointer, group, rows);
+            CollectRows(*field.Nested, pointer, offset + field.Offset, group, rows);
         else
-            rows.push_back({pointer, &field, group.value()});
+            rows.push_back({pointer, &field, offset + field.Offset, group.value()});
     }
 }
 
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    CollectRows(AppSettingsTable(), Json::json_pointer(), {}, rows);
+    CollectRows(AppSettingsTable(), Json::json_pointer(), 0, {}, rows);
     return rows;
 }
 
@@ -52,7 +58,7 @@ AppSettings ChangeOnly(const Row& row) {
         [{"KeyCode":65,"Modifiers":3,"Action":null}], "text", true, false, 0.25, 20.5, 1, 0, 3])");
     for (const Json& candidate : candidates) {
         const auto settings = candidate == defaults[row.Pointer] ? std::nullopt : LoadWith(row, candidate);
-        if (settings && ToJson(*settings)[row.Pointer] == candidate)
+        if (settings && row.ValueIn(*settings) == candidate)
             return *settings;
     }
     throw std::runtime_error("No value survives in " + row.Pointer.to_string());
@@ -113,14 +119,14 @@ TEST(SettingsTable, EveryLimitAndOptionIsRepaired) {
             continue;
         for (const double beyond : {limits.Min - 1, limits.Max + 1}) {
             if (const auto settings = std::isfinite(beyond) ? LoadWith(row, beyond) : std::nullopt) {
-                const Json value = ToJson(*settings)[row.Pointer];
+                const Json value = row.ValueIn(*settings);
                 EXPECT_TRUE(value.is_null() || !limits.Excludes(value.get<double>())) << value.dump();
             }
         }
         // The only whole numbers that are no options count lines and loops.
         const bool isCount = row.Field->Key.starts_with("MaxLines") || row.Field->Key.ends_with("LoopCount");
         if (defaults[row.Pointer].is_number_integer() && !isCount)
-            EXPECT_NE(ToJson(LoadWith(row, 99).value())[row.Pointer], 99);
+            EXPECT_NE(row.ValueIn(LoadWith(row, 99).value()), 99);
     }
 }
 
