@@ -52,8 +52,8 @@ MediaInput MediaInput::FromBytes(QByteArray bytes) {
     return MediaInput(std::move(source));
 }
 
-MediaInput MediaInput::FromDescriptor(const FileDescriptor& descriptor, bool hasRawExtension) {
-    return MediaInput(Source::Open(PathOfDescriptor(descriptor.Get()), hasRawExtension));
+MediaInput MediaInput::FromDescriptor(const FileDescriptor& descriptor) {
+    return MediaInput(Source::Open(PathOfDescriptor(descriptor.Get()), false));
 }
 
 std::uint64_t MediaInput::Size() const {

@@ -18,7 +18,7 @@ public:
     /// Blocks. Anything but a regular file is refused without waiting for it.
     static MediaInput Open(const std::filesystem::path& path);
     static MediaInput FromBytes(QByteArray bytes);
-    static MediaInput FromDescriptor(const FileDescriptor& descriptor, bool hasRawExtension);
+    static MediaInput FromDescriptor(const FileDescriptor& descriptor);
 
     /// As it was when the file was opened.
     std::uint64_t Size() const;

@@ -68,11 +68,13 @@ void FrameCompositor::StartNear(std::uint32_t index) {
         else
             continue;
         next = start;
+        nextPixels = {};
         return;
     }
 }
 
-void FrameCompositor::Advance(const PixelBuffer& pixels) {
+void FrameCompositor::Advance() {
+    const PixelBuffer pixels = std::exchange(nextPixels, {});
     const AnimationFrame& frame = frames[next++];
     if (frame.Afterwards == Keep)
         Draw(frame, pixels, canvas);
@@ -89,22 +91,21 @@ PixelBuffer FrameCompositor::Compose(std::uint32_t index, const CancellationToke
         frames.size() / (std::min(checkpointBytes / canvas.ByteCount(), mostCheckpoints) + 1) + 1;
     while (next < index) {
         cancellation.ThrowIfCancellationRequested();
-        PixelBuffer pixels;
         try {
-            if (frames[next].Afterwards == Keep)
-                pixels = readFrame(next, cancellation);
+            if (frames[next].Afterwards == Keep && nextPixels.IsEmpty())
+                nextPixels = readFrame(next, cancellation);
         } catch (const MediaLoadError&) {
             // The later frames are still worth seeing.
         }
-        Advance(pixels);
+        Advance();
         if (next % spacing == 0 && !checkpoints.contains(next))
             checkpoints.emplace(next, canvas.Clone());
     }
 
-    const PixelBuffer pixels = readFrame(index, cancellation);
+    if (nextPixels.IsEmpty())
+        nextPixels = readFrame(index, cancellation);
     PixelBuffer shown = canvas.Clone();
-    Draw(frames[index], pixels, shown);
-    Advance(pixels);
+    Draw(frames[index], nextPixels, shown);
     return shown;
 }
 

@@ -43,7 +43,7 @@ public:
 private:
     void StartNear(std::uint32_t index);
     bool HidesWhatCameBefore(std::uint32_t index) const;
-    void Advance(const PixelBuffer& pixels);
+    void Advance();
 
     QSize canvasSize;
     std::vector<AnimationFrame> frames;
@@ -51,6 +51,7 @@ private:
 
     PixelBuffer canvas; ///< As it is just before frame `next` is drawn.
     std::uint32_t next = 0;
+    PixelBuffer nextPixels; ///< Kept, since a pause or a change of pace asks for the same frame again.
     /// A few canvases kept while seeking, so that stepping backwards does not start over each time.
     std::map<std::uint32_t, PixelBuffer> checkpoints;
 };

@@ -103,6 +103,12 @@ void Reorder(const SampleLayout& layout, const std::uint8_t* source, Sample* tar
     }
 }
 
+/// Scanned pages are large and come in this form.
+void UnpackBilevel(const std::uint8_t* source, bool isInverted, std::uint8_t* target, int width) {
+    for (int x = 0; x < width; ++x)
+        target[x] = ((source[x / 8] << x % 8 & 0x80) != 0) != isInverted ? 0xFF : 0;
+}
+
 template <typename Sample>
 void UnpackIntegers(const SampleLayout& layout, const std::uint8_t* source, Sample* target, int width) {
     const bool isPlain = layout.Bits == 8 * sizeof(Sample) && layout.Representation == UnsignedInteger &&
@@ -170,6 +176,8 @@ PixelBuffer SampleLayout::MakeBuffer(QSize size) const {
 }
 
 void SampleLayout::Unpack(const std::uint8_t* source, std::uint8_t* target, int width) const {
+    if (Bits == 1 && SamplesPerPixel() == 1)
+        return UnpackBilevel(source, IsInverted, target, width);
     switch (BytesPerSample(OutputFormat())) {
     case 1: return UnpackIntegers(*this, source, target, width);
     case 2: return UnpackIntegers(*this, source, reinterpret_cast<std::uint16_t*>(target), width);

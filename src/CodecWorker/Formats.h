@@ -1,0 +1,28 @@
+// What the worker can read beyond the formats of Imaging/Codecs. It serves one request at a time and is cancelled by
+// being killed, so nothing here looks at a cancellation token.
+#pragma once
+
+#include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/VideoStill.h"
+
+namespace Vistaloom {
+
+std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
+std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
+std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
+/// `format` is `Raw` or `Dng`.
+std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);
+
+/// Whether an embedded picture has the shape of the full one, and can be laid out in its place.
+inline bool IsReductionOf(QSize embedded, QSize full) {
+    const double ratio = (1.0 * embedded.width() * full.height()) / (1.0 * embedded.height() * full.width());
+    return embedded.width() <= full.width() && embedded.height() <= full.height() && std::abs(ratio - 1) < 0.02;
+}
+
+/// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give.
+PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
+
+PropertyMap ReadVideoProperties(const MediaInput& input);
+ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
+
+} // namespace Vistaloom

@@ -1,0 +1,142 @@
+// vistaloom-codec: reads files for the program, so that a parser's crash or hang costs one file and no more.
+// It is started with a socket, answers the requests that arrive there, and ends when the socket closes.
+#include "CodecWorker/Formats.h"
+#include "CodecWorker/SharedPixels.h"
+#include "Imaging/Codecs/Formats/Formats.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
+#include "Platform/SystemMemory.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace std::chrono_literals;
+using Operation = WorkerRequest::Operation;
+
+void LimitResources() {
+    const rlimit noCoreDumps{0, 0};
+    setrlimit(RLIMIT_CORE, &noCoreDumps);
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+    // Not under the address sanitizer, which reserves terabytes.
+    const rlim_t bytes = std::max<rlim_t>(SystemMemory::Limit() / 2, rlim_t{2} << 30);
+    const rlimit memory{bytes, bytes};
+    setrlimit(RLIMIT_DATA, &memory);
+#endif
+    // When memory runs out, a worker is the one to go.
+    std::ofstream("/proc/self/oom_score_adj") << 1000;
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+}
+
+/// Also in the middle of a decode. The kernel's parent-death signal would not do: it follows the thread that started
+/// us.
+void EndWithTheProgram() {
+    std::thread([] {
+        pollfd hangUp{WorkerSocketDescriptor, POLLRDHUP};
+        TEMP_FAILURE_RETRY(poll(&hangUp, 1, -1));
+        _exit(0);
+    }).detach();
+}
+
+/// Tells the program how long to wait before it takes us for hung. The allowances suit a slow, busy machine.
+void ExpectToTake(std::chrono::milliseconds work) {
+    SendMessage(WorkerSocketDescriptor,
+                Serialize(WorkerReply{WorkerReply::State::Working, 8s + std::min(work, 600'000ms)}));
+}
+
+std::unique_ptr<Decoder> Open(const MediaInput& input, CustomImageContainerFormat format) {
+    using enum CustomImageContainerFormat;
+    switch (format) {
+    case Tiff: return OpenTiff(input);
+    case Heif: return OpenHeif(input);
+    case JpegXr: return OpenJpegXr(input);
+    case Dng:
+    case Raw: return OpenRaw(input, format);
+    default: return OpenInProcess(input, format, {});
+    }
+}
+
+WorkerReply Serve(const WorkerRequest& request, const MediaInput& input) {
+    WorkerReply reply;
+    if (request.Wanted == Operation::VideoProperties) {
+        reply.Properties = ReadVideoProperties(input);
+        return reply;
+    }
+    if (request.Wanted == Operation::VideoStill) {
+        ExpectToTake(20s);
+        reply.Frame = ReadVideoStill(input, request.Still);
+        return reply;
+    }
+
+    const auto decoder = Open(input, request.Format);
+    reply.Info = decoder->Info({});
+    if (request.Wanted == Operation::ImageProperties) {
+        reply.Properties = ReadPhotoProperties(*decoder, request.Options.FrameIndex);
+    } else if (request.Wanted != Operation::Info) {
+        reply.Header = decoder->Header(request.Options.FrameIndex, true, {});
+        if (request.Wanted == Operation::Frame) {
+            // A second for each megapixel, and one for each megabyte that may have to cross a network.
+            const std::uint64_t pixels = std::uint64_t{1} * reply.Header.Size.width() * reply.Header.Size.height();
+            ExpectToTake(std::chrono::milliseconds((pixels + input.Size()) / 1000));
+            reply.Frame = decoder->Decode(request.Options, {});
+        }
+    }
+    return reply;
+}
+
+bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
+    ExpectToTake(0s);
+    WorkerReply reply;
+    FileDescriptor pixelFile;
+    const auto fail = [&](const MediaLoadError& error) {
+        reply = {.Outcome = WorkerReply::State::Failed,
+                 .Error = error.Kind(),
+                 .ErrorMessage = QString::fromUtf8(error.what())};
+    };
+    try {
+        reply = Serve(request, MediaInput::FromDescriptor(file));
+        if (PixelBuffer& pixels = reply.Frame.Pixels; !pixels.IsEmpty()) {
+            reply.PixelSize = pixels.Size();
+            reply.Pixels = pixels.Format();
+            reply.Alpha = pixels.Alpha();
+            pixelFile = SharedPixels::Seal(std::move(pixels));
+        }
+    } catch (const MediaLoadError& error) {
+        fail(error);
+    } catch (const std::bad_alloc&) {
+        fail(MediaLoadError::TooLarge());
+    } catch (const std::exception& error) {
+        fail(MediaLoadError::Damaged(error.what()));
+    }
+    return SendMessage(WorkerSocketDescriptor, Serialize(reply), pixelFile);
+}
+
+} // namespace
+} // namespace Vistaloom
+
+int main() {
+    using namespace Vistaloom;
+    int type = 0;
+    if (socklen_t size = sizeof(type); getsockopt(WorkerSocketDescriptor, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
+        std::fputs("vistaloom-codec is started by Vistaloom; it does nothing on its own.\n", stderr);
+        return 2;
+    }
+    LimitResources();
+    EndWithTheProgram();
+    SharedPixels::Enable();
+    while (const auto message = ReceiveMessage(WorkerSocketDescriptor, std::chrono::steady_clock::time_point::max())) {
+        WorkerRequest request;
+        if (!Deserialize(message->Bytes, request) || !Answer(request, message->Attachment))
+            break;
+        if (request.Wanted == Operation::Frame || request.Wanted == Operation::VideoStill)
+            SystemMemory::ReleaseFreed();
+    }
+    _exit(0);
+}

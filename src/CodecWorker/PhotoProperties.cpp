@@ -1,0 +1,231 @@
+// A photo's properties through Exiv2, by one table of where each is looked for.
+#include "CodecWorker/Formats.h"
+#include "Imaging/Codecs/Formats/Bytes.h"
+
+#include <QStringDecoder>
+
+#include <exiv2/exiv2.hpp>
+
+namespace Vistaloom {
+namespace {
+
+using namespace PropertyKeys;
+using Sources = std::initializer_list<const char*>;
+
+/// EXIF and IPTC texts do not reliably name their encoding.
+QString DecodeText(const std::string& bytes) {
+    const QByteArrayView text(bytes.c_str());
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString decoded = utf8(text);
+    return (utf8.hasError() ? QString::fromLatin1(text) : decoded).trimmed();
+}
+
+std::optional<double> NumberAt(const Exiv2::Metadatum& datum, long index) {
+    if (datum.typeId() == Exiv2::xmpText) {
+        const QStringList halves = QString::fromStdString(datum.toString()).split(u'/');
+        bool isNumber = false;
+        const double value = halves[0].toDouble(&isNumber) / (halves.size() > 1 ? halves[1].toDouble() : 1);
+        return isNumber && std::isfinite(value) ? std::optional(value) : std::nullopt;
+    }
+    if (index >= datum.count())
+        return {};
+    const auto [numerator, denominator] = datum.toRational(index);
+    if (denominator == 0 || !datum.value().ok())
+        return {};
+    if (datum.typeId() == Exiv2::unsignedRational)
+        return static_cast<double>(static_cast<std::uint32_t>(numerator)) / static_cast<std::uint32_t>(denominator);
+    return static_cast<double>(numerator) / denominator;
+}
+
+QStringList TextsOf(const Exiv2::Metadatum& datum) {
+    // These tags hold UTF-16 as plain bytes, with semicolons between the entries of a list.
+    if (datum.key().starts_with("Exif.Image.XP")) {
+        QByteArray bytes(datum.size(), '\0');
+        datum.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::littleEndian);
+        return {QString(QStringDecoder(QStringDecoder::Utf16LE)(bytes)).section(QChar(0), 0, 0).trimmed()};
+    }
+    if (const auto* alternatives = dynamic_cast<const Exiv2::LangAltValue*>(&datum.value())) {
+        const auto& texts = alternatives->value_;
+        const auto preferred = texts.contains("x-default") ? texts.find("x-default") : texts.begin();
+        return {preferred == texts.end() ? QString() : DecodeText(preferred->second)};
+    }
+    if (datum.typeId() != Exiv2::xmpBag && datum.typeId() != Exiv2::xmpSeq)
+        return {DecodeText(datum.toString())};
+    QStringList texts;
+    for (long index = 0; index < datum.count(); ++index)
+        texts << DecodeText(datum.toString(index));
+    return texts;
+}
+
+/// The three kinds of metadata of one picture, looked up by Exiv2's keys.
+class Tags {
+public:
+    explicit Tags(Decoder& decoder, const EmbeddedMetadata& blocks) {
+        using enum CustomImageContainerFormat;
+        // One unreadable block does not spoil the others.
+        const auto attempt = [](auto read) {
+            try {
+                read();
+            } catch (const std::exception&) {
+                return;
+            }
+        };
+        if (decoder.Format() == Tiff || decoder.Format() == Dng || decoder.Format() == Raw)
+            attempt([&] { ReadFile(decoder.Input()); });
+        else if (blocks.Exif)
+            attempt([&] { ReadExif(blocks.Exif->ReadAll()); });
+        if (xmp.empty() && !blocks.Xmp.isEmpty())
+            attempt([&] { Exiv2::XmpParser::decode(xmp, blocks.Xmp.constData()); });
+        if (!blocks.PhotoshopResources.isEmpty())
+            attempt([&] { ReadIptc(blocks.PhotoshopResources); });
+
+        const auto index = [this](const auto& data) {
+            for (const Exiv2::Metadatum& datum : data)
+                byKey.emplace(datum.key(), &datum);
+        };
+        index(exif);
+        index(iptc);
+        index(xmp);
+    }
+
+    const Exiv2::Metadatum* Find(const std::string& key) const {
+        const auto found = byKey.lower_bound(key);
+        return found != byKey.end() && found->first == key ? found->second : nullptr;
+    }
+
+    QStringList Texts(const std::string& key) const {
+        QStringList texts;
+        for (auto [entry, end] = byKey.equal_range(key); entry != end; ++entry)
+            texts << TextsOf(*entry->second);
+        texts.removeAll(QString());
+        return texts;
+    }
+
+    std::optional<double> Number(const std::string& key) const {
+        const Exiv2::Metadatum* datum = Find(key);
+        return datum ? NumberAt(*datum, 0) : std::nullopt;
+    }
+
+    /// The names in the face regions of either of the two schemes in use.
+    QStringList People() const {
+        QStringList names = Texts("Xmp.iptcExt.PersonInImage");
+        for (const Exiv2::Xmpdatum& datum : xmp) {
+            const std::string key = datum.key();
+            if (key.ends_with(":PersonDisplayName") ||
+                (key.starts_with("Xmp.mwg-rs.Regions") && key.ends_with(":Name")))
+                names << TextsOf(datum);
+        }
+        names.removeDuplicates();
+        return names;
+    }
+
+    /// `name` is "GPSLatitude" or "GPSLongitude". XMP writes them as "51,30.5N" or "51,30,30N".
+    std::optional<double> Coordinate(const std::string& name) const {
+        std::vector<std::optional<double>> parts;
+        QString side = Texts("Exif.GPSInfo." + name + "Ref").value(0);
+        if (const Exiv2::Metadatum* datum = Find("Exif.GPSInfo." + name)) {
+            parts = {NumberAt(*datum, 0), NumberAt(*datum, 1), NumberAt(*datum, 2)};
+        } else if (const QString text = Texts("Xmp.exif." + name).value(0); !text.isEmpty()) {
+            side = text.right(1);
+            for (const QString& part : text.chopped(1).split(u','))
+                parts.emplace_back(part.toDouble());
+        }
+        parts.resize(3);
+        if (!parts[0])
+            return {};
+        const double degrees = *parts[0] + parts[1].value_or(0) / 60 + parts[2].value_or(0) / 3600;
+        return side.startsWith(u'S') || side.startsWith(u'W') ? -degrees : degrees;
+    }
+
+private:
+    void ReadFile(const MediaInput& input) {
+        const auto image = Exiv2::ImageFactory::open(input.DescriptorPath().native(), false);
+        image->readMetadata();
+        exif = image->exifData();
+        iptc = image->iptcData();
+        xmp = image->xmpData();
+    }
+
+    void ReadExif(const QByteArray& block) {
+        Exiv2::TiffParser::decode(exif, iptc, xmp, UnsignedData(block), static_cast<std::uint32_t>(block.size()));
+    }
+
+    void ReadIptc(const QByteArray& resources) {
+        const Exiv2::byte* record = nullptr;
+        std::uint32_t headerSize = 0, size = 0;
+        if (Exiv2::Photoshop::locateIptcIrb(UnsignedData(resources), resources.size(), &record, &headerSize, &size) ==
+            0)
+            Exiv2::IptcParser::decode(iptc, record + headerSize, size);
+    }
+
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    std::multimap<std::string, const Exiv2::Metadatum*> byKey;
+};
+
+/// Takes a property from the first of its sources that has it.
+template <typename T>
+void Take(const Tags& tags, PropertyMap& properties, PropertyKey<T> key, Sources sources) {
+    for (const std::string source : sources) {
+        if constexpr (std::is_same_v<T, QString>) {
+            key.Offer(properties, tags.Texts(source).value(0));
+        } else if constexpr (std::is_same_v<T, QStringList>) {
+            const QStringList texts = tags.Texts(source);
+            key.Offer(properties, source.starts_with("Exif") && !texts.isEmpty() ? texts[0].split(u';') : texts);
+        } else if (const auto number = tags.Number(source)) {
+            using Limits = std::numeric_limits<T>;
+            key.Offer(properties, static_cast<T>(std::clamp<double>(*number, Limits::lowest(), Limits::max())));
+        }
+    }
+}
+
+void TakeAll(const Tags& tags, PropertyMap& properties) {
+    const auto take = [&](auto key, Sources sources) { Take(tags, properties, key, sources); };
+    take(Title, {"Xmp.dc.title", "Exif.Image.XPTitle", "Iptc.Application2.ObjectName", "Exif.Image.ImageDescription"});
+    take(Keywords, {"Xmp.dc.subject", "Iptc.Application2.Keywords", "Exif.Image.XPKeywords"});
+    take(SimpleRating, {"Xmp.xmp.Rating", "Exif.Image.Rating"});
+    take(Rating, {"Xmp.MicrosoftPhoto.Rating", "Exif.Image.RatingPercent"});
+    take(Author, {"Xmp.dc.creator", "Exif.Image.Artist", "Iptc.Application2.Byline", "Exif.Image.XPAuthor"});
+    take(Copyright, {"Xmp.dc.rights", "Exif.Image.Copyright", "Iptc.Application2.Copyright"});
+    take(Altitude, {"Exif.GPSInfo.GPSAltitude", "Xmp.exif.GPSAltitude"});
+    take(AltitudeRef, {"Exif.GPSInfo.GPSAltitudeRef", "Xmp.exif.GPSAltitudeRef"});
+    take(CameraManufacturer, {"Exif.Image.Make", "Xmp.tiff.Make"});
+    take(CameraModel, {"Exif.Image.Model", "Xmp.tiff.Model"});
+    take(FNumber, {"Exif.Photo.FNumber", "Exif.Image.FNumber", "Xmp.exif.FNumber"});
+    take(ExposureTime, {"Exif.Photo.ExposureTime", "Exif.Image.ExposureTime", "Xmp.exif.ExposureTime"});
+    take(ExposureBias, {"Exif.Photo.ExposureBiasValue", "Exif.Image.ExposureBiasValue", "Xmp.exif.ExposureBiasValue"});
+    take(FocalLength, {"Exif.Photo.FocalLength", "Exif.Image.FocalLength", "Xmp.exif.FocalLength"});
+    take(IsoSpeed, {"Exif.Photo.ISOSpeedRatings", "Exif.Image.ISOSpeedRatings", "Xmp.exif.ISOSpeedRatings"});
+    take(ColorSpace, {"Exif.Photo.ColorSpace", "Xmp.exif.ColorSpace"});
+    // Cameras write zero for what they do not know, as with a manual lens.
+    for (const auto& key : {FNumber, ExposureTime, FocalLength}) {
+        if (key.Get(properties) == 0.0)
+            properties.erase(std::string(key));
+    }
+    if (IsoSpeed.Get(properties) == 0)
+        properties.erase(std::string(IsoSpeed));
+    PeopleNames.Offer(properties, tags.People());
+    Latitude.Offer(properties, tags.Coordinate("GPSLatitude"));
+    Longitude.Offer(properties, tags.Coordinate("GPSLongitude"));
+}
+
+} // namespace
+
+PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex) {
+    [[maybe_unused]] static const bool isInitialized = [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+#ifdef EXV_ENABLE_BMFF
+        Exiv2::enableBMFF();
+#endif
+        return Exiv2::XmpParser::initialize();
+    }();
+
+    PropertyMap properties = decoder.BasicProperties(frameIndex, {});
+    EmbeddedMetadata blocks = decoder.Metadata();
+    TakeAll(Tags(decoder, blocks), properties);
+    properties.merge(blocks.Properties);
+    return properties;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,235 @@
+// TIFF through libtiff. Grey, RGB and CMYK keep their depth; palettes and the rarer colour models go through libtiff's
+// own conversion to 8-bit RGBA.
+#include "CodecWorker/Formats.h"
+#include "CodecWorker/Owned.h"
+#include "Imaging/Codecs/Formats/InputStream.h"
+#include "Imaging/Codecs/Formats/Orientation.h"
+#include "Imaging/Codecs/Formats/SampleLayout.h"
+
+#include <QRect>
+#include <QScopeGuard>
+
+#include <cstring>
+
+#include <tiffio.h>
+
+namespace Vistaloom {
+namespace {
+
+constexpr std::uint64_t pixelsPerByte = 1 << 14;
+
+Owned<TIFF, TIFFClose> OpenStream(InputStream& stream) {
+    static constexpr auto of = [](thandle_t handle) -> InputStream& { return *static_cast<InputStream*>(handle); };
+    return Owned<TIFF, TIFFClose>(TIFFClientOpen(
+        "image", "rm", &stream,
+        [](thandle_t handle, void* buffer, tmsize_t count) -> tmsize_t {
+            return static_cast<tmsize_t>(of(handle).Read(buffer, count));
+        },
+        [](thandle_t, void*, tmsize_t) -> tmsize_t { return -1; },
+        [](thandle_t handle, toff_t offset, int origin) -> toff_t {
+            return of(handle).Seek(static_cast<std::int64_t>(offset), origin);
+        },
+        [](thandle_t) { return 0; }, [](thandle_t handle) -> toff_t { return of(handle).Size(); }, nullptr, nullptr));
+}
+
+class TiffDecoder final : public Decoder {
+public:
+    explicit TiffDecoder(const MediaInput& input)
+        : Decoder(input, CustomImageContainerFormat::Tiff), stream(input), tiff(OpenStream(stream)) {
+        if (!tiff)
+            throw MediaLoadError::Damaged();
+        constexpr std::size_t mostPages = 1 << 16;
+        do {
+            // Thumbnails and masks are not pages.
+            if (!(Field<std::uint32_t>(TIFFTAG_SUBFILETYPE) & (FILETYPE_REDUCEDIMAGE | FILETYPE_MASK)))
+                pages.push_back(TIFFCurrentDirOffset(tiff.get()));
+            else if (firstDirectory == 0)
+                firstDirectory = TIFFCurrentDirOffset(tiff.get());
+        } while (pages.size() < mostPages && TIFFReadDirectory(tiff.get()));
+        if (pages.empty())
+            pages.push_back(firstDirectory);
+    }
+
+private:
+    template <typename T>
+    T Field(ttag_t tag) const {
+        T value{};
+        TIFFGetFieldDefaulted(tiff.get(), tag, &value);
+        return value;
+    }
+
+    int Short(ttag_t tag) const { return Field<std::uint16_t>(tag); }
+
+    QByteArray Block(ttag_t tag) const {
+        std::uint32_t size = 0;
+        char* data = nullptr;
+        return TIFFGetField(tiff.get(), tag, &size, &data) ? QByteArray(data, size) : QByteArray();
+    }
+
+    QSize StoredSize() const {
+        return CheckedSize(Field<std::uint32_t>(TIFFTAG_IMAGEWIDTH), Field<std::uint32_t>(TIFFTAG_IMAGELENGTH),
+                           pixelsPerByte);
+    }
+
+    /// The samples as libtiff delivers them, whatever they stand for.
+    SampleLayout Samples() const {
+        using enum CustomPixelNumericRepresentation;
+        const int model = Short(TIFFTAG_PHOTOMETRIC);
+        const int count = Short(TIFFTAG_SAMPLESPERPIXEL);
+        const int kind = Short(TIFFTAG_SAMPLEFORMAT);
+        const bool isGray = model == PHOTOMETRIC_MINISBLACK || model == PHOTOMETRIC_MINISWHITE || count < 3;
+        SampleLayout layout{.ColorChannels = isGray                           ? 1
+                                             : model == PHOTOMETRIC_SEPARATED ? 4
+                                                                              : 3,
+                            .Bits = Short(TIFFTAG_BITSPERSAMPLE),
+                            .Representation = kind == SAMPLEFORMAT_IEEEFP ? Float
+                                              : kind == SAMPLEFORMAT_INT  ? SignedInteger
+                                                                          : UnsignedInteger,
+                            .IsInverted = model == PHOTOMETRIC_MINISWHITE};
+
+        std::uint16_t extraCount = 0;
+        std::uint16_t* extras = nullptr;
+        TIFFGetField(tiff.get(), TIFFTAG_EXTRASAMPLES, &extraCount, &extras);
+        // A further channel of no stated meaning is as likely to be a saved selection as transparency.
+        layout.HasAlpha = count > layout.ColorChannels && extraCount > 0 && extras[0] != EXTRASAMPLE_UNSPECIFIED;
+        layout.IsPremultiplied = layout.HasAlpha && extras[0] == EXTRASAMPLE_ASSOCALPHA;
+        layout.UnusedSamples = count - layout.SamplesPerPixel();
+        return layout;
+    }
+
+    bool HasSeparatePlanes() const {
+        return Short(TIFFTAG_PLANARCONFIG) == PLANARCONFIG_SEPARATE && Short(TIFFTAG_SAMPLESPERPIXEL) > 1;
+    }
+
+    bool CanReadSamples(const SampleLayout& layout) const {
+        if (!layout.IsSupported() || (HasSeparatePlanes() && layout.Bits % 8 != 0))
+            return false;
+        switch (Short(TIFFTAG_PHOTOMETRIC)) {
+        case PHOTOMETRIC_MINISBLACK:
+        case PHOTOMETRIC_MINISWHITE:
+        case PHOTOMETRIC_RGB:
+        case PHOTOMETRIC_SEPARATED: return true;
+        case PHOTOMETRIC_YCBCR:
+            return Short(TIFFTAG_COMPRESSION) == COMPRESSION_JPEG && !HasSeparatePlanes() &&
+                   TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+        default: return false;
+        }
+    }
+
+    /// Reads the strip or tile at `origin` into `block`, with its planes interleaved. Tells whether it was whole.
+    bool ReadBlock(const SampleLayout& layout, QPoint origin, std::span<std::uint8_t> block) {
+        const auto read = [&](int plane, std::span<std::uint8_t> target) {
+            const auto x = static_cast<std::uint32_t>(origin.x()), y = static_cast<std::uint32_t>(origin.y());
+            const auto sample = static_cast<std::uint16_t>(plane);
+            const auto size = static_cast<tmsize_t>(target.size());
+            return (TIFFIsTiled(tiff.get())
+                        ? TIFFReadEncodedTile(tiff.get(), TIFFComputeTile(tiff.get(), x, y, 0, sample), target.data(),
+                                              size)
+                        : TIFFReadEncodedStrip(tiff.get(), TIFFComputeStrip(tiff.get(), y, sample), target.data(),
+                                               size)) > 0;
+        };
+        if (!HasSeparatePlanes())
+            return read(0, block);
+        const std::size_t count = layout.SamplesPerPixel(), bytes = layout.Bits / 8;
+        std::vector<std::uint8_t> samples(block.size() / count);
+        for (int plane = 0; plane < layout.SamplesPerPixel() - layout.UnusedSamples; ++plane) {
+            if (!read(plane, samples))
+                return false;
+            for (std::size_t at = 0; at < samples.size(); at += bytes)
+                std::memcpy(&block[at * count + plane * bytes], &samples[at], bytes);
+        }
+        return true;
+    }
+
+    PixelBuffer ReadSamples(const SampleLayout& layout) {
+        const QSize size = StoredSize();
+        const QSize blockSize =
+            TIFFIsTiled(tiff.get())
+                ? CheckedSize(Field<std::uint32_t>(TIFFTAG_TILEWIDTH), Field<std::uint32_t>(TIFFTAG_TILELENGTH),
+                              pixelsPerByte)
+                : CheckedSize(size.width(),
+                              std::min<std::int64_t>(Field<std::uint32_t>(TIFFTAG_ROWSPERSTRIP), size.height()),
+                              pixelsPerByte);
+        const std::size_t stride = layout.RowBytes(blockSize.width());
+        if (stride * blockSize.height() > PixelBuffer::MaxBytes)
+            throw MediaLoadError::TooLarge();
+        std::vector<std::uint8_t> block(stride * blockSize.height());
+
+        PixelBuffer pixels = layout.MakeBuffer(size);
+        bool hasPixels = false;
+        for (int top = 0; top < size.height(); top += blockSize.height()) {
+            for (int left = 0; left < size.width(); left += blockSize.width()) {
+                if (!ReadBlock(layout, {left, top}, block)) {
+                    MarkIncomplete(pixels);
+                    continue;
+                }
+                hasPixels = true;
+                const QRect area = QRect({left, top}, blockSize) & QRect({}, size);
+                for (int row = 0; row < area.height(); ++row)
+                    layout.Unpack(&block[stride * row], pixels.Row(top + row) + left * BytesPerPixel(pixels.Format()),
+                                  area.width());
+            }
+        }
+        if (!hasPixels)
+            throw MediaLoadError::Damaged();
+        return pixels;
+    }
+
+    PixelBuffer ReadConverted() {
+        char message[1024] = {};
+        TIFFRGBAImage reader{};
+        if (!TIFFRGBAImageBegin(&reader, tiff.get(), false, message))
+            throw MediaLoadError::Unsupported(message);
+        const auto release = qScopeGuard([&] { TIFFRGBAImageEnd(&reader); });
+        // It would otherwise do half of the turning itself.
+        reader.req_orientation = reader.orientation;
+        const QSize size = StoredSize();
+        std::vector<std::uint32_t> raster(std::size_t{reader.width} * reader.height);
+        if (!TIFFRGBAImageGet(&reader, raster.data(), reader.width, reader.height))
+            throw MediaLoadError::Damaged();
+        const SampleLayout layout{.HasAlpha = true, .IsPremultiplied = reader.alpha != 0};
+        return layout.UnpackAll(reinterpret_cast<const std::uint8_t*>(raster.data()), layout.RowBytes(reader.width),
+                                size);
+    }
+
+    ImageInfo ReadInfo(const CancellationToken& cancellation) override {
+        return {Format(), ReadHeader(0, true, cancellation).Size, static_cast<std::uint32_t>(pages.size())};
+    }
+
+    FrameHeader ReadHeader(std::uint32_t index, bool, const CancellationToken&) override {
+        if (!TIFFSetSubDirectory(tiff.get(), pages[index]))
+            throw MediaLoadError::Damaged();
+        const int orientation = std::clamp(Short(TIFFTAG_ORIENTATION), 1, 8);
+        const bool isIndexed = Short(TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_PALETTE;
+        return {Oriented(StoredSize(), orientation), orientation,
+                isIndexed ? CustomPixelFormatInfo::Indexed(Short(TIFFTAG_BITSPERSAMPLE), false)
+                          : Samples().StoredFormat(),
+                ResolutionFromUnit(Field<float>(TIFFTAG_XRESOLUTION), Field<float>(TIFFTAG_YRESOLUTION),
+                                   Short(TIFFTAG_RESOLUTIONUNIT))};
+    }
+
+    EmbeddedMetadata ReadMetadata() override { return {.Exif = Input()}; }
+
+    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
+        const FrameHeader header = ReadHeader(options.FrameIndex, true, cancellation);
+        const SampleLayout layout = Samples();
+        PixelBuffer pixels = CanReadSamples(layout) ? ReadSamples(layout) : ReadConverted();
+        return {TurnUpright(std::move(pixels), header.Orientation, cancellation),
+                {},
+                ColorDescription::FromIccProfile(Block(TIFFTAG_ICCPROFILE)),
+                header.StoredFormat};
+    }
+
+    InputStream stream;
+    Owned<TIFF, TIFFClose> tiff;
+    std::vector<std::uint64_t> pages;
+    std::uint64_t firstDirectory = 0;
+};
+
+} // namespace
+
+std::unique_ptr<Decoder> OpenTiff(const MediaInput& input) {
+    return std::make_unique<TiffDecoder>(input);
+}
+
+} // namespace Vistaloom
