@@ -88,7 +88,8 @@ void Wheel(QWidget& widget, int notches) {
     const QPoint global = widget.mapToGlobal(widget.rect().center());
     QWheelEvent event(widget.window()->mapFromGlobal(global), global, {}, QPoint(0, -120 * notches), Qt::NoButton, {},
                       Qt::NoScrollPhase, false);
-    QApplication::sendEvent(widget.window()->windowHandle(), &event);
+    QSpontaneKeyEvent::setSpontaneous(&event); // Only such a wheel event travels up to the parents.
+    qApp->notify(widget.window()->windowHandle(), &event);
 }
 
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {

@@ -1,0 +1,118 @@
+#include "CoreComponents/Sliders/SliderBase.h"
+
+#include "CoreComponents/Layout/UvMeasure.h"
+#include "Theme/Checkerboard.h"
+#include "Theme/Theme.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int thumbRadius = 9;
+
+} // namespace
+
+SliderBase::SliderBase(double maximum, QWidget* parent) : DragControl(parent), maximum(maximum) {
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void SliderBase::SetRange(double newMinimum, double newMaximum) {
+    minimum = newMinimum;
+    maximum = newMaximum;
+    update();
+    OnRangeChanged();
+}
+
+void SliderBase::SetStepFrequency(double step) {
+    if (std::exchange(stepFrequency, step) != step)
+        OnStepFrequencyChanged();
+}
+
+void SliderBase::SetOrientation(Qt::Orientation value) {
+    if (std::exchange(orientation, value) != value)
+        setSizePolicy(sizePolicy().transposed());
+}
+
+void SliderBase::SetTrackGradient(const QGradientStops& stops) {
+    gradient = stops;
+    update();
+}
+
+QSize SliderBase::sizeHint() const {
+    return UvMeasure{160, Theme::Scaled(26)}.ToSize(orientation);
+}
+
+QSize SliderBase::minimumSizeHint() const {
+    return UvMeasure{6 * thumbRadius, Theme::Scaled(26)}.ToSize(orientation);
+}
+
+double SliderBase::Travel() const {
+    return UvMeasure::Of(orientation, size()).U - 2 * thumbRadius;
+}
+
+bool SliderBase::HasTravel() const {
+    return maximum > minimum && Travel() > 0;
+}
+
+QPointF SliderBase::PositionOf(double value) const {
+    const double along = thumbRadius + (HasTravel() ? (Clamped(value) - minimum) / (maximum - minimum) * Travel() : 0);
+    return orientation == Qt::Horizontal ? QPointF(along, height() / 2) : QPointF(width() / 2, height() - along);
+}
+
+double SliderBase::ValueAt(QPointF position) const {
+    const double along = orientation == Qt::Horizontal ? position.x() : height() - position.y();
+    return HasTravel() ? minimum + (maximum - minimum) * (along - thumbRadius) / Travel() : minimum;
+}
+
+double SliderBase::Clamped(double value) const {
+    return std::max(minimum, std::min(maximum, value));
+}
+
+double SliderBase::KeyStep() const {
+    return std::max(stepFrequency, RoundToStep((maximum - minimum) / 100, stepFrequency));
+}
+
+bool SliderBase::IsOnThumb(QPointF position, double value) const {
+    const QPointF offset = position - PositionOf(value);
+    return std::abs(orientation == Qt::Horizontal ? offset.x() : offset.y()) <= thumbRadius;
+}
+
+void SliderBase::PaintTrack(QPainter& painter, double filledFrom, double filledTo) const {
+    const ThemeColors& colors = Theme::Colors(*this);
+    const auto stroke = [&](const QBrush& brush, double thickness, double from, double to) {
+        painter.setPen(QPen(brush, thickness, Qt::SolidLine, Qt::RoundCap));
+        painter.drawLine(PositionOf(from), PositionOf(to));
+    };
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (gradient.isEmpty()) {
+        stroke(colors.DisabledText, 4, minimum, maximum);
+        if (filledFrom != filledTo && isEnabled())
+            stroke(colors.Accent, 4, filledFrom, filledTo);
+        return;
+    }
+    QLinearGradient blend(PositionOf(minimum), PositionOf(maximum));
+    blend.setStops(gradient);
+    stroke(colors.FieldBorder, 12, minimum, maximum);
+    if (!QBrush(blend).isOpaque())
+        stroke(CheckerboardBackgroundBrush(colors.Card, devicePixelRatioF()), 10, minimum, maximum);
+    stroke(blend, 10, minimum, maximum);
+}
+
+void SliderBase::PaintThumb(QPainter& painter, double value, bool isCurrent, QColor color) const {
+    const ThemeColors& colors = Theme::Colors(*this);
+    const QPointF centre = PositionOf(value);
+    const bool showsFocus = isCurrent && Theme::HasVisibleFocus(*this);
+    painter.setPen(QPen(showsFocus ? colors.Text : colors.FieldBorder, 1));
+    painter.setBrush(Theme::IsDark(palette()) ? colors.FieldBorder : colors.Card);
+    painter.drawEllipse(centre, thumbRadius - 0.5, thumbRadius - 0.5);
+
+    const double dot = isCurrent && isEnabled() && (IsDragging() || underMouse()) ? 5.5 : 4.5;
+    painter.setPen(color.isValid() ? QPen(colors.QuietText, 1) : Qt::NoPen);
+    painter.setBrush(color.isValid() ? color : isEnabled() ? colors.Accent : colors.DisabledText);
+    painter.drawEllipse(centre, dot, dot);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,128 @@
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Label.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
+
+#include <QSignalSpy>
+
+using namespace Vistaloom;
+using namespace Vistaloom::Testing;
+
+namespace {
+
+struct Flyouts : testing::Test {
+    Flyouts() {
+        menu->AddCommand("clipboard"_icon, "Copy", [this] { ran << "Copy"; });
+        menu->AddSeparator();
+        for (const QString name : {"Rotate", "Flip"}) {
+            auto* subMenu = new FlyoutMenu;
+            subMenu->AddCommand({}, name + " left", [this, name] { ran << name + " left"; });
+            menu->AddSubMenu({}, name, subMenu);
+        }
+        QObject::connect(&button, &QPushButton::clicked, flyout, [this] { flyout->ShowAt(button); });
+    }
+
+    TestWindow window;
+    QPushButton& button = window.Add(new QPushButton("Open"));
+    FlyoutMenu* menu = new FlyoutMenu;
+    CustomFlyout* flyout = menu->MakeFlyout(&window);
+    QSignalSpy closed{flyout, &CustomFlyout::Closed};
+    QStringList ran;
+};
+
+} // namespace
+
+TEST_F(Flyouts, EveryWayOfClosingIsReportedOnce) {
+    const std::function<void()> ways[] = {
+        [&] { Click(button); }, // Lands on the layer, and so does not open it again.
+        [&] { PressKey(window, Qt::Key_Escape); },
+        [&] { Click(window, "Copy"); },
+        [&] { flyout->Hide(); },
+        [&] { button.hide(); },
+    };
+    for (const auto& close : ways) {
+        Click(button);
+        ASSERT_TRUE(flyout->IsOpen());
+        closed.clear();
+        close();
+        RunQueuedWork();
+        EXPECT_FALSE(flyout->IsOpen());
+        EXPECT_EQ(closed.size(), 1);
+    }
+    EXPECT_EQ(ran, QStringList{"Copy"});
+}
+
+TEST_F(Flyouts, SubMenusFollowTheRestingPointer) {
+    Click(button);
+    Hover(Find(window, "Rotate"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Rotate left"); }));
+    Hover(Find(window, "Flip"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Flip left"); }));
+    EXPECT_FALSE(ShowsText(window, "Rotate left"));
+    Hover(Find(window, "Copy"));
+    ASSERT_TRUE(WaitUntil([&] { return !ShowsText(window, "Flip left"); }));
+
+    Click(window, "Flip");
+    Click(window, "Flip left");
+    EXPECT_EQ(ran, QStringList{"Flip left"});
+    EXPECT_FALSE(flyout->IsOpen());
+
+    Click(button);
+    Click(window, "Flip");
+    Click(window, QPoint(5, 600));
+    EXPECT_FALSE(flyout->IsOpen());
+    EXPECT_FALSE(ShowsText(window, "Flip left"));
+}
+
+TEST_F(Flyouts, WorkByKeyboardAndGiveTheFocusBack) {
+    Click(button);
+    for (const Qt::Key key :
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return})
+        PressKey(window, key);
+    EXPECT_EQ(ran, QStringList{"Flip left"});
+    EXPECT_TRUE(button.hasFocus());
+}
+
+TEST_F(Flyouts, ALongMenuScrollsInASmallWindow) {
+    for (int i = 0; i < 30; ++i)
+        menu->AddCommand({}, QString::number(i), [this, i] { ran << QString::number(i); });
+    window.setFixedSize(320, 250);
+    flyout->ShowAt(window, {300, 200});
+    EXPECT_TRUE(window.rect().contains(Find<WindowLayer>(window).CardRect()));
+    Click(window, "29");
+    EXPECT_EQ(ran, QStringList{"29"});
+}
+
+TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {
+    CustomFlyout inner(new Label("Inner"));
+    Click(button);
+    inner.ShowAt(*menu);
+    Click(window, QPoint(5, 600));
+    EXPECT_FALSE(inner.IsOpen());
+    EXPECT_TRUE(flyout->IsOpen());
+
+    inner.ShowAt(*menu);
+    flyout->Hide();
+    EXPECT_FALSE(inner.IsOpen());
+}
+
+TEST(FlyoutPlacement, TurnsToTheSideWithRoomAndStaysInside) {
+    using enum FlyoutPlacement;
+    const QRect bounds(10, 0, 590, 400);
+    const struct {
+        QRect Target;
+        FlyoutPlacement Placement;
+        QPoint Expected;
+    } cases[] = {
+        {{250, 20, 100, 20}, Bottom, {200, 40}},
+        {{50, 20, 100, 20}, Bottom, {10, 40}},
+        {{250, 370, 100, 20}, Bottom, {200, 270}},
+        {{250, 20, 100, 20}, Top, {200, 40}},
+        {{100, 50, 100, 20}, RightEdgeAlignedTop, {200, 50}},
+        {{400, 350, 100, 20}, RightEdgeAlignedTop, {200, 300}},
+    };
+    for (const auto& [target, placement, expected] : cases)
+        EXPECT_EQ(PlaceBeside({200, 100}, target, bounds, placement), QRect(expected, QSize(200, 100)));
+}

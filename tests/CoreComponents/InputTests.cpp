@@ -1,0 +1,91 @@
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/Toggles.h"
+#include "Support/Printers.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
+
+#include <QScrollBar>
+#include <QSignalSpy>
+
+using namespace Vistaloom;
+using namespace Vistaloom::Testing;
+
+TEST(NumberBox, ShowsTheClampedOrRestoredValueAfterEnter) {
+    TestWindow window;
+    auto& box = window.Add(new NumberBox({.Minimum = 0, .Maximum = 255, .Pattern = "0.#"}));
+    const struct {
+        const char* Typed;
+        const char* Shown;
+        int Edits;
+    } cases[] = {{"300", "255", 1}, {"-4", "0", 1},   {"12.34", "12.3", 1}, {"10.0", "10", 0}, {"abc", "10", 0},
+                 {"", "10", 0},     {"nan", "10", 0}, {"inf", "10", 0},     {"1e999", "10", 0}};
+    for (const auto& [typed, shown, edits] : cases) {
+        box.SetValue(10);
+        const QSignalSpy edited(&box, &NumberBox::ValueEdited);
+        Enter(box, typed);
+        EXPECT_EQ(box.text(), shown) << typed;
+        EXPECT_EQ(edited.size(), edits) << typed;
+    }
+}
+
+TEST(NumberBox, BadTextCanClearOrZeroInstead) {
+    TestWindow window;
+    auto& clearing = window.Add(new NumberBox({.OnInvalid = InvalidNumber::Clear}));
+    auto& zeroing = window.Add(new NumberBox({.OnInvalid = InvalidNumber::Zero}));
+    const QSignalSpy cleared(&clearing, &NumberBox::Cleared);
+    for (NumberBox* box : {&clearing, &zeroing}) {
+        box->SetValue(7);
+        Enter(*box, "x");
+    }
+    EXPECT_EQ(clearing.text(), "");
+    EXPECT_EQ(cleared.size(), 1);
+    EXPECT_EQ(zeroing.Value(), 0);
+}
+
+TEST(NumberBox, ARefreshLeavesTypingAloneAndAButtonWithoutFocusCommitsIt) {
+    TestWindow window;
+    auto& box = window.Add(new NumberBox);
+    auto& button = window.Add(new IconButton("gear"_icon, "Apply"));
+    std::optional<double> seenByCommand;
+    QObject::connect(&button, &IconButton::clicked, [&] { seenByCommand = box.Value(); });
+
+    Type(box, "42");
+    box.SetValue(5);
+    EXPECT_EQ(box.text(), "42");
+    Click(button);
+    EXPECT_EQ(seenByCommand, 42);
+    EXPECT_FALSE(button.hasFocus());
+}
+
+TEST(OptionComboBox, ReportsOnlyTheUsersChoiceAndLeavesTheWheelToThePage) {
+    TestWindow window({300, 250});
+    auto* box = new OptionComboBox<int>({{10, "Ten"}, {20, "Twenty"}, {30, "Thirty"}});
+    QWidget* page = Group(Column({box, Stretch{}}));
+    page->setMinimumHeight(2000);
+    auto& area = window.Add(new ScrollArea(page));
+    std::vector<int> chosen;
+    box->OnChosen(box, [&](int value) { chosen.push_back(value); });
+
+    box->SetValue(30);
+    Choose(*box, "Twenty");
+    Wheel(*box, 1);
+    EXPECT_EQ(chosen, std::vector{20});
+    EXPECT_EQ(box->Value(), 20);
+    EXPECT_GT(area.verticalScrollBar()->value(), 0);
+    box->SetValue(99);
+    EXPECT_EQ(box->Value(), std::nullopt);
+}
+
+TEST(CheckBox, WrapsLongTextAndTakesNoMnemonic) {
+    TestWindow window({200, 250});
+    auto& box = window.Add(new CheckBox("Black & white pictures keep their own tone curve when they are exported"));
+    EXPECT_LE(box.geometry().right(), window.width());
+    EXPECT_GT(box.height(), 2 * box.fontMetrics().height());
+    EXPECT_TRUE(box.shortcut().isEmpty());
+    Click(box);
+    EXPECT_TRUE(box.isChecked());
+}

@@ -1,0 +1,105 @@
+#include "CoreComponents/Layout/CustomVirtualStackPanel.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/Layout/WrapPanel.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
+
+#include <QLabel>
+#include <QScrollBar>
+
+using namespace Vistaloom;
+using namespace Vistaloom::Testing;
+
+TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
+    using enum ContentAlignment;
+    QWidget page;
+    auto* panel = new WrapPanel(10, 5);
+    page.setLayout(panel);
+    QWidget items[4];
+    for (QWidget& item : items) {
+        item.setFixedSize(40, 20);
+        panel->addWidget(&item);
+    }
+    items[1].hide();
+    page.show();
+    EXPECT_EQ(panel->heightForWidth(100), 45);
+    EXPECT_EQ(panel->heightForWidth(140), 20);
+
+    const std::pair<ContentAlignment, std::array<int, 3>> cases[] = {
+        {Start, {0, 50, 0}}, {Center, {10, 60, 35}}, {End, {20, 70, 70}}, {Stretch, {0, 60, 35}}};
+    for (const auto& [alignment, lefts] : cases) {
+        panel->SetContentAlignment(alignment);
+        panel->setGeometry({0, 0, 110, 100});
+        EXPECT_EQ((std::array{items[0].x(), items[2].x(), items[3].x()}), lefts);
+        EXPECT_EQ(items[3].y(), 25);
+    }
+}
+
+namespace {
+
+struct Line : ICustomVirtualStackPanelData {
+    explicit Line(int number) : Number(number) {}
+    double DesiredLength() const override { return Length; }
+
+    int Number;
+    double Length = 20;
+};
+
+struct VirtualStack : testing::Test {
+    VirtualStack() {
+        for (int i = 0; i < 100'000; ++i)
+            lines.push_back(std::make_shared<Line>(i));
+        panel->SetItemsSource(lines);
+        area.setFixedHeight(400);
+        Settle();
+    }
+
+    static void Settle() {
+        for (int slice = 0; slice < 6; ++slice)
+            RunQueuedWork();
+    }
+
+    void ScrollTo(int position) {
+        area.verticalScrollBar()->setValue(position);
+        Settle();
+    }
+
+    static void Bind(QWidget& label, const CustomVirtualStackPanel::Item& line) {
+        static_cast<QLabel&>(label).setNum(static_cast<Line&>(*line).Number);
+    }
+
+    TestWindow window;
+    std::vector<CustomVirtualStackPanel::Item> lines;
+    CustomVirtualStackPanel* panel = new CustomVirtualStackPanel({[] { return new QLabel; }, Bind});
+    ScrollArea& area = window.Add(new ScrollArea(Group(Column({panel}))));
+};
+
+} // namespace
+
+TEST_F(VirtualStack, ScrollingAHundredThousandItemsReusesAFewContainers) {
+    for (const int first : {50'000, 7, 99'900, 1'000}) {
+        ScrollTo(first * 20 + 10);
+        EXPECT_EQ(panel->VisibleIndexes(), (IndexRange{first, first + 20}));
+        EXPECT_EQ(Find<QLabel>(window, QString::number(first + 20)).y(), (first + 20) * 20);
+    }
+    EXPECT_EQ(panel->CacheIndexes(), (IndexRange{980, 1040}));
+    EXPECT_LE(panel->children().size(), 63);
+}
+
+TEST_F(VirtualStack, ContainersStayWithTheirItemsWhenTheListChanges) {
+    const QWidget* container = panel->ContainerFromItem(lines[3].get());
+    std::swap(lines[1], lines[3]);
+    static_cast<Line&>(*lines[0]).Length = 0;
+    panel->SetItemsSource(lines);
+    Settle();
+    EXPECT_EQ(panel->ItemFromContainer(container), lines[1]);
+    EXPECT_EQ(container->y(), 0);
+    EXPECT_EQ(panel->ContainerFromItem(lines[0].get()), nullptr);
+
+    panel->SetItemsSource({});
+    Settle();
+    EXPECT_EQ(panel->VisibleIndexes(), IndexRange{});
+    EXPECT_EQ(TryFind<QLabel>(window), nullptr);
+}

@@ -1,0 +1,83 @@
+#include "CoreComponents/CustomShadow.h"
+#include "CoreComponents/Help/HelpTipButton.h"
+#include "CoreComponents/Help/HelpTipsManager.h"
+#include "CoreComponents/HighlightOnVisibleControl.h"
+#include "CoreComponents/SelectAspectRatioMenu.h"
+#include "Support/Printers.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
+
+#include <QLineEdit>
+#include <QSignalSpy>
+
+using namespace Vistaloom;
+using namespace Vistaloom::Testing;
+
+TEST(AspectRatioMenu, TakesPresetsAndTypedRatios) {
+    TestWindow window;
+    auto& menu = window.Add(new SelectAspectRatioMenu);
+    auto& elsewhere = window.Add(new QLineEdit);
+    auto& width = Find<QLineEdit>(menu, "Width");
+    auto& height = Find<QLineEdit>(menu, "Height");
+    const QSignalSpy closeRequests(&menu, &SelectAspectRatioMenu::CloseMenuRequested);
+
+    Click(menu, "16 : 9");
+    menu.SetComptuedValue(1.7777778);
+    EXPECT_EQ(menu.Value(), Size(16, 9));
+    Type(width, "4");
+    Type(height, "3");
+    EXPECT_EQ(menu.Value(), Size(16, 9));
+    Click(elsewhere);
+    EXPECT_EQ(menu.Value(), Size(4, 3));
+    EXPECT_EQ(closeRequests.size(), 1);
+
+    for (const char* bad : {"0", "nan", "1e300"}) {
+        menu.SetComptuedValue(1.5);
+        EXPECT_EQ(width.text(), "3");
+        Enter(height, bad);
+        EXPECT_EQ(menu.Value(), std::nullopt) << bad;
+        EXPECT_EQ(width.text(), "");
+    }
+}
+
+TEST(HelpTips, LinesJoinIntoParagraphsAndOnlyAKnownKeyOpensAnything) {
+    EXPECT_EQ(HelpTipsManager::ParseHelpTips("# A\nOne\nline.\n\nTwo.\n\n# B\n# \nLost"),
+              (QHash<QString, QString>{{"A", "One line.\n\nTwo."}, {"B", ""}}));
+
+    TestWindow window;
+    auto& button = window.Add(new HelpTipButton("Unknown"));
+    Click(button);
+    EXPECT_FALSE(button.IsHelpFlyoutOpen());
+    button.SetHelpTipKey("ColorPickerColorSpace");
+    Click(button);
+    EXPECT_TRUE(button.IsHelpFlyoutOpen());
+}
+
+TEST(HighlightOnVisibleControl, PulsesOnReappearingButNotWithItsPage) {
+    TestWindow window;
+    auto* control = new HighlightOnVisibleControl(new QLineEdit);
+    control->SetIsHighlightEnabled(true);
+    window.Add(control);
+    EXPECT_EQ(control->graphicsEffect(), nullptr);
+    control->hide();
+    control->show();
+    EXPECT_NE(control->graphicsEffect(), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return !control->graphicsEffect(); }));
+}
+
+TEST(CustomShadow, FollowsTheShapeAndFadesWithinItsReach) {
+    QImage content(40, 20, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x)
+            content.setPixel(x, y, x < 20 ? 0xffffffff : 0);
+    const auto alphaAt = [&](const CustomShadow& shadow, int x) {
+        return qAlpha(shadow.Render(content).pixel(shadow.Reach() + x, shadow.Reach() + 10));
+    };
+    EXPECT_EQ(alphaAt({.BlurRadius = 6}, 10), 255);
+    EXPECT_NEAR(alphaAt({.BlurRadius = 6}, 20), 102, 5);
+    EXPECT_LE(alphaAt({.BlurRadius = 6}, -6), 1);
+    EXPECT_EQ(alphaAt({.BlurRadius = 6}, 30), 0);
+    EXPECT_EQ(alphaAt({.BlurRadius = 6, .IsMasked = false}, 30), 255);
+    EXPECT_EQ(alphaAt({.SpreadRadius = 6, .Opacity = 0.2}, 21), 51);
+}
