@@ -47,6 +47,7 @@ CustomFilePtr SessionFileList::FileBefore(const InsertFileData& place) const {
 void SessionFileList::Insert(const std::vector<InsertFilesGroup>& groups, CustomFileAddedGroup addedGroup,
                              const ListedSource* owner) {
     const bool wasEmpty = given.IsEmpty();
+    isInGivenOrder |= wasEmpty;
     CustomFileList moving;
     for (const InsertFilesGroup& group : groups) {
         for (const CustomFilePtr& file : group.Files) {
@@ -62,7 +63,11 @@ void SessionFileList::Insert(const std::vector<InsertFilesGroup>& groups, Custom
                 ordered.Append(file);
         }
     }
-    given.Remove(moving);
+    if (!moving.empty()) {
+        std::ranges::sort(moving, {}, [&](const CustomFilePtr& file) { return given.IndexOf(file); });
+        Q_EMIT FilesLeaving(moving);
+        given.Remove(moving);
+    }
 
     std::vector<IndexedFileList::Block> blocks;
     for (const InsertFilesGroup& group : groups) {

@@ -76,7 +76,7 @@ Q_SIGNALS:
     /// A block is about to be put after `previous` (null at the start).
     void FilesInserting(const CustomFilePtr& previous, const CustomFileList& files,
                         const Vistaloom::ListedSource* owner);
-    /// The files, which are in the given order, are still listed. Listeners must not change the list.
+    /// The files, which are in the given order, are about to leave their places. Listeners must not change the list.
     void FilesLeaving(const CustomFileList& files);
     void FilesRemoved(const CustomFileList& files, bool explicitlyRemoved);
     void HasFilesChanged();
