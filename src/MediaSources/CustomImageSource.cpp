@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/CustomMultiFrameBitmap.h"
 #include "MediaSources/PreparedImage.h"
+#include "Platform/NeverAtOnce.h"
 #include "Platform/Pool.h"
 
 namespace Vistaloom {
@@ -108,14 +109,14 @@ Task<> CustomImageSource::DecodeDetail(double scale, CancellationToken cancellat
     options.WantedSize = scale < 1 ? QSize(static_cast<int>(fullSize.width() * scale), 0) : QSize(0, 0);
     options.Preview = LoadPreviewOption::Never;
 
-    auto frame = co_await RunOnPool([input = detail->Input, options, cancellation]() -> ImagePyramidPtr {
+    auto frame = co_await NeverAtOnce(RunOnPool([input = detail->Input, options, cancellation]() -> ImagePyramidPtr {
         try {
             return PrepareImage(input, options, cancellation).Pyramid;
         } catch (const std::exception&) {
             // The frame at hand stays, enlarged: better than an error in place of a picture that was showing.
             return nullptr;
         }
-    });
+    }));
 
     // Another size means that the file has been rewritten, which calls for a new source.
     if (!frame || cancellation.IsCancellationRequested() || frame->FullSize() != fullSize || frame->Frame()->IsPreview)

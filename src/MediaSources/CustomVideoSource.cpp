@@ -8,11 +8,16 @@ namespace Vistaloom {
 namespace {
 
 std::optional<Size> ReadDimensions(const std::filesystem::path& path, const CancellationToken& cancellation) {
-    const auto properties =
-        ReadMediaProperties(path, {PropertyKeys::FrameWidth, PropertyKeys::FrameHeight}, cancellation);
-    const auto width = PropertyKeys::FrameWidth.Get(properties).value_or(0);
-    const auto height = PropertyKeys::FrameHeight.Get(properties).value_or(0);
-    return width && height ? std::optional(Size(width, height)) : std::nullopt;
+    try {
+        const auto properties =
+            ReadMediaProperties(path, {PropertyKeys::FrameWidth, PropertyKeys::FrameHeight}, cancellation);
+        const auto width = PropertyKeys::FrameWidth.Get(properties).value_or(0);
+        const auto height = PropertyKeys::FrameHeight.Get(properties).value_or(0);
+        return width && height ? std::optional(Size(width, height)) : std::nullopt;
+    } catch (const MediaLoadError&) {
+        // The player may still manage, and then tells the size.
+        return std::nullopt;
+    }
 }
 
 } // namespace

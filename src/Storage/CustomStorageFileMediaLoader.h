@@ -40,6 +40,10 @@ public:
 
     void SetSettings(const CustomStorageFileMediaLoaderSettings& settings);
 
+    /// Supplied by whoever manages effects. A media load with `LoadEffectAssets` awaits it for a file that remembers
+    /// effects, so that the image is never shown without them. Its failure is not the image's.
+    std::function<Task<>(CustomFilePtr, LoadMediaOptions, CancellationToken)> LoadEffectAssets;
+
     // The two files whose media the limits leave alone. Either may be null.
     const CustomFilePtr& CurrentFile() const;
     void SetCurrentFile(CustomFilePtr file);

@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Platform/Delay.h"
+#include "Platform/NeverAtOnce.h"
 #include "Platform/Pool.h"
 
 // A slot may call back into the bitmap. Whatever it starts cancels the activity before it, so an activity looks at its
@@ -69,7 +70,7 @@ Task<> CustomMultiFrameBitmap::Load(std::uint32_t frameIndex) {
     ImagePyramidPtr frame;
     std::optional<MediaLoadError> failure;
     try {
-        frame = co_await Decode(frameIndex, cancellation);
+        frame = co_await NeverAtOnce(Decode(frameIndex, cancellation));
     } catch (const MediaLoadError& error) {
         failure = error;
     }

@@ -2,6 +2,7 @@
 
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
+#include "Platform/NeverAtOnce.h"
 #include "Platform/UnhandledException.h"
 #include "Storage/Loading/FileLoadLimits.h"
 #include "Storage/Loading/FileLoadRetries.h"
@@ -21,16 +22,6 @@ FileLoadRequestPtr MakeRequest(CustomFilePart part, FileLoadOptions options) {
         request->Callbacks.push_back(std::exchange(options.ImmediateLoadCallback, nullptr));
     request->Options = std::move(options);
     return request;
-}
-
-/// One listener's failure must not keep a result from the others, nor stall the queue.
-template <typename Call>
-void CallOut(const Call& call) {
-    try {
-        call();
-    } catch (...) {
-        ReportUnhandledException(std::current_exception());
-    }
 }
 
 } // namespace
@@ -185,7 +176,7 @@ void FileLoadScheduler::Process() {
     const auto self = shared_from_this();
     isProcessing = true;
     while (loader && std::exchange(needsAnotherPass, false))
-        CallOut([this] { Pass(); });
+        RunGuarded([this] { Pass(); });
     isProcessing = false;
 }
 
@@ -250,7 +241,7 @@ void FileLoadScheduler::Start(const FileLoadRequestPtr& request) {
             request->Options.Refresh != CustomFileDataRefreshType::None)
             budget.TryMakeSpaceForFileMedia({file});
         if (loader && mediaOptions)
-            CallOut([&] { options = mediaOptions(file); });
+            RunGuarded([&] { options = mediaOptions(file); });
         options.PreviewOption = request->PreviewOption;
         options.ShouldUseSystemFallbackMediaType = request->Lane == FileLoadLane::SystemFallbackMedia;
         if (!loader || request->IsWithdrawn)
@@ -278,7 +269,7 @@ Task<> FileLoadScheduler::RunThumbnail(FileLoadRequestPtr request) {
     const auto cancellation = request->ThumbnailCancellation.emplace().Token();
     const bool useSystemThumbnail = request->Lane == FileLoadLane::SystemThumbnail;
     const auto result =
-        co_await request->Item()->LoadThumbnail(request->ThumbnailData, useSystemThumbnail, cancellation);
+        co_await NeverAtOnce(request->Item()->LoadThumbnail(request->ThumbnailData, useSystemThumbnail, cancellation));
     HandleResult(request, {result});
 }
 
@@ -351,14 +342,14 @@ bool FileLoadScheduler::TrySwitchThumbnailType(FileLoadRequest& request) {
     ThumbnailLoadingState& state = *request.ThumbnailState;
     SwitchThumbnailLoadTypeEventArgs args{request.Item(), request.ThumbnailData, !state.ComputedUseSystemThumbnail()};
     if (loader)
-        CallOut([&] { Q_EMIT loader->BeforeSwitchThumbnailLoadType(args); });
+        RunGuarded([&] { Q_EMIT loader->BeforeSwitchThumbnailLoadType(args); });
     if (args.StopLoading) {
         state.WasLoadingThumbnailStoppedTryingToSwitchType = true;
         return false;
     }
     state.ShouldUseFallbackThumbnailType = !state.ShouldUseFallbackThumbnailType;
     if (loader)
-        CallOut([&] { Q_EMIT loader->AfterSwitchThumbnailLoadType(args); });
+        RunGuarded([&] { Q_EMIT loader->AfterSwitchThumbnailLoadType(args); });
     return true;
 }
 
@@ -398,15 +389,15 @@ void FileLoadScheduler::Deliver(const FileLoadRequestPtr& request, const CustomF
     };
     for (const auto& callback : result.IsStillLoading ? request->Callbacks : std::exchange(request->Callbacks, {})) {
         if (loader)
-            CallOut([&] { callback(delivered); });
+            RunGuarded([&] { callback(delivered); });
     }
     if (loader && !(result.IsUnchanged && request->Options.DoNotFireLoadedIfUnchanged))
-        CallOut([&] { Q_EMIT loader->FileDataPartiallyLoaded(delivered); });
+        RunGuarded([&] { Q_EMIT loader->FileDataPartiallyLoaded(delivered); });
 }
 
 void FileLoadScheduler::AnnounceIsLoading() {
     if (loader && std::exchange(announcedIsLoading, IsLoading()) != IsLoading())
-        CallOut([this] { Q_EMIT loader->IsLoadingFileDataChanged(); });
+        RunGuarded([this] { Q_EMIT loader->IsLoadingFileDataChanged(); });
 }
 
 } // namespace Vistaloom

@@ -1,5 +1,6 @@
 #include "Storage/Loading/FilePartLoad.h"
 
+#include "Platform/NeverAtOnce.h"
 #include "Storage/Loading/LoadedFileData.h"
 
 namespace Vistaloom {
@@ -78,7 +79,7 @@ Task<> FilePartLoad::Run(Refresh refresh) {
         cancellation = {};
         Part().RequestDate = Data().DateModified();
         try {
-            result = co_await Read(refresh, cancellation.Token());
+            result = co_await NeverAtOnce(Read(refresh, cancellation.Token()));
         } catch (...) {
             result = {CustomMediaLoadResult::FromException(std::current_exception())};
         }

@@ -1,9 +1,12 @@
 // Loads a file's media source, of the kind that the file and the options call for.
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Imaging/Metadata/MediaPropertiesFactory.h"
 #include "MediaSources/CustomBitmapImageSource.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "MediaSources/CustomVideoSource.h"
+#include "Platform/UnhandledException.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/CustomStorageFileMediaLoader.h"
 #include "Storage/Loading/FilePartLoad.h"
 #include "Storage/Loading/LoadedFileData.h"
 
@@ -33,7 +36,11 @@ private:
         if (UsesCanvas()) {
             const auto* saved = File()->FindSavedProperties();
             const std::uint32_t frame = saved ? saved->StoredCurrentFrameIndex.value_or(0) : 0;
-            co_return Keep(co_await CustomCanvasBitmapSource::Load(file, MediaOptions(), frame, cancellation));
+            const auto result =
+                Keep(co_await CustomCanvasBitmapSource::Load(file, MediaOptions(), frame, cancellation));
+            if (source && MediaOptions().LoadEffectAssets && !cancellation.IsCancellationRequested())
+                co_await LoadEffectAssets(cancellation);
+            co_return result;
         }
         if (MediaOptions().PreviewOption == LoadPreviewOption::Only)
             throw MediaLoadError::PreviewNotSupported();
@@ -44,6 +51,23 @@ private:
         if (const auto known = File()->GetDimensionsFromBasicMediaProperties())
             dimensions.emplace(known->Width, known->Height);
         co_return Keep(co_await CustomVideoSource::Load(file, dimensions, cancellation));
+    }
+
+    Task<> LoadEffectAssets(CancellationToken cancellation) {
+        const auto* loader = File()->MediaLoader();
+        const auto* saved = File()->FindSavedProperties();
+        if (!loader || !loader->LoadEffectAssets || !saved || !saved->CombinedExtraEffectData ||
+            !saved->CombinedExtraEffectData->HasEffects())
+            co_return;
+
+        const bool hadAssets = File()->EffectChainAssetLoader() != nullptr;
+        try {
+            co_await loader->LoadEffectAssets(File(), MediaOptions(), cancellation);
+        } catch (...) {
+            ReportUnhandledException(std::current_exception());
+        }
+        if (!hadAssets && cancellation.IsCancellationRequested())
+            File()->SetEffectChainAssetLoader(nullptr);
     }
 
     bool Store(CustomFileDataLoadResult& result) override {

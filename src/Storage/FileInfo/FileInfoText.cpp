@@ -1,0 +1,79 @@
+#include "Storage/FileInfo/FileInfoText.h"
+
+#include "Foundation/MathHelperCore.h"
+#include "Platform/NumberText.h"
+
+namespace Vistaloom::FileInfoText {
+
+namespace {
+
+constexpr qsizetype maxStringComparisonLength = 4096;
+
+} // namespace
+
+QString TruncateString(const QString& text, qsizetype maxLength) {
+    maxLength = std::max<qsizetype>(maxLength, 4);
+    return text.size() > maxLength ? text.left(maxLength - 3) + "..." : text;
+}
+
+bool AreStringsEqualUpToMaxLength(const QString& a, const QString& b) {
+    return QStringView(a).left(maxStringComparisonLength) == QStringView(b).left(maxStringComparisonLength);
+}
+
+bool AreStringArraysEqualUpToMaxLength(const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype index = 0, length = 0; index < a.size() && length < maxStringComparisonLength; ++index) {
+        if (!AreStringsEqualUpToMaxLength(a[index], b[index]))
+            return false;
+        length += a[index].size() + 2;
+    }
+    return true;
+}
+
+QString DoubleToRatioString(double value) {
+    const auto [numerator, denominator] = MathHelperCore::DoubleToRatio(value, false);
+    if (std::isnan(numerator))
+        return {};
+    if (denominator == 1)
+        return FormatNumber(numerator, u"0.####");
+
+    const double whole = std::trunc(std::abs(numerator) / denominator);
+    const double rest = std::abs(numerator) - whole * denominator;
+    return QString(numerator < 0 ? "-" : "") + (whole != 0 ? FormatNumber(whole, u"0") + ' ' : QString()) +
+           FormatNumber(rest, u"0") + '/' + FormatNumber(denominator);
+}
+
+QString GetAspectRatioString(double widthOverHeight) {
+    const auto [numerator, denominator] = MathHelperCore::DoubleToRatio(widthOverHeight, false);
+    if (std::isnan(numerator))
+        return {};
+    return FormatNumber(numerator, u"0.###") + " : " + FormatNumber(denominator, u"0");
+}
+
+QString GetExposureTimeString(double seconds) {
+    const QString ratio = DoubleToRatioString(seconds);
+    return ratio.isEmpty() ? ratio : ratio + " s";
+}
+
+QString GetFileSizeString(double bytes) {
+    return FormatNumber(bytes / 1000, u"0") + " kB";
+}
+
+QString GetFNumberString(double value) {
+    return "f/" + FormatNumber(value, u"0.#");
+}
+
+QString GetIsoSpeedString(std::uint32_t value) {
+    return "ISO " + QString::number(value);
+}
+
+QString GetFramerateString(double framesPer1000Seconds) {
+    return FormatNumber(framesPer1000Seconds / 1000, u"0.##") + " fps";
+}
+
+QString GetBitrateString(double bitsPerSecond) {
+    return FormatNumber(bitsPerSecond / 1000, u"0.#") + " kbps";
+}
+
+} // namespace Vistaloom::FileInfoText

@@ -1,0 +1,29 @@
+// A file's properties as people read them, in the user's locale.
+#pragma once
+
+#include <QStringList>
+
+#include <cstdint>
+
+namespace Vistaloom::FileInfoText {
+
+/// A longer text is cut, and ends in "...".
+QString TruncateString(const QString& text, qsizetype maxLength = 2048);
+
+// Only so much of a value is compared as could ever be shown twice over.
+bool AreStringsEqualUpToMaxLength(const QString& a, const QString& b);
+bool AreStringArraysEqualUpToMaxLength(const QStringList& a, const QStringList& b);
+
+/// "1 3/10"; empty for a value that is not a number.
+QString DoubleToRatioString(double value);
+/// "4 : 3"
+QString GetAspectRatioString(double widthOverHeight);
+/// "1/250 s"
+QString GetExposureTimeString(double seconds);
+QString GetFileSizeString(double bytes);
+QString GetFNumberString(double value);
+QString GetIsoSpeedString(std::uint32_t value);
+QString GetFramerateString(double framesPer1000Seconds);
+QString GetBitrateString(double bitsPerSecond);
+
+} // namespace Vistaloom::FileInfoText
