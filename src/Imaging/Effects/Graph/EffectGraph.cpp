@@ -25,7 +25,8 @@ constexpr int PreciseSide = 2048;
 
 float PeakOf(const EffectNode& image) {
     std::vector<QRect> tiles;
-    ForEachCell(QRect({}, image.Size), EffectNode::TileSide, [&](QRect part, QRect) { tiles.push_back(part); });
+    const QRect whole({}, image.Size);
+    ForEachCell(whole, EffectNode::TileSize, [&](QRect cell) { tiles.push_back(cell & whole); });
     const auto measure = [&](const tbb::blocked_range<std::size_t>& range, float peak) {
         for (std::size_t i = range.begin(); i != range.end(); ++i) {
             const ScratchTile tile(tiles[i]);
@@ -187,10 +188,10 @@ EffectNodePtr EffectGraph::Convert(EffectNodePtr input, const ColorProfilePtr& f
     });
 }
 
-EffectNodePtr EffectGraph::Cached(EffectNodePtr input, int tileSide) {
-    auto node = std::make_shared<TileNode>(input->Size, 1, [input, tileSide, &cache = cache](const TileView& out) {
+EffectNodePtr EffectGraph::Cached(EffectNodePtr input, QSize tileSize) {
+    auto node = std::make_shared<TileNode>(input->Size, 1, [input, tileSize, &cache = cache](const TileView& out) {
         const auto render = [&](const TileView& tile) { input->Render(tile); };
-        ForEachCell(out.Area, tileSide, [&](QRect, QRect cell) {
+        ForEachCell(out.Area, tileSize, [&](QRect cell) {
             out.CopyFrom(*cache.GetTile(input->Key, cell & QRect({}, input->Size), render));
         });
     });

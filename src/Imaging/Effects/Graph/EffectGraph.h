@@ -68,7 +68,7 @@ public:
     /// Between two RGB spaces.
     EffectNodePtr Convert(EffectNodePtr input, const ColorProfilePtr& from, const ColorProfilePtr& to);
     /// The same image, each tile of which is rendered once and then kept.
-    EffectNodePtr Cached(EffectNodePtr input, int tileSide = EffectNode::TileSide);
+    EffectNodePtr Cached(EffectNodePtr input, QSize tileSize = EffectNode::TileSize);
     /// Cached, unless rendering it again is as quick. It keeps the work of a chain from multiplying.
     EffectNodePtr Shared(EffectNodePtr input);
     /// Keeps data that a kernel points to for as long as any node of the graph lives.

@@ -14,6 +14,7 @@ class EffectNode {
 public:
     /// Rectangles of this side stay in the processor's cache while a chain passes over them.
     static constexpr int TileSide = 128;
+    static constexpr QSize TileSize{TileSide, TileSide};
 
     EffectNode(QSize size, int cost) : Size(size), Cost(cost) {}
     virtual ~EffectNode() = default;

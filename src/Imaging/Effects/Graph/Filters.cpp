@@ -91,16 +91,13 @@ void AverageBlocks(const EffectNode& input, QSize block, const TileView& out) {
 EffectNodePtr Reduce(EffectGraph& graph, const EffectNodePtr& input, QSize block) {
     const QSize size((input->Size.width() + block.width() - 1) / block.width(),
                      (input->Size.height() + block.height() - 1) / block.height());
-    const int largest = std::max(block.width(), block.height());
-    const int side = std::max(1, EffectNode::TileSide / largest);
-    // A reduction along one axis reads strips, which can be much longer than they are wide.
-    const int rows = std::max(1, EffectNode::TileSide / block.height());
+    // So many pixels come from one tile of the input.
+    const QSize part(std::max(1, EffectNode::TileSide / block.width()),
+                     std::max(1, EffectNode::TileSide / block.height()));
     const auto reduced = graph.AddTiles(size, input->Cost + 1, [=](const TileView& out) {
-        for (int y = out.Area.top(); y <= out.Area.bottom(); y += rows)
-            for (int x = out.Area.left(); x <= out.Area.right(); x += side)
-                AverageBlocks(*input, block, out.Part(QRect(x, y, side, rows) & out.Area));
+        ForEachCell(out.Area, part, [&](QRect cell) { AverageBlocks(*input, block, out.Part(cell & out.Area)); });
     });
-    return graph.Cached(reduced, std::max(side, std::min(block.width(), block.height()) > 1 ? 4 : 32));
+    return graph.Cached(reduced, part.expandedTo({4, 4}));
 }
 
 /// Undoes Reduce, by linear interpolation.

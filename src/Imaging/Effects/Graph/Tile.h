@@ -46,12 +46,12 @@ private:
     Buffer buffer;
 };
 
-/// Calls `visit` for each part of `area` that lies in one cell of a grid of squares, with the whole cell.
+/// Calls `visit` with each cell of a grid that `area` touches. The grid starts at the origin of the image.
 template <class Visit>
-void ForEachCell(const QRect& area, int side, Visit visit) {
-    for (int y = area.top() / side * side; y <= area.bottom(); y += side)
-        for (int x = area.left() / side * side; x <= area.right(); x += side)
-            visit(QRect(x, y, side, side) & area, QRect(x, y, side, side));
+void ForEachCell(const QRect& area, QSize cell, Visit visit) {
+    for (int y = area.top() / cell.height() * cell.height(); y <= area.bottom(); y += cell.height())
+        for (int x = area.left() / cell.width() * cell.width(); x <= area.right(); x += cell.width())
+            visit(QRect({x, y}, cell));
 }
 
 } // namespace Vistaloom

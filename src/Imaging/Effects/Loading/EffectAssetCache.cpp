@@ -1,4 +1,4 @@
-#include "Imaging/Effects/Assets/EffectAssetCache.h"
+#include "Imaging/Effects/Loading/EffectAssetCache.h"
 
 namespace Vistaloom {
 
