@@ -1,7 +1,5 @@
 #pragma once
 
-class QEasingCurve;
-
 namespace Vistaloom {
 
 enum class TransitionEffect {
@@ -41,8 +39,5 @@ struct TransitionSettings {
 
     bool operator==(const TransitionSettings&) const = default;
 };
-
-/// The caller resolves `Random` first: left in, a random function is linear and a random mode eases out.
-QEasingCurve GetEasingFunction(TransitionEasingFunction function, TransitionEasingMode mode);
 
 } // namespace Vistaloom
