@@ -4,8 +4,6 @@
 
 namespace Vistaloom {
 
-using AlphaMode = ColorPickerEyeDropperAlphaMode;
-
 EyeDropperControl::EyeDropperControl(QWidget* parent)
     : ImagePickButton("eyedropper"_icon, "Pick a color from the image", parent) {}
 
@@ -17,7 +15,8 @@ void EyeDropperControl::SetEyeDropperProvider(IColorPickerEyeDropperProvider* pr
 void EyeDropperControl::StartPick(IImagePickProvider& provider) {
     const EyeDropperRequest request{
         .ColorSpace = ColorSpace,
-        .AlphaMode = CanPickAlpha ? AlphaMode::Straight : AlphaMode::BlendWithBackground,
+        .AlphaMode = CanPickAlpha ? ColorPickerEyeDropperAlphaMode::Straight
+                                  : ColorPickerEyeDropperAlphaMode::BlendWithBackground,
         .IsHdrDisabled = !CanPickHdr,
         .IncludeVersionForDisplay = IncludeVersionForDisplay,
         .ShowCoordinates = ShowCoordinates,
@@ -25,8 +24,8 @@ void EyeDropperControl::StartPick(IImagePickProvider& provider) {
     static_cast<IColorPickerEyeDropperProvider&>(provider).ShowEyeDropper(request, Key());
 }
 
-Vector4 EyeDropperControl::Conform(Vector4 color, AlphaMode alphaMode) const {
-    if (alphaMode != AlphaMode::Straight && color.W > 0 && color.W < 1)
+Vector4 EyeDropperControl::Conform(Vector4 color, ColorPickerEyeDropperAlphaMode alphaMode) const {
+    if (alphaMode != ColorPickerEyeDropperAlphaMode::Straight && color.W > 0 && color.W < 1)
         color = ColorHelperCore::UnpremultiplyColor(color);
     if (!CanPickAlpha)
         color.W = ColorHdr.W;
@@ -39,7 +38,7 @@ void EyeDropperControl::TakePick(EyeDropperPick pick) {
     pick.Color = Conform(pick.Color, pick.AlphaMode);
     if (pick.ColorForDisplay)
         pick.ColorForDisplay = Conform(*pick.ColorForDisplay, pick.AlphaMode);
-    pick.AlphaMode = AlphaMode::Straight;
+    pick.AlphaMode = ColorPickerEyeDropperAlphaMode::Straight;
     pick.ColorSpace = ColorSpace;
     ColorHdr = pick.Color;
     Q_EMIT ColorPicked(pick);

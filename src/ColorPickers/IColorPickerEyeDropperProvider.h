@@ -2,13 +2,13 @@
 #pragma once
 
 #include "ColorPickers/IImagePickProvider.h"
-#include "Platform/Geometry.h"
+#include "Imaging/Render/RenderedColor.h"
 
 #include <optional>
 
 namespace Vistaloom {
 
-enum class ColorPickerEyeDropperColorSpace { Srgb = 0, ScRgb = 1, Image = 2, Display = 3 };
+using ColorPickerEyeDropperColorSpace = RenderedColorColorSpace;
 enum class ColorPickerEyeDropperAlphaMode { Premultiplied = 0, Straight = 1, BlendWithBackground = 2 };
 
 struct EyeDropperRequest {

@@ -2,6 +2,8 @@
 // each passes a key of its own, and a pick is for the control whose key the tool holds. Interface thread only.
 #pragma once
 
+#include "MediaLayout/CoordinateSpace.h"
+
 #include <QObject>
 
 namespace Vistaloom {
@@ -9,14 +11,7 @@ namespace Vistaloom {
 /// Only ever compared.
 using PickOwnerKey = const void*;
 
-/// In what a picked point is given.
-enum class CoordinatePickerCoordinateSpace {
-    OriginalImage = 0,
-    RotatedImage = 1,
-    ClippedImage = 2,
-    ViewPhysicalPixels = 3,
-    ViewDipPixels = 4,
-};
+using CoordinatePickerCoordinateSpace = CoordinateSpace;
 
 class IImagePickProvider : public QObject {
     Q_OBJECT

@@ -24,6 +24,8 @@ Label::Label(const QString& text, TextRole role, QWidget* parent) : QLabel(paren
     setWordWrap(true);
     setText(text);
     SetRole(role);
+    if (role == TextRole::Section) // It belongs to what follows, so it keeps further from what came before.
+        setContentsMargins(0, Theme::Spacing, 0, 0);
 }
 
 void Label::SetRole(TextRole newRole) {

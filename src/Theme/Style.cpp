@@ -256,7 +256,8 @@ void Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option, 
     case PE_IndicatorItemViewItemCheck: return DrawIndicator(*option, *painter, false);
     case PE_IndicatorRadioButton: return DrawIndicator(*option, *painter, true);
     case PE_FrameFocusRect:
-        if (option->state & State_KeyboardFocusChange)
+        // In a drop-down list the lit row already is the focus.
+        if (option->state & State_KeyboardFocusChange && !(widget && widget->window()->windowType() == Qt::Popup))
             PaintFocusRing(*painter, option->rect, Theme::ControlRadius, look.Colors);
         return;
     case PE_PanelItemViewItem: return DrawItemBackground(*option, *painter);

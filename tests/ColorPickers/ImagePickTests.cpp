@@ -10,7 +10,7 @@
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
-using AlphaMode = ColorPickerEyeDropperAlphaMode;
+using enum ColorPickerEyeDropperAlphaMode;
 
 namespace {
 
@@ -69,13 +69,13 @@ TEST(EyeDropperControl, APickReachesOnlyTheControlThatAskedLast) {
 TEST(EyeDropperControl, APickIsMadeStraightAndKeptWithinWhatTheControlAllows) {
     const struct {
         bool CanPickAlpha, CanPickHdr;
-        AlphaMode Mode;
+        ColorPickerEyeDropperAlphaMode Mode;
         Vector4 Picked, Expected;
     } cases[] = {
-        {true, false, AlphaMode::Premultiplied, {0.25, 0.25, 0.25, 0.5}, {0.5, 0.5, 0.5, 0.5}},
-        {false, false, AlphaMode::Premultiplied, {0.25, 0.25, 0.25, 0.5}, {0.5, 0.5, 0.5, 1}},
-        {true, false, AlphaMode::Straight, {1.5, -0.25, 0.25, 0.5}, {1, 0, 0.25, 0.5}},
-        {true, true, AlphaMode::Straight, {1.5, -0.25, 0.25, 0.5}, {1.5, -0.25, 0.25, 0.5}},
+        {true, false, Premultiplied, {0.25, 0.25, 0.25, 0.5}, {0.5, 0.5, 0.5, 0.5}},
+        {false, false, Premultiplied, {0.25, 0.25, 0.25, 0.5}, {0.5, 0.5, 0.5, 1}},
+        {true, false, Straight, {1.5, -0.25, 0.25, 0.5}, {1, 0, 0.25, 0.5}},
+        {true, true, Straight, {1.5, -0.25, 0.25, 0.5}, {1.5, -0.25, 0.25, 0.5}},
     };
     for (const auto& [canPickAlpha, canPickHdr, mode, picked, expected] : cases) {
         EyeDropper tool;

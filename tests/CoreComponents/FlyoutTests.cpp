@@ -95,6 +95,14 @@ TEST_F(Flyouts, ALongMenuScrollsInASmallWindow) {
     EXPECT_EQ(ran, QStringList{"29"});
 }
 
+TEST_F(Flyouts, AnOpenOneGrowsWithItsContent) {
+    Click(button);
+    const int before = Find<WindowLayer>(window).CardRect().height();
+    menu->AddControl(new Label("More"));
+    Settle();
+    EXPECT_GT(Find<WindowLayer>(window).CardRect().height(), before);
+}
+
 TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {
     CustomFlyout inner(new Label("Inner"));
     Click(button);

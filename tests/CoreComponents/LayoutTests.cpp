@@ -2,7 +2,6 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/Layout/WrapPanel.h"
-#include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
@@ -54,11 +53,6 @@ struct VirtualStack : testing::Test {
         panel->SetItemsSource(lines);
         area.setFixedHeight(400);
         Settle();
-    }
-
-    static void Settle() {
-        for (int slice = 0; slice < 6; ++slice)
-            RunQueuedWork();
     }
 
     void ScrollTo(int position) {

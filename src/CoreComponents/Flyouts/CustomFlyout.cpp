@@ -16,10 +16,8 @@ CustomFlyout::~CustomFlyout() {
 }
 
 CustomFlyout* CustomFlyout::Containing(const QWidget* widget) {
-    for (; widget; widget = widget->parentWidget())
-        if (const auto* flyoutLayer = qobject_cast<const FlyoutLayer*>(widget))
-            return &flyoutLayer->Flyout;
-    return nullptr;
+    const FlyoutLayer* around = FlyoutLayer::Containing(widget);
+    return around ? &around->Flyout : nullptr;
 }
 
 QWidget* CustomFlyout::Content() const {

@@ -53,6 +53,12 @@ FlyoutLayer::FlyoutLayer(CustomFlyout& flyout, QWidget* content)
     SetPadding(Theme::CardMargin);
 }
 
+const FlyoutLayer* FlyoutLayer::Containing(const QWidget* widget) {
+    while (widget && !qobject_cast<const FlyoutLayer*>(widget))
+        widget = widget->parentWidget();
+    return static_cast<const FlyoutLayer*>(widget);
+}
+
 QWidget* FlyoutLayer::Content() const {
     return content;
 }
@@ -91,11 +97,10 @@ QRect FlyoutLayer::ArrangeCard() {
 }
 
 void FlyoutLayer::UncoverOuterFlyout(const QRect& card) {
-    const CustomFlyout* outer = IsSubMenu ? CustomFlyout::Containing(Opener()) : nullptr;
+    const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
     if (!outer)
         return clearMask();
-    const QWidget* outerContent = outer->Content();
-    const QRect uncovered(outerContent->mapTo(parentWidget(), QPoint()), outerContent->size());
+    const QRect uncovered = outer->CardRect();
     setMask(QRegion(card + border * FloatingShadowReach).subtracted(uncovered).united(card));
 }
 

@@ -19,6 +19,8 @@ class FlyoutLayer final : public WindowLayer {
 public:
     FlyoutLayer(CustomFlyout& flyout, QWidget* content);
 
+    static const FlyoutLayer* Containing(const QWidget* widget);
+
     QWidget* Content() const;
     void SetPadding(int padding);
     void FocusFirstControl();

@@ -28,6 +28,8 @@ CustomVirtualStackPanel::CustomVirtualStackPanel(ItemTemplate itemTemplate, Qt::
 
 void CustomVirtualStackPanel::SetItemsSource(std::vector<Item> newItems) {
     items = std::move(newItems);
+    if (cached.Last >= std::ssize(items)) // Until the next layout, the indexes must at least exist.
+        visible = cached = {};
     ForceLayoutUpdate();
 }
 

@@ -36,9 +36,26 @@ int ScrollArea::heightForWidth(int width) const {
 }
 
 bool ScrollArea::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == widget() && event->type() == QEvent::LayoutRequest)
+    if (watched == widget() && event->type() == QEvent::LayoutRequest) {
         updateGeometry();
+        ChooseScrollBar();
+    }
     return QScrollArea::eventFilter(watched, event);
+}
+
+bool ScrollArea::event(QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        ChooseScrollBar();
+    return QScrollArea::event(event);
+}
+
+// Left to Qt, a bar that narrows wrapping text makes that taller, and so keeps itself needed.
+void ScrollArea::ChooseScrollBar() {
+    Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
+    if (widget() && widget()->hasHeightForWidth())
+        policy = heightForWidth(width()) > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (policy != verticalScrollBarPolicy())
+        setVerticalScrollBarPolicy(policy);
 }
 
 void ScrollArea::keyPressEvent(QKeyEvent* event) {

@@ -25,6 +25,12 @@ void SendMouse(QTest::MouseAction action, QWidget& widget, QPoint position, Qt::
 
 } // namespace
 
+void Settle() {
+    // A change of layout climbs one level of widgets with each turn of the event loop.
+    for (int turn = 0; turn < 8; ++turn)
+        RunQueuedWork();
+}
+
 QString NameOf(const QWidget& widget) {
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
         return UnescapeAmpersands(button->text());
@@ -42,7 +48,7 @@ void MoveTo(QWidget& widget, QPoint position) {
 }
 
 void Hover(QWidget& widget) {
-    RunQueuedWork();
+    Settle();
     MoveTo(widget, widget.rect().center());
 }
 
@@ -53,7 +59,7 @@ void Press(QWidget& widget, QPoint position, Qt::MouseButton button) {
 
 void Release(QWidget& widget, QPoint position, Qt::MouseButton button) {
     SendMouse(QTest::MouseRelease, widget, position, button);
-    RunQueuedWork();
+    Settle();
 }
 
 void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
@@ -64,7 +70,7 @@ void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
 }
 
 void Click(QWidget& widget) {
-    RunQueuedWork();
+    Settle();
     for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(ancestor))
             area->ensureWidgetVisible(&widget);
@@ -73,7 +79,7 @@ void Click(QWidget& widget) {
 }
 
 void Click(QWidget& root, const QString& name) {
-    RunQueuedWork();
+    Settle();
     Click(Find(root, name));
 }
 
@@ -94,7 +100,7 @@ void Wheel(QWidget& widget, int notches) {
 
 void PressKey(QWidget& window, Qt::Key key, Qt::KeyboardModifiers modifiers) {
     QTest::keyClick(window.window()->windowHandle(), key, modifiers);
-    RunQueuedWork();
+    Settle();
 }
 
 void Type(QWidget& textBox, const QString& text) {
@@ -121,7 +127,7 @@ void Choose(QWidget& comboBox, const QString& name) {
     box.view()->setCurrentIndex(box.model()->index(index, 0));
     QTest::keyClick(box.view(), Qt::Key_Return);
     window->activateWindow();
-    RunQueuedWork();
+    Settle();
 }
 
 void AnswerFilePicker(const std::filesystem::path& path) {
@@ -137,11 +143,11 @@ void AnswerFilePicker(const std::filesystem::path& path) {
     }
     if (owner)
         owner->activateWindow();
-    RunQueuedWork();
+    Settle();
 }
 
 QImage Screenshot(QWidget& widget, const QString& name) {
-    RunQueuedWork();
+    Settle();
     QImage picture = widget.grab().toImage();
     if (const QString folder = qEnvironmentVariable("VISTALOOM_SCREENSHOTS"); !folder.isEmpty())
         picture.save(folder + '/' + name + ".png");

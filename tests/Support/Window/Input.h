@@ -9,6 +9,9 @@
 
 namespace Vistaloom::Testing {
 
+/// Lets queued work and layouts come to rest. The actions below do this themselves.
+void Settle();
+
 /// What a user would call the widget: its text, or else its accessible name.
 QString NameOf(const QWidget& widget);
 
