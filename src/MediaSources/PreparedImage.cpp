@@ -31,6 +31,22 @@ DecodeOptions ToDecodeOptions(const LoadMediaOptions& options, std::uint32_t fra
     };
 }
 
+/// Decoders reduce by halving, which can leave four times the pixels that were wanted, in each of the images that
+/// browsing keeps. Enough is left for the window to grow a little.
+ImageFramePtr TrimSurplus(ImageFramePtr frame, const DecodeOptions& options, const CancellationToken& cancellation) {
+    constexpr double headroom = 1.25;
+    constexpr double minBytesSaved = 8 << 20;
+
+    const QSize size = (frame->FullSize * (options.WantedScale(frame->FullSize) * headroom)).expandedTo({1, 1});
+    const PixelBuffer& pixels = frame->Pixels;
+    const double keptShare = static_cast<double>(size.width()) * size.height() / pixels.Width() / pixels.Height();
+    if (static_cast<double>(pixels.ByteCount()) * (1 - keptShare) < minBytesSaved)
+        return frame;
+    return std::make_shared<const ImageFrame>(ImageFrame{Reduce(pixels, size, cancellation), frame->FullSize,
+                                                         frame->Color, frame->OriginalPixelFormatInfo,
+                                                         frame->FrameIndex});
+}
+
 Outcome DecodeFile(const std::filesystem::path& path, const DecodeOptions& options,
                    const CancellationToken& cancellation) {
     bool wasOpened = false;
@@ -100,6 +116,7 @@ PreparedImage PrepareImage(const MediaInput& input, DecodeOptions options, const
             image = DecodeImage(input, options, cancellation);
     } else if (image.Frame->IsReduced()) {
         prepared.DetailInput = input;
+        image.Frame = TrimSurplus(std::move(image.Frame), options, cancellation);
     }
 
     // Profiles are remembered by their bytes: parsing this one here spares the interface thread.

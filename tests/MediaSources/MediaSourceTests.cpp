@@ -58,6 +58,13 @@ TEST_F(MediaSource, DecodesSmallFirstAndMoreOnlyWhenZoomNeedsIt) {
     EXPECT_EQ(source->MemoryUsage(), smallUsage);
 }
 
+TEST_F(MediaSource, KeepsLittleMoreOfALargePhotoThanItsViewNeeds) {
+    const auto source = Open(Write("a.jpg", MakeJpeg({.Size = {6000, 4000}})), {.DecodePixelHeight = 1080});
+    EXPECT_EQ(source->Dimensions(), Size(6000, 4000));
+    EXPECT_GE(DecodedSize(*source).height(), 1080);
+    EXPECT_LT(source->MemoryUsage(), 16 << 20);
+}
+
 TEST_F(MediaSource, KeepsItsFrameWhenTheFileIsRewrittenUnderIt) {
     const auto source = Open(Write("a.jpg", MakeJpeg({.Size = {800, 400}})), {.DecodePixelHeight = 50});
     for (const std::string& content : {MakeJpeg(), std::string("no picture")}) {

@@ -10,7 +10,8 @@
 namespace Vistaloom {
 namespace {
 
-constexpr std::size_t mappingThreshold = std::size_t{4} << 20;
+/// Low, since what the heap frees stays with the thread that asked for it: megabytes for each thread of the pool.
+constexpr std::size_t mappingThreshold = std::size_t{256} << 10;
 
 std::shared_ptr<std::byte> AllocateZeroed(std::size_t bytes) {
     if (bytes < mappingThreshold) {

@@ -13,17 +13,6 @@ constexpr int smallestSide = 8;
 constexpr int approximatePeakSide = 512;
 constexpr QSize blockSize{192, 256};
 
-/// With a real low-pass filter: averaging 2 × 2 pixels would turn fine patterns into moiré for good.
-PixelBuffer Reduce(const PixelBuffer& source, QSize size, const CancellationToken& cancellation) {
-    PixelBuffer reduced(size, source.Format(), source.Alpha());
-    const auto sampling =
-        Sampling::Between(source.Size(), size, FilterForFormat(ResamplingFilter::AreaLanczos, source.Format()));
-    const auto blocks = SplitIntoBlocks(QRect({0, 0}, size), blockSize);
-    ParallelFor(blocks.size(), cancellation,
-                [&](std::size_t i) { Resample(ViewOf(source), sampling, ViewOf(reduced).Part(blocks[i])); });
-    return reduced;
-}
-
 float FindPeak(const PixelBuffer& pixels, const CancellationToken& cancellation) {
     const auto blocks = SplitIntoBlocks(QRect({0, 0}, pixels.Size()), blockSize);
     std::vector<float> peaks(blocks.size());
@@ -41,6 +30,17 @@ float FindPeak(const PixelBuffer& pixels, const CancellationToken& cancellation)
 }
 
 } // namespace
+
+/// With a real low-pass filter: averaging 2 × 2 pixels would turn fine patterns into moiré for good.
+PixelBuffer Reduce(const PixelBuffer& source, QSize size, const CancellationToken& cancellation) {
+    PixelBuffer reduced(size, source.Format(), source.Alpha());
+    const auto sampling =
+        Sampling::Between(source.Size(), size, FilterForFormat(ResamplingFilter::AreaLanczos, source.Format()));
+    const auto blocks = SplitIntoBlocks(QRect({0, 0}, size), blockSize);
+    ParallelFor(blocks.size(), cancellation,
+                [&](std::size_t i) { Resample(ViewOf(source), sampling, ViewOf(reduced).Part(blocks[i])); });
+    return reduced;
+}
 
 ImagePyramid::ImagePyramid(ImageFramePtr frame) : frame(std::move(frame)) {
     QSize size = this->frame->Pixels.Size();

@@ -52,6 +52,9 @@ private:
     mutable std::atomic<float> approximatePeak = -1, precisePeak = -1;
 };
 
+/// A smaller copy of the same format, made as the levels of a pyramid are.
+PixelBuffer Reduce(const PixelBuffer& source, QSize size, const CancellationToken& cancellation);
+
 using ImagePyramidPtr = std::shared_ptr<const ImagePyramid>;
 
 } // namespace Vistaloom
