@@ -140,6 +140,11 @@ TEST(EffectChain, MasksAndBlursDoNotMultiplyTheWork) {
     EXPECT_LT(CountReads(chain, cache, {140, 140}), 4 * 140 * 140);
 }
 
+TEST(EffectChain, AnEndlessChainFailsInsteadOfCrashing) {
+    EXPECT_THROW(Render(Flat({0, 0, 0, 1}), Group(std::vector<EffectDataPtr>(50'000, Make<InvertEffectData>()))),
+                 std::length_error);
+}
+
 TEST(EffectChain, TheCacheKeepsToItsBudget) {
     EffectTileCache cache(1 << 20);
     CountReads({Make<GaussianBlurEffectData>(), Make<GaussianBlurEffectData>()}, cache, {1000, 200});

@@ -107,9 +107,10 @@ const std::map<std::string_view, Values> conditions{
     {"BlackPointCompensation", {{"TargetColorSpace", BuiltIn(BuiltInColorSpaceSetting::AgfaSwopStandard)}}},
 };
 
-/// Their effect takes more than one effect on one small picture; KernelTests has cases for those that touch pixels.
-const std::set<std::string_view> testedElsewhere{"BuiltInTextureKey", "ToneMappingPrecision", "HdrToneMappingPrecision",
-                                                 "DisableBuiltInWhiteLevelScale", "SourceRenderingIntent"};
+/// These do not show here: a name, the precision of a measurement and what needs an HDR display (see KernelTests), and
+/// an intent that only matters for a source profile made of tables.
+const std::set<std::string_view> unseen{"BuiltInTextureKey", "ToneMappingPrecision", "HdrToneMappingPrecision",
+                                        "DisableBuiltInWhiteLevelScale", "SourceRenderingIntent"};
 
 void Assign(IEffectData& effect, const std::map<std::string_view, Values>& table, std::string_view row) {
     if (const auto found = table.find(row); found != table.end())
@@ -197,7 +198,7 @@ TEST_P(EveryKind, EachParameterChangesSomething) {
         return Render(scene, options);
     };
     for (const auto& parameter : GetParam()->Parameters) {
-        if (testedElsewhere.contains(parameter.Name))
+        if (unseen.contains(parameter.Name))
             continue;
         const auto effect = Create(active);
         Assign(*effect, conditions, parameter.Name);

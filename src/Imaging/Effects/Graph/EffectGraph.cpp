@@ -19,6 +19,9 @@ namespace {
 /// Up to this cost, rendering a tile again is as quick as fetching it from memory.
 constexpr int CheapCost = 3;
 
+/// Rendering recurses through the nodes, so a file must not be able to ask for any number of them.
+constexpr int MaxNodes = 4096;
+
 /// The least size at which peaks are measured.
 constexpr int ApproximateSide = 512;
 constexpr int PreciseSide = 2048;
@@ -162,6 +165,8 @@ float EffectGraph::Measure(int side, bool beforeEffects) const {
 }
 
 EffectNodePtr EffectGraph::Register(std::shared_ptr<EffectNode> node) {
+    if (++nodeCount > MaxNodes)
+        throw std::length_error("The chain has too many effects or mask layers.");
     node->KernelData = kernelData;
     node->Key = EffectKey(key).Add(level.Size, ++nodesInStep).Value;
     return node;

@@ -103,6 +103,7 @@ private:
     /// The same for the input of the current effect.
     EffectKey inputKey;
     int nodesInStep = 0;
+    int nodeCount = 0;
     bool isUnchanged = false;
 
     using KernelData = std::vector<std::shared_ptr<const void>>;
