@@ -77,7 +77,9 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input) {
 
     const auto decoder = Open(input, request.Format);
     reply.Info = decoder->Info({});
-    if (request.Wanted == Operation::ImageProperties) {
+    if (request.Wanted == Operation::BasicProperties) {
+        reply.Properties = decoder->BasicProperties(request.Options.FrameIndex, {});
+    } else if (request.Wanted == Operation::AllProperties) {
         reply.Properties = ReadPhotoProperties(*decoder, request.Options.FrameIndex);
     } else if (request.Wanted != Operation::Info) {
         reply.Header = decoder->Header(request.Options.FrameIndex, true, {});

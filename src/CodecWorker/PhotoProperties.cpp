@@ -198,16 +198,19 @@ void TakeAll(const Tags& tags, PropertyMap& properties) {
     take(FocalLength, {"Exif.Photo.FocalLength", "Exif.Image.FocalLength", "Xmp.exif.FocalLength"});
     take(IsoSpeed, {"Exif.Photo.ISOSpeedRatings", "Exif.Image.ISOSpeedRatings", "Xmp.exif.ISOSpeedRatings"});
     take(ColorSpace, {"Exif.Photo.ColorSpace", "Xmp.exif.ColorSpace"});
-    // Cameras write zero for what they do not know, as with a manual lens.
+    PeopleNames.Offer(properties, tags.People());
+    Latitude.Offer(properties, tags.Coordinate("GPSLatitude"));
+    Longitude.Offer(properties, tags.Coordinate("GPSLongitude"));
+}
+
+/// Cameras write zero for what they do not know, as with a manual lens.
+void DropUnknownExposure(PropertyMap& properties) {
     for (const auto& key : {FNumber, ExposureTime, FocalLength}) {
         if (key.Get(properties) == 0.0)
             properties.erase(std::string(key));
     }
     if (IsoSpeed.Get(properties) == 0)
         properties.erase(std::string(IsoSpeed));
-    PeopleNames.Offer(properties, tags.People());
-    Latitude.Offer(properties, tags.Coordinate("GPSLatitude"));
-    Longitude.Offer(properties, tags.Coordinate("GPSLongitude"));
 }
 
 } // namespace
@@ -225,6 +228,7 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex) {
     EmbeddedMetadata blocks = decoder.Metadata();
     TakeAll(Tags(decoder, blocks), properties);
     properties.merge(blocks.Properties);
+    DropUnknownExposure(properties);
     return properties;
 }
 

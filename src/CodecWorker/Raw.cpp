@@ -15,7 +15,7 @@ using MemoryImage = Owned<libraw_processed_image_t, LibRaw::dcraw_clear_mem>;
 
 void Check(int result) {
     if (result == LIBRAW_FILE_UNSUPPORTED)
-        throw MediaLoadError::Unsupported("This camera's raw format is not supported.");
+        throw MediaLoadError::Unsupported("The file is damaged, or this camera's raw format is not supported.");
     if (result != LIBRAW_SUCCESS)
         throw MediaLoadError::Damaged(result > 0 ? "The file is damaged." : libraw_strerror(result));
 }
@@ -94,7 +94,10 @@ private:
     libraw_data_t& Data() { return raw->imgdata; }
 
     /// Asking for the size leaves LibRaw unable to go on, so decoding opens the file again.
-    void Open() { Check(raw->open_file(Input().DescriptorPath().c_str(), 0)); }
+    void Open() {
+        if (raw->open_file(Input().DescriptorPath().c_str(), 0) != LIBRAW_SUCCESS)
+            Check(LIBRAW_FILE_UNSUPPORTED);
+    }
 
     FrameHeader ReadHeader(std::uint32_t, bool, const CancellationToken&) override { return header; }
 

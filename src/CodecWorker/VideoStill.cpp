@@ -78,8 +78,14 @@ private:
         Frame frame(av_frame_alloc());
         for (bool isDraining = false;;) {
             const int result = avcodec_receive_frame(decoder.get(), frame.get());
-            if (result == 0)
+            if (result == 0) {
+                // MPEG streams do not stamp every frame.
+                if (frame->best_effort_timestamp == AV_NOPTS_VALUE)
+                    frame->best_effort_timestamp = expectedTimestamp;
+                expectedTimestamp =
+                    av_sat_add64(frame->best_effort_timestamp, std::max<std::int64_t>(frame->pkt_duration, 1));
                 return frame;
+            }
             if (result == AVERROR_EOF || isDraining)
                 return nullptr;
             isDraining = av_read_frame(video.Container(), packet.get()) < 0;
@@ -93,6 +99,7 @@ private:
     const AVStream& stream;
     Owned<AVCodecContext, avcodec_free_context> decoder;
     Owned<AVPacket, av_packet_free> packet{av_packet_alloc()};
+    std::int64_t expectedTimestamp = Start();
     bool hasRead = false;
 };
 
@@ -135,7 +142,8 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
     if (options.Position || options.IsPositionFromEnd) {
         const double position = options.Position.value_or(TimeSpan()).TotalSeconds();
         const double time = std::max(options.IsPositionFromEnd ? duration - position : position, 0.0);
-        frame = reader.NearestTo(duration > 0 ? std::min(time, duration) : time);
+        // The duration of an MPEG stream is an estimate.
+        frame = reader.NearestTo(duration > 0 ? std::min(time, duration + 1) : time);
     } else {
         // Many videos fade in from black.
         frame = reader.KeyFrameNear(duration < 10 ? 0 : duration / 10);

@@ -29,17 +29,18 @@ PropertyMap OnlyWanted(PropertyMap properties, const PropertyKeyList& keys) {
 PropertyMap ReadImageProperties(const MediaInput& input, const PropertyKeyList& keys, std::uint32_t frameIndex,
                                 const CancellationToken& cancellation) {
     const CustomImageContainerFormat format = GetImageContainerFormat(input);
+    const bool wantsExtras = WantsAny(keys, ExtraPhotoPropertiesKeys());
     const auto askWorker = [&] {
-        return AskWorker(input, {WorkerRequest::Operation::ImageProperties, format, {.FrameIndex = frameIndex}},
-                         cancellation)
-            .Properties;
+        const auto wanted =
+            wantsExtras ? WorkerRequest::Operation::AllProperties : WorkerRequest::Operation::BasicProperties;
+        return AskWorker(input, {wanted, format, {.FrameIndex = frameIndex}}, cancellation).Properties;
     };
     const auto decoder = OpenInProcess(input, format, cancellation);
     if (!decoder)
         return OnlyWanted(askWorker(), keys);
 
     PropertyMap properties = decoder->BasicProperties(frameIndex, cancellation);
-    if (WantsAny(keys, ExtraPhotoPropertiesKeys())) {
+    if (wantsExtras) {
         EmbeddedMetadata metadata = decoder->Metadata();
         try {
             if (metadata.Exif || !metadata.Xmp.isEmpty() || !metadata.PhotoshopResources.isEmpty())

@@ -13,7 +13,15 @@ namespace Vistaloom {
 inline constexpr int WorkerSocketDescriptor = 3;
 
 struct WorkerRequest {
-    enum class Operation : std::uint8_t { Info, Header, Frame, ImageProperties, VideoProperties, VideoStill };
+    enum class Operation : std::uint8_t {
+        Info,
+        Header,
+        Frame,
+        BasicProperties,
+        AllProperties,
+        VideoProperties,
+        VideoStill
+    };
 
     Operation Wanted = Operation::Info;
     CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;

@@ -1,0 +1,178 @@
+#include "FormatFixtures.h"
+#include "Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+
+#include <QtEndian>
+
+#include <csignal>
+#include <fstream>
+#include <future>
+#include <random>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::string_literals;
+using enum CustomMediaIOError;
+
+QImage Noise(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    std::generate_n(reinterpret_cast<QRgb*>(image.bits()), size.width() * size.height(),
+                    [random = std::mt19937()]() mutable { return random() | 0xFF000000; });
+    return image;
+}
+
+TEST(BadInput, WhatIsNoImageIsRefusedAtOnce) {
+    const TemporaryFolder folder;
+    ASSERT_EQ(mkfifo((folder / "pipe.jpg").c_str(), 0600), 0);
+    const std::map<fs::path, CustomMediaIOError> cases{{folder / "missing.jpg", NotFound},
+                                                       {folder / "pipe.jpg", Other},
+                                                       {folder.Path(), Other},
+                                                       {folder.Write("empty.png"), UnsupportedFormat},
+                                                       {folder.Write("text.gif", "Some text"), UnsupportedFormat},
+                                                       {folder.Write("text.arw", "Some text"), UnsupportedFormat}};
+    for (const auto& [path, error] : cases)
+        EXPECT_EQ(ErrorOf([&] { DecodeImage(MediaInput::Open(path)); }), error) << path;
+}
+
+TEST(BadInput, AbsurdSizesAreNotBelieved) {
+    for (const int side : {30'000, 100'000}) {
+        const std::string bigEndian = BytesOf<std::uint32_t>({qToBigEndian<std::uint32_t>(side)});
+        std::string jpeg = MakeJpeg();
+        jpeg.replace(jpeg.find("\xFF\xC0") + 5, 4, bigEndian.substr(2) + bigEndian.substr(2));
+        for (const std::string& file :
+             {jpeg, MakePng().replace(16, 8, bigEndian + bigEndian), MakeGif().replace(6, 4, "\xFF\xFF\xFF\x7F"),
+              MakeBitmap({side, side}, 8, 1, 1, "\0\0\0\0\1\0"s), MakeDds({side, side}, 71, "12345678"),
+              MakeTiff({{{side, side}, 1, 1, 8, {"data"}}})})
+            EXPECT_EQ(ErrorOf([&] { Decode(file); }), Other) << file.substr(0, 3);
+    }
+}
+
+TEST(BadInput, AFileThatShrinksGivesItsFirstRows) {
+    const TemporaryFolder folder;
+    const QImage noise = Noise({200, 200});
+    for (const std::string& content : {MakeJpeg(noise), MakePng(noise), ConvertWithFfmpeg(noise, ".gif"),
+                                       ConvertWithFfmpeg(noise, ".webp", {"-c:v", "libwebp"})}) {
+        const MediaInput input = MediaInput::Open(folder.Write("photo", content));
+        fs::resize_file(folder / "photo", content.size() * 3 / 4);
+        const auto frame = DecodeImage(input).Frame;
+        EXPECT_EQ(frame->FullSize, noise.size());
+        EXPECT_EQ(SamplesAt(*frame, 9, 9), SamplesAt(*Decode(content), 9, 9)) << content.substr(0, 4);
+    }
+}
+
+TEST(BadInput, DamageGivesAPictureOrALoadError) {
+    std::mt19937 random;
+    const std::string tiff = MakeTiff({TestCardPage({32, 32})});
+    for (const std::string& whole : {MakeJpeg({.Orientation = 6, .DateTaken = "2024:05:06 07:08:09"}), MakePng(),
+                                     MakeGif(), tiff, MakeDng(6, true), MakeDds({8, 8}, 98, std::string(64, 'x')),
+                                     MakeBitmap({4, 4}, 4, 2, 1, std::string(32, '\3'))}) {
+        for (int round = 0; round < 24; ++round) {
+            std::string file = round % 3 ? whole : whole.substr(0, random() % whole.size() + 1);
+            file[random() % file.size()] = static_cast<char>(random());
+            EXPECT_NO_THROW(ErrorOf([&] { Decode(file, {.FrameIndex = 1, .FallBackToFirstFrame = true}); }));
+        }
+    }
+}
+
+TEST(Samples, OpenOrFailAsTheirFolderSays) {
+    const char* folder = std::getenv("VISTALOOM_SAMPLES");
+    if (!folder)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to a folder of real files; those below damaged/ may fail to open.";
+    for (const fs::path& file : fs::recursive_directory_iterator(folder)) {
+        if (!FileTypeHelper::GetFileType(file.native()))
+            continue;
+        const auto error = ErrorOf([&] {
+            FileTypeHelper::IsVideo(file) ? DecodeVideoStill(MediaInput::Open(file))
+                                          : DecodeImage(MediaInput::Open(file)).Frame;
+        });
+        EXPECT_TRUE(!error || file.parent_path().filename() == "damaged") << file;
+    }
+}
+
+class Workers : public testing::Test {
+protected:
+    /// This process's children, which are all workers.
+    static std::vector<pid_t> Running() {
+        std::vector<pid_t> children;
+        for (const fs::path& process : fs::directory_iterator("/proc")) {
+            pid_t id = 0, parent = 0;
+            std::string name, state;
+            if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
+                children.push_back(id);
+        }
+        return children;
+    }
+
+    /// Starts a decode in a worker that has been frozen, as if it hung.
+    std::future<ImageFramePtr> DecodeInFrozenWorker() {
+        Decode(tiff);
+        kill(worker = Running().at(0), SIGSTOP);
+        const auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
+        const auto before = descriptors();
+        auto decode = std::async(std::launch::async,
+                                 [this] { return DecodeImage(InputOf(tiff), {}, cancellation.Token()).Frame; });
+        EXPECT_TRUE(WaitUntil([&] { return descriptors() > before; }));
+        return decode;
+    }
+
+    const std::string tiff = MakeTiff({TestCardPage({8, 8})});
+    BasicCancellationObject cancellation;
+    pid_t worker = 0;
+};
+
+TEST_F(Workers, AreNotStartedForAJpegAndAreReused) {
+    const MediaInput jpeg = InputOf(MakeJpeg({.Orientation = 6, .DateTaken = "2024:05:06 07:08:09", .Rating = 2}));
+    DecodeImage(jpeg);
+    ReadImageProperties(jpeg, {PropertyKeys::HorizontalSize, PropertyKeys::DateTaken});
+    EXPECT_TRUE(Running().empty());
+    Decode(tiff);
+    const auto first = Running();
+    EXPECT_EQ(ErrorOf([] { Decode("II*\0junk"s); }), Other);
+    Decode(tiff);
+    EXPECT_EQ(Running(), first);
+}
+
+TEST_F(Workers, OneThatDiesBeforeItTakesAFileCostsNoFile) {
+    auto decode = DecodeInFrozenWorker();
+    kill(worker, SIGKILL);
+    EXPECT_EQ(Quarters(*decode.get()), "RGBY");
+}
+
+TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
+    // Slow to decode, so that the worker can be caught with it.
+    const std::string slow = MakeTiff({{{8000, 8000}, 1, 1, 2, {std::string(16'000'000, 'x')}}});
+    auto decode = std::async(std::launch::async, [&] { return ErrorOf([&] { Decode(slow); }); });
+    const auto isDecoding = [](pid_t id) {
+        std::ifstream maps("/proc/" + std::to_string(id) + "/maps");
+        return std::string(std::istreambuf_iterator<char>(maps), {}).find("vistaloom-pixels") != std::string::npos;
+    };
+    while (worker == 0 && decode.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
+        for (const pid_t id : Running())
+            worker = isDecoding(id) ? id : 0;
+    }
+    ASSERT_NE(worker, 0);
+    kill(worker, SIGSTOP);
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+    kill(worker, SIGKILL);
+    EXPECT_EQ(decode.get(), Other);
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+}
+
+TEST_F(Workers, CancellingKillsOne) {
+    auto decode = DecodeInFrozenWorker();
+    cancellation.Cancel();
+    EXPECT_THROW(decode.get(), OperationCanceled);
+    EXPECT_TRUE(WaitUntil([] { return Running().empty(); }));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

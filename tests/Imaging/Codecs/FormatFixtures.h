@@ -1,0 +1,39 @@
+// Files of the formats that only the codecs' own tests need. Unless a comment says otherwise they show the test card.
+#pragma once
+
+#include "Support/Media/TiffBuilder.h"
+
+#include <QImage>
+
+namespace Vistaloom::Testing {
+
+/// Written by the ffmpeg program, in the format of the extension.
+std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension, const QStringList& arguments = {});
+/// Written by JxrEncApp from a file with this extension; `pixelFormat` is its number for that file's layout.
+std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat);
+/// Written by heif-enc, with a thumbnail of 64 pixels. `extension` is ".heic" or ".avif".
+std::string MakeHeif(const std::string& png, const std::string& extension, const QStringList& arguments = {});
+
+struct TiffPage {
+    QSize Size;
+    std::uint16_t Photometric = 2;
+    std::uint16_t Samples = 3;
+    std::uint16_t Bits = 8;
+    /// One strip; or tiles or planes, when `Tags` says so.
+    std::vector<std::string> Blocks;
+    TiffBuilder::Tags Tags;
+};
+
+std::string MakeTiff(const std::vector<TiffPage>& pages);
+TiffPage TestCardPage(QSize size, const TiffBuilder::Tags& tags = {});
+
+/// 64 x 48 sensor cells. Its preview, if wanted, is magenta on the left and white on the right, at half the size.
+std::string MakeDng(int orientation, bool hasPreview);
+
+/// A bitmap as an icon holds it, or with `withFileHeader` a BMP file. `tail` is the palette and the pixels.
+std::string MakeBitmap(QSize size, int bits, int compression, int colors, const std::string& tail,
+                       bool withFileHeader = true);
+std::string MakeDds(QSize size, std::uint32_t dxgiFormat, const std::string& data, std::uint32_t levels = 1,
+                    std::uint32_t elements = 1);
+
+} // namespace Vistaloom::Testing

@@ -1,0 +1,197 @@
+#include "FormatFixtures.h"
+#include "Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Support/TemporaryFolder.h"
+
+#include <random>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using namespace std::string_literals;
+using B = TiffBuilder;
+using testing::FloatNear;
+using testing::Pointwise;
+
+TEST(Formats, WhatOtherProgramsWriteIsDecodedByContent) {
+    using enum CustomImageContainerFormat;
+    const std::vector<std::tuple<std::string, QStringList, CustomImageContainerFormat, PixelFormat>> cases{
+        {".bmp", {}, Bmp, PixelFormat::Bgra8},
+        {".bmp", {"-pix_fmt", "rgb565le"}, Bmp, PixelFormat::Bgra8},
+        {".bmp", {"-pix_fmt", "pal8"}, Bmp, PixelFormat::Bgra8},
+        {".webp", {"-c:v", "libwebp"}, WebP, PixelFormat::Bgra8},
+        {".tiff", {"-pix_fmt", "rgb48le", "-compression_algo", "lzw"}, Tiff, PixelFormat::Rgba16},
+        {".tiff", {"-pix_fmt", "pal8"}, Tiff, PixelFormat::Bgra8},
+        {".tiff", {"-pix_fmt", "yuv420p"}, Tiff, PixelFormat::Bgra8},
+    };
+    for (const auto& [extension, arguments, container, format] : cases) {
+        SCOPED_TRACE(extension + arguments.join(' ').toStdString());
+        const DecodedImage image = DecodeImage(InputOf(ConvertWithFfmpeg(TestCard({34, 22}), extension, arguments)));
+        EXPECT_EQ(image.Info.ContainerFormat, container);
+        EXPECT_EQ(image.Info.Size, QSize(34, 22));
+        EXPECT_EQ(image.Frame->Pixels.Format(), format);
+        EXPECT_EQ(image.Frame->Pixels.Alpha(), AlphaMode::Opaque);
+        EXPECT_EQ(Quarters(*image.Frame), "RGBY");
+    }
+}
+
+TEST(WebP, AnimatesAndScales) {
+    const std::string animation = ConvertWithFfmpeg(
+        TestCard({32, 32}), ".webp",
+        {"-frames:v", "2", "-vf", "hflip=enable='eq(n,1)'", "-c:v", "libwebp_anim", "-lossless", "1", "-loop", "3"});
+    const DecodedImage image = DecodeImage(InputOf(animation), {.FrameIndex = 1});
+    EXPECT_EQ(image.Info.FrameCount, 2U);
+    EXPECT_EQ(image.Info.AnimationInfo.value().LoopCount, 3U);
+    EXPECT_EQ(Quarters(*image.Frame), "GRYB");
+
+    const auto small =
+        Decode(ConvertWithFfmpeg(TestCard({400, 200}), ".webp", {"-c:v", "libwebp"}), {.WantedSize = {40, 0}});
+    EXPECT_TRUE(small->IsReduced());
+    EXPECT_EQ(small->FullSize, QSize(400, 200));
+    EXPECT_EQ(Quarters(*small), "RGBY");
+}
+
+const std::string redAndBlue = "\0\0\xFF\0\xFF\0\0\0"s;
+
+TEST(Bmp, RunsTopDownRowsAndUnusedAlpha) {
+    // A red pixel and a blue one; then, in the row above, a move past the first pixel and a run that overshoots.
+    EXPECT_EQ(Quarters(*Decode(MakeBitmap({2, 2}, 8, 1, 2, redAndBlue + "\1\0\1\1\0\0\0\2\1\0\x09\0\0\1"s))), ".RRB");
+    EXPECT_EQ(Quarters(*Decode(MakeBitmap({1, -2}, 32, 0, 0, redAndBlue))), "RRBB");
+    EXPECT_EQ(Quarters(*Decode(MakeBitmap({1, 2}, 32, 0, 0, "\0\0\xFF\xFF\xFF\0\0\0"s))), "..RR");
+}
+
+TEST(Ico, ShowsTheLargestPictureFirstAndAppliesTheMask) {
+    const std::string masked =
+        MakeBitmap({2, 4}, 1, 0, 0, redAndBlue + "\x40\0\0\0\0\0\0\0"s + "\0\0\0\0\x80\0\0\0"s, false);
+    const std::string large = MakePng(TestCard({16, 16}));
+    const auto entry = [](std::uint32_t side, std::size_t length, std::size_t offset) {
+        return BytesOf<std::uint32_t>(
+            {side | side << 8, 1, static_cast<std::uint32_t>(length), static_cast<std::uint32_t>(offset)});
+    };
+    std::string file =
+        "\0\0\1\0\2\0"s + entry(2, masked.size(), 38) + entry(16, large.size(), 38 + masked.size()) + masked + large;
+    EXPECT_EQ(Quarters(*Decode(file)), "RGBY");
+    EXPECT_EQ(Quarters(*Decode(file, {.FrameIndex = 1})), ".RRB");
+    file[2] = 2;
+    EXPECT_EQ(ReadImageInfo(InputOf(file)).FrameCount, 1U);
+}
+
+TEST(Dds, ArrayElementsAndMipLevelsAreFrames) {
+    const std::string red = "\0\xF8\0\0\0\0\0\0"s, blue = "\x1F\0\0\0\0\0\0\0"s, clear = "\0\0\0\0\xFF\xFF\xFF\xFF"s;
+    const std::string file = MakeDds({6, 3}, 71, red + blue + clear + blue + blue + red, 2, 2);
+    const std::array expected{"RBRB", "....", "BBBB", "RRRR"};
+    ASSERT_EQ(ReadImageInfo(InputOf(file)).FrameCount, expected.size());
+    for (std::uint32_t index = 0; index < expected.size(); ++index) {
+        const auto frame = Decode(file, {.FrameIndex = index});
+        EXPECT_EQ(frame->FullSize, index % 2 ? QSize(3, 1) : QSize(6, 3));
+        EXPECT_EQ(Quarters(*frame), expected[index]);
+    }
+}
+
+// Random blocks reach every mode and partition. The sums were taken when these decoders agreed with Pillow's.
+TEST(Dds, BlockCompression) {
+    std::vector<std::uint32_t> blocks(256 * 256 / 4);
+    std::ranges::generate(blocks, std::mt19937());
+    for (const auto& [format, sum] :
+         std::map<std::uint32_t, int>{{71, 42959}, {77, 32304}, {83, 47492}, {95, 10881}, {98, 48377}}) {
+        const auto frame = Decode(MakeDds({256, 256}, format, BytesOf(blocks)));
+        EXPECT_EQ(qChecksum(QByteArrayView(frame->Pixels.Row(0), frame->Pixels.ByteCount())), sum) << format;
+    }
+}
+
+TEST(Tiff, SamplesKeepTheirDepthAndMeaning) {
+    const std::vector<std::tuple<TiffPage, PixelFormat, std::vector<float>>> cases{
+        {{{1, 1}, 0, 1, 4, {"\x30"}}, PixelFormat::Gray8, {0.8F}},
+        {{{1, 1}, 1, 1, 12, {"\x40\0"s}}, PixelFormat::Gray16, {0.25F}},
+        {{{1, 1}, 5, 4, 8, {"\xFF\0\x33\0"s}}, PixelFormat::Cmyk8, {1, 0, 0.2F, 0}},
+        {{{1, 1}, 2, 4, 8, {"\x33\0\0\x33"s}, {{338, B::Shorts({1})}}}, PixelFormat::Bgra8, {1, 0, 0, 0.2F}},
+        {{{1, 1}, 2, 3, 8, {"\xFF", "\x33", "\0"s}, {{284, B::Shorts({2})}}}, PixelFormat::Bgra8, {1, 0.2F, 0, 1}},
+        {{{1, 1}, 2, 3, 32, {BytesOf<float>({4, -1, 0.5})}, {{339, B::Shorts({3, 3, 3})}}},
+         PixelFormat::RgbaFloat,
+         {4, -1, 0.5F, 1}},
+    };
+    for (const auto& [page, format, samples] : cases) {
+        const auto frame = Decode(MakeTiff({page}));
+        EXPECT_EQ(frame->Pixels.Format(), format);
+        EXPECT_THAT(SamplesAt(*frame, 0, 0), Pointwise(FloatNear(0.001F), samples));
+    }
+}
+
+TEST(Tiff, PagesTilesAndOrientation) {
+    const std::string black(256, '\0'), white(256, '\xFF');
+    const std::string file =
+        MakeTiff({TestCardPage({8, 6}, {{274, B::Shorts({6})}}),
+                  TestCardPage({2, 2}, {{254, B::Longs({1})}}),
+                  {{30, 28}, 1, 1, 8, {white, black, black, white}, {{322, B::Shorts({16})}, {323, B::Shorts({16})}}}});
+    const DecodedImage image = DecodeImage(InputOf(file));
+    EXPECT_EQ(image.Info.FrameCount, 2U);
+    EXPECT_FALSE(image.Info.AnimationInfo);
+    EXPECT_EQ(image.Info.Size, QSize(6, 8));
+    EXPECT_EQ(Quarters(*image.Frame), "BRYG");
+    EXPECT_EQ(Quarters(*Decode(file, {.FrameIndex = 1})), "WKKW");
+    EXPECT_EQ(GetCommonImageMetadata(InputOf(file), 1).Size, QSize(30, 28));
+}
+
+TEST(JpegXr, OrdinaryAndHighDynamicRange) {
+    EXPECT_EQ(
+        Quarters(*Decode(MakeJpegXr(ConvertWithFfmpeg(TestCard({40, 20}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0))),
+        "RGBY");
+
+    const std::string radiance =
+        "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 16 +X 16\n" + BytesOf(std::vector<std::uint32_t>(256, 0x83081080));
+    const auto bright = Decode(MakeJpegXr(radiance, ".hdr", 16));
+    EXPECT_THAT(SamplesAt(*bright, 3, 3), Pointwise(FloatNear(0.01F), {4.0F, 0.5F, 0.25F, 1.0F}));
+    EXPECT_EQ(bright->Color.CodePoints.value().Transfer, Cicp::LinearTransfer);
+}
+
+TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
+    const std::string heic = MakeHeif(MakePng(TestCard({256, 256})), ".heic");
+    EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
+    const auto small = Decode(heic, {.WantedSize = {60, 0}});
+    EXPECT_EQ(small->Pixels.Size(), QSize(64, 64));
+    EXPECT_EQ(small->FullSize, QSize(256, 256));
+
+    std::string avif =
+        MakeHeif(MakePng(TestCard({96, 96}).convertToFormat(QImage::Format_RGBX64)), ".avif", {"-b", "12"});
+    avif.replace(avif.find("colrnclx") + 8, 4, "\0\x09\0\x10"s);
+    const auto deep = Decode(avif, {.AllowHighPrecision = false});
+    EXPECT_EQ(Quarters(*deep), "RGBY");
+    EXPECT_EQ(deep->Pixels.Format(), PixelFormat::Rgba16);
+    EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
+}
+
+TEST(Raw, IsDevelopedOrPreviewedUprightAtOneSize) {
+    const std::string file = MakeDng(6, true);
+    const std::vector<std::tuple<DecodeOptions, const char*, int>> cases{
+        {{}, "BRYG", 48},
+        {{.WantedSize = {20, 0}}, "BRYG", 24},
+        {{.Preview = LoadPreviewOption::Only}, "MMWW", 24},
+        {{.WantedSize = {20, 0}, .UsePreviewIfLargeEnough = true}, "MMWW", 24},
+        {{.WantedSize = {40, 0}, .UsePreviewIfLargeEnough = true}, "BRYG", 48},
+    };
+    for (const auto& [options, colors, width] : cases) {
+        const auto frame = Decode(file, options);
+        EXPECT_EQ(Quarters(*frame), colors);
+        EXPECT_EQ(frame->IsPreview, colors == "MMWW"s);
+        EXPECT_EQ(frame->Pixels.Width(), width);
+        EXPECT_EQ(frame->FullSize, QSize(48, 64));
+    }
+    EXPECT_FALSE(Decode(MakeDng(1, false), {.Preview = LoadPreviewOption::IfAvailable})->IsPreview);
+    for (const std::string& bare : {MakeDng(1, false), MakePng()})
+        EXPECT_EQ(ErrorOf([&] { Decode(bare, {.Preview = LoadPreviewOption::Only}); }),
+                  CustomMediaIOError::PreviewNotSupported);
+}
+
+TEST(Raw, AnUnknownCameraShowsItsLargestJpegAndAMisnamedTiffOpens) {
+    const TemporaryFolder folder;
+    const auto open = [&](const std::string& content) {
+        return DecodeImage(MediaInput::Open(folder.Write("a.nef", content))).Frame;
+    };
+    const auto frame = open("new camera" + MakeJpeg({.Size = {16, 16}}) + "sensor data" + MakeJpeg({.Size = {80, 60}}));
+    EXPECT_TRUE(frame->IsPreview);
+    EXPECT_EQ(frame->FullSize, QSize(80, 60));
+    EXPECT_EQ(Quarters(*open(MakeTiff({TestCardPage({8, 6})}))), "RGBY");
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
