@@ -10,6 +10,7 @@ namespace Vistaloom {
 
 class LoadingIndicator;
 class MainShellUICommonViewModel;
+class MediaViews;
 class PhotoSession;
 class WorkspaceAsyncOperationManager;
 class WorkspaceClipboardManager;
@@ -30,6 +31,7 @@ class WorkspaceShellUserProfileManager;
 class WorkspaceToolsManager;
 class WorkspaceUIManagerExtra;
 class WorkspaceViewManager;
+class WorkspaceWiring;
 struct SessionSettings;
 
 /// The hub of one window. It owns the window's session and managers, turns what they announce into the one refresh
@@ -74,6 +76,7 @@ public:
     WorkspaceCurrentMediaManager& Media() const;
     WorkspacePlaybackManager& Playback() const;
     LoadingIndicator& Loading() const;
+    MediaViews& Views() const;
     WorkspaceMediaLayoutManager& Layout() const;
     WorkspaceMediaNavigationManager& Navigation() const;
     WorkspaceDisplayInfoManager& Display() const;
@@ -120,17 +123,10 @@ public:
 private:
     struct Managers;
 
-    void ConnectViewUpdates();
-    void ConnectWindow();
-    void ConnectMedia();
-    void ApplySettings(const SessionSettings* previous);
-    void ApplyMediaControlsSettings(const SessionSettings& previous);
-
     QWidget& window;
     Dispatcher dispatcher{this};
     std::unique_ptr<Managers> managers;
-    CustomDeferral mediaChange;
-    std::vector<CustomDeferral> dialogBlocks;
+    std::unique_ptr<WorkspaceWiring> wiring;
 };
 
 } // namespace Vistaloom

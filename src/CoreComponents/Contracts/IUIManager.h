@@ -47,7 +47,7 @@ public:
 
 Q_SIGNALS:
     /// Listeners may take deferrals.
-    void ApplicationSuspendingOrExiting(Vistaloom::AppSuspendingOrExitingEventArgs& args);
+    void ApplicationSuspendingOrExiting(const Vistaloom::AppSuspendingOrExitingEventArgs& args);
     void ApplicationResuming();
     void WindowVisibilityChanged(bool isVisible);
     /// For every key press, before the window handles it.

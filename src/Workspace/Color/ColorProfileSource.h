@@ -39,7 +39,6 @@ private:
 
     void Use(Choice next);
     Task<> Load(int number);
-    void SetProfile(ColorProfilePtr value);
 
     Choice choice;
     int choiceCount = 0;

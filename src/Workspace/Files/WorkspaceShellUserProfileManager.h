@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AsyncLock.h"
 #include "Platform/Desktop/Wallpaper.h"
 #include "Session/SessionRequests.h"
 
@@ -31,6 +32,8 @@ private:
     IUIManager& ui;
     const PhotoSession& session;
     std::optional<Task<bool>> isSupported;
+    /// Keeps one request from sweeping away the copy of another.
+    AsyncLock lock;
 };
 
 } // namespace Vistaloom

@@ -29,8 +29,8 @@ public:
     void UnloadNotNeededImages();
 
 Q_SIGNALS:
-    /// A round has begun, or a neighbour's media has arrived.
-    void NeighborsChanged();
+    /// The neighbours' media is loaded already, or has been asked for.
+    void RoundCompleted();
 
 private:
     bool CanPreload() const;

@@ -114,10 +114,8 @@ private:
     void HandleViewModeChanged(UIMediaViewModeOption newMode, UIMediaViewModeOption oldMode);
     void HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result);
     void HandlePossibleFileUpdated(const CustomFilePtr& file);
-    Task<> LoadFile(CustomFilePtr file, bool followsAnother);
-    void RequestPart(const CustomFilePtr& file, CustomFilePart part,
-                     CustomFileLoadDataPriority priority = CustomFileLoadDataPriority::High);
-    void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail* outcome = nullptr);
+    Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
+    void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
     Task<> SwitchTo(LoadedMediaFile next);
     CurrentlyVisibleMediaChangedArgs SetCurrentlyVisibleMediaFile(LoadedMediaFile next);
     void SetStage(CurrentlyVisibleMediaChangeStage value);

@@ -78,9 +78,10 @@ private:
     bool CanStepFrame(FileChangeDirection direction) const;
     bool ShouldTransitionToBlank(FileChangeDirection direction, bool isTimed) const;
     bool IsBlankedBy(FileChangeDirection direction) const;
-    bool IsListReady(bool needsAllFiles) const;
+    bool CanMove(bool needsAllFiles) const;
+    bool IsInGrid() const;
     bool IsOnlyFileReplayable() const;
-    void Show(const CustomFilePtr& file);
+    CustomFilePtr FileBeside(FileChangeDirection direction) const;
     void RestartPictureTime();
     void HandleTick();
     void HandlePlayingChanged();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ColorPickers/IColorPickerEyeDropperProvider.h"
 #include "CoreComponents/Contracts/ToggleOptions.h"
 #include "Imaging/Render/RenderedColor.h"
 #include "MediaLayout/CoordinateSpace.h"
@@ -22,11 +23,9 @@ enum class WorkspaceTool {
     CoordinatePicker,
 };
 
-enum class EyeDropperAlphaMode { Premultiplied, Straight, BlendWithBackground };
-
 struct WorkspaceImageRenderedColorOptions {
     RenderedColorColorSpace ColorSpace = RenderedColorColorSpace::Srgb;
-    EyeDropperAlphaMode AlphaMode = EyeDropperAlphaMode::Premultiplied;
+    ColorPickerEyeDropperAlphaMode AlphaMode = ColorPickerEyeDropperAlphaMode::Premultiplied;
     bool IncludeVersionForDisplay = false;
     bool DisableHdr = false;
     std::optional<CustomRenderingIntentOption> FallbackRenderingIntent;

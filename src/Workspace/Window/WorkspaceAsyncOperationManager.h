@@ -1,15 +1,13 @@
 #pragma once
 
 #include "Platform/CustomAsyncOperation.h"
-#include "Platform/CustomDeferral.h"
+#include "Platform/Pool.h"
 
 #include <memory>
 #include <vector>
 
 namespace Vistaloom {
 
-class AppSuspendingOrExitingEventArgs;
-class IUIManager;
 class PhotoSession;
 
 /// Knows the long jobs of a window. Closing the window or ending the program cancels them, and the program then
@@ -18,22 +16,29 @@ class WorkspaceAsyncOperationManager : public QObject {
     Q_OBJECT
 
 public:
-    WorkspaceAsyncOperationManager(IUIManager& ui, PhotoSession& session);
+    WorkspaceAsyncOperationManager(QObject& parent, const PhotoSession& session);
     ~WorkspaceAsyncOperationManager() override;
 
     /// It is forgotten when it completes.
     void AddAsyncOperation(const std::shared_ptr<CustomAsyncOperation>& operation);
+    /// Runs `work(CancellationToken)` on the pool as a file job, which outlives the window.
+    template <typename Work>
+    auto RunFileJob(Work work) {
+        auto job = std::make_unique<CustomAsyncOperationSource>(true);
+        AddAsyncOperation(job->Operation());
+        auto task = RunOnPool([work = std::move(work), token = job->Operation()->Token()] { return work(token); });
+        CompleteAfter(WhenAny(task), std::move(job));
+        return task;
+    }
     void CancelAllAsyncOperations();
     /// A file job is running, or the session is reading.
     bool HasActiveAsyncFileOperations() const;
 
 private:
-    bool HasFileJobs() const;
-    void UpdateExtendedExecution();
+    static void CompleteAfter(const Task<int>& ended, std::shared_ptr<CustomAsyncOperationSource> job);
 
-    PhotoSession& session;
+    const PhotoSession& session;
     std::vector<std::shared_ptr<CustomAsyncOperation>> operations;
-    CustomDeferral extendedExecution;
 };
 
 } // namespace Vistaloom

@@ -1,0 +1,24 @@
+#pragma once
+
+// Copying a file so that the copy appears whole or not at all. These block, and throw FileError or OperationCanceled.
+
+#include "Platform/Cancellation.h"
+#include "Platform/File.h"
+
+#include <filesystem>
+
+namespace Vistaloom {
+
+/// A new file gets the permissions and the modification time of the original.
+void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, NameCollisionOption collision,
+              const CancellationToken& cancellation = {});
+
+/// Calls `create` with `wanted`, then with "name (2).ext" and so on, until it no longer fails because the name is
+/// taken. Gives the path that it took.
+std::filesystem::path CreateUnderFreeName(const std::filesystem::path& wanted,
+                                          const std::function<void(const std::filesystem::path&)>& create);
+
+/// `prefix`, the local time to the millisecond, and `extension`.
+std::string TimeStampedName(std::string_view prefix, std::string_view extension);
+
+} // namespace Vistaloom

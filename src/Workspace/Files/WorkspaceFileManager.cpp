@@ -1,0 +1,167 @@
+#include "Workspace/Files/WorkspaceFileManager.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "Foundation/FileHelper.h"
+#include "Platform/Desktop/Launcher.h"
+#include "Platform/Desktop/Trash.h"
+#include "Platform/FileError.h"
+#include "Session/PhotoSession.h"
+#include "Workspace/Files/CopyFile.h"
+#include "Workspace/Files/FilePickers.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+
+#include <unordered_set>
+
+namespace Vistaloom {
+
+namespace {
+
+using Path = std::filesystem::path;
+
+/// Workers are given these, since records belong to the interface thread.
+std::vector<StorageFilePtr> StorageFilesOf(const CustomFileList& files) {
+    std::vector<StorageFilePtr> items;
+    std::ranges::transform(files, std::back_inserter(items), &CustomFile::File);
+    return items;
+}
+
+QString Describe(const CustomFileList& files) {
+    return files.size() == 1 ? "the file " + FileHelper::GetStorageItemPathOrName(files[0]->File().get())
+                             : QString("these %1 files").arg(files.size());
+}
+
+QString ListNames(const std::vector<StorageFilePtr>& files) {
+    QStringList names;
+    for (const StorageFilePtr& file : files)
+        names << file->Name();
+    return (files.size() == 1 ? "file " : "files ") + names.join(", ");
+}
+
+} // namespace
+
+WorkspaceFileManager::WorkspaceFileManager(IUIManagerExtra& ui, QWidget& window, PhotoSession& session,
+                                           WorkspaceAsyncOperationManager& operations)
+    : QObject(&ui), ui(ui), window(window), session(session), operations(operations) {}
+
+Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
+    std::erase(files, nullptr);
+    if (files.empty())
+        co_return;
+    const auto slideshowBlock = ui.BlockSlideshowPlay();
+    if ((session.Settings().DeleteConfirmation || files.size() > 1) &&
+        !co_await Confirm(&ui, "Warning", "Are you sure you want to delete " + Describe(files) + "?"))
+        co_return;
+
+    const CustomFileList deleted = co_await DeleteFiles(files);
+    const std::unordered_set<CustomFilePtr> gone(deleted.begin(), deleted.end());
+    std::erase_if(files, [&](const CustomFilePtr& file) { return gone.contains(file); });
+    if (!files.empty())
+        co_await ShowDeleteFileErrorDialog(std::move(files));
+}
+
+Task<CustomFileList> WorkspaceFileManager::DeleteFiles(CustomFileList files) {
+    std::erase(files, nullptr);
+    const auto positions = co_await operations.RunFileJob([items = StorageFilesOf(files)](CancellationToken token) {
+        std::vector<std::size_t> trashed;
+        for (std::size_t i = 0; i < items.size() && !token.IsCancellationRequested(); ++i) {
+            try {
+                MoveToTrash(items[i]->Path());
+                trashed.push_back(i);
+            } catch (const FileError& error) {
+                // As when Delete is pressed twice: it is gone, which is what was asked for.
+                if (error.Kind() == FileErrorKind::NotFound && !TryGetFileStatus(items[i]->Path()))
+                    trashed.push_back(i);
+            }
+        }
+        return trashed;
+    });
+    CustomFileList deleted;
+    for (const std::size_t position : positions)
+        deleted.push_back(files[position]);
+    if (!deleted.empty())
+        co_await session.RemoveFiles(deleted, false);
+    co_return deleted;
+}
+
+Task<> WorkspaceFileManager::ShowDeleteFileErrorDialog(CustomFileList failedFiles) {
+    std::erase(failedFiles, nullptr);
+    const auto failed = StorageFilesOf(failedFiles);
+    const auto readOnly = co_await RunOnPool([files = failed]() mutable {
+        std::erase_if(files, [](const StorageFilePtr& file) { return !FileHelper::IsReadOnly(file.get()); });
+        return files;
+    });
+    QString message = "Failed to delete the " + ListNames(failed) + ".";
+    if (!readOnly.empty())
+        message += " The " + ListNames(readOnly) + (readOnly.size() == 1 ? " was" : " were") + " opened as read-only.";
+    co_await ShowError(&ui, message);
+}
+
+Task<> WorkspaceFileManager::ConfirmRemoveFiles(CustomFileList files) {
+    std::erase(files, nullptr);
+    if (files.empty())
+        co_return;
+    const auto slideshowBlock = ui.BlockSlideshowPlay();
+    const QString question = "Are you sure you want to remove " + Describe(files) + " from the current session?";
+    if (!session.Settings().OtherConfirmation || co_await Confirm(&ui, "Warning", question))
+        co_await session.RemoveFiles(std::move(files), true);
+}
+
+Task<StorageFilePtr> WorkspaceFileManager::DuplicateFile(CustomFilePtr file, std::optional<bool> promptForSaveName,
+                                                         bool showErrorOnFailure) {
+    if (!file)
+        co_return nullptr;
+    const Path original = file->File()->Path();
+    const auto copyTo = [this, original](std::optional<Path> picked) {
+        return operations.RunFileJob([original, picked](CancellationToken token) -> StorageFilePtr {
+            try {
+                if (!picked)
+                    return StorageFile::FromPath(CreateUnderFreeName(original, [&](const Path& path) {
+                        CopyFile(original, path, NameCollisionOption::FailIfExists, token);
+                    }));
+                const auto existing = TryGetFileStatus(*picked);
+                if (existing && existing->IsSameItem(GetFileStatus(original)))
+                    return nullptr;
+                CopyFile(original, *picked, NameCollisionOption::ReplaceExisting, token);
+                return StorageFile::FromPath(*picked);
+            } catch (const FileError&) {
+                return nullptr;
+            }
+        });
+    };
+
+    StorageFilePtr copy;
+    if (promptForSaveName != true)
+        copy = co_await copyTo({});
+    if (!copy && promptForSaveName != false) {
+        const auto picked = co_await FilePickers::PickPlaceForDuplicate(&window, original);
+        if (!picked)
+            co_return nullptr;
+        copy = co_await copyTo(picked);
+    }
+    if (!copy && showErrorOnFailure)
+        ShowError(&ui, "Failed to duplicate the file.");
+    co_return copy;
+}
+
+Task<bool> WorkspaceFileManager::OpenFileWith(CustomFilePtr file) {
+    return file ? Launcher::OpenWith(file->File()->Path()) : Task<bool>::FromResult(false);
+}
+
+Task<bool> WorkspaceFileManager::OpenFilesInFileExplorer(CustomFilePtr mainFile, CustomFileList otherFilesToSelect) {
+    if (!mainFile)
+        co_return false;
+    const Path main = mainFile->File()->Path();
+    const Path folder = main.parent_path();
+    std::vector<Path> selected;
+    for (const CustomFilePtr& other : otherFilesToSelect) {
+        // For a file in any other folder, even one below this, file managers would open another window.
+        if (other && other->File()->Path().parent_path() == folder)
+            selected.push_back(other->File()->Path());
+    }
+    if (std::ranges::find(selected, main) == selected.end())
+        selected.insert(selected.begin(), main);
+    co_return co_await Launcher::ShowInFolder(folder, std::move(selected));
+}
+
+} // namespace Vistaloom

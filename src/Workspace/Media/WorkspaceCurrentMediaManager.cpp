@@ -1,0 +1,366 @@
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+
+#include "Foundation/AppCustomMemoryManager.h"
+#include "MediaSources/CustomBitmapImageSource.h"
+#include "MediaSources/CustomCanvasBitmapSource.h"
+#include "MediaSources/CustomVideoSource.h"
+#include "Platform/Delay.h"
+#include "Platform/File.h"
+#include "Platform/FileError.h"
+#include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/Media/NeighborPreloader.h"
+
+namespace Vistaloom {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using LoadPriority = CustomFileLoadDataPriority;
+using Refresh = CustomFileDataRefreshType;
+using Stage = CurrentlyVisibleMediaChangeStage;
+using State = CustomFileDataLoadState;
+using Part = CustomFilePart;
+
+/// A file that is left again within this time is not worth a decode.
+constexpr std::chrono::milliseconds MinImageChangeInterval{10};
+
+bool HasData(const CustomFile& file, CustomFilePart part) {
+    return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
+}
+
+bool IsOutdated(const CustomFile& file, CustomFilePart part) {
+    const auto requested = file.DateModifiedWhenLoadRequested(part);
+    return requested && file.DateModified() > requested;
+}
+
+bool IsMissing(const std::filesystem::path& path) {
+    try {
+        GetFileStatus(path);
+        return false;
+    } catch (const FileError& error) {
+        return error.Kind() == FileErrorKind::NotFound;
+    }
+}
+
+} // namespace
+
+WorkspaceCurrentMediaManager::WorkspaceCurrentMediaManager(IUIManagerExtra& ui, PhotoSession& session,
+                                                           WorkspaceImageProcessingResourcesManager& resources)
+    : QObject(&ui),
+      ui(ui),
+      session(session),
+      loader(session.FileMediaLoader()),
+      resources(resources),
+      preloader(std::make_unique<NeighborPreloader>(ui, session, *this)) {
+    using Self = WorkspaceCurrentMediaManager;
+    connect(&session, &PhotoSession::CurrentFileChanged, this, &Self::HandleCurrentFileChanged);
+    connect(&session, &PhotoSession::SessionCleared, this, &Self::HandleSelectedFilesAdded);
+    connect(&loader, &CustomStorageFileMediaLoader::FileDataPartiallyLoaded, this, &Self::HandleFileDataLoaded);
+    connect(&ui, &IUIManagerExtra::ViewModeChanging, this, &Self::RequestSavingLayout);
+    connect(&ui, &IUIManagerExtra::ViewModeChanged, this, &Self::HandleViewModeChanged);
+    connect(&ui, &IUIManager::ApplicationResuming, this, &Self::EnsureCurrentFileLoaded);
+    // All other choices about colour are applied when a frame is rendered.
+    connect(&session, &PhotoSession::SettingsChanged, this,
+            [this](const AppSettings&, const SessionSettings& previous) {
+                const SessionSettings& settings = this->session.Settings();
+                if (settings.ImageRenderMode != previous.ImageRenderMode ||
+                    (settings.ImageRenderMode == CustomImageRenderMode::CanvasBitmap &&
+                     settings.ImageProcessingBufferPrecision != previous.ImageProcessingBufferPrecision))
+                    ReloadMediaSources();
+            });
+}
+
+WorkspaceCurrentMediaManager::~WorkspaceCurrentMediaManager() = default;
+
+CurrentlyVisibleMediaSourceType WorkspaceCurrentMediaManager::CurrentlyVisibleMediaSourceType() const {
+    using enum Vistaloom::CurrentlyVisibleMediaSourceType;
+    const CustomMediaSource* source = visible.MediaSource.get();
+    return !source                                                 ? None
+           : qobject_cast<const CustomCanvasBitmapSource*>(source) ? CanvasBitmap
+           : qobject_cast<const CustomBitmapImageSource*>(source)  ? BitmapImage
+           : qobject_cast<const CustomVideoSource*>(source)        ? Video
+                                                                   : Unknown;
+}
+
+bool WorkspaceCurrentMediaManager::IsCurrentlyVisibleFileLayoutLoaded() const {
+    return stage == Stage::None || stage == Stage::PreFullyLoadedCallback;
+}
+
+bool WorkspaceCurrentMediaManager::IsLoadingCurrentImage() const {
+    // A file becomes visible only with a source or an error, and the grid loads no media at all.
+    return !IsCurrentFileBlanked() && !IsInGrid() && visible.File != session.CurrentFile();
+}
+
+void WorkspaceCurrentMediaManager::UpdateIsLoadingCurrentImageCached() {
+    if (std::exchange(wasLoadingCurrentImage, IsLoadingCurrentImage()) != IsLoadingCurrentImage())
+        Q_EMIT IsLoadingCurrentImageChanged();
+}
+
+CustomFileList WorkspaceCurrentMediaManager::GetCurrentlySelectedFilesOrVisibleFile() const {
+    if (ui.CurrentViewMode() != UIMediaViewModeOption::Single && session.SelectedFiles().size() > 1)
+        return session.SelectedFiles();
+    if (!session.CurrentFile() || IsCurrentFileBlanked())
+        return {};
+    return {session.CurrentFile()};
+}
+
+// Following the current file
+
+void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
+    const CustomFilePtr newFile = session.CurrentFile();
+    const CustomFilePtr oldFile = std::exchange(lastCurrentFile, newFile);
+    std::optional<Clock::time_point> notBefore;
+    if (newFile && !IsInGrid()) {
+        if (oldFile && pictureChangedTime)
+            notBefore = *pictureChangedTime + MinImageChangeInterval;
+        pictureChangedTime = Clock::now();
+    }
+    loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : newFile);
+    if (newFile != blankedFile)
+        ClearCurrentlyBlankedFile(false);
+    RequestSavingLayout();
+    Q_EMIT CurrentFileChangedPreview(newFile, oldFile);
+    Q_EMIT CurrentFileChanged(newFile, oldFile);
+
+    // An error message does not stay while the next file loads.
+    if (newFile != oldFile && visible.File && !visible.MediaSource)
+        Q_EMIT CurrentlyVisibleMediaFullyLoaded({SetCurrentlyVisibleMediaFile({}), true});
+    if (newFile && !IsInGrid() && session.Settings().HideMenuOption == HideMenuOption::AfterChangingPhotos)
+        ui.ToggleMainMenu(false);
+    // A listener may have moved on already, and that change has then been dealt with.
+    if (newFile != session.CurrentFile())
+        return;
+
+    loader.CancelLoadingIfNotInList(newFile ? CustomFileList{newFile} : CustomFileList{}, this);
+    preloader->ForgetLastRound();
+    preloader->UnloadNotNeededImages();
+    if (!newFile || !IsInGrid())
+        UpdateCurrentlyVisibleFileIfNeeded(newFile);
+    UpdateIsLoadingCurrentImageCached();
+    if (newFile)
+        LoadFile(newFile, notBefore);
+}
+
+Task<> WorkspaceCurrentMediaManager::LoadFile(CustomFilePtr file, std::optional<Clock::time_point> notBefore) {
+    // These come first because they tell the size to decode at.
+    const bool hadProperties = file->BasicPropertiesLoadState() != State::Unloaded;
+    co_await loader.LoadFileDataAndWait(file, Part::BasicProperties, {.Owner = this});
+    if (notBefore > Clock::now() && file == session.CurrentFile() && !file->HasMediaSource())
+        co_await Delay(std::chrono::ceil<std::chrono::milliseconds>(*notBefore - Clock::now()));
+    if (file != session.CurrentFile())
+        co_return;
+
+    const auto media = IsInGrid() ? Task<CustomFileDataLoadResultExtra>::FromResult({})
+                                  : loader.LoadFileDataAndWait(file, Part::Media, {.Owner = this});
+    co_await loader.LoadFileDataAndWait(file, Part::ExtraProperties, {.Owner = this});
+    co_await media;
+    // What was loaded some time ago may be of an earlier version of the file.
+    if (hadProperties && file == session.CurrentFile() && !IsInGrid())
+        loader.LoadFileData(
+            file, Part::BasicProperties,
+            {.Owner = this, .Refresh = Refresh::IfNotLoadingAndModified, .DoNotFireLoadedIfUnchanged = true});
+}
+
+Task<> WorkspaceCurrentMediaManager::EnsureCurrentFileLoaded() {
+    const CustomFilePtr file = session.CurrentFile();
+    if (!file)
+        co_return;
+    if (!IsInGrid())
+        UpdateCurrentlyVisibleFileIfNeeded(file);
+    UpdateIsLoadingCurrentImageCached();
+    preloader->ForgetLastRound();
+    preloader->PreloadNextPreviousImagesIfNeeded();
+    co_await LoadFile(file, {});
+}
+
+void WorkspaceCurrentMediaManager::HandleViewModeChanged(UIMediaViewModeOption newMode, UIMediaViewModeOption oldMode) {
+    if (newMode == UIMediaViewModeOption::Grid) {
+        loader.CancelLoadingIfNotInList({}, this, Part::Media);
+        UpdateIsLoadingCurrentImageCached();
+    } else if (oldMode == UIMediaViewModeOption::Grid) {
+        pictureChangedTime = Clock::now();
+        EnsureCurrentFileLoaded();
+    }
+}
+
+void WorkspaceCurrentMediaManager::RequestSavingLayout() {
+    if (visible.File && !IsInGrid())
+        Q_EMIT SaveMediaLayoutRequested(CustomFilePtr(visible.File));
+}
+
+// Switching the visible file
+
+void WorkspaceCurrentMediaManager::UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file,
+                                                                      const CustomMediaIOErrorWithDetail& outcome) {
+    LoadedMediaFile next;
+    if (file && file != blankedFile) {
+        const bool isReady = (HasData(*file, Part::Media) || file->IsMediaSourceInitialPreview()) &&
+                             (file->HasMediaSource() || outcome.Error);
+        if (!isReady)
+            return;
+        next = {file, file->MediaSource(), {file->File()->FileType(), outcome.Error, outcome.DetailedException}};
+    }
+    if (isVisibleFileOutdated || next.File != visible.File || next.MediaSource != visible.MediaSource ||
+        next.MediaSourceLoadInfo.Error != visible.MediaSourceLoadInfo.Error)
+        SwitchTo(std::move(next));
+}
+
+Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
+    const std::uint64_t number = ++switchCount;
+    SetStage(Stage::Started);
+    CurrentlyVisibleMediaFullyLoadedArgs args{SetCurrentlyVisibleMediaFile(std::move(next))};
+
+    if (const Task<> profiles = resources.EnsureRequiredImageProcessingResources();
+        args.NewFile && !profiles.IsCompleted()) {
+        SetStage(Stage::CompletedSyncPart);
+        co_await profiles;
+        if (number != switchCount)
+            co_return;
+        SetStage(Stage::CompletedAsyncPart);
+        args.NewFile = visible.File;
+        args.NewMediaSource = visible.MediaSource;
+    }
+    SetStage(Stage::PreFullyLoadedCallback);
+    Q_EMIT CurrentlyVisibleMediaFullyLoadedPreview(args);
+    Q_EMIT CurrentlyVisibleMediaFullyLoaded(args);
+    if (number != switchCount)
+        co_return;
+    SetStage(Stage::None);
+
+    if (auto* left = qobject_cast<CustomImageSource*>(args.OldMediaSource.get());
+        left && left != visible.MediaSource.get())
+        left->ReleaseDetail();
+    AppCustomMemoryManager::AppManager().GarbageCollectIfHighMemoryUsage();
+    preloader->ForgetLastRound();
+    preloader->PreloadNextPreviousImagesIfNeeded();
+    if (args.NewFile)
+        RemoveFileIfNotExists(args.NewFile);
+}
+
+CurrentlyVisibleMediaChangedArgs WorkspaceCurrentMediaManager::SetCurrentlyVisibleMediaFile(LoadedMediaFile next) {
+    const CurrentlyVisibleMediaChangedArgs args{visible.File, visible.MediaSource, next.File, next.MediaSource};
+    isVisibleFileOutdated = false;
+    Q_EMIT CurrentlyVisibleMediaChanging(args);
+    visible = std::move(next);
+    loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : session.CurrentFile());
+    UpdateIsLoadingCurrentImageCached();
+    Q_EMIT CurrentlyVisibleMediaChanged(args);
+    return args;
+}
+
+void WorkspaceCurrentMediaManager::SetStage(Stage value) {
+    if (std::exchange(stage, value) != value)
+        Q_EMIT CurrentlyVisibleMediaChangeStageChanged(value);
+}
+
+// The blank step
+
+bool WorkspaceCurrentMediaManager::IsCurrentFileBlanked() const {
+    return blankedFile && blankedFile == session.CurrentFile();
+}
+
+void WorkspaceCurrentMediaManager::SetCurrentlyBlankedFile(CustomFilePtr file, FileChangeDirection direction) {
+    blankedDirection = direction;
+    if (const CustomFilePtr previous = std::exchange(blankedFile, file); previous != file)
+        Q_EMIT CurrentlyBlankedFileChanged(previous);
+}
+
+void WorkspaceCurrentMediaManager::ClearCurrentlyBlankedFile(bool load) {
+    const bool wasCurrent = IsCurrentFileBlanked();
+    SetCurrentlyBlankedFile(nullptr, FileChangeDirection::None);
+    if (load && wasCurrent)
+        EnsureCurrentFileLoaded();
+}
+
+// What the loader reports
+
+void WorkspaceCurrentMediaManager::HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result) {
+    const CustomFilePtr file = result.File;
+    if (!file)
+        return;
+    if (result.IsError() && result.Error == CustomMediaIOError::NotFound)
+        return RemoveNotFoundFile(file);
+    if (result.IsUnchanged || result.FilePart == Part::Thumbnail)
+        return;
+    if (result.FilePart == Part::BasicProperties && result.IsSuccess() && result.DidFileModifiedDateChange)
+        HandlePossibleFileUpdated(file);
+    if (result.FilePart == Part::Media) {
+        preloader->CancelLoadingNotNeededImages();
+        preloader->UnloadNotNeededImages();
+    }
+    if (file != session.CurrentFile())
+        return;
+    if (result.FilePart == Part::Media)
+        UpdateCurrentlyVisibleFileIfNeeded(file, result);
+    else if (HasData(*file, result.FilePart))
+        Q_EMIT CurrentFileInfoLoaded();
+}
+
+void WorkspaceCurrentMediaManager::HandlePossibleFileUpdated(const CustomFilePtr& file) {
+    const bool isCurrent = file == session.CurrentFile();
+    const LoadPriority priority = isCurrent ? LoadPriority::High : LoadPriority::Medium;
+    for (const CustomFilePart part : {Part::ExtraProperties, Part::Media}) {
+        const State state = file->GetLoadState(part);
+        if (state == State::Unloaded || state == State::CancelLoading || !IsOutdated(*file, part) ||
+            loader.IsFileDataAwaitingLoad(file, part, this, priority, Refresh::IfModified, true))
+            continue;
+        if (isCurrent || state != State::Loaded) {
+            loader.LoadFileData(file, part, {.Owner = this, .Priority = priority, .Refresh = Refresh::IfModified});
+        } else {
+            file->UnloadFileData(part);
+            preloader->ForgetLastRound();
+            preloader->PreloadNextPreviousImagesIfNeeded();
+        }
+    }
+}
+
+Task<> WorkspaceCurrentMediaManager::RemoveFileIfNotExists(CustomFilePtr file) {
+    const std::filesystem::path path = file->File()->Path();
+    const bool isMissing = co_await RunOnPool([path] { return IsMissing(path); });
+    if (isMissing && file->File()->Path() == path)
+        RemoveNotFoundFile(file);
+}
+
+void WorkspaceCurrentMediaManager::RemoveNotFoundFile(const CustomFilePtr& file) {
+    AppStoredDataManager::AppManager().RecentFiles().RemoveItemsMatchingStorageItem(*file->File());
+    session.RemoveFile(file, false);
+}
+
+// Loading again
+
+void WorkspaceCurrentMediaManager::ReloadMediaSources(const CustomFileList& keep) {
+    loader.CancelLoadingIfNotInList(keep, this, Part::Media);
+    loader.UnloadMediaIfNotInList(keep);
+    if (const CustomFilePtr current = session.CurrentFile(); current && !IsInGrid())
+        loader.LoadFileData(current, Part::Media, {.Owner = this});
+}
+
+void WorkspaceCurrentMediaManager::ReloadCurrentlyVisibleFile() {
+    if (!visible.File || visible.File != session.CurrentFile())
+        return;
+    isVisibleFileOutdated = true;
+    loader.RefreshFileDataForFiles({visible.File}, {.Owner = this, .Refresh = Refresh::Full}, this);
+}
+
+void WorkspaceCurrentMediaManager::ForceReloadFiles(const CustomFileList& files) {
+    for (const CustomFilePtr& file : files)
+        file->SetEffectChainAssetLoader(nullptr);
+    const LoadPriority priority = files == CustomFileList{visible.File} ? LoadPriority::High : LoadPriority::Medium;
+    // The properties have an owner of their own, so that stepping to another file does not cancel them.
+    loader.RefreshFileDataForFiles(files, {.Owner = &visible, .Priority = priority, .Refresh = Refresh::Full}, this);
+}
+
+void WorkspaceCurrentMediaManager::HandleSelectedFilesAdded() {
+    if (!session.FilesFiltered().empty())
+        return;
+    ClearCurrentlyBlankedFile(false);
+    if (const CustomFilePtr file = SetCurrentlyVisibleMediaFile({}).OldFile) {
+        file->UnloadFileData(Part::Media);
+        file->SetEffectChainAssetLoader(nullptr);
+    }
+}
+
+} // namespace Vistaloom

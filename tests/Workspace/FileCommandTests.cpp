@@ -1,0 +1,136 @@
+#include "Platform/AppFolders.h"
+#include "Support/Bus/PrivateSessionBus.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Files/WorkspaceFileManager.h"
+#include "Workspace/Files/WorkspaceShellUserProfileManager.h"
+
+#include <gtest/gtest.h>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct FileCommands : testing::Test, TestWorkspace {
+    WorkspaceFileManager& Files = Workspace.Files();
+
+    QString PathOf(const char* name) const { return QString::fromStdString(Folder / name); }
+};
+
+/// Makes permissions count for root too, on this thread and those that it starts from now on.
+struct WithoutPrivileges {
+    WithoutPrivileges() {
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        __user_cap_data_struct none[2]{};
+        syscall(SYS_capset, &header, none);
+    }
+};
+
+TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
+    OpenPhotos(2);
+    for (const QString answer : {"No", "Yes"}) {
+        EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
+        const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
+        AnswerDialog("Are you sure you want to delete the file " + PathOf("img1.jpg") + "?", answer);
+        Await(deleting);
+    }
+    EXPECT_TRUE(WaitUntilShown("img2.jpg"));
+    EXPECT_FALSE(fs::exists(Folder / "img1.jpg"));
+    EXPECT_TRUE(fs::exists(AppFolders::UserData() / "Trash/files/img1.jpg"));
+
+    ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = false; });
+    Await(Files.ConfirmDeleteFiles({Session.CurrentFile()}));
+    EXPECT_TRUE(WaitUntilShown(""));
+}
+
+TEST(FileCommandsInAnUnwritableFolder, FailWithAMessageAndLoseNothing) {
+    const WithoutPrivileges user;
+    TestWorkspace app;
+    app.OpenPhotos(2);
+    fs::permissions(app.Folder.Path(), fs::perms::owner_write, fs::perm_options::remove);
+    app.ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = false; });
+
+    app.Workspace.Files().ConfirmDeleteFiles({app.Session.CurrentFile()});
+    app.AnswerDialog("Failed to delete the file img1.jpg.", "OK");
+    EXPECT_FALSE(Await(app.Workspace.Files().DuplicateFile(app.Session.CurrentFile(), false)));
+    app.AnswerDialog("Failed to duplicate the file.", "OK");
+
+    EXPECT_EQ(app.Folder.Read("img1.jpg"), MakeJpeg());
+    EXPECT_EQ(app.Names(), QStringList({"img1.jpg", "img2.jpg"}));
+    fs::permissions(app.Folder.Path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(FileCommands, RemovedFilesStayOnTheDisk) {
+    OpenPhotos(3);
+    Files.ConfirmRemoveFiles({File("img1.jpg"), nullptr, File("img2.jpg")});
+    AnswerDialog("Are you sure you want to remove these 2 files from the current session?", "Yes");
+    EXPECT_TRUE(WaitUntilShown("img3.jpg"));
+    EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
+}
+
+TEST_F(FileCommands, DuplicateNeverReplacesAFile) {
+    OpenPhotos(1);
+    Folder.Write("img1 (2).jpg", "mine");
+    fs::create_symlink("nowhere", Folder / "img1 (3).jpg");
+    const auto first = Files.DuplicateFile(Session.CurrentFile());
+    const auto second = Files.DuplicateFile(Session.CurrentFile());
+    EXPECT_NE(Await(first)->Name(), Await(second)->Name());
+    EXPECT_EQ(Folder.Read("img1 (2).jpg"), "mine");
+    EXPECT_FALSE(fs::exists(Folder / "nowhere"));
+    EXPECT_EQ(Folder.Read("img1 (4).jpg"), MakeJpeg());
+    EXPECT_EQ(Folder.Read("img1 (5).jpg"), MakeJpeg());
+
+    const auto picked = Files.DuplicateFile(Session.CurrentFile(), true);
+    AnswerFilePicker(Folder / "picked.jpg");
+    EXPECT_EQ(Await(picked)->Name(), "picked.jpg");
+    EXPECT_EQ(Folder.Read("picked.jpg"), MakeJpeg());
+}
+
+TEST_F(FileCommands, DesktopIsAskedToOpenAndToShowFilesOfOneFolder) {
+    PrivateSessionBus bus;
+    const auto record = [&](const char* name) {
+        return std::make_shared<CustomFile>(StorageFile::FromPath(Folder.Write(name, "x")));
+    };
+    const CustomFilePtr main = record("photos/a.jpg");
+    EXPECT_TRUE(Await(Files.OpenFileWith(main)));
+    EXPECT_EQ(bus.PathOfDescriptor(bus.TakeCall("OpenFile").arguments().value(1)), Folder / "photos/a.jpg");
+
+    EXPECT_TRUE(Await(Files.OpenFilesInFileExplorer(main, {record("photos2/b.jpg"), record("photos/c.jpg")})));
+    EXPECT_EQ(bus.TakeCall("ShowItems").arguments().value(0).toStringList(),
+              QStringList({"file://" + PathOf("photos/a.jpg"), "file://" + PathOf("photos/c.jpg")}));
+}
+
+TEST_F(FileCommands, WallpaperIsCopiedBeforeEarlierCopiesGoAndItsSourceIsSpared) {
+    PrivateSessionBus bus;
+    ChangeSettings([](SessionSettings& settings) { settings.OtherConfirmation = false; });
+    const auto set = [&](const fs::path& source) {
+        return Await(
+            Workspace.ShellUserProfile().SetAsWallpaper(std::make_shared<CustomFile>(StorageFile::FromPath(source))));
+    };
+    const auto given = [&] { return bus.PathOfDescriptor(bus.TakeCall("SetWallpaperFile").arguments().value(1)); };
+
+    ASSERT_TRUE(set(Folder.Write("a.JPG", "picture")));
+    const fs::path first = given();
+    EXPECT_EQ(first.parent_path(), AppFolders::LocalData() / "wallpapers");
+    EXPECT_EQ(first.extension(), ".jpg");
+    EXPECT_FALSE(set(Folder / "missing.jpg"));
+    ASSERT_TRUE(set(first));
+    EXPECT_EQ(fs::file_size(given()), 7U);
+    EXPECT_TRUE(fs::exists(first));
+    ASSERT_TRUE(set(Folder / "a.JPG"));
+    EXPECT_EQ(std::distance(fs::directory_iterator(first.parent_path()), {}), 1);
+}
+
+TEST_F(FileCommands, WithoutABusTheDesktopsCommandsFailQuietly) {
+    OpenPhotos(1);
+    EXPECT_FALSE(Await(Workspace.ShellUserProfile().SetAsLockScreen(Session.CurrentFile())));
+    EXPECT_FALSE(Await(Files.OpenFileWith(Session.CurrentFile())));
+    EXPECT_FALSE(Await(Files.OpenFilesInFileExplorer(Session.CurrentFile())));
+    EXPECT_FALSE(Workspace.CurrentlyOpenDialog());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

@@ -1,0 +1,117 @@
+#include "Support/Bus/PrivateSessionBus.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Navigation : testing::Test, TestWorkspace {
+    WorkspaceMediaNavigationManager& Moves = Workspace.Navigation();
+};
+
+TEST_F(Navigation, WrapsOnlyWhenLoopingAndNotAtAllWhileBlocked) {
+    OpenPhotos(3);
+    EXPECT_FALSE(Moves.CanShowPreviousPicture());
+    Moves.ShowPictureAtIndex(99);
+    Moves.ShowNextPicture();
+    EXPECT_EQ(Session.CurrentFileFilteredIndex(), 2);
+
+    ChangeSettings([](SessionSettings& settings) { settings.LoopNextPrevious = true; });
+    {
+        const auto block = Workspace.BlockChangePicture();
+        Moves.ShowNextPicture();
+        Moves.ShowFirstPicture();
+        EXPECT_EQ(Session.CurrentFileFilteredIndex(), 2);
+    }
+    Moves.ShowNextPicture();
+    EXPECT_EQ(Session.CurrentFileFilteredIndex(), 0);
+    Moves.ShowPreviousPicture();
+    EXPECT_EQ(Session.CurrentFileFilteredIndex(), 2);
+}
+
+TEST_F(Navigation, BlankStepComesBeforeTheNextPictureOnly) {
+    OpenPhotos(2);
+    ChangeSettings([](SessionSettings& settings) {
+        settings.ShowTransition = ShowTransitionOption::Always;
+        settings.TransitionToBlank = TransitionToBlankOption::OnNext;
+    });
+    Moves.ShowNextPicture();
+    EXPECT_TRUE(Workspace.IsCurrentFileBlanked());
+    EXPECT_EQ(VisibleName(), "");
+    EXPECT_TRUE(Workspace.Media().GetCurrentlySelectedFilesOrVisibleFile().empty());
+    Moves.ShowNextPicture();
+    EXPECT_TRUE(WaitUntilShown("img2.jpg"));
+    Moves.ShowPreviousPicture();
+    EXPECT_TRUE(WaitUntilShown("img1.jpg"));
+}
+
+TEST(SlideshowClock, PausedAfterThreeOfFiveSecondsItNeedsTwoMore) {
+    const SlideshowClock::Time start;
+    SlideshowClock clock;
+    clock.Start(start);
+    clock.Pause(start + 3s);
+    EXPECT_TRUE(clock.IsPaused());
+    clock.Start(start + 60s);
+    EXPECT_EQ(clock.Elapsed(start + 62s), 5s);
+    clock.Reset(start + 62s);
+    EXPECT_EQ(clock.Elapsed(start + 63s), 1s);
+}
+
+TEST_F(Navigation, PauseKeepsThePicturesTimeUntilTheFileChanges) {
+    OpenPhotos(3);
+    ChangeSettings([](SessionSettings& settings) { settings.SlideshowInterval = 3600; });
+    Moves.PlaySlideshow();
+    ASSERT_TRUE(WaitUntil([&] { return Moves.SlideshowImageElapsedTime() >= TimeSpan(50ms); }));
+    Moves.PauseSlideshow();
+    Moves.PlaySlideshow();
+    EXPECT_GE(Moves.SlideshowImageElapsedTime(), TimeSpan(50ms));
+    Moves.PauseSlideshow();
+    EXPECT_TRUE(Moves.CanResetSlideshowCurrentImage());
+    Moves.ShowNextPicture();
+    EXPECT_FALSE(Moves.CanResetSlideshowCurrentImage());
+}
+
+TEST_F(Navigation, SlideshowLeavesTheGridShowsEveryPictureKeepsTheDisplayOnAndEnds) {
+    PrivateSessionBus bus;
+    OpenPhotos(4);
+    ChangeSettings([](SessionSettings& settings) {
+        settings.SlideshowInterval = 0.02;
+        settings.KeepDisplayOn = true;
+    });
+    Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Grid);
+    QStringList events;
+    const QObject listener;
+    QObject::connect(&Workspace, &IUIManagerExtra::CurrentlyVisibleMediaSourceChanged, &listener,
+                     [&] { events << VisibleName(); });
+    QObject::connect(&Moves, &WorkspaceMediaNavigationManager::SlideshowEnded, &listener, [&] { events << "end"; });
+
+    Moves.PlaySlideshow();
+
+    ASSERT_TRUE(WaitUntil([&] { return !Moves.IsPlayingSlideshow(); }));
+    EXPECT_EQ(events, QStringList({"img2.jpg", "img3.jpg", "img4.jpg", "end"}));
+    EXPECT_EQ(bus.TakeCall("Inhibit").type(), QDBusMessage::MethodCallMessage);
+    EXPECT_EQ(bus.TakeCall("UnInhibit").type(), QDBusMessage::MethodCallMessage);
+}
+
+TEST_F(Navigation, OpeningFilesStartsTheSlideshowWhenTheSettingsSaySo) {
+    OpenPhotos(3);
+    ChangeSettings([](SessionSettings& settings) {
+        settings.SlideshowInterval = 3600;
+        settings.AutoPlayOnFilesAdded = SlideshowAutoPlayOnFilesAddedOption::IfExistingReplaced;
+    });
+    OpenFolder();
+    EXPECT_TRUE(Moves.IsPlayingSlideshow());
+    const auto more = StorageFile::FromPath(Folder.Write("more/a.jpg", MakeJpeg()));
+    Await(Workspace.SelectFiles().SelectFilesAndFolders({more}, {.AddToExisting = true}));
+    EXPECT_FALSE(Moves.IsPlayingSlideshow());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
