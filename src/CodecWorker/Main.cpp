@@ -1,7 +1,6 @@
 // vistaloom-codec: reads files for the program, so that a parser's crash or hang costs one file and no more.
 // It is started with a socket, answers the requests that arrive there, and ends when the socket closes.
 #include "CodecWorker/Formats.h"
-#include "CodecWorker/SharedPixels.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
 #include "Platform/SystemMemory.h"
@@ -104,11 +103,12 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
     };
     try {
         reply = Serve(request, MediaInput::FromDescriptor(file));
-        if (PixelBuffer& pixels = reply.Frame.Pixels; !pixels.IsEmpty()) {
+        if (const PixelBuffer pixels = std::move(reply.Frame.Pixels); !pixels.IsEmpty()) {
             reply.PixelSize = pixels.Size();
             reply.Pixels = pixels.Format();
             reply.Alpha = pixels.Alpha();
-            pixelFile = SharedPixels::Seal(std::move(pixels));
+            const auto bytes = QByteArray::fromRawData(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
+            pixelFile = MediaInput::FromBytes(bytes).ShareDescriptor();
         }
     } catch (const MediaLoadError& error) {
         fail(error);
@@ -132,7 +132,6 @@ int main() {
     }
     LimitResources();
     EndWithTheProgram();
-    SharedPixels::Enable();
     while (const auto message = ReceiveMessage(WorkerSocketDescriptor, std::chrono::steady_clock::time_point::max())) {
         WorkerRequest request;
         if (!Deserialize(message->Bytes, request) || !Answer(request, message->Attachment))

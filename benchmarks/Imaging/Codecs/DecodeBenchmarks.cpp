@@ -104,7 +104,7 @@ void WarmWorker(benchmark::State& state) {
 }
 BENCHMARK(WarmWorker)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The same JPEG decoded here and in a worker, whose shared memory has no huge pages.
+/// The same JPEG decoded here and in a worker, from which the pixels must be copied.
 void WarmWorkerWithPixels(benchmark::State& state) {
     const MediaInput input = MediaInput::Open(PhotoFile(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};

@@ -94,7 +94,7 @@ Task<> CustomMultiFrameBitmap::Animate(Clock::time_point shownAt) {
         index = (index + 1) % info.FrameCount;
         ImagePyramidPtr frame;
         try {
-            frame = co_await Decode(index, cancellation);
+            frame = co_await NeverAtOnce(Decode(index, cancellation));
         } catch (const MediaLoadError&) {
             // The frame before it stays up in its place.
         }

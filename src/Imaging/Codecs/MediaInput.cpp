@@ -87,7 +87,7 @@ QByteArray MediaInput::Read(std::uint64_t offset, std::uint64_t count) const {
 
 FileDescriptor MediaInput::ShareDescriptor() const {
     FileDescriptor shared(source->File ? fcntl(source->File->Descriptor(), F_DUPFD_CLOEXEC, 0)
-                                       : memfd_create("vistaloom-input", MFD_CLOEXEC));
+                                       : memfd_create("vistaloom", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!shared)
         throw MediaLoadError::FromErrno(errno);
     for (QByteArrayView rest = source->Bytes; !rest.isEmpty();) {
@@ -96,6 +96,8 @@ FileDescriptor MediaInput::ShareDescriptor() const {
             throw MediaLoadError::FromErrno(errno);
         rest = rest.sliced(written);
     }
+    if (!source->File && fcntl(shared.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)
+        throw MediaLoadError::FromErrno(errno);
     return shared;
 }
 

@@ -30,7 +30,7 @@ public:
     QByteArray Read(std::uint64_t offset, std::uint64_t count) const;
     QByteArray ReadAll() const { return Read(0, Size()); }
 
-    /// A descriptor from which another process can read the same bytes.
+    /// A descriptor from which another process can read the same bytes. A block of memory is copied to a sealed memfd.
     FileDescriptor ShareDescriptor() const;
     /// A name for the open file, for libraries that insist on opening it themselves. Not for a block of memory.
     std::filesystem::path DescriptorPath() const;

@@ -26,28 +26,20 @@ std::shared_ptr<std::byte> AllocateZeroed(std::size_t bytes) {
     throw MediaLoadError::FromErrno(ENOMEM);
 }
 
-auto allocate = AllocateZeroed;
-
-} // namespace
-
-void PixelBuffer::SetAllocator(std::shared_ptr<std::byte> (*allocator)(std::size_t)) {
-    allocate = allocator;
-}
-
-std::size_t PixelBuffer::RequiredBytes(QSize size, PixelFormat format) {
+std::size_t RequiredBytes(QSize size, PixelFormat format) {
     if (size.isEmpty())
         throw MediaLoadError::Damaged("The image has no pixels.");
     const auto pixels = static_cast<std::size_t>(size.width()) * static_cast<std::size_t>(size.height());
-    if (size.width() > MaxSide || size.height() > MaxSide || pixels * BytesPerPixel(format) > MaxBytes)
+    if (size.width() > PixelBuffer::MaxSide || size.height() > PixelBuffer::MaxSide ||
+        pixels * BytesPerPixel(format) > PixelBuffer::MaxBytes)
         throw MediaLoadError::TooLarge();
-    return pixels * BytesPerPixel(format) + Padding;
+    return pixels * BytesPerPixel(format) + PixelBuffer::Padding;
 }
 
-PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)
-    : PixelBuffer(size, format, alpha, allocate(RequiredBytes(size, format))) {}
+} // namespace
 
-PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha, std::shared_ptr<std::byte> memory)
-    : memory(std::move(memory)), size(size), format(format), alpha(alpha) {}
+PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)
+    : memory(AllocateZeroed(RequiredBytes(size, format))), size(size), format(format), alpha(alpha) {}
 
 PixelBuffer PixelBuffer::Clone() const {
     if (IsEmpty())

@@ -21,29 +21,16 @@ public:
     /// loads need no special last step.
     static constexpr std::size_t Padding = 64;
 
-    /// The bytes that a buffer needs, padding included. Throws `MediaLoadError`
-    /// for a size that is empty or too large.
-    static std::size_t RequiredBytes(QSize size, PixelFormat format);
-
-    /// Replaces the source of zeroed memory for the whole process, before its first buffer. The codec worker uses this
-    /// to decode straight into memory that it can hand over.
-    static void SetAllocator(std::shared_ptr<std::byte> (*allocator)(std::size_t bytes));
-
     PixelBuffer() = default;
 
-    /// Every byte starts as zero; a large buffer takes memory only as it is
-    /// written. Throws as `RequiredBytes` does.
+    /// Every byte starts as zero; a large buffer takes memory only as it is written. Throws `MediaLoadError` for a
+    /// size that is empty or too large.
     PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha = AlphaMode::Opaque);
-
-    /// Takes over `memory`, which holds `RequiredBytes(size, format)`.
-    PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha, std::shared_ptr<std::byte> memory);
 
     PixelBuffer(PixelBuffer&&) noexcept = default;
     PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
 
     PixelBuffer Clone() const;
-
-    const std::shared_ptr<std::byte>& Memory() const { return memory; }
 
     bool IsEmpty() const { return !memory; }
     QSize Size() const { return size; }

@@ -150,16 +150,17 @@ TEST_F(Workers, OneThatDiesBeforeItTakesAFileCostsNoFile) {
 TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
     // Slow to decode, so that the worker can be caught with it.
     const std::string slow = MakeTiff({{{8000, 8000}, 1, 1, 2, {std::string(16'000'000, 'x')}}});
-    auto decode = std::async(std::launch::async, [&] { return ErrorOf([&] { Decode(slow); }); });
-    const auto isDecoding = [](pid_t id) {
-        std::ifstream maps("/proc/" + std::to_string(id) + "/maps");
-        return std::string(std::istreambuf_iterator<char>(maps), {}).find("vistaloom-pixels") != std::string::npos;
+    Decode(tiff);
+    worker = Running().at(0);
+    const auto residentBytes = [&] {
+        std::size_t total = 0, resident = 0;
+        std::ifstream("/proc/" + std::to_string(worker) + "/statm") >> total >> resident;
+        return resident * getpagesize();
     };
-    while (worker == 0 && decode.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready) {
-        for (const pid_t id : Running())
-            worker = isDecoding(id) ? id : 0;
-    }
-    ASSERT_NE(worker, 0);
+    const std::size_t whileDecoding = residentBytes() + (8 << 20);
+    auto decode = std::async(std::launch::async, [&] { return ErrorOf([&] { Decode(slow); }); });
+    while (residentBytes() < whileDecoding)
+        ASSERT_EQ(decode.wait_for(std::chrono::milliseconds(1)), std::future_status::timeout);
     kill(worker, SIGSTOP);
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
     kill(worker, SIGKILL);

@@ -8,9 +8,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -116,21 +114,23 @@ MediaLoadError DecoderFailed() {
     return MediaLoadError::Damaged("The decoder stopped while reading the file, which is probably damaged.");
 }
 
-/// The seals guarantee that the worker can neither change the pixels nor pull the memory away.
-PixelBuffer MapPixels(const FileDescriptor& memory, const WorkerReply& reply) {
+/// The pixels are copied, not mapped: shared memory has no huge pages, and touching it page by page was measured to
+/// cost several times as much as the copy.
+PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply, const CancellationToken& cancellation) {
     constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
-    const std::size_t bytes = PixelBuffer::RequiredBytes(reply.PixelSize, reply.Pixels);
     const int seals = fcntl(memory.Get(), F_GET_SEALS);
-    struct stat status{};
-    if (seals < 0 || (seals & requiredSeals) != requiredSeals || fstat(memory.Get(), &status) != 0 ||
-        static_cast<std::size_t>(status.st_size) != bytes || reply.Frame.FullSize.isEmpty())
+    if (seals < 0 || (seals & requiredSeals) != requiredSeals || reply.Frame.FullSize.isEmpty())
         throw DecoderFailed();
-    void* mapping = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE, memory.Get(), 0);
-    if (mapping == MAP_FAILED)
-        throw MediaLoadError::FromErrno(errno);
-    return {reply.PixelSize, reply.Pixels, reply.Alpha,
-            std::shared_ptr<std::byte>(static_cast<std::byte*>(mapping),
-                                       [bytes](std::byte* start) { munmap(start, bytes); })};
+    const MediaInput source = MediaInput::FromDescriptor(memory);
+    PixelBuffer pixels(reply.PixelSize, reply.Pixels, reply.Alpha);
+    if (source.Size() != pixels.ByteCount())
+        throw DecoderFailed();
+    constexpr std::size_t pieceSize = 4 << 20;
+    for (std::size_t at = 0; at < pixels.ByteCount(); at += pieceSize) {
+        cancellation.ThrowIfCancellationRequested();
+        source.ReadAt(at, {pixels.Row(0) + at, std::min(pieceSize, pixels.ByteCount() - at)});
+    }
+    return pixels;
 }
 
 /// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
@@ -151,7 +151,7 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
             throw DecoderFailed();
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
-                reply.Frame.Pixels = MapPixels(message->Attachment, reply);
+                reply.Frame.Pixels = ReadPixels(message->Attachment, reply, cancellation);
             return reply;
         }
         deadline = Clock::now() + reply.TimeLimit;
