@@ -16,9 +16,10 @@ public:
 
     void setVisible(bool visible) override;
 
-private:
+    /// Dims the content and brings it back, at any time.
     void Pulse();
 
+private:
     bool isHighlightEnabled = false;
 };
 

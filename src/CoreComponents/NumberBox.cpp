@@ -25,6 +25,8 @@ void NumberBox::TakeText(const QString& text) {
     std::optional<double> typed = ParseDouble(text);
     if (!typed && options.OnInvalid == InvalidNumber::Restore)
         return;
+    if (!typed && options.OnInvalid == InvalidNumber::ClearIfEmpty && !text.trimmed().isEmpty())
+        return;
     if (!typed && options.OnInvalid == InvalidNumber::Zero)
         typed = 0;
     if (typed)

@@ -9,7 +9,7 @@
 namespace Vistaloom {
 
 /// What a number box does with text that is no number, which includes none at all.
-enum class InvalidNumber { Restore, Clear, Zero };
+enum class InvalidNumber { Restore, Clear, Zero, ClearIfEmpty };
 
 struct NumberBoxOptions {
     double Minimum = std::numeric_limits<double>::lowest();

@@ -1,0 +1,53 @@
+// The column of settings pages. The page that is asked for is built at once and the others while the window is idle,
+// outward from it, without moving what is in view. Interface thread.
+#pragma once
+
+#include "CoreComponents/Contracts/PanelOptions.h"
+#include "Platform/Task.h"
+
+#include <QPropertyAnimation>
+#include <QWidget>
+
+class QScrollArea;
+class QVBoxLayout;
+
+namespace Vistaloom {
+
+class HighlightOnVisibleControl;
+class SettingsViewModel;
+
+class SettingsPageStack : public QWidget {
+    Q_OBJECT
+
+public:
+    /// `scrollArea` is the one that will hold the stack.
+    SettingsPageStack(SettingsViewModel& viewModel, QScrollArea& scrollArea);
+
+    /// Does nothing after the first time.
+    void StartBuilding();
+    /// A page that does not arrive at the top, or is there already, flashes instead.
+    void ScrollTo(SettingsPanelSection section);
+    bool IsComplete() const;
+
+private:
+    Task<> BuildRemainingPages();
+    void Build(std::size_t index);
+    void PutTabStopsInOrder();
+    /// Lays out now what would otherwise wait for the next turn of the event loop.
+    void Settle();
+
+    SettingsViewModel& viewModel;
+    QScrollArea& scrollArea;
+    QVBoxLayout* column;
+    /// Null until built.
+    std::vector<HighlightOnVisibleControl*> pages;
+    bool hasStarted = false;
+
+    /// The page that was last asked for, and whether the user has not scrolled since.
+    std::size_t target = 0;
+    bool isHoldingTarget = false;
+    bool flashOnArrival = false;
+    QPropertyAnimation scrolling;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,56 @@
+#include "Panels/Settings/SettingsPanel.h"
+
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "Panels/Settings/SettingsJumpList.h"
+#include "Panels/Settings/SettingsPageStack.h"
+#include "SettingsPanelComponents/SettingsViewModel.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QBoxLayout>
+
+namespace Vistaloom {
+namespace {
+
+/// In a smaller panel the links would leave too little room for the settings.
+constexpr QSize MinSizeForLinks(360, 600);
+
+} // namespace
+
+SettingsPanel::SettingsPanel(CombinedWorkspace& workspace, QWidget* parent)
+    : PanelBase(PanelType::SettingsPanel, "Settings", workspace, workspace.SettingsManager(), parent),
+      viewModel(new SettingsViewModel(workspace, this)),
+      jumpList(new SettingsJumpList),
+      pages(new SettingsPageStack(*viewModel, BodyScrollArea())) {
+    AddHeader(jumpList);
+    Body().addWidget(pages);
+    connect(jumpList, &SettingsJumpList::SectionChosen, pages, &SettingsPageStack::ScrollTo);
+}
+
+void SettingsPanel::SetOptions(const std::any& options) {
+    const auto* openOptions = std::any_cast<SettingsPanelOpenOptions>(&options);
+    if (!openOptions)
+        return;
+    if (!IsOpen())
+        sectionToScrollToOnLoad = openOptions->ScrollToSection;
+    else if (openOptions->ScrollToSection)
+        pages->ScrollTo(*openOptions->ScrollToSection);
+}
+
+bool SettingsPanel::HasAllPages() const {
+    return pages->IsComplete();
+}
+
+void SettingsPanel::OnOpened() {
+    if (const auto section = std::exchange(sectionToScrollToOnLoad, std::nullopt))
+        pages->ScrollTo(*section);
+    else
+        pages->StartBuilding();
+}
+
+void SettingsPanel::resizeEvent(QResizeEvent* event) {
+    PanelBase::resizeEvent(event);
+    jumpList->SetCompact(width() < MinSizeForLinks.width() || height() < MinSizeForLinks.height());
+}
+
+} // namespace Vistaloom
