@@ -87,6 +87,19 @@ TEST_F(CurrentMedia, QuickStepsEndOnTheRightPictureAndKeepOnlyItsNeighbors) {
     EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(shown, &std::weak_ptr<CustomMediaSource>::expired); }));
 }
 
+TEST_F(CurrentMedia, ComingBackBeforeAnotherFileShowsPreloadsAgain) {
+    OpenPhotos(6);
+    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
+    Workspace.Navigation().ShowLastPicture();
+    Workspace.Navigation().ShowFirstPicture();
+    EXPECT_TRUE(WaitUntilPreloaded("img2.jpg"));
+
+    File("img2.jpg")->UnloadFileData(CustomFilePart::Media);
+    Workspace.Navigation().ShowNextPicture();
+    Workspace.Navigation().ShowPreviousPicture();
+    EXPECT_TRUE(WaitUntilPreloaded("img2.jpg"));
+}
+
 TEST_F(CurrentMedia, ChoosesTheNeighborsThatTheSettingsAskFor) {
     OpenPhotos(3);
     Show("img3.jpg");

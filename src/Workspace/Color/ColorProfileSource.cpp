@@ -2,6 +2,7 @@
 
 #include "Platform/File.h"
 #include "Platform/FileError.h"
+#include "Platform/NeverAtOnce.h"
 #include "Platform/Pool.h"
 #include "Settings/Files/RememberedItems.h"
 
@@ -38,13 +39,13 @@ Task<> ColorProfileSource::Load(int number) {
     const StorageFilePtr file = choice.File.HasValue() ? co_await GetRememberedFile(choice.File) : nullptr;
     ColorProfilePtr loaded;
     if (file || !bytes.isEmpty()) {
-        loaded = co_await RunOnPool([file, bytes]() -> ColorProfilePtr {
+        loaded = co_await NeverAtOnce(RunOnPool([file, bytes]() -> ColorProfilePtr {
             try {
                 return ColorProfile::LoadFromBuffer(file ? ReadFile(file->Path(), MaxProfileSize) : bytes);
             } catch (const FileError&) {
                 return nullptr;
             }
-        });
+        }));
     }
     if (number == choiceCount && std::exchange(profile, loaded) != loaded)
         Q_EMIT Changed();

@@ -140,6 +140,8 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     if (!newFile || !IsInGrid())
         UpdateCurrentlyVisibleFileIfNeeded(newFile);
     UpdateIsLoadingCurrentImageCached();
+    // There is no switch when the user comes back to the file that is still visible.
+    preloader->PreloadNextPreviousImagesIfNeeded();
     if (newFile)
         LoadFile(newFile, notBefore);
 }
