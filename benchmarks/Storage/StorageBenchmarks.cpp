@@ -3,6 +3,7 @@
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomStorageFileMediaLoader.h"
 #include "Storage/Thumbnails/LoadThumbnailData.h"
+#include "Support/LargePhoto.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 
@@ -35,24 +36,6 @@ CustomFileList Records(const std::filesystem::path& path, std::int64_t count) {
     while (std::ssize(files) < count)
         files.push_back(std::make_shared<CustomFile>(std::make_shared<StorageFile>(path.native())));
     return files;
-}
-
-/// 24 megapixels, with as much grain as makes it the size of a camera's file.
-const std::filesystem::path& LargePhoto() {
-    static const TemporaryFolder folder;
-    static const auto path = [] {
-        QImage pixels(6000, 4000, QImage::Format_RGB32);
-        std::minstd_rand random;
-        for (int y = 0; y < pixels.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(pixels.scanLine(y));
-            for (int x = 0; x < pixels.width(); ++x) {
-                const int grain = static_cast<int>(random() % 12);
-                row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
-            }
-        }
-        return folder.Write("large.jpg", MakeJpeg(pixels));
-    }();
-    return path;
 }
 
 Loader MakeLoader() {

@@ -245,6 +245,7 @@ TEST_F(MainImageTest, EveryTransitionLeadsFromOnePictureToTheOtherInItsOwnWay) {
         painter.drawImage(QRect(i % 6 * 210, i / 6 * 210, 200, 200), middles[i]);
     QLabel label;
     label.setPixmap(QPixmap::fromImage(sheet));
+    label.resize(sheet.size());
     Screenshot(label, "transitions");
 }
 

@@ -2,12 +2,12 @@
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Support/LargePhoto.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/TemporaryFolder.h"
 
 #include <future>
-#include <random>
 
 #include <benchmark/benchmark.h>
 
@@ -15,27 +15,6 @@ namespace Vistaloom::Testing {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-/// Gradients with grain, which compress about as a photo does.
-QImage Photo() {
-    QImage image(6000, 4000, QImage::Format_RGB32);
-    std::minstd_rand random;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const auto grain = static_cast<int>(random() % 20);
-            row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
-        }
-    }
-    return image;
-}
-
-std::filesystem::path PhotoFile(int orientation) {
-    static const TemporaryFolder folder;
-    static const QImage photo = Photo();
-    const std::string name = std::to_string(orientation) + ".jpg";
-    return exists(folder / name) ? folder / name : folder.Write(name, MakeJpeg(photo, {.Orientation = orientation}));
-}
 
 double Seconds(const std::function<void()>& work) {
     const auto start = Clock::now();
@@ -45,7 +24,7 @@ double Seconds(const std::function<void()>& work) {
 
 /// The two take turns and their best times are compared, so that other load falls on both alike.
 void Jpeg(benchmark::State& state, int orientation, QSize view) {
-    const auto file = PhotoFile(orientation);
+    const auto file = LargePhoto(orientation);
     double ours = INFINITY, djpeg = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
@@ -64,7 +43,7 @@ BENCHMARK_CAPTURE(Jpeg, FullTurned, 6, QSize(0, 0))->UseManualTime()->Iterations
 BENCHMARK_CAPTURE(Jpeg, Fitted, 1, QSize(1920, 1080))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void JpegSizeAndOrientation(benchmark::State& state) {
-    const auto file = PhotoFile(6);
+    const auto file = LargePhoto(6);
     for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(GetCommonImageMetadata(MediaInput::Open(file)));
 }
@@ -72,7 +51,7 @@ BENCHMARK(JpegSizeAndOrientation)->Unit(benchmark::kMicrosecond);
 
 /// From the request to the thread being free.
 void Cancel(benchmark::State& state) {
-    const auto file = PhotoFile(1);
+    const auto file = LargePhoto(1);
     for ([[maybe_unused]] auto _ : state) {
         const BasicCancellationObject cancellation;
         const auto decode =
@@ -106,7 +85,7 @@ BENCHMARK(WarmWorker)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// The same JPEG decoded here and in a worker, from which the pixels must be copied.
 void WarmWorkerWithPixels(benchmark::State& state) {
-    const MediaInput input = MediaInput::Open(PhotoFile(1));
+    const MediaInput input = MediaInput::Open(LargePhoto(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
     double here = INFINITY, there = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
