@@ -1,5 +1,6 @@
 #include "CoreComponents/PlainText.h"
 
+#include <QHash>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -34,8 +35,16 @@ QString WithLineSeparators(QString text) {
 } // namespace
 
 QSize MeasureWrappedText(const QString& text, const QFont& font, int width) {
+    // When one control changes, Qt's layouts ask every other in the panel for its height again, several times.
+    constexpr qsizetype maxRemembered = 8192;
+    thread_local QHash<std::pair<QString, std::size_t>, QSize> remembered;
+    const std::pair key(text, qHashMulti(0, font, width));
+    if (const auto found = remembered.constFind(key); found != remembered.cend())
+        return *found;
+    if (remembered.size() == maxRemembered)
+        remembered.clear();
     QTextLayout layout(WithLineSeparators(text), font);
-    return BreakLines(layout, width, Qt::AlignLeft);
+    return remembered[key] = BreakLines(layout, width, Qt::AlignLeft);
 }
 
 void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment) {

@@ -77,7 +77,7 @@ struct NumberBinding : Binding<std::optional<double>> {
     bool IsWhole = false;
     bool IsOptional = false;
 
-    using Binding::Binding;
+    NumberBinding(decltype(Get) get, decltype(Set) set) : Binding(std::move(get), std::move(set)) {}
 
     template <class T>
     NumberBinding(Setting<T> setting)

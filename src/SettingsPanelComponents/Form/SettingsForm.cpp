@@ -16,6 +16,8 @@ namespace Vistaloom {
 namespace {
 
 constexpr int RowSpacing = 6;
+/// To the text of a check box.
+constexpr int Indent = 26;
 
 QVBoxLayout* RowsColumn() {
     QVBoxLayout* column = Column({});
@@ -283,6 +285,12 @@ SettingsForm& SettingsForm::When(Condition condition) {
     AddRow(Vistaloom::Group(rows));
     openColumns.push_back(rows);
     return ShownWhen(std::move(condition));
+}
+
+SettingsForm& SettingsForm::Under(Condition condition) {
+    When(std::move(condition));
+    openColumns.back()->setContentsMargins(Theme::Scaled(Indent), 0, 0, 0);
+    return *this;
 }
 
 SettingsForm& SettingsForm::End() {

@@ -92,6 +92,8 @@ public:
     SettingsForm& EnabledWhen(Condition condition);
     /// The rows up to the matching `End`, or to the end of the card, show only while the condition holds.
     SettingsForm& When(Condition condition);
+    /// The same, indented: for the options of the check box before.
+    SettingsForm& Under(Condition condition);
     SettingsForm& End();
 
     /// Runs now and after every change of the settings: for the controls given to `Add`.

@@ -21,11 +21,13 @@ void AddAppearanceGroups(SettingsForm& form) {
     form.Group(SettingsGroup::CaptionInfoToDisplay, "What the caption says")
         .ShownWhen(HasCaptions)
         .Check(&S::DisplayTitle, "Title")
+        .Under(&S::DisplayTitle)
         .Check(&S::UseNameAsTitleFallback, "Use the file name if there is no title")
-        .ShownWhen(&S::DisplayTitle)
+        .End()
         .Check(&S::DisplayName, "File name")
+        .Under([](const S& s) { return s.DisplayName || (s.DisplayTitle && s.UseNameAsTitleFallback); })
         .Check(&S::IncludeExtensionInName, "Include the extension in the name")
-        .ShownWhen([](const S& s) { return s.DisplayName || (s.DisplayTitle && s.UseNameAsTitleFallback); })
+        .End()
         .Check(&S::DisplayDateTaken, "Date taken");
     AddDateTakenRows(form, &S::DisplayDateTaken, &S::UseDateModifiedAsDateTakenFallback, &S::BasicDateTimeFormat);
     form.Check(&S::DisplayRating, "Rating").Choice(&S::DisplayFolder, ImageInfoFolderOptions(), "Folder");

@@ -29,7 +29,7 @@ SettingsPanelGeneral::SettingsPanelGeneral(SettingsViewModel& viewModel) : Setti
     using enum WatchFolderOnFilesAddedOption;
     Group(SettingsGroup::WatchFolderContents, "Watch folders", {.HelpTip = "SettingsWatchFolders"})
         .Check(&S::WatchFolderContents, "Notice files being added and removed")
-        .When(&S::WatchFolderContents)
+        .Under(&S::WatchFolderContents)
         .Check(&S::WatchFileContents, "Reload files that change")
         .Choice(&S::WatchFolderOnFilesAdded,
                 {{KeepCurrentFile, "Keep current file"},

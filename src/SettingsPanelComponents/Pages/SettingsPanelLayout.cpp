@@ -57,7 +57,7 @@ void AddMenuGroups(SettingsForm& form) {
         Switch(&S::ShowImageScrollBars, ShowImageScrollBarsOption::Always, ShowImageScrollBarsOption::Never);
     form.Group(SettingsGroup::ShowImageScrollBars, "Scroll bars")
         .Check(hasScrollBars, "Show scroll bars on the picture")
-        .When(hasScrollBars.Get)
+        .Under(hasScrollBars.Get)
         .Choice(&S::ImageScrollBarType, {{Collapsible, "Collapsible"},
                                          {VisibleIfCanScroll, "Visible if can scroll"},
                                          {AlwaysVisible, "Always visible"}})
@@ -93,7 +93,7 @@ void AddPanelChecks(SettingsForm& form, Setting<bool> all, Setting<std::set<Pane
         {QuickAccessListPanel, "Quick access"},
         {SettingsPanel, "Settings"},
     };
-    form.Check(all, "All panels").When([all](const AppSettings& settings) { return !all.In(settings); });
+    form.Check(all, "All panels").Under([all](const AppSettings& settings) { return !all.In(settings); });
     for (const auto& [panel, name] : panels) {
         form.Check({[=](const AppSettings& settings) { return chosen.In(settings).contains(panel); },
                     [=](AppSettings& settings, bool isChosen) {

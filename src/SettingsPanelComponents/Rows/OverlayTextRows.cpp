@@ -6,7 +6,7 @@ namespace Vistaloom {
 
 void AddDateTakenRows(SettingsForm& form, Condition showsDate, Binding<bool> dateModifiedFallback,
                       Binding<BasicDateTimeFormatOption> format) {
-    form.When(std::move(showsDate))
+    form.Under(std::move(showsDate))
         .Check(std::move(dateModifiedFallback), "Use the date modified if there is no date taken")
         .Check(Switch(std::move(format), BasicDateTimeFormatOption::Compact, BasicDateTimeFormatOption::Standard),
                "Use the compact date format")
