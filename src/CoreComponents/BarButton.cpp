@@ -36,8 +36,9 @@ void BarButton::PaintContent(QPainter& painter, Icon shownIcon, const QColor& co
 
     painter.setFont(Theme::Font(TextRole::BarLabel));
     painter.setPen(palette().color(QPalette::PlaceholderText));
+    const bool isShortened = !shortLabel.isEmpty() && painter.fontMetrics().horizontalAdvance(text()) > width();
     painter.drawText(QRect(0, top + iconHeight, width(), labelHeight), Qt::AlignCenter | Qt::TextDontClip,
-                     painter.fontMetrics().elidedText(text(), Qt::ElideRight, width() + 1));
+                     painter.fontMetrics().elidedText(isShortened ? shortLabel : text(), Qt::ElideRight, width() + 1));
 }
 
 } // namespace Vistaloom

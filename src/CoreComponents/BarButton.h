@@ -12,6 +12,8 @@ public:
     BarButton(Icon icon, const QString& label, const QString& description, QWidget* parent = nullptr);
 
     void SetLabelVisible(bool value);
+    /// Stands in for a label that does not fit.
+    void SetShortLabel(const QString& label) { shortLabel = label; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -20,6 +22,7 @@ protected:
     void PaintContent(QPainter& painter, Icon shownIcon, const QColor& color) override;
 
 private:
+    QString shortLabel;
     bool isLabelVisible = true;
 };
 

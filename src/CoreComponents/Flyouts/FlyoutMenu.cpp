@@ -51,6 +51,10 @@ void FlyoutMenu::AddSeparator() {
     rows->addWidget(separator);
 }
 
+void FlyoutMenu::AddRow(QWidget* row) {
+    rows->addWidget(row);
+}
+
 QWidget* FlyoutMenu::AddControl(QWidget* control) {
     QWidget* line = Group(Column({control}));
     line->layout()->setContentsMargins(10, 4, 10, 4);

@@ -30,6 +30,8 @@ public:
     /// Owns the content, which is another FlyoutMenu or any widget.
     MenuRow* AddSubMenu(Icon icon, const QString& label, QWidget* content);
     void AddSeparator();
+    /// A row that somebody else has made, from edge to edge.
+    void AddRow(QWidget* row);
     /// Any control, lined up with the rows' icons. Returns the widget to hide in its place.
     QWidget* AddControl(QWidget* control);
     /// Removes everything. Safe from within a command.

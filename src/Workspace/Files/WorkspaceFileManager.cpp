@@ -144,6 +144,20 @@ Task<StorageFilePtr> WorkspaceFileManager::DuplicateFile(CustomFilePtr file, std
     co_return copy;
 }
 
+Task<> WorkspaceFileManager::DuplicateAndShowFile(CustomFilePtr file) {
+    const StorageFilePtr copy = co_await DuplicateFile(file);
+    if (!copy)
+        co_return;
+    // Watching may have listed it already.
+    CustomFileList listed = session.GetFilesWithMatchingProperties({copy});
+    if (listed.empty())
+        listed = co_await session.InsertFiles({file}, {std::make_shared<CustomFile>(copy)}, {.UpdateOrder = true});
+    if (listed.empty())
+        co_return;
+    session.SetCurrentFile(listed.front(), !session.SelectedFiles().empty());
+    ui.ToggleMainMenu(true);
+}
+
 Task<bool> WorkspaceFileManager::OpenFileWith(CustomFilePtr file) {
     return file ? Launcher::OpenWith(file->File()->Path()) : Task<bool>::FromResult(false);
 }

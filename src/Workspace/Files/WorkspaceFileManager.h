@@ -35,6 +35,8 @@ public:
     /// `promptForSaveName`, and without a value when the first way fails. Gives the copy, which the caller may list.
     Task<StorageFilePtr> DuplicateFile(CustomFilePtr file, std::optional<bool> promptForSaveName = {},
                                        bool showErrorOnFailure = true);
+    /// The same, and lists the copy after the file and makes it current.
+    Task<> DuplicateAndShowFile(CustomFilePtr file);
 
     // These tell whether the desktop took the request.
     Task<bool> OpenFileWith(CustomFilePtr file);

@@ -60,6 +60,12 @@ void WorkspaceMediaLayoutManager::ReleaseVisibleArea(bool resetZoom) {
     edit->ClearVisibleArea(resetZoom);
 }
 
+void WorkspaceMediaLayoutManager::ResetVisibleArea() {
+    const auto edit = Edit();
+    edit->SetVisibleAreaDirect(edit->GetVisibleAreaRatioFromSettings(), {});
+    edit->SetZoomFromCurrentZoomOption();
+}
+
 Task<> WorkspaceMediaLayoutManager::ShowZoomToSizeDialog() {
     if (!zoomToSizeDialog)
         zoomToSizeDialog = std::make_unique<ZoomToSizeDialog>(&ui);

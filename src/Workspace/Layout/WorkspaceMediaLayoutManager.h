@@ -53,6 +53,8 @@ public:
     Editor Edit() { return Editor(*this); }
 
     void ReleaseVisibleArea(bool resetZoom);
+    /// Goes back to the initial viewport of the settings, if there is one.
+    void ResetVisibleArea();
     /// Asks for a size on the screen, and zooms to it.
     Task<> ShowZoomToSizeDialog();
     /// For as long as the image moves by fractions of a pixel.

@@ -115,6 +115,8 @@ Q_SIGNALS:
     void OngoingManipulationsCanceled();
     void CurrentMediaControlsInfoRequested(Vistaloom::MediaControlsInfo& info);
 
+    /// The page raises this when it has changed `OpenPanels`.
+    void OpenPanelsChanged();
     void PointerOverUIPartChanged();
     void IsMainMenuOpenChanged();
     void HasWindowActivatedChanged();
