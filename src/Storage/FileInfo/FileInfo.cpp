@@ -239,10 +239,7 @@ QString ColorSpaceText(const ExtraPropertiesFromMediaSource& decoded, const Sess
 }
 
 void DescribeVideo(FileInfo& info, const Agreement& shared) {
-    info.DurationString = TextOf(shared.NonZero(&Basic::Duration), [](TimeSpan duration) {
-        const auto hours = static_cast<long long>(duration.TotalHours());
-        return QString::asprintf("%02lld:%02d:%02d", hours, duration.Minutes(), duration.Seconds());
-    });
+    info.DurationString = TextOf(shared.NonZero(&Basic::Duration), FileInfoText::GetDurationString);
     info.SubtitleString = shared.Text(&Video::Subtitle, &info.SubtitleIsDifferent);
     info.PublisherString = shared.Text(&Video::Publisher, &info.PublisherIsDifferent);
     info.YearString = NumberText(shared.NonZero(&Video::Year, &info.YearIsDifferent), u"0");

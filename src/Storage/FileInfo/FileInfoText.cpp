@@ -56,6 +56,11 @@ QString GetExposureTimeString(double seconds) {
     return ratio.isEmpty() ? ratio : ratio + " s";
 }
 
+QString GetDurationString(TimeSpan duration) {
+    const auto hours = static_cast<long long>(duration.TotalHours());
+    return QString::asprintf("%02lld:%02d:%02d", hours, duration.Minutes(), duration.Seconds());
+}
+
 QString GetFileSizeString(double bytes) {
     return FormatNumber(bytes / 1000, u"0") + " kB";
 }

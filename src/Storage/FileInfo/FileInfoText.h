@@ -1,6 +1,8 @@
 // A file's properties as people read them, in the user's locale.
 #pragma once
 
+#include "Platform/TimeSpan.h"
+
 #include <QStringList>
 
 #include <cstdint>
@@ -20,6 +22,8 @@ QString DoubleToRatioString(double value);
 QString GetAspectRatioString(double widthOverHeight);
 /// "1/250 s"
 QString GetExposureTimeString(double seconds);
+/// "01:02:03"
+QString GetDurationString(TimeSpan duration);
 QString GetFileSizeString(double bytes);
 QString GetFNumberString(double value);
 QString GetIsoSpeedString(std::uint32_t value);
