@@ -33,6 +33,11 @@ public:
 
     /// The page calls this for every move of the pointer.
     void HandlePointerMoved();
+    /// Does not wait for the pointer to rest, provided that the cursor hides by itself at all.
+    void HideUntilPointerMoves() {
+        lastPointerMoveTime -= AutoHideCursorTime;
+        Update();
+    }
     void SetAutoHideCursor(bool isOn);
     CustomDeferral BlockAutoHideCursor() { return blocks.GetDeferral(); }
 

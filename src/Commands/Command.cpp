@@ -1,0 +1,55 @@
+#include "Commands/Command.h"
+
+#include "Commands/Rows/CommandRows.h"
+
+namespace Vistaloom {
+
+namespace {
+
+CommandCall MakeCall(const Command& command, const WindowContext& context, CommandFilesRule files) {
+    if (!command.Files)
+        return {context, {}};
+    return {context, (files ? files : command.Files)(context.Workspace)};
+}
+
+bool Allows(const Command& command, const CommandCall& call) {
+    return (!command.Files || !call.Files.empty()) && (!command.When || command.When(call));
+}
+
+std::map<CommandId, Command> MakeTable() {
+    std::map<CommandId, Command> table;
+    for (const auto rows : {FileCommands, ViewCommands, NavigationCommands, WindowCommands}) {
+        for (const Command& row : rows())
+            table.emplace(row.Id, row);
+    }
+    return table;
+}
+
+} // namespace
+
+bool Command::IsAvailable(const WindowContext& context, CommandFilesRule files) const {
+    return Allows(*this, MakeCall(*this, context, files));
+}
+
+QString Command::LabelFor(const WindowContext& context, CommandFilesRule files) const {
+    return PluralLabel && MakeCall(*this, context, files).Files.size() > 1 ? PluralLabel : Label;
+}
+
+bool Command::Execute(const WindowContext& context, CommandFilesRule files) const {
+    const CommandCall call = MakeCall(*this, context, files);
+    if (!Allows(*this, call))
+        return false;
+    Run(call);
+    return true;
+}
+
+bool Command::ExecuteForKey(const WindowContext& context) const {
+    return (!KeyWhen || KeyWhen(MakeCall(*this, context, nullptr))) && Execute(context);
+}
+
+const Command& GetCommand(CommandId id) {
+    static const auto table = MakeTable();
+    return table.at(id);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,122 @@
+#include "Commands/Rows/CommandRows.h"
+#include "CoreComponents/Contracts/PanelOptions.h"
+#include "Session/PhotoSession.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Files/WorkspaceClipboardManager.h"
+#include "Workspace/Files/WorkspaceFileManager.h"
+#include "Workspace/Files/WorkspaceQuickAccessListManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+
+namespace Vistaloom {
+
+namespace {
+
+using Action = AppKeyboardShortcutAction;
+using Call = const CommandCall&;
+
+bool ShowsTools(Call call) {
+    return call.Workspace.Settings().ShowToolsButton;
+}
+
+void Copy(Call call) {
+    if (call.Files.size() > 1)
+        call.Workspace.Clipboard().CopyFilesToClipboard(call.Files, false);
+    else
+        call.Workspace.Clipboard().CopyFileToClipboard(call.Files.front());
+}
+
+void Rename(Call call) {
+    call.Workspace.TogglePanel(
+        PanelType::MediaInfoPanel,
+        {.ShowOrHide = true, .PanelOptions = MediaInfoPanelOpenOptions{.SelectRenameFile = true}});
+}
+
+void ToggleFlag(Call call) {
+    if (std::ranges::all_of(call.Files, &CustomFile::IsFlagged))
+        call.Workspace.Session().UnflagFiles(call.Files);
+    else
+        call.Workspace.Session().FlagFiles(call.Files);
+}
+
+/// Turns the view that the window remembers for each file. The files stay as they are.
+void RotateClockwise(Call call) {
+    WorkspaceMediaLayoutManager& layout = call.Workspace.Layout();
+    for (const CustomFilePtr& file : call.Files) {
+        // Not the current file: while that is loading, the layout is still that of the one before.
+        const bool isShown = file == call.Workspace.Media().CurrentlyVisibleFile();
+        auto& saved = file->SavedProperties().FlipRotation;
+        CustomFlipRotation turned = isShown ? layout.State().FlipRotation() : saved.value_or(CustomFlipRotation{});
+        turned.Rotation += turned.Rotation >= 270 ? -270 : 90;
+        saved = turned.IsIdentity() ? std::nullopt : std::optional(turned);
+        if (isShown) {
+            const auto edit = layout.Edit();
+            edit->SetRotation(turned, true);
+            edit->SetZoomFromCurrentZoomOption();
+        }
+    }
+}
+
+} // namespace
+
+std::vector<Command> FileCommands() {
+    return {
+        {.Id = Action::Copy,
+         .Icon = "files"_icon,
+         .Label = "Copy",
+         .PluralLabel = "Copy files",
+         .Files = CommandFiles::SeveralOrGridSelectionOrCurrent,
+         .Run = Copy},
+        {.Id = Action::Cut,
+         .Icon = "scissors"_icon,
+         .Label = "Cut",
+         .PluralLabel = "Cut files",
+         .Files = CommandFiles::SelectionOrCurrent,
+         .Run = [](Call call) { call.Workspace.Clipboard().CopyFilesToClipboard(call.Files, true); }},
+        {.Id = Action::Paste,
+         .Icon = "clipboard"_icon,
+         .Label = "Paste",
+         .When = [](Call call) { return call.Workspace.Session().SelectedFiles().size() <= 1; },
+         .Run = [](Call call) { call.Workspace.Clipboard().PasteFromClipboard(); }},
+        {.Id = Action::RenameCurrentFile,
+         .Icon = "input-cursor-text"_icon,
+         .Label = "Rename",
+         .Files = CommandFiles::Current,
+         .When = [](Call call) { return call.Features.Has(PanelType::MediaInfoPanel); },
+         .KeyWhen = ShowsTools,
+         .Run = Rename},
+        {.Id = Action::Delete,
+         .Icon = "trash3"_icon,
+         .Label = "Delete file",
+         .PluralLabel = "Delete files",
+         .Files = CommandFiles::ShownSelectionOrCurrent,
+         .KeyWhen = [](Call call) { return call.Workspace.Settings().EnableDeleteKey; },
+         .Run = [](Call call) { call.Workspace.Files().ConfirmDeleteFiles(call.Files); }},
+        {.Id = Action::ReloadSelectedFiles,
+         .Icon = "arrow-repeat"_icon,
+         .Label = "Reload file",
+         .PluralLabel = "Reload files",
+         .Files = CommandFiles::SeveralOrCurrent,
+         .Run = [](Call call) { call.Workspace.Media().ForceReloadFiles(call.Files); }},
+        {.Id = Action::AddCurrentFileToQuickAccessList,
+         .Icon = "bookmark-plus"_icon,
+         .Label = "Add to quick access",
+         .Files = CommandFiles::Current,
+         .Run = [](Call call) { call.Workspace.QuickAccess().AddCurrentFileToQuickAccessList(); }},
+        {.Id = Action::ToggleFlag,
+         .Icon = "flag"_icon,
+         .Label = "Flag",
+         .PluralLabel = "Flag files",
+         .Files = CommandFiles::CurrentAloneOrSelection,
+         .Run = ToggleFlag},
+        {.Id = Action::RotateClockwise,
+         .Icon = "arrow-clockwise"_icon,
+         .Label = "Rotate 90°",
+         .Files = CommandFiles::SelectionOrCurrent,
+         .KeyWhen = ShowsTools,
+         .Run = RotateClockwise},
+    };
+}
+
+} // namespace Vistaloom

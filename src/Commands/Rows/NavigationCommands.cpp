@@ -1,0 +1,73 @@
+#include "Commands/Rows/CommandRows.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Media/WorkspacePlaybackManager.h"
+#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
+#include "Workspace/Window/WorkspaceCursorManager.h"
+
+namespace Vistaloom {
+
+namespace {
+
+using Action = AppKeyboardShortcutAction;
+using Call = const CommandCall&;
+using Navigation = WorkspaceMediaNavigationManager;
+
+/// A move that is not possible does nothing, so it needs no condition.
+Command Move(Action action, Icon icon, const char* label, void (Navigation::*move)()) {
+    return {.Id = action, .Icon = icon, .Label = label, .Run = [move](Call call) {
+                (call.Workspace.Navigation().*move)();
+            }};
+}
+
+Command Seek(Action action, Icon icon, const char* label, MediaKnownSeekPosition position, std::optional<bool> pause) {
+    return {.Id = action, .Icon = icon, .Label = label, .Run = [position, pause](Call call) {
+                call.Workspace.Playback().MediaGoToKnownSeekPosition(position, pause);
+            }};
+}
+
+void ToggleSlideshow(Call call) {
+    Navigation& navigation = call.Workspace.Navigation();
+    if (navigation.IsPlayingSlideshow())
+        return navigation.PauseSlideshow();
+    navigation.PlaySlideshow();
+    if (!navigation.IsPlayingSlideshow())
+        return;
+    call.Workspace.ToggleMainMenu(false);
+    call.Workspace.Cursor().HideUntilPointerMoves();
+}
+
+bool CanToggleSlideshow(Call call) {
+    return call.Workspace.IsPlayingSlideshow() || call.Workspace.Navigation().CanPlaySlideshow();
+}
+
+} // namespace
+
+std::vector<Command> NavigationCommands() {
+    using Position = MediaKnownSeekPosition;
+    return {
+        Move(Action::NextFile, "chevron-right"_icon, "Next", &Navigation::ShowNextPicture),
+        Move(Action::PreviousFile, "chevron-left"_icon, "Previous", &Navigation::ShowPreviousPicture),
+        Move(Action::LastFile, "skip-end"_icon, "Last", &Navigation::ShowLastPicture),
+        Move(Action::FirstFile, "skip-start"_icon, "First", &Navigation::ShowFirstPicture),
+        {.Id = Action::PauseSlideshow,
+         .Icon = "pause"_icon,
+         .Label = "Pause slideshow",
+         .When = [](Call call) { return call.Workspace.IsPlayingSlideshow(); },
+         .Run = [](Call call) { call.Workspace.Navigation().PauseSlideshow(); }},
+        {.Id = Action::ToggleSlideshow,
+         .Icon = "play"_icon,
+         .Label = "Slideshow",
+         .When = CanToggleSlideshow,
+         .Run = ToggleSlideshow},
+        {.Id = Action::TogglePlayMedia,
+         .Icon = "play-circle"_icon,
+         .Label = "Play or pause",
+         .Run = [](Call call) { call.Workspace.Playback().TogglePlayMedia(); }},
+        Seek(Action::NextFrame, "chevron-bar-right"_icon, "Next frame", Position::NextFrame, false),
+        Seek(Action::PreviousFrame, "chevron-bar-left"_icon, "Previous frame", Position::PreviousFrame, false),
+        Seek(Action::SkipForward, "skip-forward"_icon, "Skip forward", Position::SkipForward, {}),
+        Seek(Action::SkipBackward, "skip-backward"_icon, "Skip backward", Position::SkipBackward, {}),
+    };
+}
+
+} // namespace Vistaloom
