@@ -12,13 +12,10 @@ CommandCall MakeCall(const Command& command, const WindowContext& context, Comma
     return {context, (files ? files : command.Files)(context.Workspace)};
 }
 
-bool Allows(const Command& command, const CommandCall& call) {
-    return (!command.Files || !call.Files.empty()) && (!command.When || command.When(call));
-}
-
 std::map<CommandId, Command> MakeTable() {
     std::map<CommandId, Command> table;
-    for (const auto rows : {FileCommands, ViewCommands, NavigationCommands, WindowCommands}) {
+    for (const auto rows : {FileCommands, ToolCommands, SelectionCommands, ViewCommands, LayoutCommands,
+                            NavigationCommands, WindowCommands}) {
         for (const Command& row : rows())
             table.emplace(row.Id, row);
     }
@@ -27,8 +24,12 @@ std::map<CommandId, Command> MakeTable() {
 
 } // namespace
 
+bool Command::Allows(const CommandCall& call) const {
+    return ExistsIn(call.Features) && (!Files || !call.Files.empty()) && (!When || When(call));
+}
+
 bool Command::IsAvailable(const WindowContext& context, CommandFilesRule files) const {
-    return Allows(*this, MakeCall(*this, context, files));
+    return Allows(MakeCall(*this, context, files));
 }
 
 QString Command::LabelFor(const WindowContext& context, CommandFilesRule files) const {
@@ -37,7 +38,7 @@ QString Command::LabelFor(const WindowContext& context, CommandFilesRule files) 
 
 bool Command::Execute(const WindowContext& context, CommandFilesRule files) const {
     const CommandCall call = MakeCall(*this, context, files);
-    if (!Allows(*this, call))
+    if (!Allows(call))
         return false;
     Run(call);
     return true;

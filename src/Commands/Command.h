@@ -21,19 +21,32 @@ struct CommandCall : WindowContext {
     CustomFileList Files;
 };
 
+using CommandCondition = std::function<bool(const CommandCall&)>;
+
 struct Command {
     CommandId Id;
     Vistaloom::Icon Icon;
     const char* Label = "";
     /// In place of the label, for several files.
     const char* PluralLabel = nullptr;
+    /// For the tool tip, where the label is not enough.
+    const char* Description = nullptr;
     /// What it acts on, unless a menu has a rule of its own. Null when it needs no files; otherwise it needs one.
     CommandFilesRule Files = nullptr;
+    /// Without that, the command is shown nowhere.
+    std::function<bool(const FeatureRegistry&)> Needs;
     /// Any further condition.
-    std::function<bool(const CommandCall&)> When;
+    CommandCondition When;
     /// One that holds for its keys alone.
-    std::function<bool(const CommandCall&)> KeyWhen;
+    CommandCondition KeyWhen;
+    /// One that holds for its buttons alone.
+    CommandCondition MenuWhen;
+    /// What it switches on is on: a panel is open, a mode is chosen.
+    CommandCondition IsOn;
     std::function<void(const CommandCall&)> Run;
+
+    bool ExistsIn(const FeatureRegistry& features) const { return !Needs || Needs(features); }
+    bool Allows(const CommandCall& call) const;
 
     // In these, `files` replaces the command's own rule.
     bool IsAvailable(const WindowContext& context, CommandFilesRule files = nullptr) const;

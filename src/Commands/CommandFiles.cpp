@@ -23,6 +23,10 @@ CustomFileList Current(const CombinedWorkspace& workspace) {
     return file && !workspace.IsCurrentFileBlanked() ? CustomFileList{file} : CustomFileList{};
 }
 
+CustomFileList Selection(const CombinedWorkspace& workspace) {
+    return workspace.Session().SelectedFiles();
+}
+
 CustomFileList SelectionOrCurrent(const CombinedWorkspace& workspace) {
     return SelectionIfAtLeast(1, workspace);
 }
@@ -33,6 +37,10 @@ CustomFileList SeveralOrCurrent(const CombinedWorkspace& workspace) {
 
 CustomFileList SeveralOrGridSelectionOrCurrent(const CombinedWorkspace& workspace) {
     return SelectionIfAtLeast(workspace.CurrentViewMode() == UIMediaViewModeOption::Grid ? 1 : 2, workspace);
+}
+
+CustomFileList SeveralOrCurrentOrSelected(const CombinedWorkspace& workspace) {
+    return SelectionIfAtLeast(Current(workspace).empty() ? 1 : 2, workspace);
 }
 
 CustomFileList ShownSelectionOrCurrent(const CombinedWorkspace& workspace) {

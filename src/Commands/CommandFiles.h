@@ -12,12 +12,15 @@ using CommandFilesRule = CustomFileList (*)(const CombinedWorkspace&);
 namespace CommandFiles {
 
 CustomFileList Current(const CombinedWorkspace& workspace);
+CustomFileList Selection(const CombinedWorkspace& workspace);
 /// The selection unless it is empty.
 CustomFileList SelectionOrCurrent(const CombinedWorkspace& workspace);
 /// The selection when it is of several files.
 CustomFileList SeveralOrCurrent(const CombinedWorkspace& workspace);
 /// The same, but in the grid one selected file is enough.
 CustomFileList SeveralOrGridSelectionOrCurrent(const CombinedWorkspace& workspace);
+/// A selection of several, or else the current file, or else the one selected file.
+CustomFileList SeveralOrCurrentOrSelected(const CombinedWorkspace& workspace);
 /// The selection while thumbnails show it, unless it is empty.
 CustomFileList ShownSelectionOrCurrent(const CombinedWorkspace& workspace);
 /// The current file while it is shown alone, and otherwise the selection.

@@ -42,6 +42,8 @@ struct FeatureRegistry {
     std::map<ViewDialogType, std::function<Task<>(WindowContext)>> ViewDialogs;
     /// As a side bar it gets the width of its size hint and as a bottom bar the height, up to half of the window.
     Factory<QWidget> ThumbnailGrid;
+    /// The foot of the more menu. Following one of its links closes the flyout that it lies in.
+    Factory<QWidget> AboutControl;
 
     bool Has(PanelType type) const { return Panels.contains(type); }
     bool Has(OverlayType type) const { return Overlays.contains(type); }

@@ -7,6 +7,12 @@ namespace Vistaloom {
 
 /// The clipboard, deleting, flags and rotation.
 std::vector<Command> FileCommands();
+/// Removing and duplicating files, and handing them to other windows and programs.
+std::vector<Command> ToolCommands();
+/// Selecting, and filtering by flags.
+std::vector<Command> SelectionCommands();
+/// The zoom levels, visible areas and view modes that menus choose from.
+std::vector<Command> LayoutCommands();
 /// Zoom, pan and the view modes.
 std::vector<Command> ViewCommands();
 /// Stepping, the slideshow and playback.

@@ -1,3 +1,4 @@
+#include "Commands/Rows/CommandConditions.h"
 #include "Commands/Rows/CommandRows.h"
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "Session/PhotoSession.h"
@@ -13,11 +14,12 @@ namespace Vistaloom {
 
 namespace {
 
+using namespace CommandConditions;
 using Action = AppKeyboardShortcutAction;
 using Call = const CommandCall&;
 
-bool ShowsTools(Call call) {
-    return call.Workspace.Settings().ShowToolsButton;
+bool AreAllFlagged(Call call) {
+    return std::ranges::all_of(call.Files, &CustomFile::IsFlagged);
 }
 
 void Copy(Call call) {
@@ -34,7 +36,7 @@ void Rename(Call call) {
 }
 
 void ToggleFlag(Call call) {
-    if (std::ranges::all_of(call.Files, &CustomFile::IsFlagged))
+    if (AreAllFlagged(call))
         call.Workspace.Session().UnflagFiles(call.Files);
     else
         call.Workspace.Session().FlagFiles(call.Files);
@@ -66,18 +68,23 @@ std::vector<Command> FileCommands() {
          .Icon = "files"_icon,
          .Label = "Copy",
          .PluralLabel = "Copy files",
+         .Description = "Copy to the clipboard",
          .Files = CommandFiles::SeveralOrGridSelectionOrCurrent,
          .Run = Copy},
         {.Id = Action::Cut,
          .Icon = "scissors"_icon,
          .Label = "Cut",
          .PluralLabel = "Cut files",
+         .Description = "Cut to the clipboard, to be moved by pasting",
          .Files = CommandFiles::SelectionOrCurrent,
+         .MenuWhen = ShowsTools,
          .Run = [](Call call) { call.Workspace.Clipboard().CopyFilesToClipboard(call.Files, true); }},
         {.Id = Action::Paste,
          .Icon = "clipboard"_icon,
          .Label = "Paste",
-         .When = [](Call call) { return call.Workspace.Session().SelectedFiles().size() <= 1; },
+         .Description = "Open the files or the picture in the clipboard",
+         .KeyWhen = HasAtMostOneSelected,
+         .MenuWhen = [](Call call) { return call.Workspace.Clipboard().CanPaste(); },
          .Run = [](Call call) { call.Workspace.Clipboard().PasteFromClipboard(); }},
         {.Id = Action::RenameCurrentFile,
          .Icon = "input-cursor-text"_icon,
@@ -88,8 +95,9 @@ std::vector<Command> FileCommands() {
          .Run = Rename},
         {.Id = Action::Delete,
          .Icon = "trash3"_icon,
-         .Label = "Delete file",
+         .Label = "Delete",
          .PluralLabel = "Delete files",
+         .Description = "Move to the trash",
          .Files = CommandFiles::ShownSelectionOrCurrent,
          .KeyWhen = [](Call call) { return call.Workspace.Settings().EnableDeleteKey; },
          .Run = [](Call call) { call.Workspace.Files().ConfirmDeleteFiles(call.Files); }},
@@ -103,12 +111,15 @@ std::vector<Command> FileCommands() {
          .Icon = "bookmark-plus"_icon,
          .Label = "Add to quick access",
          .Files = CommandFiles::Current,
+         .Needs = [](const FeatureRegistry& features) { return features.Has(PanelType::QuickAccessListPanel); },
          .Run = [](Call call) { call.Workspace.QuickAccess().AddCurrentFileToQuickAccessList(); }},
         {.Id = Action::ToggleFlag,
          .Icon = "flag"_icon,
          .Label = "Flag",
          .PluralLabel = "Flag files",
+         .Description = "Mark files in this window, to filter or select by",
          .Files = CommandFiles::CurrentAloneOrSelection,
+         .IsOn = AreAllFlagged,
          .Run = ToggleFlag},
         {.Id = Action::RotateClockwise,
          .Icon = "arrow-clockwise"_icon,

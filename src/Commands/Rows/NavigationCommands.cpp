@@ -12,11 +12,13 @@ using Action = AppKeyboardShortcutAction;
 using Call = const CommandCall&;
 using Navigation = WorkspaceMediaNavigationManager;
 
-/// A move that is not possible does nothing, so it needs no condition.
-Command Move(Action action, Icon icon, const char* label, void (Navigation::*move)()) {
-    return {.Id = action, .Icon = icon, .Label = label, .Run = [move](Call call) {
-                (call.Workspace.Navigation().*move)();
-            }};
+/// A move that is not possible does nothing, so only its buttons need a condition.
+Command Move(Action action, Icon icon, const char* label, void (Navigation::*move)(), bool (Navigation::*can)() const) {
+    return {.Id = action,
+            .Icon = icon,
+            .Label = label,
+            .MenuWhen = [can](Call call) { return (call.Workspace.Navigation().*can)(); },
+            .Run = [move](Call call) { (call.Workspace.Navigation().*move)(); }};
 }
 
 Command Seek(Action action, Icon icon, const char* label, MediaKnownSeekPosition position, std::optional<bool> pause) {
@@ -45,15 +47,23 @@ bool CanToggleSlideshow(Call call) {
 std::vector<Command> NavigationCommands() {
     using Position = MediaKnownSeekPosition;
     return {
-        Move(Action::NextFile, "chevron-right"_icon, "Next", &Navigation::ShowNextPicture),
-        Move(Action::PreviousFile, "chevron-left"_icon, "Previous", &Navigation::ShowPreviousPicture),
-        Move(Action::LastFile, "skip-end"_icon, "Last", &Navigation::ShowLastPicture),
-        Move(Action::FirstFile, "skip-start"_icon, "First", &Navigation::ShowFirstPicture),
+        Move(Action::NextFile, "chevron-right"_icon, "Next", &Navigation::ShowNextPicture,
+             &Navigation::CanShowNextPicture),
+        Move(Action::PreviousFile, "chevron-left"_icon, "Previous", &Navigation::ShowPreviousPicture,
+             &Navigation::CanShowPreviousPicture),
+        Move(Action::LastFile, "skip-end"_icon, "Last", &Navigation::ShowLastPicture, &Navigation::CanShowLastPicture),
+        Move(Action::FirstFile, "skip-start"_icon, "First", &Navigation::ShowFirstPicture,
+             &Navigation::CanShowFirstPicture),
         {.Id = Action::PauseSlideshow,
          .Icon = "pause"_icon,
          .Label = "Pause slideshow",
          .When = [](Call call) { return call.Workspace.IsPlayingSlideshow(); },
          .Run = [](Call call) { call.Workspace.Navigation().PauseSlideshow(); }},
+        {.Id = MenuCommand::PlaySlideshow,
+         .Icon = "play"_icon,
+         .Label = "Play slideshow",
+         .When = [](Call call) { return call.Workspace.Navigation().CanPlaySlideshow(); },
+         .Run = [](Call call) { call.Workspace.Navigation().PlaySlideshow(); }},
         {.Id = Action::ToggleSlideshow,
          .Icon = "play"_icon,
          .Label = "Slideshow",

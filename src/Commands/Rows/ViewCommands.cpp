@@ -2,6 +2,7 @@
 #include "Session/PhotoSession.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -70,6 +71,20 @@ void ExitCurrentView(Call call) {
         ToggleThumbnailView(call);
 }
 
+template <class Option>
+bool IsToggledByHand(Option option) {
+    return option == Option::OnManualToggle || option == Option::Always;
+}
+
+bool HasControlsToToggle(Call call) {
+    const SessionSettings& settings = call.Workspace.Settings();
+    const WorkspacePlaybackManager& playback = call.Workspace.Playback();
+    if (playback.CurrentlyVisibleMediaIsVideo())
+        return IsToggledByHand(settings.VideoSettings.ShowControls);
+    return playback.CurrentlyVisibleMediaIsMultiFrameEnabled() &&
+           IsToggledByHand(settings.MultiFrameImageSettings.ShowControls);
+}
+
 } // namespace
 
 std::vector<Command> ViewCommands() {
@@ -100,10 +115,12 @@ std::vector<Command> ViewCommands() {
          .Icon = "card-text"_icon,
          .Label = "Captions",
          .When = [](Call call) { return call.Workspace.Settings().ShowCaptions != ShowCaptionsOption::Never; },
+         .IsOn = [](Call call) { return call.Workspace.UI().IsCurrentImageCaptionVisible; },
          .Run = [](Call call) { call.Workspace.UI().ToggleCaptions({}); }},
         {.Id = Action::ToggleMediaControls,
          .Icon = "play-btn"_icon,
          .Label = "Media controls",
+         .MenuWhen = HasControlsToToggle,
          .Run = [](Call call) { call.Workspace.UI().ToggleMediaControls({}, true); }},
     };
 }

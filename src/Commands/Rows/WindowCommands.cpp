@@ -1,4 +1,6 @@
+#include "Commands/Rows/CommandConditions.h"
 #include "Commands/Rows/CommandRows.h"
+#include "CoreComponents/Contracts/PanelOptions.h"
 #include "Launch/AppWindowingHelper.h"
 #include "Session/PhotoSession.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -10,6 +12,7 @@ namespace Vistaloom {
 
 namespace {
 
+using namespace CommandConditions;
 using Action = AppKeyboardShortcutAction;
 using Call = const CommandCall&;
 
@@ -17,8 +20,16 @@ bool IsDialogOpen(Call call) {
     return call.Workspace.CurrentlyOpenDialog() != nullptr;
 }
 
-bool HasAtMostOneSelected(Call call) {
-    return call.Workspace.Session().SelectedFiles().size() <= 1;
+bool CanHideMenu(Call call) {
+    return call.Workspace.Settings().HideMenuOption != HideMenuOption::Never;
+}
+
+bool IsLoggingErrors(Call call) {
+    return call.Workspace.Session().SavedAppSettings().ErrorLogging != AppErrorLoggingOption::None;
+}
+
+bool IsWatchingFolders(Call call) {
+    return call.Workspace.Settings().WatchFolderContents && call.Workspace.Session().CanClearSession();
 }
 
 bool IsAboutOneFile(Call call) {
@@ -32,8 +43,9 @@ bool ShowsOneImage(Call call) {
 struct PanelNeeds {
     CommandFilesRule Files = nullptr;
     bool (*When)(Call) = nullptr;
-    /// Its keys go with the tools button.
+    /// Its keys and its buttons go with the tools button.
     bool IsTool = false;
+    std::any Options = {};
 };
 
 Command Panel(CommandId id, Icon icon, const char* label, PanelType panel, PanelNeeds needs = {}) {
@@ -41,12 +53,23 @@ Command Panel(CommandId id, Icon icon, const char* label, PanelType panel, Panel
             .Icon = icon,
             .Label = label,
             .Files = needs.Files,
-            .When = [=](Call call) { return call.Features.Has(panel) && (!needs.When || needs.When(call)); },
-            .KeyWhen =
-                [=](Call call) {
-                    return !IsDialogOpen(call) && (!needs.IsTool || call.Workspace.Settings().ShowToolsButton);
-                },
-            .Run = [=](Call call) { call.Workspace.TogglePanel(panel, {}); }};
+            .Needs = [=](const FeatureRegistry& features) { return features.Has(panel); },
+            .When = needs.When,
+            .KeyWhen = [=](Call call) { return !IsDialogOpen(call) && (!needs.IsTool || ShowsTools(call)); },
+            .MenuWhen = needs.IsTool ? ShowsTools : nullptr,
+            .IsOn = [=](Call call) { return call.Workspace.IsPanelOpen(panel); },
+            .Run = [=](Call call) { call.Workspace.TogglePanel(panel, {.PanelOptions = needs.Options}); }};
+}
+
+Command Flyout(MenuCommand id, Icon icon, const char* label, MainFlyoutType flyout) {
+    return {.Id = id, .Icon = icon, .Label = label, .Run = [=](Call call) {
+                call.Workspace.UI().ShowFlyout(flyout, {.ShowOrHide = std::nullopt});
+            }};
+}
+
+void CloseMenu(Call call) {
+    call.Workspace.TogglePanel(PanelType::None, {.DoNotHidePinnedPanels = true});
+    call.Workspace.ToggleMainMenu(false);
 }
 
 Command Picker(Action action, Icon icon, const char* label, ViewDialogType dialog) {
@@ -74,6 +97,7 @@ std::vector<Command> WindowCommands() {
         {.Id = Action::ToggleFullScreen,
          .Icon = "arrows-fullscreen"_icon,
          .Label = "Full screen",
+         .IsOn = [](Call call) { return call.Workspace.UI().IsInFullscreenMode(); },
          .Run = ToggleFullScreen},
         {.Id = Action::CloseOpenDialogAndStopProcessing,
          .Icon = "x-lg"_icon,
@@ -87,7 +111,19 @@ std::vector<Command> WindowCommands() {
         {.Id = Action::ToggleMainMenu,
          .Icon = "menu-button-wide"_icon,
          .Label = "Main menu",
+         .MenuWhen = CanHideMenu,
+         .IsOn = [](Call call) { return call.Workspace.IsMainMenuOpen(); },
          .Run = [](Call call) { call.Workspace.ToggleMainMenu({}); }},
+        {.Id = MenuCommand::CloseMenu,
+         .Icon = "chevron-up"_icon,
+         .Label = "Hide the menu",
+         .When = CanHideMenu,
+         .Run = CloseMenu},
+
+        Flyout(MenuCommand::MoreMenu, "three-dots"_icon, "Help and more", MainFlyoutType::MoreMenu),
+        Flyout(MenuCommand::ViewMenu, "grid"_icon, "View, order and filter", MainFlyoutType::ViewMenu),
+        Flyout(MenuCommand::ZoomMenu, "zoom-in"_icon, "Zoom and visible area", MainFlyoutType::ZoomMenu),
+        Flyout(MenuCommand::ToolsMenu, "sliders"_icon, "Tools for files", MainFlyoutType::ToolsMenu),
 
         Panel(Action::ToggleWelcomePanel, "house"_icon, "Welcome", PanelType::WelcomePanel),
         Panel(Action::ToggleHelpPanel, "question-circle"_icon, "Help", PanelType::HelpPanel),
@@ -107,6 +143,16 @@ std::vector<Command> WindowCommands() {
               {.When = ShowsOneImage, .IsTool = true}),
         Panel(Action::ToggleImageInspectorPanel, "eyedropper"_icon, "Image inspector", PanelType::ImageInspectorPanel,
               {.Files = CommandFiles::Current, .When = ShowsOneImage}),
+        Panel(MenuCommand::WatchingPanel, "eye"_icon, "Watched folders", PanelType::WatchingPanel,
+              {.When = IsWatchingFolders}),
+        Panel(MenuCommand::ChangelogPanel, "stars"_icon, "What's new", PanelType::ChangelogPanel),
+        Panel(MenuCommand::ErrorLogPanel, "bug"_icon, "Error log", PanelType::LogViewerPanel,
+              {.When = IsLoggingErrors, .Options = LogViewerPanelOptions{LogViewerPanelLog::Error}}),
+        Panel(MenuCommand::ExportAsBase64Panel, "file-earmark-binary"_icon, "Export as Base64",
+              PanelType::ExportAsBase64Panel,
+              {.Files = CommandFiles::SeveralOrCurrentOrSelected, .When = HasOneFile, .IsTool = true}),
+        Panel(MenuCommand::ExportBuiltInColorProfilePanel, "palette"_icon, "Export a color profile",
+              PanelType::ExportBuiltInColorProfilePanel),
 
         Picker(Action::ToggleSelectFolderDialog, "folder2"_icon, "Open a folder", ViewDialogType::SelectFolderDialog),
         Picker(Action::ToggleSelectFilesDialog, "images"_icon, "Open files", ViewDialogType::SelectFilesDialog),

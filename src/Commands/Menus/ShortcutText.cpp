@@ -1,0 +1,31 @@
+#include "Commands/Menus/ShortcutText.h"
+
+#include "Settings/Model/SessionSettings.h"
+#include "Settings/Shortcuts/CustomKeyboardShortcutKnownKeys.h"
+#include "Settings/Shortcuts/CustomKeyboardShortcutsHelper.h"
+
+namespace Vistaloom {
+
+QStringList GetShortcutTexts(CommandId id, const SessionSettings& settings) {
+    const auto* action = std::get_if<AppKeyboardShortcutAction>(&id);
+    if (!action || *action == AppKeyboardShortcutAction::None || settings.DisableKeysAll)
+        return {};
+
+    using enum CustomKeyboardShortcutModifier;
+    QStringList texts;
+    for (const auto& shortcut :
+         CustomKeyboardShortcutsHelper::GetEffectiveShortcuts(settings.KeyboardShortcutSettings)) {
+        const auto* key = CustomKeyboardShortcutKnownKeys::GetCustomKeyboardShortcutKnownKey(shortcut.KeyCode);
+        if (shortcut.Action != *action || !key)
+            continue;
+        QString text;
+        for (const auto& [modifier, name] : {std::pair(Control, "Ctrl+"), {Shift, "Shift+"}, {Alt, "Alt+"}})
+            if (HasModifier(shortcut.Modifiers, modifier))
+                text += name;
+        texts << text + key->Name;
+    }
+    std::ranges::stable_sort(texts, {}, [](const QString& text) { return text.size(); });
+    return texts;
+}
+
+} // namespace Vistaloom
