@@ -32,6 +32,8 @@ FolderChange::Kind KindOf(std::uint32_t mask) {
         return Deleted;
     if (mask & IN_MOVED_FROM)
         return MovedFrom;
+    if (mask & IN_ATTRIB)
+        return Touched;
     return mask & IN_MOVED_TO ? MovedTo : Written;
 }
 

@@ -14,7 +14,8 @@ namespace Vistaloom {
 
 /// Something that happened to one name in a watched folder.
 struct FolderChange {
-    enum class Kind { Created, Deleted, Written, MovedFrom, MovedTo };
+    /// `Written` comes when the writer closes the file; `Touched` is a change of its dates or permissions.
+    enum class Kind { Created, Deleted, Written, Touched, MovedFrom, MovedTo };
 
     Kind What = Kind::Written;
     std::string Name;

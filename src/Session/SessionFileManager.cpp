@@ -1,9 +1,24 @@
 #include "Session/SessionFileManager.h"
 
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Vistaloom {
+namespace {
+
+/// Puts in place of each file the listed record that has its path, if there is one.
+void PreferListedRecords(CustomFileList& files, const CustomFileList& listed) {
+    std::unordered_map<std::string, CustomFilePtr*> byPath;
+    for (CustomFilePtr& file : files)
+        byPath.emplace(file->File()->PathBytes(), &file);
+    for (const CustomFilePtr& record : listed) {
+        if (const auto same = byPath.find(record->File()->PathBytes()); same != byPath.end())
+            *same->second = record;
+    }
+}
+
+} // namespace
 
 SessionFileManager::SessionFileManager(const Dispatcher& dispatcher, SessionFileList& list,
                                        CustomStorageFileMediaLoader& loader)
@@ -81,8 +96,13 @@ Task<CustomFileList> SessionFileManager::InsertFiles(InsertFileData place, Custo
     if (files.empty() || isDestroyed)
         co_return {};
 
-    list.Insert({{std::move(place), files}}, CustomFileAddedGroup::Single);
-    watcher.HandleLooseFilesAdded(files);
+    // The watcher may have listed a copy that we made while we were still making the next.
+    if (watcher.Settings().WatchFolderContents)
+        PreferListedRecords(files, list.Given().Files());
+    CustomFileList unlisted = files;
+    std::erase_if(unlisted, [&](const CustomFilePtr& file) { return list.Given().Contains(file); });
+    list.Insert({{std::move(place), unlisted}}, CustomFileAddedGroup::Single);
+    watcher.HandleLooseFilesAdded(unlisted);
     if (setCurrentFileIfNone)
         list.CorrectCurrentFileToMatchFilter();
     Notify();

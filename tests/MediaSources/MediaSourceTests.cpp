@@ -150,6 +150,32 @@ TEST_F(MediaSource, StepsThroughFrames) {
     EXPECT_EQ(source->CurrentFrameIndex(), 2u);
 }
 
+TEST_F(MediaSource, StandsOnAPageThatFailsAndComesBackFromIt) {
+    // An icon of two pictures, of which the second ends after its header.
+    const std::string good = MakePng({16, 16}, Qt::red), bad = MakePng({8, 8}, Qt::blue).substr(0, 33);
+    std::string icon;
+    const auto put = [&](std::initializer_list<std::size_t> words) {
+        for (const std::size_t word : words)
+            icon += {char(word), char(word >> 8)};
+    };
+    put({0, 1, 2});
+    put({0x1010, 0, 1, 32, good.size(), 0, 38, 0});
+    put({0x0808, 0, 1, 32, bad.size(), 0, 38 + good.size(), 0});
+    const auto source = Open(Write("a.ico", icon + good + bad));
+
+    bool hasFailed = false;
+    QObject::connect(source.get(), &Canvas::FrameFailed, [&] { hasFailed = true; });
+    source->GoToFrame(1, true, true);
+    ASSERT_TRUE(WaitUntil([&] { return hasFailed; }));
+    EXPECT_EQ(source->CurrentFrameIndex(), 1u);
+    EXPECT_FALSE(source->CurrentFrameForDisplay());
+    EXPECT_FALSE(source->GoingToFrameIndex());
+
+    source->GoToFrame(0, true, true);
+    ASSERT_TRUE(WaitUntil([&] { return source->CurrentFrameForDisplay() != nullptr; }));
+    EXPECT_EQ(source->CurrentFrameIndex(), 0u);
+}
+
 TEST_F(MediaSource, PlaysToItsEndAndRestartsFromThere) {
     const auto source = Open(Write("once.gif", MakeGif({16, 12}, {{Qt::red}, {Qt::green}, {Qt::blue}}, std::nullopt)));
     EXPECT_EQ(source->MaxLoopCount(), 1u);

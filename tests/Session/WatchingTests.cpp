@@ -1,6 +1,7 @@
 #include "Foundation/StringWithNumbersComparer.h"
 #include "Session/SessionFixture.h"
 
+#include <fstream>
 #include <random>
 
 namespace Vistaloom::Testing {
@@ -71,6 +72,45 @@ TEST_F(SessionWatching, OurOwnRenamesAndCopiesAreNotListedTwice) {
     ASSERT_TRUE(ComesToShow({"b.jpg", "e.jpg", "x.jpg"}));
     EXPECT_EQ(Records({"x.jpg", "b.jpg"}), records);
     EXPECT_FALSE(session.IsEnablingOrDisablingQueryWatchers());
+}
+
+TEST_F(SessionWatching, ACopyThatTheWatcherFoundFirstIsNotInsertedAgain) {
+    Open({"a.jpg"});
+    Write({"b.jpg"});
+    ASSERT_TRUE(ComesToShow({"a.jpg", "b.jpg"}));
+    Write({"c.jpg"});
+    const auto inserted = Await(session.AddFiles({NewRecord("b.jpg"), NewRecord("c.jpg")}));
+    Write({"d.jpg"});
+    ASSERT_TRUE(ComesToShow({"a.jpg", "b.jpg", "c.jpg", "d.jpg"}));
+    EXPECT_EQ(inserted, Records({"b.jpg", "c.jpg"}));
+}
+
+TEST_F(SessionWatching, AFileListedWhileItWasWrittenIsReadAgainWhenItIsFinished) {
+    Open({});
+    std::ofstream writer(folder / "a.jpg");
+    writer << "12" << std::flush;
+    fs::last_write_time(folder / "a.jpg", fs::last_write_time(folder / "a.jpg") - std::chrono::hours(1));
+    ASSERT_TRUE(ComesToShow({"a.jpg"}));
+    const CustomFilePtr file = Record("a.jpg");
+    Await(session.FileMediaLoader().LoadAllBasicPropertiesAsync({file}));
+
+    writer << "345";
+    writer.close();
+    EXPECT_TRUE(WaitUntil([&] { return file->BasicMediaProperties() && file->BasicMediaProperties()->FileSize == 5; }));
+}
+
+TEST_F(SessionWatching, CatchesUpWithChangesThatTheKernelDropped) {
+    Open({"a.jpg", "b.jpg", "gone.jpg"});
+    const CustomFilePtr kept = Record("b.jpg");
+    int capacity = 0;
+    std::ifstream("/proc/sys/fs/inotify/max_queued_events") >> capacity;
+    // In turns, since the kernel merges an event with an equal one before it.
+    for (int event = 0; event <= std::min(capacity, 100'000); ++event)
+        fs::permissions(folder / (event % 2 ? "a.jpg" : "b.jpg"), fs::perms::owner_all);
+    fs::remove(folder / "gone.jpg");
+    Write({"new.jpg"});
+    ASSERT_TRUE(ComesToShow({"a.jpg", "b.jpg", "new.jpg"}));
+    EXPECT_EQ(Record("b.jpg"), kept);
 }
 
 TEST_F(SessionWatching, AFileThatTheUserRemovedStaysOutForAsLongAsItExists) {

@@ -65,6 +65,22 @@ TEST_F(Thumbnails, AreColorManaged) {
     EXPECT_THAT(Make(plain, {.Width = 8, .OutputColorProfile = linear})->ImageSource, LooksLike(darker, 2));
 }
 
+TEST_F(Thumbnails, KeepTheHighlightsOfHdrPicturesApart) {
+    // As PQ these are about 360 and 2,700 cd/m², both far above white.
+    QImage picture = SolidImage({64, 16}, QColor(164, 164, 164));
+    for (int x = 32; x < 64; ++x) {
+        for (int y = 0; y < 16; ++y)
+            picture.setPixelColor(x, y, QColor(220, 220, 220));
+    }
+    const auto file = Add("a.png", MakePng(picture));
+    const auto pq = ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::Bt2020G2084);
+    for (const auto type : {AppGenerated, SystemOnly}) {
+        const QImage made =
+            Make(file, {.Width = 16, .ThumbnailType = type, .InputImageFallbackColorProfile = pq})->ImageSource;
+        EXPECT_LT(made.pixelColor(2, 2).green() + 15, made.pixelColor(13, 2).green());
+    }
+}
+
 TEST_F(Thumbnails, ComeFromTheDesktopsCacheOnlyWhenFreshAndLargeEnough) {
     const auto file = Add("a b.png", MakePng({400, 300}, Qt::red));
     const auto path = file->File()->Path();

@@ -84,7 +84,11 @@ QImage RenderThumbnail(ImageFramePtr frame, QSize size, const ImageCanvasProcess
                        const CancellationToken& cancellation) {
     const auto scale = Matrix3x2::CreateScale(double(size.width()) / frame->FullSize.width(),
                                               double(size.height()) / frame->FullSize.height());
-    return RenderImage(std::make_shared<const ImagePyramid>(std::move(frame)), options, scale, QRect({0, 0}, size),
+    // Eight bits hold no light above white, so the highlights of an HDR picture are compressed rather than clipped.
+    ImageCanvasProcessingOptions mapped = options;
+    mapped.AutoApplyHdrToneMapping = AutoApplyHdrToneMappingOption::Auto;
+    mapped.HdrToneMappingForInput = mapped.HdrToneMappingForOutput = HdrToneMappingOption::ReinhardExtended;
+    return RenderImage(std::make_shared<const ImagePyramid>(std::move(frame)), mapped, scale, QRect({0, 0}, size),
                        cancellation)
         .Image;
 }

@@ -18,7 +18,7 @@ RenderedImage RenderImage(const ImagePyramidPtr& image, const ImageCanvasProcess
                           const Matrix3x2& transform, QRect area, const CancellationToken& cancellation = {},
                           ImageCanvasProcessingCache* cache = nullptr);
 
-/// Renders the whole frame at `size`, as for a thumbnail.
+/// Renders the whole frame at `size`, as for a thumbnail. HDR light is always tone mapped, whatever the options say.
 QImage RenderThumbnail(ImageFramePtr frame, QSize size, const ImageCanvasProcessingOptions& options = {},
                        const CancellationToken& cancellation = {});
 

@@ -49,6 +49,8 @@ Task<> SessionFileOrderer::Order() {
         co_return;
     }
 
+    // A short list could otherwise be sorted inside the call that asks for it, or not, as the pool happens to be quick.
+    co_await Yield();
     const IndexedFileList& start = order->EqualKeys == FileOrder::Ties::AsGiven ? list.Given() : list.Ordered();
     const auto files = std::make_shared<const CustomFileList>(start.Files());
     const Permutation permutation =

@@ -111,13 +111,13 @@ Task<> CustomStorageItemsWatcher::RefreshChangedFolders() {
     const bool hasWork = !queue.empty();
 
     bool hasAdded = false;
-    bool hasRenamed = false;
+    bool hasNewKeys = false;
     for (; !queue.empty(); queue.pop_front()) {
         const auto [source, folder] = queue.front();
         try {
             const FolderUpdate::Result result = co_await Refresh(source, folder);
             hasAdded |= result.HasAdded;
-            hasRenamed |= !result.Renamed.empty();
+            hasNewKeys |= !result.Renamed.empty() || !result.Finished.empty();
             for (const ListedFolderPtr& subfolder : result.SubfoldersToScan) {
                 UpdateWatch(*subfolder);
                 subfolder->NeedsRefresh = true;
@@ -129,7 +129,7 @@ Task<> CustomStorageItemsWatcher::RefreshChangedFolders() {
     }
     if (wasEnabling)
         SetIsEnabling(false);
-    if (hasAdded || hasRenamed)
+    if (hasAdded || hasNewKeys)
         Q_EMIT OrderInvalidated(hasAdded);
 
     if (hasWork) {
@@ -164,8 +164,8 @@ Task<FolderUpdate::Result> CustomStorageItemsWatcher::Refresh(ListedSourcePtr so
         Q_EMIT sources.Changed();
     }
     modifications.HandleRenamed(result.Renamed);
-    if (settings.WatchFileContents)
-        modifications.CheckFilesForModification(result.Written);
+    // Half a picture must not stay on the screen, whether or not the contents of files are watched.
+    modifications.CheckFilesForModification(settings.WatchFileContents ? result.Written : result.Finished);
     co_return result;
 }
 

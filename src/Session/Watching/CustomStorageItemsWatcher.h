@@ -43,7 +43,7 @@ Q_SIGNALS:
     void IsEnablingOrDisablingQueryWatchersChanged();
     /// The refresh of one folder changed the list.
     void FilesChanged();
-    /// A round of refreshes added or renamed files.
+    /// A round of refreshes added or renamed files, or found new ones finished.
     void OrderInvalidated(bool hasAddedFiles);
 
 private:

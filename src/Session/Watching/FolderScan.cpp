@@ -21,6 +21,8 @@ struct NameFate {
     /// The known file that has the name now, or -1.
     int Origin = -1;
     bool IsWritten = false;
+    /// None when the journal saw it neither created nor closed.
+    std::optional<bool> IsUnfinished;
 };
 
 using NameFates = std::unordered_map<std::string_view, NameFate>;
@@ -37,8 +39,9 @@ NameFates Replay(const FolderJournal& journal, const NameIndex& known) {
             fate.Origin = position->second;
 
         switch (change.What) {
-        case FolderChange::Kind::Written: fate.IsWritten = true; break;
-        case FolderChange::Kind::Created: fate = {true}; break;
+        case FolderChange::Kind::Written: fate.IsUnfinished = false; [[fallthrough]];
+        case FolderChange::Kind::Touched: fate.IsWritten = true; break;
+        case FolderChange::Kind::Created: fate = {.Exists = true, .IsUnfinished = true}; break;
         case FolderChange::Kind::Deleted: fate = {false}; break;
         case FolderChange::Kind::MovedFrom: moving[change.Move] = std::exchange(fate, {false}); break;
         case FolderChange::Kind::MovedTo:
@@ -170,6 +173,10 @@ FolderScan ScanFolder(const FolderScanRequest& request) {
     }
 
     auto files = Identify(names, oldNames, known, fates);
+    for (std::size_t index = 0; index < names.size() && !fates.empty(); ++index) {
+        if (const auto fate = fates.find(names[index]); fate != fates.end())
+            files[index].IsUnfinished = fate->second.IsUnfinished;
+    }
     const Permutation order = NameOrder(names, files, oldNames.size());
     scan.Files = Permuted(std::move(files), order);
     scan.Names = std::make_shared<std::vector<std::string>>(Permuted(std::move(names), order));

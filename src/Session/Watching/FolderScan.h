@@ -28,6 +28,8 @@ struct FolderScan {
         int Origin = -1;
         bool IsRenamed = false;
         bool IsWritten = false;
+        /// True when it was created and is still open, false when its writer has closed it; otherwise as it was.
+        std::optional<bool> IsUnfinished;
     };
 
     struct Subfolder {

@@ -55,9 +55,13 @@ void FolderUpdate::UpdateEntries(const FolderScan& scan, CustomFileList newFiles
 
     for (std::size_t index = 0; index < scan.Files.size(); ++index) {
         const FolderScan::File& found = scan.Files[index];
-        if (found.Origin < 0)
-            continue;
-        const CustomFilePtr& file = (folder.Entries[index] = std::move(former[found.Origin])).File;
+        ListedFolder::Entry& entry = folder.Entries[index];
+        if (found.Origin >= 0)
+            entry = std::move(former[found.Origin]);
+        const CustomFilePtr& file = entry.File;
+        if (file && entry.IsUnfinished && found.IsUnfinished == false)
+            result.Finished.push_back(file);
+        entry.IsUnfinished = found.IsUnfinished.value_or(entry.IsUnfinished);
         if (file && found.IsRenamed) {
             // After a rename of our own the path is right already, or even a step ahead.
             if (file->File()->PathBytes() == PathInFolder(*folder.Folder, (*formerNames)[found.Origin]))
@@ -73,7 +77,7 @@ void FolderUpdate::UpdateEntries(const FolderScan& scan, CustomFileList newFiles
     // that no watch saw.
     std::unordered_map<std::string, CustomFilePtr*> listedByPath;
     const auto offer = [&](CustomFilePtr& file) {
-        if (file && !newFiles.empty())
+        if (file)
             listedByPath.emplace(file->File()->PathBytes(), &file);
     };
     std::ranges::for_each(looseFiles, offer);

@@ -14,6 +14,8 @@ public:
         bool HasRemoved = false;
         CustomFileList Renamed;
         CustomFileList Written;
+        /// Files that were listed unfinished, and have been closed since.
+        CustomFileList Finished;
         /// New subfolders, and those that may have been replaced.
         std::vector<ListedFolderPtr> SubfoldersToScan;
     };

@@ -19,6 +19,8 @@ struct ListedFolder {
         CustomFilePtr File;
         /// The user removed it, so it stays out for as long as it exists.
         bool IsExcluded = false;
+        /// It was listed while it was still being written, so what is read from it may be only a part.
+        bool IsUnfinished = false;
     };
 
     StorageFolderPtr Folder;

@@ -43,6 +43,9 @@ Task<CustomMediaLoadResult> Fill(LoadThumbnailDataPtr request, Maker make, std::
         result = CustomMediaLoadResult::FromError(NoSystemThumbnail());
     }
 
+    // The request may have been made again, and filled, since this load was withdrawn.
+    if (result.IsCanceled())
+        co_return result;
     request->ImageSource = made.Image;
     request->Animation.reset();
     if (made.IsAnimated && WantsAnimation(path, wanted))
