@@ -279,7 +279,8 @@ void WorkspaceMediaNavigationManager::PlayOnMediaLoadIfNeeded() {
         PlaySlideshow();
         ui.ToggleMainMenu(false);
     } else {
-        playOnMediaLoaded = !IsPlayingSlideshow() && (session.IsLoadingFiles() || session.IsOrderingFiles());
+        playOnMediaLoaded = !IsPlayingSlideshow() &&
+                            (session.IsLoadingSession() || session.IsLoadingFiles() || session.IsOrderingFiles());
     }
 }
 

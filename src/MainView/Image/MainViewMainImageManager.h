@@ -1,0 +1,68 @@
+// Keeps a window's MainImage in step with its workspace, and has the views of the neighbouring files rendered ahead.
+// A second image is made for the first transition; from then on the two take turns. Interface thread.
+#pragma once
+
+#include "MainImageComponent/PreparedViews.h"
+#include "MainImageComponent/Transitions/TransitionAnimation.h"
+
+#include <QTimer>
+
+namespace Vistaloom {
+
+class CombinedWorkspace;
+class CustomFile;
+class MainImage;
+
+class MainViewMainImageManager : public QObject {
+    Q_OBJECT
+
+public:
+    MainViewMainImageManager(CombinedWorkspace& workspace, QWidget& area);
+    ~MainViewMainImageManager() override;
+
+    MainImage& CurrentImage() const { return *current; }
+    /// The one that is on its way out, or null.
+    MainImage* LeavingImage() const;
+
+    // For the transitions.
+    /// Makes the other image current, which stays empty until the workspace shows something new.
+    void SwitchCurrentImage();
+    /// Going back to None lets go of the leaving image's medium.
+    void SetIsInTransition(IsInTransitionType value);
+    IsInTransitionType IsInTransition() const { return isInTransition; }
+
+    // For the container.
+    void FillArea();
+    void SetImageVisibleAreaMargin(QMarginsF margin);
+    void SetIsContainerVisible(bool isVisible);
+
+    /// What the panels keep clear of; whoever shows transport controls sets it.
+    int GetCurrentMediaControlsHeight() const { return mediaControlsHeight; }
+    void SetCurrentMediaControlsHeight(int height);
+
+Q_SIGNALS:
+    void CurrentImageChanged(Vistaloom::MainImage& previous);
+    void IsInTransitionChanged();
+    void CurrentMediaControlsHeightChanged();
+
+private:
+    std::unique_ptr<MainImage> CreateNewImage();
+    void SwapImages();
+    bool ShowsVisibleMedium(const MainImage& image) const;
+    MainImageState StateFor(const CustomFile* file, const MediaLayoutProperties& layout) const;
+    void UpdateMainImage();
+    void UpdateLoadingGraphic();
+    void PrepareNeighbors();
+
+    CombinedWorkspace& workspace;
+    QWidget& area;
+    PreparedViews preparedViews;
+    QTimer prepareTimer;
+    std::unique_ptr<MainImage> current;
+    std::unique_ptr<MainImage> other;
+    IsInTransitionType isInTransition = IsInTransitionType::None;
+    bool isContainerVisible = true;
+    int mediaControlsHeight = 0;
+};
+
+} // namespace Vistaloom

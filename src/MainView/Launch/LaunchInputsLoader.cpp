@@ -1,0 +1,137 @@
+#include "MainView/Launch/LaunchInputsLoader.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "Foundation/FileHelper.h"
+#include "Platform/FileError.h"
+#include "Platform/JsonForward.h"
+#include "Platform/PathText.h"
+#include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/WorkspaceSessionManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+namespace Vistaloom {
+
+namespace {
+
+using Neighbors = UnifiedNeighboringFilesLoadOption;
+
+/// Paths that led nowhere are left out.
+std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
+    std::vector<StorageItemPtr> items;
+    for (const LaunchInput& input : inputs) {
+        if (const auto* item = std::get_if<StorageItemPtr>(&input); item && *item)
+            items.push_back(*item);
+    }
+    return items;
+}
+
+QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::filesystem::path>& onNetwork) {
+    const QString noun = inputCount == 1 ? "input" : "inputs";
+    return "The " + noun + " provided may be on a network drive. If you did not choose the " + noun +
+           " yourself, this could be a security risk. Are you sure you want to continue?\n\n" +
+           (onNetwork.size() == 1 ? "Input: " : "First untrusted input: ") + ToDisplayText(onNetwork.front());
+}
+
+} // namespace
+
+LaunchInputsLoader::LaunchInputsLoader(CombinedWorkspace& workspace, QObject& parent)
+    : QObject(&parent), workspace(workspace) {}
+
+Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunchOptions options) {
+    std::optional<AppUnifiedLaunchOptions> unified;
+    std::optional<QString> failure;
+    try {
+        if (const auto* scriptable = std::get_if<ScriptableAppLaunchOptions>(&options)) {
+            unified = co_await Unify(*scriptable);
+        } else {
+            unified = std::get<AppUnifiedLaunchOptions>(std::move(options));
+            unified->Inputs = co_await LookUpInputs(std::move(unified->Inputs));
+        }
+    } catch (const FileError& error) {
+        failure = QString::fromUtf8(error.what());
+    } catch (const JsonError& error) {
+        failure = QString::fromUtf8(error.what());
+    }
+    // The listing has begun before the session is said to have loaded, so the window is busy throughout.
+    const Task<> listing = unified ? List(std::move(*unified)) : Task<>();
+    workspace.Session().SetIsLoadingSession(false);
+    co_await listing;
+    co_return failure;
+}
+
+Task<std::optional<AppUnifiedLaunchOptions>> LaunchInputsLoader::Unify(ScriptableAppLaunchOptions options) {
+    const bool isTrusted = options.IsSourceTrusted;
+    if (!isTrusted && !co_await ConfirmUntrusted({options.ConfigPath()}))
+        co_return std::nullopt;
+    options = co_await ResolveScriptableOptions(std::move(options));
+    workspace.SessionManager().StoredScriptableAppLaunchOptions = options;
+    if (!isTrusted && !co_await ConfirmUntrusted(options.AllInputs()))
+        co_return std::nullopt;
+    co_return co_await AppUnifiedLaunchOptions::CreateFromScriptableOptions(
+        std::move(options), workspace.Session().SavedAppSettings().NeighboringFilesLoadOption);
+}
+
+Task<bool> LaunchInputsLoader::ConfirmUntrusted(Paths paths) {
+    WorkspaceSettingsManager& settings = workspace.SettingsManager();
+    if (!settings.SavedAppSettings().ShowLaunchUntrustedInputWarningDialog)
+        co_return true;
+    const Paths onNetwork = co_await RunOnPool([paths]() mutable {
+        std::erase_if(paths, [](const auto& path) { return path.empty() || !FileHelper::IsNetworkPath(path); });
+        return paths;
+    });
+    if (onNetwork.empty())
+        co_return true;
+
+    CustomConfirmDialog dialog(&workspace);
+    dialog.SetMessage(UntrustedInputQuestion(paths.size(), onNetwork));
+    dialog.SetShowDoNotShowAgainOption(true);
+    co_await dialog.Show();
+    if (dialog.DoNotShowAgainResult()) {
+        AppSettings changed = settings.CloneSettings();
+        changed.ShowLaunchUntrustedInputWarningDialog = false;
+        settings.SaveSettings(std::move(changed));
+    }
+    co_return dialog.Result();
+}
+
+Task<> LaunchInputsLoader::List(AppUnifiedLaunchOptions options) {
+    PhotoSession& session = workspace.Session();
+    const std::vector<StorageItemPtr> items = ItemsOf(options.Inputs);
+    const StorageItemPtr only = options.Inputs.size() == 1 && !items.empty() ? items.front() : nullptr;
+    if (const auto file = std::dynamic_pointer_cast<StorageFile>(only)) {
+        co_await ListAround(file, options, options.NeighborsFor(session.SavedAppSettings().NeighboringFilesLoadOption));
+    } else {
+        co_await session.LoadStorageItemsFromList(
+            items, {.IncludeSubfolders = only && options.Subfolders, .SetCurrentFileToFirst = true});
+    }
+    if (!session.CurrentFile() && !session.FilesFiltered().empty())
+        session.SetCurrentFile(session.FilesFiltered().front(), SelectsCurrentFile());
+}
+
+Task<CustomFileList> LaunchInputsLoader::ListAround(const StorageFilePtr& file, const AppUnifiedLaunchOptions& options,
+                                                    Neighbors how) {
+    PhotoSession& session = workspace.Session();
+    LoadFilesOptions load{.SetCurrentFileToFirst = true};
+    const auto allowed = session.AllowedFileExtensions();
+    if (std::ranges::find(allowed, file->FileType().toLower().toStdString()) != allowed.end()) {
+        load = {.DesiredCurrentFile = std::make_shared<CustomFile>(file)};
+        session.SetCurrentFile(load.DesiredCurrentFile, SelectsCurrentFile());
+    }
+
+    const StorageFolderPtr folder = options.NeighboringFilesFolder ? options.NeighboringFilesFolder : file->Parent();
+    if (how == Neighbors::FromFolder && folder) {
+        load.IncludeSubfolders = options.Subfolders;
+        return session.LoadStorageItemsFromList({folder}, load);
+    }
+    if (how != Neighbors::DoNotLoad && options.NeighboringFilesQuery)
+        return session.LoadStorageFilesFromQuery(options.NeighboringFilesQuery, load);
+    return session.LoadStorageItemsFromList({file}, load);
+}
+
+bool LaunchInputsLoader::SelectsCurrentFile() const {
+    return workspace.CurrentViewMode() != UIMediaViewModeOption::Single;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,127 @@
+#include "MainView/Managers/MainViewPanelManager.h"
+
+#include "CoreComponents/Contracts/IBasePanel.h"
+#include "MainView/Managers/PageRequests.h"
+#include "Theme/Theme.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+namespace Vistaloom {
+
+namespace {
+
+bool IsInitiallyPinned(PanelType type, const SessionSettings& settings) {
+    return settings.PanelsAreInitiallyPinnedAll || settings.PanelsAreInitiallyPinned.contains(type);
+}
+
+} // namespace
+
+MainViewPanelManager::MainViewPanelManager(const WindowContext& context, QWidget& page) : context(context), page(page) {
+    CombinedWorkspace& workspace = context.Workspace;
+    connect(&workspace.UI(), &WorkspaceUIManagerExtra::PanelToggled, this, &MainViewPanelManager::Toggle);
+    connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, [this] {
+        for (const auto& [type, panel] : panels)
+            ApplyInitialPin(type, *panel);
+    });
+}
+
+MainViewPanelManager::~MainViewPanelManager() {
+    for (const auto& [type, panel] : panels)
+        panel->disconnect(this);
+}
+
+void MainViewPanelManager::Toggle(PanelType type, const PanelToggleOptions& options) {
+    WorkspaceUIManagerExtra& ui = context.Workspace.UI();
+    if (ui.IsBlocked(UIFeature::PanelToggle))
+        return;
+    if (options.HideFlyouts)
+        HideAllFlyouts(context.Workspace);
+    IBasePanel* panel = GetPanel(type, options.ShowOrHide != false);
+    if (!panel && (type != PanelType::None || ui.OpenPanels.empty()))
+        return;
+
+    if (!panel || options.HideOthers)
+        CloseAllBut(type, options.DoNotHidePinnedPanels);
+    if (!panel || !options.ShowOrHide.value_or(!panel->IsOpen())) {
+        Close(type);
+        Q_EMIT ui.OpenPanelsChanged();
+        return;
+    }
+    if (options.PanelOptions.has_value())
+        panel->SetOptions(options.PanelOptions);
+    ui.OpenPanels[type] = {.OverlapsImage = !LayoutOf(type).ShouldNotOverlapImage};
+    // Before it opens, so that it builds its content at the size that it will have.
+    Q_EMIT ui.OpenPanelsChanged();
+    panel->Open();
+}
+
+IBasePanel* MainViewPanelManager::GetPanel(PanelType type, bool create) {
+    if (const auto made = panels.find(type); made != panels.end())
+        return made->second.get();
+    if (!create || !context.Features.Has(type))
+        return nullptr;
+    IBasePanel* panel = context.Features.Panels.at(type)(context);
+    panels[type].reset(panel);
+    panel->setParent(&page);
+    panel->hide();
+    ApplyInitialPin(type, *panel);
+    connect(panel, &IBasePanel::Closed, this, [this, type] { HandleClosed(type); });
+    return panel;
+}
+
+void MainViewPanelManager::ApplyInitialPin(PanelType type, IBasePanel& panel) const {
+    if (!panel.HasSetIsPinned())
+        panel.SetIsPinned(IsInitiallyPinned(type, context.Workspace.Settings()), {});
+}
+
+void MainViewPanelManager::Close(PanelType type) {
+    if (context.Workspace.UI().OpenPanels.erase(type) > 0)
+        panels.at(type)->Close();
+}
+
+void MainViewPanelManager::CloseAllBut(PanelType kept, bool keepPinned) {
+    for (const auto& [type, panel] : panels) {
+        if (type != kept && !(keepPinned && panel->IsPinned()))
+            Close(type);
+    }
+}
+
+void MainViewPanelManager::HandleClosed(PanelType type) {
+    if (WorkspaceUIManagerExtra& ui = context.Workspace.UI(); ui.OpenPanels.erase(type) > 0)
+        Q_EMIT ui.OpenPanelsChanged();
+}
+
+PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
+    PanelLayout layout = PanelLayout::For(type, context.Workspace.Settings(), availableWidth);
+    layout.Width = Theme::Scaled(layout.Width);
+    return layout;
+}
+
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+    availableWidth = newAvailableWidth;
+    int keptClear = 0;
+    for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
+        IBasePanel& panel = *panels.at(type);
+        const PanelLayout layout = LayoutOf(type);
+        properties.OverlapsImage = !layout.ShouldNotOverlapImage;
+        panel.setGeometry(layout.PlaceIn(area, page.size(), [&](int width) {
+            return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
+        }));
+        if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
+            keptClear = std::max(keptClear, panel.width());
+    }
+    return keptClear;
+}
+
+bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
+    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
+                               [](const auto& open) { return !open.second.OverlapsImage; });
+}
+
+QRegion MainViewPanelManager::OpenPanelsRegion() const {
+    QRegion region;
+    for (const auto& [type, properties] : context.Workspace.UI().OpenPanels)
+        region += panels.at(type)->geometry();
+    return region;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,39 @@
+// Opens, closes, pins and places the panels of a window. Each is made from the registry when it is first opened, and
+// kept. Interface thread.
+#pragma once
+
+#include "Commands/FeatureRegistry.h"
+#include "MainView/Managers/PanelLayout.h"
+
+#include <QObject>
+#include <QRegion>
+
+namespace Vistaloom {
+
+class MainViewPanelManager : public QObject {
+public:
+    MainViewPanelManager(const WindowContext& context, QWidget& page);
+    ~MainViewPanelManager() override;
+
+    /// Places the open panels in `area` of the page, and gives the width that the image has to leave to them.
+    /// `availableWidth` is what the image and a side panel have between them.
+    int Arrange(QRect area, int availableWidth);
+    bool CurrentlyOpenPanelShouldNotOverlapImage() const;
+    QRegion OpenPanelsRegion() const;
+
+private:
+    void Toggle(PanelType type, const PanelToggleOptions& options);
+    IBasePanel* GetPanel(PanelType type, bool create);
+    void Close(PanelType type);
+    void CloseAllBut(PanelType kept, bool keepPinned);
+    void HandleClosed(PanelType type);
+    void ApplyInitialPin(PanelType type, IBasePanel& panel) const;
+    PanelLayout LayoutOf(PanelType type) const;
+
+    WindowContext context;
+    QWidget& page;
+    std::map<PanelType, std::unique_ptr<IBasePanel>> panels;
+    int availableWidth = 0;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,97 @@
+#include "MainView/Managers/PanelLayout.h"
+
+#include "PanelCommonComponents/PanelSettingsHelper.h"
+#include "Settings/Model/SessionSettings.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
+
+namespace Vistaloom {
+
+namespace {
+
+using enum PanelLayout::Alignment;
+using enum SettingsWorkspacePanelType;
+
+constexpr PanelLayout Side(int width, PanelLayout::Alignment alignment = Stretch) {
+    return {PanelPosition::Right, alignment, width};
+}
+
+constexpr PanelLayout Middle(int width, PanelLayout::Alignment alignment = Top, int height = PanelLayout::Unlimited) {
+    return {PanelPosition::Center, alignment, width, height};
+}
+
+struct PanelRow {
+    PanelType Type;
+    PanelLayout Usual;
+    /// For a panel whose position the user may choose.
+    std::optional<PanelLayout> AtSide = {};
+};
+
+constexpr PanelRow PanelRows[] = {
+    {WelcomePanel, Middle(840, Stretch, 700)},
+    {HelpPanel, Side(500)},
+    {MediaInfoPanel, Side(305, Center)},
+    {SettingsPanel, Side(450)},
+    {PrivacyPolicyPanel, Side(500)},
+    {RotationPanel, Side(400, Top)},
+    {PrintSetupPanel, Side(420, Top)},
+    {ChangelogPanel, Side(500)},
+    {ExportPanel, Side(420, Top)},
+    {QuickAccessListPanel, Side(380)},
+    {WatchingPanel, Side(380)},
+    {MetadataDetailsPanel, Middle(1050), Side(500)},
+    {ScriptingHelpPanel, Side(600)},
+    {EffectsPanel, Side(350, Top)},
+    {AcknowledgementsPanel, Side(500)},
+    {ImageInspectorPanel, Side(350, Center)},
+    {ExportAsBase64Panel, Middle(840)},
+    {ExportBuiltInColorProfilePanel, Middle(600)},
+    {LogViewerPanel, Middle(1200)},
+    {TermsPanel, Side(500)},
+    {KeyboardShortcutsPanel, Side(500)},
+};
+
+bool IsSetNotToOverlap(PanelType type, const SessionSettings& settings) {
+    return settings.PanelsDoNotOverlapImage.contains(type) ||
+           (settings.PanelsDoNotOverlapImageAll &&
+            PanelSettingsHelper::PanelsDoNotOverlapImageAllAppliesToPanels().contains(type));
+}
+
+QMargins CenterMargins(QSize page) {
+    const int width = page.width();
+    const int horizontal = width < 330 ? 7 : width < 350 ? 10 : width < 550 ? 20 : width < 820 ? 40 : 60;
+    const int vertical = width < 550 || page.height() < 500 ? 20 : 40;
+    return {horizontal, vertical, horizontal, vertical};
+}
+
+} // namespace
+
+PanelLayout PanelLayout::For(PanelType type, const SessionSettings& settings, int availableWidth) {
+    const PanelRow* row = std::ranges::find(PanelRows, type, &PanelRow::Type);
+    if (row == std::end(PanelRows))
+        return Side(600);
+
+    const bool staysClear = IsSetNotToOverlap(type, settings);
+    const auto chosen = settings.PanelPositions.find(type);
+    const bool wantsSide =
+        staysClear || (chosen != settings.PanelPositions.end() && chosen->second == PanelPosition::Right);
+    PanelLayout layout = wantsSide ? row->AtSide.value_or(row->Usual) : row->Usual;
+    if (staysClear && availableWidth >= WorkspaceUIManagerExtra::PanelsDoNotOverlapImageMinWidth) {
+        layout.ShouldNotOverlapImage = true;
+        layout.VerticalAlignment = Stretch;
+        layout.MaxHeight = Unlimited;
+    }
+    return layout;
+}
+
+QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth) const {
+    const bool isCentered = Position == PanelPosition::Center;
+    if (isCentered)
+        area -= CenterMargins(pageSize);
+    const int width = std::min(Width, area.width());
+    const int wanted = VerticalAlignment == Stretch ? Unlimited : heightForWidth(width);
+    const int height = std::min({wanted, MaxHeight, area.height()});
+    return {area.x() + (area.width() - width) / (isCentered ? 2 : 1),
+            area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2), width, height};
+}
+
+} // namespace Vistaloom

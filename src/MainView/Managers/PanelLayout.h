@@ -1,0 +1,32 @@
+// Where each kind of panel goes and how large it may be. Pure functions.
+#pragma once
+
+#include "CoreComponents/Contracts/ToggleOptions.h"
+
+#include <QRect>
+
+#include <functional>
+
+namespace Vistaloom {
+
+struct SessionSettings;
+
+struct PanelLayout {
+    enum class Alignment { Stretch, Top, Center };
+    static constexpr int Unlimited = 1 << 24;
+
+    PanelPosition Position = PanelPosition::Right;
+    Alignment VerticalAlignment = Alignment::Stretch;
+    /// Less when the window is narrower.
+    int Width = 0;
+    int MaxHeight = Unlimited;
+    bool ShouldNotOverlapImage = false;
+
+    /// `availableWidth` is what the image and a side panel have between them.
+    static PanelLayout For(PanelType type, const SessionSettings& settings, int availableWidth);
+
+    /// Its place in `area`, which is the part of a page of that size that the bars leave free.
+    QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth) const;
+};
+
+} // namespace Vistaloom

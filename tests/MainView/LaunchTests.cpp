@@ -1,0 +1,111 @@
+#include "Support/Page/TestMainPage.h"
+
+#include <QLabel>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class PageLaunch : public testing::Test, public TestMainPage {
+protected:
+    PageLaunch() {
+        for (const char* name : {"img1.jpg", "img2.jpg", "img10.JPG", "Trip.2024/a.jpg", "Trip.2024/day/b.jpg"})
+            Folder.Write(name, MakeJpeg());
+        Folder.Write("a.txt", "text");
+    }
+
+    bool WaitForDialogSaying(const QString& text) {
+        return WaitUntil([&] {
+            const QWidget* dialog = Workspace().CurrentlyOpenDialog();
+            return dialog && std::ranges::any_of(dialog->findChildren<QLabel*>(),
+                                                 [&](const QLabel* label) { return label->text().contains(text); });
+        });
+    }
+};
+
+TEST_F(PageLaunch, ShowsTheFileAndStepsThroughItsFolder) {
+    Open("img2.jpg");
+    EXPECT_EQ(Session().CurrentFileFilteredIndex(), 1);
+    EXPECT_EQ(Session().FilesFiltered().size(), 3U);
+    EXPECT_GT(ColorAt({300, 200}).red(), 200);
+    EXPECT_EQ(ColorAt({5, 300}), QColor(Qt::black));
+
+    PressKey(Window, Qt::Key_Right);
+    EXPECT_TRUE(WaitUntilShown("img10.JPG"));
+}
+
+TEST_F(PageLaunch, ListsWhatTheArgumentsAskFor) {
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Shown;
+        std::size_t Count;
+    } cases[] = {
+        {{"--Input", "img2.jpg", "--Neighbors", "1"}, "img2.jpg", 1},
+        {{"--Input", "img2.jpg", "--Neighbors", "2"}, "img2.jpg", 3},
+        {{"Trip.2024"}, "a.jpg", 1},
+        {{"--Input", "Trip.2024", "--Subfolders", "1"}, "a.jpg", 2},
+        {{"img10.JPG", "gone.jpg", "img1.jpg"}, "img10.JPG", 2},
+        {{"a.txt"}, "img1.jpg", 3},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.Arguments));
+        Launch(each.Arguments);
+        ASSERT_TRUE(WaitUntilListed());
+        ASSERT_EQ(CurrentName(), each.Shown);
+        EXPECT_TRUE(WaitUntilShown(each.Shown));
+        EXPECT_EQ(Session().FilesFiltered().size(), each.Count);
+    }
+}
+
+TEST_F(PageLaunch, ReportsOptionsThatCannotBeReadAndStartsEmpty) {
+    Folder.Write("broken.json", "{\"Input\": ");
+    for (const std::vector<std::string>& arguments :
+         {std::vector<std::string>{"--Config", "broken.json"}, {"--ConfigObject", "{nonsense"}}) {
+        Launch(arguments);
+        EXPECT_TRUE(WaitForDialogSaying("The launch options could not be read."));
+        EXPECT_FALSE(Session().IsLoadingSession());
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
+}
+
+TEST_F(PageLaunch, AsksBeforeALinkTouchesTheNetwork) {
+    for (const char* link :
+         {"vistaloom:?Input=smb%3A%2F%2Fhost%2Fa.jpg", "vistaloom:?Config=smb%3A%2F%2Fhost%2Fa.json"}) {
+        SCOPED_TRACE(link);
+        Launch({link});
+        ASSERT_TRUE(WaitForDialogSaying("The input provided may be on a network drive."));
+        Click(*Workspace().CurrentlyOpenDialog(), "No");
+        ASSERT_TRUE(WaitUntilListed());
+        EXPECT_TRUE(Session().FilesFiltered().empty());
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
+}
+
+TEST_F(PageLaunch, FollowsTheStartupSettings) {
+    ChangeAppSettings([&](AppSettings& settings) {
+        settings.StartupOption = StartupOption::ShowSpecifiedFileInSpecifiedFolder;
+        settings.StartupFolder.Choose(StorageFolder::FromPath(Folder.Path()));
+        settings.StartupFile.Choose(StorageFile::FromPath(Folder / "img2.jpg"));
+        settings.AutoPlayOnStartup = true;
+        settings.SavedSessionSettings.SlideshowInterval = 1000;
+    });
+    Launch();
+    EXPECT_TRUE(WaitUntilShown("img2.jpg"));
+    EXPECT_TRUE(WaitUntil([&] { return Workspace().IsPlayingSlideshow(); }));
+
+    Open("img1.jpg");
+    EXPECT_TRUE(WaitUntil([&] { return Workspace().IsPlayingSlideshow(); }));
+}
+
+TEST_F(PageLaunch, CanBeClosedAtAnyMoment) {
+    for (int turns = 0; turns < 6; ++turns) {
+        Page = std::make_unique<MainPage>(Features, CreateLaunchOptions({"img1.jpg"}, Folder.Path()), Window);
+        for (int turn = 0; turn < turns; ++turn)
+            RunQueuedWork();
+        Page.reset();
+    }
+    Open("img1.jpg");
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
