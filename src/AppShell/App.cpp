@@ -1,0 +1,120 @@
+#include "AppShell/App.h"
+
+#include "AppShell/Features.h"
+#include "AppShell/MainWindow.h"
+#include "Launch/AppWindowingHelper.h"
+#include "Platform/Delay.h"
+#include "Platform/Dispatcher.h"
+#include "Platform/UnhandledException.h"
+#include "Settings/Lifecycle/AppCombinedSettingsManager.h"
+#include "Settings/Lifecycle/AppEventManager.h"
+#include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Theme/Theme.h"
+
+namespace Vistaloom {
+
+namespace {
+
+const AppSettings& Settings() {
+    return AppSettingsManager::AppManager().Settings();
+}
+
+QWidget* WindowOf(QObject* part) {
+    while (part && !part->isWidgetType())
+        part = part->parent();
+    return part ? static_cast<QWidget*>(part)->window() : nullptr;
+}
+
+} // namespace
+
+App::App() : features(CreateFeatureRegistry()) {
+    auto& settings = AppCombinedSettingsManager::AppManager();
+    connect(&settings, &AppCombinedSettingsManager::SystemTextScalingChanged, this,
+            [](bool isEnabled) { Theme::SetTextScale(isEnabled ? Theme::SystemTextScale() : 1); });
+    Theme::Install();
+    initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
+    AppSaveDataCombinedManager::AppManager().Initialize();
+
+    // Each is carried out a moment later, so that a window is never closed under the handler that asked.
+    const auto* requests = &AppWindowingHelper::Instance();
+    connect(requests, &AppWindowingHelper::OpenNewWindowRequested, this,
+            [this](const AppLaunchOptions& options) { Post(this, [this, options] { OpenNewWindow(options); }); });
+    connect(requests, &AppWindowingHelper::CloseCurrentWindowRequested, this, [](QObject* part) {
+        if (QWidget* window = WindowOf(part))
+            Post(window, [window] { window->close(); });
+    });
+    connect(requests, &AppWindowingHelper::ExitAppRequested, this, [this] { Post(this, [this] { ExitApp(); }); });
+
+    FinishStarting();
+}
+
+App::~App() = default;
+
+/// What the first picture should not have to wait for.
+Task<> App::FinishStarting() {
+    co_await initialLoadSettingsTask;
+    co_await Delay(std::chrono::seconds(1));
+    if (isExiting)
+        co_return;
+    AppEventManager::AppManager().ListenToSystem();
+    co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
+}
+
+Task<> App::DoLaunch(AppLaunchOptions options) {
+    co_await initialLoadSettingsTask;
+    const auto rule = Settings().StartupNewWindowOption;
+    const bool bringsOptions = !std::holds_alternative<std::monostate>(options);
+    const bool wantsNewWindow =
+        rule != StartupNewWindowOption::Never && (rule != StartupNewWindowOption::FileActivated || bringsOptions);
+    if (windows.empty() || wantsNewWindow) {
+        OpenNewWindow(options);
+    } else if (!isExiting) {
+        MainWindow& window = *windows.back();
+        if (IsFileActivated(options))
+            window.Load(options);
+        window.BringToFront();
+    }
+}
+
+void App::OpenNewWindow(const AppLaunchOptions& options) {
+    if (isExiting)
+        return;
+    auto created = std::make_unique<MainWindow>(features, options, Settings().InitialWindowSizeModeMode);
+    const MainWindow* window = windows.emplace_back(std::move(created)).get();
+    connect(window, &MainWindow::Closed, this, [this, window] { HandleWindowClosed(window); });
+    connect(window, &MainWindow::Activated, this, [this, window] {
+        std::ranges::stable_partition(windows, [window](const auto& other) { return other.get() != window; });
+    });
+}
+
+void App::HandleWindowClosed(const MainWindow* window) {
+    const auto place = std::ranges::find(windows, window, &std::unique_ptr<MainWindow>::get);
+    if (place == windows.end() || isExiting)
+        return;
+    // The last one stays, hidden, until it has been told of the exit and has wound up its work.
+    if (windows.size() == 1)
+        return void(ExitApp());
+    Post(this, [closed = std::shared_ptr(std::move(*place))] {});
+    windows.erase(place);
+}
+
+Task<> App::ExitApp() {
+    if (std::exchange(isExiting, true))
+        co_return;
+    Q_EMIT Exiting();
+    co_await Yield();
+    for (const auto& window : windows)
+        window->hide();
+    try {
+        co_await AppEventManager::AppManager().InvokeApplicationExiting();
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+    std::exchange(windows, {});
+    // A window hands over what it was showing as it goes.
+    co_await AppSaveDataCombinedManager::AppManager().SaveSettingsAndData();
+    Q_EMIT Exited();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,57 @@
+#include "AppShell/App.h"
+#include "AppShell/GuardedApplication.h"
+#include "MediaSources/EarlyImageDecode.h"
+#include "Platform/Desktop/SingleInstance.h"
+#include "Platform/Desktop/TerminationSignals.h"
+#include "Platform/Pool.h"
+
+#include <cstdlib>
+
+using namespace Vistaloom;
+
+namespace {
+
+/// Starting Qt and making a window take about as long as decoding a photo, so the two go side by side.
+void BeginDecoding(const AppLaunchOptions& options) {
+    // Only what a file manager or the user named outright: a link's inputs may have to be asked about first.
+    const auto* activation = std::get_if<AppUnifiedLaunchOptions>(&options);
+    if (!activation || activation->Inputs.empty())
+        return;
+    constexpr QSize likelyView(1920, 1080);
+    EarlyImageDecode::Begin(std::get<std::filesystem::path>(activation->Inputs.front()), likelyView);
+}
+
+int Run(const AppLaunchOptions& options, SingleInstance& instance) {
+    App app;
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received, &app, &App::ExitApp);
+    QObject::connect(&instance, &SingleInstance::Invoked, &app, [&app](const Invocation& invocation) {
+        app.DoLaunch(CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder));
+    });
+    QObject::connect(&app, &App::Exiting, &instance, &SingleInstance::Close);
+    QObject::connect(&app, &App::Exited, [] { QCoreApplication::exit(); });
+
+    app.DoLaunch(options);
+    instance.Listen();
+    return QApplication::exec();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::error_code folderIsGone;
+    const Invocation invocation{std::filesystem::current_path(folderIsGone), {argv + std::min(argc, 1), argv + argc}};
+    SingleInstance instance;
+    if (instance.HandOver(invocation))
+        return EXIT_SUCCESS;
+
+    const AppLaunchOptions options = CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder);
+    BeginDecoding(options);
+
+    const GuardedApplication application;
+    const int status = Run(options, instance);
+    // Everything that matters has been saved. Work that is stuck, on a dead share say, must not see statics destroyed.
+    if (!WaitForPool(std::chrono::seconds(2)))
+        std::_Exit(status);
+    return status;
+}

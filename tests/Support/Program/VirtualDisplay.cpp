@@ -1,0 +1,114 @@
+#include "Support/Program/VirtualDisplay.h"
+
+#include <QCoreApplication>
+#include <QSize>
+
+#include <csignal>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <sys/prctl.h>
+
+namespace Vistaloom::Testing {
+
+namespace {
+
+void EndWithThisProcess() {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+}
+
+class ChildProgram : public QProcess {
+public:
+    ~ChildProgram() override {
+        kill();
+        waitForFinished();
+    }
+};
+
+} // namespace
+
+VirtualDisplay::VirtualDisplay(QSize size) {
+    server.setChildProcessModifier(EndWithThisProcess);
+    server.start("Xvfb", {"-displayfd", "1", "-nolisten", "tcp", "-noreset", "-screen", "0",
+                          QString("%1x%2x24").arg(size.width()).arg(size.height())});
+    while (!server.canReadLine()) {
+        if (!server.waitForReadyRead())
+            throw std::runtime_error("Xvfb did not start.");
+    }
+    name = ':' + server.readLine().trimmed();
+    display = XOpenDisplay(qPrintable(name));
+    if (!display)
+        throw std::runtime_error("Xvfb cannot be reached.");
+    // A window may go between being listed and being asked about.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+}
+
+VirtualDisplay::~VirtualDisplay() {
+    XCloseDisplay(display);
+    server.terminate();
+    server.waitForFinished();
+}
+
+std::unique_ptr<QProcess> VirtualDisplay::Start(const QStringList& arguments, const QString& program) const {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("DISPLAY", name);
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    auto process = std::make_unique<ChildProgram>();
+    process->setProcessEnvironment(environment);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setChildProcessModifier(EndWithThisProcess);
+    process->start(QCoreApplication::applicationDirPath() + '/' + program, arguments);
+    return process;
+}
+
+std::vector<Window> VirtualDisplay::ShownWindows() const {
+    Window root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count);
+    std::vector<Window> shown;
+    std::copy_if(children, children + count, std::back_inserter(shown), [this](Window window) {
+        XWindowAttributes attributes{};
+        return XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable &&
+               !attributes.override_redirect;
+    });
+    XFree(children);
+    std::ranges::sort(shown);
+    return shown;
+}
+
+QStringList VirtualDisplay::WindowTitles() const {
+    QStringList titles;
+    for (const Window window : ShownWindows()) {
+        XTextProperty title{};
+        XGetTextProperty(display, window, &title, XInternAtom(display, "_NET_WM_NAME", False));
+        titles << QString::fromUtf8(reinterpret_cast<const char*>(title.value));
+        XFree(title.value);
+    }
+    return titles;
+}
+
+QColor VirtualDisplay::PixelAt(QPoint point) const {
+    XImage* image = XGetImage(display, DefaultRootWindow(display), point.x(), point.y(), 1, 1, AllPlanes, ZPixmap);
+    const QColor color(static_cast<QRgb>(XGetPixel(image, 0, 0)));
+    XDestroyImage(image);
+    return color;
+}
+
+void VirtualDisplay::FocusWindow() const {
+    if (const auto shown = ShownWindows(); !shown.empty())
+        XSetInputFocus(display, shown.back(), RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+}
+
+void VirtualDisplay::SetKey(const char* key, bool isDown) const {
+    XTestFakeKeyEvent(display, XKeysymToKeycode(display, XStringToKeysym(key)), isDown, CurrentTime);
+    XSync(display, False);
+}
+
+void VirtualDisplay::PressKey(const char* key) const {
+    SetKey(key, true);
+    SetKey(key, false);
+}
+
+} // namespace Vistaloom::Testing

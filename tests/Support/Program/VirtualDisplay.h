@@ -1,0 +1,39 @@
+// An X server of the test's own, for running the real program and watching it from outside.
+#pragma once
+
+#include <QColor>
+#include <QProcess>
+
+#include <memory>
+
+struct _XDisplay;
+
+namespace Vistaloom::Testing {
+
+class VirtualDisplay {
+public:
+    explicit VirtualDisplay(QSize size = {1920, 1080});
+    ~VirtualDisplay();
+
+    /// Starts a program of this build on the display. It is killed when the result goes.
+    std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& program = "vistaloom") const;
+
+    /// Of the windows that are shown, in the order in which they were made.
+    QStringList WindowTitles() const;
+    QColor PixelAt(QPoint point) const;
+
+    /// There is no window manager, so the keyboard has to be handed to the newest window.
+    void FocusWindow() const;
+    /// By its X name, such as "Right".
+    void SetKey(const char* name, bool isDown) const;
+    void PressKey(const char* name) const;
+
+private:
+    std::vector<unsigned long> ShownWindows() const;
+
+    QProcess server;
+    QString name;
+    _XDisplay* display = nullptr;
+};
+
+} // namespace Vistaloom::Testing
