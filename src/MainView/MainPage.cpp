@@ -1,8 +1,13 @@
 #include "MainView/MainPage.h"
 
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MainFlyouts/Bar/MainViewMenu.h"
+#include "MainFlyouts/Bar/MainViewMenuManager.h"
+#include "MainFlyouts/Context/MainContextMenu.h"
+#include "MainFlyouts/MainViewFlyoutManager.h"
 #include "MainView/Image/MainViewImageContainerWrapper.h"
 #include "MainView/Image/MainViewMainImageManager.h"
+#include "MainView/Input/ImageTapHandler.h"
 #include "MainView/Input/MainViewKeyPressManager.h"
 #include "MainView/Input/PageCursor.h"
 #include "MainView/Launch/MainViewLaunchSessionLoader.h"
@@ -33,6 +38,10 @@ struct MainPage::Parts {
     MainShellUICommonViewModelManager ShellState{Context.Workspace};
     MainViewImageContainerWrapper ImageContainer{Context, Page};
     MainViewOverlayManager Overlays{Context, ImageContainer};
+    MainViewMenu Menu{Context, Page};
+    MainViewMenuManager MenuManager{Context.Workspace, Menu};
+    MainViewFlyoutManager Flyouts{Context, Menu.GetMainFlyoutTargets()};
+    MainContextMenu ContextMenu{Context};
     MainViewPanelManager Panels{Context, Page};
     MainViewDialogManager Dialogs{Context, Page};
     MainPageLayout Layout{Context, Page, ImageContainer, Panels};
@@ -49,6 +58,9 @@ MainPage::MainPage(FeatureRegistry features, AppLaunchOptions launchOptions, QWi
     setFocusPolicy(Qt::ClickFocus);
     parts.reset(new Parts{*this});
 
+    connect(&parts->Layout, &MainPageLayout::MenuAreaChanged, &parts->Menu, &MainViewMenu::SetArea);
+    connect(&parts->ImageContainer.Taps(), &ImageTapHandler::ContextMenuRequested, this,
+            [this](QPoint position) { parts->ContextMenu.Show(parts->ImageContainer.Viewport(), position); });
     const auto applyTheme = [this] { Theme::Apply(*parentWidget(), workspace->Shell().IsDarkTheme()); };
     connect(&workspace->Shell(), &UICoreViewModel::ThemeChanged, this, applyTheme);
     connect(&workspace->Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, [this](ViewUpdates updates) {

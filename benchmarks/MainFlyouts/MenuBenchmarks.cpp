@@ -1,0 +1,57 @@
+#include "MainFlyouts/Bar/MainViewMenu.h"
+#include "MainFlyouts/MenuWindow.h"
+
+#include <benchmark/benchmark.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+/// From the click to the menu being painted, for the first time in its window.
+void OpenMenu(benchmark::State& state, const char* name, int selectedCount) {
+    for (auto _ : state) {
+        MenuWindow window({1920, 1080});
+        if (selectedCount > 0) {
+            CustomFileList files;
+            for (int number = 0; number < selectedCount; ++number)
+                files.push_back(std::make_shared<CustomFile>(
+                    StorageFile::FromPath(window.Folder.Path() / (std::to_string(number) + ".jpg"))));
+            Await(window.Session().AddFiles(files));
+            window.Select({0});
+            window.Session().Selection().SetSelectedFiles(files, nullptr);
+        }
+        Settle();
+        QElapsedTimer timer;
+        timer.start();
+        window.OpenMenu(name);
+        state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
+void FewRuns(benchmark::internal::Benchmark* runs) {
+    runs->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK_CAPTURE(OpenMenu, Context, "Context", 0)->Apply(FewRuns);
+BENCHMARK_CAPTURE(OpenMenu, More, "More", 0)->Apply(FewRuns);
+BENCHMARK_CAPTURE(OpenMenu, View, "View", 0)->Apply(FewRuns);
+BENCHMARK_CAPTURE(OpenMenu, Zoom, "Zoom", 0)->Apply(FewRuns);
+BENCHMARK_CAPTURE(OpenMenu, Tools, "Tools", 0)->Apply(FewRuns);
+BENCHMARK_CAPTURE(OpenMenu, ToolsWith100000Selected, "Tools", 100'000)->Apply(FewRuns);
+
+/// What the bar adds to the start of a window, once fonts and icons are loaded.
+void MakeMenuBar(benchmark::State& state) {
+    MenuWindow window({1920, 1080});
+    const FeatureRegistry features = EveryFeature();
+    for (auto _ : state) {
+        MainViewMenu menu({window.Workspace(), features}, window);
+        menu.SetArea(window.rect());
+        menu.SetOpen(true);
+        window.repaint(0, 0, window.width(), 43);
+    }
+}
+BENCHMARK(MakeMenuBar)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Vistaloom

@@ -1,0 +1,49 @@
+#include "MainFlyouts/Bar/MediaInfoLine.h"
+
+#include "Theme/Theme.h"
+
+#include <QPainter>
+
+namespace Vistaloom {
+namespace {
+
+QString Joined(const QStringList& pieces) {
+    return pieces.join("    ");
+}
+
+} // namespace
+
+void MediaInfoLine::SetPieces(const QStringList& newPieces) {
+    if (std::exchange(pieces, newPieces) == newPieces)
+        return;
+    setAccessibleName(Joined(pieces));
+    update();
+}
+
+void MediaInfoLine::paintEvent(QPaintEvent*) {
+    if (pieces.isEmpty() || width() < LeastUsefulWidth)
+        return;
+    const QRect area = rect().adjusted(Theme::Spacing, 0, -Theme::Spacing, 0);
+    QPainter painter(this);
+    const auto fits = [&](qsizetype count) {
+        return painter.fontMetrics().horizontalAdvance(Joined(pieces.first(count))) <= area.width();
+    };
+    const auto elided = [&](const QStringList& line) {
+        return painter.fontMetrics().elidedText(Joined(line), Qt::ElideRight, area.width());
+    };
+
+    painter.setFont(Theme::Font(TextRole::Quiet));
+    qsizetype firstLineCount = pieces.size();
+    if (!fits(firstLineCount)) {
+        painter.setFont(Theme::Font(TextRole::Small));
+        while (firstLineCount > 1 && !fits(firstLineCount))
+            --firstLineCount;
+    }
+    QString text = elided(pieces.first(firstLineCount));
+    if (firstLineCount < pieces.size())
+        text += "\n" + elided(pieces.sliced(firstLineCount));
+    painter.setPen(Theme::Colors(*this).QuietText);
+    painter.drawText(area, Qt::AlignVCenter, text);
+}
+
+} // namespace Vistaloom
