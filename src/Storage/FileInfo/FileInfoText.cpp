@@ -1,6 +1,7 @@
 #include "Storage/FileInfo/FileInfoText.h"
 
 #include "Foundation/MathHelperCore.h"
+#include "Imaging/Metadata/MediaProperties.h"
 #include "Platform/NumberText.h"
 
 namespace Vistaloom::FileInfoText {
@@ -79,6 +80,26 @@ QString GetFramerateString(double framesPer1000Seconds) {
 
 QString GetBitrateString(double bitsPerSecond) {
     return FormatNumber(bitsPerSecond / 1000, u"0.#") + " kbps";
+}
+
+QStringList GetExtendedInfo(const ExtraMediaProperties* extra) {
+    QStringList parts;
+    if (const auto* photo = dynamic_cast<const ExtraPhotoProperties*>(extra)) {
+        if (photo->ExposureTime)
+            parts << GetExposureTimeString(*photo->ExposureTime);
+        if (photo->FNumber)
+            parts << GetFNumberString(*photo->FNumber);
+        if (photo->IsoSpeed)
+            parts << GetIsoSpeedString(*photo->IsoSpeed);
+    } else if (const auto* video = dynamic_cast<const ExtraVideoProperties*>(extra)) {
+        parts << ExtraVideoProperties::GetFourCCString(video->FourCC);
+        if (video->Framerate > 0U)
+            parts << GetFramerateString(*video->Framerate);
+        if (video->Bitrate > 0U)
+            parts << GetBitrateString(*video->Bitrate);
+    }
+    parts.removeAll(QString());
+    return parts;
 }
 
 } // namespace Vistaloom::FileInfoText

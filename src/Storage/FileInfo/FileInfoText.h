@@ -7,6 +7,10 @@
 
 #include <cstdint>
 
+namespace Vistaloom {
+struct ExtraMediaProperties;
+}
+
 namespace Vistaloom::FileInfoText {
 
 /// A longer text is cut, and ends in "...".
@@ -29,5 +33,7 @@ QString GetFNumberString(double value);
 QString GetIsoSpeedString(std::uint32_t value);
 QString GetFramerateString(double framesPer1000Seconds);
 QString GetBitrateString(double bitsPerSecond);
+/// Exposure, aperture and ISO speed; or codec, frame rate and bit rate. Those that are known, and none for null.
+QStringList GetExtendedInfo(const ExtraMediaProperties* extra);
 
 } // namespace Vistaloom::FileInfoText
