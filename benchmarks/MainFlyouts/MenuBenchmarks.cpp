@@ -1,5 +1,5 @@
 #include "MainFlyouts/Bar/MainViewMenu.h"
-#include "MainFlyouts/MenuWindow.h"
+#include "MainFlyouts/MenuPage.h"
 
 #include <benchmark/benchmark.h>
 
@@ -11,20 +11,20 @@ using namespace Testing;
 /// From the click to the menu being painted, for the first time in its window.
 void OpenMenu(benchmark::State& state, const char* name, int selectedCount) {
     for (auto _ : state) {
-        MenuWindow window({1920, 1080});
+        MenuPage app({1920, 1080});
         if (selectedCount > 0) {
             CustomFileList files;
             for (int number = 0; number < selectedCount; ++number)
                 files.push_back(std::make_shared<CustomFile>(
-                    StorageFile::FromPath(window.Folder.Path() / (std::to_string(number) + ".jpg"))));
-            Await(window.Session().AddFiles(files));
-            window.Select({0});
-            window.Session().Selection().SetSelectedFiles(files, nullptr);
+                    StorageFile::FromPath(app.Folder.Path() / (std::to_string(number) + ".jpg"))));
+            Await(app.Session().AddFiles(files));
+            app.Select({0});
+            app.Session().Selection().SetSelectedFiles(files, nullptr);
         }
         Settle();
         QElapsedTimer timer;
         timer.start();
-        window.OpenMenu(name);
+        app.OpenMenu(name);
         state.SetIterationTime(static_cast<double>(timer.nsecsElapsed()) / 1e9);
     }
 }
@@ -42,13 +42,13 @@ BENCHMARK_CAPTURE(OpenMenu, ToolsWith100000Selected, "Tools", 100'000)->Apply(Fe
 
 /// What the bar adds to the start of a window, once fonts and icons are loaded.
 void MakeMenuBar(benchmark::State& state) {
-    MenuWindow window({1920, 1080});
+    MenuPage app({1920, 1080});
     const FeatureRegistry features = EveryFeature();
     for (auto _ : state) {
-        MainViewMenu menu({window.Workspace(), features}, window);
-        menu.SetArea(window.rect());
+        MainViewMenu menu({app.Workspace(), features}, app.Window);
+        menu.SetArea(app.Window.rect());
         menu.SetOpen(true);
-        window.repaint(0, 0, window.width(), 43);
+        app.Window.repaint(0, 0, app.Window.width(), 43);
     }
 }
 BENCHMARK(MakeMenuBar)->UseRealTime()->Unit(benchmark::kMillisecond);

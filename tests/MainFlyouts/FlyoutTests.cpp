@@ -1,7 +1,7 @@
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "Launch/AppWindowingHelper.h"
-#include "MenuWindow.h"
+#include "MenuPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -13,8 +13,8 @@ namespace {
 
 using namespace Testing;
 
-const SessionSettings& Defaults(const MenuWindow& window) {
-    return window.Session().SavedAppSettings().SavedSessionSettings;
+const SessionSettings& Defaults(const MenuPage& app) {
+    return app.Session().SavedAppSettings().SavedSessionSettings;
 }
 
 class EveryMenu : public testing::TestWithParam<const char*> {};
@@ -23,81 +23,81 @@ INSTANTIATE_TEST_SUITE_P(, EveryMenu, testing::Values("More", "View", "Zoom", "T
                          [](const auto& info) { return info.param; });
 
 TEST_P(EveryMenu, KeepsTheKeysUntilItClosesInAnyWay) {
-    MenuWindow window;
-    const auto isBlocked = [&] { return window.Workspace().UI().IsBlocked(UIFeature::CoreKeyPressEvents); };
+    MenuPage app;
+    const auto isBlocked = [&] { return app.Workspace().UI().IsBlocked(UIFeature::CoreKeyPressEvents); };
     const std::function<void()> waysToClose[] = {
-        [&] { PressKey(window, Qt::Key_Escape); },
-        [&] { Click(window, QPoint(2, window.height() - 2)); },
-        [&] { PressKey(window, Qt::Key_S, Qt::AltModifier); },
+        [&] { PressKey(app.Window, Qt::Key_Escape); },
+        [&] { Click(app.Window, QPoint(2, app.Window.height() - 2)); },
+        [&] { PressKey(app.Window, Qt::Key_S, Qt::AltModifier); },
     };
     for (const auto& close : waysToClose) {
-        window.OpenMenu(GetParam());
-        PressKey(window, Qt::Key_End);
+        app.OpenMenu(GetParam());
+        PressKey(app.Window, Qt::Key_End);
         EXPECT_TRUE(isBlocked());
-        EXPECT_EQ(window.Session().CurrentFileFilteredIndex(), 0);
+        EXPECT_EQ(app.Session().CurrentFileFilteredIndex(), 0);
         close();
-        EXPECT_FALSE(window.Flyout());
+        EXPECT_FALSE(app.Flyout());
         EXPECT_FALSE(isBlocked());
-        EXPECT_EQ(window.Workspace().CurrentViewMode(), UIMediaViewModeOption::Single);
+        EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Single);
     }
-    window.Workspace().TogglePanel(PanelType::None, {});
-    window.OpenMenu(GetParam()); // The window may go while it is open.
+    app.Workspace().TogglePanel(PanelType::None, {});
+    app.OpenMenu(GetParam()); // The window may go while it is open.
 }
 
 TEST_P(EveryMenu, FitsTheSmallestWindow) {
-    MenuWindow window;
+    MenuPage app;
     for (const CustomTheme theme : {CustomTheme::Light, CustomTheme::Dark}) {
-        window.ChangeSettings([&](SessionSettings& s) { s.Theme = theme; });
-        window.OpenMenu(GetParam());
-        Screenshot(window, QString(GetParam()) + (theme == CustomTheme::Dark ? "-dark" : "-light"));
-        PressKey(window, Qt::Key_Escape);
+        app.ChangeSettings([&](SessionSettings& s) { s.Theme = theme; });
+        app.OpenMenu(GetParam());
+        Screenshot(app.Window, QString(GetParam()) + (theme == CustomTheme::Dark ? "-dark" : "-light"));
+        PressKey(app.Window, Qt::Key_Escape);
     }
 
-    window.resize(320, 250);
+    app.Window.resize(320, 250);
     Settle();
-    WindowLayer& flyout = window.OpenMenu(GetParam());
-    Screenshot(window, QString(GetParam()) + "-small");
+    WindowLayer& flyout = app.OpenMenu(GetParam());
+    Screenshot(app.Window, QString(GetParam()) + "-small");
     for (int stop = 0; stop < 40; ++stop) {
-        PressKey(window, Qt::Key_Tab);
-        const QWidget& focused = *window.focusWidget();
-        EXPECT_TRUE(flyout.CardRect().contains(focused.mapTo(&window, focused.rect().center())))
+        PressKey(app.Window, Qt::Key_Tab);
+        const QWidget& focused = *app.Window.focusWidget();
+        EXPECT_TRUE(flyout.CardRect().contains(focused.mapTo(&app.Window, focused.rect().center())))
             << NameOf(focused).toStdString();
     }
-    EXPECT_TRUE(window.rect().contains(flyout.CardRect()));
+    EXPECT_TRUE(app.Window.rect().contains(flyout.CardRect()));
 }
 
 TEST(Menus, OfferNothingThatTheProgramLacks) {
-    MenuWindow window({1000, 760}, {});
-    EXPECT_FALSE(TryFind(window, "Settings"));
-    window.OpenMenu("Context");
+    MenuPage app({1000, 760}, {});
+    EXPECT_FALSE(TryFind(app.Window, "Settings"));
+    app.OpenMenu("Context");
     for (const char* label : {"File info", "Export", "Effects", "Grid", "Quick access", "Add file"})
-        EXPECT_FALSE(TryFind(*window.Flyout(), label)) << label;
-    EXPECT_TRUE(TryFind(*window.Flyout(), "Delete"));
+        EXPECT_FALSE(TryFind(*app.Flyout(), label)) << label;
+    EXPECT_TRUE(TryFind(*app.Flyout(), "Delete"));
 }
 
 TEST(ToolsMenu, ActsOnASelectionOfSeveral) {
-    MenuWindow window;
-    window.Session().FlagFiles({window.Session().CurrentFile()});
-    window.Select({0, 1, 2});
-    WindowLayer& menu = window.OpenMenu("Tools");
-    Screenshot(window, "Tools-selection");
+    MenuPage app;
+    app.Session().FlagFiles({app.Session().CurrentFile()});
+    app.Select({0, 1, 2});
+    WindowLayer& menu = app.OpenMenu("Tools");
+    Screenshot(app.Window, "Tools-selection");
     for (const char* label : {"Delete files", "Remove files", "+ Files", "Flag", "Unflag"})
         EXPECT_TRUE(Find(menu, label).isEnabled()) << label;
     for (const char* label : {"Duplicate", "Open with", "+ Folder"})
         EXPECT_FALSE(Find(menu, label).isEnabled()) << label;
 
     Click(menu, "Flag");
-    EXPECT_TRUE(std::ranges::all_of(window.Session().FilesFiltered(), &CustomFile::IsFlagged));
-    EXPECT_FALSE(TryFind(window.OpenMenu("Tools"), "Flag"));
+    EXPECT_TRUE(std::ranges::all_of(app.Session().FilesFiltered(), &CustomFile::IsFlagged));
+    EXPECT_FALSE(TryFind(app.OpenMenu("Tools"), "Flag"));
     Click(menu, "Invert");
-    EXPECT_TRUE(window.Session().SelectedFiles().empty());
+    EXPECT_TRUE(app.Session().SelectedFiles().empty());
 }
 
 TEST(ToolsMenu, CopiesTheCurrentFileButCutsTheSelectedOne) {
-    MenuWindow window;
-    window.Select({2});
+    MenuPage app;
+    app.Select({2});
     for (const auto& [command, file] : {std::pair("Copy", "img1.jpg"), {"Cut", "img3.jpg"}}) {
-        Click(window.OpenMenu("Tools"), command);
+        Click(app.OpenMenu("Tools"), command);
         EXPECT_TRUE(WaitUntil([&] {
             const QMimeData* data = QGuiApplication::clipboard()->mimeData();
             return data && data->urls().value(0).fileName() == file;
@@ -106,85 +106,85 @@ TEST(ToolsMenu, CopiesTheCurrentFileButCutsTheSelectedOne) {
 }
 
 TEST(ToolsMenu, OpensNewWindowsWithAndWithoutNeighbors) {
-    MenuWindow window;
+    MenuPage app;
     AppUnifiedLaunchOptions launch;
-    QObject::connect(&AppWindowingHelper::Instance(), &AppWindowingHelper::OpenNewWindowRequested, &window,
+    QObject::connect(&AppWindowingHelper::Instance(), &AppWindowingHelper::OpenNewWindowRequested, &app.Window,
                      [&](const AppLaunchOptions& options) { launch = std::get<AppUnifiedLaunchOptions>(options); });
-    Click(window.OpenMenu("Tools"), "+ Folder");
+    Click(app.OpenMenu("Tools"), "+ Folder");
     EXPECT_EQ(launch.Neighbors, UnifiedNeighboringFilesLoadOption::FromQuery);
-    EXPECT_EQ(launch.NeighboringFilesQuery->Path(), window.Folder.Path());
+    EXPECT_EQ(launch.NeighboringFilesQuery->Path(), app.Folder.Path());
 
-    window.Select({1, 2});
-    Click(window.OpenMenu("Tools"), "+ Files");
+    app.Select({1, 2});
+    Click(app.OpenMenu("Tools"), "+ Files");
     EXPECT_EQ(launch.Neighbors, UnifiedNeighboringFilesLoadOption::DoNotLoad);
     EXPECT_EQ(launch.Inputs.size(), 2);
 }
 
 TEST(ContextMenu, FlagsAndFilters) {
-    MenuWindow window;
-    EXPECT_FALSE(TryFind(window.OpenMenu("Context"), "Flagged"));
-    Click(*window.Flyout(), "Flag");
-    EXPECT_TRUE(TryFind(window.OpenMenu("Context"), "Unflag"));
-    Click(*window.Flyout(), "Flagged");
-    EXPECT_TRUE(window.Shows("1 of 1 (3)"));
-    Click(window.OpenMenu("Context"), "Show flagged and unflagged");
-    EXPECT_TRUE(window.Shows("1 of 3"));
+    MenuPage app;
+    EXPECT_FALSE(TryFind(app.OpenMenu("Context"), "Flagged"));
+    Click(*app.Flyout(), "Flag");
+    EXPECT_TRUE(TryFind(app.OpenMenu("Context"), "Unflag"));
+    Click(*app.Flyout(), "Flagged");
+    EXPECT_TRUE(app.Shows("1 of 1 (3)"));
+    Click(app.OpenMenu("Context"), "Show flagged and unflagged");
+    EXPECT_TRUE(app.Shows("1 of 3"));
 }
 
 TEST(ContextMenu, ListsADuplicateOnceAndShowsIt) {
-    MenuWindow window;
+    MenuPage app;
     for (const bool isWatching : {false, true}) {
-        window.ChangeSettings([&](SessionSettings& s) { s.WatchFolderContents = isWatching; });
-        const CustomFilePtr original = window.Session().CurrentFile();
-        Click(window.OpenMenu("Context"), "Duplicate");
-        ASSERT_TRUE(WaitUntil([&] { return window.Session().CurrentFile() != original && window.IsAtRest(); }));
-        EXPECT_EQ(window.Session().FilesFiltered().size(), isWatching ? 5 : 4);
-        EXPECT_TRUE(exists(window.Session().CurrentFile()->File()->Path()));
+        app.ChangeSettings([&](SessionSettings& s) { s.WatchFolderContents = isWatching; });
+        const CustomFilePtr original = app.Session().CurrentFile();
+        Click(app.OpenMenu("Context"), "Duplicate");
+        ASSERT_TRUE(WaitUntil([&] { return app.Session().CurrentFile() != original; }) && app.WaitUntilListed());
+        EXPECT_EQ(app.Session().FilesFiltered().size(), isWatching ? 5 : 4);
+        EXPECT_TRUE(exists(app.Session().CurrentFile()->File()->Path()));
     }
 }
 
 TEST(ContextMenu, ReachesASubMenusPickerByKeyboard) {
-    MenuWindow window;
-    window.OpenMenu("Context");
+    MenuPage app;
+    app.OpenMenu("Context");
     for (const char* label : {"Viewport and clip", "Clip ratio", "1 : 1"}) {
-        for (int stop = 0; stop < 40 && NameOf(*window.focusWidget()) != label; ++stop)
-            PressKey(window, Qt::Key_Down);
-        Screenshot(window, "Context-submenu");
-        PressKey(window, Qt::Key_Return);
+        for (int stop = 0; stop < 40 && NameOf(*app.Window.focusWidget()) != label; ++stop)
+            PressKey(app.Window, Qt::Key_Down);
+        Screenshot(app.Window, "Context-submenu");
+        PressKey(app.Window, Qt::Key_Return);
     }
-    EXPECT_EQ(window.Workspace().Layout().State().Properties().VisibleAreaClip, Rect(50, 0, 300, 300));
-    EXPECT_FALSE(window.Flyout());
+    EXPECT_EQ(app.Workspace().Layout().State().Properties().VisibleAreaClip, Rect(50, 0, 300, 300));
+    EXPECT_FALSE(app.Flyout());
 }
 
 TEST(MoreMenu, LeavesAnOpenPanelOpen) {
-    MenuWindow window;
-    window.ChangeSettings([](SessionSettings& s) { s.PanelsAreInitiallyPinnedAll = true; });
+    MenuPage app;
+    app.ChangeSettings([](SessionSettings& s) { s.PanelsAreInitiallyPinnedAll = true; });
     for (int time = 0; time < 2; ++time) {
-        Click(window.OpenMenu("More"), "Help");
-        EXPECT_TRUE(window.Workspace().IsPanelOpen(PanelType::HelpPanel));
+        Click(app.OpenMenu("More"), "Help");
+        EXPECT_TRUE(app.Workspace().IsPanelOpen(PanelType::HelpPanel));
     }
 }
 
 TEST(ZoomMenu, ZoomsByButtonsTextAndSliders) {
-    MenuWindow window;
-    const MediaLayoutState& layout = window.Workspace().Layout().State();
-    Click(window.OpenMenu("Zoom"), "100%");
+    MenuPage app;
+    const MediaLayoutState& layout = app.Workspace().Layout().State();
+    Click(app.OpenMenu("Zoom"), "100%");
     EXPECT_EQ(layout.ZoomOption(), ImageZoomOption::OneToOne);
 
-    WindowLayer& menu = window.OpenMenu("Zoom");
+    WindowLayer& menu = app.OpenMenu("Zoom");
     auto& box = Find<TextBox>(menu);
     Type(box, "abc");
-    PressKey(window, Qt::Key_Tab);
+    PressKey(app.Window, Qt::Key_Tab);
     EXPECT_EQ(box.text(), "100");
     Enter(box, "12.5");
     EXPECT_EQ(layout.Scale(), 0.125);
-    EXPECT_FALSE(window.Flyout());
+    EXPECT_FALSE(app.Flyout());
 
-    auto& spring = Find<CustomSlider>(window.OpenMenu("Zoom"));
+    auto& spring = Find<CustomSlider>(app.OpenMenu("Zoom"));
     Drag(spring, spring.rect().center(), spring.PositionOf(0.5).toPoint());
     EXPECT_NEAR(layout.Scale(), 0.175, 0.005);
 
-    window.ChangeSettings([](SessionSettings& s) {
+    app.ChangeSettings([](SessionSettings& s) {
         s.UseLinearZoomSlider = true;
         s.ZoomSliderStepFrequency = 0.25;
     });
@@ -195,20 +195,20 @@ TEST(ZoomMenu, ZoomsByButtonsTextAndSliders) {
 }
 
 TEST(ZoomMenu, MakesARatioTheInitialViewportAndThenTheDefault) {
-    MenuWindow window;
-    WindowLayer& menu = window.OpenMenu("Zoom");
+    MenuPage app;
+    WindowLayer& menu = app.OpenMenu("Zoom");
     EXPECT_TRUE(ShowsText(menu, "400 by 300 at (0, 0)"));
     Click(menu, "Ratio\u2026");
     Settle();
-    Click(*window.Flyout(), "3 : 2");
+    Click(*app.Flyout(), "3 : 2");
     EXPECT_TRUE(ShowsText(menu, "Viewport:") && ShowsText(menu, "3 : 2"));
 
     Click(menu, "Set as initial viewport");
-    EXPECT_EQ(window.Workspace().Settings().InitialViewport, Point(3, 2));
-    EXPECT_FALSE(Defaults(window).InitialViewport);
-    Screenshot(window, "Zoom-viewport");
+    EXPECT_EQ(app.Workspace().Settings().InitialViewport, Point(3, 2));
+    EXPECT_FALSE(Defaults(app).InitialViewport);
+    Screenshot(app.Window, "Zoom-viewport");
     Click(menu, "Set as default initial viewport");
-    EXPECT_TRUE(WaitUntil([&] { return Defaults(window).InitialViewport == Point(3, 2); }));
+    EXPECT_TRUE(WaitUntil([&] { return Defaults(app).InitialViewport == Point(3, 2); }));
     EXPECT_TRUE(WaitUntil([&] { return !TryFind(menu, "Set as default initial viewport"); }));
 
     Click(menu, "Clear");
@@ -218,20 +218,20 @@ TEST(ZoomMenu, MakesARatioTheInitialViewportAndThenTheDefault) {
 }
 
 TEST(ViewMenu, EditsThisWindowUntilThatIsMadeTheDefault) {
-    MenuWindow window;
-    WindowLayer& menu = window.OpenMenu("View");
+    MenuPage app;
+    WindowLayer& menu = app.OpenMenu("View");
     EXPECT_FALSE(TryFind(menu, "Reset"));
     Choose(Find<QComboBox>(menu), "Name descending");
-    EXPECT_TRUE(window.Shows("3 of 3"));
-    EXPECT_EQ(Defaults(window).OrderOption, OrderOption::Given);
+    EXPECT_TRUE(app.Shows("3 of 3"));
+    EXPECT_EQ(Defaults(app).OrderOption, OrderOption::Given);
     Click(menu, "Set as defaults");
-    EXPECT_TRUE(WaitUntil([&] { return Defaults(window).OrderOption == OrderOption::NameDescending; }));
+    EXPECT_TRUE(WaitUntil([&] { return Defaults(app).OrderOption == OrderOption::NameDescending; }));
     Click(menu, "Reset");
-    EXPECT_TRUE(window.Shows("1 of 3"));
+    EXPECT_TRUE(app.Shows("1 of 3"));
 
     Click(menu, "Side bar");
-    EXPECT_EQ(window.Workspace().CurrentViewMode(), UIMediaViewModeOption::Sidebar);
-    EXPECT_FALSE(window.Flyout());
+    EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Sidebar);
+    EXPECT_FALSE(app.Flyout());
 }
 
 } // namespace

@@ -13,6 +13,7 @@ QStringList GetShortcutTexts(CommandId id, const SessionSettings& settings) {
 
     using enum CustomKeyboardShortcutModifier;
     QStringList texts;
+    QStringList navigationKeys;
     for (const auto& shortcut :
          CustomKeyboardShortcutsHelper::GetEffectiveShortcuts(settings.KeyboardShortcutSettings)) {
         const auto* key = CustomKeyboardShortcutKnownKeys::GetCustomKeyboardShortcutKnownKey(shortcut.KeyCode);
@@ -23,8 +24,11 @@ QStringList GetShortcutTexts(CommandId id, const SessionSettings& settings) {
             if (HasModifier(shortcut.Modifiers, modifier))
                 text += name;
         texts << text + key->Name;
+        if (key->KeyType == CustomKeyType::Navigation)
+            navigationKeys << key->Name;
     }
     std::ranges::stable_sort(texts, {}, [](const QString& text) { return text.size(); });
+    std::ranges::stable_partition(texts, [&](const QString& text) { return navigationKeys.contains(text); });
     return texts;
 }
 

@@ -40,7 +40,7 @@ MenuInfoArea::MenuInfoArea(const WindowContext& context, CommandButtons& buttons
     QHBoxLayout* nameRow = Row({infoIcon, name, flag, loadingSymbol});
     nameRow->setAlignment(Qt::AlignLeft);
     nameAndPosition->addLayout(nameRow);
-    nameAndPosition->addWidget(position);
+    nameAndPosition->addWidget(position, 0, Qt::AlignLeft);
     QHBoxLayout* row = Row({nameAndPosition, progressSlot, Stretch{line}});
     for (QLayout* each : std::initializer_list<QLayout*>{nameRow, nameAndPosition, row})
         each->setSpacing(0);
@@ -50,6 +50,7 @@ MenuInfoArea::MenuInfoArea(const WindowContext& context, CommandButtons& buttons
     row->setSizeConstraint(QLayout::SetNoConstraint);
 
     flag->SetSmall(true);
+    flag->SetActive(true);
     MakeInert(*flag);
     const Command& showInfo = GetCommand(AppKeyboardShortcutAction::ToggleMediaInfoPanel);
     for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{infoIcon, name})

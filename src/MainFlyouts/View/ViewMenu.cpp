@@ -1,6 +1,7 @@
 #include "MainFlyouts/View/ViewMenu.h"
 
 #include "CoreComponents/BarButton.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Separator.h"
@@ -70,7 +71,7 @@ QWidget* ViewMenu::MakeThumbnails() {
     auto* form = new SettingsForm(*viewModel, FormStyle::Menu);
     AddThumbnailRows(*form);
     AddFooter(*form, ThumbnailGroups());
-    return Inset(Column({form}));
+    return Inset(Column({new Label("Thumbnails", TextRole::Title), form}));
 }
 
 void ViewMenu::UpdateControls() {
