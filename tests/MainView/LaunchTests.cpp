@@ -8,7 +8,7 @@ namespace {
 class PageLaunch : public testing::Test, public TestMainPage {
 protected:
     PageLaunch() {
-        for (const char* name : {"img1.jpg", "img2.jpg", "img10.JPG", "Trip.2024/a.jpg", "Trip.2024/day/b.jpg"})
+        for (const char* name : {"img1.jpg", "img2.jpg", "img10.JPG", "Trip.2024/a.jpg", "Trip.2024/day/a.jpg"})
             Folder.Write(name, MakeJpeg());
         Folder.Write("a.txt", "text");
     }
@@ -42,7 +42,7 @@ TEST_F(PageLaunch, ListsWhatTheArgumentsAskFor) {
         {{"--Input", "img2.jpg", "--Neighbors", "1"}, "img2.jpg", 1},
         {{"--Input", "img2.jpg", "--Neighbors", "2"}, "img2.jpg", 3},
         {{"Trip.2024"}, "a.jpg", 1},
-        {{"--Input", "Trip.2024", "--Subfolders", "1"}, "a.jpg", 2},
+        {{"--Input", "Trip.2024", "--Subfolders"}, "a.jpg", 2},
         {{"img10.JPG", "gone.jpg", "img1.jpg"}, "img10.JPG", 2},
         {{"a.txt"}, "img1.jpg", 3},
     };

@@ -1,0 +1,101 @@
+#include "CoreComponents/Label.h"
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "PanelCommonComponents/PanelBase.h"
+#include "Support/Page/TestMainPage.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QVBoxLayout>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class PagePanels : public testing::Test, public TestMainPage {
+protected:
+    PagePanels() {
+        using enum SettingsWorkspacePanelType;
+        for (const PanelType type : {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel}) {
+            Features.Panels[type] = [this, type](const WindowContext& context) {
+                auto* panel = new PanelBase(type, "Panel", context.Workspace, context.Workspace.SettingsManager());
+                panel->Body().addWidget(new Label("Some content"));
+                return made[type] = panel;
+            };
+        }
+        OpenPhotos(2, {1800, 600});
+    }
+
+    const MediaLayoutState& Layout() const { return Workspace().Layout().State(); }
+
+    std::map<PanelType, PanelBase*> made;
+};
+
+TEST_F(PagePanels, AreMadeWhenOpenedAndCloseOnAClickOutsideUnlessPinned) {
+    Workspace().TogglePanel(PanelType::HelpPanel, {.ShowOrHide = false});
+    EXPECT_TRUE(made.empty());
+
+    PressKey(Window, Qt::Key_F1);
+    PressKey(Window, Qt::Key_S, Qt::AltModifier);
+    EXPECT_FALSE(Workspace().IsPanelOpen(PanelType::HelpPanel));
+    PanelBase& settings = *made.at(PanelType::SettingsPanel);
+    EXPECT_EQ(settings.x(), 450);
+    Click(Window, QPoint(200, 300));
+    EXPECT_FALSE(settings.IsOpen());
+
+    PressKey(Window, Qt::Key_S, Qt::AltModifier);
+    settings.SetIsPinned(true, true);
+    Click(Window, QPoint(200, 300));
+    EXPECT_TRUE(settings.IsOpen());
+    Click(settings, "Close panel");
+    EXPECT_FALSE(Workspace().IsPanelOpen(PanelType::SettingsPanel));
+}
+
+TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
+    PressKey(Window, Qt::Key_R, Qt::AltModifier);
+    Screenshot(Window, "short-panel");
+    EXPECT_GT(made.at(PanelType::RotationPanel)->height(), 60);
+    EXPECT_LT(made.at(PanelType::RotationPanel)->height(), 200);
+
+    Launch();
+    ASSERT_TRUE(Workspace().IsPanelOpen(PanelType::WelcomePanel));
+    EXPECT_EQ(made.at(PanelType::WelcomePanel)->x(), 60);
+    EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
+}
+
+TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
+    Workspace().Layout().Edit()->SetZoomOption(ImageZoomOption::Fill);
+    Workspace().Layout().Edit()->SetTranslation({200, 0});
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_EQ(Layout().Properties().ContainerSize.Width, 550);
+    Click(*made.at(PanelType::EffectsPanel), "Close panel");
+    EXPECT_EQ(Layout().Properties().ContainerSize.Width, 900);
+    EXPECT_EQ(Layout().Translation(), Point(200, 0));
+
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    Window.resize(599, 640);
+    EXPECT_TRUE(WaitUntil([&] { return Layout().Properties().ContainerSize.Width == 599; }));
+}
+
+TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(Workspace().Tools().SelectTool(WorkspaceTool::EyeDropper));
+    Click(*made.at(PanelType::EffectsPanel), "Close panel");
+    EXPECT_TRUE(Workspace().IsPanelOpen(PanelType::EffectsPanel));
+    EXPECT_FALSE(Workspace().Tools().SelectedTool());
+}
+
+TEST_F(PagePanels, TheMenuSplitsByWidthAndByItsButtons) {
+    const auto isSplitAt = [&](int width) {
+        Window.resize(width, 640);
+        EXPECT_TRUE(WaitUntil([&] { return Page->width() == width; }));
+        return Workspace().Shell().IsMainMenuSplit();
+    };
+    EXPECT_TRUE(isSplitAt(793));
+    EXPECT_FALSE(isSplitAt(794));
+    ChangeSettings([](SessionSettings& settings) { settings.DeleteButtonOption = DeleteButtonOption::ShowInMainMenu; });
+    EXPECT_TRUE(Workspace().Shell().IsMainMenuSplit());
+    EXPECT_FALSE(isSplitAt(834));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
