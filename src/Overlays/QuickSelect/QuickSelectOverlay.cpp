@@ -2,6 +2,7 @@
 
 #include "Platform/GeometryQt.h"
 #include "Platform/NumberText.h"
+#include "Theme/Painting.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -156,14 +157,13 @@ void QuickSelectOverlay::PaintSelection(QPainter& painter) const {
 }
 
 void QuickSelectOverlay::PaintLabel(QPainter& painter, const QString& text, QPointF anchor, QPointF corner) const {
-    const QSizeF size = painter.fontMetrics().size(Qt::TextSingleLine, text) + QSize(8, 4);
+    const QSizeF size = painter.fontMetrics().size(Qt::TextSingleLine, text) + QSize(12, 6);
     const auto place = [](double wanted, double limit) { return std::min(std::max(wanted, 0.0), limit); };
     const QRectF box({place(anchor.x() - corner.x() * size.width(), width() - size.width()),
                       place(anchor.y() - corner.y() * size.height(), height() - size.height())},
                      size);
-    painter.setPen(Theme::Colors(true).Panel);
-    painter.drawText(box.translated(1, 1), Qt::AlignCenter, text);
-    painter.setPen(Theme::Colors(true).Text);
+    PaintBox(painter, box.toRect() - QMargins(1, 1, 1, 1), Theme::ControlRadius, Theme::Colors(*this).Card);
+    painter.setPen(Theme::Colors(*this).Text);
     painter.drawText(box, Qt::AlignCenter, text);
 }
 
