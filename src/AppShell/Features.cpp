@@ -2,6 +2,8 @@
 
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Settings/SettingsPanel.h"
+#include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
 namespace Vistaloom {
 
@@ -10,6 +12,10 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ThumbnailGrid = Make<ImageGrid>;
 
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
+
+    features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
+
+    features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     return features;
 }

@@ -9,7 +9,7 @@
 
 namespace Vistaloom {
 
-/// A value, and what it is called in a list.
+/// A value, and what it is called in a list. With a null name it is a dividing line, which repeats the value above.
 template <class T>
 struct Option {
     T Value;
@@ -34,7 +34,10 @@ public:
         values.clear();
         for (const Option<T>& option : options) {
             values.push_back(option.Value);
-            addItem(option.Name);
+            if (option.Name.isNull())
+                insertSeparator(count());
+            else
+                addItem(option.Name);
         }
         if (chosen)
             SetValue(*chosen);

@@ -38,7 +38,7 @@ PanelBase::PanelBase(PanelType panelType, const QString& title, IUIManagerExtra&
 
     SetTitle(title);
     titleLabel->SetElideMode(Qt::ElideRight);
-    QHBoxLayout* titleRow = Row({Stretch{titleLabel}, actionsBar});
+    titleRow = Row({Stretch{titleLabel}, actionsBar});
     titleRow->setContentsMargins(PanelMargin, 7, Theme::Spacing, 7);
 
     QVBoxLayout* page = Column({body, Stretch{}});
@@ -91,6 +91,10 @@ void PanelBase::SetIsPinned(bool value, std::optional<bool> newHasSetIsPinned) {
 void PanelBase::SetTitle(const QString& title) {
     titleLabel->setText(title);
     setAccessibleName(title);
+}
+
+void PanelBase::AddTitleAction(QWidget* widget) {
+    titleRow->insertWidget(titleRow->indexOf(actionsBar), widget);
 }
 
 void PanelBase::AddHeader(QWidget* widget) {

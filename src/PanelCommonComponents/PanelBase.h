@@ -6,6 +6,7 @@
 #include "CoreComponents/Contracts/IBasePanel.h"
 #include "CoreComponents/Contracts/ToggleOptions.h"
 
+class QHBoxLayout;
 class QVBoxLayout;
 
 namespace Vistaloom {
@@ -33,6 +34,8 @@ public:
     void SetIsPinned(bool value, std::optional<bool> newHasSetIsPinned) final;
 
     void SetTitle(const QString& title);
+    /// Stands in the title's line, before the actions bar.
+    void AddTitleAction(QWidget* widget);
     /// Stays in place under the title, above a line.
     void AddHeader(QWidget* widget);
     /// Stays in place at the bottom, below a line.
@@ -56,6 +59,7 @@ private:
     QVBoxLayout* body;
     ScrollArea* scrollArea;
     QVBoxLayout* frame;
+    QHBoxLayout* titleRow = nullptr;
     bool isOpen = false;
 };
 

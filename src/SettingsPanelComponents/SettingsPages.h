@@ -2,14 +2,16 @@
 #pragma once
 
 #include "CoreComponents/Contracts/PanelOptions.h"
+#include "CoreComponents/Contracts/ToggleOptions.h"
 
-#include <span>
+#include <vector>
 
 namespace Vistaloom {
 
 class CombinedWorkspace;
 class SettingsForm;
 class SettingsViewModel;
+struct FeatureRegistry;
 
 struct SettingsPageEntry {
     SettingsPanelSection Section;
@@ -18,10 +20,12 @@ struct SettingsPageEntry {
     /// Above the page.
     const char* Title;
     SettingsForm* (*Create)(SettingsViewModel& viewModel);
+    /// The panel without which the page would have nothing to configure.
+    std::optional<PanelType> Subject = {};
 };
 
 /// From top to bottom.
-std::span<const SettingsPageEntry> SettingsPages();
+std::vector<SettingsPageEntry> SettingsPages(const FeatureRegistry& features);
 
 /// Opens the settings panel, if need be, and scrolls to a page.
 void ShowSettingsSection(CombinedWorkspace& workspace, SettingsPanelSection section);

@@ -1,5 +1,6 @@
 #include "SettingsPanelComponents/SettingsViewModel.h"
 
+#include "Commands/FeatureRegistry.h"
 #include "Foundation/CustomColorConverter.h"
 #include "Settings/Tables/Setting.h"
 #include "SettingsPanelComponents/Rows/FileListRows.h"
@@ -8,6 +9,8 @@
 
 namespace Vistaloom {
 namespace {
+
+const FeatureRegistry NoFeatures;
 
 /// The groups that differ in a way that shows: "Black" is "#000000".
 SettingsGroups VisiblyDifferingGroups(AppSettings a, const AppSettings& b) {
@@ -30,7 +33,10 @@ SettingsGroups VisiblyDifferingGroups(AppSettings a, const AppSettings& b) {
 } // namespace
 
 SettingsViewModel::SettingsViewModel(CombinedWorkspace& workspace, QObject* parent)
-    : QObject(parent), workspace(workspace) {
+    : SettingsViewModel({workspace, NoFeatures}, parent) {}
+
+SettingsViewModel::SettingsViewModel(const WindowContext& context, QObject* parent)
+    : QObject(parent), workspace(context.Workspace), features(context.Features) {
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, &SettingsViewModel::LoadSettings);
     LoadSettings();
 }
@@ -76,6 +82,8 @@ void SettingsViewModel::Save(AppSettings settings, const SettingsGroups& asDefau
         session.FileTypeFilterOption = FileTypeFilterOption::All;
     session.SetChangedComparedTo(workspace.SettingsManager().SavedAppSettings().SavedSessionSettings);
     session.ChangedGroups = session.ChangedGroups & ~asDefault;
+    if (session.VideoSettings.AlwaysSetVolumeAsDefault)
+        session.SetHasChanged(SettingsGroup::VideoVolume, false);
     workspace.SettingsManager().SaveSettings(std::move(settings));
 }
 

@@ -12,14 +12,20 @@
 namespace Vistaloom {
 
 class CombinedWorkspace;
+struct FeatureRegistry;
+struct WindowContext;
 
 class SettingsViewModel : public QObject {
     Q_OBJECT
 
 public:
+    explicit SettingsViewModel(const WindowContext& context, QObject* parent = nullptr);
+    /// For a menu, whose rows do not depend on the features.
     explicit SettingsViewModel(CombinedWorkspace& workspace, QObject* parent = nullptr);
 
     CombinedWorkspace& Workspace() const { return workspace; }
+    /// A row is shown only when the program has what it configures.
+    const FeatureRegistry& Features() const { return features; }
     /// The application's settings, with this window's own as their session part.
     const AppSettings& Settings() const { return edited; }
 
@@ -45,6 +51,7 @@ private:
     void Save(AppSettings settings, const SettingsGroups& asDefault);
 
     CombinedWorkspace& workspace;
+    const FeatureRegistry& features;
     AppSettings edited;
     SettingsGroups overridden;
     SettingsGroups resettable;

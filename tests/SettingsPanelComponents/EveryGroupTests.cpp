@@ -107,12 +107,15 @@ TEST_P(EveryGroup, IsEditedMadeDefaultAndResetLeavingTheOthersAlone) {
         EXPECT_EQ(Names(app.Saved().DifferingGroups(savedBefore) & ~groups), "");
     }
 
-    EXPECT_EQ(Names(covered), Names(app.Page->Groups()));
+    // These two have tests of their own: one is edited in a dialog, the other shares the volume's card.
+    const SettingsGroups exempt =
+        SettingsGroups(SettingsGroup::KeyboardShortcuts) | SettingsGroup::AlwaysSetVolumeAsDefault;
+    EXPECT_EQ(Names(covered), Names(app.Page->Groups() & ~exempt));
     for (const HelpTipButton* help : app.Page->findChildren<HelpTipButton*>())
         EXPECT_FALSE(HelpTipsManager::GetHelpTip(help->HelpTipKey()).isEmpty()) << help->HelpTipKey().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Pages, EveryGroup, testing::ValuesIn(SettingsPages().begin(), SettingsPages().end()),
+INSTANTIATE_TEST_SUITE_P(Pages, EveryGroup, testing::ValuesIn(SettingsPages(EveryFeature())),
                          [](const auto& page) { return std::string(GetEnumName(page.param.Section)); });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
 #include "SettingsPanelComponents/SettingsPages.h"
+#include "Support/Features/EveryFeature.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -13,8 +14,10 @@ namespace Vistaloom::Testing {
 
 class TestPage : public TestWorkspace {
 public:
-    explicit TestPage(SettingsPanelSection section) : TestWorkspace({400, 640}) {
-        Page = std::ranges::find(SettingsPages(), section, &SettingsPageEntry::Section)->Create(ViewModel);
+    explicit TestPage(SettingsPanelSection section, const FeatureRegistry& features = EveryFeature())
+        : TestWorkspace({400, 640}), ViewModel({Workspace, features}) {
+        const std::vector<SettingsPageEntry> pages = SettingsPages(features);
+        Page = std::ranges::find(pages, section, &SettingsPageEntry::Section)->Create(ViewModel);
         area.SetContent(Group(Column({Page, Stretch{}})));
         area.setGeometry(Window.rect());
         area.show();
@@ -31,7 +34,7 @@ public:
     const SessionSettings& Current() const { return Workspace.Settings(); }
     const AppSettings& Saved() const { return Workspace.SettingsManager().SavedAppSettings(); }
 
-    SettingsViewModel ViewModel{Workspace};
+    SettingsViewModel ViewModel;
     SettingsForm* Page = nullptr;
 
 private:

@@ -1,4 +1,5 @@
 #include "Panels/Settings/SettingsPanel.h"
+#include "Support/Features/EveryFeature.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +15,7 @@ constexpr QRect PanelArea(1500, 0, 420, 1080);
 void OpenSettingsPanel(benchmark::State& state, bool waitForAllPages) {
     TestWorkspace app({1920, 1080});
     for (auto _ : state) {
-        SettingsPanel panel(app.Workspace, &app.Window);
+        SettingsPanel panel({app.Workspace, Testing::EveryFeature()}, &app.Window);
         panel.setGeometry(PanelArea);
         panel.Open();
         panel.repaint();
@@ -28,7 +29,7 @@ BENCHMARK_CAPTURE(OpenSettingsPanel, AllPages, true)->UseRealTime()->Unit(benchm
 /// An edit that shows or hides "Make default", so that every page below it moves, with its layout and painting.
 void EditSetting(benchmark::State& state) {
     TestWorkspace app({1920, 1080});
-    SettingsPanel panel(app.Workspace, &app.Window);
+    SettingsPanel panel({app.Workspace, Testing::EveryFeature()}, &app.Window);
     panel.setGeometry(PanelArea);
     panel.Open();
     while (!panel.HasAllPages())

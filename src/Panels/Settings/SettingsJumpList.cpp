@@ -5,11 +5,11 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/LinkButton.h"
-#include "SettingsPanelComponents/SettingsPages.h"
 
 namespace Vistaloom {
 
-SettingsJumpList::SettingsJumpList(QWidget* parent) : QWidget(parent), links(MakeLinks()) {
+SettingsJumpList::SettingsJumpList(std::vector<SettingsPageEntry> entries, QWidget* parent)
+    : QWidget(parent), entries(std::move(entries)), links(MakeLinks()) {
     auto* jump = new LinkButton("Jump to a section…");
     connect(jump, &LinkButton::clicked, this, &SettingsJumpList::ShowFlyout);
     button = Group(Row({jump, Stretch{}}));
@@ -24,7 +24,7 @@ void SettingsJumpList::SetCompact(bool isCompact) {
 
 QWidget* SettingsJumpList::MakeLinks() {
     auto* rows = new WrapPanel(3, 0);
-    for (const SettingsPageEntry& page : SettingsPages()) {
+    for (const SettingsPageEntry& page : entries) {
         auto* link = new LinkButton(page.LinkText);
         connect(link, &LinkButton::clicked, this, [this, section = page.Section] {
             if (flyout)
@@ -34,7 +34,7 @@ QWidget* SettingsJumpList::MakeLinks() {
         // A link and its bar wrap together, so that no row starts with a bar.
         QHBoxLayout* entry = Row({link});
         entry->setSpacing(3);
-        if (&page != &SettingsPages().back())
+        if (&page != &entries.back())
             entry->addWidget(new Label("|", TextRole::Quiet));
         rows->addWidget(Group(entry));
     }

@@ -1,7 +1,7 @@
 // The links to the pages of the settings panel: in rows, or behind a button where room is short. Interface thread.
 #pragma once
 
-#include "CoreComponents/Contracts/PanelOptions.h"
+#include "SettingsPanelComponents/SettingsPages.h"
 
 #include <QWidget>
 
@@ -13,7 +13,7 @@ class SettingsJumpList : public QWidget {
     Q_OBJECT
 
 public:
-    explicit SettingsJumpList(QWidget* parent = nullptr);
+    explicit SettingsJumpList(std::vector<SettingsPageEntry> entries, QWidget* parent = nullptr);
 
     void SetCompact(bool isCompact);
 
@@ -24,6 +24,7 @@ private:
     QWidget* MakeLinks();
     void ShowFlyout();
 
+    const std::vector<SettingsPageEntry> entries;
     QWidget* links;
     QWidget* button;
     CustomFlyout* flyout = nullptr; // Made when it is first asked for.

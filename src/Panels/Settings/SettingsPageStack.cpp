@@ -5,7 +5,6 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "Platform/Dispatcher.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
-#include "SettingsPanelComponents/SettingsPages.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>
@@ -23,7 +22,8 @@ SettingsPageStack::SettingsPageStack(SettingsViewModel& viewModel, QScrollArea& 
     : viewModel(viewModel),
       scrollArea(scrollArea),
       column(Column({})),
-      pages(SettingsPages().size()),
+      entries(SettingsPages(viewModel.Features())),
+      pages(entries.size()),
       scrolling(scrollArea.verticalScrollBar(), "value") {
     column->setSpacing(PageSpacing);
     setLayout(column);
@@ -52,11 +52,11 @@ void SettingsPageStack::StartBuilding() {
 }
 
 void SettingsPageStack::ScrollTo(SettingsPanelSection section) {
-    const auto entry = std::ranges::find(SettingsPages(), section, &SettingsPageEntry::Section);
-    if (entry == SettingsPages().end())
+    const auto entry = std::ranges::find(entries, section, &SettingsPageEntry::Section);
+    if (entry == entries.end())
         return;
     scrolling.stop();
-    target = entry - SettingsPages().begin();
+    target = entry - entries.begin();
     isHoldingTarget = !IsComplete();
     StartBuilding();
     Build(target);
@@ -100,7 +100,7 @@ void SettingsPageStack::Build(std::size_t index) {
     const QWidget* anchor = inView == pages.end() ? nullptr : *inView;
     const int anchorOffset = anchor ? bar.value() - anchor->y() : 0;
 
-    const SettingsPageEntry& entry = SettingsPages()[index];
+    const SettingsPageEntry& entry = entries[index];
     QVBoxLayout* content = Column({new Label(entry.Title, TextRole::Section), entry.Create(viewModel)});
     pages[index] = new HighlightOnVisibleControl(Group(content));
     const auto pagesAbove = index - std::count(pages.begin(), pages.begin() + std::ptrdiff_t(index), nullptr);

@@ -2,8 +2,8 @@
 // outward from it, without moving what is in view. Interface thread.
 #pragma once
 
-#include "CoreComponents/Contracts/PanelOptions.h"
 #include "Platform/Task.h"
+#include "SettingsPanelComponents/SettingsPages.h"
 
 #include <QPropertyAnimation>
 #include <QWidget>
@@ -39,6 +39,7 @@ private:
     SettingsViewModel& viewModel;
     QScrollArea& scrollArea;
     QVBoxLayout* column;
+    const std::vector<SettingsPageEntry> entries;
     /// Null until built.
     std::vector<HighlightOnVisibleControl*> pages;
     bool hasStarted = false;

@@ -1,8 +1,12 @@
 #include "Panels/Settings/SettingsPanel.h"
 
+#include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Panels/Settings/SettingsJumpList.h"
 #include "Panels/Settings/SettingsPageStack.h"
+#include "SettingsPanelComponents/AppData/SettingsLoadErrorBar.h"
+#include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -17,12 +21,16 @@ constexpr QSize MinSizeForLinks(360, 600);
 
 } // namespace
 
-SettingsPanel::SettingsPanel(CombinedWorkspace& workspace, QWidget* parent)
-    : PanelBase(PanelType::SettingsPanel, "Settings", workspace, workspace.SettingsManager(), parent),
-      viewModel(new SettingsViewModel(workspace, this)),
-      jumpList(new SettingsJumpList),
+SettingsPanel::SettingsPanel(const WindowContext& context, QWidget* parent)
+    : PanelBase(PanelType::SettingsPanel, "Settings", context.Workspace, context.Workspace.SettingsManager(), parent),
+      viewModel(new SettingsViewModel(context, this)),
+      jumpList(new SettingsJumpList(SettingsPages(context.Features))),
       pages(new SettingsPageStack(*viewModel, BodyScrollArea())) {
-    AddHeader(jumpList);
+    auto* menuButton = new SettingsMenuButton(*viewModel);
+    AddTitleAction(menuButton);
+    connect(menuButton, &SettingsMenuButton::SettingsWereReset, this, &SettingsPanel::Close);
+
+    AddHeader(Group(Column({jumpList, new SettingsLoadErrorBar(context.Workspace, *this)})));
     Body().addWidget(pages);
     connect(jumpList, &SettingsJumpList::SectionChosen, pages, &SettingsPageStack::ScrollTo);
 }

@@ -7,16 +7,16 @@
 
 namespace Vistaloom {
 
-class CombinedWorkspace;
 class SettingsJumpList;
 class SettingsPageStack;
 class SettingsViewModel;
+struct WindowContext;
 
 class SettingsPanel : public PanelBase {
     Q_OBJECT
 
 public:
-    explicit SettingsPanel(CombinedWorkspace& workspace, QWidget* parent = nullptr);
+    explicit SettingsPanel(const WindowContext& context, QWidget* parent = nullptr);
 
     /// Takes SettingsPanelOpenOptions.
     void SetOptions(const std::any& options) override;

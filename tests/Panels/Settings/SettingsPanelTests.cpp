@@ -3,6 +3,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "Support/Features/EveryFeature.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -35,7 +36,7 @@ protected:
     QScrollBar& Bar() const { return *panel.BodyScrollArea().verticalScrollBar(); }
 
     TestWorkspace app;
-    SettingsPanel panel{app.Workspace, &app.Window};
+    SettingsPanel panel{{app.Workspace, EveryFeature()}, &app.Window};
 };
 
 TEST_F(SettingsPanelTest, BuildsThePageAskedForFirstAndTheOthersWithoutMovingIt) {

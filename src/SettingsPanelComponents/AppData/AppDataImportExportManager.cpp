@@ -1,0 +1,274 @@
+#include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "CoreDialogs/DelayedCancelDialog.h"
+#include "Foundation/FilePickerHelper.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileCommit.h"
+#include "Platform/FileError.h"
+#include "Platform/PathText.h"
+#include "Platform/Pool.h"
+#include "Settings/Transfer/AppSettingsExport.h"
+#include "SettingsPanelComponents/AppData/AppDataImportExportOptionsDialog.h"
+#include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+namespace Vistaloom {
+namespace {
+
+/// Far above any real export. It keeps a video that was picked by mistake out of the memory.
+constexpr std::uint64_t MaxImportSize = 256 << 20;
+
+// The parts that were left out the last time, in any window. Not stored.
+QStringList leftOutOfExport;
+QStringList leftOutOfClearing;
+
+FilePickerOptions SettingsPicker(const QString& commitButtonText) {
+    return {.SettingsIdentifier = "ImportExportFilePicker",
+            .CommitButtonText = commitButtonText,
+            .FileTypes = {{"JSON", {".json"}}},
+            .SuggestedStartLocation = PickerStartLocation::Home,
+            .SuggestedFileName = {}};
+}
+
+FilePickerOptions AppDataPicker(const QString& commitButtonText) {
+    FilePickerOptions options = SettingsPicker(commitButtonText);
+    options.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString();
+    options.SuggestedStartLocation = PickerStartLocation::Pictures;
+    return options;
+}
+
+QStringList PartNamesExcept(const QStringList& excluded = {}) {
+    QStringList names;
+    for (const AppDataPart& part : AppDataParts())
+        if (!excluded.contains(part.Name))
+            names << part.Name;
+    return names;
+}
+
+const AppDataPart& PartNamed(const QString& name) {
+    return *std::ranges::find(AppDataParts(), name, &AppDataPart::Name);
+}
+
+DelayedCancelDialogOptions Progress(const QString& title, const QString& message) {
+    return {.Title = title, .Message = message, .CloseOnClickOutside = false, .ShowAsFlyoutForTarget = {}};
+}
+
+QString ReasonOf(const std::exception& error) {
+    const auto* fileError = dynamic_cast<const FileError*>(&error);
+    return fileError ? fileError->Reason() : QString::fromUtf8(error.what());
+}
+
+/// Fills in the document, and gives the names of the parts that it lacks. Blocks; throws FileError and JsonError.
+QStringList ReadDocument(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts) {
+    transfer.Document = ParseJson(ReadFile(transfer.File, MaxImportSize));
+    QStringList missing;
+    for (const AppDataPart& part : parts)
+        if (!part.IsIn(RequireObject(transfer.Document)))
+            missing << part.Name;
+    return missing;
+}
+
+/// The file is written last and in one step, so an earlier export survives whatever goes wrong.
+Task<> ExportParts(QStringList names, AppDataTransferPtr transfer, NameCollisionOption collision) {
+    for (const QString& name : names) {
+        co_await PartNamed(name).Export(transfer);
+        transfer->Cancellation.ThrowIfCancellationRequested();
+    }
+    co_await RunOnPool([file = transfer->File, document = std::move(transfer->Document), collision] {
+        CommitFile(file, WriteJson(document), collision);
+    });
+}
+
+Task<> ImportParts(QStringList names, AppDataTransferPtr transfer) {
+    for (const QString& name : names) {
+        try {
+            transfer->Cancellation.ThrowIfCancellationRequested();
+            co_await PartNamed(name).Import(transfer);
+        } catch (const OperationCanceled&) {
+            transfer->Errors << "The import was cancelled";
+            break;
+        } catch (const std::exception& error) {
+            transfer->Errors << name + " could not be imported: " + ReasonOf(error);
+        }
+    }
+}
+
+} // namespace
+
+AppDataImportExportManager& AppDataImportExportManager::For(CombinedWorkspace& workspace) {
+    auto* existing = workspace.findChild<AppDataImportExportManager*>(QString(), Qt::FindDirectChildrenOnly);
+    return existing ? *existing : *new AppDataImportExportManager(workspace);
+}
+
+AppDataImportExportManager::AppDataImportExportManager(CombinedWorkspace& workspace)
+    : QObject(&workspace), workspace(workspace) {}
+
+Task<> AppDataImportExportManager::ExportSettings() {
+    FilePickerOptions picker = SettingsPicker("Export settings");
+    picker.SuggestedFileName = "vistaloom-settings.json";
+    const auto file = co_await PickSaveFile(&workspace.Window(), picker);
+    if (!file)
+        co_return;
+
+    const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
+    try {
+        co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
+    } catch (const FileError&) {
+        ShowError(&workspace, "Failed to write the file.");
+    }
+}
+
+Task<> AppDataImportExportManager::ImportSettings() {
+    const auto file = co_await PickSingleFile(&workspace.Window(), SettingsPicker("Import settings"));
+    if (!file)
+        co_return;
+
+    QByteArray text;
+    try {
+        text = co_await RunOnPool([file] { return ReadFile(*file, MaxImportSize); });
+    } catch (const FileError&) {
+        ShowError(&workspace, "Failed to read the file.");
+        co_return;
+    }
+
+    const AppSettingsImportResult result = co_await ImportAppSettingsFromString(text);
+    const QString details = '\n' + result.ErrorMessages.join('\n');
+    if (result.Result == AppSettingsImportResultType::Failure)
+        ShowError(&workspace, "The import failed." + details);
+    else if (result.Result == AppSettingsImportResultType::PartialSuccess)
+        ShowMessage(&workspace, "Warning", "Some errors occurred on import." + details);
+    else if (result.CurrentSessionSettings)
+        workspace.SettingsManager().SetCurrentSessionChangedSettings(*result.CurrentSessionSettings);
+}
+
+Task<bool> AppDataImportExportManager::ResetSettings() {
+    const bool isAgreed = co_await Confirm(
+        &workspace, "Warning", "Are you sure you want to reset the settings to the default factory settings?");
+    if (isAgreed)
+        workspace.SettingsManager().ResetSettings();
+    co_return isAgreed;
+}
+
+Task<> AppDataImportExportManager::ExportAppData() {
+    AppDataImportExportOptionsDialog dialog(&workspace, {.Title = "Export app data options",
+                                                         .OkButtonText = "Save to",
+                                                         .Parts = PartNamesExcept(),
+                                                         .Unchosen = leftOutOfExport,
+                                                         .BaseFileName = "vistaloom-app-data"});
+    co_await dialog.Show();
+    if (dialog.ChosenParts().isEmpty())
+        co_return;
+    leftOutOfExport = PartNamesExcept(dialog.ChosenParts());
+
+    const auto folder = co_await PickSingleFolder(&workspace.Window(), AppDataPicker("Save here"));
+    if (!folder)
+        co_return;
+    const std::filesystem::path file = *folder / PathFromText(dialog.BaseFileName() + ".json");
+    const bool exists = co_await RunOnPool([file] { return TryGetFileStatus(file).has_value(); });
+    if (exists && !co_await ConfirmOverwrite(file))
+        co_return;
+
+    const BasicCancellationObject cancellation;
+    const auto transfer = std::make_shared<AppDataTransfer>();
+    transfer->UIManager = &workspace;
+    transfer->Cancellation = cancellation.Token();
+    transfer->File = file;
+    transfer->Document = MakeEmptyAppDataDocument();
+    transfer->WindowSettings = workspace.Settings();
+    try {
+        const DelayedCancelDialog progress(&workspace, cancellation, Progress("Exporting", "Exporting data..."));
+        co_await ExportParts(dialog.ChosenParts(), transfer,
+                             exists ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
+    } catch (const OperationCanceled&) {
+        // Nothing has been written.
+    } catch (const std::exception& error) {
+        ShowError(&workspace, "Failed to export the app data: " + ReasonOf(error));
+    }
+}
+
+Task<> AppDataImportExportManager::ImportAppData() {
+    const auto file = co_await PickSingleFile(&workspace.Window(), AppDataPicker("Import"));
+    if (!file)
+        co_return;
+
+    const BasicCancellationObject cancellation;
+    const auto transfer = std::make_shared<AppDataTransfer>();
+    transfer->UIManager = &workspace;
+    transfer->Cancellation = cancellation.Token();
+    transfer->File = *file;
+    QStringList missing;
+    try {
+        missing = co_await RunOnPool([transfer, parts = AppDataParts()] { return ReadDocument(*transfer, parts); });
+    } catch (const FileError&) {
+        transfer->Errors << "Failed to read the file.";
+    } catch (const JsonError&) {
+        transfer->Errors << "File format not correct.";
+    }
+
+    if (transfer->Errors.isEmpty()) {
+        AppDataImportExportOptionsDialog dialog(&workspace, {.Title = "Import app data options",
+                                                             .OkButtonText = "Import",
+                                                             .Parts = PartNamesExcept(),
+                                                             .Missing = missing});
+        co_await dialog.Show();
+        if (!co_await ConfirmLoss("Confirm import", "overwrite", dialog.ChosenParts()))
+            co_return;
+
+        const DelayedCancelDialog progress(&workspace, cancellation, Progress("Importing", "Importing data..."));
+        co_await ImportParts(dialog.ChosenParts(), transfer);
+        if (transfer->WindowSettings)
+            workspace.SettingsManager().SetCurrentSessionChangedSettings(*transfer->WindowSettings);
+    }
+    co_await ShowImportErrorDialog(transfer->Errors, transfer->Warnings);
+}
+
+Task<> AppDataImportExportManager::ClearAppData() {
+    AppDataImportExportOptionsDialog dialog(&workspace, {.Title = "Clear app data options",
+                                                         .OkButtonText = "Clear",
+                                                         .Parts = PartNamesExcept(),
+                                                         .Unchosen = leftOutOfClearing,
+                                                         .ShowFileReferencesWarning = false});
+    co_await dialog.Show();
+    if (!dialog.ChosenParts().isEmpty())
+        leftOutOfClearing = PartNamesExcept(dialog.ChosenParts());
+    if (!co_await ConfirmLoss("Confirm clear data", "clear", dialog.ChosenParts()))
+        co_return;
+
+    const BasicCancellationObject cancellation;
+    const DelayedCancelDialog progress(&workspace, cancellation, Progress("Clearing data", "Clearing data..."));
+    for (const QString& name : dialog.ChosenParts())
+        if (!cancellation.IsCancellationRequested())
+            co_await PartNamed(name).Clear(cancellation.Token());
+}
+
+Task<bool> AppDataImportExportManager::ConfirmOverwrite(std::filesystem::path file) {
+    co_return co_await Confirm(
+        &workspace, "Warning",
+        QString("A file with the name %1 already exists in the location %2. Are you sure you want to overwrite it?")
+            .arg(ToDisplayText(file.filename()), ToDisplayText(file.parent_path())));
+}
+
+Task<bool> AppDataImportExportManager::ConfirmLoss(QString title, QString verb, QStringList parts) {
+    if (parts.isEmpty())
+        co_return false;
+    co_return co_await Confirm(
+        &workspace, title,
+        QString("Warning - this fill %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
+            .arg(verb, parts.join('\n')),
+        false);
+}
+
+Task<> AppDataImportExportManager::ShowImportErrorDialog(QStringList errors, QStringList warnings) {
+    QStringList paragraphs;
+    if (!errors.isEmpty())
+        paragraphs << "The following errors occured." << errors;
+    if (!warnings.isEmpty())
+        paragraphs << "The following warnings occured." << warnings;
+    if (!paragraphs.isEmpty())
+        co_await ShowMessage(&workspace, "Import errors", paragraphs.join("\n\n"));
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,101 @@
+#include "SettingsPanelComponents/AppData/AppDataParts.h"
+
+#include "Settings/Lists/AppStoredDataJson.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Settings/Transfer/AppSettingsExport.h"
+
+namespace Vistaloom {
+namespace {
+
+constexpr const char* SettingsKey = "Settings";
+constexpr const char* ListsKey = "AppStoredData";
+
+std::optional<AppSettingsExport> ReadSettings(const Json& document) {
+    const Json* member = FindMember(document, SettingsKey);
+    return member && !member->is_null() ? std::optional(AppSettingsExport::Read(*member)) : std::nullopt;
+}
+
+Task<> ExportSettings(AppDataTransferPtr transfer) {
+    const AppSettingsExport data = co_await GetAppSettingsExportData(transfer->WindowSettings);
+    transfer->Document[SettingsKey] = data.Write();
+}
+
+Task<> ImportSettings(AppDataTransferPtr transfer) {
+    const AppSettingsImportResult result = co_await ImportAppSettingsFromData(ReadSettings(transfer->Document).value());
+    const QString details =
+        " The follow errors occured while importing the app settings.\n" + result.ErrorMessages.join('\n');
+    if (result.Result == AppSettingsImportResultType::Success)
+        transfer->WindowSettings = result.CurrentSessionSettings;
+    else if (result.Result == AppSettingsImportResultType::PartialSuccess)
+        transfer->Warnings << "Some errors occurred on importing the app settings." + details;
+    else
+        transfer->Errors << "The app settings import failed." + details;
+}
+
+Task<> ClearSettings(CancellationToken) {
+    co_await AppSettingsManager::AppManager().ResetSettings();
+}
+
+/// The two lists share a store, and one member of the document.
+struct StoredList {
+    QString Name;
+    decltype(&AppStoredData::RecentFiles) Member;
+    AppStoredDataIncludeOptions Only;
+};
+
+AppStoredData ReadLists(const Json& document) {
+    std::optional<AppStoredData> lists;
+    ReadMember(document, ListsKey, lists);
+    return lists.value_or(AppStoredData{});
+}
+
+Task<> ExportList(StoredList list, AppDataTransferPtr transfer) {
+    const AppStoredData stored = co_await AppStoredDataManager::AppManager().GetAppStoredData(list.Only);
+    AppStoredData lists = ReadLists(transfer->Document);
+    lists.*list.Member = stored.*list.Member;
+    transfer->Document[ListsKey] = ToJson(lists);
+}
+
+Task<> ImportList(StoredList list, AppDataTransferPtr transfer) {
+    if (!co_await AppStoredDataManager::AppManager().LoadFromAppStoredData(ReadLists(transfer->Document), list.Only))
+        transfer->Errors << list.Name + ": the imported list could not be saved.";
+}
+
+Task<> ClearList(StoredList list, CancellationToken) {
+    co_await AppStoredDataManager::AppManager().ClearStoredData(list.Only);
+}
+
+AppDataPart MakeListPart(const StoredList& list) {
+    return {
+        .Name = list.Name,
+        .Export = std::bind_front(ExportList, list),
+        .IsIn = [member = list.Member](const Json& document) { return (ReadLists(document).*member).has_value(); },
+        .Import = std::bind_front(ImportList, list),
+        .Clear = std::bind_front(ClearList, list),
+    };
+}
+
+} // namespace
+
+std::vector<AppDataPart>& AppDataParts() {
+    static std::vector<AppDataPart> parts = {
+        {
+            .Name = "Settings",
+            .Export = ExportSettings,
+            .IsIn = [](const Json& document) { return ReadSettings(document).has_value(); },
+            .Import = ImportSettings,
+            .Clear = ClearSettings,
+        },
+        MakeListPart({"Quick access list", &AppStoredData::QuickAccessItems, {.RecentFiles = false}}),
+        MakeListPart({"Recent files", &AppStoredData::RecentFiles, {.QuickAccessList = false}}),
+    };
+    return parts;
+}
+
+Json MakeEmptyAppDataDocument() {
+    return {
+        {SettingsKey, nullptr}, {ListsKey, nullptr}, {"SavedEffectsData", nullptr}, {"ExportProfilesData", nullptr}};
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,50 @@
+// The kinds of stored data that can be exported to one file, imported from it and cleared. A store joins by adding a
+// row to `AppDataParts()` as the program starts. Interface thread.
+#pragma once
+
+#include "Platform/Json.h"
+#include "Platform/Task.h"
+#include "Settings/Model/SessionSettings.h"
+
+#include <QStringList>
+
+#include <functional>
+
+namespace Vistaloom {
+
+class IUIManager;
+
+/// One export or import, as its parts see it.
+struct AppDataTransfer {
+    /// Stays valid as long as the part's coroutine runs, since both belong to one window.
+    IUIManager* UIManager = nullptr;
+    CancellationToken Cancellation;
+    /// The JSON file. A part may keep files of its own beside it.
+    std::filesystem::path File;
+    Json Document;
+    /// The exporting window's; or, after an import, what the importing window is to take.
+    std::optional<SessionSettings> WindowSettings;
+    QStringList Errors;
+    QStringList Warnings;
+};
+
+using AppDataTransferPtr = std::shared_ptr<AppDataTransfer>;
+
+struct AppDataPart {
+    QString Name;
+    /// Writes its member of the document.
+    std::function<Task<>(AppDataTransferPtr)> Export;
+    /// Whether the document holds the part. Throws JsonError if that is malformed. Runs on the pool.
+    std::function<bool(const Json&)> IsIn;
+    /// Replaces what is stored. It may list a failure, or throw.
+    std::function<Task<>(AppDataTransferPtr)> Import;
+    std::function<Task<>(CancellationToken)> Clear;
+};
+
+/// In the order in which they are listed and worked on: the settings, the two lists, and then those that were added.
+std::vector<AppDataPart>& AppDataParts();
+
+/// A document without any part.
+Json MakeEmptyAppDataDocument();
+
+} // namespace Vistaloom

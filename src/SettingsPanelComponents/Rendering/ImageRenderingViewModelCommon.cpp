@@ -1,0 +1,128 @@
+#include "SettingsPanelComponents/Rendering/ImageRenderingViewModelCommon.h"
+
+namespace Vistaloom::ImageRenderingViewModelCommon {
+namespace {
+
+template <class Choice>
+Options<ColorSpaceChoice<Choice>> WithCustomAndBuiltIn(const Options<Choice>& choices, bool includeCmykAndHdr) {
+    Options<ColorSpaceChoice<Choice>> options;
+    for (const Option<Choice>& choice : choices)
+        options.push_back({{choice.Value}, choice.Name});
+    options.push_back({{Choice::Custom}, "Custom"});
+    options.push_back({{Choice::Custom}, QString()});
+    for (const auto& space : GetBuiltInColorSpaceSettingItems(includeCmykAndHdr, includeCmykAndHdr))
+        options.push_back({{Choice::BuiltIn, space.Value}, space.Name});
+    return options;
+}
+
+} // namespace
+
+Options<BuiltInColorSpaceSetting> GetBuiltInColorSpaceSettingItems(bool includeCmyk, bool includeHdrOnly) {
+    using enum BuiltInColorSpaceSetting;
+    const struct {
+        BuiltInColorSpaceSetting Value;
+        const char* Name;
+        bool IsIncluded = true;
+    } spaces[] = {
+        {Srgb, "sRGB"},
+        {ScRgb, "scRGB (sRGB primaries, linear curve)"},
+        {SrgbWithHdr, "sRGB with HDR support", includeHdrOnly},
+        {AdobeRgb, "Adobe RGB"},
+        {AdobeRgbG10, "Adobe RGB primaries, linear curve"},
+        {DisplayP3G22, "Display P3"},
+        {DisplayP3G10, "Display P3 primaries, linear curve"},
+        {DisplayP3G2084, "Display P3 primaries, ST 2084 curve", includeHdrOnly},
+        {DisplayP3G22WithHdr, "Display P3 with HDR support", includeHdrOnly},
+        {Bt2020G22, "BT.2020 primaries, sRGB curve"},
+        {Bt2020G10, "BT.2020 primaries, linear curve"},
+        {Bt2020G2084, "BT.2020 primaries, ST 2084 curve", includeHdrOnly},
+        {Bt2020G22WithHdr, "BT.2020 primaries, sRGB curve with HDR support", includeHdrOnly},
+        {AgfaSwopStandard, "Agfa Swop Standard (CMYK)", includeCmyk},
+    };
+    Options<BuiltInColorSpaceSetting> options;
+    for (const auto& space : spaces)
+        if (space.IsIncluded)
+            options.push_back({space.Value, space.Name});
+    return options;
+}
+
+Options<ImageProcessingColorSpaceWithExtra> GetImageProcessingColorSpaceItems() {
+    using enum ImageProcessingColorSpace;
+    const Options<ImageProcessingColorSpace> choices = {
+        {AutoImageOrLinearFromInput, "Auto - image space or linear (consider input only)"},
+        {AutoSrgbOrScRgbFromInput, "Auto - sRGB or scRGB (consider input only)"},
+        {AutoImageOrLinearFromInputOutput, "Auto - image space or linear (consider input/output)"},
+        {AutoSrgbOrScRgbFromInputOutput, "Auto - sRGB or scRGB (consider input/output)"},
+        {CorrectedInputImageNonCmyk, "Input image color space (non-CMYK or gray)"},
+        {CorrectedInputImage, "Input image color space"},
+        {Display, "Display color space"},
+    };
+    return WithCustomAndBuiltIn(choices, true);
+}
+
+Options<ImageFallbackColorSpaceWithExtra> GetImageFallbackColorSpaceItems() {
+    using enum ImageFallbackColorSpace;
+    return WithCustomAndBuiltIn<ImageFallbackColorSpace>(
+        {{DefaultForPixelFormat, "Default for pixel format"}, {Display, "Display color space"}}, true);
+}
+
+Options<DisplayColorProfileOptionWithExtra> GetDisplayColorProfileOptionItems() {
+    using enum DisplayColorProfileOption;
+    return WithCustomAndBuiltIn<DisplayColorProfileOption>(
+        {{UserDefault, "User default"}, {AutoSrgbOrScRgb, "Auto - sRGB or scRGB (if high bit-depth)"}}, false);
+}
+
+Options<CustomRenderingIntentOption> GetCustomRenderingIntentOptionItems() {
+    using enum CustomRenderingIntentOption;
+    return {
+        {Auto, "Auto (perceptual except relative for HDR to HDR)"},
+        {Perceptual, "Perceptual"},
+        {RelativeColorimetric, "Relative colorimetric"},
+        {RelativeColorimetricWithBpc, "Relative colorimetric with black point compensation"},
+        {Saturation, "Saturation"},
+        {AbsoluteColorimetricCorrected, "Absolute colorimetric (corrected)"},
+        {AbsoluteColorimetricUncorrected, "Absolute colorimetric (uncorrected)"},
+    };
+}
+
+Options<ImageProcessingBufferPrecision> GetImageProcessingBufferPrecisionItems() {
+    using enum ImageProcessingBufferPrecision;
+    return {
+        {Auto32BitUInt64BitFloat, "Auto - 32bpp int, 64bpp float/hdr"},
+        {AutoMax64Bit, "Auto - max 64bpp"},
+        {AutoMax128Bit, "Auto - max 128bpp"},
+        {Prefer32Bit, "Prefer 32bpp"},
+        {Use64BitFloat, "64bpp floating point"},
+        {Use128BitFloat, "128bpp floating point"},
+        {Use32Bit, "32bpp only"},
+    };
+}
+
+Options<HdrToneMappingOption> GetHdrToneMappingOptionItems() {
+    using enum HdrToneMappingOption;
+    return {
+        {None, "None"},
+        {ReinhardExtended, "Reinhard extended"},
+        {AcesInputIndependent, "ACES filmic (input independent)"},
+        {AcesInputDependent, "ACES filmic (input dependent)"},
+        {SystemBuiltIn, "System tone-mapper"},
+    };
+}
+
+Options<std::optional<HdrToneMappingOption>> GetHdrToneMappingOptionWithDefaultItems(const QString& defaultName) {
+    Options<std::optional<HdrToneMappingOption>> options = {{std::nullopt, defaultName}};
+    for (const auto& option : GetHdrToneMappingOptionItems())
+        options.push_back({option.Value, option.Name});
+    return options;
+}
+
+Options<HdrToneMappingPrecision> GetHdrToneMappingPrecisionItems() {
+    return {{HdrToneMappingPrecision::Approximate, "Approximate"}, {HdrToneMappingPrecision::Precise, "Precise"}};
+}
+
+Options<AutoApplyHdrToneMappingOption> GetAutoApplyHdrToneMappingOptionItems() {
+    using enum AutoApplyHdrToneMappingOption;
+    return {{Never, "Never"}, {Auto, "Auto (conservative)"}, {Always, "Always"}};
+}
+
+} // namespace Vistaloom::ImageRenderingViewModelCommon

@@ -1,0 +1,41 @@
+// The editor of a window's keyboard shortcuts. Unlike the settings panel, it changes nothing until Save.
+// Interface thread.
+#pragma once
+
+#include "CoreDialogs/DialogBase.h"
+#include "SettingsPanelComponents/Shortcuts/KeyboardShortcutSettingsViewModel.h"
+
+class QCheckBox;
+
+namespace Vistaloom {
+
+class CombinedWorkspace;
+class KeyboardShortcutRows;
+struct WindowContext;
+
+class KeyboardShortcutsEditDialog : public DialogBase {
+    Q_OBJECT
+
+public:
+    explicit KeyboardShortcutsEditDialog(CombinedWorkspace& workspace);
+
+private:
+    QWidget* MakeMoreActionsButton();
+    void AddDefaultsForReference();
+    void Refresh();
+    Task<bool> ConfirmAt(QWidget* target, QString message);
+    Task<> CopyDefaults(QWidget* target);
+    Task<> Save(QWidget* target);
+
+    CombinedWorkspace& workspace;
+    KeyboardShortcutSettingsViewModel viewModel;
+    QCheckBox* combineBox;
+    KeyboardShortcutRows* rows;
+    Label* emptyNote;
+    QCheckBox* makeDefaultBox;
+};
+
+/// The dialog's row in the feature registry.
+Task<> ShowKeyboardShortcutsEditDialog(WindowContext context);
+
+} // namespace Vistaloom

@@ -1,0 +1,192 @@
+// Export, import and clearing, through the real pickers, dialogs and stores.
+#include "CoreComponents/Label.h"
+#include "CoreDialogs/DialogBase.h"
+#include "Platform/Json.h"
+#include "Settings/Files/RememberedItems.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Settings/Transfer/AppSettingsExport.h"
+#include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
+#include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
+#include "SettingsPanelComponents/SettingsViewModel.h"
+#include "Support/Workspace/TestWorkspace.h"
+
+#include <QLineEdit>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+class AppDataTest : public testing::Test, public TestWorkspace {
+protected:
+    DialogBase& WaitForDialog(const QString& title) {
+        const auto dialog = [&] { return qobject_cast<DialogBase*>(Workspace.CurrentlyOpenDialog()); };
+        if (!WaitUntil([&] { return dialog() && dialog()->Title() == title; }))
+            throw std::runtime_error("No dialog is titled " + title.toStdString());
+        return *dialog();
+    }
+
+    /// Waits for a message, closes it and gives its text.
+    QString TakeMessage(const QString& title, const QString& button = "OK") {
+        DialogBase& dialog = WaitForDialog(title);
+        const QString message = dialog.Message();
+        Click(dialog, button);
+        return message;
+    }
+
+    Json ReadJson(const std::string& name) const { return ParseJson(QByteArray::fromStdString(Folder.Read(name))); }
+    static const AppSettings& Stored() { return AppSettingsManager::AppManager().Settings(); }
+
+    SettingsViewModel viewModel{Workspace};
+    AppDataImportExportManager& manager = AppDataImportExportManager::For(Workspace);
+};
+
+TEST_F(AppDataTest, AnExportAFactoryResetAndAnImportBringEverythingBack) {
+    auto& menu = Window.Add(new SettingsMenuButton(viewModel));
+    Click(menu);
+    EXPECT_FALSE(TryFind(Window, "Factory reset…"));
+    PressKey(Window, Qt::Key_Escape);
+
+    viewModel.Edit([&](AppSettings& settings) {
+        settings.StartupOption = StartupOption::ShowFirstFileInSpecifiedFolder;
+        settings.StartupFolder.Choose(StorageFolder::FromPath(Folder.Path()));
+        settings.SavedSessionSettings.SlideshowInterval = 2;
+        settings.SavedSessionSettings.LoopNextPrevious = true;
+    });
+    viewModel.MakeDefault(SettingsGroup::LoopNextPrevious);
+
+    Click(menu);
+    Screenshot(Window, "settings-menu");
+    Click(Window, "Export settings…");
+    AnswerFilePicker(Folder / "saved.json");
+    ASSERT_TRUE(WaitUntil([&] { return exists(Folder / "saved.json"); }));
+
+    Click(menu);
+    Click(Window, "Factory reset…");
+    TakeMessage("Warning", "Yes");
+    ASSERT_TRUE(WaitUntil([&] { return !viewModel.CanReset(~SettingsGroups()); }));
+    Await(AppSettingsManager::AppManager().SaveIfNeeded());
+
+    Click(menu);
+    Click(Window, "Import settings…");
+    AnswerFilePicker(Folder / "saved.json");
+    ASSERT_TRUE(WaitUntil([&] { return Workspace.Settings().SlideshowInterval == 2; }));
+    EXPECT_EQ(Stored().SavedSessionSettings.SlideshowInterval, 5) << "It was this window's alone.";
+    EXPECT_TRUE(Stored().SavedSessionSettings.LoopNextPrevious);
+    EXPECT_TRUE(Workspace.Settings().LoopNextPrevious);
+    Await(AppSettingsManager::AppManager().SaveIfNeeded());
+    const StorageFolderPtr folder = Await(GetRememberedFolder({.Token = Stored().StartupFolder.Token, .Item = {}}));
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Path(), Folder.Path());
+}
+
+TEST_F(AppDataTest, TextThatHoldsNoSettingsChangesNothing) {
+    viewModel.Edit([](AppSettings& settings) { settings.AutoPlayOnStartup = true; });
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "The file format is incorrect. "},
+        {"null", "The file format is incorrect. "},
+        {"[1]", "The file format is incorrect. "},
+        {"{\"AppSettings\": {", "The file format is incorrect. "},
+        {R"({"AppSettings": {"StartupOption": []}})", "The file format is incorrect. "},
+        {"{}", "The data did not contain app settings. "},
+    };
+    for (const auto& [text, message] : cases) {
+        const AppSettingsImportResult result = Await(ImportAppSettingsFromString(text));
+        EXPECT_EQ(result.Result, AppSettingsImportResultType::Failure) << text;
+        EXPECT_EQ(result.ErrorMessages, QStringList{message}) << text;
+    }
+    EXPECT_TRUE(viewModel.Settings().AutoPlayOnStartup);
+}
+
+TEST_F(AppDataTest, AnImportRepairsValuesAndNamesWhatItCannotFind) {
+    const Task<> import = manager.ImportSettings();
+    AnswerFilePicker(Folder.Write("other.json", R"({
+        "AppSettings": {"DefaultExportFolderToken": "foreign", "SavedSessionSettings": {"SlideshowInterval": -1}},
+        "AppSettingsExtra": {"DefaultExportFolderPath": "/no/folder", "StartupFolderPath": "/not/in/use"},
+        "CurrentSessionSettings": {"KeepZoom": true},
+        "CurrentSessionSettingsExtra": {"DisplayColorProfileFilePath": "/no/old.icc"}})"));
+
+    const QStringList lines = TakeMessage("Warning").split('\n');
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_TRUE(lines[1].startsWith("Failed to load the default export folder /no/folder. Either the folder"));
+    EXPECT_TRUE(lines[2].startsWith("Failed to load the display profile file /no/old.icc. Either the file"));
+    EXPECT_EQ(Stored().SavedSessionSettings.SlideshowInterval, SessionSettings::MinSlideshowInterval);
+    EXPECT_FALSE(Stored().DefaultExportFolder.HasValue());
+    EXPECT_FALSE(Workspace.Settings().KeepZoom);
+}
+
+TEST_F(AppDataTest, OnlyTheChosenPartsAreExportedClearedAndImported) {
+    AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    const auto quickAccessCount = [&] { return Await(lists.GetAppStoredData()).QuickAccessItems->size(); };
+    Await(lists.EnsureLoaded());
+    lists.QuickAccessItems().AddItems(
+        {{.ItemType = QuickAccessItemType::Folder, .Folder = StorageFolder::FromPath(Folder.Path())}});
+    viewModel.Edit([](AppSettings& settings) { settings.AutoPlayOnStartup = true; });
+
+    Task<> command = manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Settings");
+    Enter(Find<QLineEdit>(Window), "../outside");
+    ASSERT_TRUE(Workspace.CurrentlyOpenDialog());
+    Screenshot(Window, "app-data-export");
+    Enter(Find<QLineEdit>(Window), " ");
+    AnswerFilePicker(Folder.Path());
+    Await(command);
+    const Json document = ReadJson("vistaloom-app-data.json");
+    EXPECT_TRUE(document.at("Settings").is_null());
+    EXPECT_TRUE(document.at("ExportProfilesData").is_null());
+    EXPECT_EQ(document.at("AppStoredData").at("QuickAccessItems").size(), 1U);
+    EXPECT_TRUE(document.at("AppStoredData").at("RecentFiles").is_array());
+
+    command = manager.ClearAppData();
+    Click(WaitForDialog("Clear app data options"), "Settings");
+    Click(Window, "Clear");
+    EXPECT_TRUE(TakeMessage("Confirm clear data", "Yes").contains("\n\nQuick access list\nRecent files\n\n"));
+    Await(command);
+    EXPECT_EQ(quickAccessCount(), 0U);
+    EXPECT_TRUE(Stored().AutoPlayOnStartup);
+
+    command = manager.ImportAppData();
+    AnswerFilePicker(Folder / "vistaloom-app-data.json");
+    EXPECT_FALSE(Find(WaitForDialog("Import app data options"), "Settings").isEnabled());
+    Screenshot(Window, "app-data-import");
+    Click(Window, "Import");
+    TakeMessage("Confirm import", "Yes");
+    Await(command);
+    EXPECT_EQ(quickAccessCount(), 1U);
+
+    manager.ExportAppData();
+    EXPECT_FALSE(Find(WaitForDialog("Export app data options"), "Settings").isChecked());
+}
+
+TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOtherParts) {
+    const auto fail = [](AppDataTransferPtr) -> Task<> { throw std::runtime_error("It broke."); };
+    AppDataParts().insert(AppDataParts().begin(), {"Broken", fail, [](const Json&) { return true; }, fail, {}});
+    const std::string backup = R"({"Settings": {"AppSettings": {"AutoPlayOnStartup": true}}})";
+    const std::filesystem::path file = Folder.Write("vistaloom-app-data.json", backup);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: It broke.");
+    EXPECT_EQ(Folder.Read(file), backup);
+
+    manager.ImportAppData();
+    AnswerFilePicker(file);
+    Click(WaitForDialog("Import app data options"), "Import");
+    TakeMessage("Confirm import", "Yes");
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occured.\n\nBroken could not be imported: It broke.");
+    EXPECT_TRUE(Stored().AutoPlayOnStartup);
+
+    manager.ImportAppData();
+    AnswerFilePicker(Folder.Write("lists.json", R"({"AppStoredData": {"RecentFiles": 3}})"));
+    EXPECT_TRUE(TakeMessage("Import errors").endsWith("File format not correct."));
+    AppDataParts().erase(AppDataParts().begin());
+}
+
+} // namespace
+} // namespace Vistaloom
