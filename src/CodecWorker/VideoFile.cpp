@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Core/MediaLoadError.h"
+#include "Imaging/Core/VideoContainers.h"
 
 namespace Vistaloom {
 namespace {
@@ -45,7 +46,7 @@ VideoFile::VideoFile(const MediaInput& input) : stream(input) {
     context->pb = reader.get();
     context->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); };
     context->protocol_whitelist = av_strdup("none");
-    context->format_whitelist = av_strdup("mov,matroska,mpegts,avi,asf,mpeg,mpegvideo,m4v,h264,hevc,flv,ogg,dv");
+    context->format_whitelist = av_strdup(AllowedVideoContainers);
     if (avformat_open_input(&context, "", nullptr, nullptr) < 0)
         throw MediaLoadError::Unsupported();
     container.reset(context);

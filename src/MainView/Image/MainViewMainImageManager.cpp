@@ -2,6 +2,7 @@
 
 #include "Foundation/MathHelperCore.h"
 #include "MainImageComponent/MainImage.h"
+#include "MediaPlayback/MainViewPlaybackManager.h"
 #include "MediaSources/CustomImageSource.h"
 #include "Session/PhotoSession.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
@@ -35,7 +36,12 @@ constexpr std::chrono::milliseconds PrepareDelayAfterChange{60};
 } // namespace
 
 MainViewMainImageManager::MainViewMainImageManager(CombinedWorkspace& workspace, QWidget& area)
-    : workspace(workspace), area(area), current(CreateNewImage()) {
+    : workspace(workspace),
+      area(area),
+      current(CreateNewImage()),
+      playback(std::make_unique<MainViewPlaybackManager>(workspace, *current)) {
+    connect(playback.get(), &MainViewPlaybackManager::CurrentMediaControlsHeightChanged, this,
+            &MainViewMainImageManager::CurrentMediaControlsHeightChanged);
     using Self = MainViewMainImageManager;
     prepareTimer.setSingleShot(true);
     connect(&prepareTimer, &QTimer::timeout, this, &Self::PrepareNeighbors);
@@ -86,6 +92,7 @@ void MainViewMainImageManager::SwitchCurrentImage() {
 
 void MainViewMainImageManager::SwapImages() {
     std::swap(current, other);
+    playback->SetCurrentImage(*current);
     other->SetLoadingGraphicVisible(false);
     current->show();
     current->raise();
@@ -105,6 +112,7 @@ void MainViewMainImageManager::SetIsInTransition(IsInTransitionType value) {
         other->Clear();
         UpdateMainImage();
     }
+    playback->SetIsInTransition(value != IsInTransitionType::None);
     Q_EMIT IsInTransitionChanged();
 }
 
@@ -131,10 +139,8 @@ void MainViewMainImageManager::SetIsContainerVisible(bool isVisible) {
         current->EnterBackgroundState({.HideControls = false, .PauseMedia = true});
 }
 
-void MainViewMainImageManager::SetCurrentMediaControlsHeight(int height) {
-    height = std::min(height, MaxMediaControlsHeight);
-    if (std::exchange(mediaControlsHeight, height) != height)
-        Q_EMIT CurrentMediaControlsHeightChanged();
+int MainViewMainImageManager::GetCurrentMediaControlsHeight() const {
+    return std::min(static_cast<int>(playback->CurrentMediaControlsHeight()), MaxMediaControlsHeight);
 }
 
 bool MainViewMainImageManager::ShowsVisibleMedium(const MainImage& image) const {

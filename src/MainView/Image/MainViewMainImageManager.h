@@ -12,6 +12,7 @@ namespace Vistaloom {
 class CombinedWorkspace;
 class CustomFile;
 class MainImage;
+class MainViewPlaybackManager;
 
 class MainViewMainImageManager : public QObject {
     Q_OBJECT
@@ -23,6 +24,7 @@ public:
     MainImage& CurrentImage() const { return *current; }
     /// The one that is on its way out, or null.
     MainImage* LeavingImage() const;
+    MainViewPlaybackManager& Playback() const { return *playback; }
 
     // For the transitions.
     /// Makes the other image current, which stays empty until the workspace shows something new.
@@ -36,9 +38,8 @@ public:
     void SetImageVisibleAreaMargin(QMarginsF margin);
     void SetIsContainerVisible(bool isVisible);
 
-    /// What the panels keep clear of; whoever shows transport controls sets it.
-    int GetCurrentMediaControlsHeight() const { return mediaControlsHeight; }
-    void SetCurrentMediaControlsHeight(int height);
+    /// What the panels keep clear of.
+    int GetCurrentMediaControlsHeight() const;
 
 Q_SIGNALS:
     void CurrentImageChanged(Vistaloom::MainImage& previous);
@@ -60,9 +61,9 @@ private:
     QTimer prepareTimer;
     std::unique_ptr<MainImage> current;
     std::unique_ptr<MainImage> other;
+    std::unique_ptr<MainViewPlaybackManager> playback;
     IsInTransitionType isInTransition = IsInTransitionType::None;
     bool isContainerVisible = true;
-    int mediaControlsHeight = 0;
 };
 
 } // namespace Vistaloom

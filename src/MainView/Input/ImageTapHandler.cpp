@@ -2,10 +2,13 @@
 
 #include "Commands/Command.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MainImageComponent/MainImage.h"
 #include "MainView/Image/MainViewImageContainerWrapper.h"
 #include "MainView/Image/MainViewImageScrollBarManager.h"
+#include "MainView/Image/MainViewMainImageManager.h"
 #include "MainView/Input/StepPicture.h"
 #include "MainView/Managers/PageRequests.h"
+#include "MediaPlayback/MainViewPlaybackManager.h"
 #include "Platform/GeometryQt.h"
 #include "Session/PhotoSession.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -16,6 +19,10 @@ ImageTapHandler::ImageTapHandler(const WindowContext& context, const MainViewIma
     : context(context), workspace(context.Workspace), container(container) {}
 
 void ImageTapHandler::Tap(QPointF position) {
+    MainViewPlaybackManager& playback = container.Images().Playback();
+    if (playback.HandleTap(container.Images().CurrentImage().mapFrom(&container.Viewport(), position)))
+        return;
+
     // First, since closing a panel may move the edges.
     const FileChangeDirection step = EdgeAt(position);
     ClickOutsidePanels(workspace);
@@ -24,7 +31,7 @@ void ImageTapHandler::Tap(QPointF position) {
 
     workspace.ToggleMainMenu({});
     SelectCurrentFile();
-    Q_EMIT Tapped();
+    playback.HandleClickToPlay();
     if (sinceTap.isValid() && !sinceTap.hasExpired(WorkspaceUIManagerExtra::MaxDoubleTapTime.count())) {
         sinceTap.invalidate();
         DoubleTap(position);

@@ -26,8 +26,6 @@ public:
     FileChangeDirection EdgeAt(QPointF position) const;
 
 Q_SIGNALS:
-    /// Away from the edges and with no tool selected, after the menu has been toggled.
-    void Tapped();
     void ContextMenuRequested(QPoint position);
 
 private:

@@ -1,0 +1,50 @@
+#include "MediaPlayback/Bars/PlaybackSpeedControl.h"
+
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
+#include "MediaPlayback/Bars/Readouts.h"
+#include "Settings/Model/VideoSettings.h"
+
+namespace Vistaloom {
+
+PlaybackSpeedControl::PlaybackSpeedControl()
+    : slider(new CustomSlider),
+      box(new NumberBox(
+          {.Minimum = VideoSettings::MinPlaybackRate, .Maximum = VideoSettings::MaxPlaybackRate, .Pattern = "0.##"})) {
+    slider->setAccessibleName("Playback speed");
+    slider->SetRange(VideoSettings::MinPlaybackRate, VideoSettings::MaxPlaybackRate);
+    slider->SetStepFrequency(0.125);
+    connect(slider, &CustomSlider::ValueEdited, this, &PlaybackSpeedControl::RateEdited);
+
+    box->setAccessibleName("Playback speed");
+    box->SetWidthInDigits(4);
+    connect(box, &NumberBox::ValueEdited, this, &PlaybackSpeedControl::RateEdited);
+    connect(box, &QLineEdit::returnPressed, this, [this] {
+        if (CustomFlyout* flyout = CustomFlyout::Containing(this))
+            flyout->Hide();
+    });
+
+    QHBoxLayout* presetRow = Row({});
+    for (const auto& [rate, text] : {std::pair{0.25, "¼×"}, {0.5, "½×"}, {1.0, "1×"}, {2.0, "2×"}, {4.0, "4×"}}) {
+        auto* button = new ReadoutButton({}, QString("Play at %1").arg(text));
+        button->setText(text);
+        button->setMinimumWidth(Theme::Scaled(44));
+        connect(button, &QAbstractButton::clicked, this, [this, rate] { Q_EMIT RateEdited(rate); });
+        presetRow->addWidget(button);
+        presets.emplace_back(rate, button);
+    }
+    setLayout(Column({new Label("Playback speed", TextRole::Heading), presetRow,
+                      Row({Stretch{slider}, box, new Label("×", TextRole::Quiet)})}));
+}
+
+void PlaybackSpeedControl::SetRate(double rate) {
+    slider->SetValue(rate);
+    box->SetValue(rate);
+    for (const auto& [preset, button] : presets)
+        button->SetActive(std::abs(preset - rate) < 0.00001);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,163 @@
+#include "MediaPlayback/Video/MediaPlayer.h"
+
+#include "MediaPlayback/Video/VideoEngine.h"
+#include "Platform/Pool.h"
+
+#include <cmath>
+
+namespace Vistaloom {
+
+namespace {
+
+constexpr TimeSpan positionInterval = std::chrono::milliseconds(100);
+
+QString YesOrNo(bool value) {
+    return value ? "yes" : "no";
+}
+
+} // namespace
+
+MediaPlayer::MediaPlayer() = default;
+
+MediaPlayer::~MediaPlayer() {
+    blockSignals(true);
+    Close();
+}
+
+void MediaPlayer::Open(const std::filesystem::path& file) {
+    if (!engine) {
+        engine = std::make_unique<VideoEngine>(
+            [this] { QMetaObject::invokeMethod(this, &MediaPlayer::TakeNews, Qt::QueuedConnection); });
+    }
+    engine->Open(file);
+    Reset();
+}
+
+void MediaPlayer::Close() {
+    if (!engine)
+        return;
+    engine->Stop();
+    RunOnPool([windingDown = std::move(engine)] {});
+    Reset();
+}
+
+void MediaPlayer::Reset() {
+    status = {};
+    frame = {};
+    isUnpaused = false;
+    announcedPosition = {};
+    Q_EMIT ContentChanged();
+    Q_EMIT FrameChanged();
+}
+
+void MediaPlayer::Play() {
+    if (!engine || isUnpaused || status.Failure)
+        return;
+    if (status.IsAtEnd)
+        Seek({});
+    isUnpaused = true;
+    engine->Set("pause", "no");
+    Q_EMIT StateChanged();
+}
+
+void MediaPlayer::Pause() {
+    if (!std::exchange(isUnpaused, false))
+        return;
+    engine->Set("pause", "yes");
+    Q_EMIT StateChanged();
+}
+
+void MediaPlayer::Seek(TimeSpan position) {
+    if (!engine || status.Failure)
+        return;
+    position = std::max(TimeSpan(), status.IsOpen ? std::min(position, status.Duration) : position);
+    engine->Seek(position);
+    // The core pauses itself at the end, which it may have reached unknown to us.
+    if (isUnpaused)
+        engine->Set("pause", "no");
+    status.Position = announcedPosition = position;
+    status.IsAtEnd = false;
+    Q_EMIT PositionChanged();
+}
+
+void MediaPlayer::Skip(TimeSpan amount, bool forward) {
+    // No further than the video is long, so that the sum cannot overflow.
+    amount = std::min(amount, status.Duration);
+    if (amount > TimeSpan())
+        Seek(status.Position + (forward ? amount : -amount));
+}
+
+void MediaPlayer::StepFrame(bool forward) {
+    Pause();
+    if (engine)
+        engine->Step(forward);
+}
+
+void MediaPlayer::SetPlaybackRate(double rate) {
+    if (engine)
+        engine->Set("speed", QString::number(rate));
+}
+
+void MediaPlayer::SetVolume(double volume, bool isMuted) {
+    if (!engine)
+        return;
+    engine->Set("volume", QString::number(100 * std::cbrt(volume))); // The core's scale is cubic.
+    engine->Set("mute", YesOrNo(isMuted));
+}
+
+void MediaPlayer::SetDrawsSubtitles(bool draws) {
+    if (engine)
+        engine->Set("sub-visibility", YesOrNo(draws));
+}
+
+void MediaPlayer::SelectTrack(CustomTrackType type, std::optional<int> id) {
+    if (!status.IsOpen)
+        return;
+    engine->Set(type == CustomTrackType::Audio ? "aid" : "sid", id ? QString::number(*id) : "no");
+    // A paused core does not go back for the line that is on now.
+    if (type == CustomTrackType::Caption && id && !isUnpaused && !status.IsAtEnd)
+        Seek(status.Position);
+}
+
+void MediaPlayer::SetFrameSize(QSize size) {
+    if (engine)
+        engine->Frames().SetSize(size);
+}
+
+void MediaPlayer::TakeNews() {
+    if (!engine)
+        return;
+    if (QImage latest = engine->Frames().TakeFrame(); !latest.isNull()) {
+        frame = std::move(latest);
+        Q_EMIT FrameChanged();
+    }
+    if (auto latest = engine->TakeStatus())
+        TakeStatus(std::move(*latest));
+}
+
+void MediaPlayer::TakeStatus(VideoStatus latest) {
+    const VideoStatus before = std::exchange(status, std::move(latest));
+    const bool hasPlayedOut = status.IsAtEnd && isUnpaused;
+    if (status.IsAtEnd || status.Failure)
+        isUnpaused = false;
+    if (hasPlayedOut)
+        engine->Set("pause", "yes");
+
+    if (status.Format != before.Format || status.Tracks != before.Tracks || status.SubtitleText != before.SubtitleText)
+        Q_EMIT ContentChanged();
+
+    const TimeSpan moved = status.Position - announcedPosition;
+    const bool isNegligible = moved == TimeSpan() || (isUnpaused && moved > TimeSpan() && moved < positionInterval);
+    if (!isNegligible || status.Duration != before.Duration) {
+        announcedPosition = status.Position;
+        Q_EMIT PositionChanged();
+    }
+
+    if (hasPlayedOut || status.IsOpen != before.IsOpen || status.IsAtEnd != before.IsAtEnd ||
+        status.Failure != before.Failure)
+        Q_EMIT StateChanged();
+    if (hasPlayedOut && status.IsAtEnd)
+        Q_EMIT MediaEnded();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,78 @@
+// Plays one video file at a time. A command shows in what the player reports at once, and on the screen shortly after.
+// Without a file it holds no thread and no library. Interface thread.
+#pragma once
+
+#include "MediaPlayback/Video/VideoStatus.h"
+
+#include <QImage>
+#include <QObject>
+
+#include <filesystem>
+
+namespace Vistaloom {
+
+class VideoEngine;
+
+class MediaPlayer : public QObject {
+    Q_OBJECT
+
+public:
+    MediaPlayer();
+    ~MediaPlayer() override;
+
+    /// Paused on the first frame. The path is absolute. Close first to have a fresh core play it.
+    void Open(const std::filesystem::path& file);
+    void Close();
+
+    const VideoStatus& Status() const { return status; }
+    bool IsOpening() const { return engine && !status.IsOpen && !status.Failure; }
+    bool IsPlaying() const { return isUnpaused && status.IsOpen; }
+    /// Playing, or going to once the file is open.
+    bool IsUnpaused() const { return isUnpaused; }
+
+    /// At the end, it starts over.
+    void Play();
+    void Pause();
+    /// Exact, and kept within the video.
+    void Seek(TimeSpan position);
+    void Skip(TimeSpan amount, bool forward);
+    /// Pauses.
+    void StepFrame(bool forward);
+
+    // These three last until Close.
+    void SetPlaybackRate(double rate);
+    /// The amplitude, from 0 to 1.
+    void SetVolume(double volume, bool isMuted);
+    /// Whether the frames come with the subtitles drawn into them.
+    void SetDrawsSubtitles(bool draws);
+    /// Nothing switches that kind of track off.
+    void SelectTrack(CustomTrackType type, std::optional<int> id);
+
+    /// The whole picture as it is stored, stretched to that size. There are no frames until it is set for the file.
+    void SetFrameSize(QSize size);
+    const QImage& Frame() const { return frame; }
+
+Q_SIGNALS:
+    /// It has opened, failed, ended, started or paused.
+    void StateChanged();
+    /// It has played to its end. Follows StateChanged, unless a listener of that has moved the player on.
+    void MediaEnded();
+    /// Also for the duration. A few times a second while it plays.
+    void PositionChanged();
+    /// The format, the tracks or the subtitle text.
+    void ContentChanged();
+    void FrameChanged();
+
+private:
+    void Reset();
+    void TakeNews();
+    void TakeStatus(VideoStatus latest);
+
+    std::unique_ptr<VideoEngine> engine;
+    VideoStatus status;
+    QImage frame;
+    bool isUnpaused = false;
+    TimeSpan announcedPosition;
+};
+
+} // namespace Vistaloom

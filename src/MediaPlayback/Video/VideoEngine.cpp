@@ -1,0 +1,289 @@
+#include "MediaPlayback/Video/VideoEngine.h"
+
+#include "MediaPlayback/Video/Mpv.h"
+
+#include <clocale>
+#include <cmath>
+
+namespace Vistaloom {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// A damaged file may never show the frame that was asked for. Later requests wait for it no longer than this.
+constexpr std::chrono::seconds longestMove{5};
+
+CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
+    return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
+}
+
+} // namespace
+
+/// The core, and what it is in the middle of. It lives on the engine's thread.
+class VideoEngine::Core {
+public:
+    explicit Core(VideoEngine& engine) : serving(engine.frames.Serve(mpv)) {
+        const MpvLibrary& library = mpv.Library();
+        for (const char* property : {"time-pos", "duration", "eof-reached", "pause", "sub-text-ass"})
+            library.observe_property(mpv.Handle(), 0, property, MPV_FORMAT_NONE);
+        library.observe_property(mpv.Handle(), tracksChanged, "track-list", MPV_FORMAT_NONE);
+        library.set_wakeup_callback(
+            mpv.Handle(), [](void* target) { static_cast<VideoEngine*>(target)->Wake(); }, &engine);
+    }
+
+    bool IsBusy() const { return awaited != Awaited::Nothing; }
+    /// When to look again, even if nothing has happened.
+    std::optional<Clock::time_point> Deadline() const {
+        return IsBusy() && awaited != Awaited::Opening ? std::optional(moveStart + longestMove) : std::nullopt;
+    }
+
+    void CarryOut(const Request& request) {
+        switch (request.Kind) {
+        case Action::Open: return Open(request.Value);
+        case Action::Seek: return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
+        case Action::StepBack:
+            return Move({"frame-back-step"}, IsPastLastFrame() ? Awaited::LastFrame : Awaited::Seeking);
+        case Action::StepForward:
+            if (!mpv.Flag("eof-reached"))
+                Move({"frame-step"}, Awaited::Stepping);
+            return;
+        case Action::Set: areTracksStale = true; return mpv.Set(request.Property, request.Value);
+        }
+    }
+
+    void TakeEvents() {
+        while (true) {
+            const mpv_event& event = *mpv.Library().wait_event(mpv.Handle(), 0);
+            if (event.event_id == MPV_EVENT_NONE)
+                break;
+            Handle(event);
+        }
+        // A step forward plays for one frame.
+        const bool hasStepped = awaited == Awaited::Stepping && mpv.Flag("pause");
+        if (const auto deadline = Deadline(); hasStepped || (deadline && Clock::now() >= *deadline))
+            awaited = Awaited::Nothing;
+    }
+
+    const VideoStatus& ReadStatus() {
+        if (!status.IsOpen)
+            return status;
+        if (std::exchange(areTracksStale, false))
+            ReadTracksAndFormat();
+        const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
+        status.IsAtEnd = mpv.Flag("eof-reached");
+        status.Duration = TimeSpan::FromSeconds(std::max(position, mpv.Number("duration").value_or(0)));
+        status.Position = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
+        status.SubtitleText = QString::fromStdString(mpv.Text("sub-text-ass"));
+        return status;
+    }
+
+private:
+    enum class Awaited { Nothing, Opening, Seeking, Stepping, LastFrame };
+    static constexpr std::uint64_t tracksChanged = 1;
+
+    void Open(const std::string& file) {
+        status = {};
+        mpv.Set("pause", "yes");
+        mpv.Command({"loadfile", file.c_str()});
+        mpv.Set("aid", "auto");
+        mpv.Set("sid", "no");
+        wantedEntry = mpv.Number("playlist/0/id").value_or(-1);
+        awaited = Awaited::Opening;
+    }
+
+    void Move(std::initializer_list<const char*> command, Awaited until) {
+        if (status.IsOpen && mpv.Command(command)) {
+            awaited = until;
+            moveStart = Clock::now();
+        }
+    }
+
+    /// The sound has run on after the last frame began, so one step back only returns to that frame.
+    bool IsPastLastFrame() const {
+        const double framesLeft = mpv.Number("time-remaining").value_or(0) * mpv.Number("container-fps").value_or(0);
+        return mpv.Flag("eof-reached") && framesLeft < 0.5;
+    }
+
+    void Handle(const mpv_event& event) {
+        if (event.event_id == MPV_EVENT_START_FILE)
+            playingEntry = static_cast<const mpv_event_start_file*>(event.data)->playlist_entry_id;
+        if (playingEntry != wantedEntry)
+            return; // The last words of the file before.
+
+        if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            status.IsOpen = areTracksStale = true;
+            const bool owesStepBack = awaited == Awaited::LastFrame;
+            if (awaited != Awaited::Stepping)
+                awaited = Awaited::Nothing;
+            if (owesStepBack)
+                Move({"frame-back-step"}, Awaited::Seeking);
+        } else if (event.event_id == MPV_EVENT_END_FILE) {
+            // A file that plays is kept open at its end, so this is a failure even if it names no error.
+            const int error = static_cast<const mpv_event_end_file*>(event.data)->error;
+            const auto kind = status.IsOpen ? MediaPlayerError::DecodingError : MediaPlayerError::SourceNotSupported;
+            status = {};
+            status.Failure = Failure(kind, error < 0 ? mpv.Library().error_string(error) : "");
+            awaited = Awaited::Nothing;
+        } else if (event.event_id == MPV_EVENT_VIDEO_RECONFIG || event.reply_userdata == tracksChanged) {
+            areTracksStale = true;
+        }
+    }
+
+    void ReadTracksAndFormat() {
+        const auto whole = [&](const std::string& property) {
+            return static_cast<int>(mpv.Number(property).value_or(0));
+        };
+        if (const QSize size(whole("video-params/dw"), whole("video-params/dh")); !size.isEmpty())
+            status.Format.StoredSize = size;
+
+        status.Tracks.clear();
+        for (int index = 0, count = whole("track-list/count"); index < count; ++index) {
+            const std::string track = "track-list/" + std::to_string(index) + '/';
+            const std::string type = mpv.Text(track + "type");
+            const bool isSelected = mpv.Flag(track + "selected");
+            if (type == "video") {
+                if (isSelected)
+                    status.Format.Rotation = std::lround(whole(track + "demux-rotation") / 90.0) % 4 * 90;
+                continue;
+            }
+            const std::string title = mpv.Text(track + "title");
+            const std::string language = mpv.Text(track + "lang");
+            const std::string codec = mpv.Text(track + "codec");
+            status.Tracks.push_back({
+                .Type = type == "audio" ? CustomTrackType::Audio : CustomTrackType::Caption,
+                .Id = whole(track + "id"),
+                .Label = QString::fromStdString(title.empty() && language != "und" ? language : title),
+                .IsSelected = isSelected,
+                .IsPictures = codec == "dvd_subtitle" || codec == "dvb_subtitle" || codec == "hdmv_pgs_subtitle",
+            });
+        }
+    }
+
+    Mpv mpv;
+    CustomDeferral serving;
+    VideoStatus status;
+    Awaited awaited = Awaited::Nothing;
+    Clock::time_point moveStart;
+    std::int64_t wantedEntry = -1;
+    std::int64_t playingEntry = 0;
+    bool areTracksStale = true;
+};
+
+VideoEngine::VideoEngine(std::function<void()> notify) : notify(std::move(notify)) {
+    // The application object has taken this from the environment, and libmpv refuses to start with any other.
+    if (std::string_view(std::setlocale(LC_NUMERIC, nullptr)) != "C")
+        std::setlocale(LC_NUMERIC, "C");
+    thread = std::jthread([this](const std::stop_token& stop) { Run(stop); });
+}
+
+void VideoEngine::Stop() {
+    thread.request_stop();
+    const std::lock_guard lock(mutex);
+    notify = nullptr;
+}
+
+void VideoEngine::Open(const std::filesystem::path& file) {
+    frames.Clear();
+    Send({Action::Open, file.native()});
+}
+
+void VideoEngine::Seek(TimeSpan position) {
+    Send({Action::Seek, QString::number(position.TotalSeconds(), 'f', 6).toStdString()});
+}
+
+void VideoEngine::Step(bool forward) {
+    Send({forward ? Action::StepForward : Action::StepBack});
+}
+
+void VideoEngine::Set(const char* property, const QString& value) {
+    Send({Action::Set, value.toStdString(), property});
+}
+
+void VideoEngine::Send(Request request) {
+    // A held key would otherwise pile up steps that go on long after it is let go.
+    constexpr std::ptrdiff_t mostWaitingSteps = 4;
+    const auto isStep = [](const Request& each) {
+        return each.Kind == Action::StepForward || each.Kind == Action::StepBack;
+    };
+
+    const std::lock_guard lock(mutex);
+    if (request.Kind == Action::Open) {
+        std::erase_if(requests, [](const Request& each) { return each.Kind != Action::Set; });
+        isOvertaken = true;
+    } else if (request.Kind == Action::Seek) {
+        std::erase_if(requests, [&](const Request& each) { return each.Kind == Action::Seek || isStep(each); });
+    } else if (isStep(request) && std::ranges::count_if(requests, isStep) >= mostWaitingSteps) {
+        return;
+    }
+    requests.push_back(std::move(request));
+    status.reset();
+    isAwake = true;
+    woken.notify_one();
+}
+
+std::optional<VideoStatus> VideoEngine::TakeStatus() {
+    const std::lock_guard lock(mutex);
+    return std::exchange(status, std::nullopt);
+}
+
+void VideoEngine::Run(const std::stop_token& stop) {
+    try {
+        Core core(*this);
+        Drive(core, stop);
+    } catch (const std::exception& error) {
+        // Every request from now on has this answer.
+        std::unique_lock lock(mutex);
+        do {
+            requests.clear();
+            status.emplace().Failure = Failure(MediaPlayerError::Unknown, error.what());
+            if (notify)
+                notify();
+        } while (woken.wait(lock, stop, [this] { return !requests.empty(); }));
+    }
+}
+
+void VideoEngine::Drive(Core& core, const std::stop_token& stop) {
+    // The lock is never held across a call of the core, which calls Wake from within its own locks.
+    while (!stop.stop_requested()) {
+        core.TakeEvents();
+        std::unique_lock lock(mutex);
+        if (!requests.empty() && (isOvertaken || !core.IsBusy())) {
+            const Request request = std::move(requests.front());
+            requests.pop_front();
+            if (request.Kind == Action::Open)
+                isOvertaken = false;
+            lock.unlock();
+            core.CarryOut(request);
+            continue;
+        }
+        if (!core.IsBusy()) {
+            lock.unlock();
+            const VideoStatus& latest = core.ReadStatus();
+            lock.lock();
+            if (requests.empty() && notify) {
+                status = latest;
+                notify();
+            }
+        }
+        const auto hasNews = [this] { return std::exchange(isAwake, false); };
+        if (const auto deadline = core.Deadline())
+            woken.wait_until(lock, stop, *deadline, hasNews);
+        else
+            woken.wait(lock, stop, hasNews);
+    }
+}
+
+void VideoEngine::Wake() {
+    const std::lock_guard lock(mutex);
+    isAwake = true;
+    woken.notify_one();
+}
+
+void VideoEngine::Notify() {
+    const std::lock_guard lock(mutex);
+    if (notify)
+        notify();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,258 @@
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
+#include "MediaPlayback/Video/SubtitleCue.h"
+#include "PlaybackFixture.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
+
+namespace Vistaloom::Testing {
+namespace {
+
+using enum MediaKnownSeekPosition;
+using VideoPlayback = PlaybackFixture;
+
+TEST_F(VideoPlayback, EveryTypePlaysToItsEnd) {
+    const QStringList types{"avi", "m4v", "mkv", "mov", "mp4", "mpg", "mts", "webm", "wmv"};
+    for (const QString& type : types)
+        MakeVideo(Folder / ("clip." + type.toStdString()), {.Seconds = 1.4, .FramesPerSecond = 25, .HasSound = true});
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 8; });
+    OpenFolder();
+    for (const QString& type : types) {
+        SCOPED_TRACE(type.toStdString());
+        Show("clip." + type);
+        ASSERT_TRUE(ShowsColor(Qt::red));
+        EXPECT_FALSE(Video().IsPlaying());
+        EXPECT_EQ(Video().Player().Status().Tracks.size(), 1U);
+        Workspace.Playback().TogglePlayMedia();
+        ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+        EXPECT_TRUE(ShowsColor(Qt::green));
+    }
+}
+
+TEST_F(VideoPlayback, StepsSkipsAndTypedTimesAreExact) {
+    MakeNumberedClip("a.mp4", 25);
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    Seek(SkipForward);
+    ASSERT_TRUE(ShowsFrame(100));
+    Seek(NextFrame, false);
+    ASSERT_TRUE(ShowsFrame(101));
+    Seek(PreviousFrame, false);
+    ASSERT_TRUE(ShowsFrame(100));
+    for (const auto position : {NextFrame, NextFrame, NextFrame, PreviousFrame})
+        Seek(position, false);
+    ASSERT_TRUE(WaitUntil([&] { return std::abs(Video().Player().Status().Position.TotalSeconds() - 10.2) < 0.01; }));
+    ASSERT_TRUE(ShowsFrame(102));
+    Seek(SkipBackward);
+    ASSERT_TRUE(ShowsFrame(2));
+
+    const std::tuple<QString, QString, int> typed[] = {
+        {"Time elapsed", "0:00:07", 70},    {"Time elapsed", "1:30", 249},        {"Time elapsed", "-0:00:03", 0},
+        {"Time remaining", "0:00:10", 150}, {"Time elapsed", "99999999999", 249}, {"Time elapsed", "soon", 249}};
+    for (const auto& [readout, text, frame] : typed) {
+        EnterInReadout(readout, text);
+        EXPECT_TRUE(ShowsFrame(frame)) << text.toStdString();
+        EXPECT_FALSE(Workspace.UI().IsBlocked(UIFeature::CoreKeyPressEvents));
+    }
+    Seek(PreviousFrame, false);
+    EXPECT_TRUE(ShowsFrame(248));
+}
+
+TEST_F(VideoPlayback, DraggingPausesSeeksAndPlaysOn) {
+    MakeNumberedClip("a.mkv", 60);
+    ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    OpenFolder();
+    Click(Image, "Play");
+    ASSERT_TRUE(WaitUntil([&] { return Video().IsPlaying(); }));
+
+    auto& slider = Find<CustomSlider>(Image);
+    Press(slider, slider.PositionOf(20).toPoint());
+    MoveTo(slider, slider.PositionOf(50).toPoint());
+    EXPECT_TRUE(Video().IsPausedByProgram());
+    EXPECT_TRUE(WaitUntil([&] { return std::abs(ShownFrame() - 300) <= 2; }));
+    Screenshot(Window, "video-bar");
+    Release(slider, slider.PositionOf(50).toPoint());
+    EXPECT_TRUE(WaitUntil([&] { return ShownFrame() > 303; }));
+}
+
+TEST_F(VideoPlayback, APortraitClipIsUprightAndFollowsTheLayout) {
+    const auto path = [&](const char* name) { return QString::fromStdString(Folder / name); };
+    Folder.Write("card.dat", MakePng(TestCard({160, 96})));
+    RunTool("ffmpeg", {"-v", "error", "-f", "png_pipe", "-i", path("card.dat"), "-pix_fmt", "yuv420p", "-f", "mp4",
+                       path("plain.dat")});
+    RunTool("ffmpeg",
+            {"-v", "error", "-i", path("plain.dat"), "-c", "copy", "-metadata:s:v", "rotate=90", path("a.mp4")});
+    OpenFolder();
+
+    // A quarter turn anticlockwise brings the card's top right corner to the top left.
+    ASSERT_TRUE(ShowsColor(Qt::green, 0.25, 0.25));
+    EXPECT_TRUE(ShowsColor(Qt::blue, 0.75, 0.75));
+    EXPECT_EQ(Image.CurrentMediaSource()->Dimensions(), Size(96, 160));
+
+    Workspace.Layout().Edit()->SetRotation({.Rotation = 90}, false);
+    EXPECT_TRUE(ShowsColor(Qt::red, 0.25, 0.25));
+    Workspace.Layout().Edit()->SetRotation({.Flip = CustomFlip::Horizontal}, false);
+    Workspace.Layout().Edit()->SetScale(40);
+    EXPECT_TRUE(ShowsColor(Qt::yellow, 0.1, 0.1));
+    EXPECT_TRUE(ShowsColor(Qt::red, 0.9, 0.9));
+}
+
+TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
+    const auto subtitles =
+        Folder.Write("a.srt", "1\n00:00:00,000 --> 00:00:30,000\n<font color=\"#ff0000\">Hello <i>there</i></font>\n");
+    MakeNumberedClip("a.mkv", 5,
+                     {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "1", "-map", "2",
+                      "-metadata:s:a:1", "title=Commentary"});
+    const auto showsRedText = [&] {
+        const QImage picture = Painted();
+        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
+        return std::any_of(pixels, pixels + picture.sizeInBytes() / sizeof(QRgb),
+                           [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 120; });
+    };
+    const auto choose = [&](const QString& track) {
+        Click(Image, "Subtitles and audio tracks");
+        Screenshot(Window, "tracks");
+        Click(Window, track);
+    };
+    OpenFolder();
+    Workspace.Layout().Edit()->SetScale(5);
+    ASSERT_TRUE(ShowsFrame(0));
+    EXPECT_EQ(Video().Player().Status().Tracks.size(), 3U) << "The file beside it is not loaded.";
+
+    choose("Commentary");
+    EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().Tracks[1].IsSelected; }));
+    for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
+        ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
+        EXPECT_FALSE(showsRedText());
+        choose("Subtitle track 1");
+        EXPECT_TRUE(WaitUntil(showsRedText));
+        Screenshot(Window, "subtitles" + QString::number(static_cast<int>(method)));
+        choose("Subtitles off");
+        EXPECT_TRUE(WaitUntil([&] { return !showsRedText(); }));
+    }
+}
+
+TEST(SubtitleCue, TagsBecomeStyledRuns) {
+    const auto cue = SubtitleCue::Parse(R"({\pos(1,2)\blur3\clip(0,0,1,1)}a\N{\b1\c&H0000FF&}b{\r}c{\p1}m 0 0{\p0})"
+                                        "\n"
+                                        R"({\i1}d)");
+    EXPECT_EQ(cue.Text, QString("a\u2028bc\u2028d"));
+    ASSERT_EQ(cue.Runs.size(), 4);
+    EXPECT_TRUE(cue.Runs[0].format.properties().isEmpty());
+    EXPECT_EQ(cue.Runs[1].start, 2);
+    EXPECT_EQ(cue.Runs[1].format.fontWeight(), QFont::Bold);
+    EXPECT_EQ(cue.Runs[1].format.foreground().color(), QColor(Qt::red));
+    EXPECT_TRUE(cue.Runs[2].format.properties().isEmpty());
+    EXPECT_TRUE(cue.Runs[3].format.fontItalic());
+}
+
+TEST_F(VideoPlayback, TextAndPlaylistsNamedAsVideosOpenNothing) {
+    const std::string real = MakeVideo(Folder / "z.mp4");
+    const std::pair<QString, std::string> impostors[] = {
+        {"a.mp4", "Only words."},
+        {"b.mp4", "#EXTM3U\n" + real + '\n'},
+        {"c.mp4", "ffconcat version 1.0\nfile z.mp4\n"},
+        {"d.mp4", "# mpv EDL v0\nz.mp4\n"},
+        {"e.mp4", "#EXTM3U\n#EXT-X-TARGETDURATION:3\n#EXTINF:3,\nz.mp4\n#EXT-X-ENDLIST\n"}};
+    for (const auto& [name, content] : impostors)
+        Folder.Write(name.toStdString(), content);
+    OpenFolder();
+    for (const auto& [name, content] : impostors) {
+        Show(name);
+        ASSERT_TRUE(WaitUntil([&] { return Image.IsShowingErrorMessage(); })) << name.toStdString();
+        EXPECT_TRUE(ShowsText(Image, "Error - the video format is not supported or the file path is invalid."));
+    }
+    Settle();
+    Screenshot(Window, "video-error");
+    Show("z.mp4");
+    EXPECT_TRUE(ShowsColor(Qt::red));
+    EXPECT_FALSE(Image.IsShowingErrorMessage());
+}
+
+TEST_F(VideoPlayback, SteppingQuicklyEndsOnTheRightVideo) {
+    MakeVideo(Folder / "0.mp4", {.Size = {320, 180}, .HasSound = true});
+    for (int index = 1; index < 20; ++index)
+        std::filesystem::copy_file(Folder / "0.mp4", Folder / (std::to_string(index) + ".mp4"));
+    MakeNumberedClip("20.mp4", 30);
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.AutoPlay = VideoAutoPlayOption::Always; });
+    OpenFolder();
+    for (int index = 1; index <= 20; ++index) {
+        ChangeSettings(
+            [&](SessionSettings& settings) { settings.VideoSettings.NewMediaPlayerPerVideo = index % 4 == 0; });
+        Show(QString("%1.mp4").arg(index));
+        if (index % 3 == 0)
+            ASSERT_TRUE(WaitUntil([&] { return !Video().Player().Frame().isNull(); }));
+    }
+    Seek(Start, false);
+    Seek(NextFrame);
+    EXPECT_TRUE(ShowsFrame(1));
+}
+
+TEST_F(VideoPlayback, PositionsAreRememberedAndPausesOfTheProgramAreTakenBack) {
+    MakeNumberedClip("a.mp4", 60);
+    Folder.Write("b.jpg", MakeJpeg());
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.RememberPlaybackPosition = true; });
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    Seek(SkipForward);
+    Show("b.jpg");
+    Show("a.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= 0; }));
+    EXPECT_EQ(ShownFrame(), 100);
+
+    Image.EnterBackgroundState({.PauseMedia = true});
+    Workspace.Playback().TogglePlayMedia(true);
+    EXPECT_FALSE(Video().IsUnpaused());
+    Image.LeaveBackgroundState();
+    EXPECT_TRUE(Video().IsPlaying());
+
+    Q_EMIT Workspace.WindowVisibilityChanged(false);
+    Q_EMIT Workspace.WindowVisibilityChanged(true);
+    EXPECT_FALSE(Video().IsUnpaused());
+}
+
+TEST_F(VideoPlayback, OptionsOfTheBarReachTheSettingsAndTheDefaults) {
+    MakeVideo(Folder / "a.mp4", {.Seconds = 1, .HasSound = true});
+    ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    OpenFolder();
+    Click(Image, "1×");
+    Screenshot(Window, "speed");
+    Enter(Find<NumberBox>(Window), "20");
+    Click(Image, "More playback options");
+    Screenshot(Window, "video-menu");
+    Click(Window, "Loop");
+    const VideoSettings& saved = Session.SavedAppSettings().SavedSessionSettings.VideoSettings;
+    ASSERT_TRUE(WaitUntil([&] { return Workspace.Settings().VideoSettings.LoopVideo; }));
+    EXPECT_EQ(Workspace.Settings().VideoSettings.PlaybackRate, 8);
+    EXPECT_FALSE(saved.LoopVideo);
+
+    int ends = 0;
+    QObject scope;
+    QObject::connect(&Video().Player(), &MediaPlayer::MediaEnded, &scope, [&] { ++ends; });
+    Click(Image, "Play");
+    EXPECT_TRUE(WaitUntil([&] { return ends >= 3; }));
+    Click(Image, "More playback options");
+    Click(Window, "Make these options the default");
+    EXPECT_TRUE(saved.LoopVideo);
+
+    // Two options that change at once both arrive, and neither is written back stale.
+    ChangeSettings([](SessionSettings& settings) {
+        settings.VideoSettings.LoopVideo = false;
+        settings.VideoSettings.SkipAmount = 2.5;
+    });
+    EXPECT_TRUE(ShowsText(Image, "2.5"));
+    EXPECT_EQ(Workspace.Settings().VideoSettings.SkipAmount, 2.5);
+    EXPECT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+
+    Image.resize(336, 250);
+    Settle();
+    EXPECT_FALSE(TryFind(Image, "Next frame"));
+    Screenshot(Image, "video-narrow");
+    Click(Image, "More playback options");
+    EXPECT_TRUE(TryFind(Window, "Next frame"));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
