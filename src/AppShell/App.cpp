@@ -20,12 +20,6 @@ const AppSettings& Settings() {
     return AppSettingsManager::AppManager().Settings();
 }
 
-QWidget* WindowOf(QObject* part) {
-    while (part && !part->isWidgetType())
-        part = part->parent();
-    return part ? static_cast<QWidget*>(part)->window() : nullptr;
-}
-
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -40,10 +34,8 @@ App::App() : features(CreateFeatureRegistry()) {
     const auto* requests = &AppWindowingHelper::Instance();
     connect(requests, &AppWindowingHelper::OpenNewWindowRequested, this,
             [this](const AppLaunchOptions& options) { Post(this, [this, options] { OpenNewWindow(options); }); });
-    connect(requests, &AppWindowingHelper::CloseCurrentWindowRequested, this, [](QObject* part) {
-        if (QWidget* window = WindowOf(part))
-            Post(window, [window] { window->close(); });
-    });
+    connect(requests, &AppWindowingHelper::CloseCurrentWindowRequested, this,
+            [](QWidget& part) { Post(part.window(), [window = part.window()] { window->close(); }); });
     connect(requests, &AppWindowingHelper::ExitAppRequested, this, [this] { Post(this, [this] { ExitApp(); }); });
 
     FinishStarting();

@@ -6,6 +6,8 @@
 
 #include <QObject>
 
+class QWidget;
+
 namespace Vistaloom {
 
 class AppWindowingHelper : public QObject {
@@ -19,14 +21,14 @@ public:
         Q_EMIT Instance().OpenNewWindowRequested(options);
     }
     /// Closes the window that `partOfWindow` lies in. Closing the last one ends the program.
-    static void CloseCurrentWindow(QObject* partOfWindow) {
-        Q_EMIT Instance().CloseCurrentWindowRequested(partOfWindow);
+    static void CloseCurrentWindow(QWidget* partOfWindow) {
+        Q_EMIT Instance().CloseCurrentWindowRequested(*partOfWindow);
     }
     static void ExitApp() { Q_EMIT Instance().ExitAppRequested(); }
 
 Q_SIGNALS:
     void OpenNewWindowRequested(const Vistaloom::AppLaunchOptions& options);
-    void CloseCurrentWindowRequested(QObject* partOfWindow);
+    void CloseCurrentWindowRequested(QWidget& partOfWindow);
     void ExitAppRequested();
 };
 

@@ -1,0 +1,184 @@
+// The real program on a screen of 1920 x 1080, timed from outside by watching that screen.
+#include "Support/LargePhoto.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Program/VirtualDisplay.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QElapsedTimer>
+
+#include <fstream>
+#include <thread>
+
+#include <benchmark/benchmark.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+/// Inside the window's picture, and off its centre, so that it differs between a photo and its mirror image.
+constexpr QPoint probe(300, 600);
+
+double MillisecondsOf(const std::function<void()>& work) {
+    QElapsedTimer timer;
+    timer.start();
+    work();
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+void WatchUntil(const std::function<bool()>& condition) {
+    for (const QDeadlineTimer deadline(30s); !condition(); std::this_thread::sleep_for(250us)) {
+        if (deadline.hasExpired())
+            throw std::runtime_error("The screen did not change.");
+    }
+}
+
+/// The window's own surfaces are grey, and the photo is not.
+bool ShowsPhoto(const VirtualDisplay& display) {
+    return display.PixelAt(probe).saturation() > 40;
+}
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
+QString NameOf(int number) {
+    return QString("img%1.jpg").arg(number);
+}
+
+/// The photos alternate between two looks, and the last has a third.
+void FillWithPhotos(const TemporaryFolder& folder, int count) {
+    for (int i = 1; i <= count; ++i)
+        fs::create_hard_link(LargePhoto(i == count ? 3 : 2 - i % 2), folder / NameOf(i).toStdString());
+}
+
+/// Of a process and its children, with shared pages counted by their share.
+double MegabytesOf(qint64 process) {
+    const fs::path root = "/proc/" + std::to_string(process);
+    double total = 0;
+    std::ifstream summary(root / "smaps_rollup");
+    for (std::string word; summary >> word && word != "Pss:";) {
+    }
+    summary >> total;
+    total /= 1024;
+    for (const auto& thread : fs::directory_iterator(root / "task")) {
+        std::ifstream children(thread.path() / "children");
+        for (qint64 child = 0; children >> child;)
+            total += MegabytesOf(child);
+    }
+    return total;
+}
+
+double ProcessorMillisecondsOf(qint64 process) {
+    double total = 0;
+    for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+        double nanoseconds = 0;
+        std::ifstream(thread.path() / "schedstat") >> nanoseconds;
+        total += nanoseconds / 1e6;
+    }
+    return total;
+}
+
+/// The program, an empty window and djpeg take turns, so that other load falls on all alike.
+void StartToPhoto(benchmark::State& state) {
+    const VirtualDisplay display;
+    const TemporaryFolder folder;
+    FillWithPhotos(folder, 3);
+    for (int i = 4; i <= state.range(); ++i)
+        folder.Write(NameOf(i).toStdString());
+    const QString photo = QString::fromStdString(folder / "img1.jpg");
+
+    const auto timeStart = [&](const QString& program, const std::function<bool()>& isThere) {
+        WatchUntil([&] { return display.PixelAt(probe) == Qt::black && display.WindowTitles().isEmpty(); });
+        std::unique_ptr<QProcess> process;
+        return MillisecondsOf([&] {
+            process = display.Start({photo}, program);
+            WatchUntil(isThere);
+        });
+    };
+    std::vector<double> ours, empty, djpeg;
+    for ([[maybe_unused]] auto _ : state) {
+        empty.push_back(timeStart("empty-window", [&] { return display.PixelAt(probe) != Qt::black; }));
+        djpeg.push_back(MillisecondsOf([&] { RunTool("djpeg", {"-outfile", "/dev/null", photo}); }));
+        ours.push_back(timeStart("vistaloom", [&] { return ShowsPhoto(display); }));
+        state.SetIterationTime(ours.back() / 1000);
+    }
+    state.counters["median_ms"] = Median(ours);
+    state.counters["empty_window_ms"] = Median(empty);
+    state.counters["djpeg_ms"] = Median(djpeg);
+    state.counters["times_floor"] = Median(ours) / (Median(empty) + Median(djpeg));
+}
+BENCHMARK(StartToPhoto)->Arg(3)->Arg(100'000)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The program, showing the first of a folder of photos.
+struct Browsing {
+    explicit Browsing(int count) {
+        FillWithPhotos(Folder, count);
+        Program = Display.Start({QString::fromStdString(Folder / "img1.jpg")});
+        WatchUntil([this] { return ShowsPhoto(Display); });
+        Display.FocusWindow();
+        Rest();
+    }
+
+    /// Until the neighbours are loaded and nothing more happens.
+    void Rest() const {
+        for (double before = -1, now = 0; now - before > 1; std::this_thread::sleep_for(100ms))
+            before = std::exchange(now, ProcessorMillisecondsOf(Program->processId()));
+    }
+
+    VirtualDisplay Display;
+    TemporaryFolder Folder;
+    std::unique_ptr<QProcess> Program;
+};
+
+void KeyToNextPhoto(benchmark::State& state) {
+    const Browsing app(static_cast<int>(state.max_iterations) + 2);
+    double mostMemory = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        const QColor before = app.Display.PixelAt(probe);
+        state.SetIterationTime(MillisecondsOf([&] {
+                                   app.Display.PressKey("Right");
+                                   WatchUntil([&] { return app.Display.PixelAt(probe) != before; });
+                               }) /
+                               1000);
+        app.Rest();
+        mostMemory = std::max(mostMemory, MegabytesOf(app.Program->processId()));
+    }
+    state.counters["memory_mb"] = mostMemory;
+
+    std::this_thread::sleep_for(2s);
+    const double before = ProcessorMillisecondsOf(app.Program->processId());
+    std::this_thread::sleep_for(2s);
+    state.counters["idle_cpu_percent"] = (ProcessorMillisecondsOf(app.Program->processId()) - before) / 2000 * 100;
+}
+BENCHMARK(KeyToNextPhoto)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// From the last press of a run at the speed of a held key, to the last photo.
+void HeldKeyToLastPhoto(benchmark::State& state) {
+    constexpr int count = 200;
+    for ([[maybe_unused]] auto _ : state) {
+        const Browsing app(count);
+        app.Display.PressKey("End");
+        app.Rest();
+        const QColor lastPhoto = app.Display.PixelAt(probe);
+        app.Display.PressKey("Home");
+        app.Rest();
+
+        double mostMemory = 0;
+        for (int i = 1; i < count; ++i) {
+            std::this_thread::sleep_for(30ms);
+            if (i % 10 == 0)
+                mostMemory = std::max(mostMemory, MegabytesOf(app.Program->processId()));
+            app.Display.PressKey("Right");
+        }
+        state.SetIterationTime(
+            MillisecondsOf([&] { WatchUntil([&] { return app.Display.PixelAt(probe) == lastPhoto; }); }) / 1000);
+        state.counters["memory_mb"] = mostMemory;
+    }
+}
+BENCHMARK(HeldKeyToLastPhoto)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace Vistaloom::Testing

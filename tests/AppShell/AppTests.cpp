@@ -1,0 +1,133 @@
+#include "AppShell/App.h"
+#include "AppShell/MainWindow.h"
+#include "Launch/AppWindowingHelper.h"
+#include "MainView/MainPage.h"
+#include "Session/PhotoSession.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Program/VirtualDisplay.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+#include "Workspace/CombinedWorkspace.h"
+
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+void ChangeSettings(const std::function<void(AppSettings&)>& change) {
+    auto& manager = AppSettingsManager::AppManager();
+    Await(manager.EnsureLoaded());
+    auto settings = manager.Settings();
+    change(settings);
+    ASSERT_TRUE(Await(manager.UpdateSettings(settings)));
+}
+
+class AppTest : public testing::Test {
+protected:
+    AppTest() {
+        folder.Write("img1.jpg", MakeJpeg({.Color = Qt::red}));
+        folder.Write("img2.jpg", MakeJpeg({.Color = Qt::green}));
+        folder.Write("img10.JPG", MakeJpeg({.Color = Qt::blue}));
+        folder.Write("a.txt");
+    }
+
+    QString PathOf(const char* name) const { return QString::fromStdString(folder / name); }
+    void Launch(App& app, const std::vector<std::string>& arguments) const {
+        Await(app.DoLaunch(CreateLaunchOptions(arguments, folder.Path())));
+    }
+
+    static bool Shows(const MainWindow& window, const QString& name) {
+        return WaitUntil([&] {
+            const auto file = window.Page().Workspace().Session().CurrentFile();
+            return file && file->File()->Name() == name;
+        });
+    }
+
+    TemporaryFolder folder;
+};
+
+TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
+    App app;
+    Launch(app, {"img1.jpg"});
+    Launch(app, {});
+    ASSERT_EQ(app.Windows().size(), 2u);
+
+    ChangeSettings(
+        [](AppSettings& settings) { settings.StartupNewWindowOption = StartupNewWindowOption::FileActivated; });
+    Launch(app, {});
+    EXPECT_EQ(app.Windows().size(), 2u);
+    Launch(app, {"img2.jpg"});
+    ASSERT_EQ(app.Windows().size(), 3u);
+    const MainWindow& third = *app.Windows().back();
+    ASSERT_TRUE(Shows(third, "img2.jpg"));
+    ASSERT_TRUE(WaitUntil([&] { return third.isActiveWindow(); }));
+
+    ChangeSettings([](AppSettings& settings) { settings.StartupNewWindowOption = StartupNewWindowOption::Never; });
+    Launch(app, {"--Subfolders"});
+    EXPECT_TRUE(Shows(third, "img2.jpg"));
+    Launch(app, {"img10.JPG"});
+    EXPECT_TRUE(Shows(third, "img10.JPG"));
+    EXPECT_EQ(app.Windows().size(), 3u);
+}
+
+TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
+    App app;
+    const QSignalSpy exited(&app, &App::Exited);
+    Launch(app, {"img1.jpg"});
+    AppWindowingHelper::OpenNewWindow(CreateLaunchOptions({"img2.jpg"}, folder.Path()));
+    ASSERT_TRUE(WaitUntil([&] { return app.Windows().size() == 2; }));
+
+    const QPointer first = app.Windows().front().get();
+    AppWindowingHelper::CloseCurrentWindow(&first->Page());
+    ASSERT_TRUE(WaitUntil([&] { return !first; }));
+    EXPECT_TRUE(exited.isEmpty());
+
+    app.Windows().front()->close();
+    EXPECT_TRUE(WaitUntil([&] { return exited.size() == 1; }));
+    EXPECT_TRUE(app.Windows().empty());
+}
+
+TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {
+    ChangeSettings(
+        [](AppSettings& settings) { settings.StartupOption = StartupOption::ShowLastOpenedFileInLastOpenedFolder; });
+    const VirtualDisplay display({800, 600});
+    const auto shows = [&](QColor expected) {
+        return WaitUntil([&] {
+            const QColor color = display.PixelAt({320, 240});
+            return std::abs(color.green() - expected.green()) + std::abs(color.blue() - expected.blue()) < 10;
+        });
+    };
+
+    auto first = display.Start({PathOf("img2.jpg")});
+    ASSERT_TRUE(shows(Qt::green));
+    const auto second = display.Start({"--Neighbors", "1", PathOf("img1.jpg")});
+    ASSERT_TRUE(second->waitForFinished());
+    EXPECT_EQ(second->exitCode(), 0);
+    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 2; }));
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished());
+    EXPECT_EQ(first->exitCode(), 0);
+
+    first = display.Start({PathOf("img2.jpg")});
+    ASSERT_TRUE(shows(Qt::green));
+    display.FocusWindow();
+    // The key does nothing until the folder has been listed, and nothing more at its end.
+    ASSERT_TRUE(WaitUntil([&] {
+        display.PressKey("End");
+        return display.PixelAt({320, 240}).blue() > 200;
+    }));
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished());
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+
+    ASSERT_TRUE(shows(Qt::black));
+    first = display.Start({});
+    EXPECT_TRUE(shows(Qt::blue));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
