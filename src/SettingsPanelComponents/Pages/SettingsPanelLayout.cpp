@@ -1,6 +1,8 @@
 #include "SettingsPanelComponents/Pages/SettingsPanelLayout.h"
 
+#include "Commands/FeatureRegistry.h"
 #include "PanelCommonComponents/PanelSettingsHelper.h"
+#include "Settings/Formats/ImageInfoParts.h"
 #include "SettingsPanelComponents/DateFormat/DateFormatRow.h"
 #include "SettingsPanelComponents/Rows/CommonOptions.h"
 #include "SettingsPanelComponents/Rows/OverlayTextRows.h"
@@ -25,17 +27,11 @@ struct FileInfoSettings {
 void AddFileInfoGroup(SettingsForm& form, const QString& heading, const FileInfoSettings& place) {
     form.Group(place.Info.Group(), heading).Choice(place.Info, ImageInfoOptions());
     AddDateTakenRows(
-        form, [info = place.Info](const AppSettings& settings) { return ShowsDate(info.In(settings)); },
+        form, [info = place.Info](const AppSettings& settings) { return ImageInfoParts::Of(info.In(settings)).Date; },
         place.DateModifiedFallback, place.DateFormat);
     form.Check(place.Rating, "Show the rating")
         .Check(place.Zoom, "Show the zoom")
         .Choice(place.Folder, ImageInfoFolderOptions(), "Folder");
-}
-
-bool MenuShowsName(const S& s) {
-    using enum ImageInfoOption;
-    const ImageInfoOption info = s.ImageInfoInMainMenu;
-    return info != None && info != Title && info != TitleAndDate && info != TitleOrName && info != TitleOrNameAndDate;
 }
 
 void AddMenuGroups(SettingsForm& form) {
@@ -73,7 +69,7 @@ void AddMenuGroups(SettingsForm& form) {
                       &S::ImageInfoInMainMenuBasicDateTimeFormat, &S::ImageInfoRatingInMainMenu,
                       &S::ImageInfoCurrentZoomInMainMenu, &S::ImageInfoFolderInMainMenu});
     form.Check(&S::UseIconInMainMenuInfoButton, "Show the info button as an icon, not the name")
-        .ShownWhen(MenuShowsName);
+        .ShownWhen([](const S& s) { return ImageInfoParts::Of(s.ImageInfoInMainMenu).Name; });
 
     form.Group(SettingsGroup::HideMainMenuButtonText, "Menu buttons")
         .Check(&S::HideMainMenuButtonText, "Show icons only, without labels");
@@ -95,6 +91,8 @@ void AddPanelChecks(SettingsForm& form, Setting<bool> all, Setting<std::set<Pane
     };
     form.Check(all, "All panels").Under([all](const AppSettings& settings) { return !all.In(settings); });
     for (const auto& [panel, name] : panels) {
+        if (!form.ViewModel().Features().Has(panel))
+            continue;
         form.Check({[=](const AppSettings& settings) { return chosen.In(settings).contains(panel); },
                     [=](AppSettings& settings, bool isChosen) {
                         if (isChosen)
@@ -128,9 +126,10 @@ void AddPanelGroups(SettingsForm& form) {
     form.Group(SettingsGroup::PanelsAreInitiallyPinned, "Panels that open pinned", {.HelpTip = "SettingsPanelsPinned"});
     AddPanelChecks(form, &S::PanelsAreInitiallyPinnedAll, &S::PanelsAreInitiallyPinned);
 
-    form.Group(SettingsGroup::PanelPositions, "Panel position")
-        .Choice(PositionOf(PanelType::MetadataDetailsPanel), PanelSettingsHelper::GetPanelPositionsPositionItems(),
-                "Metadata details");
+    if (form.ViewModel().Features().Has(PanelType::MetadataDetailsPanel))
+        form.Group(SettingsGroup::PanelPositions, "Panel position")
+            .Choice(PositionOf(PanelType::MetadataDetailsPanel), PanelSettingsHelper::GetPanelPositionsPositionItems(),
+                    "Metadata details");
 }
 
 } // namespace

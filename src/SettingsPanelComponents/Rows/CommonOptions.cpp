@@ -38,10 +38,4 @@ Options<ImageInfoFolderOption> ImageInfoFolderOptions() {
     return {{None, "None"}, {FolderNameWithIcon, "Name with icon"}, {FolderName, "Name"}, {FolderPath, "Path"}};
 }
 
-bool ShowsDate(ImageInfoOption option) {
-    using enum ImageInfoOption;
-    return option == NameAndDate || option == BasicInfo || option == ExtendedInfo || option == NameAndTitleAndDate ||
-           option == TitleAndDate || option == TitleOrNameAndDate;
-}
-
 } // namespace Vistaloom

@@ -13,6 +13,4 @@ Options<InitialImageZoomOption> InitialZoomOptions();
 Options<ImageInfoOption> ImageInfoOptions();
 Options<ImageInfoFolderOption> ImageInfoFolderOptions();
 
-bool ShowsDate(ImageInfoOption option);
-
 } // namespace Vistaloom

@@ -1,6 +1,7 @@
 #include "SettingsPanelComponents/Rows/ThumbnailRows.h"
 
 #include "CoreComponents/Label.h"
+#include "Settings/Formats/ImageInfoParts.h"
 #include "SettingsPanelComponents/Rows/CommonOptions.h"
 #include "SettingsPanelComponents/Rows/OverlayTextRows.h"
 #include "SettingsPanelComponents/Rows/ScreenLengthRows.h"
@@ -131,7 +132,7 @@ void AddInfoGroup(SettingsForm& form) {
         .Choice(&S::ImageInfo, infoOptions)
         .Check(&S::ImageInfoRating, "Show the rating");
     AddDateTakenRows(
-        form, [](const S& s) { return ShowsDate(s.ImageInfo); }, &S::ImageInfoDateModifiedFallback,
+        form, [](const S& s) { return ImageInfoParts::Of(s.ImageInfo).Date; }, &S::ImageInfoDateModifiedFallback,
         &S::ImageInfoBasicDateTimeFormat);
     form.Choice(&S::ImageInfoLocation,
                 {{ThumbnailInfoLocation::BelowImage, "Below"}, {ThumbnailInfoLocation::OnTopOfImage, "On top"}},
