@@ -43,7 +43,7 @@ BENCHMARK_CAPTURE(OpenMenu, ToolsWith100000Selected, "Tools", 100'000)->Apply(Fe
 /// What the bar adds to the start of a window, once fonts and icons are loaded.
 void MakeMenuBar(benchmark::State& state) {
     MenuPage app({1920, 1080});
-    const FeatureRegistry features = EveryFeature();
+    const FeatureRegistry features = EmptyFeatures();
     for (auto _ : state) {
         MainViewMenu menu({app.Workspace(), features}, app.Window);
         menu.SetArea(app.Window.rect());

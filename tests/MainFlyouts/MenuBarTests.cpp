@@ -90,7 +90,7 @@ TEST(MenuBar, MovesItsControlsToTheBottomOfANarrowWindow) {
 }
 
 TEST(MenuBar, ShowsTheChosenFactsInTheBarAndInTheTitle) {
-    MenuPage app({1400, 600}, EveryFeature(),
+    MenuPage app({1400, 600}, EmptyFeatures(),
                  {.Size = {400, 300}, .DateTaken = "2024:05:06 07:08:09", .Rating = 4, .Title = "Dawn"});
     app.ChangeSettings([](SessionSettings& s) {
         s.ImageInfoInTitleBar = ImageInfoOption::TitleOrName;

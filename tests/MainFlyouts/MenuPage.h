@@ -9,7 +9,7 @@
 
 namespace Vistaloom::Testing {
 
-inline FeatureRegistry EveryFeature() {
+inline FeatureRegistry EmptyFeatures() {
     FeatureRegistry features;
     for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
         const auto type = static_cast<PanelType>(number);
@@ -24,7 +24,7 @@ inline FeatureRegistry EveryFeature() {
 /// Opens img1.jpg, which has img2.jpg and img3.jpg beside it.
 class MenuPage : public TestMainPage {
 public:
-    explicit MenuPage(QSize size = {1000, 760}, FeatureRegistry features = EveryFeature(),
+    explicit MenuPage(QSize size = {1000, 760}, FeatureRegistry features = EmptyFeatures(),
                       const JpegFixture& photo = {.Size = {400, 300}})
         : TestMainPage(size) {
         Features = std::move(features);

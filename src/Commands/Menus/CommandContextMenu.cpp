@@ -15,6 +15,7 @@ CommandContextMenu::CommandContextMenu(const WindowContext& context, Layout rich
     : context(context), rich(rich), plain(plain) {
     // Alt and the function keys go on working, and what they open must not lie under the menu.
     connect(&context.Workspace.UI(), &WorkspaceUIManagerExtra::PanelToggled, this, &CommandContextMenu::Hide);
+    connect(&context.Workspace.UI(), &WorkspaceUIManagerExtra::FlyoutShown, this, &CommandContextMenu::Hide);
 }
 
 CustomFlyout* CommandContextMenu::MakeFlyout(Layout layout) {

@@ -33,7 +33,7 @@ void AddFooter(SettingsForm& form, const SettingsGroups& groups) {
 ViewMenu::ViewMenu(const WindowContext& context)
     : MainFlyoutBase(context, {ViewUpdateType::ViewMode}),
       commands(context, CommandFiles::Current),
-      viewModel(new SettingsViewModel(context.Workspace, this)) {
+      viewModel(new SettingsViewModel(context, this)) {
     if (context.Features.ThumbnailGrid)
         setLayout(Column({MakeViewModes(), new Separator, MakeFileList(), new Separator, MakeThumbnails()}));
     else

@@ -28,7 +28,7 @@ Options<std::optional<ImageAlignOption>> Alignments() {
 ZoomMenu::ZoomMenu(const WindowContext& context)
     : MainFlyoutBase(context, {ViewUpdateType::Layout, ViewUpdateType::Settings, ViewUpdateType::Image}),
       commands(context, CommandFiles::Current),
-      viewModel(new SettingsViewModel(context.Workspace, this)),
+      viewModel(new SettingsViewModel(context, this)),
       level(new ZoomLevelControls(context.Workspace)),
       alignment(new OptionComboBox(Alignments())),
       visibleArea(new VisibleAreaControls(context, *viewModel)) {
