@@ -26,9 +26,9 @@ struct CurrentMedia : testing::Test, TestWorkspace {
         return WaitUntil([&] { return File(name)->MediaLoadState() == CustomFileDataLoadState::Loaded; });
     }
     Size ShownSize() const { return Workspace.Layout().State().OriginalImageSize(); }
-    void Rewrite(const char* name, QSize size) {
-        const auto later = std::filesystem::last_write_time(Folder / name) + 5s;
-        std::filesystem::last_write_time(Folder.Write(name, MakeJpeg({.Size = size})), later);
+    void Rewrite(const char* name, QSize size, std::chrono::seconds age = -5s) {
+        const auto date = std::filesystem::last_write_time(Folder / name) - age;
+        std::filesystem::last_write_time(Folder.Write(name, MakeJpeg({.Size = size})), date);
     }
 };
 
@@ -148,6 +148,14 @@ TEST_F(CurrentMedia, PreloadedFilesThatChangedOrVanishedAreNoticedWhenShown) {
     Workspace.Navigation().ShowNextPicture();
     EXPECT_TRUE(WaitUntilShown("img4.jpg"));
     EXPECT_EQ(Names(), QStringList({"img1.jpg", "img2.jpg", "img4.jpg"}));
+}
+
+TEST_F(CurrentMedia, FileRestoredWithAnEarlierDateIsLoadedAgain) {
+    OpenPhotos(2);
+    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
+    Rewrite("img2.jpg", {32, 16}, 1h);
+    Show("img2.jpg");
+    EXPECT_TRUE(WaitUntil([&] { return ShownSize() == Size(32, 16); }));
 }
 
 TEST_F(CurrentMedia, GridLoadsNoMediaUntilItIsLeft) {

@@ -117,6 +117,10 @@ TEST_F(FileCommands, WallpaperIsCopiedBeforeEarlierCopiesGoAndItsSourceIsSpared)
     EXPECT_EQ(first.parent_path(), AppFolders::LocalData() / "wallpapers");
     EXPECT_EQ(first.extension(), ".jpg");
     EXPECT_FALSE(set(Folder / "missing.jpg"));
+    bus.PortalResponse = 1;
+    EXPECT_FALSE(set(Folder.Write("declined.jpg")));
+    EXPECT_NE(given(), first);
+    bus.PortalResponse = 0;
     ASSERT_TRUE(set(first));
     EXPECT_EQ(fs::file_size(given()), 7U);
     EXPECT_TRUE(fs::exists(first));

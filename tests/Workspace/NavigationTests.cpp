@@ -1,7 +1,11 @@
+#include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Support/Bus/PrivateSessionBus.h"
+#include "Support/Media/TiffBuilder.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -34,6 +38,35 @@ TEST_F(Navigation, WrapsOnlyWhenLoopingAndNotAtAllWhileBlocked) {
     EXPECT_EQ(Session.CurrentFileFilteredIndex(), 0);
     Moves.ShowPreviousPicture();
     EXPECT_EQ(Session.CurrentFileFilteredIndex(), 2);
+}
+
+TEST_F(Navigation, StepsThroughPagesAndFitsEachBeforeItMovesOn) {
+    TiffBuilder tiff;
+    const auto addPage = [&](std::uint32_t side, std::uint32_t next) {
+        const auto number = [](std::uint32_t value) { return TiffBuilder::Longs({value}); };
+        return tiff.AddDirectory({{256, number(side)},
+                                  {257, number(side)},
+                                  {258, TiffBuilder::Shorts({8})},
+                                  {262, TiffBuilder::Shorts({1})},
+                                  {273, number(tiff.AddData(std::string(side * side, 'x')))},
+                                  {279, number(side * side)}},
+                                 next);
+    };
+    Folder.Write("a.tif", tiff.Finish(addPage(8, addPage(16, 0))));
+    ChangeSettings([](SessionSettings& settings) {
+        settings.MultiFrameImageSettings.NextPreviousActionsApplyToFrame =
+            NextPreviousActionsApplyToFrameOption::Always;
+    });
+    OpenPhotos(1);
+    WorkspacePlaybackManager& playback = Workspace.Playback();
+    QObject::connect(&playback, &WorkspacePlaybackManager::MediaGoToKnownSeekPositionRequested,
+                     [&] { playback.CanvasSource()->GoToFrame(1, true, false); });
+
+    Moves.ShowNextPicture();
+    ASSERT_TRUE(WaitUntil([&] { return Workspace.Layout().State().OriginalImageSize() == Size(16, 16); }));
+    EXPECT_TRUE(Moves.CanShowPreviousPicture());
+    Moves.ShowNextPicture();
+    EXPECT_TRUE(WaitUntilShown("img1.jpg"));
 }
 
 TEST_F(Navigation, BlankStepComesBeforeTheNextPictureOnly) {

@@ -1,4 +1,6 @@
+#include "Platform/AppFolders.h"
 #include "Platform/Desktop/DataPackage.h"
+#include "Platform/Pool.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceClipboardManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
@@ -67,6 +69,9 @@ TEST_F(Opening, CopiedPhotoIsAFileAndAPictureAndCutFilesLeaveOnceMoved) {
     OpenPhotos(3);
     Workspace.Clipboard().CopyFileToClipboard(Session.CurrentFile());
     EXPECT_EQ(DataPackage::Files(*Clipboard.mimeData()), std::vector{Folder / "img1.jpg"});
+    // By the time of the paste there is nothing left to read.
+    ASSERT_TRUE(WaitUntil([] { return WaitForPool({}); }));
+    Folder.Write("img1.jpg", "overwritten");
     EXPECT_EQ(Clipboard.mimeData()->data("image/jpeg").toStdString(), MakeJpeg());
     EXPECT_EQ(QImage::fromData(Clipboard.mimeData()->data("image/png"), "png").size(), QSize(64, 48));
 
@@ -104,6 +109,19 @@ TEST_F(Opening, DroppedPictureBecomesAFileAndAnUnreadableOneChangesNothing) {
         EXPECT_TRUE(WaitUntilShown(Names()[0]));
         EXPECT_EQ(Workspace.CurrentlyVisibleMediaSourceType(), CurrentlyVisibleMediaSourceType::CanvasBitmap);
     }
+}
+
+TEST_F(Opening, PastingSparesAReopenedPictureOfAnEarlierRun) {
+    const auto earlier = Folder.Write(AppFolders::Temporary() / "temp" / "copied-data.jpg", MakeJpeg());
+    Await(Workspace.SelectFiles().SelectFilesAndFolders({StorageFile::FromPath(earlier)}));
+    QMimeData data;
+    data.setData("image/png", QByteArray::fromStdString(MakePng()));
+    const Task<> pasting = Workspace.Clipboard().AddFilesFromDataPackageView(data);
+    Click(Window, "Add to the open files");
+    AnswerDialog("Select files", "OK");
+    Await(pasting);
+    EXPECT_EQ(Names().size(), 2);
+    EXPECT_TRUE(exists(earlier));
 }
 
 } // namespace

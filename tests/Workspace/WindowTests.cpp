@@ -1,5 +1,7 @@
+#include "Platform/AppFolders.h"
 #include "Platform/SharedDispatcherTimer.h"
 #include "Settings/Lifecycle/AppEventManager.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
@@ -10,6 +12,7 @@
 #include "Workspace/Tools/WorkspaceEyeDropperProvider.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 #include "Workspace/Window/WorkspaceCursorManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -97,6 +100,47 @@ TEST_F(Hub, QuickAccessTakesASelectionWholeOrNotAtAll) {
     AnswerDialog("There is not space to add the items to the list because it has a limit of 250 entries.", "OK");
     Await(Workspace.QuickAccess().AddCurrentFileToQuickAccessList());
     EXPECT_EQ(list.EntryCount(), 1);
+}
+
+TEST_F(Hub, FactoryResetAlsoTakesBackTheWindowsOwnChanges) {
+    ChangeSettings([](SessionSettings& settings) { settings.SlideshowInterval = 9; });
+    Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Sidebar, true);
+    Await(Workspace.SettingsManager().ResetSettings());
+    EXPECT_TRUE(Workspace.Settings().ArePropertiesEqualTo(SessionSettings::DefaultSettings()));
+    EXPECT_EQ(Workspace.SettingsManager().SavedAppSettings().SavedSessionSettings.SlideshowInterval, 5);
+}
+
+TEST_F(Hub, LoadThatASuspensionCancelledIsTakenUpOnResuming) {
+    OpenPhotos(5);
+    Workspace.Navigation().ShowLastPicture();
+    CustomDeferralSource deferrals;
+    Q_EMIT AppEventManager::AppManager().ApplicationSuspendingOrExiting({.Deferrals = &deferrals});
+    RunQueuedWork();
+    Q_EMIT AppEventManager::AppManager().ApplicationResuming();
+    EXPECT_TRUE(WaitUntilShown("img5.jpg"));
+    EXPECT_TRUE(WaitUntil([&] { return File("img4.jpg")->HasMediaSource(); }));
+}
+
+TEST(HubWithUnreadableStores, OffersToRetryOrToOverwrite) {
+    create_directories(AppFolders::LocalData());
+    for (const char* name : {"settings.json", "app-stored-data.json"})
+        std::filesystem::create_symlink(name, AppFolders::LocalData() / name);
+    TestWorkspace app;
+    app.OpenPhotos(1);
+
+    AppSettings changed = app.Workspace.SettingsManager().CloneSettings();
+    changed.SavedSessionSettings.SlideshowInterval = 9;
+    app.Workspace.SettingsManager().SaveSettings(changed);
+    app.AnswerDialog("Saving settings is disabled due to an error loading the data.", "Enable anyway");
+    app.AnswerDialog("This may overwrite previously saved settings. Are you sure you want to continue?", "No");
+    EXPECT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
+
+    const Task<> adding = app.Workspace.QuickAccess().AddCurrentFileToQuickAccessList();
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace.CurrentlyOpenDialog(); }));
+    remove(AppFolders::LocalData() / "app-stored-data.json");
+    app.AnswerDialog("The quick access list is disabled due to an error loading the data.", "Retry loading");
+    Await(adding);
+    EXPECT_FALSE(AppStoredDataManager::AppManager().IsSavingBlocked());
 }
 
 TEST(HubLifetime, ExitCancelsAFileJobAndWaitsForItEvenAfterItsWindowHasClosed) {

@@ -11,6 +11,22 @@ namespace Vistaloom {
 namespace {
 
 constexpr int jpegQuality = 92;
+/// Qt's number for zlib's first level, which is several times as quick as the default on a photo and hardly larger.
+constexpr int quickPngCompression = 11;
+
+/// Ends the writer by refusing its bytes.
+class CancelableBuffer : public QBuffer {
+public:
+    explicit CancelableBuffer(CancellationToken cancellation) : cancellation(std::move(cancellation)) {}
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override {
+        return cancellation.IsCancellationRequested() ? -1 : QBuffer::writeData(data, size);
+    }
+
+private:
+    CancellationToken cancellation;
+};
 
 /// The frame's own pixels and profile, if the output can hold them as they are; otherwise null.
 QImage ViewUnchanged(const ImageFrame& frame, bool isJpeg) {
@@ -54,11 +70,15 @@ QByteArray TranscodeImage(const MediaInput& input, TranscodeFormat format, const
         image = RenderThumbnail(decoded.Frame, size, rendering, cancellation);
     }
 
-    QBuffer output;
+    CancelableBuffer output(cancellation);
     QImageWriter writer(&output, isJpeg ? "jpeg" : "png");
     if (isJpeg)
         writer.setQuality(jpegQuality);
-    if (!writer.write(image))
+    else
+        writer.setCompression(quickPngCompression);
+    const bool isWritten = writer.write(image);
+    cancellation.ThrowIfCancellationRequested();
+    if (!isWritten)
         throw MediaLoadError(CustomMediaIOError::Other, writer.errorString().toStdString());
     return output.data();
 }

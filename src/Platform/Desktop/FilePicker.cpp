@@ -74,8 +74,6 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
         dialog->setNameFilters(filters);
     if (mode == QFileDialog::AnyFile) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
-        if (!options.FileTypes.empty() && options.FileTypes.front().Extensions.value(0).startsWith('.'))
-            dialog->setDefaultSuffix(options.FileTypes.front().Extensions.front());
         dialog->selectFile(ToDisplayText(options.SuggestedFileName));
     }
     dialog->setLabelText(QFileDialog::Accept, options.CommitButtonText);
@@ -117,7 +115,18 @@ Task<std::optional<fs::path>> PickSingleFolder(QWidget* parent, FilePickerOption
 }
 
 Task<std::optional<fs::path>> PickSaveFile(QWidget* parent, FilePickerOptions options) {
-    return PickOne(parent, std::move(options), QFileDialog::AnyFile);
+    const QPointer window(parent);
+    const QString extension = options.FileTypes.empty() ? QString() : options.FileTypes.front().Extensions.value(0);
+    // Qt's default suffix is added after a native dialog has closed, so nobody would be asked about replacing.
+    while (true) {
+        const auto picked = co_await PickOne(window, options, QFileDialog::AnyFile);
+        if (!picked || picked->has_extension() || !extension.startsWith('.'))
+            co_return picked;
+        const fs::path completed = picked->native() + extension.toStdString();
+        if (!co_await RunOnPool([completed] { return TryGetFileStatus(completed).has_value(); }))
+            co_return completed;
+        options.SuggestedFileName = completed;
+    }
 }
 
 } // namespace Vistaloom

@@ -34,7 +34,8 @@ struct FilePickerOptions {
 Task<std::optional<std::filesystem::path>> PickSingleFile(QWidget* parent, FilePickerOptions options);
 Task<std::vector<std::filesystem::path>> PickMultipleFiles(QWidget* parent, FilePickerOptions options);
 Task<std::optional<std::filesystem::path>> PickSingleFolder(QWidget* parent, FilePickerOptions options);
-/// The file is not touched. If it exists, the user has agreed to replace it.
+/// The file is not touched. If it exists, the user has agreed to replace it. A name without an extension gets the
+/// first one of the types.
 Task<std::optional<std::filesystem::path>> PickSaveFile(QWidget* parent, FilePickerOptions options);
 
 } // namespace Vistaloom

@@ -10,7 +10,8 @@
 namespace Vistaloom::Launcher {
 
 Task<bool> OpenWith(std::filesystem::path file) {
-    return RunOnPool([file] { return SessionBus::CallPortalWithFile("OpenURI", "OpenFile", file, {{"ask", true}}); });
+    return RunOnPool(
+        [file] { return SessionBus::CallPortalWithFile("OpenURI", "OpenFile", file, {{"ask", true}}).has_value(); });
 }
 
 Task<bool> ShowInFolder(std::filesystem::path folder, std::vector<std::filesystem::path> selected) {

@@ -4,6 +4,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 
 namespace Vistaloom::SessionBus {
@@ -22,14 +23,15 @@ std::optional<QVariantList> Call(const Interface& target, const QString& method,
     return reply.arguments();
 }
 
-bool CallPortalWithFile(const QString& portal, const QString& method, const std::filesystem::path& file,
-                        const QVariantMap& options) {
+std::optional<QString> CallPortalWithFile(const QString& portal, const QString& method,
+                                          const std::filesystem::path& file, const QVariantMap& options) {
     try {
         const InputFile opened(file);
         const auto descriptor = QVariant::fromValue(QDBusUnixFileDescriptor(opened.Descriptor()));
-        return Call(Portal(portal), method, {QString(), descriptor, options}).has_value();
+        const auto reply = Call(Portal(portal), method, {QString(), descriptor, options});
+        return reply ? std::optional(reply->value(0).value<QDBusObjectPath>().path()) : std::nullopt;
     } catch (const FileError&) {
-        return false;
+        return std::nullopt;
     }
 }
 

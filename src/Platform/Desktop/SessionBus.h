@@ -20,8 +20,9 @@ Interface Portal(const QString& name);
 /// The reply's arguments, or nothing when there is no bus, no such service, an error or no answer in good time.
 std::optional<QVariantList> Call(const Interface& target, const QString& method, const QVariantList& arguments);
 
-/// Calls a portal method that takes a parent window, an open file and options. Tells whether it was accepted.
-bool CallPortalWithFile(const QString& portal, const QString& method, const std::filesystem::path& file,
-                        const QVariantMap& options);
+/// Calls a portal method that takes a parent window, an open file and options. Gives the object path of
+/// the request, if it was accepted.
+std::optional<QString> CallPortalWithFile(const QString& portal, const QString& method,
+                                          const std::filesystem::path& file, const QVariantMap& options);
 
 } // namespace Vistaloom::SessionBus

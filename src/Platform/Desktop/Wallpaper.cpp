@@ -1,5 +1,7 @@
 #include "Platform/Desktop/Wallpaper.h"
 
+#include "Platform/Delay.h"
+#include "Platform/Desktop/PortalResponses.h"
 #include "Platform/Desktop/SessionBus.h"
 #include "Platform/Pool.h"
 
@@ -15,10 +17,18 @@ Task<bool> IsSupported() {
 }
 
 Task<bool> Set(std::filesystem::path image, Target target) {
-    return RunOnPool([image, target] {
+    constexpr std::chrono::minutes patience{2};
+    const auto responses = PortalResponses::Make();
+    const auto request = co_await RunOnPool([image, target, responses] {
+        responses->Subscribe();
         const QString where = target == Target::Background ? "background" : "lockscreen";
         return SessionBus::CallPortalWithFile("Wallpaper", "SetWallpaperFile", image, {{"set-on", where}});
     });
+    if (!request)
+        co_return false;
+    const Task<bool> hasSucceeded = responses->HasSucceeded(*request);
+    const CancelableDelay limit(patience);
+    co_return co_await WhenAny(hasSucceeded, limit.GetTask()) == 0 && hasSucceeded.Result();
 }
 
 } // namespace Vistaloom::Wallpaper

@@ -12,7 +12,8 @@ enum class Target { Background, LockScreen };
 /// Asks the portal each time: keep the answer.
 Task<bool> IsSupported();
 
-/// Tells whether the desktop took the request. It may go on reading the file, which should stay.
+/// Tells whether the desktop took the picture, which it may first ask the user about. It may go on reading the file,
+/// which should stay.
 Task<bool> Set(std::filesystem::path image, Target target);
 
 } // namespace Vistaloom::Wallpaper

@@ -14,10 +14,10 @@ std::filesystem::path FolderPath() {
     return AppFolders::Temporary() / "temp";
 }
 
-StorageFolderPtr TryReplaceFolder(const std::filesystem::path& path) {
+StorageFolderPtr TryOpenFolder(const std::filesystem::path& path, bool clear) {
     // What cannot be removed only takes up room.
-    std::error_code ignored;
-    std::filesystem::remove_all(path, ignored);
+    if (std::error_code ignored; clear)
+        std::filesystem::remove_all(path, ignored);
     try {
         CreatePrivateFolder(path);
         return StorageFolder::FromPath(path);
@@ -36,7 +36,7 @@ AppTemporaryFileManager& AppTemporaryFileManager::AppManager() {
 Task<StorageFolderPtr> AppTemporaryFileManager::GetAppTempFolder() {
     const auto held = co_await openingLock.LockAsync();
     if (!folder)
-        folder = co_await RunOnPool([path = FolderPath()] { return TryReplaceFolder(path); });
+        folder = co_await RunOnPool([path = FolderPath(), clear = shouldClear] { return TryOpenFolder(path, clear); });
     co_return folder;
 }
 

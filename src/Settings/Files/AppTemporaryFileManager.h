@@ -15,12 +15,15 @@ public:
     /// A new, empty file with a random name, which the caller moves or deletes. Null without the folder; throws
     /// FileError when the file cannot be made in it.
     Task<StorageFilePtr> CreateTemporaryFile();
+    /// For when a file of an earlier run has been opened again: the first use then leaves the folder as it is.
+    void PreventClearTemporaryFolder() { shouldClear = false; }
     /// Goes by the path alone. From any thread.
     static bool IsInTemporaryFolder(const StorageItem* item);
 
 private:
     AsyncLock openingLock;
     StorageFolderPtr folder;
+    bool shouldClear = true;
 };
 
 } // namespace Vistaloom

@@ -3,6 +3,7 @@
 #include "Platform/Desktop/DisplayProfile.h"
 #include "Session/PhotoSession.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace Vistaloom {
@@ -12,6 +13,11 @@ WorkspaceDisplayInfoManager::WorkspaceDisplayInfoManager(QObject& parent, const 
     : QObject(&parent), window(window), session(session) {
     connect(&profile, &ColorProfileSource::Changed, this, [this] { displayInfo.SetColorProfile(profile.Profile()); });
     connect(&session, &PhotoSession::SettingsChanged, this, &WorkspaceDisplayInfoManager::Update);
+    // The screen's profile is chosen in another program, from which the user then comes back.
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            HandleScreenChanged();
+    });
     Update();
 }
 

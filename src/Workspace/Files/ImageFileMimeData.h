@@ -1,17 +1,23 @@
 #pragma once
 
+#include "Platform/Cancellation.h"
+
 #include <QMimeData>
 
 #include <filesystem>
+#include <future>
+#include <map>
 #include <memory>
 
 namespace Vistaloom {
 
 /// An image file on the clipboard: as a file, and as a picture in its own format and in PNG, which every program
-/// takes. Copying costs nothing; the picture is read only when somebody asks for it. Interface thread.
+/// takes. The pictures are made on the pool from the moment of the copy, so they are ready when they are pasted, and
+/// outlast the file. Interface thread.
 class ImageFileMimeData : public QMimeData {
 public:
-    explicit ImageFileMimeData(std::filesystem::path file);
+    explicit ImageFileMimeData(const std::filesystem::path& file);
+    ~ImageFileMimeData() override { cancellation.Cancel(); }
 
     QStringList formats() const override;
 
@@ -19,10 +25,9 @@ protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override;
 
 private:
-    std::filesystem::path file;
     std::unique_ptr<QMimeData> asFile;
-    QStringList pictureFormats;
-    mutable QHash<QString, QByteArray> pictures;
+    BasicCancellationObject cancellation;
+    std::map<QString, std::shared_future<QByteArray>> pictures;
 };
 
 } // namespace Vistaloom

@@ -9,6 +9,7 @@
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
+#include "Settings/Files/AppTemporaryFileManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/Media/NeighborPreloader.h"
@@ -31,9 +32,10 @@ bool HasData(const CustomFile& file, CustomFilePart part) {
     return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
 }
 
+/// An earlier date counts too: a file that is restored from a backup keeps the date that it had.
 bool IsOutdated(const CustomFile& file, CustomFilePart part) {
     const auto requested = file.DateModifiedWhenLoadRequested(part);
-    return requested && file.DateModified() > requested;
+    return requested && file.DateModified() && file.DateModified() != requested;
 }
 
 bool IsMissing(const std::filesystem::path& path) {
@@ -119,6 +121,8 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
         pictureChangedTime = Clock::now();
     }
     loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : newFile);
+    if (newFile && AppTemporaryFileManager::IsInTemporaryFolder(newFile->File().get()))
+        AppTemporaryFileManager::AppManager().PreventClearTemporaryFolder();
     if (newFile != blankedFile)
         ClearCurrentlyBlankedFile(false);
     RequestSavingLayout();

@@ -18,6 +18,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -133,6 +134,21 @@ TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
     EXPECT_EQ(window->findChild<QFileDialog*>()->directory().path(), ToDisplayText(folder.Path()));
     window.reset();
     EXPECT_TRUE(Await(secondPick).empty());
+}
+
+TEST(FilePicker, AddsAnExtensionButAsksAgainIfThatNameIsTaken) {
+    const TemporaryFolder folder;
+    folder.Write("taken.jpg");
+    QWidget window;
+    const auto pick = PickSaveFile(&window, {"Test", "Save", {{"Pictures", {".jpg"}}}});
+    for (const char* name : {"taken", "free"}) {
+        ASSERT_TRUE(WaitUntil([&] { return window.findChild<QFileDialog*>(); }));
+        const QPointer nameBox = window.findChild<QLineEdit*>("fileNameEdit");
+        nameBox->setText(ToDisplayText(folder / name));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !nameBox; }));
+    }
+    EXPECT_EQ(Await(pick), folder / "free.jpg");
 }
 
 TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEnded) {

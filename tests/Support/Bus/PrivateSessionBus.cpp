@@ -14,7 +14,8 @@ namespace Vistaloom::Testing {
 
 namespace {
 const QString connectionName = "services";
-}
+const QString requestPath = "/org/freedesktop/portal/desktop/request/1";
+} // namespace
 
 PrivateSessionBus::PrivateSessionBus(const QStringList& services) {
     // No service folders, so that the machine's real services are never started.
@@ -62,12 +63,16 @@ std::filesystem::path PrivateSessionBus::PathOfDescriptor(const QVariant& argume
 
 bool PrivateSessionBus::handleMessage(const QDBusMessage& message, const QDBusConnection& connection) {
     QVariantList answer;
-    if (message.interface().startsWith("org.freedesktop.portal."))
-        answer << QVariant::fromValue(QDBusObjectPath("/org/freedesktop/portal/desktop/request/1"));
-    else if (message.member() == "Inhibit")
+    if (message.interface().startsWith("org.freedesktop.portal.")) {
+        answer << QVariant::fromValue(QDBusObjectPath(requestPath));
+        connection.send(QDBusMessage::createTargetedSignal(message.service(), requestPath,
+                                                           "org.freedesktop.portal.Request", "Response")
+                        << PortalResponse.load() << QVariantMap());
+    } else if (message.member() == "Inhibit") {
         answer << 42u;
-    else if (message.member() == "Get")
+    } else if (message.member() == "Get") {
         answer << QVariant::fromValue(QDBusVariant(1u));
+    }
 
     const std::scoped_lock lock(mutex);
     calls << message;

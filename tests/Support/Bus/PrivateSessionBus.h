@@ -23,6 +23,9 @@ public:
     /// The file that an argument of a call has open.
     static std::filesystem::path PathOfDescriptor(const QVariant& argument);
 
+    /// How the portal's requests end: 0 is success, and 1 is the user saying no.
+    std::atomic<uint> PortalResponse = 0;
+
 private:
     bool handleMessage(const QDBusMessage& message, const QDBusConnection& connection) override;
     QString introspect(const QString&) const override { return {}; }

@@ -1,0 +1,32 @@
+// A call to the desktop portal only starts a request. How that ended comes later, as a signal, perhaps after the user
+// has been asked. This collects those signals. Interface thread.
+#pragma once
+
+#include "Platform/Task.h"
+
+#include <QDBusMessage>
+#include <QObject>
+
+#include <map>
+
+namespace Vistaloom {
+
+class PortalResponses : public QObject {
+    Q_OBJECT
+
+public:
+    /// The result may be let go of on any thread.
+    static std::shared_ptr<PortalResponses> Make();
+
+    /// Comes before the call, since the response may overtake the reply. Blocks, so it belongs on the pool.
+    void Subscribe();
+    /// Takes the object path of a request.
+    Task<bool> HasSucceeded(const QString& request) { return outcomes[request].GetTask(); }
+
+private:
+    Q_SLOT void HandleResponse(const QDBusMessage& response);
+
+    std::map<QString, TaskCompletionSource<bool>> outcomes;
+};
+
+} // namespace Vistaloom
