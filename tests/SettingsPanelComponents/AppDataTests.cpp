@@ -1,6 +1,7 @@
 // Export, import and clearing, through the real pickers, dialogs and stores.
-#include "CoreComponents/Label.h"
 #include "CoreDialogs/DialogBase.h"
+#include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Platform/Json.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -8,10 +9,12 @@
 #include "Settings/Transfer/AppSettingsExport.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "SettingsPanelComponents/AppData/SettingsLoadErrorBar.h"
 #include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QAbstractButton>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -186,6 +189,23 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AnswerFilePicker(Folder.Write("lists.json", R"({"AppStoredData": {"RecentFiles": 3}})"));
     EXPECT_TRUE(TakeMessage("Import errors").endsWith("File format not correct."));
     AppDataParts().erase(AppDataParts().begin());
+}
+
+TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {
+    const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+    CreatePrivateFolder(file.parent_path());
+    create_symlink(file, file); // Unreadable even for root.
+    Await(AppSettingsManager::AppManager().EnsureLoaded());
+    TestWindow window;
+    auto& bar = window.Add(new SettingsLoadErrorBar(window.UI, window));
+    const QList<QAbstractButton*> buttons = bar.findChildren<QAbstractButton*>();
+
+    Click(*buttons.first());
+    ASSERT_TRUE(WaitUntil([&] { return buttons.last()->isEnabled(); }));
+    EXPECT_TRUE(bar.isVisible());
+    Click(*buttons.last());
+    Click(window, "Yes");
+    EXPECT_TRUE(WaitUntil([&] { return bar.isHidden(); }));
 }
 
 } // namespace

@@ -48,6 +48,9 @@ TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefau
     Open();
     Click(*dialog, "Add shortcut");
     Click(*dialog, "Add shortcut"); // Never gets a key.
+    RowAt(0).Controls().back()->setFocus();
+    PressKey(Window, Qt::Key_Tab);
+    EXPECT_TRUE(RowAt(1).Controls().front()->hasFocus());
     Click(RowAt(0), "Shift");
     Choose(Find<QComboBox>(RowAt(0), "Action"), "Zoom in");
 
@@ -80,7 +83,7 @@ TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefau
 TEST_F(KeyboardShortcutsEditorTest, RowsAreDraggedMovedDeletedAndSorted) {
     const CustomKeyboardShortcut a{VirtualKey::A}, b{VirtualKey::B}, c{VirtualKey::C}, unnamed{VirtualKey(255)};
     const auto drag = [&](int from, int onto, double height) {
-        QWidget& handle = RowAt(from).DragHandle();
+        QWidget& handle = *RowAt(from).Controls().front();
         const QPoint target(10, static_cast<int>(RowAt(onto).height() * height));
         Drag(handle, handle.rect().center(), handle.mapFromGlobal(RowAt(onto).mapToGlobal(target)));
     };
@@ -92,7 +95,7 @@ TEST_F(KeyboardShortcutsEditorTest, RowsAreDraggedMovedDeletedAndSorted) {
         {[&] { Click(RowAt(1), "Delete shortcut"); }, {a, unnamed, c}},
         {[&] { RunAction("Sort by key"); }, {a, b, c, unnamed}},
         {[&] {
-             RowAt(2).DragHandle().setFocus();
+             RowAt(2).Controls().front()->setFocus();
              for (int press = 0; press < 3; ++press)
                  PressKey(Window, Qt::Key_Up);
          },
@@ -115,9 +118,6 @@ TEST_F(KeyboardShortcutsEditorTest, QuestionsLeaveTheEditorOpenAndCancelDropsThe
     ASSERT_TRUE(dialog->IsShown());
     Click(*dialog, "Show the default shortcuts");
     Screenshot(Window, "shortcuts-defaults");
-    Window.resize(360, 640);
-    Settle();
-    Screenshot(Window, "shortcuts-narrow");
 
     RunAction("Copy the defaults");
     Click(Window, "Yes");

@@ -5,6 +5,7 @@
 #include "Commands/Rows/CommandConditions.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "Settings/Model/SessionSettings.h"
+#include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
 #include "Workspace/CombinedWorkspace.h"
 
 namespace Vistaloom {
@@ -19,6 +20,23 @@ bool OffersDelete(Call call) {
     using enum DeleteButtonOption;
     const auto option = call.Workspace.Settings().DeleteButtonOption;
     return option == ShowInToolsMenu || option == ShowInToolsMenuAndMainMenu;
+}
+
+MenuEntry AppDataMenu() {
+    using Manager = AppDataImportExportManager;
+    const auto make = [](Icon icon, const char* label, Task<> (Manager::*run)()) {
+        Command command;
+        command.Icon = icon;
+        command.Label = label;
+        command.Run = [run](Call call) { (Manager::For(call.Workspace).*run)(); };
+        return command;
+    };
+    static const Command commands[] = {
+        make("database-down"_icon, "Import app data", &Manager::ImportAppData),
+        make("database-up"_icon, "Export app data", &Manager::ExportAppData),
+        make("database-x"_icon, "Clear app data", &Manager::ClearAppData),
+    };
+    return Entry::SubMenu("database"_icon, "Manage app data", MenuEntries(std::begin(commands), std::end(commands)));
 }
 
 MenuLayout Layout() {
@@ -40,6 +58,8 @@ MenuLayout Layout() {
                 MenuSections::Selection(),
                 MenuSections::Flags(),
                 MenuSections::FlagFilter(),
+                Entry::Separator(),
+                AppDataMenu().ShownWhen(ShowsTools),
                 Entry::Separator(),
                 Entry::SubMenu("wrench"_icon, "Advanced tools",
                                {MenuCommand::ExportAsBase64Panel, MenuCommand::ExportBuiltInColorProfilePanel,

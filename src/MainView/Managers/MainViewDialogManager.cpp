@@ -26,7 +26,12 @@ void MainViewDialogManager::Open(ViewDialogType type, const ViewDialogOpenOption
     else if (type == ViewDialogType::SelectFilesDialog)
         PromptSelectFiles();
     else if (context.Features.Has(type))
-        context.Features.ViewDialogs.at(type)(context);
+        ShowRegisteredDialog(type);
+}
+
+// Started from a member, the dialog's own coroutine belongs to the window and goes with it.
+Task<> MainViewDialogManager::ShowRegisteredDialog(ViewDialogType type) {
+    co_await context.Features.ViewDialogs.at(type)(context);
 }
 
 Task<> MainViewDialogManager::PromptSelectFolder() {

@@ -13,6 +13,7 @@ public:
 
 private:
     void Open(ViewDialogType type, const ViewDialogOpenOptions& options);
+    Task<> ShowRegisteredDialog(ViewDialogType type);
     Task<> PromptSelectFolder();
     Task<> PromptSelectFiles();
 

@@ -9,7 +9,7 @@
 namespace Vistaloom {
 
 SettingsMenuButton::SettingsMenuButton(SettingsViewModel& viewModel, QWidget* parent)
-    : IconButton("arrow-down-up"_icon, "Export, import and reset", parent), viewModel(viewModel) {
+    : IconButton("box-arrow-up"_icon, "Export, import and reset", parent), viewModel(viewModel) {
     AppDataImportExportManager& manager = AppDataImportExportManager::For(viewModel.Workspace());
     auto* menu = new FlyoutMenu;
     exportRow = menu->AddCommand("box-arrow-up"_icon, "Export settings…",

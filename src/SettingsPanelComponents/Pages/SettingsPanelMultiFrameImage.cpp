@@ -26,7 +26,7 @@ SettingsPanelMultiFrameImage::SettingsPanelMultiFrameImage(SettingsViewModel& vi
         .Check(&S::RememberFrame, "Go back to the frame or page where you left an image");
     Group(SettingsGroup::MultiFrameShowControls, "Show the playback controls")
         .Choice(&S::ShowControls, ShowMediaControlsOptions());
-    Group(SettingsGroup::MultiFrameNextPreviousActionsApplyToFrame, "Next and previous step through frames",
+    Group(SettingsGroup::MultiFrameNextPreviousActionsApplyToFrame, "Next and previous step through pages",
           {.HelpTip = "SettingsNextPreviousFrames"})
         .Choice(&S::NextPreviousActionsApplyToFrame,
                 NeverDuringSlideshowOrAlways<NextPreviousActionsApplyToFrameOption>());

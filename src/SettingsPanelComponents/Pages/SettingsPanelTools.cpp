@@ -49,9 +49,6 @@ SettingsPanelTools::SettingsPanelTools(SettingsViewModel& viewModel) : SettingsF
 
     if (viewModel.Features().Has(PanelType::MetadataDetailsPanel))
         AddMetadataGroups();
-    Group(SettingsGroup::ReorderAfterEdit, "Order after an edit")
-        .ShownWhen(&S::ShowToolsButton)
-        .Check(&S::ReorderAfterEdit, "Sort the files again after one is renamed or edited");
     if (viewModel.Features().Has(PanelType::ExportPanel))
         AddExportGroups();
 }
@@ -77,6 +74,9 @@ void SettingsPanelTools::AddMetadataGroups() {
     Group(SettingsGroup::ShowSaveMultipleMetadataWarningDialog, "Editing several files")
         .ShownWhen(CanEditMetadata)
         .Check(&AppSettings::ShowSaveMultipleMetadataWarningDialog, "Warn before saving metadata to several files");
+    Group(SettingsGroup::ReorderAfterEdit, "Order after an edit")
+        .ShownWhen(&S::ShowToolsButton)
+        .Check(&S::ReorderAfterEdit, "Sort the files again after one is renamed or edited");
 }
 
 void SettingsPanelTools::AddExportGroups() {

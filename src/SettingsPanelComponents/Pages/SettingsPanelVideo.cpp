@@ -88,7 +88,7 @@ void SettingsPanelVideo::AddSlideshowGroups() {
                                               {IfEndedOrElapsed, "If video ended or interval elapsed"},
                                               {IfPausedOrElapsed, "If video paused or interval elapsed"},
                                               {IfElapsed, "If interval elapsed"}})
-        .Check(&S::UseElapsedIfNotStarted, "Treat a video that was never started as a picture")
+        .Check(&S::UseElapsedIfNotStarted, "If a video is never started, move on after the interval")
         .Check(&S::RepeatUntilElapsed, "Repeat a short video until the interval is over")
         .EnabledWhen(WaitsForInterval);
 

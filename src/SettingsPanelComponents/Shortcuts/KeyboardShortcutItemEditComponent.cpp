@@ -54,13 +54,13 @@ KeyboardShortcutItemEditComponent::KeyboardShortcutItemEditComponent(IUIManager&
     dragHandle->installEventFilter(this);
 
     keyList->setAccessibleName("Key");
-    SetWidthInLetters(*keyList, 11);
+    SetWidthInLetters(*keyList, 12);
     keyList->OnChosen(this, [this](VirtualKey key) { EditKey(key); });
     auto* keyPressButton = new IconButton("keyboard"_icon, "Choose the key by pressing it");
     connect(keyPressButton, &IconButton::clicked, this, [this, keyPressButton] { ChooseByKeyPress(*keyPressButton); });
 
     actionList->setAccessibleName("Action");
-    SetWidthInLetters(*actionList, 20);
+    SetWidthInLetters(*actionList, 25);
     actionList->OnChosen(this, [this](std::optional<AppKeyboardShortcutAction> action) {
         Q_EMIT Edited({shortcut.KeyCode, shortcut.Modifiers, action});
     });
@@ -77,6 +77,11 @@ KeyboardShortcutItemEditComponent::KeyboardShortcutItemEditComponent(IUIManager&
     QHBoxLayout* line = Row({dragHandle, Stretch{Group(fields)}, deleteButton});
     line->setContentsMargins(0, 4, 0, 4);
     setLayout(line);
+
+    controls << dragHandle;
+    for (const auto& [modifier, button] : modifierButtons)
+        controls << button;
+    controls << keyList << keyPressButton << actionList << deleteButton;
 }
 
 void KeyboardShortcutItemEditComponent::SetShortcut(const CustomKeyboardShortcut& value) {

@@ -19,7 +19,8 @@ public:
     explicit KeyboardShortcutItemEditComponent(IUIManager& uiManager, QWidget* parent = nullptr);
 
     void SetShortcut(const CustomKeyboardShortcut& value);
-    QWidget& DragHandle() const { return *dragHandle; }
+    /// From left to right, starting with the drag handle.
+    const QWidgetList& Controls() const { return controls; }
 
 Q_SIGNALS:
     /// The owner answers with SetShortcut.
@@ -41,6 +42,7 @@ private:
 
     IUIManager& uiManager;
     CustomKeyboardShortcut shortcut;
+    QWidgetList controls;
     QWidget* dragHandle;
     std::vector<std::pair<CustomKeyboardShortcutModifier, QAbstractButton*>> modifierButtons;
     OptionComboBox<VirtualKey>* keyList;

@@ -30,8 +30,8 @@ void ScrollTo(const QWidget& widget, int y) {
 } // namespace
 
 KeyboardShortcutRows::KeyboardShortcutRows(IUIManager& uiManager, KeyboardShortcutSettingsViewModel& viewModel,
-                                           QWidget* parent)
-    : QWidget(parent), uiManager(uiManager), viewModel(viewModel) {
+                                           QWidget& controlBefore, QWidget* parent)
+    : QWidget(parent), uiManager(uiManager), viewModel(viewModel), controlBefore(controlBefore) {
     setLayout(Column({}));
     layout()->setSpacing(0);
 }
@@ -52,6 +52,10 @@ void KeyboardShortcutRows::AppendRow() {
     const int index = static_cast<int>(rows.size());
     auto* row = new Item(uiManager);
     layout()->addWidget(row);
+    // Left alone, the new controls would come after the dialog's buttons.
+    QWidget* previous = rows.empty() ? &controlBefore : rows.back()->Controls().back();
+    for (QWidget* control : row->Controls())
+        setTabOrder(std::exchange(previous, control), control);
     rows.push_back(row);
 
     connect(row, &Item::Edited, this, [this, index](const CustomKeyboardShortcut& shortcut) {
@@ -65,7 +69,7 @@ void KeyboardShortcutRows::AppendRow() {
     connect(row, &Item::MoveRequested, this, [this, index](int step) {
         const int to = std::clamp(index + step, 0, static_cast<int>(rows.size()) - 1);
         viewModel.Move(index, to);
-        rows[to]->DragHandle().setFocus(Qt::TabFocusReason);
+        rows[to]->Controls().front()->setFocus(Qt::TabFocusReason);
         ScrollTo(*this, rows[to]->geometry().center().y());
         Q_EMIT Edited();
     });

@@ -13,7 +13,8 @@ class KeyboardShortcutRows : public QWidget {
     Q_OBJECT
 
 public:
-    KeyboardShortcutRows(IUIManager& uiManager, KeyboardShortcutSettingsViewModel& viewModel,
+    /// Tab goes from `controlBefore` to the first row.
+    KeyboardShortcutRows(IUIManager& uiManager, KeyboardShortcutSettingsViewModel& viewModel, QWidget& controlBefore,
                          QWidget* parent = nullptr);
 
     /// Shows the view model's rows, in the widgets that are there already as far as they go.
@@ -35,6 +36,7 @@ private:
 
     IUIManager& uiManager;
     KeyboardShortcutSettingsViewModel& viewModel;
+    QWidget& controlBefore;
     std::vector<KeyboardShortcutItemEditComponent*> rows;
     /// Where the row that is being dragged would go.
     std::optional<int> dropGap;

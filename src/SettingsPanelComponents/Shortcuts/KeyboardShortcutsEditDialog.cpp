@@ -24,7 +24,7 @@ KeyboardShortcutsEditDialog::KeyboardShortcutsEditDialog(CombinedWorkspace& work
       viewModel(workspace.Settings().KeyboardShortcutSettings,
                 workspace.SettingsManager().SavedAppSettings().SavedSessionSettings.KeyboardShortcutSettings),
       combineBox(new CheckBox("Combine with default shortcuts")),
-      rows(new KeyboardShortcutRows(workspace, viewModel)),
+      rows(new KeyboardShortcutRows(workspace, viewModel, *combineBox)),
       emptyNote(new Label("You have no shortcuts of your own yet.", TextRole::Quiet)),
       makeDefaultBox(new CheckBox("Make default: use these shortcuts in new windows too")) {
     SetTitle("Edit keyboard shortcuts");
