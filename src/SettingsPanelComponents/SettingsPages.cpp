@@ -51,10 +51,12 @@ std::vector<SettingsPageEntry> SettingsPages(const FeatureRegistry& features) {
         {QuickAccessList, "Quick access", "Quick access list", Create<SettingsPanelQuickAccessList>,
          PanelType::QuickAccessListPanel},
         {System, "System", "System", Create<SettingsPanelSystem>},
-        {Clock, "Clock", "Clock", Create<SettingsPanelClock>},
+        {Clock, "Clock", "Clock", Create<SettingsPanelClock>, OverlayType::Clock},
         {Advanced, "Advanced", "Advanced", Create<SettingsPanelAdvanced>},
     };
-    std::erase_if(pages, [&](const SettingsPageEntry& page) { return page.Subject && !features.Has(*page.Subject); });
+    std::erase_if(pages, [&](const SettingsPageEntry& page) {
+        return page.Subject && !std::visit([&](auto subject) { return features.Has(subject); }, *page.Subject);
+    });
     return pages;
 }
 

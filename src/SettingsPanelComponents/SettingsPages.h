@@ -4,6 +4,7 @@
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "CoreComponents/Contracts/ToggleOptions.h"
 
+#include <variant>
 #include <vector>
 
 namespace Vistaloom {
@@ -20,8 +21,8 @@ struct SettingsPageEntry {
     /// Above the page.
     const char* Title;
     SettingsForm* (*Create)(SettingsViewModel& viewModel);
-    /// The panel without which the page would have nothing to configure.
-    std::optional<PanelType> Subject = {};
+    /// The panel or overlay without which the page would have nothing to configure.
+    std::optional<std::variant<PanelType, OverlayType>> Subject = {};
 };
 
 /// From top to bottom.
