@@ -2,6 +2,7 @@
 
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Information/InformationFeatures.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -16,6 +17,8 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
+
+    AddInformationFeatures(features);
 
     return features;
 }

@@ -1,0 +1,44 @@
+// What a window without files starts with: the quick access list, help and the latest changes, each of which can be
+// switched off, in one column or two. Interface thread.
+#pragma once
+
+#include "PanelCommonComponents/PanelBase.h"
+
+namespace Vistaloom {
+
+class ChangelogItemsControl;
+class CombinedWorkspace;
+class CustomFlyout;
+class WelcomeBanner;
+struct WindowContext;
+
+class WelcomePanel : public PanelBase {
+    Q_OBJECT
+
+public:
+    static constexpr int MinTwoColumnWidth = 680;
+
+    explicit WelcomePanel(const WindowContext& context);
+
+protected:
+    void OnOpened() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* MakeFooter();
+    CustomFlyout* MakeEditFlyout();
+    void UpdateControlLayout();
+
+    CombinedWorkspace& workspace;
+    WelcomeBanner* banner;
+    ChangelogItemsControl* changelogItems;
+    QWidget* quickAccessSection;
+    QWidget* helpSection;
+    QWidget* changelogSection;
+    QWidget* firstColumn;
+    QWidget* secondColumn;
+    QWidget* page;
+    bool isNarrow = false;
+};
+
+} // namespace Vistaloom

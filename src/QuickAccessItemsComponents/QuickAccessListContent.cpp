@@ -1,0 +1,71 @@
+#include "QuickAccessItemsComponents/QuickAccessListContent.h"
+
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Separator.h"
+#include "CoreDialogs/AppDataLoadErrorControl.h"
+#include "CoreDialogs/AppDataLoadErrorDialog.h"
+#include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+namespace Vistaloom {
+
+QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : workspace(workspace) {
+    AppStoredDataManager& store = AppStoredDataManager::AppManager();
+    loadError = new AppDataLoadErrorControl("The quick access list is disabled due to an error loading the data.");
+    quickAccessItems = new QuickAccessItemsListView(workspace, store.QuickAccessItems());
+    recentFiles = new QuickAccessItemsListView(workspace, store.RecentFiles());
+    recentFiles->RemoveNotFoundItems = true;
+
+    auto* recentTitle = new Label("Recent files", TextRole::Small);
+    recentTitle->SetElideMode(Qt::ElideRight);
+    recentFilesSeparator = Group(Row({recentTitle, Stretch{new Separator}}));
+    recentFilesSeparator->setContentsMargins(6, Theme::Spacing, 6, 0);
+    emptyListText = new Label(
+        "Nothing here yet. Use + to keep the files and folders that you come back to one click away.", TextRole::Quiet);
+    emptyListText->setContentsMargins(0, 4, 0, 4);
+    QVBoxLayout* column = Column({loadError, quickAccessItems, recentFilesSeparator, recentFiles, emptyListText});
+    column->setSpacing(4);
+    setLayout(column);
+
+    connect(loadError, &AppDataLoadErrorControl::RetryLoadRequested, this, [this] { RetryLoad(); });
+    connect(loadError, &AppDataLoadErrorControl::ForceEnableRequested, this, [this] { ForceEnable(); });
+    const auto update = &QuickAccessListContent::UpdateControls;
+    connect(&store, &JsonStore::Loaded, this, update);
+    connect(&store, &JsonStore::IsSavingBlockedChanged, this, update);
+    connect(&store.QuickAccessItems(), &QuickAccessItemsManager::ItemsChanged, this, update);
+    connect(&store.RecentFiles(), &QuickAccessItemsManager::ItemsChanged, this, update);
+    connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, update);
+    UpdateControls();
+    store.EnsureLoaded();
+}
+
+void QuickAccessListContent::UpdateControls() {
+    AppStoredDataManager& store = AppStoredDataManager::AppManager();
+    const bool hasPinned = store.QuickAccessItems().EntryCount() > 0;
+    const bool hasRecent =
+        workspace.SettingsManager().SavedAppSettings().EnableRecentFiles && store.RecentFiles().EntryCount() > 0;
+    loadError->setVisible(store.IsSavingBlocked());
+    quickAccessItems->setVisible(hasPinned);
+    recentFilesSeparator->setVisible(hasRecent);
+    recentFiles->setVisible(hasRecent);
+    emptyListText->setVisible(store.HasLoaded() && !hasPinned && !hasRecent);
+}
+
+Task<> QuickAccessListContent::RetryLoad() {
+    loadError->SetAreButtonsDisabled(true);
+    co_await AppStoredDataManager::AppManager().TryUnblock();
+    loadError->SetAreButtonsDisabled(false);
+}
+
+Task<> QuickAccessListContent::ForceEnable() {
+    if (!co_await ConfirmForceEnable(&workspace, BlockedData::Other))
+        co_return;
+    loadError->SetAreButtonsDisabled(true);
+    co_await AppStoredDataManager::AppManager().ForceUnblock();
+    loadError->SetAreButtonsDisabled(false);
+}
+
+} // namespace Vistaloom

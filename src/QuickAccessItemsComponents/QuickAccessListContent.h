@@ -1,0 +1,34 @@
+// The quick access list with the recent files below it, or what stands in their place while both are empty or their
+// file cannot be read. For the inside of a scroll area. Interface thread.
+#pragma once
+
+#include "Platform/Task.h"
+
+#include <QWidget>
+
+namespace Vistaloom {
+
+class AppDataLoadErrorControl;
+class CombinedWorkspace;
+class QuickAccessItemsListView;
+
+class QuickAccessListContent : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit QuickAccessListContent(CombinedWorkspace& workspace);
+
+private:
+    void UpdateControls();
+    Task<> RetryLoad();
+    Task<> ForceEnable();
+
+    CombinedWorkspace& workspace;
+    AppDataLoadErrorControl* loadError;
+    QuickAccessItemsListView* quickAccessItems;
+    QWidget* recentFilesSeparator;
+    QuickAccessItemsListView* recentFiles;
+    QWidget* emptyListText;
+};
+
+} // namespace Vistaloom
