@@ -115,7 +115,8 @@ TEST_F(PagePointer, TheRightButtonAndTwoFingersZoom) {
     const double dragged = Layout().Scale();
     EXPECT_NEAR(dragged, 0.5 * std::pow(1.005, 100), 1e-6);
 
-    QPointingDevice* screen = QTest::createTouchDevice();
+    const std::unique_ptr<QPointingDevice> device(QTest::createTouchDevice());
+    QPointingDevice* screen = device.get();
     QWindow* handle = Window.windowHandle();
     QTest::touchEvent(handle, screen).press(0, {400, 300});
     QTest::touchEvent(handle, screen).move(0, {400, 300}).press(1, {500, 300});

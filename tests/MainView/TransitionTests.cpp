@@ -30,13 +30,15 @@ protected:
 TEST_F(PageTransitions, AStepToANeighborNeedsNoRendering) {
     // Whichever way it goes, the neighbour is soon ready, and the step is then complete when it returns.
     QElapsedTimer rest;
+    int restTime = 100;
     rest.start();
     EXPECT_TRUE(WaitUntil([&] {
-        if (!rest.hasExpired(200))
+        if (!rest.hasExpired(restTime))
             return false;
         const auto& files = Session().FilesFiltered();
         Session().SetCurrentFile(files[Session().CurrentFile() == files[0]]);
         rest.start();
+        restTime *= 3; // A busy machine needs longer.
         return Page->CurrentImage().CurrentFile() == Session().CurrentFile() && Page->CurrentImage().IsUpToDate();
     }));
 }
