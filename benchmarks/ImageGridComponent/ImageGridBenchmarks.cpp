@@ -80,23 +80,42 @@ void OpenOnManyFiles(benchmark::State& state) {
 BENCHMARK(OpenOnManyFiles)->Iterations(5)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// Times a scroll and its paint. Between them the view is left to fill, so every file passes through memory.
-void ScrollThroughManyFiles(benchmark::State& state) {
-    const auto window = OpenManyFiles();
-    window->Open();
+void Scroll(benchmark::State& state, const GridWindow& window, double step) {
     std::uint64_t peak = 0;
     for (auto _ : state) {
-        window->Fill();
+        window.Fill();
         peak = std::max(peak, SystemMemory::Usage());
         const double frame = MillisecondsOf([&] {
-            window->Grid->ScrollBy(static_cast<double>(state.range()));
-            window->Grid->repaint();
+            window.Grid->ScrollBy(step);
+            window.Grid->repaint();
         });
         state.SetIterationTime(frame / 1000);
     }
     state.counters["PeakMB"] = static_cast<double>(peak) / 1e6;
-    state.counters["FilesPassed"] = window->Grid->ViewModel().Manager().Layout().AnchorIndex();
+    state.counters["FilesPassed"] = window.Grid->ViewModel().Manager().Layout().AnchorIndex();
 }
-BENCHMARK(ScrollThroughManyFiles)->Arg(40)->Arg(1000)->Iterations(1500)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/// A screen at a time, to the end. Run it alone for its memory figure.
+void ScrollThroughManyFiles(benchmark::State& state) {
+    const auto window = OpenManyFiles();
+    window->Open();
+    Scroll(state, *window, 1000);
+}
+BENCHMARK(ScrollThroughManyFiles)->Iterations(1600)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/// With all that an item can show.
+void ScrollSelectedItemsWithDetails(benchmark::State& state) {
+    const auto window = OpenManyFiles();
+    window->App.ChangeSettings([](SessionSettings& settings) {
+        settings.ThumbnailViewSettings.ImageInfo = ImageInfoOption::BasicInfo;
+        settings.ThumbnailViewSettings.ImageInfoLocation = ThumbnailInfoLocation::OnTopOfImage;
+        settings.ThumbnailViewSettings.ItemCheckboxes = true;
+    });
+    window->Open();
+    window->App.Session.Selection().SetSelectedFiles(window->App.Session.FilesFiltered(), nullptr);
+    Scroll(state, *window, 40);
+}
+BENCHMARK(ScrollSelectedItemsWithDetails)->Iterations(100)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// Against `djpeg -scale 1/8` on as many files, four at a time.
 void FillWithLargePhotos(benchmark::State& state) {

@@ -93,8 +93,8 @@ void ImageGrid::wheelEvent(QWheelEvent* event) {
     const auto along = [&](QPoint delta) {
         return isBottomBar && std::abs(delta.x()) > std::abs(delta.y()) ? delta.x() : delta.y();
     };
-    if (!event->pixelDelta().isNull()) {
-        // A touchpad, which is smooth by itself.
+    if (event->phase() != Qt::NoScrollPhase && !event->pixelDelta().isNull()) {
+        // A touchpad, which is smooth by itself. X11 reports no phases, and pixels that depend on the driver.
         scroller.Stop();
         ScrollBy(-along(event->pixelDelta()));
     } else {

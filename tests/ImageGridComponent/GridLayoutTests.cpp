@@ -48,12 +48,16 @@ TEST(GridLayout, SizesThatArriveOutsideTheViewMoveNothingInIt) {
     layout.Reset(view, Cells(1000, {130, 100}));
     layout.ScrollTo(15'030);
     const auto before = Shown(layout);
+    layout.SetCell(0, {390, 100});
     for (int distance = 20; distance < 400; ++distance) {
         layout.SetCell(450 - distance, {70, 90});
         layout.SetCell(450 + distance, {190, 100});
         layout.Reflow();
         ASSERT_EQ(Shown(layout), before);
     }
+
+    layout.Reset({.LineLength = view.LineLength, .Extent = view.Extent - 10}, layout.Cells());
+    EXPECT_EQ(Shown(layout), before);
 }
 
 TEST(GridLayout, TheFirstLineIsFullWhenItComesIntoView) {

@@ -19,6 +19,7 @@ namespace {
 
 /// How far the frames reach into the spacing.
 constexpr double frameReach = 4;
+constexpr double frameWidth = 2;
 
 QRectF FrameOf(const ImageGridItem& item) {
     return item.ContentBounds.adjusted(-frameReach, -frameReach, frameReach, frameReach) & item.OuterBounds;
@@ -27,6 +28,13 @@ QRectF FrameOf(const ImageGridItem& item) {
 /// What lies on a picture is light on dark in both themes.
 const ThemeColors& ColorsOnPicture() {
     return Theme::Colors(true);
+}
+
+/// Dark enough for that to be read on a white picture.
+QColor Scrim() {
+    QColor color = ColorsOnPicture().Panel;
+    color.setAlphaF(0.75F);
+    return color;
 }
 
 } // namespace
@@ -45,8 +53,10 @@ ImageGridItemPainter::ImageGridItemPainter(QWidget& grid, const SessionSettings&
 
 void ImageGridItemPainter::Paint(const ImageGridItem& item, const State& state) {
     const QRectF frame = OnDevicePixels(FrameOf(item));
-    if (state.IsSelected || state.HoveredPart)
-        PaintBox(painter, frame, Theme::ControlRadius, state.IsSelected ? colors.Pressed : colors.Hover);
+    if (state.IsSelected)
+        painter.fillRect(frame.adjusted(frameWidth, frameWidth, -frameWidth, -frameWidth), colors.Line);
+    else if (state.HoveredPart)
+        PaintBox(painter, frame, Theme::ControlRadius, colors.Hover);
 
     if (!state.Thumbnail || state.Thumbnail->Image.isNull())
         PaintPlaceholder(OnDevicePixels(item.ImageContainerBounds), state.Thumbnail != nullptr);
@@ -100,7 +110,8 @@ void ImageGridItemPainter::PaintImage(QImage image, const QRectF& bounds) {
 }
 
 void ImageGridItemPainter::PaintPlaceholder(const QRectF& bounds, bool hasFailed) {
-    painter.fillRect(bounds, colors.Hover);
+    // Opaque, since a fast scroll paints little else.
+    painter.fillRect(bounds, colors.Line);
     const int iconSize = std::min(32, static_cast<int>(std::min(bounds.width(), bounds.height()) / 2));
     if (hasFailed && iconSize > 0)
         PaintIcon(painter, "file-earmark-x"_icon, bounds.toRect(), colors.QuietText, iconSize);
@@ -118,7 +129,7 @@ void ImageGridItemPainter::PaintInfo(const ImageGridItem& item, const ImageGridI
     QRectF area = item.ContentBounds;
     if (isOnImage) {
         area.setTop(std::max(area.top(), area.bottom() - paddingAbove - info.LineCount() * lineHeight - padding));
-        painter.fillRect(OnDevicePixels(area), ink.Backdrop);
+        painter.fillRect(OnDevicePixels(area), Scrim());
         area.adjust(padding, 0, -padding, 0);
     } else {
         area.setTop(item.ImageContainerBounds.bottom());
@@ -149,9 +160,13 @@ void ImageGridItemPainter::PaintInfo(const ImageGridItem& item, const ImageGridI
     painter.setClipping(false);
 }
 
+/// Of plain rectangles, since a screen full of rounded outlines takes longer than a frame.
 void ImageGridItemPainter::PaintFrame(const QRectF& frame, const QColor& color) {
-    PaintBox(painter, frame, Theme::ControlRadius, Qt::transparent, color);
-    PaintBox(painter, frame.adjusted(1, 1, -1, -1), Theme::ControlRadius - 1, Qt::transparent, color);
+    const double width = std::floor(frameWidth * pixelRatio) / pixelRatio;
+    painter.fillRect(QRectF(frame.left(), frame.top(), frame.width(), width), color);
+    painter.fillRect(QRectF(frame.left(), frame.bottom() - width, frame.width(), width), color);
+    painter.fillRect(QRectF(frame.left(), frame.top(), width, frame.height()), color);
+    painter.fillRect(QRectF(frame.right() - width, frame.top(), width, frame.height()), color);
 }
 
 /// The badge still tells a flagged file when the selection's frame covers the flag's.
@@ -159,7 +174,7 @@ void ImageGridItemPainter::PaintFlag(const QRectF& frame) {
     PaintFrame(frame, colors.Error);
     const double side = std::min({24.0, frame.width() / 2, frame.height() / 2});
     const QRectF badge(frame.topLeft(), QSizeF(side, side));
-    PaintBox(painter, badge, Theme::ControlRadius, colors.Error);
+    painter.fillRect(badge, colors.Error);
     PaintIcon(painter, "flag-fill"_icon, badge.toRect(), colors.OnAccent, std::max(1, static_cast<int>(side / 2)));
 }
 
@@ -170,12 +185,14 @@ void ImageGridItemPainter::PaintCheckBox(const QRectF& bounds, bool isChecked, b
     option.rect = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, {side, side}, bounds.toRect());
     option.state = QStyle::State_Enabled | (isChecked ? QStyle::State_On : QStyle::State_Off);
     option.state.setFlag(QStyle::State_MouseOver, isHovered);
+    // An empty box is only an outline, which a picture would swallow.
+    PaintBox(painter, option.rect, Theme::ControlRadius, colors.Card);
     grid.style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, &grid);
 }
 
 void ImageGridItemPainter::PaintPlayButton(const QRectF& bounds, bool isHovered) {
     const ThemeColors& ink = ColorsOnPicture();
-    PaintBox(painter, OnDevicePixels(bounds), bounds.width() / 2, isHovered ? ink.Accent : ink.Backdrop);
+    PaintBox(painter, OnDevicePixels(bounds), bounds.width() / 2, isHovered ? ink.Accent : Scrim());
     PaintIcon(painter, "play-fill"_icon, bounds.toRect(), isHovered ? ink.OnAccent : ink.Text,
               static_cast<int>(bounds.width() * 0.6));
 }

@@ -28,7 +28,15 @@ std::span<const GridLayout::Line> GridLayout::LinesInView(double margin) const {
 }
 
 void GridLayout::Reset(const Viewport& newViewport, std::vector<Cell> newCells) {
-    viewport = newViewport;
+    const Viewport before = std::exchange(viewport, newViewport);
+    if (before.LineLength == viewport.LineLength && before.HasOneCellPerLine == viewport.HasOneCellPerLine &&
+        cells.size() == newCells.size()) {
+        for (int index = 0; index < Count(); ++index)
+            SetCell(index, newCells[index]);
+        Reflow();
+        FollowAnchor();
+        return;
+    }
     cells = std::move(newCells);
     changedCells.clear();
     Rewrap(0, 0, 0);

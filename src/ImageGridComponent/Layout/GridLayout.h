@@ -48,7 +48,8 @@ public:
     /// There must be such a cell.
     const Line& LineOf(int index) const { return lines[LineNumberOf(index)]; }
 
-    /// Wraps the same items anew, from the first.
+    /// Wraps the same items anew, from the first. A view that only grows or shrinks in the direction of scrolling, as
+    /// when the menu shows, keeps its lines.
     void Reset(const Viewport& newViewport, std::vector<Cell> newCells);
     /// Takes another list. `newIndexOf` tells where each of the present items is in it, or -1. When none of those in
     /// view is left, the item at `fallbackIndex` takes their place.

@@ -45,12 +45,6 @@ QString FolderText(const CustomFile& file, ImageInfoFolderOption option) {
 }
 
 /// The hours go on past a day.
-QString DurationText(TimeSpan duration) {
-    const qint64 seconds = duration.Ticks() / TimeSpan::TicksPerSecond;
-    const auto twoDigits = [](qint64 number) { return QString::number(number).rightJustified(2, u'0'); };
-    return twoDigits(seconds / 3600) + ":" + twoDigits(seconds / 60 % 60) + ":" + twoDigits(seconds % 60);
-}
-
 std::optional<int> CurrentIndex(const PhotoSession& session) {
     const std::optional<int> index = session.IsLoadingFiles() || session.IsOrderingFiles()
                                          ? session.EstimatedCurrentFileOrderedIndex()
@@ -125,7 +119,7 @@ QStringList MediaInfoText::Details(const MediaInfoFormat& format) const {
         if (format.Parts.Basic)
             pieces << BasicInfo();
         if (format.Parts.Extended)
-            pieces << ExtendedInfo();
+            pieces << FileInfoText::GetExtendedInfo(extra.get());
     }
     pieces.removeAll(QString());
     return pieces;
@@ -148,27 +142,7 @@ QStringList MediaInfoText::BasicInfo() const {
     if (const auto& ofFile = file->BasicMediaProperties(); ofFile && ofFile->FileSize)
         pieces << FileInfoText::GetFileSizeString(static_cast<double>(*ofFile->FileSize));
     if (basic && basic->Duration > TimeSpan())
-        pieces << DurationText(*basic->Duration);
-    return pieces;
-}
-
-QStringList MediaInfoText::ExtendedInfo() const {
-    QStringList pieces;
-    if (const auto* video = dynamic_cast<const ExtraVideoProperties*>(extra.get())) {
-        if (video->FourCC > 0U)
-            pieces << ExtraVideoProperties::GetFourCCString(video->FourCC);
-        if (video->Framerate > 0U)
-            pieces << FileInfoText::GetFramerateString(*video->Framerate);
-        if (video->Bitrate > 0U)
-            pieces << FileInfoText::GetBitrateString(*video->Bitrate);
-    } else if (const auto* photo = dynamic_cast<const ExtraPhotoProperties*>(extra.get())) {
-        if (photo->ExposureTime)
-            pieces << FileInfoText::GetExposureTimeString(*photo->ExposureTime);
-        if (photo->FNumber)
-            pieces << FileInfoText::GetFNumberString(*photo->FNumber);
-        if (photo->IsoSpeed)
-            pieces << FileInfoText::GetIsoSpeedString(*photo->IsoSpeed);
-    }
+        pieces << FileInfoText::GetDurationString(*basic->Duration);
     return pieces;
 }
 

@@ -47,7 +47,6 @@ public:
 private:
     QString Date(const MediaInfoFormat& format) const;
     QStringList BasicInfo() const;
-    QStringList ExtendedInfo() const;
 
     CustomFileList files;
     QString name;

@@ -41,7 +41,11 @@ Reading ReadBasicProperties(const std::filesystem::path& path, bool isVideo,
     }
 
     properties.Name = ToDisplayText(path.filename());
-    properties.Path = ToDisplayText(path.parent_path());
+    // The files of a folder come in runs, and by the hundred thousand: they share one copy of its text.
+    thread_local QString lastFolder;
+    if (QString folder = ToDisplayText(path.parent_path()); folder != lastFolder)
+        lastFolder = std::move(folder);
+    properties.Path = lastFolder;
     reading.Result.IsUnchanged = reading.Result.IsUnchanged && properties == *known;
     return reading;
 }

@@ -12,7 +12,7 @@ namespace {
 /// As many as the loader runs at once, so that a change of order takes effect with the next load.
 constexpr int maxLoadingOfEachKind = 4;
 constexpr std::size_t maxThumbnails = 10000;
-constexpr std::int64_t maxBytes = 96 << 20;
+constexpr std::int64_t maxBytes = 64 << 20;
 
 std::shared_ptr<const BasicMediaProperties> PropertiesOf(const ICustomFileFolder& item) {
     const auto* file = dynamic_cast<const CustomFile*>(&item);
