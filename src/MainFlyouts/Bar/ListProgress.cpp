@@ -13,6 +13,7 @@ namespace Vistaloom {
 
 ListProgress::ListProgress(CombinedWorkspace& workspace)
     : workspace(workspace), text(new Label({}, TextRole::BarLabel)), bar(new QProgressBar) {
+    text->SetElideMode(Qt::ElideRight);
     bar->setTextVisible(false);
     auto* cancel = new IconButton("x-lg"_icon, "Stop loading and ordering");
     cancel->SetSmall(true);
