@@ -260,6 +260,9 @@ void Style::drawPrimitive(PrimitiveElement element, const QStyleOption* option, 
         if (option->state & State_KeyboardFocusChange && !(widget && widget->window()->windowType() == Qt::Popup))
             PaintFocusRing(*painter, option->rect, Theme::ControlRadius, look.Colors);
         return;
+    case PE_IndicatorToolBarSeparator: // What a drop-down list draws its dividers as, without giving its palette.
+        return painter->fillRect(option->rect.x(), option->rect.center().y(), option->rect.width(), 1,
+                                 (widget ? Theme::Colors(*widget) : look.Colors).FieldBorder);
     case PE_PanelItemViewItem: return DrawItemBackground(*option, *painter);
     case PE_PanelItemViewRow:
     case PE_PanelScrollAreaCorner: return;
