@@ -61,6 +61,7 @@ void QuickAccessItemRow::Refresh() {
 
 void QuickAccessItemRow::SetIsFaded(bool value) {
     isFaded = value;
+    setDown(false); // The drag swallows the release.
     update();
 }
 
@@ -97,8 +98,7 @@ void QuickAccessItemRow::mousePressEvent(QMouseEvent* event) {
 void QuickAccessItemRow::mouseMoveEvent(QMouseEvent* event) {
     if (isDown() && (event->pos() - pressPosition).manhattanLength() >= QApplication::startDragDistance())
         Q_EMIT DragRequested();
-    if (!isFaded)
-        QAbstractButton::mouseMoveEvent(event);
+    QAbstractButton::mouseMoveEvent(event);
 }
 
 void QuickAccessItemRow::paintEvent(QPaintEvent*) {

@@ -78,7 +78,6 @@ QWidget* QuickAccessItemsListView::MakeRow() {
         const DisplayItemPtr item = row->Item();
         if (!item || item->IsChild() || !list.CanReorderItems() || std::exchange(isDragging, true))
             return;
-        row->setDown(false);
         // A drag runs an event loop of its own, so it starts when nothing of the row's is on the stack.
         QMetaObject::invokeMethod(this, [this, held = QPointer(row)] { Drag(held); }, Qt::QueuedConnection);
     });

@@ -5,6 +5,8 @@
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 #include "QuickAccessItemsComponents/QuickAccessListContent.h"
 #include "QuickAccessItemsComponents/QuickAccessListToolbar.h"
+#include "Settings/Lifecycle/AppCombinedSettingsManager.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 
@@ -21,6 +23,7 @@ using enum QuickAccessItemLoadOption;
 class QuickAccessList : public testing::Test {
 protected:
     QuickAccessList() {
+        Await(AppCombinedSettingsManager::AppManager().LoadSettingsAndInitialize());
         Await(store.EnsureLoaded());
         app.ChangeAppSettings([](AppSettings& settings) {
             settings.SelectFilesDefaults.SkipDialog = SkipSelectFilesDialogOption::Always;
@@ -34,6 +37,13 @@ protected:
     QuickAccessItemPtr PinFolder(const std::string& name, QuickAccessItemType type) {
         std::filesystem::create_directories(app.Folder / name);
         return pinned.AddItem({.ItemType = type, .Folder = StorageFolder::FromPath(app.Folder / name)});
+    }
+
+    void EnableRecentFiles() {
+        AppSettings settings = app.Session.SavedAppSettings();
+        settings.EnableRecentFiles = true;
+        Await(AppSettingsManager::AppManager().UpdateSettings(settings));
+        ASSERT_TRUE(WaitUntil([&] { return app.Session.SavedAppSettings().EnableRecentFiles; }));
     }
 
     QuickAccessItemsListView& View() { return Find<QuickAccessItemsListView>(area); }
@@ -120,8 +130,10 @@ TEST_F(QuickAccessList, AFileThatIsOpenAlreadyOnlyBecomesCurrent) {
 }
 
 TEST_F(QuickAccessList, AMissingFileSaysSoAndStaysUnlessItIsOnlyRecent) {
-    app.ChangeAppSettings([](AppSettings& settings) { settings.EnableRecentFiles = true; });
-    store.RecentFiles().Enable();
+    // A thumbnail that finds its file gone would drop the recent entry before the click does.
+    app.ChangeAppSettings(
+        [](AppSettings& settings) { settings.QuickAccessListSettings.ThumbnailType = CustomThumbnailType::None; });
+    EnableRecentFiles();
     pinned.AddItem({.File = Photo("kept.jpg"), .LoadOption = SingleFile});
     store.RecentFiles().AddOpenedFile(Photo("recent.jpg"), nullptr, SingleFile);
     ASSERT_TRUE(Shows({"kept.jpg", "recent.jpg"}));
@@ -142,8 +154,7 @@ TEST_F(QuickAccessList, AMissingFileSaysSoAndStaysUnlessItIsOnlyRecent) {
 }
 
 TEST_F(QuickAccessList, ARowFollowsTheEntryThatReplacesItsOwn) {
-    app.ChangeAppSettings([](AppSettings& settings) { settings.EnableRecentFiles = true; });
-    store.RecentFiles().Enable();
+    EnableRecentFiles();
     Photo("a.jpg");
     const StorageFilePtr file = Photo("b.jpg");
     store.RecentFiles().AddOpenedFile(file, nullptr, SingleFile);

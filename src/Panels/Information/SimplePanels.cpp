@@ -80,7 +80,7 @@ IBasePanel* MakeChangelogPanel(const WindowContext& context) {
 IBasePanel* MakeKeyboardShortcutsPanel(const WindowContext& context) {
     CombinedWorkspace& workspace = context.Workspace;
     PanelBase* panel = MakeFrame(context, PanelType::KeyboardShortcutsPanel, "Keyboard shortcuts");
-    auto* shortcuts = new KeyboardShortcutsViewComponent;
+    auto* shortcuts = new KeyboardShortcutsViewComponent(&context.Features);
     const auto load = [shortcuts, &workspace] {
         shortcuts->LoadSettings(workspace.Settings().KeyboardShortcutSettings);
     };

@@ -1,5 +1,6 @@
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsViewComponent.h"
 
+#include "Commands/Command.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "Settings/Shortcuts/AppKeyboardShortcutDefinitions.h"
@@ -33,7 +34,7 @@ QString GetKeyName(VirtualKey key) {
     return known ? known->Name : "Code " + QString::number(static_cast<int>(key));
 }
 
-KeyboardShortcutsViewComponent::KeyboardShortcutsViewComponent(QWidget* parent) : QWidget(parent) {
+KeyboardShortcutsViewComponent::KeyboardShortcutsViewComponent(const FeatureRegistry* features) : features(features) {
     setLayout(Column({}));
 }
 
@@ -42,6 +43,11 @@ void KeyboardShortcutsViewComponent::LoadSettings(const KeyboardShortcutSettings
         return;
 
     std::vector<CustomKeyboardShortcut> shortcuts = CustomKeyboardShortcutsHelper::GetEffectiveShortcuts(settings);
+    std::erase_if(shortcuts, [this](const CustomKeyboardShortcut& shortcut) {
+        const AppKeyboardShortcutAction action = shortcut.Action.value();
+        return features && action != AppKeyboardShortcutAction::None &&
+               AppKeyboardShortcutDefinitions::GetActionForDisplay(action) && !GetCommand(action).ExistsIn(*features);
+    });
     std::ranges::stable_sort(shortcuts, {}, &CustomKeyboardShortcut::Key);
 
     auto* grid = new QGridLayout;

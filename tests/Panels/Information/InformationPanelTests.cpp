@@ -160,6 +160,13 @@ TEST_F(InformationPanels, ScriptingShowsTheOptionsOfThisWindow) {
         labels, [](const QLabel* label) { return label->isVisible() && label->text().contains(R"("neighbors": 1)"); }));
 }
 
+TEST_F(InformationPanels, TheShortcutsAreThoseOfCommandsThatExist) {
+    app.Launch();
+    const PanelBase& panel = Open(PanelType::KeyboardShortcutsPanel);
+    EXPECT_TRUE(ShowsText(panel, "Toggle help panel"));
+    EXPECT_FALSE(ShowsText(panel, "Toggle export panel"));
+}
+
 TEST_F(InformationPanels, AboutLinksCloseTheMenuAndOnlyThoseWithAnAddressShow) {
     ConfigurationContainer::AppContainer().SetOptions(ContactCoreOptions{.WebsiteUrl = "https://example.org"});
     app.Launch();

@@ -68,6 +68,8 @@ WelcomePanel::WelcomePanel(const WindowContext& context)
       secondColumn(MakeColumn()) {
     QHBoxLayout* columns = Row({Stretch{firstColumn}, Stretch{secondColumn}});
     columns->setSpacing(Gutter);
+    // A large pinned folder makes the first column taller than any stretch of Qt's can grow.
+    columns->setAlignment(secondColumn, Qt::AlignTop);
     QVBoxLayout* content = Column({banner, columns});
     content->setSpacing(Gutter);
     page = Group(content);
