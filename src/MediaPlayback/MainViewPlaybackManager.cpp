@@ -29,6 +29,12 @@ MainViewPlaybackManager::MainViewPlaybackManager(CombinedWorkspace& workspace, M
     : workspace(workspace), options(workspace) {
     SetCurrentImage(firstImage);
     ConnectRequests();
+    // The player's library loads while the video's size is being read.
+    connect(&workspace.Media(), &WorkspaceCurrentMediaManager::CurrentFileChangedPreview, this,
+            [&workspace](const CustomFilePtr& file) {
+                if (file && file->IsVideo() && workspace.CurrentViewMode() != UIMediaViewModeOption::Grid)
+                    MediaPlayer::Prepare();
+            });
     connect(&workspace.Session(), &PhotoSession::SessionStarted, this, &MainViewPlaybackManager::StartIfDue);
     connect(&workspace.Navigation(), &WorkspaceMediaNavigationManager::PlayingChanged, this,
             &MainViewPlaybackManager::HandleSlideshowPlayingChanged);

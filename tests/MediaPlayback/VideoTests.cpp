@@ -29,6 +29,25 @@ TEST_F(VideoPlayback, EveryTypePlaysToItsEnd) {
     }
 }
 
+TEST_F(VideoPlayback, SoundReachesTheDeviceAtTheChosenAmplitude) {
+    const auto device =
+        Folder.Write("alsa.conf", "pcm.!default { type file slave.pcm { type null } format raw file \"" +
+                                      (Folder / "sound.raw").string() + "\" }");
+    qputenv("ALSA_CONFIG_PATH", device.c_str());
+    MakeNumberedClip("a.mkv", 1, {"-c:a", "pcm_s16le"});
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.Volume = 0.5; });
+    OpenFolder();
+    Workspace.Playback().TogglePlayMedia();
+    ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+
+    // The clip's tone has an eighth of the full amplitude.
+    const std::string sound = Folder.Read("sound.raw");
+    std::vector<std::int16_t> samples(sound.size() / 2);
+    ASSERT_FALSE(samples.empty());
+    std::memcpy(samples.data(), sound.data(), samples.size() * 2);
+    EXPECT_NEAR(std::ranges::max(samples), 32768 / 8 / 2, 50);
+}
+
 TEST_F(VideoPlayback, StepsSkipsAndTypedTimesAreExact) {
     MakeNumberedClip("a.mp4", 25);
     OpenFolder();
@@ -126,6 +145,7 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
         EXPECT_FALSE(showsRedText());
         choose("Subtitle track 1");
+        Seek(NextFrame); // A paused player may read the line too late for the frame that it stands on.
         EXPECT_TRUE(WaitUntil(showsRedText));
         Screenshot(Window, "subtitles" + QString::number(static_cast<int>(method)));
         choose("Subtitles off");

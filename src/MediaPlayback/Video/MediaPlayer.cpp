@@ -1,5 +1,6 @@
 #include "MediaPlayback/Video/MediaPlayer.h"
 
+#include "MediaPlayback/Video/Mpv.h"
 #include "MediaPlayback/Video/VideoEngine.h"
 #include "Platform/Pool.h"
 
@@ -24,6 +25,16 @@ MediaPlayer::~MediaPlayer() {
     Close();
 }
 
+void MediaPlayer::Prepare() {
+    RunOnPool([] {
+        try {
+            MpvLibrary::Get();
+        } catch (const std::runtime_error&) {
+            // The video reports it as it opens.
+        }
+    });
+}
+
 void MediaPlayer::Open(const std::filesystem::path& file) {
     if (!engine) {
         engine = std::make_unique<VideoEngine>(
@@ -44,7 +55,7 @@ void MediaPlayer::Close() {
 void MediaPlayer::Reset() {
     status = {};
     frame = {};
-    isUnpaused = false;
+    isUnpaused = awaitsSubtitles = false;
     announcedPosition = {};
     Q_EMIT ContentChanged();
     Q_EMIT FrameChanged();
@@ -115,7 +126,8 @@ void MediaPlayer::SelectTrack(CustomTrackType type, std::optional<int> id) {
         return;
     engine->Set(type == CustomTrackType::Audio ? "aid" : "sid", id ? QString::number(*id) : "no");
     // A paused core does not go back for the line that is on now.
-    if (type == CustomTrackType::Caption && id && !isUnpaused && !status.IsAtEnd)
+    awaitsSubtitles = type == CustomTrackType::Caption && id && !isUnpaused && !status.IsAtEnd;
+    if (awaitsSubtitles)
         Seek(status.Position);
 }
 
@@ -137,6 +149,8 @@ void MediaPlayer::TakeNews() {
 
 void MediaPlayer::TakeStatus(VideoStatus latest) {
     const VideoStatus before = std::exchange(status, std::move(latest));
+    if (std::exchange(awaitsSubtitles, false) && status.SubtitleText.isEmpty() && !isUnpaused)
+        engine->Seek(before.Position);
     const bool hasPlayedOut = status.IsAtEnd && isUnpaused;
     if (status.IsAtEnd || status.Failure)
         isUnpaused = false;

@@ -20,6 +20,9 @@ public:
     MediaPlayer();
     ~MediaPlayer() override;
 
+    /// Starts loading the library, for a video that is on its way.
+    static void Prepare();
+
     /// Paused on the first frame. The path is absolute. Close first to have a fresh core play it.
     void Open(const std::filesystem::path& file);
     void Close();
@@ -72,6 +75,8 @@ private:
     VideoStatus status;
     QImage frame;
     bool isUnpaused = false;
+    /// Subtitles have been switched on while paused, and may be read only after the frame has been shown.
+    bool awaitsSubtitles = false;
     TimeSpan announcedPosition;
 };
 

@@ -37,6 +37,7 @@ constexpr std::pair<const char*, const char*> options[] = {
     {"zimg-dither", "no"},
 
     {"keep-open", "yes"},
+    {"ao", "pipewire,pulse,alsa,jack"},
     {"audio-fallback-to-null", "yes"},
     {"audio-client-name", "Vistaloom"},
 };

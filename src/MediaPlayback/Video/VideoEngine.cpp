@@ -72,7 +72,9 @@ public:
             ReadTracksAndFormat();
         const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
         status.IsAtEnd = mpv.Flag("eof-reached");
-        status.Duration = TimeSpan::FromSeconds(std::max(position, mpv.Number("duration").value_or(0)));
+        // A file may understate its length. At the very end, though, the position is only the sound's padding.
+        const TimeSpan reached = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
+        status.Duration = std::max(reached, TimeSpan::FromSeconds(mpv.Number("duration").value_or(0)));
         status.Position = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
         status.SubtitleText = QString::fromStdString(mpv.Text("sub-text-ass"));
         return status;
