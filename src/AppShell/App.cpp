@@ -10,7 +10,11 @@
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
+
+#include <QApplication>
+#include <QIcon>
 
 namespace Vistaloom {
 
@@ -49,6 +53,8 @@ Task<> App::FinishStarting() {
     co_await Delay(std::chrono::seconds(1));
     if (isExiting)
         co_return;
+    // Most desktops have taken it from the .desktop file by now.
+    QApplication::setWindowIcon(CreateProgramIcon());
     AppEventManager::AppManager().ListenToSystem();
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }

@@ -1,6 +1,7 @@
 #include "Theme/Icon.h"
 
 #include "Theme/IconTable.h"
+#include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 
 #include <QIcon>
@@ -20,7 +21,8 @@ QString NameOf(Icon icon) {
     return QString::fromLatin1(icon.Name.data(), std::ssize(icon.Name));
 }
 
-QImage Render(Icon icon, int pixels, const QColor& color) {
+/// In the colours of its SVG text.
+QImage Render(Icon icon, int pixels) {
     QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const auto table = IconTable();
@@ -30,6 +32,14 @@ QImage Render(Icon icon, int pixels, const QColor& color) {
 
     QPainter painter(&image);
     QSvgRenderer(QByteArray(source->Svg.data(), std::ssize(source->Svg))).render(&painter);
+    painter.end();
+    return image;
+}
+
+QImage Tinted(QImage image, const QColor& color) {
+    if (image.isNull())
+        return image;
+    QPainter painter(&image);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(image.rect(), color);
     painter.end();
@@ -69,7 +79,8 @@ QPixmap IconPixmap(Icon icon, int size, const QColor& color, double devicePixelR
         QStringLiteral("icon/%1/%2/%3/%4").arg(NameOf(icon)).arg(size).arg(devicePixelRatio).arg(color.rgba());
     QPixmap pixmap;
     if (!QPixmapCache::find(key, &pixmap)) {
-        pixmap = QPixmap::fromImage(Render(icon, static_cast<int>(std::nearbyint(size * devicePixelRatio)), color));
+        pixmap =
+            QPixmap::fromImage(Tinted(Render(icon, static_cast<int>(std::nearbyint(size * devicePixelRatio))), color));
         pixmap.setDevicePixelRatio(devicePixelRatio);
         QPixmapCache::insert(key, pixmap);
     }
@@ -87,6 +98,13 @@ void PaintIcon(QPainter& painter, Icon icon, const QRect& area, const QColor& co
 
 QIcon ToQIcon(Icon icon) {
     return icon ? QIcon(new TintedIconEngine(icon)) : QIcon();
+}
+
+QIcon CreateProgramIcon() {
+    QIcon icon;
+    for (const int pixels : {16, 32, 48, 128})
+        icon.addPixmap(QPixmap::fromImage(Render("vistaloom"_icon, pixels)));
+    return icon;
 }
 
 } // namespace Vistaloom
