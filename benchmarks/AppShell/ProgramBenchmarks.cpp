@@ -124,8 +124,11 @@ struct Browsing {
 
     /// Until the neighbours are loaded and nothing more happens.
     void Rest() const {
-        for (double before = -1, now = 0; now - before > 1; std::this_thread::sleep_for(100ms))
-            before = std::exchange(now, ProcessorMillisecondsOf(Program->processId()));
+        double before = 0;
+        do {
+            before = ProcessorMillisecondsOf(Program->processId());
+            std::this_thread::sleep_for(100ms);
+        } while (ProcessorMillisecondsOf(Program->processId()) - before > 1);
     }
 
     VirtualDisplay Display;
