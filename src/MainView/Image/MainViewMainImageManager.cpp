@@ -1,15 +1,11 @@
 #include "MainView/Image/MainViewMainImageManager.h"
 
-#include "Foundation/MathHelperCore.h"
 #include "MainImageComponent/MainImage.h"
 #include "MediaPlayback/MainViewPlaybackManager.h"
-#include "MediaSources/CustomImageSource.h"
-#include "Session/PhotoSession.h"
-#include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
-#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/LoadingIndicator.h"
-#include "Workspace/Media/NeighborPreloader.h"
+#include "Workspace/Media/MediaViews.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
 namespace Vistaloom {
@@ -30,8 +26,6 @@ constexpr ViewUpdates DisplayUpdates{Settings,
                                      Image,
                                      ViewMode};
 constexpr int MaxMediaControlsHeight = 100;
-/// The neighbours are not rendered anew for every frame of a resize or a zoom.
-constexpr std::chrono::milliseconds PrepareDelayAfterChange{60};
 
 } // namespace
 
@@ -42,26 +36,13 @@ MainViewMainImageManager::MainViewMainImageManager(CombinedWorkspace& workspace,
       playback(std::make_unique<MainViewPlaybackManager>(workspace, *current)) {
     connect(playback.get(), &MainViewPlaybackManager::CurrentMediaControlsHeightChanged, this,
             &MainViewMainImageManager::CurrentMediaControlsHeightChanged);
-    using Self = MainViewMainImageManager;
-    prepareTimer.setSingleShot(true);
-    connect(&prepareTimer, &QTimer::timeout, this, &Self::PrepareNeighbors);
-    connect(&workspace.Media().Preloader(), &NeighborPreloader::RoundCompleted, this,
-            [this] { prepareTimer.start(0); });
-    connect(&workspace.Session().FileMediaLoader(), &CustomStorageFileMediaLoader::FileDataPartiallyLoaded, this,
-            [this](const CustomFileDataLoadResultExtra& result) {
-                if (result.FilePart == CustomFilePart::Media)
-                    prepareTimer.start(0);
-            });
     connect(&workspace.Loading(), &LoadingIndicator::ShouldShowLoadingGraphicChanged, this,
-            &Self::UpdateLoadingGraphic);
+            &MainViewMainImageManager::UpdateLoadingGraphic);
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, [this](ViewUpdates updates) {
         if (updates.Concerns({Settings}))
             UpdateLoadingGraphic();
-        if (!updates.Concerns(DisplayUpdates))
-            return;
-        UpdateMainImage();
-        if (!prepareTimer.isActive())
-            prepareTimer.start(PrepareDelayAfterChange);
+        if (updates.Concerns(DisplayUpdates))
+            UpdateMainImage();
     });
     UpdateLoadingGraphic();
 }
@@ -69,7 +50,7 @@ MainViewMainImageManager::MainViewMainImageManager(CombinedWorkspace& workspace,
 MainViewMainImageManager::~MainViewMainImageManager() = default;
 
 std::unique_ptr<MainImage> MainViewMainImageManager::CreateNewImage() {
-    auto image = std::make_unique<MainImage>(workspace, &preparedViews, &area);
+    auto image = std::make_unique<MainImage>(workspace, &workspace.Views().Prepared(), &area);
     image->setGeometry(area.rect());
     connect(image.get(), &MainImage::ReloadRequested, this, [this, sender = image.get()] {
         if (sender == current.get())
@@ -148,23 +129,12 @@ bool MainViewMainImageManager::ShowsVisibleMedium(const MainImage& image) const 
            image.CurrentMediaSource() == workspace.Media().CurrentlyVisibleMediaSource();
 }
 
-MainImageState MainViewMainImageManager::StateFor(const CustomFile* file, const MediaLayoutProperties& layout) const {
-    // A slanted picture has corners to fill, whatever its type.
-    const bool isSlanted = !MathHelperCore::IsRightAngleRotation(layout.FlipRotation.Rotation);
-    MainImageState state{workspace.ImageProcessing().GetOptionsForDisplay(file, isSlanted)};
-    state.LayoutProperties = layout;
-    state.ImagePixelsPerViewPixel = workspace.Layout().State().ImagePixelsPerViewPixel();
-    state.RawPixelsPerViewPixel = workspace.Layout().State().RawPixelsPerViewPixel();
-    return state;
-}
-
 void MainViewMainImageManager::UpdateMainImage() {
     const WorkspaceCurrentMediaManager& media = workspace.Media();
     if (!media.IsCurrentlyVisibleFileLayoutLoaded() || (LeavingImage() && ShowsVisibleMedium(*other)))
         return;
-    MainImageState state = StateFor(media.CurrentlyVisibleFile().get(), workspace.Layout().State().Properties());
-    state.LoadInfo = media.CurrentlyVisibleMediaSourceLoadInfo();
-    current->SetState(state, media.CurrentlyVisibleMediaSource(), media.CurrentlyVisibleFile());
+    current->SetState(workspace.Views().GetMainImageState(), media.CurrentlyVisibleMediaSource(),
+                      media.CurrentlyVisibleFile());
 }
 
 void MainViewMainImageManager::UpdateLoadingGraphic() {
@@ -172,19 +142,6 @@ void MainViewMainImageManager::UpdateLoadingGraphic() {
     const ShowImageLoadingIconOption option = workspace.Settings().ShowImageLoadingIcon;
     current->SetLoadingGraphicVisible(workspace.Loading().ShouldShowLoadingGraphic() &&
                                       (option == ScreenCenter || option == ScreenCenterMainMenu));
-}
-
-void MainViewMainImageManager::PrepareNeighbors() {
-    std::vector<ViewRequest> requests;
-    for (const CustomFilePtr& file : workspace.Media().Preloader().GetFilesToPreload()) {
-        const auto* source = qobject_cast<const CustomImageSource*>(file->MediaSource().get());
-        if (!source)
-            continue;
-        const auto layout = workspace.Layout().GetMediaLayoutPropertiesIfLoaded(*file, source->Dimensions());
-        if (auto request = ViewRequest::For(*source, StateFor(file.get(), layout)))
-            requests.push_back(std::move(*request));
-    }
-    preparedViews.Prepare(requests);
 }
 
 } // namespace Vistaloom

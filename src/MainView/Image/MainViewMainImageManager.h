@@ -1,16 +1,15 @@
-// Keeps a window's MainImage in step with its workspace, and has the views of the neighbouring files rendered ahead.
-// A second image is made for the first transition; from then on the two take turns. Interface thread.
+// Keeps a window's MainImage in step with its workspace. A second image is made for the first transition; from then on
+// the two take turns. Interface thread.
 #pragma once
 
-#include "MainImageComponent/PreparedViews.h"
 #include "MainImageComponent/Transitions/TransitionAnimation.h"
 
-#include <QTimer>
+#include <QMarginsF>
+#include <QObject>
 
 namespace Vistaloom {
 
 class CombinedWorkspace;
-class CustomFile;
 class MainImage;
 class MainViewPlaybackManager;
 
@@ -50,15 +49,11 @@ private:
     std::unique_ptr<MainImage> CreateNewImage();
     void SwapImages();
     bool ShowsVisibleMedium(const MainImage& image) const;
-    MainImageState StateFor(const CustomFile* file, const MediaLayoutProperties& layout) const;
     void UpdateMainImage();
     void UpdateLoadingGraphic();
-    void PrepareNeighbors();
 
     CombinedWorkspace& workspace;
     QWidget& area;
-    PreparedViews preparedViews;
-    QTimer prepareTimer;
     std::unique_ptr<MainImage> current;
     std::unique_ptr<MainImage> other;
     std::unique_ptr<MainViewPlaybackManager> playback;
