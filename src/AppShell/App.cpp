@@ -2,7 +2,10 @@
 
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "Launch/AppWindowingHelper.h"
+#include "MainView/Launch/LaunchInputsLoader.h"
+#include "MainView/MainPage.h"
 #include "Platform/Delay.h"
 #include "Platform/Dispatcher.h"
 #include "Platform/UnhandledException.h"
@@ -12,6 +15,7 @@
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
+#include "Workspace/CombinedWorkspace.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -71,6 +75,8 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
         MainWindow& window = *windows.back();
         if (IsFileActivated(options))
             window.Load(options);
+        else if (const auto* malformed = std::get_if<MalformedLaunchOptions>(&options))
+            ShowError(&window.Page().Workspace(), UnreadableLaunchOptionsMessage(malformed->Reason));
         window.BringToFront();
     }
 }

@@ -24,8 +24,6 @@ struct AppUnifiedLaunchOptions {
     StorageFolderPtr NeighboringFilesFolder;
     bool Subfolders = false;
     bool ForceIsFileActivated = false;
-    /// Folders known to hold the inputs.
-    std::vector<StorageFolderPtr> ParentFolders;
 
     bool IsFileActivated() const;
 

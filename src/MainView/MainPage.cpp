@@ -132,10 +132,10 @@ void MainPage::paintEvent(QPaintEvent* event) {
 }
 
 void MainPage::dragEnterEvent(QDragEnterEvent* event) {
-    if (workspace->UI().IsBlocked(UIFeature::DropFiles) ||
+    // Never a move, after which the source would delete the files.
+    if (!event->possibleActions().testFlag(Qt::CopyAction) || workspace->UI().IsBlocked(UIFeature::DropFiles) ||
         !WorkspaceClipboardManager::CanAddFilesFrom(*event->mimeData()))
         return;
-    // Never a move, after which the source would delete the files.
     event->setDropAction(Qt::CopyAction);
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QSignalSpy>
@@ -49,6 +50,30 @@ protected:
     TemporaryFolder folder;
 };
 
+TEST_F(AppTest, AWindowSaysWhereItIsStepsAndPlays) {
+    ChangeSettings([](AppSettings& settings) { settings.SavedSessionSettings.SlideshowInterval = 0.1; });
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1000, 600);
+    const auto reads = [&](const char* text) { return WaitUntil([&] { return ShowsText(window, text); }); };
+    // The position is estimated before the list is ready for a step.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QWidget* last = TryFind(window, "Last");
+        return window.isActiveWindow() && last && last->isEnabled();
+    }));
+    EXPECT_TRUE(reads("2 of 3"));
+    PressKey(window, Qt::Key_Right);
+    EXPECT_TRUE(reads("img10.JPG") && reads("3 of 3"));
+
+    PressKey(window, Qt::Key_Home);
+    PressKey(window, Qt::Key_F5);
+    EXPECT_TRUE(Shows(window, "img10.JPG"));
+
+    Launch(app, {"--Neighbors", "1", "img2.jpg"});
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(*app.Windows().back(), "1 of 1"); }));
+}
+
 TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
     App app;
     Launch(app, {"img1.jpg"});
@@ -70,6 +95,8 @@ TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
     EXPECT_TRUE(Shows(third, "img2.jpg"));
     Launch(app, {"img10.JPG"});
     EXPECT_TRUE(Shows(third, "img10.JPG"));
+    Launch(app, {"--ConfigObject", "{nonsense"});
+    EXPECT_TRUE(WaitUntil([&] { return third.Page().Workspace().CurrentlyOpenDialog(); }));
     EXPECT_EQ(app.Windows().size(), 3u);
 }
 

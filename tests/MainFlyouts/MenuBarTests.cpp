@@ -35,6 +35,15 @@ TEST(MenuBar, StepsThroughTheFilesAndSaysWhereItIs) {
     EXPECT_FALSE(TryFind(app.Window, "Next"));
 }
 
+TEST(MenuBar, KeepsItsFocusWhileTheArrowKeysStep) {
+    MenuPage app;
+    QWidget& button = Find(app.Window, "More");
+    button.setFocus();
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(app.Shows("2 of 3"));
+    EXPECT_TRUE(button.hasFocus());
+}
+
 TEST(MenuBar, GoesToATypedPosition) {
     MenuPage app;
     for (const auto& [typed, expected] :

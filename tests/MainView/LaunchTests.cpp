@@ -68,6 +68,12 @@ TEST_F(PageLaunch, ReportsOptionsThatCannotBeReadAndStartsEmpty) {
     }
 }
 
+TEST_F(PageLaunch, SaysWhenTheFileIsNotThere) {
+    Launch({"img3.jpg"});
+    EXPECT_TRUE(WaitForDialogSaying("could not be found"));
+    EXPECT_TRUE(Session().FilesFiltered().empty());
+}
+
 TEST_F(PageLaunch, AsksBeforeALinkTouchesTheNetwork) {
     for (const char* link :
          {"vistaloom:?Input=smb%3A%2F%2Fhost%2Fa.jpg", "vistaloom:?Config=smb%3A%2F%2Fhost%2Fa.json"}) {

@@ -78,8 +78,8 @@ TEST_F(PageLayout, TheClockFollowsItsSettingAndGivesWayToATool) {
 
 TEST_F(PageLayout, TakesDroppedFilesAsACopyAndRefusesText) {
     Launch();
-    const auto drop = [&](const QMimeData& data) {
-        QDragEnterEvent enter({400, 300}, Qt::MoveAction | Qt::CopyAction, &data, Qt::LeftButton, Qt::ShiftModifier);
+    const auto drop = [&](const QMimeData& data, Qt::DropActions offered = Qt::MoveAction | Qt::CopyAction) {
+        QDragEnterEvent enter({400, 300}, offered, &data, Qt::LeftButton, Qt::ShiftModifier);
         QApplication::sendEvent(Window.windowHandle(), &enter);
         if (!enter.isAccepted())
             return Qt::IgnoreAction;
@@ -91,6 +91,7 @@ TEST_F(PageLayout, TakesDroppedFilesAsACopyAndRefusesText) {
     data.setText("img2.jpg");
     EXPECT_EQ(drop(data), Qt::IgnoreAction);
     data.setUrls({QUrl::fromLocalFile((Folder / "img2.jpg").c_str())});
+    EXPECT_EQ(drop(data, Qt::MoveAction), Qt::IgnoreAction);
     EXPECT_EQ(drop(data), Qt::CopyAction);
     EXPECT_TRUE(WaitUntilShown("img2.jpg"));
 }

@@ -50,6 +50,15 @@ TEST_F(PagePanels, AreMadeWhenOpenedAndCloseOnAClickOutsideUnlessPinned) {
     EXPECT_FALSE(Workspace().IsPanelOpen(PanelType::SettingsPanel));
 }
 
+TEST_F(PagePanels, LeaveTheKeysToTheWindowAndComeFirstForTab) {
+    PressKey(Window, Qt::Key_F1);
+    PressKey(Window, Qt::Key_Right);
+    EXPECT_EQ(CurrentName(), "img2.jpg");
+    PressKey(Window, Qt::Key_Tab);
+    const PanelBase* help = made.at(PanelType::HelpPanel);
+    EXPECT_TRUE(Window.focusWidget() != help && help->isAncestorOf(Window.focusWidget()));
+}
+
 TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     PressKey(Window, Qt::Key_R, Qt::AltModifier);
     Screenshot(Window, "short-panel");

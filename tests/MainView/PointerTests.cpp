@@ -1,3 +1,4 @@
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "MainView/Input/ChangeImagePreviewGraphic.h"
 #include "MainView/Input/SwipeTracker.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
@@ -67,6 +68,43 @@ TEST_F(PagePointer, WheelsZoomAndStep) {
     // As X11 reports a turn towards the user.
     Turn({-120, 0}, Qt::AltModifier);
     EXPECT_EQ(CurrentName(), "img3.jpg");
+}
+
+TEST_F(PagePointer, WheelsPanWhenSetTo) {
+    ChangeSettings([](SessionSettings& settings) { settings.VerticalWheelBehavior = VerticalWheelBehavior::Pan; });
+    ZoomToOneToOne();
+    Turn({0, -120});
+    Turn({0, 240}, Qt::ShiftModifier);
+    EXPECT_EQ(Layout().Translation(), Point(120, -60));
+}
+
+TEST_F(PagePointer, ATouchpadPinchZoomsAboutThePointer) {
+    ChangeSettings([](SessionSettings& settings) { settings.MainMenuOverlap = false; });
+    ZoomToOneToOne();
+    const QPointF at(300, 300);
+    const Point inView(300, 300 - Workspace().Shell().MainMenuHeight());
+    const Point before = ImagePointAt(inView);
+    QNativeGestureEvent pinch(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at,
+                              Window.mapToGlobal(at), 1, {});
+    qApp->notify(Window.windowHandle(), &pinch);
+    EXPECT_EQ(Layout().Scale(), 2);
+    EXPECT_NEAR(ImagePointAt(inView).Y, before.Y, 1);
+}
+
+TEST_F(PagePointer, AFlungImageGlidesOnToItsEdge) {
+    ZoomToOneToOne();
+    // On a busy machine the release may come too late to count as a fling.
+    EXPECT_TRUE(WaitUntil([&] {
+        if (Layout().Translation().X >= -100) {
+            Workspace().Layout().Edit()->SetTranslation({});
+            QTest::mousePress(Window.windowHandle(), Qt::LeftButton, {}, {500, 300});
+            QTest::mouseMove(Window.windowHandle(), {400, 300}, 10);
+            QTest::mouseRelease(Window.windowHandle(), Qt::LeftButton, {}, {400, 300});
+            QTest::qWait(50);
+        }
+        return Layout().Translation() == Point(-450, 0);
+    }));
+    EXPECT_EQ(CurrentName(), "img1.jpg");
 }
 
 TEST_F(PagePointer, ADragPansAZoomedImageAndTurnsAFittedOne) {

@@ -59,6 +59,36 @@ TEST_F(PageTransitions, FadeFromOnePictureToTheNext) {
     EXPECT_EQ(std::ranges::count(images, nullptr, &MainImage::CurrentMediaSource), 1);
 }
 
+TEST_F(PageTransitions, PassThroughABlankStepInBothDirections) {
+    UseCrossFade(ShowTransitionOption::Always, 0.05);
+    ChangeSettings([](SessionSettings& all) { all.TransitionToBlank = TransitionToBlankOption::OnNextPrevious; });
+    const std::pair<Qt::Key, QColor> steps[] = {{Qt::Key_Right, Qt::black}, {Qt::Key_Right, Qt::blue},
+                                                {Qt::Key_Right, Qt::black}, {Qt::Key_Left, Qt::blue},
+                                                {Qt::Key_Left, Qt::black},  {Qt::Key_Left, Qt::red}};
+    for (const auto& step : steps) {
+        PressKey(Window, step.first);
+        ASSERT_TRUE(WaitUntil([&] { return !IsAnimating() && Middle() == step.second; })) << &step - steps;
+    }
+}
+
+TEST_F(PageTransitions, BothPicturesMoveWhenTheSlowZoomStartsWithTheTransition) {
+    UseCrossFade(ShowTransitionOption::Always, 30);
+    ChangeSettings([](SessionSettings& settings) {
+        settings.ShowSlideshowInBetweenTransition = true;
+        settings.InBetweenTransitionSettings.Effect = InBetweenTransitionEffect::ZoomInOrOut;
+        settings.InBetweenTransitionSettings.StartWithMainTransition = true;
+    });
+    PressKey(Window, Qt::Key_F5);
+    const MainImage* leaving = &Page->CurrentImage();
+    PressKey(Window, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntil([&] { return Page->CurrentImage().CurrentFile() == Session().CurrentFile(); }));
+    for (const MainImage* image : {leaving, static_cast<const MainImage*>(&Page->CurrentImage())}) {
+        const double scale = image->State().LayoutProperties->Scale;
+        EXPECT_TRUE(WaitUntil([&] { return image->State().LayoutProperties->Scale > scale; }));
+    }
+    EXPECT_TRUE(IsAnimating());
+}
+
 TEST_F(PageTransitions, TimedOnesLeaveStepsByHandAlone) {
     UseCrossFade(ShowTransitionOption::TimedChange, 30);
     PressKey(Window, Qt::Key_F5);

@@ -22,10 +22,8 @@ void OpenFileManager(Call call) {
 
 AppUnifiedLaunchOptions LaunchOptionsFor(const CustomFileList& files) {
     AppUnifiedLaunchOptions options{.Neighbors = UnifiedNeighboringFilesLoadOption::DoNotLoad};
-    for (const CustomFilePtr& file : files) {
+    for (const CustomFilePtr& file : files)
         options.Inputs.emplace_back(StorageItemPtr(file->File()));
-        options.ParentFolders.push_back(file->Folder());
-    }
     return options;
 }
 

@@ -12,6 +12,8 @@
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QKeyEvent>
+
 namespace Vistaloom {
 namespace {
 
@@ -86,6 +88,11 @@ MainViewMenu::MainViewMenu(const WindowContext& context, QWidget& page)
         {MenuEntry(Action::CloseWindow).ShownWhen(OffersClosing), "Close"},
     });
 
+    for (const QWidget* part : std::initializer_list<const QWidget*>{topBar, controls}) {
+        for (QAbstractButton* button : part->findChildren<QAbstractButton*>())
+            button->installEventFilter(this);
+    }
+
     CombinedWorkspace& workspace = context.Workspace;
     for (const MenuBarSurface* bar : {topBar.data(), bottomBar.data()}) {
         connect(bar, &MenuBarSurface::Clicked, this, [&workspace] {
@@ -123,6 +130,15 @@ void MainViewMenu::SetArea(const QRect& newArea) {
 void MainViewMenu::SetOpen(bool value) {
     isOpen = value;
     PlaceBars();
+}
+
+/// The arrow keys step and zoom. A button would also pass the focus on at each, until Space pressed who knows which.
+bool MainViewMenu::eventFilter(QObject*, QEvent* event) {
+    const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+    if (key < Qt::Key_Left || key > Qt::Key_Down)
+        return false;
+    event->ignore();
+    return true;
 }
 
 void MainViewMenu::PlaceBars() {

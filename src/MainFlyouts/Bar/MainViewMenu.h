@@ -27,6 +27,9 @@ public:
     /// The button that each flyout opens from.
     const std::map<MainFlyoutType, IconButton*>& GetMainFlyoutTargets() const { return flyoutTargets; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     struct ButtonRow;
 

@@ -44,7 +44,6 @@ QString FolderText(const CustomFile& file, ImageInfoFolderOption option) {
     }
 }
 
-/// The hours go on past a day.
 std::optional<int> CurrentIndex(const PhotoSession& session) {
     const std::optional<int> index = session.IsLoadingFiles() || session.IsOrderingFiles()
                                          ? session.EstimatedCurrentFileOrderedIndex()

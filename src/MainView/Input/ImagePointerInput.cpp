@@ -29,7 +29,13 @@ bool IsSideButton(Qt::MouseButton button) {
 
 ImagePointerInput::ImagePointerInput(CombinedWorkspace& workspace, QWidget& viewport, ImageTapHandler& taps,
                                      ImagePicker& picker)
-    : workspace(workspace), taps(taps), picker(picker), drag(workspace, viewport), wheel(workspace), pinch(viewport) {
+    : workspace(workspace),
+      viewport(viewport),
+      taps(taps),
+      picker(picker),
+      drag(workspace, viewport),
+      wheel(workspace),
+      pinch(viewport) {
     viewport.setMouseTracking(true);
     viewport.installEventFilter(this);
     connect(new IsPointerOverManager(viewport), &IsPointerOverManager::IsPointerOverChanged, this, [this](bool isOver) {
@@ -129,8 +135,9 @@ void ImagePointerInput::HandleRelease(const QMouseEvent& event) {
 }
 
 void ImagePointerInput::HandleTouchpadGesture(const QNativeGestureEvent& event) {
+    // Qt leaves the position of this event in the window's coordinates.
     if (event.gestureType() == Qt::ZoomNativeGesture)
-        drag.Pinch(1 + event.value(), FromQt(event.position()), {});
+        drag.Pinch(1 + event.value(), FromQt(viewport.mapFromGlobal(event.globalPosition())), {});
     else if (event.gestureType() == Qt::EndNativeGesture)
         drag.Cancel();
 }

@@ -40,6 +40,7 @@ private:
     std::optional<Press> EndPress();
 
     CombinedWorkspace& workspace;
+    QWidget& viewport;
     ImageTapHandler& taps;
     ImagePicker& picker;
     ImageDragHandler drag;

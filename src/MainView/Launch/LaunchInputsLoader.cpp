@@ -27,6 +27,16 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
     return items;
 }
 
+/// A mistyped name would otherwise give an empty window, and no word of why.
+std::optional<QString> NothingFoundMessage(const std::vector<LaunchInput>& inputs) {
+    const auto* first = inputs.empty() ? nullptr : std::get_if<std::filesystem::path>(&inputs.front());
+    if (!first || !ItemsOf(inputs).empty())
+        return std::nullopt;
+    return (inputs.size() == 1 ? "The file or folder could not be found.\n\n"
+                               : "None of the files and folders could be found. The first is:\n\n") +
+           ToDisplayText(*first);
+}
+
 QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::filesystem::path>& onNetwork) {
     const QString noun = inputCount == 1 ? "input" : "inputs";
     return "The " + noun + " provided may be on a network drive. If you did not choose the " + noun +
@@ -35,6 +45,10 @@ QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::fi
 }
 
 } // namespace
+
+QString UnreadableLaunchOptionsMessage(const QString& reason) {
+    return "The launch options could not be read.\n\n" + reason;
+}
 
 LaunchInputsLoader::LaunchInputsLoader(CombinedWorkspace& workspace, QObject& parent)
     : QObject(&parent), workspace(workspace) {}
@@ -48,14 +62,15 @@ Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunc
         } else {
             unified = std::get<AppUnifiedLaunchOptions>(std::move(options));
             unified->Inputs = co_await LookUpInputs(std::move(unified->Inputs));
+            failure = NothingFoundMessage(unified->Inputs);
         }
     } catch (const FileError& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
     } catch (const JsonError& error) {
-        failure = QString::fromUtf8(error.what());
+        failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
     }
     // The listing has begun before the session is said to have loaded, so the window is busy throughout.
-    const Task<> listing = unified ? List(std::move(*unified)) : Task<>();
+    const Task<> listing = unified && !failure ? List(std::move(*unified)) : Task<>();
     workspace.Session().SetIsLoadingSession(false);
     co_await listing;
     co_return failure;

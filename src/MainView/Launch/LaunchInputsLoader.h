@@ -11,11 +11,13 @@ namespace Vistaloom {
 
 class CombinedWorkspace;
 
+QString UnreadableLaunchOptionsMessage(const QString& reason);
+
 class LaunchInputsLoader : public QObject {
 public:
     LaunchInputsLoader(CombinedWorkspace& workspace, QObject& parent);
 
-    /// Gives the reason if the options cannot be read.
+    /// Gives what to tell the user if the options cannot be read, or none of the files that were opened is there.
     Task<std::optional<QString>> AddFilesToPhotoSession(AppLaunchOptions options);
 
 private:

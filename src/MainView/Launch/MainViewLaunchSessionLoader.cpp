@@ -42,13 +42,13 @@ Task<> MainViewLaunchSessionLoader::StartSession(AppLaunchOptions options) {
 
     std::optional<QString> failure;
     if (const auto* malformed = std::get_if<MalformedLaunchOptions>(&options)) {
-        failure = malformed->Reason;
+        failure = UnreadableLaunchOptionsMessage(malformed->Reason);
     } else if (hasInputs) {
         workspace.Navigation().SetPlayOnMediaLoaded(workspace.Session().SavedAppSettings().AutoPlayOnStartup);
         failure = co_await inputs.AddFilesToPhotoSession(std::move(options));
     }
     if (failure)
-        ShowError(&workspace, "The launch options could not be read.\n\n" + *failure);
+        ShowError(&workspace, *failure);
     if (failure || !hasInputs)
         co_await StartWithoutInputs();
 
