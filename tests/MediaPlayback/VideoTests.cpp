@@ -119,10 +119,10 @@ TEST_F(VideoPlayback, APortraitClipIsUprightAndFollowsTheLayout) {
 
 TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
     const auto subtitles =
-        Folder.Write("a.srt", "1\n00:00:00,000 --> 00:00:30,000\n<font color=\"#ff0000\">Hello <i>there</i></font>\n");
+        Folder.Write("a.srt", "1\n00:00:01,000 --> 00:00:30,000\n<font color=\"#ff0000\">Hello <i>there</i></font>\n");
     MakeNumberedClip("a.mkv", 5,
                      {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "1", "-map", "2",
-                      "-metadata:s:a:1", "title=Commentary"});
+                      "-metadata:s:a:1", "title=Commentary", "-g", "10"});
     const auto showsRedText = [&] {
         const QImage picture = Painted();
         const auto* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
@@ -137,6 +137,8 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
     OpenFolder();
     Workspace.Layout().Edit()->SetScale(5);
     ASSERT_TRUE(ShowsFrame(0));
+    Video().Player().Seek(std::chrono::seconds(4)); // Several key frames after the line began.
+    ASSERT_TRUE(ShowsFrame(40));
     EXPECT_EQ(Video().Player().Status().Tracks.size(), 3U) << "The file beside it is not loaded.";
 
     choose("Commentary");
@@ -145,8 +147,8 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
         EXPECT_FALSE(showsRedText());
         choose("Subtitle track 1");
-        Seek(NextFrame); // A paused player may read the line too late for the frame that it stands on.
         EXPECT_TRUE(WaitUntil(showsRedText));
+        EXPECT_EQ(ShownFrame(), 40);
         Screenshot(Window, "subtitles" + QString::number(static_cast<int>(method)));
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return !showsRedText(); }));

@@ -81,8 +81,8 @@ void MainImageVideoManager::UpdateMediaLayout() {
 QSize MainImageVideoManager::ChooseFrameSize(QSize stored) const {
     const QSizeF shown(stored.width() * std::hypot(storedToDevice.m11(), storedToDevice.m12()),
                        stored.height() * std::hypot(storedToDevice.m21(), storedToDevice.m22()));
-    // The player scales on its own threads, but always the whole picture. When most of that would be out of view, it
-    // is cheaper to take the picture as it is and have the painter enlarge the part that shows.
+    // The player scales off the interface thread, but always the whole picture. When most of that would be out of view,
+    // it is cheaper to take the picture as it is and have the painter enlarge the part that shows.
     const QSizeF container = ToQt(state.LayoutProperties->ContainerSize) * state.RawPixelsPerViewPixel;
     const bool isZoomedIn =
         shown.width() > stored.width() && shown.width() * shown.height() > 1.5 * container.width() * container.height();

@@ -16,6 +16,14 @@ QString YesOrNo(bool value) {
     return value ? "yes" : "no";
 }
 
+/// The core's scaler with threads takes ten times as long to set up for each size, and more work for each frame, so it
+/// is used only where one thread would not keep up with 60 frames a second.
+bool NeedsThreadsToScale(QSize from, QSize to) {
+    const auto megapixels = [](QSizeF size) { return size.width() * size.height() / 1e6; };
+    const double milliseconds = 0.5 * megapixels(from) + (from == to ? 0 : 2 * megapixels(to));
+    return milliseconds > 10;
+}
+
 } // namespace
 
 MediaPlayer::MediaPlayer() = default;
@@ -49,13 +57,14 @@ void MediaPlayer::Close() {
         return;
     engine->Stop();
     RunOnPool([windingDown = std::move(engine)] {});
+    scalesOnThreads = false;
     Reset();
 }
 
 void MediaPlayer::Reset() {
     status = {};
     frame = {};
-    isUnpaused = awaitsSubtitles = false;
+    isUnpaused = false;
     announcedPosition = {};
     Q_EMIT ContentChanged();
     Q_EMIT FrameChanged();
@@ -125,15 +134,17 @@ void MediaPlayer::SelectTrack(CustomTrackType type, std::optional<int> id) {
     if (!status.IsOpen)
         return;
     engine->Set(type == CustomTrackType::Audio ? "aid" : "sid", id ? QString::number(*id) : "no");
-    // A paused core does not go back for the line that is on now.
-    awaitsSubtitles = type == CustomTrackType::Caption && id && !isUnpaused && !status.IsAtEnd;
-    if (awaitsSubtitles)
-        Seek(status.Position);
+    if (type == CustomTrackType::Caption && id && !isUnpaused)
+        engine->CatchUpWithSubtitles();
 }
 
 void MediaPlayer::SetFrameSize(QSize size) {
-    if (engine)
-        engine->Frames().SetSize(size);
+    if (!engine)
+        return;
+    if (const bool wanted = NeedsThreadsToScale(status.Format.StoredSize, size);
+        std::exchange(scalesOnThreads, wanted) != wanted)
+        engine->Set("sws-allow-zimg", YesOrNo(wanted));
+    engine->Frames().SetSize(size);
 }
 
 void MediaPlayer::TakeNews() {
@@ -149,8 +160,6 @@ void MediaPlayer::TakeNews() {
 
 void MediaPlayer::TakeStatus(VideoStatus latest) {
     const VideoStatus before = std::exchange(status, std::move(latest));
-    if (std::exchange(awaitsSubtitles, false) && status.SubtitleText.isEmpty() && !isUnpaused)
-        engine->Seek(before.Position);
     const bool hasPlayedOut = status.IsAtEnd && isUnpaused;
     if (status.IsAtEnd || status.Failure)
         isUnpaused = false;

@@ -75,8 +75,7 @@ private:
     VideoStatus status;
     QImage frame;
     bool isUnpaused = false;
-    /// Subtitles have been switched on while paused, and may be read only after the frame has been shown.
-    bool awaitsSubtitles = false;
+    bool scalesOnThreads = false;
     TimeSpan announcedPosition;
 };
 

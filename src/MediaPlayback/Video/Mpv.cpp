@@ -25,6 +25,9 @@ constexpr std::pair<const char*, const char*> options[] = {
     {"access-references", "no"},
     {"ordered-chapters", "no"},
     {"demuxer", "lavf"},
+    // Without this, a seek just after a change of track may lose its key frame and land on the next one, or at the end.
+    {"demuxer-seekable-cache", "yes"},
+    {"demuxer-max-back-bytes", "0"},
 
     {"vo", "libmpv"},
     {"osd-level", "0"},
@@ -33,6 +36,7 @@ constexpr std::pair<const char*, const char*> options[] = {
     {"video-rotate", "no"},
     {"sws-scaler", "bilinear"},
     {"sws-fast", "yes"},
+    {"sws-allow-zimg", "no"}, // Until the frames are very large.
     {"zimg-scaler", "bilinear"},
     {"zimg-dither", "no"},
 

@@ -13,6 +13,8 @@ using Clock = std::chrono::steady_clock;
 
 /// A damaged file may never show the frame that was asked for. Later requests wait for it no longer than this.
 constexpr std::chrono::seconds longestMove{5};
+/// Subtitles are read along with the picture, so a line is found only by reading on from before it began.
+constexpr int longestSubtitleSeconds = 7;
 
 CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
     return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
@@ -47,6 +49,10 @@ public:
         case Action::StepForward:
             if (!mpv.Flag("eof-reached"))
                 Move({"frame-step"}, Awaited::Stepping);
+            return;
+        case Action::CatchUp:
+            if (!mpv.Flag("eof-reached"))
+                Move({"seek", "0", "relative+exact"}, Awaited::Seeking, longestSubtitleSeconds);
             return;
         case Action::Set: areTracksStale = true; return mpv.Set(request.Property, request.Value);
         }
@@ -94,7 +100,8 @@ private:
         awaited = Awaited::Opening;
     }
 
-    void Move(std::initializer_list<const char*> command, Awaited until) {
+    void Move(std::initializer_list<const char*> command, Awaited until, int secondsOfRunUp = 0) {
+        mpv.Set("hr-seek-demuxer-offset", std::to_string(secondsOfRunUp));
         if (status.IsOpen && mpv.Command(command)) {
             awaited = until;
             moveStart = Clock::now();
@@ -196,6 +203,10 @@ void VideoEngine::Seek(TimeSpan position) {
 
 void VideoEngine::Step(bool forward) {
     Send({forward ? Action::StepForward : Action::StepBack});
+}
+
+void VideoEngine::CatchUpWithSubtitles() {
+    Send({Action::CatchUp});
 }
 
 void VideoEngine::Set(const char* property, const QString& value) {

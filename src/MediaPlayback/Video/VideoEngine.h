@@ -26,13 +26,15 @@ public:
     void Open(const std::filesystem::path& file);
     void Seek(TimeSpan position);
     void Step(bool forward);
+    /// For a track that is switched on while paused: shows the same frame again, with the line that is on by now.
+    void CatchUpWithSubtitles();
     void Set(const char* property, const QString& value);
 
     std::optional<VideoStatus> TakeStatus();
     VideoFrameServer& Frames() { return frames; }
 
 private:
-    enum class Action { Open, Seek, StepForward, StepBack, Set };
+    enum class Action { Open, Seek, StepForward, StepBack, CatchUp, Set };
     struct Request {
         Action Kind;
         std::string Value = {};

@@ -73,10 +73,7 @@ CustomDeferral VideoFrameServer::Serve(Mpv& mpv) {
 
 void VideoFrameServer::SetSize(QSize newSize) {
     const std::lock_guard lock(mutex);
-    if (std::exchange(size, newSize) == newSize)
-        return;
-    needsRedraw = true;
-    if (invalidate)
+    if (std::exchange(size, newSize) != newSize && invalidate)
         invalidate();
 }
 
@@ -93,10 +90,10 @@ QImage VideoFrameServer::TakeFrame() {
 }
 
 void VideoFrameServer::Render(const MpvLibrary& library, mpv_render_context* context) {
-    const bool hasNewFrame = library.render_context_update(context) & MPV_RENDER_UPDATE_FRAME;
+    // It draws whether or not the core says that a frame is waiting: the core stops offering one that has not been
+    // taken within 200 ms, and if that was the last before a pause, the one before it would stay on the screen.
+    library.render_context_update(context);
     std::unique_lock lock(mutex);
-    if (!std::exchange(needsRedraw, false) && !hasNewFrame)
-        return;
     const QSize wanted = size;
     const std::uint64_t clearsBefore = clearCount;
     lock.unlock();

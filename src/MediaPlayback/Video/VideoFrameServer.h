@@ -42,7 +42,6 @@ private:
     std::mutex mutex;
     std::function<void()> invalidate;
     QSize size;
-    bool needsRedraw = false;
     std::uint64_t clearCount = 0;
     QImage frame;
 };
