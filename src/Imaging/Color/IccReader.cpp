@@ -103,8 +103,9 @@ std::optional<IccContents> ReadIccProfile(const QByteArray& bytes) {
     const Lcms::Profile profile = Lcms::Open(bytes);
     if (!profile)
         return std::nullopt;
-    const auto deviceClass = cmsGetDeviceClass(profile.get());
-    const auto colorSpace = cmsGetColorSpace(profile.get());
+    // A file's numbers may lie outside the range of the enumerations.
+    const std::uint32_t deviceClass = cmsGetDeviceClass(profile.get());
+    const std::uint32_t colorSpace = cmsGetColorSpace(profile.get());
     if (deviceClass == cmsSigLinkClass || deviceClass == cmsSigAbstractClass || deviceClass == cmsSigNamedColorClass ||
         (colorSpace != cmsSigRgbData && colorSpace != cmsSigGrayData && colorSpace != cmsSigCmykData))
         return std::nullopt;

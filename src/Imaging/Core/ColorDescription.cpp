@@ -12,7 +12,7 @@ namespace {
 using Profile = std::unique_ptr<void, decltype(&cmsCloseProfile)>;
 
 struct SpaceRow {
-    cmsColorSpaceSignature Signature;
+    std::uint32_t Signature;
     const char* Name;
 };
 
@@ -33,10 +33,12 @@ constexpr std::array<SpaceRow, 11> namedSpaces{{
 
 constexpr int colorCountOffset = static_cast<int>(ColorProfileColorSpaceType::Color2) - 2;
 
-ColorProfileColorSpaceType TypeOf(cmsColorSpaceSignature signature) {
+/// A file can hold any number here, also one that is outside the range of the enumeration.
+ColorProfileColorSpaceType TypeOf(std::uint32_t signature) {
     if (const auto row = std::ranges::find(namedSpaces, signature, &SpaceRow::Signature); row != namedSpaces.end())
         return static_cast<ColorProfileColorSpaceType>(row - namedSpaces.begin());
-    const int channels = cmsChannelsOfColorSpace(signature);
+    const int channels =
+        std::in_range<int>(signature) ? cmsChannelsOfColorSpace(static_cast<cmsColorSpaceSignature>(signature)) : 0;
     return channels >= 2 ? static_cast<ColorProfileColorSpaceType>(channels + colorCountOffset)
                          : ColorProfileColorSpaceType::Unknown;
 }

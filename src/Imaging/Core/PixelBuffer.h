@@ -21,10 +21,13 @@ public:
     /// loads need no special last step.
     static constexpr std::size_t Padding = 64;
 
+    /// The largest buffer for this machine. A picture is held twice while it is turned or handed over by a worker.
+    static std::size_t AllowedBytes();
+
     PixelBuffer() = default;
 
     /// Every byte starts as zero; a large buffer takes memory only as it is written. Throws `MediaLoadError` for a
-    /// size that is empty or too large.
+    /// size that is empty or too large, and for a large one while the other buffers hold most of the memory.
     PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha = AlphaMode::Opaque);
 
     PixelBuffer(PixelBuffer&&) noexcept = default;

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/SystemMemory.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
@@ -13,6 +14,8 @@
 #include <future>
 #include <random>
 
+#include <gmock/gmock.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +57,22 @@ TEST(BadInput, AbsurdSizesAreNotBelieved) {
               MakeTiff({{{side, side}, 1, 1, 8, {"data"}}})})
             EXPECT_EQ(ErrorOf([&] { Decode(file); }), Other) << file.substr(0, 3);
     }
+}
+
+TEST(BadInput, AFewFramesOnAnEnormousCanvasAreRefused) {
+    const std::string padding(100'000, '\0');
+    EXPECT_EQ(ErrorOf([&] { Decode(MakeGif().replace(6, 4, "\0\x24\0\x24"s) + padding); }), Other);
+}
+
+TEST(BadInput, EnormousPicturesCannotTakeAllTheMemoryBetweenThem) {
+    // Pixels that are never written cost nothing.
+    const QSize enormous(1 << 14, static_cast<int>(PixelBuffer::AllowedBytes() >> 16));
+    std::vector<PixelBuffer> held;
+    while (!ErrorOf([&] { held.emplace_back(enormous, PixelFormat::Bgra8); }))
+        ASSERT_LT(held.size() * held[0].ByteCount(), SystemMemory::Limit());
+    EXPECT_EQ(Quarters(*Decode(MakePng(TestCard({640, 480})))), "RGBY");
+    held.clear();
+    EXPECT_NO_THROW(PixelBuffer(enormous, PixelFormat::Bgra8));
 }
 
 TEST(BadInput, AFileThatShrinksGivesItsFirstRows) {
@@ -124,6 +143,39 @@ protected:
         return decode;
     }
 
+    static std::string FailureOf(const std::string& file) try {
+        Decode(file);
+        return {};
+    } catch (const MediaLoadError& error) {
+        return error.what();
+    }
+
+    /// The file must be slow to decode and take memory as it goes, so that the worker can be caught with it.
+    std::future<std::string> FreezeWhileDecoding(const std::string& file) {
+        Decode(tiff);
+        worker = Running().at(0);
+        const auto residentBytes = [&] {
+            std::size_t total = 0, resident = 0;
+            std::ifstream("/proc/" + std::to_string(worker) + "/statm") >> total >> resident;
+            return resident * getpagesize();
+        };
+        const std::size_t whileDecoding = residentBytes() + (8 << 20);
+        auto failure = std::async(std::launch::async, FailureOf, file);
+        while (residentBytes() < whileDecoding) {
+            if (failure.wait_for(std::chrono::milliseconds(1)) == std::future_status::ready)
+                return failure;
+        }
+        kill(worker, SIGSTOP);
+        return failure;
+    }
+
+    /// It is allowed the least time, and takes a gigabyte.
+    static std::string OnePixelInAHugeTile() {
+        constexpr std::uint16_t tileWidth = 322, tileLength = 323;
+        const auto side = TiffBuilder::Shorts({8192});
+        return MakeTiff({{{1, 1}, 2, 4, 32, {"data"}, {{tileWidth, side}, {tileLength, side}}}});
+    }
+
     const std::string tiff = MakeTiff({TestCardPage({8, 8})});
     BasicCancellationObject cancellation;
     pid_t worker = 0;
@@ -148,24 +200,33 @@ TEST_F(Workers, OneThatDiesBeforeItTakesAFileCostsNoFile) {
 }
 
 TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
-    // Slow to decode, so that the worker can be caught with it.
-    const std::string slow = MakeTiff({{{8000, 8000}, 1, 1, 2, {std::string(16'000'000, 'x')}}});
-    Decode(tiff);
-    worker = Running().at(0);
-    const auto residentBytes = [&] {
-        std::size_t total = 0, resident = 0;
-        std::ifstream("/proc/" + std::to_string(worker) + "/statm") >> total >> resident;
-        return resident * getpagesize();
-    };
-    const std::size_t whileDecoding = residentBytes() + (8 << 20);
-    auto decode = std::async(std::launch::async, [&] { return ErrorOf([&] { Decode(slow); }); });
-    while (residentBytes() < whileDecoding)
-        ASSERT_EQ(decode.wait_for(std::chrono::milliseconds(1)), std::future_status::timeout);
-    kill(worker, SIGSTOP);
+    auto decode = FreezeWhileDecoding(MakeTiff({{{8000, 8000}, 1, 1, 2, {std::string(16'000'000, 'x')}}}));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
     kill(worker, SIGKILL);
-    EXPECT_EQ(decode.get(), Other);
+    EXPECT_THAT(decode.get(), testing::HasSubstr("stopped"));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+}
+
+TEST_F(Workers, OneThatHangsIsGivenUp) {
+    EXPECT_THAT(FreezeWhileDecoding(OnePixelInAHugeTile()).get(), testing::HasSubstr("too long"));
+    EXPECT_TRUE(WaitUntil([] { return Running().empty(); }));
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+}
+
+TEST_F(Workers, OneThatReachesItsMemoryLimitFailsThatFileAndGoesOn) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "Workers have no memory limit under the address sanitizer.";
+#endif
+    Decode(tiff);
+    worker = Running().at(0);
+    rlimit memory{};
+    ASSERT_EQ(prlimit(worker, RLIMIT_DATA, nullptr, &memory), 0);
+    EXPECT_NE(memory.rlim_max, RLIM_INFINITY);
+    memory.rlim_cur = 512 << 20;
+    ASSERT_EQ(prlimit(worker, RLIMIT_DATA, &memory, nullptr), 0);
+    EXPECT_THAT(FailureOf(OnePixelInAHugeTile()), testing::HasSubstr("too large"));
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+    EXPECT_EQ(Running(), std::vector{worker});
 }
 
 TEST_F(Workers, CancellingKillsOne) {

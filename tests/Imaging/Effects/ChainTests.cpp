@@ -11,6 +11,7 @@
 #include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Effects/Graph/EffectTileCache.h"
 #include "Imaging/Render/ImageCanvasProcessingCache.h"
+#include "Platform/UnhandledException.h"
 
 #include <QCryptographicHash>
 
@@ -140,9 +141,24 @@ TEST(EffectChain, MasksAndBlursDoNotMultiplyTheWork) {
     EXPECT_LT(CountReads(chain, cache, {140, 140}), 4 * 140 * 140);
 }
 
-TEST(EffectChain, AnEndlessChainFailsInsteadOfCrashing) {
-    EXPECT_THROW(Render(Flat({0, 0, 0, 1}), Group(std::vector<EffectDataPtr>(50'000, Make<InvertEffectData>()))),
-                 std::length_error);
+TEST(EffectChain, TheLongestChainFitsOnTheStackOfAnyThread) {
+    const auto effects = Group(std::vector<EffectDataPtr>(4000, Make<InvertEffectData>()));
+    EXPECT_THAT(PixelAt(Render(Flat({1, 0, 0, 1}, {1100, 2}), effects), 1099, 1), IsColor({1, 0, 0, 1}));
+}
+
+TEST(EffectChain, AnEndlessChainFailsAnExportAndLeavesTheViewBareButInPlace) {
+    const auto image = Picture({2, 1}, [](int x, int) { return Rgba{float(x), 0, 0, 1}; });
+    auto options = ExactOptions({Group(std::vector<EffectDataPtr>(50'001, Make<InvertEffectData>()))});
+    EXPECT_THROW(Render(image, options), std::length_error);
+
+    static int reports = 0;
+    SetUnhandledExceptionHandler([](const std::exception_ptr&) { ++reports; });
+    options.ProcessingTarget = ImageProcessingTarget::Display;
+    const Matrix3x2 turnedAndEnlarged{0, 4, -4, 0, 4, 0};
+    const QImage shown = RenderImage(image, options, turnedAndEnlarged, {0, 0, 4, 8}).Image;
+    EXPECT_EQ(shown.pixel(3, 0), qRgb(0, 0, 0));
+    EXPECT_EQ(shown.pixel(0, 7), qRgb(255, 0, 0));
+    EXPECT_EQ(reports, 1);
 }
 
 TEST(EffectChain, TheCacheKeepsToItsBudget) {

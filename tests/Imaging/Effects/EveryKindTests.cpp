@@ -103,14 +103,14 @@ const std::map<std::string_view, Values> conditions{
     {"TextureScaledSize", {{"TextureSizeMode", 1}}},
     {"SourceColorProfileFile", {{"SourceColorSpace", Custom}}},
     {"TargetColorProfileFile", {{"TargetColorSpace", Custom}}},
+    {"SourceRenderingIntent", {{"TargetColorSpace", BuiltIn(BuiltInColorSpaceSetting::AgfaSwopStandard)}}},
     {"TargetRenderingIntent", {{"TargetColorSpace", BuiltIn(BuiltInColorSpaceSetting::AgfaSwopStandard)}}},
     {"BlackPointCompensation", {{"TargetColorSpace", BuiltIn(BuiltInColorSpaceSetting::AgfaSwopStandard)}}},
 };
 
-/// These do not show here: a name, the precision of a measurement and what needs an HDR display (see KernelTests), and
-/// an intent that only matters for a source profile made of tables.
+/// These do not show here: a name, the precision of a measurement and what needs an HDR display (see KernelTests).
 const std::set<std::string_view> unseen{"BuiltInTextureKey", "ToneMappingPrecision", "HdrToneMappingPrecision",
-                                        "DisableBuiltInWhiteLevelScale", "SourceRenderingIntent"};
+                                        "DisableBuiltInWhiteLevelScale"};
 
 void Assign(IEffectData& effect, const std::map<std::string_view, Values>& table, std::string_view row) {
     if (const auto found = table.find(row); found != table.end())

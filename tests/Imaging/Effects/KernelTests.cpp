@@ -132,9 +132,21 @@ TEST(Kernels, ToneMappingBringsTheMeasuredPeakToWhite) {
     // Only a precise measurement sees a small highlight at its height.
     const auto spark = Picture({2048, 8}, [](int x, int) { return Gray(x == 1000 ? 1 : 0.6F); });
     toneMap->InputLuminanceMode = HdrToneMapInputLuminanceMode::Current;
-    const float approximate = top(spark).R;
-    toneMap->ToneMappingPrecision = HdrToneMappingPrecision::Precise;
-    EXPECT_LT(top(spark).R, approximate - 0.01);
+    const auto compress = [](auto& e) {
+        e.TargetColorSpace.BuiltInColorSpace = BuiltInColorSpaceSetting::Srgb;
+        e.HdrToneMapping = HdrToneMappingOption::ReinhardExtended;
+    };
+    const auto convert = Make<GeneralColorManagementEffectData>(compress);
+    const auto proof = Make<SoftProofingEffectData>(compress);
+    const std::pair<EffectDataPtr, HdrToneMappingPrecision&> measuring[] = {{toneMap, toneMap->ToneMappingPrecision},
+                                                                            {convert, convert->HdrToneMappingPrecision},
+                                                                            {proof, proof->HdrToneMappingPrecision}};
+    for (const auto& [effect, precision] : measuring) {
+        const float approximate = PixelAt(Render(spark, ExactOptions({brighten, effect})), 0, 0).R;
+        precision = HdrToneMappingPrecision::Precise;
+        EXPECT_LT(PixelAt(Render(spark, ExactOptions({brighten, effect})), 0, 0).R, approximate - 0.01)
+            << effect->Descriptor().Kind;
+    }
 }
 
 TEST(Kernels, ColorManagementConvertsOrAssigns) {

@@ -24,6 +24,19 @@ QByteArray InstalledProfile(const char* name) {
     return file.readAll();
 }
 
+/// A matrix profile sampled into a table, as those of scanners and cameras are. It has no way back from colours.
+QByteArray AsTable(const QByteArray& matrixProfile) {
+    const Lcms::Profile lab(cmsCreateLab4Profile(nullptr));
+    const Lcms::Transform toLab(cmsCreateTransform(Lcms::Open(matrixProfile).get(), TYPE_RGB_16, lab.get(), TYPE_Lab_16,
+                                                   INTENT_PERCEPTUAL, cmsFLAGS_FORCE_CLUT));
+    const Lcms::Profile table(cmsTransform2DeviceLink(toLab.get(), 4.3, cmsFLAGS_GUESSDEVICECLASS));
+    cmsUInt32Number size = 0;
+    cmsSaveProfileToMem(table.get(), nullptr, &size);
+    QByteArray bytes(size, '\0');
+    EXPECT_TRUE(cmsSaveProfileToMem(table.get(), bytes.data(), &size));
+    return bytes;
+}
+
 /// Dark on the left, SDR white in the middle, and eight times that on the right.
 ImagePyramidPtr HdrSteps() {
     return MakeImage({3, 1},
@@ -45,6 +58,7 @@ TEST(ColorManagement, AgreesWithLittleCms) {
         {PixelFormat::Bgra8, TYPE_BGRA_8, InstalledProfile("rommrgb.icc"), srgb},
         {PixelFormat::Bgra8, TYPE_BGRA_8, InstalledProfile("srgb.icc"), Profile(Space::DisplayP3G22)->IccBytes()},
         {PixelFormat::Rgba16, TYPE_RGBA_16, Profile(Space::Bt2020G22)->IccBytes(), srgb},
+        {PixelFormat::Bgra8, TYPE_BGRA_8, AsTable(InstalledProfile("a98.icc")), srgb},
         {PixelFormat::Gray8, TYPE_GRAY_8, InstalledProfile("sgray.icc"), srgb},
         {PixelFormat::Gray16, TYPE_GRAY_16, InstalledProfile("default_gray.icc"), srgb},
         {PixelFormat::Cmyk8, TYPE_CMYK_8, InstalledProfile("default_cmyk.icc"), srgb},
@@ -56,7 +70,7 @@ TEST(ColorManagement, AgreesWithLittleCms) {
         QImage expected(100, 100, QImage::Format_ARGB32_Premultiplied);
         expected.fill(Qt::black);
         // Its own short cuts for curves and matrices are off by more than ours.
-        const cmsUInt32Number flags = ColorModelOf(test.Format) == ColorModel::Cmyk ? 0 : cmsFLAGS_NOOPTIMIZE;
+        const cmsUInt32Number flags = ColorProfile::LoadFromBuffer(test.Input)->Matrix() ? cmsFLAGS_NOOPTIMIZE : 0;
         const Lcms::Transform transform(cmsCreateTransform(Lcms::Open(test.Input).get(), test.LcmsFormat,
                                                            Lcms::Open(test.Display).get(), TYPE_BGRA_8,
                                                            INTENT_PERCEPTUAL, flags));
@@ -70,6 +84,13 @@ TEST(ColorManagement, AgreesWithLittleCms) {
     }
 }
 
+TEST(ColorManagement, ADisplayProfileThatCannotBeWrittenToCountsAsSrgb) {
+    const auto image = MakeImage({16, 16}, Speckles, {.Color = Tagged(Space::DisplayP3G22)});
+    const auto scanner = ColorProfile::LoadFromBuffer(AsTable(InstalledProfile("a98.icc")));
+    ASSERT_TRUE(scanner);
+    EXPECT_EQ(LargestDifference(RenderWhole(image, {.DisplayColorProfile = scanner}), RenderWhole(image)), 0);
+}
+
 TEST(ColorManagement, AnotherMakersSrgbNeedsNoTransform) {
     EXPECT_TRUE(ColorProfile::LoadFromBuffer(InstalledProfile("srgb.icc"))->IsEquivalentTo(*ColorProfile::Srgb()));
 }
@@ -81,6 +102,8 @@ TEST(ColorManagement, TheInputProfileFallsBackAsTheOptionsSay) {
     overridden.ExtraData = std::make_shared<ExtraProcessingEffectData>();
     overridden.ExtraData->OverrideInputColorSpace = p3;
     const auto damaged = ColorDescription::FromIccProfile(Tagged(Space::AdobeRgb).IccProfile.left(300));
+    const auto unheardOf =
+        ColorDescription::FromIccProfile(Tagged(Space::AdobeRgb).IccProfile.replace(16, 4, "\xFF\xFF\xFF\xFF"));
     const auto gray = ColorDescription::FromIccProfile(ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes());
     const struct {
         FrameOptions Frame;
@@ -88,6 +111,7 @@ TEST(ColorManagement, TheInputProfileFallsBackAsTheOptionsSay) {
         ColorProfilePtr Expected;
     } cases[] = {
         {{.Color = Tagged(Space::AdobeRgb)}, {.InputImageFallbackColorSpace = p3}, Profile(Space::AdobeRgb)},
+        {{.Color = unheardOf}, {.RequireEmbeddedProfileMatchesPixelFormat = false}, ColorProfile::Srgb()},
         {{.Color = Tagged(Space::AdobeRgb)}, {.InputImageUseEmbeddedProfile = false}, Profile(Space::Srgb)},
         {{.Color = Tagged(Space::AdobeRgb)},
          {.Effects = EffectSnapshot::Take(&overridden), .AreEffectsEnabled = false},

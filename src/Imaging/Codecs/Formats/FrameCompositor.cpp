@@ -12,6 +12,13 @@ using enum AnimationFrame::Disposal;
 constexpr std::size_t checkpointBytes = 32 << 20;
 constexpr std::size_t mostCheckpoints = 16;
 
+/// Playing holds five copies of the canvas, and neither it nor a frame need cost the file more than a few bytes.
+void CheckPlayable(QSize size) {
+    constexpr std::int64_t mostPixels = 1 << 26;
+    if (std::int64_t{size.width()} * size.height() > mostPixels)
+        throw MediaLoadError::TooLarge();
+}
+
 /// Source-over, for straight alpha.
 void BlendRow(const std::uint8_t* source, std::uint8_t* target, int width) {
     for (int x = 0; x < width; ++x, source += 4, target += 4) {
@@ -73,6 +80,11 @@ void FrameCompositor::StartNear(std::uint32_t index) {
     }
 }
 
+PixelBuffer FrameCompositor::ReadPlayable(std::uint32_t index, const CancellationToken& cancellation) const {
+    CheckPlayable(frames[index].Area.size());
+    return readFrame(index, cancellation);
+}
+
 void FrameCompositor::Advance() {
     const PixelBuffer pixels = std::exchange(nextPixels, {});
     const AnimationFrame& frame = frames[next++];
@@ -86,6 +98,7 @@ PixelBuffer FrameCompositor::Compose(std::uint32_t index, const CancellationToke
     if (frames.size() == 1 && frames[0].Area == QRect({}, canvasSize))
         return readFrame(0, cancellation);
 
+    CheckPlayable(canvasSize);
     StartNear(index);
     const std::size_t spacing =
         frames.size() / (std::min(checkpointBytes / canvas.ByteCount(), mostCheckpoints) + 1) + 1;
@@ -93,7 +106,7 @@ PixelBuffer FrameCompositor::Compose(std::uint32_t index, const CancellationToke
         cancellation.ThrowIfCancellationRequested();
         try {
             if (frames[next].Afterwards == Keep && nextPixels.IsEmpty())
-                nextPixels = readFrame(next, cancellation);
+                nextPixels = ReadPlayable(next, cancellation);
         } catch (const MediaLoadError&) {
             // The later frames are still worth seeing.
         }
@@ -103,7 +116,7 @@ PixelBuffer FrameCompositor::Compose(std::uint32_t index, const CancellationToke
     }
 
     if (nextPixels.IsEmpty())
-        nextPixels = readFrame(index, cancellation);
+        nextPixels = ReadPlayable(index, cancellation);
     PixelBuffer shown = canvas.Clone();
     Draw(frames[index], nextPixels, shown);
     return shown;

@@ -43,6 +43,7 @@ public:
 private:
     void StartNear(std::uint32_t index);
     bool HidesWhatCameBefore(std::uint32_t index) const;
+    PixelBuffer ReadPlayable(std::uint32_t index, const CancellationToken& cancellation) const;
     void Advance();
 
     QSize canvasSize;

@@ -7,6 +7,8 @@
 #include <cstdio>
 
 #include <jpeglib.h>
+// It needs the version that the other header defines.
+#include <jerror.h>
 
 namespace Vistaloom {
 namespace {
@@ -32,6 +34,8 @@ constexpr bool HasPayload(std::uint8_t marker) {
 jpeg_error_mgr* ThrowingJpegErrors(jpeg_error_mgr& manager) {
     jpeg_std_error(&manager);
     manager.error_exit = [](j_common_ptr codec) {
+        if (codec->err->msg_code == JERR_NO_BACKING_STORE || codec->err->msg_code == JERR_OUT_OF_MEMORY)
+            throw MediaLoadError::TooLarge();
         char message[JMSG_LENGTH_MAX] = {};
         codec->err->format_message(codec, message);
         throw MediaLoadError::Damaged(message);
@@ -47,7 +51,8 @@ public:
         : jpeg_decompress_struct{}, stream(input), cancellation(cancellation) {
         err = ThrowingJpegErrors(errors);
         jpeg_create_decompress(this);
-        mem->max_memory_to_use = static_cast<long>(PixelBuffer::MaxBytes);
+        // A progressive file is held whole, as coefficients, however small the wanted size.
+        mem->max_memory_to_use = static_cast<long>(PixelBuffer::AllowedBytes());
 
         source.init_source = source.term_source = [](j_decompress_ptr) {};
         source.fill_input_buffer = [](j_decompress_ptr self) -> boolean { return Of(self).Fill(); };

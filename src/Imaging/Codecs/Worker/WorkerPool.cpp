@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Imaging/Render/ParallelFor.h"
 
 #include <QScopeGuard>
 
@@ -125,11 +126,11 @@ PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply, c
     PixelBuffer pixels(reply.PixelSize, reply.Pixels, reply.Alpha);
     if (source.Size() != pixels.ByteCount())
         throw DecoderFailed();
-    constexpr std::size_t pieceSize = 4 << 20;
-    for (std::size_t at = 0; at < pixels.ByteCount(); at += pieceSize) {
-        cancellation.ThrowIfCancellationRequested();
+    constexpr std::size_t pieceSize = 2 << 20;
+    ParallelFor((pixels.ByteCount() + pieceSize - 1) / pieceSize, cancellation, [&](std::size_t piece) {
+        const std::size_t at = piece * pieceSize;
         source.ReadAt(at, {pixels.Row(0) + at, std::min(pieceSize, pixels.ByteCount() - at)});
-    }
+    });
     return pixels;
 }
 

@@ -30,9 +30,11 @@ void Realize(const Data& effect, EffectGraph& graph) {
         // The chain holds RGB: it cannot be read as anything else, and comes back from a grey or CMYK target.
         auto conversion = ColorConversion::Of(effect, isRgb(source) ? source : graph.WorkingSpace(), target);
         conversion.SourceIntent = effect.SourceRenderingIntent;
-        conversion.TargetIntent = effect.TargetRenderingIntent;
+        // On the way into its own linear light a matrix space has nothing for an intent to decide.
+        const bool followsSource = effect.TargetRenderingIntent == CustomRenderingIntentOption::Auto;
+        conversion.TargetIntent = followsSource ? effect.SourceRenderingIntent : effect.TargetRenderingIntent;
         if (!isRgb(target))
-            conversion.ReturnIntent = effect.TargetRenderingIntent;
+            conversion.ReturnIntent = conversion.TargetIntent;
         const bool updates = isRgb(target) && effect.ShouldUpdateImageProcessingColorSpace;
         graph.SetImage(ConvertImage(graph, conversion), updates ? target : graph.WorkingSpace());
     }
