@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace Vistaloom {
 
 Separator::Separator(Qt::Orientation orientation, QWidget* parent) : QWidget(parent) {
@@ -16,7 +18,14 @@ QSize Separator::sizeHint() const {
 }
 
 void Separator::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(contentsRect(), Theme::Colors(*this).Line);
+    // Whole device pixels, or at a fractional scale its thickness would depend on where it lies.
+    const double thickness = std::max(1.0, std::floor(devicePixelRatioF())) / devicePixelRatioF();
+    QRectF line = contentsRect();
+    if (line.width() > line.height())
+        line.setHeight(thickness);
+    else
+        line.setWidth(thickness);
+    QPainter(this).fillRect(line, Theme::Colors(*this).Line);
 }
 
 } // namespace Vistaloom

@@ -61,6 +61,9 @@ void PanelBase::Open() {
         return;
     show();
     raise();
+    // So that Tab goes on into the panel. The shortcuts stay on, and no control or dialog loses the focus to it.
+    if (const QWidget* focused = window()->focusWidget(); !focused || focused->isAncestorOf(this))
+        setFocus(Qt::OtherFocusReason);
     OnOpened();
 }
 

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -194,6 +195,18 @@ bool ChangesOnWheel(const QObject* object) {
            qobject_cast<const QSlider*>(object);
 }
 
+bool ChangesOnTyping(const QWidget* widget) {
+    return widget->testAttribute(Qt::WA_InputMethodEnabled) || qobject_cast<const QComboBox*>(widget);
+}
+
+/// Qt types the letter of Alt+S as if Alt were not held. AltGr is another modifier.
+bool IsAltShortcut(const QEvent& event) {
+    if (event.type() != QEvent::KeyPress)
+        return false;
+    const auto& key = static_cast<const QKeyEvent&>(event);
+    return key.modifiers() & Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
+}
+
 bool IsCommandButton(const QObject* object) {
     return qobject_cast<const QPushButton*>(object) || qobject_cast<const QToolButton*>(object);
 }
@@ -204,28 +217,33 @@ Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
 
 void Style::polish(QWidget* widget) {
     QProxyStyle::polish(widget);
-    if (widget->windowType() == Qt::Popup)
-        widget->setAttribute(Qt::WA_WindowPropagation); // Menus and drop-down lists follow their window's theme.
+    // Menus, drop-down lists and Qt's file dialog follow their window's theme.
+    if (widget->windowType() == Qt::Popup || qobject_cast<QDialog*>(widget)) {
+        widget->setAttribute(Qt::WA_WindowPropagation);
+        widget->setPalette({}); // It has inherited nothing so far.
+    }
     if (auto* view = qobject_cast<QAbstractItemView*>(widget))
         view->viewport()->setAttribute(Qt::WA_Hover);
     if (ChangesOnWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
         widget->setFocusPolicy(Qt::StrongFocus);
-    if (ChangesOnWheel(widget) || qobject_cast<QAbstractButton*>(widget))
+    if (ChangesOnWheel(widget) || ChangesOnTyping(widget) || qobject_cast<QAbstractButton*>(widget))
         widget->installEventFilter(this);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent, false); // Only the thumb is drawn.
 }
 
 bool Style::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Wheel && ChangesOnWheel(watched)) {
+    auto* widget = static_cast<QWidget*>(watched);
+    if ((event->type() == QEvent::Wheel && ChangesOnWheel(widget)) ||
+        (IsAltShortcut(*event) && ChangesOnTyping(widget))) {
         event->ignore(); // So that it travels on to the page.
         return true;
     }
     if (event->type() == QEvent::MouseButtonPress) {
-        QWidget* window = static_cast<QWidget*>(watched)->window();
+        QWidget* window = widget->window();
         window->setAttribute(Qt::WA_KeyboardFocusChange, false);
         // Still focused, so the button takes no focus itself. Its command must see what was typed.
-        if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && watched->parent() != textBox)
+        if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && !textBox->isAncestorOf(widget))
             textBox->clearFocus();
     }
     if (event->type() == QEvent::KeyPress && IsCommandButton(watched)) {
@@ -278,6 +296,11 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
         DrawButtonBox(*button, *painter);
         return DrawButtonLabel(*button, *painter);
     }
+    // Qt would ask for the icon as a pixmap, which cannot know the window's theme.
+    if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
+        tool && element == CE_ToolButtonLabel && !tool->icon.isNull())
+        return tool->icon.paint(painter, alignedRect(Qt::LeftToRight, Qt::AlignCenter, tool->iconSize, tool->rect),
+                                Qt::AlignCenter, Look(*tool).IsEnabled ? QIcon::Normal : QIcon::Disabled);
     if (const auto* combo = qstyleoption_cast<const QStyleOptionComboBox*>(option);
         combo && element == CE_ComboBoxLabel)
         return DrawComboBoxLabel(*combo, subControlRect(CC_ComboBox, combo, SC_ComboBoxEditField, widget), *painter);
@@ -303,6 +326,18 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
     QProxyStyle::drawComplexControl(control, option, painter, widget);
 }
 
+QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+    switch (icon) { // Those of Qt's file dialog, which stands in where the desktop offers none.
+    case SP_ArrowBack: return ToQIcon("arrow-left"_icon);
+    case SP_ArrowForward: return ToQIcon("arrow-right"_icon);
+    case SP_FileDialogToParent: return ToQIcon("arrow-up"_icon);
+    case SP_FileDialogNewFolder: return ToQIcon("folder-plus"_icon);
+    case SP_FileDialogListView: return ToQIcon("grid"_icon);
+    case SP_FileDialogDetailedView: return ToQIcon("list-ul"_icon);
+    default: return QProxyStyle::standardIcon(icon, option, widget);
+    }
+}
+
 int Style::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const {
     switch (metric) {
     case PM_IndicatorWidth:
@@ -316,10 +351,11 @@ int Style::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWi
     case PM_LayoutLeftMargin:
     case PM_LayoutTopMargin:
     case PM_LayoutRightMargin:
-    case PM_LayoutBottomMargin:
+    case PM_LayoutBottomMargin: return qobject_cast<const QDialog*>(widget) ? Theme::CardMargin : 0;
     case PM_ButtonShiftHorizontal:
     case PM_ButtonShiftVertical: return 0;
     case PM_ButtonIconSize:
+    case PM_ListViewIconSize:
     case PM_SmallIconSize: return Theme::Scaled(Theme::IconSize);
     case PM_ScrollBarExtent: return scrollBarExtent;
     case PM_ToolTipLabelFrameWidth: return 5;

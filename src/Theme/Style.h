@@ -2,8 +2,8 @@
 //
 // A QPushButton has three variants: setDefault(true) fills it with the accent colour, setFlat(true) drops its box, and
 // a checked one has an accent border. The style also keeps some habits the same everywhere: Enter presses the focused
-// button, pressing any button commits the text box being edited, and the wheel scrolls the page instead of changing the
-// box under the pointer.
+// button, pressing any button commits the text box being edited, the wheel scrolls the page instead of changing the
+// box under the pointer, and an Alt shortcut types nothing.
 #pragma once
 
 #include <QProxyStyle>
@@ -24,6 +24,7 @@ public:
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget) const override;
 
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override;
     int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override;
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* result) const override;

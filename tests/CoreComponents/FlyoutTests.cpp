@@ -1,6 +1,7 @@
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/TextBox.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
@@ -114,6 +115,16 @@ TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {
     inner.ShowAt(*menu);
     flyout->Hide();
     EXPECT_FALSE(inner.IsOpen());
+}
+
+TEST_F(Flyouts, TheCommitThatClosingCausesMayDestroyTheFlyout) {
+    auto* box = new TextBox;
+    const QPointer editor = new CustomFlyout(box, &window);
+    QObject::connect(box, &TextBox::Committed, &window, [&] { delete editor; });
+    editor->ShowAt(button);
+    Type(*box, "7");
+    editor->Hide();
+    EXPECT_FALSE(editor);
 }
 
 TEST(FlyoutPlacement, TurnsToTheSideWithRoomAndStaysInside) {

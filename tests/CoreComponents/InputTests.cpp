@@ -89,3 +89,17 @@ TEST(CheckBox, WrapsLongTextAndTakesNoMnemonic) {
     Click(box);
     EXPECT_TRUE(box.isChecked());
 }
+
+TEST(AltShortcuts, ChangeNeitherTheTextBoxNorTheListThatHasTheFocus) {
+    TestWindow window;
+    auto& box = window.Add(new QLineEdit);
+    auto& list = window.Add(new OptionComboBox<int>({{1, "Black"}, {2, "Silver"}}));
+    for (const Qt::KeyboardModifier modifier : {Qt::AltModifier, Qt::NoModifier}) {
+        for (QWidget* control : QWidgetList{&box, &list}) {
+            control->setFocus();
+            PressKey(window, Qt::Key_S, modifier);
+        }
+        EXPECT_EQ(box.text(), modifier ? "" : "s");
+        EXPECT_EQ(list.Value(), modifier ? 1 : 2);
+    }
+}

@@ -58,6 +58,17 @@ TEST_F(Panels, ClosingCommitsTheTextBoxAndReleasesTheKeys) {
     EXPECT_EQ(closed.size(), 2);
 }
 
+TEST_F(Panels, OpeningTakesTheFocusOnlyFromTheWindowItself) {
+    auto& outside = window.Add(new NumberBox);
+    for (QWidget* focused : QWidgetList{&window, &outside}) {
+        panel->Close();
+        focused->setFocus();
+        panel->Open();
+        EXPECT_EQ(panel->hasFocus(), focused == &window);
+        EXPECT_FALSE(window.UI.Keys.IsDeferred());
+    }
+}
+
 TEST_F(Panels, OnlyTheUsersPinCountsAsSet) {
     panel->SetIsPinned(true, {});
     EXPECT_FALSE(panel->HasSetIsPinned());

@@ -148,6 +148,17 @@ TEST_F(SettingsStore, AChosenFolderGetsATokenAndGivesUpTheOldOne) {
     EXPECT_EQ(TokenCount(), 0);
 }
 
+TEST_F(SettingsStore, AFolderThatGotNoTokenIsSavedLater) {
+    MakeUnreadable("access-list.json");
+    Await(Edit(
+        [&](AppSettings& settings) { settings.DefaultExportFolder.Choose(StorageFolder::FromPath(folder.Path())); }));
+    EXPECT_FALSE(NextRun().DefaultExportFolder.HasValue());
+
+    remove(DataFile("access-list.json"));
+    Await(manager.SaveIfNeeded());
+    EXPECT_TRUE(NextRun().DefaultExportFolder.HasValue());
+}
+
 TEST_F(SettingsStore, RemembersTheLastOpenedFileWhenAskedTo) {
     const LastOpenedItem opened{StorageFolder::FromPath(folder.Path()), true,
                                 StorageFile::FromPath(folder.Write("a.jpg"))};

@@ -56,13 +56,15 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
 }
 
 void WindowLayer::Dismiss() {
+    const QPointer self(this); // A text box commits as it loses the focus, and its owner may do anything.
     if (QWidget* focused = window()->focusWidget(); IsWithin(focused, *this)) {
         if (previousFocus && previousFocus->isVisible() && previousFocus->isEnabled())
             previousFocus->setFocus(Qt::OtherFocusReason);
         else
             focused->clearFocus();
     }
-    hide();
+    if (self)
+        hide();
 }
 
 void WindowLayer::Arrange() {

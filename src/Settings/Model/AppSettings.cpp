@@ -1,5 +1,6 @@
 #include "Settings/Model/AppSettings.h"
 
+#include "Settings/Model/StartupItems.h"
 #include "Settings/Tables/SettingsTable.h"
 
 namespace Vistaloom {
@@ -21,12 +22,11 @@ auto RememberedItemsOf(Settings& settings) {
 bool IsStartupEqual(const AppSettings& a, const AppSettings& b) {
     if (a.StartupOption != b.StartupOption)
         return false;
-    const bool usesFile = a.StartupOption == StartupOption::ShowSpecifiedFileInSpecifiedFolder;
-    if (!usesFile && a.StartupOption != StartupOption::ShowFirstFileInSpecifiedFolder)
+    if (!UsesStartupFolder(a))
         return true;
     return a.StartupFolder.IsSameChoice(b.StartupFolder) &&
            a.StartupFolderIncludeSubfolders == b.StartupFolderIncludeSubfolders &&
-           (!usesFile || a.StartupFile.IsSameChoice(b.StartupFile));
+           (!UsesStartupFile(a) || a.StartupFile.IsSameChoice(b.StartupFile));
 }
 
 } // namespace

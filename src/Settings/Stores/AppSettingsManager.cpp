@@ -148,8 +148,9 @@ Task<> AppSettingsManager::AssignTokens() {
     const QStringList added = co_await tokens.Add(items);
     for (qsizetype i = 0; i < added.size(); ++i) {
         // An item that got no token, and one chosen meanwhile, wait for the next save.
-        const bool hasFailed = items[i] && added[i].isEmpty();
-        if (!hasFailed && unsaved[i]->Item == items[i]) {
+        if (items[i] && added[i].isEmpty()) {
+            MarkNeedsSaving();
+        } else if (unsaved[i]->Item == items[i]) {
             unsaved[i]->Token = added[i];
             unsaved[i]->HasSaved = true;
         }
