@@ -1,9 +1,9 @@
-#include "FormatFixtures.h"
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/SystemMemory.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 

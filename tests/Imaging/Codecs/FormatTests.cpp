@@ -1,6 +1,6 @@
-#include "FormatFixtures.h"
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 
 #include <random>

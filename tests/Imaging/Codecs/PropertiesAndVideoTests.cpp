@@ -1,8 +1,8 @@
-#include "FormatFixtures.h"
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Metadata/MediaPropertiesFactory.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 
 namespace Vistaloom::Testing {

@@ -1,4 +1,4 @@
-// Files of the formats that only the codecs' own tests need. Unless a comment says otherwise they show the test card.
+// Files of the rarer formats. Unless a comment says otherwise they show the test card.
 #pragma once
 
 #include "Support/Media/TiffBuilder.h"

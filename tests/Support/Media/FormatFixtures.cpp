@@ -1,4 +1,4 @@
-#include "FormatFixtures.h"
+#include "Support/Media/FormatFixtures.h"
 
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
