@@ -124,6 +124,20 @@ TEST(MediaAndSystemPages, TheStartupFileMustLieInTheFolder) {
     EXPECT_FALSE(app.Saved().StartupFolder.HasValue());
 }
 
+TEST(MediaAndSystemPages, TheLastOpenedFolderDoesNotBecomeTheSpecifiedOne) {
+    TestPage app(Section::AppLaunch);
+    app.ViewModel.Edit([&](AppSettings& settings) {
+        settings.StartupOption = StartupOption::ShowFirstFileInLastOpenedFolder;
+        settings.StartupFolder.Choose(StorageFolder::FromPath(app.Folder.Path()));
+        settings.StartupFolderIncludeSubfolders = true;
+    });
+    ASSERT_TRUE(app.Saved().StartupFolder.HasValue());
+
+    Choose(app.In<QComboBox>("When started without files"), "Show first file in specified folder");
+    EXPECT_FALSE(app.Saved().StartupFolder.HasValue());
+    EXPECT_FALSE(app.Saved().StartupFolderIncludeSubfolders);
+}
+
 TEST(MediaAndSystemPages, AnExportFolderSwitchesOnChoosingAFolder) {
     TestPage app(Section::Tools);
     Card& card = app.CardNamed("Default export folder");

@@ -113,11 +113,13 @@ Task<> AppDataImportExportManager::ExportSettings() {
     if (!file)
         co_return;
 
-    const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
     try {
+        const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
     } catch (const FileError&) {
         ShowError(&workspace, "Failed to write the file.");
+    } catch (const std::exception&) {
+        ShowError(&workspace, "Failed to export the settings.");
     }
 }
 

@@ -130,7 +130,7 @@ QWidget* DateFormatSettingsComponent::MakeSharedRows() {
     if (viewModel.EditorOptions().CanChooseDateTimeOffsetFormat)
         rows->addWidget(MakeChoice(
             &Format::DateTimeOffsetFormat,
-            {{Ignore, "Original"}, {ConvertToLocal, "Convert to local"}, {ConvertToUtc, "Convert to universal"}},
+            {{Ignore, "Original"}, {ConvertToLocal, "Convert to local"}, {ConvertToUtc, "Conver to universal"}},
             "Time zone"));
     rows->addWidget(MakeChoice(&Format::DateTimeCasing,
                                {{Natural, "Natural"}, {LowerInvariant, "Lower"}, {UpperInvariant, "Upper"}},

@@ -17,10 +17,19 @@ bool ReopensLastFolder(const S& settings) {
            settings.StartupOption == StartupOption::ShowLastOpenedFileInLastOpenedFolder;
 }
 
-void ForgetUnusedStartupItems(S& settings) {
-    if (!UsesStartupFolder(settings) && settings.StartupFolder.HasValue())
-        settings.StartupFolder.Choose(nullptr);
-    if (!UsesStartupFile(settings) && settings.StartupFile.HasValue())
+/// The last opened folder is stored where the specified one is, and neither may be taken for the other.
+void SetStartupOption(S& settings, StartupOption option) {
+    if (option == settings.StartupOption)
+        return;
+    const bool hadSpecifiedFolder = UsesStartupFolder(settings);
+    settings.StartupOption = option;
+
+    if (!hadSpecifiedFolder || !UsesStartupFolder(settings)) {
+        if (settings.StartupFolder.HasValue())
+            settings.StartupFolder.Choose(nullptr);
+        settings.StartupFolderIncludeSubfolders = false;
+    }
+    if (settings.StartupFile.HasValue())
         settings.StartupFile.Choose(nullptr);
 }
 
@@ -91,7 +100,7 @@ void SettingsPanelAppLaunch::AddStartupGroup() {
 
     using enum StartupOption;
     Group(SettingsGroup::StartupOption, "When started without files")
-        .Choice<StartupOption>(Binding<StartupOption>(&S::StartupOption).Then(&ForgetUnusedStartupItems),
+        .Choice<StartupOption>({Binding<StartupOption>(&S::StartupOption).Get, SetStartupOption},
                                {{ShowWelcomeScreen, "Show welcome screen"},
                                 {ShowHelp, "Show help"},
                                 {ShowQuickAccessList, "Show quick access list"},
