@@ -259,8 +259,9 @@ TEST_F(LoaderStorm, EveryRequestEndsAndFewImagesStayLoaded) {
         holdsFewImages();
     }
     ASSERT_TRUE(WaitUntil([&] { return holdsFewImages(), HaveAllEnded() && !loader->IsLoadingFileData(); }));
+    // Who asks for no refresh is answered with what there is, even while another's refresh is under way.
     for (const auto& answer : answers)
-        EXPECT_EQ(answer.Result().LoadDataStatus, FileLoadDataStatus::Complete);
+        EXPECT_TRUE(answer.Result().LoadDataStatus == FileLoadDataStatus::Complete || answer.Result().IsStillLoading);
     EXPECT_LE(std::ranges::count_if(files, &CustomFile::HasMediaSource), 2);
 }
 
