@@ -4,6 +4,8 @@
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Core/VideoContainers.h"
 
+#include <span>
+
 namespace Vistaloom {
 namespace {
 
@@ -20,6 +22,17 @@ std::int64_t SeekBytes(void* opaque, std::int64_t offset, int origin) {
     auto& stream = *static_cast<InputStream*>(opaque);
     return static_cast<std::int64_t>(origin & AVSEEK_SIZE ? stream.Size()
                                                           : stream.Seek(offset, origin & ~AVSEEK_FORCE));
+}
+
+/// Whether the container itself has told the size and the shape of the picture.
+bool HasCompleteHeader(const AVFormatContext& context) {
+    const std::string_view format = context.iformat->name;
+    if (!format.starts_with("mov,") && !format.starts_with("matroska,"))
+        return false;
+    return std::ranges::all_of(std::span(context.streams, context.nb_streams), [](const AVStream* stream) {
+        const AVCodecParameters& codec = *stream->codecpar;
+        return codec.codec_type != AVMEDIA_TYPE_VIDEO || (codec.width > 0 && codec.height > 0);
+    });
 }
 
 } // namespace
@@ -51,6 +64,9 @@ VideoFile::VideoFile(const MediaInput& input) : stream(input) {
         throw MediaLoadError::Unsupported();
     container.reset(context);
 
+    // Left to itself it decodes the first several frames, which takes longer than all the rest.
+    if (HasCompleteHeader(*context))
+        context->codec_whitelist = av_strdup("none");
     Check(avformat_find_stream_info(context, nullptr));
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     Check(index);

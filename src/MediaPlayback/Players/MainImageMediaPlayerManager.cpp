@@ -3,6 +3,7 @@
 #include "MediaPlayback/Players/PlaybackOptionsStore.h"
 #include "MediaSources/CustomVideoSource.h"
 #include "Platform/Desktop/DisplayRequest.h"
+#include "Platform/GeometryQt.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
 
@@ -45,7 +46,7 @@ void MainImageMediaPlayerManager::Open(bool withFreshCore) {
     if (withFreshCore || !source)
         player.Close();
     if (source)
-        player.Open(source->Source()->Path());
+        player.Open(source->Source()->Path(), ToQt(source->Dimensions().value_or(Size())));
     ApplyOptions();
     HandleSourceChanged();
 }

@@ -16,11 +16,14 @@ QString YesOrNo(bool value) {
     return value ? "yes" : "no";
 }
 
+double Megapixels(QSizeF size) {
+    return size.width() * size.height() / 1e6;
+}
+
 /// The core's scaler with threads takes ten times as long to set up for each size, and more work for each frame, so it
 /// is used only where one thread would not keep up with 60 frames a second.
 bool NeedsThreadsToScale(QSize from, QSize to) {
-    const auto megapixels = [](QSizeF size) { return size.width() * size.height() / 1e6; };
-    const double milliseconds = 0.5 * megapixels(from) + (from == to ? 0 : 2 * megapixels(to));
+    const double milliseconds = 0.5 * Megapixels(from) + (from == to ? 0 : 2 * Megapixels(to));
     return milliseconds > 10;
 }
 
@@ -43,11 +46,14 @@ void MediaPlayer::Prepare() {
     });
 }
 
-void MediaPlayer::Open(const std::filesystem::path& file) {
+void MediaPlayer::Open(const std::filesystem::path& file, QSizeF expectedSize) {
     if (!engine) {
         engine = std::make_unique<VideoEngine>(
             [this] { QMetaObject::invokeMethod(this, &MediaPlayer::TakeNews, Qt::QueuedConnection); });
     }
+    // Every thread holds back the first frame by one more, and has frames of its own in memory. 0 is one for each core.
+    const bool isModest = !expectedSize.isEmpty() && Megapixels(expectedSize) < 2.5;
+    engine->Set("vd-lavc-threads", isModest ? "4" : "0");
     engine->Open(file);
     Reset();
 }

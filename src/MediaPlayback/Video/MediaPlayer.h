@@ -24,7 +24,8 @@ public:
     static void Prepare();
 
     /// Paused on the first frame. The path is absolute. Close first to have a fresh core play it.
-    void Open(const std::filesystem::path& file);
+    /// `expectedSize` is that of its picture, or empty.
+    void Open(const std::filesystem::path& file, QSizeF expectedSize);
     void Close();
 
     const VideoStatus& Status() const { return status; }

@@ -1,5 +1,6 @@
 #include "MediaPlayback/Video/VideoFrameServer.h"
 
+#include "Imaging/Core/PixelBuffer.h"
 #include "MainImageComponent/CustomRenderLoop.h"
 #include "MediaPlayback/Video/Mpv.h"
 
@@ -11,13 +12,11 @@ namespace {
 
 /// With rows aligned as the renderer's fast paths need them.
 QImage MakeBuffer(QSize size) {
-    constexpr std::size_t alignment = 64;
-    const std::size_t stride = (size.width() * sizeof(QRgb) + alignment - 1) / alignment * alignment;
-    auto* pixels = static_cast<uchar*>(std::aligned_alloc(alignment, stride * size.height()));
-    if (!pixels)
-        throw std::bad_alloc();
-    return {pixels,    size.width(), size.height(), static_cast<qsizetype>(stride), QImage::Format_RGB32,
-            std::free, pixels};
+    constexpr int step = 64 / sizeof(QRgb);
+    auto* pixels = new PixelBuffer({(size.width() + step - 1) / step * step, size.height()}, PixelFormat::Bgra8);
+    const auto stride = static_cast<qsizetype>(pixels->Stride());
+    const auto release = [](void* owned) { delete static_cast<PixelBuffer*>(owned); };
+    return QImage(pixels->Row(0), size.width(), size.height(), stride, QImage::Format_RGB32, release, pixels);
 }
 
 bool Draw(const MpvLibrary& library, mpv_render_context* context, QImage& image) {
