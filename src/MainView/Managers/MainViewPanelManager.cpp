@@ -52,9 +52,6 @@ void MainViewPanelManager::Toggle(PanelType type, const PanelToggleOptions& opti
     // Before it opens, so that it builds its content at the size that it will have.
     Q_EMIT ui.OpenPanelsChanged();
     panel->Open();
-    // So that Tab leads into the panel. Only its controls keep keys from the window.
-    if (panel->IsOpen() && !panel->isAncestorOf(page.window()->focusWidget()))
-        panel->setFocus();
 }
 
 IBasePanel* MainViewPanelManager::GetPanel(PanelType type, bool create) {

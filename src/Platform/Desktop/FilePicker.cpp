@@ -6,7 +6,6 @@
 #include "Platform/Pool.h"
 
 #include <QFileDialog>
-#include <QLayout>
 #include <QPointer>
 #include <QStandardPaths>
 
@@ -84,9 +83,6 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
                      [choice, dialog] { choice.SetResult(dialog->selectedFiles()); });
     QObject::connect(dialog, &QDialog::rejected, dialog, [choice] { choice.SetResult({}); });
     QObject::connect(dialog, &QObject::destroyed, [choice] { choice.SetResult({}); });
-    // Qt's own dialog, where the desktop has none, would get the theme's default of no margins.
-    if (QLayout* layout = dialog->layout())
-        layout->setContentsMargins(12, 12, 12, 12);
     dialog->open();
 
     std::vector<fs::path> paths;
