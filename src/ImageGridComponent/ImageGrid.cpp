@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyleHints>
 
 namespace Vistaloom {
 
@@ -107,6 +108,7 @@ void ImageGrid::mousePressEvent(QMouseEvent* event) {
     // A touch that catches a glide selects nothing.
     gesture = IsDirect(*event) && scroller.IsGliding() ? Gesture::Drag : Gesture::Click;
     pressPosition = event->position();
+    pressTime = event->timestamp();
     pressed = TargetAt(pressPosition);
     scroller.BeginDrag(AlongScrollAxis(pressPosition), event->timestamp());
 }
@@ -137,9 +139,12 @@ void ImageGrid::mouseReleaseEvent(QMouseEvent* event) {
     if (ended != Gesture::Click || target != TargetAt(event->position()))
         return;
 
-    if (event->button() == Qt::LeftButton) {
+    // A finger has no right button, and rests on the item instead.
+    const auto holdTime = static_cast<quint64>(QGuiApplication::styleHints()->mousePressAndHoldInterval());
+    const bool wasHeld = IsDirect(*event) && event->timestamp() >= pressTime + holdTime;
+    if (event->button() == Qt::LeftButton && !wasHeld) {
         Click(target, event->modifiers());
-    } else if (event->button() == Qt::RightButton) {
+    } else if (event->button() == Qt::RightButton || wasHeld) {
         actions.PrepareContextMenu(target.File);
         if (!workspace.UI().IsBlocked(UIFeature::DefaultContextMenu))
             contextMenu.Show(*this, event->pos());

@@ -64,6 +64,7 @@ private:
 
     Gesture gesture = Gesture::None;
     QPointF pressPosition;
+    quint64 pressTime = 0;
     Target pressed;
     Target hovered;
 };

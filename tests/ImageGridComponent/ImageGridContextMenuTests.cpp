@@ -27,6 +27,26 @@ TEST_F(ImageGridContextMenuTest, ActsOnTheSelectionOrOnTheFileThatWasClickedBesi
     EXPECT_FALSE(ShowsText(app.Window, "Delete"));
 }
 
+TEST_F(ImageGridContextMenuTest, OpensUnderAFingerThatRests) {
+    app.OpenPhotos(2, {300, 200});
+    Show();
+    const std::unique_ptr<QPointingDevice> screen(QTest::createTouchDevice());
+    const QPointF place = Item("img2.jpg").OuterBounds.center();
+    const auto send = [&](QEvent::Type type, Qt::MouseButtons held, quint64 time) {
+        QMouseEvent event(type, place, grid->mapToGlobal(place), Qt::LeftButton, held, {}, screen.get());
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(&*grid, &event);
+    };
+
+    for (const quint64 milliseconds : {50, 2000}) {
+        send(QEvent::MouseButtonPress, Qt::LeftButton, 1000);
+        send(QEvent::MouseButtonRelease, {}, 1000 + milliseconds);
+        Settle();
+        EXPECT_THAT(Selected(), ElementsAre("img2"));
+        EXPECT_EQ(ShowsText(app.Window, "Delete"), milliseconds == 2000);
+    }
+}
+
 TEST_F(ImageGridContextMenuTest, IsPlainInANarrowWindow) {
     app.Window.setFixedSize(320, 640);
     app.OpenPhotos(2, {300, 200});
