@@ -139,10 +139,6 @@ void CompactColorPicker::SetEyeDropperProvider(IColorPickerEyeDropperProvider* p
     eyeDropper->setVisible(provider != nullptr);
 }
 
-bool CompactColorPicker::IsPickerFlyoutOpen() const {
-    return flyout && flyout->IsOpen();
-}
-
 void CompactColorPicker::ShowFullPicker(QWidget& target) {
     if (!flyout) {
         fullPicker = new CustomColorPicker;

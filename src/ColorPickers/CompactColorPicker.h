@@ -45,7 +45,6 @@ public:
     void SetDefaultColor(Color color);
     /// The eye dropper shows only while there is one.
     void SetEyeDropperProvider(IColorPickerEyeDropperProvider* provider);
-    bool IsPickerFlyoutOpen() const;
 
 Q_SIGNALS:
     /// The user has changed the text or the checkerboard.

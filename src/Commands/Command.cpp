@@ -32,10 +32,6 @@ bool Command::IsAvailable(const WindowContext& context, CommandFilesRule files) 
     return Allows(MakeCall(*this, context, files));
 }
 
-QString Command::LabelFor(const WindowContext& context, CommandFilesRule files) const {
-    return PluralLabel && MakeCall(*this, context, files).Files.size() > 1 ? PluralLabel : Label;
-}
-
 bool Command::Execute(const WindowContext& context, CommandFilesRule files) const {
     const CommandCall call = MakeCall(*this, context, files);
     if (!Allows(call))

@@ -50,7 +50,6 @@ struct Command {
 
     // In these, `files` replaces the command's own rule.
     bool IsAvailable(const WindowContext& context, CommandFilesRule files = nullptr) const;
-    QString LabelFor(const WindowContext& context, CommandFilesRule files = nullptr) const;
     /// Does nothing, and says so, unless it is available.
     bool Execute(const WindowContext& context, CommandFilesRule files = nullptr) const;
     bool ExecuteForKey(const WindowContext& context) const;

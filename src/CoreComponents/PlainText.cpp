@@ -20,7 +20,7 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPointF(0, extent.height() + leading / 2));
+        line.setPosition(QPoint(0, extent.height() + leading / 2));
         extent.rheight() += static_cast<int>(std::ceil(line.height())) + leading;
         extent.setWidth(std::max(extent.width(), static_cast<int>(std::ceil(line.naturalTextWidth())) + 1));
     }

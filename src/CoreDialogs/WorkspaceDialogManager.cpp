@@ -12,10 +12,6 @@ WorkspaceDialogManager::~WorkspaceDialogManager() {
     delete backdrop;
 }
 
-bool WorkspaceDialogManager::IsCurrentlyOpenDialogFlyout() const {
-    return current && backdrop && backdrop->HandlesEscape;
-}
-
 DialogBackdrop& WorkspaceDialogManager::Backdrop() {
     if (!backdrop) {
         backdrop = new DialogBackdrop;

@@ -26,7 +26,6 @@ public:
     void HideDialog();
 
     QWidget* CurrentlyOpenDialog() const { return current; }
-    bool IsCurrentlyOpenDialogFlyout() const;
 
 Q_SIGNALS:
     void DialogShown();

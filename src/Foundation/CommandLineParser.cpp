@@ -25,44 +25,6 @@ CommandLineArgumentParsed ParseLongArgument(const QString& text) {
 
 } // namespace
 
-QStringList CommandLineParser::SplitCommandLineString(QStringView commandLine) {
-    const QStringView text = commandLine.trimmed();
-    QStringList arguments;
-    QString current;
-    qsizetype backslashes = 0;
-    bool isQuoted = false;
-    bool hasStarted = false;
-    const auto finishArgument = [&] {
-        if (std::exchange(hasStarted, false))
-            arguments += std::exchange(current, {});
-    };
-
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\') {
-            ++backslashes;
-        } else if (c == u'"') {
-            const bool isEscaped = backslashes % 2 == 1;
-            const bool endsWord = isQuoted && (i + 1 == text.size() || text[i + 1].isSpace());
-            current += QString(std::exchange(backslashes, 0) / 2, u'\\');
-            if (isEscaped || (hasStarted && !endsWord))
-                current += c;
-            if (!isEscaped)
-                isQuoted = !isQuoted;
-        } else {
-            current += QString(std::exchange(backslashes, 0), u'\\');
-            if (c.isSpace() && !isQuoted)
-                finishArgument();
-            else
-                current += c;
-        }
-        hasStarted = hasStarted || !c.isSpace();
-    }
-    current += QString(backslashes, u'\\');
-    finishArgument();
-    return arguments;
-}
-
 std::vector<CommandLineArgumentParsed>
 CommandLineParser::ParseCommandLineArguments(const QStringList& arguments) const {
     std::vector<CommandLineArgumentParsed> pieces;

@@ -35,10 +35,6 @@ public:
     /// Of two definitions with the same name or character, the later counts.
     std::vector<CommandLineArgument> Options;
 
-    /// Cuts at white space outside double quotes. Quotes round a whole argument go, those inside a word stay, and
-    /// backslashes escape only in front of a quote.
-    static QStringList SplitCommandLineString(QStringView commandLine);
-
     std::vector<CommandLineArgumentParsed> ParseCommandLineArguments(const QStringList& arguments) const;
 
 private:

@@ -9,9 +9,6 @@
 namespace Vistaloom::CustomColorConverter {
 namespace {
 
-constexpr int HoverColorLightenAmount = 60;
-constexpr int HoverColorDarkenAmount = 40;
-
 /// The web's colours, in the spelling that settings store. Qt knows their values, but not their capitals.
 constexpr const char* BaseColorNames =
     "AliceBlue AntiqueWhite Aqua Aquamarine Azure Beige Bisque Black BlanchedAlmond Blue BlueViolet Brown BurlyWood "
@@ -136,11 +133,6 @@ bool IsDarkColor(Color color) {
 
 Color GetBlackOrWhiteComplimentaryColor(Color color) {
     return IsDarkColor(color) ? Colors::White : Colors::Black;
-}
-
-Color GetHoverColor(Color color) {
-    const int change = IsDarkColor(color) ? HoverColorLightenAmount : -HoverColorDarkenAmount;
-    return MapChannels(color, [change](int value) { return value + change; });
 }
 
 } // namespace Vistaloom::CustomColorConverter

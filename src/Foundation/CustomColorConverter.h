@@ -47,7 +47,6 @@ QString GetDisplayName(const QString& colorName);
 
 bool IsDarkColor(Color color);
 Color GetBlackOrWhiteComplimentaryColor(Color color);
-Color GetHoverColor(Color color);
 
 } // namespace CustomColorConverter
 } // namespace Vistaloom

@@ -104,11 +104,6 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement) {
     return valid;
 }
 
-QString ReplaceAnyCharacterInString(QString text, QStringView toReplace, QChar replacement) {
-    std::ranges::replace_if(text, [&](QChar c) { return toReplace.contains(c); }, replacement);
-    return text;
-}
-
 bool IsReadOnly(const StorageItem* item) {
     if (!item)
         return false;

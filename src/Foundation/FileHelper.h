@@ -39,7 +39,6 @@ bool IsNetworkPath(const Path& path);
 bool IsValidFileName(const QString& name);
 /// The result is a valid name unless `name` is empty.
 QString ReplaceInvalidCharacters(const QString& name, QChar replacement = u'_');
-QString ReplaceAnyCharacterInString(QString text, QStringView toReplace, QChar replacement);
 
 /// Whether the item exists and may not be written. Touches the disk.
 bool IsReadOnly(const StorageItem* item);
@@ -47,9 +46,6 @@ bool IsReadOnly(const StorageItem* item);
 QString GetStorageItemPathOrName(const StorageItem* item);
 /// By path. With `fullCompare`, which touches the disk, also two paths that lead to the same item are equal.
 bool AreFilesEqual(const StorageItem* a, const StorageItem* b, bool fullCompare);
-inline bool AreFoldersEqual(const StorageItem* a, const StorageItem* b, bool fullCompare) {
-    return AreFilesEqual(a, b, fullCompare);
-}
 
 } // namespace FileHelper
 } // namespace Vistaloom

@@ -17,33 +17,6 @@ bool AreRelativelyEqual(Float a, Float b, Float tolerance) {
     return tolerance >= std::abs(1 - ratio);
 }
 
-/// A rectangle's extent along one axis.
-struct Span {
-    double Start;
-    double Length;
-
-    double End() const { return Start + Length; }
-    double Center() const { return Start + Length * 0.5; }
-};
-
-Span Exclude(Span main, Span cut) {
-    if (main.Center() < cut.Center())
-        return {main.Start, std::max(0.0, std::min(main.Length, cut.Start - main.Start))};
-    const double start = std::min(main.End(), std::max(main.Start, cut.End()));
-    return {start, std::max(0.0, main.End() - start)};
-}
-
-/// The scale along one axis. The quotient of the two scales shows both on the matrix's diagonal (`own` to `other`) and
-/// off it; whichever has the larger divisor is used. The determinant is their product.
-float AxisScale(const Matrix3x2& m, float own, float other, float ownAcross, float otherAcross) {
-    const double determinant = std::abs(m.M11 * m.M22 - m.M21 * m.M12);
-    if (std::abs(other) >= std::abs(otherAcross) && std::abs(other) > 0)
-        return static_cast<float>(std::sqrt(std::abs(own) * determinant / std::abs(other)));
-    if (std::abs(otherAcross) > 0)
-        return static_cast<float>(std::sqrt(std::abs(ownAcross) * determinant / std::abs(otherAcross)));
-    return 1;
-}
-
 } // namespace
 
 bool AreNumbersEqualUpToTolerance(float a, float b, float tolerance) {
@@ -56,11 +29,6 @@ bool AreNumbersEqualUpToTolerance(double a, double b, double tolerance) {
 
 double GetVectorNorm(Point vector) {
     return std::sqrt(GetDotProduct(vector, vector));
-}
-
-bool IsPointInsideRect(Point point, Rect rect, double tolerance) {
-    return point.X >= rect.X - tolerance && rect.Right() + tolerance >= point.X && point.Y >= rect.Y - tolerance &&
-           rect.Bottom() + tolerance >= point.Y;
 }
 
 bool RectContainsRect(Rect outer, Rect inner, double tolerance) {
@@ -103,14 +71,6 @@ Rect UnionManyRects(std::span<const Rect> rects) {
     return united;
 }
 
-Rect ExcludeRect(Rect mainRect, Rect toExclude, std::optional<bool> preserveWidth) {
-    const Span x = Exclude({mainRect.X, mainRect.Width}, {toExclude.X, toExclude.Width});
-    const Span y = Exclude({mainRect.Y, mainRect.Height}, {toExclude.Y, toExclude.Height});
-    if (x.Length * mainRect.Height >= mainRect.Width * y.Length || preserveWidth == false)
-        return {x.Start, mainRect.Y, x.Length, mainRect.Height};
-    return {mainRect.X, y.Start, mainRect.Width, y.Length};
-}
-
 Rect RoundRectBounds(Rect rect) {
     const double left = std::nearbyint(rect.Left());
     const double top = std::nearbyint(rect.Top());
@@ -127,11 +87,6 @@ Rect ScaleRect(Rect rect, double scale) {
     return {rect.X * scale, rect.Y * scale, rect.Width * scale, rect.Height * scale};
 }
 
-Rect EnlargeRect(Rect rect, double thickness) {
-    return {rect.X - thickness, rect.Y - thickness, std::max(0.0, rect.Width + 2 * thickness),
-            std::max(0.0, rect.Height + 2 * thickness)};
-}
-
 Rect TransformRect(Rect rect, const Matrix3x2& transform) {
     auto corners = GetRectCorners(rect);
     for (Point& corner : corners)
@@ -145,14 +100,6 @@ Rect GetBounds(std::span<const Point> points) {
     const auto [left, right] = std::ranges::minmax(points, {}, &Point::X);
     const auto [top, bottom] = std::ranges::minmax(points, {}, &Point::Y);
     return Rect::FromPoints({left.X, top.Y}, {right.X, bottom.Y});
-}
-
-Vector2 GetPreScaleFromTransform(const Matrix3x2& m) {
-    return {AxisScale(m, m.M11, m.M22, m.M12, m.M21), AxisScale(m, m.M22, m.M11, m.M21, m.M12)};
-}
-
-Vector2 GetPostScaleFromTransform(const Matrix3x2& m) {
-    return {AxisScale(m, m.M11, m.M22, m.M21, m.M12), AxisScale(m, m.M22, m.M11, m.M12, m.M21)};
 }
 
 double RotationInDegreesTo360Range(double angle) {

@@ -26,27 +26,14 @@ inline constexpr double DefaultDoubleTolerance = 1e-8;
 bool AreNumbersEqualUpToTolerance(float a, float b, float tolerance);
 bool AreNumbersEqualUpToTolerance(double a, double b, double tolerance);
 
-constexpr Point AddPoints(Point a, Point b) {
-    return a + b;
-}
-constexpr Point SubtractPoints(Point a, Point b) {
-    return a - b;
-}
-constexpr Point ScalePoint(Point point, double scale) {
-    return point * scale;
-}
 constexpr Point ScalePointNonUniform(Point point, Point scale) {
     return {point.X * scale.X, point.Y * scale.Y};
-}
-constexpr Size ScaleSize(Size size, double scale) {
-    return {size.Width * scale, size.Height * scale};
 }
 constexpr double GetDotProduct(Point a, Point b) {
     return double{a.X} * b.X + double{a.Y} * b.Y;
 }
 double GetVectorNorm(Point vector);
 
-bool IsPointInsideRect(Point point, Rect rect, double tolerance = 0);
 bool RectContainsRect(Rect outer, Rect inner, double tolerance);
 /// Whether the rectangle has no area.
 bool IsEmptyRect(Rect rect);
@@ -60,21 +47,14 @@ Rect ZeroRectIfEmpty(Rect rect);
 Rect IntersectRects(Rect a, Rect b);
 Rect UnionNonEmptyRects(Rect a, Rect b);
 Rect UnionManyRects(std::span<const Rect> rects);
-/// Cuts `toExclude` off one side: whichever leaves more, or always the left or right when `preserveWidth` is false.
-Rect ExcludeRect(Rect mainRect, Rect toExclude, std::optional<bool> preserveWidth = {});
 /// These round the edges, not the size.
 Rect RoundRectBounds(Rect rect);
 Rect RoundToLargerRectBounds(Rect rect);
 Rect ScaleRect(Rect rect, double scale);
-Rect EnlargeRect(Rect rect, double thickness);
 /// The smallest rectangle that holds the points; all zeros when there are none.
 Rect GetBounds(std::span<const Point> points);
 /// The bounds of the transformed corners.
 Rect TransformRect(Rect rect, const Matrix3x2& transform);
-
-/// The scale that a transform applies before its rotation, and the one it applies after.
-Vector2 GetPreScaleFromTransform(const Matrix3x2& transform);
-Vector2 GetPostScaleFromTransform(const Matrix3x2& transform);
 
 /// Into [0, 360) and into [-180, 180].
 double RotationInDegreesTo360Range(double angle);

@@ -74,11 +74,6 @@ bool MainImage::IsAnimatedImage() const {
     return canvas && canvas->IsAnimated();
 }
 
-bool MainImage::IsMultiFrameImage() const {
-    const auto* canvas = qobject_cast<CustomCanvasBitmapSource*>(source.get());
-    return canvas && canvas->IsMultiFrameEnabled();
-}
-
 bool MainImage::IsUpToDate() const {
     return image->IsUpToDate();
 }

@@ -43,7 +43,6 @@ public:
 
     bool IsVideo() const;
     bool IsAnimatedImage() const;
-    bool IsMultiFrameImage() const;
     bool IsShowingErrorMessage() const { return errorMessage; }
     /// False while an image is still being rendered for the present state.
     bool IsUpToDate() const;

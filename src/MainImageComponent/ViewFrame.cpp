@@ -20,10 +20,6 @@ ImageCanvasProcessingOptions PlainOptions(const MainImageState& state) {
     return options;
 }
 
-QTransform ToQt(const Matrix3x2& m) {
-    return {m.M11, m.M12, m.M21, m.M22, m.M31, m.M32};
-}
-
 } // namespace
 
 std::optional<ViewRequest> ViewRequest::For(const CustomImageSource& source, const MainImageState& state) {

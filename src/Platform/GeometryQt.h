@@ -4,6 +4,7 @@
 #include "Platform/Geometry.h"
 
 #include <QRectF>
+#include <QTransform>
 
 namespace Vistaloom {
 
@@ -15,6 +16,9 @@ inline QSizeF ToQt(Size size) {
 }
 inline QRectF ToQt(Rect rect) {
     return rect.IsEmpty() ? QRectF() : QRectF(rect.X, rect.Y, rect.Width, rect.Height);
+}
+inline QTransform ToQt(const Matrix3x2& m) {
+    return {m.M11, m.M12, m.M21, m.M22, m.M31, m.M32};
 }
 
 inline Point FromQt(QPointF point) {

@@ -348,10 +348,4 @@ void PhotoSession::Destroy() {
     manager->Destroy();
 }
 
-void PhotoSession::Abort() {
-    isAborted = true;
-    Destroy();
-    Q_EMIT Aborted();
-}
-
 } // namespace Vistaloom

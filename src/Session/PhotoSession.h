@@ -144,8 +144,6 @@ public:
 
     /// Stops all work and empties the list, for good.
     void Destroy();
-    void Abort();
-    bool IsAborted() const { return isAborted; }
 
 Q_SIGNALS:
     void SettingsChanged(const Vistaloom::AppSettings& previousAppSettings,
@@ -172,7 +170,6 @@ Q_SIGNALS:
     void CanClearSessionChanged();
     void CanClearExtendedSessionChanged();
     void SessionCleared();
-    void Aborted();
 
 private:
     void ApplySettings();
@@ -191,7 +188,6 @@ private:
     bool lastOpenedFolderIncludeSubfolders = false;
     bool hasSessionStarted = false;
     bool isLoadingSession = false;
-    bool isAborted = false;
 
     // As last announced.
     bool hasActiveAsyncFileOperations = false;

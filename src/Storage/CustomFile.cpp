@@ -32,10 +32,6 @@ bool CustomFile::IsVideo() const {
     return *cachedIsVideo;
 }
 
-bool CustomFile::FilePropertiesMatch(const CustomFile* a, const CustomFile* b, bool fullCompare) {
-    return FileHelper::AreFilesEqual(a ? a->file.get() : nullptr, b ? b->file.get() : nullptr, fullCompare);
-}
-
 const std::shared_ptr<const BasicMediaProperties>& CustomFile::BasicMediaProperties() const {
     return Data().BasicProperties;
 }
@@ -258,6 +254,14 @@ void CustomFile::UpdateMemoryUsage() {
     }
     if (usage != memoryUsage)
         AppCustomMemoryManager::AppManager().AddMemoryUsed(usage - std::exchange(memoryUsage, usage));
+}
+
+std::vector<StorageFilePtr> StorageFilesOf(std::span<const CustomFilePtr> files) {
+    std::vector<StorageFilePtr> result;
+    result.reserve(files.size());
+    for (const CustomFilePtr& file : files)
+        result.push_back(file->File());
+    return result;
 }
 
 } // namespace Vistaloom

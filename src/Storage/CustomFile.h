@@ -14,6 +14,8 @@
 
 #include <QPointer>
 
+#include <span>
+
 namespace Vistaloom {
 
 class CustomMediaSource;
@@ -39,8 +41,6 @@ public:
     void ClearCachedFileProperties() { cachedIsVideo.reset(); }
     bool CanLoadCanvasVirtualBitmap() const { return !IsVideo(); }
     static bool CanEffectsBeSupportedForFile(const CustomFile* file) { return file && !file->IsVideo(); }
-    /// Whether two records, either of which may be null, are of the same file.
-    static bool FilePropertiesMatch(const CustomFile* a, const CustomFile* b, bool fullCompare);
 
     // What has been loaded; each is null until it has. The property records are replaced, never changed.
     const std::shared_ptr<const Vistaloom::BasicMediaProperties>& BasicMediaProperties() const;
@@ -137,5 +137,8 @@ private:
 
 using CustomFilePtr = std::shared_ptr<CustomFile>;
 using CustomFileList = std::vector<CustomFilePtr>;
+
+/// What a worker is given, since records belong to the interface thread.
+std::vector<StorageFilePtr> StorageFilesOf(std::span<const CustomFilePtr> files);
 
 } // namespace Vistaloom

@@ -1,13 +1,8 @@
 #include "Storage/CustomFolder.h"
 
-#include "Foundation/FileHelper.h"
 #include "Storage/Thumbnails/ThumbnailLoader.h"
 
 namespace Vistaloom {
-
-bool CustomFolder::FolderPropertiesMatch(const CustomFolder* a, const CustomFolder* b, bool fullCompare) {
-    return FileHelper::AreFoldersEqual(a ? a->folder.get() : nullptr, b ? b->folder.get() : nullptr, fullCompare);
-}
 
 std::optional<bool>
 CustomFolder::GetShouldUseSystemThumbnailAsFallback(const LoadThumbnailData&,

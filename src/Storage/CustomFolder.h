@@ -13,9 +13,6 @@ public:
 
     const StorageFolderPtr& Folder() const { return folder; }
 
-    /// Whether two records, either of which may be null, are of the same folder.
-    static bool FolderPropertiesMatch(const CustomFolder* a, const CustomFolder* b, bool fullCompare);
-
     bool GetPreferSystemThumbnail(const LoadThumbnailData&) const override { return false; }
     std::optional<bool>
     GetShouldUseSystemThumbnailAsFallback(const LoadThumbnailData& request,

@@ -51,10 +51,5 @@ TEST(Colors, ConversionsRoundTrip) {
     EXPECT_EQ(HdrColorToColor({2, -1, NAN, 1}), Color::FromRgb(0xff0000));
 }
 
-TEST(Colors, HoverMovesAwayFromTheNearerEnd) {
-    EXPECT_EQ(GetHoverColor({255, 250, 250, 20}), (Color{255, 210, 210, 0}));
-    EXPECT_EQ(GetHoverColor({0, 10, 10, 250}), (Color{255, 70, 70, 255}));
-}
-
 } // namespace
 } // namespace Vistaloom

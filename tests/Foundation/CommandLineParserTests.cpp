@@ -6,19 +6,6 @@
 namespace Vistaloom {
 namespace {
 
-TEST(CommandLineParser, SplitsAtSpacesOutsideQuotes) {
-    const std::pair<QString, QStringList> cases[] = {
-        {" \t", {}},
-        {R"("")", {""}},
-        {R"(a   "b c" d\e\)", {"a", "b c", R"(d\e\)"}},
-        {R"(a"b c"d)", {R"(a"b c"d)"}},
-        {R"(a\\"b c")", {R"(a\"b c)"}},
-        {R"(a\\\"b c)", {R"(a\"b)", "c"}},
-    };
-    for (const auto& [text, expected] : cases)
-        EXPECT_EQ(CommandLineParser::SplitCommandLineString(text), expected) << text.toStdString();
-}
-
 TEST(CommandLineParser, MatchesPiecesToDefinitions) {
     using enum CommandLineArgumentType;
     const CommandLineParser parser{{{"Inputs", {}, MultiValue}, {"Level", u'l', SingleValue}, {"Sub", u's', Boolean}}};

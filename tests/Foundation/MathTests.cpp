@@ -41,10 +41,6 @@ TEST(CoreMath, RectangleArithmetic) {
     EXPECT_EQ(UnionManyRects(std::array{Rect(1, 1, 1, 1), Rect::Empty(), Rect(20, 5, 0, 0)}), Rect(1, 1, 19, 4));
     EXPECT_EQ(RoundRectBounds({0.5, 1.5, 2, 2}), Rect(0, 2, 2, 2));
     EXPECT_EQ(RoundToLargerRectBounds({0.2, 0.2, 1, 1}), Rect(0, 0, 2, 2));
-    EXPECT_EQ(EnlargeRect(box, -6), Rect(6, 6, 0, 0));
-    EXPECT_EQ(ExcludeRect(box, {0, 0, 2, 2}, true), Rect(2, 0, 8, 10));
-    EXPECT_EQ(ExcludeRect(box, {4, 8, 6, 2}), Rect(0, 0, 10, 8));
-    EXPECT_EQ(ExcludeRect(box, {4, 8, 6, 2}, false), Rect(0, 0, 4, 10));
     EXPECT_EQ(SnapPointToRect({0, 9}, {0, 0, 1, 20}, 2), Point(1, 9));
 }
 
@@ -55,8 +51,6 @@ TEST(CoreMath, Transforms) {
     const auto scale = Matrix3x2::CreateScale(2, 3);
     for (const double degrees : {0.0, 30.0, 90.0, 200.0}) {
         const auto rotation = Matrix3x2::CreateRotationDegrees(degrees, {7, 9});
-        EXPECT_LT(GetVectorNorm(GetPreScaleFromTransform(scale * rotation) - Point(2, 3)), 1e-5);
-        EXPECT_LT(GetVectorNorm(GetPostScaleFromTransform(rotation * scale) - Point(2, 3)), 1e-5);
         Matrix3x2 inverse;
         ASSERT_TRUE((scale * rotation).Invert(inverse));
         EXPECT_LT(GetVectorNorm((scale * rotation * inverse).Transform({4, 5}) - Point(4, 5)), 1e-4);

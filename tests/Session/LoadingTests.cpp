@@ -139,7 +139,7 @@ TEST_F(SessionLoading, ASessionCanGoAtAnyMomentOfItsWork) {
         int left = turns;
         ASSERT_TRUE(WaitUntil([&] { return left-- == 0; }));
         if (turns % 3 == 0) {
-            doomed->Abort();
+            doomed->Destroy();
             Await(next);
             EXPECT_TRUE(doomed->FilesInGivenOrder().empty());
             EXPECT_TRUE(Await(doomed->LoadStorageItemsFromList({Folder()})).empty());

@@ -56,6 +56,15 @@ TEST_F(SessionWatching, RecordsFollowTheirFilesThroughRenames) {
     EXPECT_THAT(session.FilesFiltered(), testing::UnorderedElementsAreArray(records));
 }
 
+TEST_F(SessionWatching, ARenameCanTurnAPictureIntoAVideo) {
+    Open({"clip.jpg"});
+    const CustomFilePtr record = session.FilesFiltered().front();
+    ASSERT_FALSE(record->IsVideo());
+    Rename("clip.jpg", "clip.mp4");
+    ASSERT_TRUE(ComesToShow({"clip.mp4"}));
+    EXPECT_TRUE(session.FilesFiltered().front()->IsVideo());
+}
+
 TEST_F(SessionWatching, OurOwnRenamesAndCopiesAreNotListedTwice) {
     Set(&SessionSettings::WatchFolderContents, false);
     Open({"a.jpg", "c.jpg"});

@@ -105,10 +105,8 @@ void FlyoutLayer::UncoverOuterFlyout(const QRect& card) {
 }
 
 void FlyoutLayer::keyPressEvent(QKeyEvent* event) {
-    const int key = event->key();
-    if (event->modifiers() & ~Qt::KeypadModifier)
-        event->ignore();
-    else if (key == Qt::Key_Escape || (key == Qt::Key_Left && IsSubMenu))
+    const int key = event->modifiers() & ~Qt::KeypadModifier ? Qt::Key_unknown : event->key();
+    if (key == Qt::Key_Escape || (key == Qt::Key_Left && IsSubMenu))
         Flyout.Hide();
     else if (key == Qt::Key_Down || key == Qt::Key_Up)
         focusNextPrevChild(key == Qt::Key_Down);

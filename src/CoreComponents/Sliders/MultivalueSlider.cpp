@@ -63,6 +63,7 @@ void MultivalueSlider::SetSelectedStop(int index) {
 
 void MultivalueSlider::OnStepFrequencyChanged() {
     std::vector<double> rounded;
+    rounded.reserve(values.size());
     for (const double value : values)
         rounded.push_back(
             std::max(rounded.empty() ? Minimum() : rounded.back(), Clamped(RoundToStep(value, StepFrequency()))));

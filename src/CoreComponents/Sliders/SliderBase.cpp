@@ -59,7 +59,8 @@ bool SliderBase::HasTravel() const {
 
 QPointF SliderBase::PositionOf(double value) const {
     const double along = thumbRadius + (HasTravel() ? (Clamped(value) - minimum) / (maximum - minimum) * Travel() : 0);
-    return orientation == Qt::Horizontal ? QPointF(along, height() / 2) : QPointF(width() / 2, height() - along);
+    const int across = (orientation == Qt::Horizontal ? height() : width()) / 2;
+    return orientation == Qt::Horizontal ? QPointF(along, across) : QPointF(across, height() - along);
 }
 
 double SliderBase::ValueAt(QPointF position) const {

@@ -2,6 +2,7 @@
 
 #include "CoreComponents/CustomRatingControl.h"
 #include "ImageGridComponent/Items/ImageGridItemInfo.h"
+#include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/Thumbnails/AnimatedThumbnail.h"
 #include "Storage/Thumbnails/ThumbnailScheduler.h"
@@ -43,9 +44,7 @@ ImageGridItemPainter::ImageGridItemPainter(QWidget& grid, const SessionSettings&
     : grid(grid),
       painter(&grid),
       settings(sessionSettings.ThumbnailViewSettings),
-      dateFormat(settings.ImageInfoBasicDateTimeFormat == BasicDateTimeFormatOption::Compact
-                     ? sessionSettings.CompactDateTimeFormat
-                     : sessionSettings.StandardDateTimeFormat),
+      dateFormat(DateTimeFormatSettingsHelper::GetBasicFormat(sessionSettings, settings.ImageInfoBasicDateTimeFormat)),
       colors(Theme::Colors(grid)),
       pixelRatio(grid.devicePixelRatioF()) {
     painter.setFont(Theme::Font(TextRole::Small));

@@ -32,7 +32,6 @@ public:
     /// Never null: a frame that fails leaves the one before it in place.
     const ImagePyramidPtr& GetCurrentFrame() const { return current; }
     std::uint32_t CurrentFrameIndex() const { return current->Frame()->FrameIndex; }
-    bool IsCurrentFramePreview() const { return current->Frame()->IsPreview; }
 
     /// The frame that `GoToFrame` or `ReloadCurrentFrame` is waiting for. It is cleared before their signal is raised.
     std::optional<std::uint32_t> GoingToFrameIndex() const { return goingTo; }

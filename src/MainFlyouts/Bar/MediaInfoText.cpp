@@ -13,10 +13,7 @@
 namespace Vistaloom {
 namespace {
 
-const DateTimeFormatSettings& ChosenDateFormat(const SessionSettings& settings, BasicDateTimeFormatOption option) {
-    return option == BasicDateTimeFormatOption::Compact ? settings.CompactDateTimeFormat
-                                                        : settings.StandardDateTimeFormat;
-}
+using DateTimeFormatSettingsHelper::GetBasicFormat;
 
 /// " (2/5, preview)", or nothing.
 QString VisibleFileSuffix(const CombinedWorkspace& workspace) {
@@ -59,7 +56,7 @@ MediaInfoFormat MediaInfoFormat::ForTitleBar(const SessionSettings& settings) {
             .Folder = settings.ImageInfoFolderInTitleBar,
             .ShowsZoom = settings.ImageInfoCurrentZoomInTitleBar,
             .FallsBackToDateModified = settings.ImageInfoInTitleBarDateModifiedFallback,
-            .DateFormat = ChosenDateFormat(settings, settings.ImageInfoInTitleBarBasicDateTimeFormat)};
+            .DateFormat = GetBasicFormat(settings, settings.ImageInfoInTitleBarBasicDateTimeFormat)};
 }
 
 MediaInfoFormat MediaInfoFormat::ForMainMenu(const SessionSettings& settings) {
@@ -68,7 +65,7 @@ MediaInfoFormat MediaInfoFormat::ForMainMenu(const SessionSettings& settings) {
             .Folder = settings.ImageInfoFolderInMainMenu,
             .ShowsZoom = settings.ImageInfoCurrentZoomInMainMenu,
             .FallsBackToDateModified = settings.ImageInfoInMainMenuDateModifiedFallback,
-            .DateFormat = ChosenDateFormat(settings, settings.ImageInfoInMainMenuBasicDateTimeFormat)};
+            .DateFormat = GetBasicFormat(settings, settings.ImageInfoInMainMenuBasicDateTimeFormat)};
 }
 
 MediaInfoText::MediaInfoText(const CombinedWorkspace& workspace)

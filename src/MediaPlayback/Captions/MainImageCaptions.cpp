@@ -17,9 +17,8 @@ QString DateText(const CustomFile& file, const SessionSettings& settings) {
         date = modified->ToLocalTime();
     if (!date)
         return {};
-    const bool isCompact = settings.CaptionSettings.BasicDateTimeFormat == BasicDateTimeFormatOption::Compact;
-    return DateTimeFormatSettingsHelper::FormatDateTime(
-        isCompact ? settings.CompactDateTimeFormat : settings.StandardDateTimeFormat, *date);
+    using namespace DateTimeFormatSettingsHelper;
+    return FormatDateTime(GetBasicFormat(settings, settings.CaptionSettings.BasicDateTimeFormat), *date);
 }
 
 } // namespace

@@ -14,10 +14,6 @@ namespace Vistaloom {
 
 namespace {
 
-QTransform ToQTransform(const Matrix3x2& m) {
-    return {m.M11, m.M12, m.M21, m.M22, m.M31, m.M32};
-}
-
 /// The transform with whole numbers, if all it does is turn or mirror whole pixels.
 std::optional<QTransform> AsExactCopy(const QTransform& m) {
     const auto isUnit = [](double a, double b) { return std::abs(std::abs(a) - 1) < 1e-4 && std::abs(b) < 1e-4; };
@@ -66,11 +62,11 @@ void MainImageVideoManager::UpdateMediaLayout() {
         const auto drawing = MediaLayoutHelper::GetTransformOptionsFromMediaLayoutProperties(
             *source->Dimensions(), *state.LayoutProperties, state.ImagePixelsPerViewPixel, state.RawPixelsPerViewPixel);
         visibleArea = ToQt(drawing.DrawingVisibleArea);
-        uprightToDevice = ToQTransform(drawing.Transform);
+        uprightToDevice = ToQt(drawing.Transform);
         if (!format.StoredSize.isEmpty()) {
             const Matrix3x2 toUpright = MediaLayoutHelper::GetDrawingTransform(
                 FromQt(QSizeF(format.StoredSize)), {.Rotation = static_cast<double>(format.Rotation)}, {1, 1});
-            storedToDevice = ToQTransform(toUpright) * uprightToDevice;
+            storedToDevice = ToQt(toUpright) * uprightToDevice;
             player.SetFrameSize(ChooseFrameSize(format.StoredSize));
         }
     }

@@ -10,15 +10,6 @@
 namespace Vistaloom {
 namespace {
 
-/// Records stay on the interface thread; their storage files may go to a worker.
-std::vector<StorageFilePtr> StorageFilesOf(std::span<const CustomFilePtr> files) {
-    std::vector<StorageFilePtr> result;
-    result.reserve(files.size());
-    for (const CustomFilePtr& file : files)
-        result.push_back(file->File());
-    return result;
-}
-
 Task<Permutation> SortOnPool(std::vector<NumericKey> keys, bool descending) {
     return RunOnPool([keys = std::move(keys), descending] { return SortByNumber(keys, descending); });
 }

@@ -66,6 +66,7 @@ void FolderUpdate::UpdateEntries(const FolderScan& scan, CustomFileList newFiles
             // After a rename of our own the path is right already, or even a step ahead.
             if (file->File()->PathBytes() == PathInFolder(*folder.Folder, (*formerNames)[found.Origin]))
                 file->File()->SetPath(PathInFolder(*folder.Folder, (*scan.Names)[index]));
+            file->ClearCachedFileProperties();
             isArriving[index] = true;
             result.Renamed.push_back(file);
         }

@@ -74,11 +74,6 @@ void AppFileManager::AddStorageItemToCache(const StorageItemPtr& item, bool isPe
         EvictLeastRecentlyUsed();
 }
 
-void AppFileManager::RemoveStorageItemFromCache(const std::filesystem::path& path) {
-    cachedItems.erase(path.native());
-    removalCount += runningLookups.erase(path.native());
-}
-
 void AppFileManager::EvictLeastRecentlyUsed() {
     std::vector<decltype(cachedItems)::iterator> candidates;
     for (auto entry = cachedItems.begin(); entry != cachedItems.end(); ++entry)

@@ -34,7 +34,6 @@ public:
     StorageItemPtr GetStorageItemFromCache(const std::filesystem::path& path);
     /// An entry that is there already stays as it is, and counts as used.
     void AddStorageItemToCache(const StorageItemPtr& item, bool isPermanent = false);
-    void RemoveStorageItemFromCache(const std::filesystem::path& path);
     int CachedStorageItemCount() const { return static_cast<int>(cachedItems.size()); }
 
 private:

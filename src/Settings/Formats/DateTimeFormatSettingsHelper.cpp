@@ -1,5 +1,7 @@
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 
+#include "Settings/Model/SessionSettings.h"
+
 #include <array>
 #include <optional>
 
@@ -73,6 +75,11 @@ DateTimeOffset ConvertOffset(DateTimeOffset value, CustomDateTimeOffsetFormat fo
 }
 
 } // namespace
+
+const DateTimeFormatSettings& GetBasicFormat(const SessionSettings& settings, BasicDateTimeFormatOption option) {
+    return option == BasicDateTimeFormatOption::Compact ? settings.CompactDateTimeFormat
+                                                        : settings.StandardDateTimeFormat;
+}
 
 QString FormatDateTime(const DateTimeFormatSettings& settings, DateTimeOffset value,
                        const DateTimeFormatOptions& options) {

@@ -8,6 +8,8 @@
 
 namespace Vistaloom {
 
+struct SessionSettings;
+
 /// What the place where a date is written adds to the user's format.
 struct DateTimeFormatOptions {
     /// Used between the parts of a date or a time in place of each format's customary separator.
@@ -21,6 +23,9 @@ struct DateTimeFormatOptions {
 };
 
 namespace DateTimeFormatSettingsHelper {
+
+/// The window's compact format, or for any other option its standard one.
+const DateTimeFormatSettings& GetBasicFormat(const SessionSettings& settings, BasicDateTimeFormatOption option);
 
 /// Empty when the format shows nothing or its pattern is malformed.
 QString FormatDateTime(const DateTimeFormatSettings& settings, DateTimeOffset value,

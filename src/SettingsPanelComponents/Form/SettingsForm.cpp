@@ -220,12 +220,6 @@ SettingsForm& SettingsForm::Note(const QString& text, TextRole role) {
     return *this;
 }
 
-SettingsForm& SettingsForm::Readout(Derived<QString> text, TextRole role) {
-    auto* label = new Label({}, role);
-    AddRow(label);
-    return OnRefresh([label, text](const AppSettings& settings) { label->SetTextOrHide(text(settings)); });
-}
-
 SettingsForm& SettingsForm::Button(const QString& text, std::function<void()> action) {
     auto* button = new QPushButton(text);
     connect(button, &QPushButton::clicked, this, std::move(action));

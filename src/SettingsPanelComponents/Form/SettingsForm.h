@@ -78,8 +78,6 @@ public:
     SettingsForm& Color(Binding<QString> binding, CompactColorPickerOptions options = {}, const QString& label = {},
                         std::optional<Binding<bool>> checkerboard = {});
     SettingsForm& Note(const QString& text, TextRole role = TextRole::Quiet);
-    /// A note that follows the settings, and is hidden while it is empty: it needs no `ShownWhen`.
-    SettingsForm& Readout(Derived<QString> text, TextRole role = TextRole::Quiet);
     SettingsForm& Button(const QString& text, std::function<void()> action);
     SettingsForm& Link(const QString& text, std::function<void()> action);
     /// Any control, below its label.

@@ -19,13 +19,6 @@ namespace {
 
 using Path = std::filesystem::path;
 
-/// Workers are given these, since records belong to the interface thread.
-std::vector<StorageFilePtr> StorageFilesOf(const CustomFileList& files) {
-    std::vector<StorageFilePtr> items;
-    std::ranges::transform(files, std::back_inserter(items), &CustomFile::File);
-    return items;
-}
-
 QString Describe(const CustomFileList& files) {
     return files.size() == 1 ? "the file " + FileHelper::GetStorageItemPathOrName(files[0]->File().get())
                              : QString("these %1 files").arg(files.size());

@@ -61,7 +61,6 @@ public:
     const CustomMediaSourcePtr& CurrentlyVisibleMediaSource() const { return visible.MediaSource; }
     const CustomMediaSourceLoadInfo& CurrentlyVisibleMediaSourceLoadInfo() const { return visible.MediaSourceLoadInfo; }
     Vistaloom::CurrentlyVisibleMediaSourceType CurrentlyVisibleMediaSourceType() const;
-    CurrentlyVisibleMediaChangeStage ChangeStage() const { return stage; }
     /// False during a switch, while the picture is not to be drawn yet.
     bool IsCurrentlyVisibleFileLayoutLoaded() const;
     bool IsLoadingCurrentImage() const;

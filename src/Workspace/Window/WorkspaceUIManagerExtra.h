@@ -89,7 +89,6 @@ public:
     bool HasMovedPressedPointer = false;
 
     bool IsPanelOpen(PanelType type) const { return OpenPanels.contains(type); }
-    bool IsOverlayOpen(OverlayType type) const { return OpenOverlays.contains(type); }
     bool IsPointerOver(UIPart part) const { return partsUnderPointer.contains(part); }
     void SetIsPointerOver(UIPart part, bool isOver);
     bool IsMainMenuOpen() const { return isMainMenuOpen; }
