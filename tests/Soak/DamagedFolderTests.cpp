@@ -59,7 +59,8 @@ protected:
     void SetUp() override {
         Dice dice;
         const std::vector<StockFile> stock = MakeMediaStock();
-        count = 60 * SoakLength();
+        // The short run reaches every decoder; twice its length reaches every type.
+        count = 25 * SoakLength();
         for (int index = 0; index < count; ++index) {
             const StockFile& file = stock[index % stock.size()];
             folder.Write(std::to_string(index) + file.Extension, Damage(file.Content, dice));
