@@ -191,10 +191,12 @@ TEST_F(SettingsStore, AKillDuringASaveLeavesAWholeFile) {
 
     for (const int round : {1, 2, 3}) {
         const auto file = folder / std::to_string(round);
-        qputenv("VISTALOOM_SAVE_FOR_EVER", file.c_str());
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("VISTALOOM_SAVE_FOR_EVER", QString::fromStdString(file.string()));
         // What the killed process leaves behind goes with this test's folder.
-        qputenv("TMPDIR", folder.Path().c_str());
+        environment.insert("TMPDIR", QString::fromStdString(folder.Path().string()));
         QProcess victim;
+        victim.setProcessEnvironment(environment);
         victim.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=*.AKillDuringASaveLeavesAWholeFile"});
         const auto savedInterval = [&] {
             return ParseJson(ReadFile(file))["SavedSessionSettings"]["SlideshowInterval"].get<double>();
@@ -204,7 +206,6 @@ TEST_F(SettingsStore, AKillDuringASaveLeavesAWholeFile) {
         victim.waitForFinished();
         EXPECT_GT(savedInterval(), 5 + round);
     }
-    qunsetenv("VISTALOOM_SAVE_FOR_EVER");
 }
 
 } // namespace
