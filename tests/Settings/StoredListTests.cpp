@@ -148,9 +148,11 @@ TEST_F(StoredLists, RecentFilesObeyTheirLimits) {
 
     const Guid key = recent.GetItems().back()->ReferenceKey;
     EXPECT_EQ(recent.AddOpenedFile(File("x/1"), nullptr, WholeFolder)->ReferenceKey, key);
+    ASSERT_TRUE(Await(store.SaveIfNeeded()));
     const QSignalSpy changes(&recent, &QuickAccessItemsManager::ItemsChanged);
     recent.AddOpenedFile(File("x/1"), nullptr, WholeFolder);
     EXPECT_EQ(changes.size(), 0);
+    EXPECT_TRUE(store.NeedsSaving()) << "the date of the opening";
 
     recent.SetSettings({.MaxRecentFilesPerFolder = 0, .MaxRecentFiles = 2});
     EXPECT_THAT(Names(recent), ElementsAre("1", "4"));

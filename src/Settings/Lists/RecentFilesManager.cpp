@@ -27,8 +27,11 @@ QuickAccessItemPtr RecentFilesManager::AddOpenedFile(const StorageFilePtr& file,
     entry->Path = file->Path();
     entry->LoadOption = loadOption;
     entry->AddedDate = DateTimeOffset::Now();
-    if (isInPlace)
+    if (isInPlace) {
+        // The list stays as it is, but the new date has to reach the file.
+        InvokeItemPropertiesUpdated(entry);
         return entry;
+    }
 
     if (isKnown)
         entries.erase(earlier);
