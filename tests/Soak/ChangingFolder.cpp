@@ -42,7 +42,15 @@ std::string ChangingFolder::AnyContent(const StockFile& file) {
 void ChangingFolder::AddFiles(int count) {
     while (count-- > 0) {
         const StockFile& file = stock[dice.Below(dice.OneIn(2) ? DistinctStockFiles : stock.size())];
-        root.Write(NewName(file.Extension), AnyContent(file));
+        const fs::path name = NewName(file.Extension);
+        // A change may have put a file where a folder was.
+        for (fs::path folder = name.parent_path(); folder != root.Path() && folder.has_relative_path();
+             folder = folder.parent_path()) {
+            std::error_code ignored;
+            if (fs::is_regular_file(folder, ignored))
+                fs::remove(folder, ignored);
+        }
+        root.Write(name, AnyContent(file));
     }
 }
 
