@@ -119,11 +119,10 @@ std::optional<QString> FormatNamedForm(const DateTimeOffset& value, QChar name, 
     // Qt's short dates have two-digit years, and its only times with seconds also name the zone.
     static const QRegularExpression year("y+");
     static const QRegularExpression minutes("(.)mm(?!.ss)");
-    const auto shortDate = locale.toString(date, locale.dateFormat(QLocale::ShortFormat).replace(year, "yyyy"));
-    const auto longDate = locale.toString(date, QLocale::LongFormat);
-    const auto shortTime = locale.toString(time, QLocale::ShortFormat);
-    const auto longTime =
-        locale.toString(time, locale.timeFormat(QLocale::ShortFormat).replace(minutes, R"(\1mm\1ss)"));
+    auto shortDate = locale.toString(date, locale.dateFormat(QLocale::ShortFormat).replace(year, "yyyy"));
+    auto longDate = locale.toString(date, QLocale::LongFormat);
+    auto shortTime = locale.toString(time, QLocale::ShortFormat);
+    auto longTime = locale.toString(time, locale.timeFormat(QLocale::ShortFormat).replace(minutes, R"(\1mm\1ss)"));
 
     switch (name.unicode()) {
     case u'd': return shortDate;

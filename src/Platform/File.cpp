@@ -106,8 +106,9 @@ QByteArray InputFile::ReadAll(std::uint64_t maxSize) const {
     QByteArray bytes;
     std::size_t size = 0;
     for (std::uint64_t expected = status.Size; expected <= maxSize; expected = size) {
-        bytes.resize(static_cast<qsizetype>(expected + slack));
-        const auto room = std::as_writable_bytes(std::span(bytes.data(), expected + slack)).subspan(size);
+        const std::size_t capacity = expected + slack;
+        bytes.resize(static_cast<qsizetype>(capacity));
+        const auto room = std::as_writable_bytes(std::span(bytes.data(), capacity)).subspan(size);
         const std::size_t count = ReadAt(size, room);
         size += count;
         if (count < room.size() && size <= maxSize) {

@@ -59,6 +59,9 @@ const Json* FindMember(const Json& object, std::string_view name);
 /// These return their argument, or throw JsonError when it is something else.
 const Json& RequireObject(const Json& value);
 const Json& RequireArray(const Json& value);
+/// The result would outlive a temporary argument.
+void RequireObject(Json&&) = delete;
+void RequireArray(Json&&) = delete;
 
 template <class T>
 struct JsonConverter;

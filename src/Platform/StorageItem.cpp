@@ -16,7 +16,7 @@ std::string_view NameIn(std::string_view path) {
 }
 
 QString ToText(std::string_view bytes) {
-    return QString::fromUtf8(bytes.data(), std::ssize(bytes));
+    return QString::fromUtf8(QByteArrayView(bytes));
 }
 
 } // namespace
