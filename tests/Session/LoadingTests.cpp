@@ -96,17 +96,35 @@ TEST_F(SessionLoading, StartsAtTheFirstFileOfTheChosenOrderUnlessTheUserHasMoved
 }
 
 TEST_F(SessionLoading, CancellingCompletesLoadsAndKeepsOtherRequests) {
-    Write({"a/1.jpg", "b/2.jpg", "c/3.jpg", "x.jpg"});
-    const auto running = session.LoadStorageItemsFromList({Folder("a")});
-    const auto waiting = session.LoadStorageItemsFromList({Folder("b")});
-    const auto ordering = session.UpdateOrder();
-    const auto adding = session.AddFiles({NewRecord("x.jpg")});
-    EXPECT_TRUE(session.IsLoadingFiles() && session.CanClearSession() && session.HasActiveAsyncFileOperations());
+    Write({"b/2.jpg", "c/3.jpg", "x.jpg"});
+    for (const std::string& name : Numbered(300))
+        folder.Write("a/" + name);
+    // The other requests come while the first load is surely under way, as it lists its first files: a load that
+    // has little to read can be over before its call returns.
+    Task<CustomFileList> waiting;
+    Task<> ordering;
+    Task<CustomFileList> adding;
+    bool isUnderWay = false;
+    QObject::connect(&session, &PhotoSession::CurrentFileChanged, [&] {
+        if (std::exchange(isUnderWay, true))
+            return;
+        waiting = session.LoadStorageItemsFromList({Folder("b")});
+        ordering = session.UpdateOrder();
+        adding = session.AddFiles({NewRecord("x.jpg")});
+        EXPECT_TRUE(session.IsLoadingFiles() && session.CanClearSession() && session.HasActiveAsyncFileOperations());
+        session.CancelLoadingOrdering();
+    });
+    const auto running = session.LoadStorageItemsFromList({Folder("a")}, {.SetCurrentFileToFirst = true});
+    ASSERT_TRUE(WaitUntil([&] { return isUnderWay; }));
 
-    session.CancelLoadingOrdering();
     Await(session.LoadStorageItemsFromList({Folder("c")}));
-    EXPECT_TRUE(running.Result().empty() && waiting.Result().empty() && ordering.IsCompleted());
-    EXPECT_EQ(Shown(), (Names{"x.jpg", "c/3.jpg"}));
+    const CustomFileList listed = running.Result();
+    EXPECT_THAT(listed.size(), testing::AllOf(testing::Gt(0U), testing::Lt(300U)));
+    EXPECT_TRUE(waiting.Result().empty() && ordering.IsCompleted());
+    EXPECT_EQ(NamesOf(adding.Result()), Names{"x.jpg"});
+    Names expected = NamesOf(listed);
+    expected.insert(expected.end(), {"x.jpg", "c/3.jpg"});
+    EXPECT_EQ(Shown(), expected);
     EXPECT_FALSE(session.HasActiveAsyncFileOperations());
 }
 
