@@ -43,7 +43,9 @@ std::optional<BitmapRotation> GetBitmapRotation(double degrees) {
 }
 
 double GetRotation(BitmapRotation rotation) {
-    return 90.0 * static_cast<int>(rotation);
+    const int turns = static_cast<int>(rotation);
+    // Any other value is no rotation.
+    return turns >= 0 && turns <= 3 ? 90.0 * turns : 0;
 }
 
 bool AreDimensionsRotated(PhotoOrientation orientation) {

@@ -46,6 +46,10 @@ TEST(MediaPropertiesHelper, EveryRightAngleHasTheOrientationThatMovesPointsAlike
     EXPECT_EQ(GetPhotoOrientation({Horizontal, 45}), PhotoOrientation::FlipHorizontal);
     EXPECT_EQ(GetPhotoOrientationFromRaw(9), PhotoOrientation::Unspecified);
     EXPECT_EQ(GetOrientedDimensions(PhotoOrientation::Rotate90, 4000, 3000), (PixelSize{3000, 4000}));
+    EXPECT_EQ(GetBitmapRotation(-90), BitmapRotation::Clockwise270Degrees);
+    EXPECT_FALSE(GetBitmapRotation(359.99995));
+    EXPECT_EQ(GetRotation(BitmapRotation::Clockwise270Degrees), 270);
+    EXPECT_EQ(GetRotation(BitmapRotation(7)), 0);
 }
 
 TEST(MediaPropertiesHelper, DescribesAnOrientation) {

@@ -1,10 +1,13 @@
 #include "Imaging/Color/Lcms.h"
 #include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Render/ColorPlan.h"
+#include "Imaging/Render/ImageCanvasProcessingCache.h"
 #include "Imaging/Render/RenderedColor.h"
 #include "Rendering.h"
 
 #include <QFile>
+
+#include <random>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -274,6 +277,77 @@ TEST(ColorManagement, TheBackgroundLiesUnderThePictureOnly) {
     const Samples inks = FloatPixel(RenderWhole(image, options));
     EXPECT_LT(inks[0] + inks[3], 0.1);
     EXPECT_GT(inks[1] + inks[2], 1.8);
+}
+
+TEST(ColorManagement, AnyChoiceOfOptionsGivesTheAreaInFinitePixels) {
+    // Stored settings can hold numbers that no choice has; each is read as some choice, never as a failure.
+    std::mt19937 random(7);
+    const auto any = [&]<class Choice>(Choice, int count) { return Choice(random() % (count + 1)); };
+    const PixelFormat formats[] = {PixelFormat::Gray8,     PixelFormat::Gray16, PixelFormat::Bgra8, PixelFormat::Rgba16,
+                                   PixelFormat::RgbaFloat, PixelFormat::Cmyk8,  PixelFormat::Cmyk16};
+    ImageCanvasProcessingCache cache;
+    for (int attempt = 0; attempt < 120; ++attempt) {
+        const PixelFormat format = formats[random() % std::size(formats)];
+        const bool hasAlpha = ColorModelOf(format) == ColorModel::Rgb && random() % 2;
+        // Float pixels also bring light far above white, and numbers that are no light at all.
+        const Painter painter = [format](int x, int y) {
+            return format == PixelFormat::RgbaFloat && x == y ? Samples{NAN, INFINITY, 40, 1} : Speckles(x, y);
+        };
+        const auto image =
+            MakeImage(QSize(1 + random() % 300, 1 + random() % 200), painter,
+                      {.Format = format,
+                       .Alpha = hasAlpha ? AlphaMode::Straight : AlphaMode::Opaque,
+                       .Color = random() % 3 ? Tagged(any(Space(), BuiltInColorSpaceCount)) : ColorDescription()});
+        Options options{
+            .InterpolationMode = any(CustomImageInterpolationMode(), 7),
+            .InputImageUseEmbeddedProfile = bool(random() % 2),
+            .InputImageFallbackColorSpace = {any(ImageFallbackColorSpace(), 4), any(Space(), BuiltInColorSpaceCount)},
+            .RequireEmbeddedProfileMatchesPixelFormat = bool(random() % 2),
+            .ImageProcessingColorSpace = {any(Working(), 9), any(Space(), BuiltInColorSpaceCount)},
+            .DisableInputColorTransform = bool(random() % 2),
+            .DisableOutputColorTransform = bool(random() % 2),
+            .InputRenderingIntent = any(CustomRenderingIntentOption(), 7),
+            .OutputRenderingIntent = any(CustomRenderingIntentOption(), 7),
+            .ImageProcessingBufferPrecision = any(Precision(), 7),
+            .BufferPrecisionAtLeastImagePrecision = bool(random() % 2),
+            .AutoApplyHdrToneMapping = any(AutoApplyHdrToneMappingOption(), 3),
+            .HdrToneMappingForInput = any(Curve(), 5),
+            .HdrToneMappingForOutput = any(Curve(), 5),
+            .HdrToneMappingPrecision = any(HdrToneMappingPrecision(), 2),
+            .ProcessingTarget = any(ImageProcessingTarget(), 1),
+            .RenderToHighBitDepth = bool(random() % 2),
+            .DisplayColorProfileOption = {any(DisplayColorProfileOption(), 4), any(Space(), BuiltInColorSpaceCount)},
+            .DisplayMode = any(CustomDisplayMode(), 3),
+            .DisplayMaxRelativeLuminance = float(random() % 20),
+            .DisplaySdrRelativeLuminance = float(random() % 4),
+            .OutputImageColorProfileOption = {any(OutputImageColorProfileOption(), 7),
+                                              any(Space(), BuiltInColorSpaceCount)},
+            .ImageBackgroundColor = Color::FromArgb(random() % 2 ? random() : 0)};
+        if (random() % 2)
+            options.HdrToneMappingForInputOverride = any(Curve(), 5);
+        if (random() % 2)
+            options.OverrideOutputMaxPcsLuminance = float(random() % 10);
+        const double scale = std::array{0.01, 0.3, 1.0, 1.7, 40.0}[random() % 5];
+        const CustomFlipRotation turn{any(CustomFlip(), 2), double(random() % 8 * 45 + random() % 2 * 7)};
+        const QRect area(int(random() % 50) - 25, int(random() % 50) - 25, 1 + random() % 200, 1 + random() % 200);
+        const RenderedImage rendered = RenderImage(image, options, Placed(image, scale, turn, {-20, 10}), area, {},
+                                                   random() % 2 ? &cache : nullptr);
+
+        ASSERT_EQ(rendered.Image.size(), area.size()) << "case " << attempt;
+        if (rendered.Image.format() == QImage::Format_RGBA32FPx4_Premultiplied)
+            for (int y = 0; y < area.height(); ++y)
+                for (int x = 0; x < area.width(); ++x)
+                    for (const float sample : FloatPixel(rendered.Image, x, y))
+                        ASSERT_TRUE(std::isfinite(sample)) << "case " << attempt;
+        const RenderedView view{rendered, area.topLeft(), {300, 300}};
+        for (int space = 0; space <= 5; ++space)
+            EXPECT_TRUE(GetRenderedColor(view, {.Offset = {area.x() + 1.0F, area.y() + 1.0F},
+                                                .ColorSpace = RenderedColorColorSpace(space),
+                                                .Area = Rect(area.x(), area.y(), 5, 5),
+                                                .IncludeVersionForDisplay = true}) ||
+                        area.x() < -1 || area.y() < -1)
+                << "case " << attempt;
+    }
 }
 
 TEST(RenderedColor, IsReadInEachColourSpace) {
