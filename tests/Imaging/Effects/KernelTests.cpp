@@ -1,4 +1,5 @@
 // The results of single kernels, against values worked out by hand.
+#include "Imaging/Color/ColorTransform.h"
 #include "Imaging/Effects/BuiltIn/BlendWithColorEffectData.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/BuiltIn/CurvesEffectData.h"
@@ -13,9 +14,11 @@
 #include "Imaging/Effects/BuiltIn/SoftProofingEffectData.h"
 #include "Imaging/Effects/CurvesEffectRealizer.h"
 #include "Imaging/Effects/EffectFixtures.h"
+#include "Imaging/Effects/Graph/ColorConversion.h"
 #include "Support/TemporaryFolder.h"
 
 #include <numbers>
+#include <random>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -167,6 +170,43 @@ TEST(Kernels, SoftProofingLimitsTheGamutAndKeepsAlpha) {
     const Rgba proofed = Through(Make<SoftProofingEffectData>(), {0, 1, 0, 0.5});
     EXPECT_LT(proofed.G, 0.9);
     EXPECT_FLOAT_EQ(proofed.A, 0.5);
+}
+
+TEST(Kernels, ARoundTripThroughInksIsSampledFaithfully) {
+    const auto linear = ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::AdobeRgbG10);
+    const auto inks = ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::AgfaSwopStandard);
+    const auto intent = CustomRenderingIntentOption::Perceptual;
+    const std::vector transforms{ColorTransform::Get(linear, inks, intent), ColorTransform::Get(inks, linear, intent)};
+    // Colours beyond 0..1 come out exactly as the transforms give them.
+    std::vector<Rgba> colors{{1.5F, 0.2F, 0.1F, 1}, {-0.1F, 0.5F, 0.5F, 1}, {NAN, 0, 0, 1}};
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> level(0, 1);
+    for (int i = 0; i < 3000; ++i) {
+        const float gray = level(random);
+        const auto pick = [&] { return i % 3 == 0 ? gray * gray : std::pow(level(random), 2.2F); };
+        colors.push_back({pick(), pick(), pick(), 1});
+    }
+    auto exact = colors;
+    for (const auto& transform : transforms)
+        transform->Apply(&exact.data()->R, exact.size());
+    SampledRoundTrip(transforms).Apply(colors.data(), int(colors.size()));
+
+    float worst = 0;
+    double sum = 0;
+    for (std::size_t i = 0; i < colors.size(); ++i) {
+        if (i < 3) {
+            EXPECT_EQ(std::memcmp(&colors[i], &exact[i], sizeof(Rgba)), 0) << i;
+            continue;
+        }
+        const auto apart = [](float a, float b) { return std::abs(std::sqrt(a) - std::sqrt(b)); };
+        const float difference =
+            std::max({apart(colors[i].R, exact[i].R), apart(colors[i].G, exact[i].G), apart(colors[i].B, exact[i].B)});
+        worst = std::max(worst, difference);
+        sum += difference;
+    }
+    // As perceived: the worst is where the gamut folds, a few levels of 8 bits in a channel near black.
+    EXPECT_LT(worst, 0.015);
+    EXPECT_LT(sum / double(colors.size()), 0.001);
 }
 
 TEST(Kernels, ColorManagementCanLeaveOutTheDisplaysWhiteLevel) {

@@ -1,6 +1,7 @@
 #include "Imaging/Effects/Graph/ColorConversion.h"
 
 #include "Imaging/Color/ColorTransform.h"
+#include "Imaging/Color/RecentCache.h"
 #include "Imaging/Effects/Assets/EffectAssets.h"
 
 namespace Vistaloom {
@@ -20,21 +21,94 @@ float BlackLevel(const ColorProfilePtr& space) {
     return Clamp(Dot(Load(black).Color, SrgbLuminanceWeights()), 0, 0.25F);
 }
 
-/// Takes the colours through the transforms. Alpha waits outside, since the black ink of CMYK needs its place.
-EffectNodePtr Transformed(EffectGraph& graph, EffectNodePtr input, std::vector<TransformPtr> transforms) {
-    return graph.AddRows({std::move(input)}, [transforms = std::move(transforms)](const PixelRow& row) {
+void ApplyAll(const std::vector<TransformPtr>& transforms, Rgba* pixels, std::size_t count) {
+    for (const auto& transform : transforms)
+        transform->Apply(&pixels->R, count);
+}
+
+/// Takes the colours through `convert(pixels, count)`. Alpha waits outside, since the black ink of CMYK needs its
+/// place.
+template <class Convert>
+EffectNodePtr Transformed(EffectGraph& graph, EffectNodePtr input, Convert convert) {
+    return graph.AddRows({std::move(input)}, [convert = std::move(convert)](const PixelRow& row) {
         const ScratchTile opaque({0, 0, row.Count, 1});
         for (int i = 0; i < row.Count; ++i)
             opaque.Pixels[i] = {row.Pixels[i].R, row.Pixels[i].G, row.Pixels[i].B, 1};
-        for (const auto& transform : transforms)
-            transform->Apply(&opaque.Pixels->R, row.Count);
+        convert(opaque.Pixels, row.Count);
         Vectorized(row.Count, [pixels = row.Pixels, colors = opaque.Pixels](int i) {
             Store({Load(colors[i]).Color, Load(pixels[i]).Alpha}, pixels[i]);
         });
     });
 }
 
+EffectNodePtr Transformed(EffectGraph& graph, EffectNodePtr input, std::vector<TransformPtr> transforms) {
+    return Transformed(graph, std::move(input), [transforms = std::move(transforms)](Rgba* pixels, int count) {
+        ApplyAll(transforms, pixels, std::size_t(count));
+    });
+}
+
 } // namespace
+
+SampledRoundTrip::SampledRoundTrip(std::vector<TransformPtr> transforms)
+    : transforms(std::move(transforms)), grid(std::size_t(Side * Side * Side)) {
+    const auto level = [](int step) {
+        const float encoded = float(step) / (Side - 1);
+        return encoded * encoded;
+    };
+    for (int i = 0; i < Side * Side * Side; ++i)
+        grid[std::size_t(i)] = {level(i % Side), level(i / Side % Side), level(i / (Side * Side)), 1};
+    ApplyAll(this->transforms, grid.data(), grid.size());
+}
+
+std::shared_ptr<const SampledRoundTrip> SampledRoundTrip::Get(const std::vector<TransformPtr>& transforms) {
+    static RecentCache<std::vector<TransformPtr>, std::shared_ptr<const SampledRoundTrip>> recent(4);
+    return recent.Get(transforms, [&] { return std::make_shared<const SampledRoundTrip>(transforms); });
+}
+
+void SampledRoundTrip::Apply(Rgba* pixels, int count) const {
+    std::vector<int> beyond;
+    for (int i = 0; i < count; ++i) {
+        const Rgba& p = pixels[i];
+        // Written so that NaN is beyond too.
+        if (p.R >= 0 && p.R <= 1 && p.G >= 0 && p.G <= 1 && p.B >= 0 && p.B <= 1)
+            pixels[i] = Look(p);
+        else
+            beyond.push_back(i);
+    }
+    if (beyond.empty())
+        return;
+    const ScratchTile exact({0, 0, int(beyond.size()), 1});
+    for (std::size_t j = 0; j < beyond.size(); ++j)
+        exact.Pixels[j] = pixels[beyond[j]];
+    ApplyAll(transforms, exact.Pixels, beyond.size());
+    for (std::size_t j = 0; j < beyond.size(); ++j)
+        pixels[beyond[j]] = exact.Pixels[j];
+}
+
+Rgba SampledRoundTrip::Look(const Rgba& color) const {
+    struct Axis {
+        float Fraction;
+        int Step;
+    };
+    int corner = 0;
+    const auto axis = [&](float value, int step) {
+        const float position = std::sqrt(value) * (Side - 1);
+        const int below = std::min(int(position), Side - 2);
+        corner += below * step;
+        return Axis{position - float(below), step};
+    };
+    std::array axes{axis(color.R, 1), axis(color.G, Side), axis(color.B, Side * Side)};
+    std::ranges::sort(axes, std::greater(), &Axis::Fraction);
+    // Tetrahedral: from the darkest corner of the cell to the lightest, one channel at a time, so that greys, which
+    // lie on that diagonal, come from greys alone.
+    Rgb result = Load(grid[std::size_t(corner)]).Color;
+    for (const auto [fraction, step] : axes) {
+        const Rgb from = Load(grid[std::size_t(corner)]).Color;
+        corner += step;
+        result = result + (Load(grid[std::size_t(corner)]).Color - from) * fraction;
+    }
+    return {result.R, result.G, result.B, color.A};
+}
 
 ColorProfilePtr ResolveColorSpace(const EffectGraph& graph, ColorManagementRelatedEffectColorSpaceWithExtra choice,
                                   const EffectAssetFile& customProfile) {
@@ -84,8 +158,13 @@ EffectNodePtr ConvertImage(EffectGraph& graph, const ColorConversion& conversion
     if (!conversion.ReturnIntent)
         return Transformed(graph, image, {toTarget});
     const auto working = graph.WorkingSpace()->WithLinearCurve();
-    image = Transformed(graph, image,
-                        {toTarget, ColorTransform::Get(conversion.Target, working, *conversion.ReturnIntent)});
+    std::vector transforms{toTarget, ColorTransform::Get(conversion.Target, working, *conversion.ReturnIntent)};
+    if (conversion.ToneCurve == HdrToneMappingOption::None)
+        image = Transformed(graph, image, [trip = SampledRoundTrip::Get(transforms)](Rgba* pixels, int count) {
+            trip->Apply(pixels, count);
+        });
+    else
+        image = Transformed(graph, image, std::move(transforms));
 
     return graph.Convert(image, working, graph.WorkingSpace());
 }

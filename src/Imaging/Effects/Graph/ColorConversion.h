@@ -6,6 +6,8 @@
 
 namespace Vistaloom {
 
+class ColorTransform;
+
 struct ColorConversion {
     /// An RGB space, as which the image's numbers are read.
     ColorProfilePtr Source;
@@ -30,6 +32,30 @@ struct ColorConversion {
                 effect.HdrToneMapping,
                 effect.HdrToneMappingPrecision};
     }
+};
+
+/// A round trip through a space that is not RGB, sampled on a grid of the colours from black to white: taken exactly,
+/// the inks of CMYK cost many times what the rest of a chain does. The grid is finer in the dark, as the eye is. A
+/// colour beyond 0..1 takes the exact way, so that nothing is clipped that the transforms would not clip.
+class SampledRoundTrip {
+public:
+    /// The transforms run in order, from linear light to linear light.
+    explicit SampledRoundTrip(std::vector<std::shared_ptr<const ColorTransform>> transforms);
+    /// From a cache of recent ones.
+    static std::shared_ptr<const SampledRoundTrip>
+    Get(const std::vector<std::shared_ptr<const ColorTransform>>& transforms);
+
+    /// Converts opaque pixels in place.
+    void Apply(Rgba* pixels, int count) const;
+
+private:
+    static constexpr int Side = 49;
+
+    Rgba Look(const Rgba& color) const;
+
+    std::vector<std::shared_ptr<const ColorTransform>> transforms;
+    /// Red runs fastest.
+    std::vector<Rgba> grid;
 };
 
 /// Null for a custom profile that has not been loaded.
