@@ -86,28 +86,42 @@ void SampledRoundTrip::Apply(Rgba* pixels, int count) const {
 }
 
 Rgba SampledRoundTrip::Look(const Rgba& color) const {
-    struct Axis {
-        float Fraction;
-        int Step;
-    };
+    constexpr int X = 1;
+    constexpr int Y = Side;
+    constexpr int Z = Side * Side;
     int corner = 0;
-    const auto axis = [&](float value, int step) {
-        const float position = std::sqrt(value) * (Side - 1);
+    const auto fraction = [&corner](float level, int step) {
+        const float position = std::sqrt(level) * (Side - 1);
         const int below = std::min(int(position), Side - 2);
         corner += below * step;
-        return Axis{position - float(below), step};
+        return position - float(below);
     };
-    std::array axes{axis(color.R, 1), axis(color.G, Side), axis(color.B, Side * Side)};
-    std::ranges::sort(axes, std::greater(), &Axis::Fraction);
-    // Tetrahedral: from the darkest corner of the cell to the lightest, one channel at a time, so that greys, which
-    // lie on that diagonal, come from greys alone.
-    Rgb result = Load(grid[std::size_t(corner)]).Color;
-    for (const auto [fraction, step] : axes) {
-        const Rgb from = Load(grid[std::size_t(corner)]).Color;
-        corner += step;
-        result = result + (Load(grid[std::size_t(corner)]).Color - from) * fraction;
-    }
-    return {result.R, result.G, result.B, color.A};
+    const float x = fraction(color.R, X);
+    const float y = fraction(color.G, Y);
+    const float z = fraction(color.B, Z);
+
+    // Tetrahedral: from the darkest corner of the cell to the lightest, along the channel of the largest fraction
+    // first, so that greys, which lie on that diagonal, come from greys alone.
+    struct Way {
+        float First, Second, Third;
+        int FirstStep, SecondStep;
+    };
+    const Way way = x >= y ? (y >= z   ? Way{x, y, z, X, Y}
+                              : x >= z ? Way{x, z, y, X, Z}
+                                       : Way{z, x, y, Z, X})
+                           : (x >= z   ? Way{y, x, z, Y, X}
+                              : y >= z ? Way{y, z, x, Y, Z}
+                                       : Way{z, y, x, Z, Y});
+    const Rgba* cell = &grid[std::size_t(corner)];
+    const Rgba& start = cell[0];
+    const Rgba& first = cell[way.FirstStep];
+    const Rgba& second = cell[way.FirstStep + way.SecondStep];
+    const Rgba& end = cell[X + Y + Z];
+    const auto channel = [&](float Rgba::* part) {
+        return start.*part + way.First * (first.*part - start.*part) + way.Second * (second.*part - first.*part) +
+               way.Third * (end.*part - second.*part);
+    };
+    return {channel(&Rgba::R), channel(&Rgba::G), channel(&Rgba::B), color.A};
 }
 
 ColorProfilePtr ResolveColorSpace(const EffectGraph& graph, ColorManagementRelatedEffectColorSpaceWithExtra choice,
