@@ -173,7 +173,8 @@ EffectNodePtr ConvertImage(EffectGraph& graph, const ColorConversion& conversion
         return Transformed(graph, image, {toTarget});
     const auto working = graph.WorkingSpace()->WithLinearCurve();
     std::vector transforms{toTarget, ColorTransform::Get(conversion.Target, working, *conversion.ReturnIntent)};
-    if (conversion.ToneCurve == HdrToneMappingOption::None)
+    // An RGB target is mostly a matrix away, which is quick, and exact where the grid is not.
+    if (conversion.ToneCurve == HdrToneMappingOption::None && conversion.Target->Model() != ColorModel::Rgb)
         image = Transformed(graph, image, [trip = SampledRoundTrip::Get(transforms)](Rgba* pixels, int count) {
             trip->Apply(pixels, count);
         });
