@@ -42,16 +42,19 @@ std::string ChangingFolder::AnyContent(const StockFile& file) {
 void ChangingFolder::AddFiles(int count) {
     while (count-- > 0) {
         const StockFile& file = stock[dice.Below(dice.OneIn(2) ? DistinctStockFiles : stock.size())];
-        const fs::path name = NewName(file.Extension);
-        // A change may have put a file where a folder was.
-        for (fs::path folder = name.parent_path(); folder != root.Path() && folder.has_relative_path();
-             folder = folder.parent_path()) {
-            std::error_code ignored;
-            if (fs::is_regular_file(folder, ignored))
-                fs::remove(folder, ignored);
-        }
-        root.Write(name, AnyContent(file));
+        Write(NewName(file.Extension), AnyContent(file));
     }
+}
+
+void ChangingFolder::Write(const fs::path& file, const std::string& content) {
+    // A change may have put a file where a folder was.
+    for (fs::path folder = file.parent_path(); folder != root.Path() && folder.has_relative_path();
+         folder = folder.parent_path()) {
+        std::error_code ignored;
+        if (fs::is_regular_file(folder, ignored))
+            fs::remove(folder, ignored);
+    }
+    root.Write(file, content);
 }
 
 std::string ChangingFolder::Change(const fs::path& shown) {
@@ -65,7 +68,7 @@ std::string ChangingFolder::Change(const fs::path& shown) {
     std::error_code ignored;
     switch (dice.Below(8)) {
     case 0: AddFiles(dice.Between(1, 3)); return "add";
-    case 1: root.Write(item, AnyContent(dice.Pick(stock))); return said("rewrite ");
+    case 1: Write(item, AnyContent(dice.Pick(stock))); return said("rewrite ");
     case 2: fs::rename(root.Write("new", AnyContent(dice.Pick(stock))), item, ignored); return said("replace ");
     case 3: fs::resize_file(item, dice.Below(500), ignored); return said("truncate ");
     case 4: fs::rename(item, NewName(item.extension()), ignored); return said("move ");

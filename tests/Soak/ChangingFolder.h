@@ -22,6 +22,8 @@ private:
     std::filesystem::path NewName(const std::string& extension);
     std::string AnyContent(const StockFile& file);
     void AddFiles(int count);
+    /// Writes a whole file, making its folders if need be.
+    void Write(const std::filesystem::path& file, const std::string& content);
 
     Dice& dice;
     const std::vector<StockFile> stock = MakeMediaStock();
