@@ -32,6 +32,12 @@ TEST(NumberBox, ShowsTheClampedOrRestoredValueAfterEnter) {
         EXPECT_EQ(box.text(), shown) << typed;
         EXPECT_EQ(edited.size(), edits) << typed;
     }
+
+    auto& whole = window.Add(new NumberBox({.IsWhole = true}));
+    for (const auto& [typed, shown] : {std::pair{"2.5", "3"}, {"-2.5", "-3"}, {"0.4", "0"}}) {
+        Enter(whole, typed);
+        EXPECT_EQ(whole.text(), shown) << typed;
+    }
 }
 
 TEST(NumberBox, BadTextCanClearOrZeroInstead) {
