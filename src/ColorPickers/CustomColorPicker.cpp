@@ -36,6 +36,7 @@ CustomColorPicker::CustomColorPicker(QWidget* parent)
     for (const char* name : {"Hue", "Saturation", "Lightness", "Red", "Green", "Blue", "Alpha"})
         controls->addWidget(MakeComponentRow(static_cast<ColorComponent>(component++), name));
     setLayout(Column({MakeModeRow(), controls, MakeTextRow()}));
+    SizeLetters();
 
     auto* flyout = new CustomFlyout(MakeColorSpaceChoice(), this);
     connect(colorSpaceButton, &IconButton::clicked, this, [this, flyout] { flyout->ShowAt(*colorSpaceButton); });
@@ -89,7 +90,7 @@ QWidget* CustomColorPicker::MakeComponentRow(ColorComponent component, const QSt
     const double maximum = EditedColor::Maximum(component);
     auto* label = new Label(name.left(1), TextRole::Quiet);
     label->setToolTip(name);
-    label->setFixedWidth(Theme::Scaled(12));
+    letters.append(label);
     auto* slider = new CustomSlider;
     slider->setAccessibleName(name);
     slider->SetRange(0, maximum);
@@ -162,6 +163,17 @@ QHBoxLayout* CustomColorPicker::MakeTextRow() {
         hexBox->SetStoredText(CustomColorConverter::ColorToHexString(Color(), canPickAlpha));
     });
     return Row({preview, hexBox, Stretch{names}});
+}
+
+void CustomColorPicker::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::StyleChange) // Which includes a new size of text.
+        SizeLetters();
+}
+
+void CustomColorPicker::SizeLetters() {
+    for (Label* letter : letters)
+        letter->setFixedWidth(Theme::Scaled(12));
 }
 
 bool CustomColorPicker::IsShown(ColorComponent component) const {

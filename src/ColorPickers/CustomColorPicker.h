@@ -13,6 +13,7 @@ namespace Vistaloom {
 class EyeDropperControl;
 class IColorPickerEyeDropperProvider;
 class IconButton;
+class Label;
 
 enum class CustomColorPickerColorMode { Hsl = 0, Rgb = 1, Wheel = 2 };
 enum class CustomColorPickerColorSpace { Srgb = 0, ScRgb = 1 };
@@ -47,7 +48,12 @@ Q_SIGNALS:
     /// Tells the picker's own controls to show its state.
     void RefreshNeeded(QPrivateSignal);
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void SizeLetters();
+
     QHBoxLayout* MakeModeRow();
     QWidget* MakeColorSpaceChoice();
     QWidget* MakeComponentRow(ColorComponent component, const QString& name);
@@ -71,6 +77,7 @@ private:
     bool canPickAlpha = false;
     EyeDropperControl* eyeDropper;
     IconButton* colorSpaceButton;
+    QList<Label*> letters; // Of the channels, in a column of their own.
 };
 
 } // namespace Vistaloom

@@ -30,7 +30,7 @@ void NumberBox::TakeText(const QString& text) {
     if (!typed && options.OnInvalid == InvalidNumber::Zero)
         typed = 0;
     if (typed)
-        typed = std::max(options.Minimum, std::min(options.Maximum, options.IsWhole ? std::nearbyint(*typed) : *typed));
+        typed = std::max(options.Minimum, std::min(options.Maximum, options.IsWhole ? std::round(*typed) : *typed));
     if (typed == value)
         return;
 

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -211,6 +212,18 @@ bool IsCommandButton(const QObject* object) {
     return qobject_cast<const QPushButton*>(object) || qobject_cast<const QToolButton*>(object);
 }
 
+QComboBox* ComboBoxOfList(const QWidget& widget) {
+    return widget.windowType() == Qt::Popup ? qobject_cast<QComboBox*>(widget.parentWidget()) : nullptr;
+}
+
+/// The list held the pointer while it was open, and Qt may never tell the box that the pointer has gone since.
+void ForgetPointerIfGone(QWidget& widget) {
+    if (widget.testAttribute(Qt::WA_UnderMouse) && !widget.rect().contains(widget.mapFromGlobal(QCursor::pos()))) {
+        widget.setAttribute(Qt::WA_UnderMouse, false);
+        widget.update();
+    }
+}
+
 } // namespace
 
 Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
@@ -226,7 +239,8 @@ void Style::polish(QWidget* widget) {
         view->viewport()->setAttribute(Qt::WA_Hover);
     if (ChangesOnWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
         widget->setFocusPolicy(Qt::StrongFocus);
-    if (ChangesOnWheel(widget) || ChangesOnTyping(widget) || qobject_cast<QAbstractButton*>(widget))
+    if (ChangesOnWheel(widget) || ChangesOnTyping(widget) || qobject_cast<QAbstractButton*>(widget) ||
+        ComboBoxOfList(*widget))
         widget->installEventFilter(this);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent, false); // Only the thumb is drawn.
@@ -234,6 +248,11 @@ void Style::polish(QWidget* widget) {
 
 bool Style::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
+    if (QComboBox* box = ComboBoxOfList(*widget)) {
+        if (event->type() == QEvent::Hide)
+            ForgetPointerIfGone(*box);
+        return QProxyStyle::eventFilter(watched, event);
+    }
     if ((event->type() == QEvent::Wheel && ChangesOnWheel(widget)) ||
         (IsAltShortcut(*event) && ChangesOnTyping(widget))) {
         event->ignore(); // So that it travels on to the page.

@@ -1,6 +1,7 @@
 #include "ColorPickers/CompactColorPicker.h"
 #include "ColorPickers/CustomColorPicker.h"
 #include "ColorPickers/CustomColorPickerWheel.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/NumberBox.h"
 #include "Support/Printers.h"
 #include "Support/Wait.h"
@@ -105,6 +106,14 @@ TEST_F(ColorPicker, TheWheelPicksWhatItShows) {
     EXPECT_EQ(picker.Color(), Colors::White);
     Click(picker, "HSL");
     EXPECT_EQ(Box("Hue").text(), "90");
+}
+
+TEST_F(ColorPicker, TheLettersOfTheChannelsGrowWithTheText) {
+    Theme::SetTextScale(2);
+    for (const Label* letter : picker.findChildren<Label*>())
+        if (letter->isVisible())
+            EXPECT_GE(letter->width(), letter->sizeHint().width()) << letter->text().toStdString();
+    Theme::SetTextScale(1);
 }
 
 TEST(CompactColorPicker, TheTextDecidesTheChoice) {

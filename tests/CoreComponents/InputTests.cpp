@@ -8,8 +8,10 @@
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
+#include <QAbstractItemView>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTest>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
@@ -29,6 +31,12 @@ TEST(NumberBox, ShowsTheClampedOrRestoredValueAfterEnter) {
         Enter(box, typed);
         EXPECT_EQ(box.text(), shown) << typed;
         EXPECT_EQ(edited.size(), edits) << typed;
+    }
+
+    auto& whole = window.Add(new NumberBox({.IsWhole = true}));
+    for (const auto& [typed, shown] : {std::pair{"2.5", "3"}, {"-2.5", "-3"}, {"0.4", "0"}}) {
+        Enter(whole, typed);
+        EXPECT_EQ(whole.text(), shown) << typed;
     }
 }
 
@@ -78,6 +86,20 @@ TEST(OptionComboBox, ReportsOnlyTheUsersChoiceAndLeavesTheWheelToThePage) {
     EXPECT_GT(area.verticalScrollBar()->value(), 0);
     box->SetValue(99);
     EXPECT_EQ(box->Value(), std::nullopt);
+}
+
+TEST(OptionComboBox, LooksUntouchedOnceThePointerLeftWhileTheListWasOpen) {
+    TestWindow window;
+    auto& box = window.Add(new OptionComboBox<int>({{1, "One"}, {2, "Two"}}));
+    Hover(box);
+    ASSERT_TRUE(box.underMouse());
+    box.showPopup();
+    QCursor::setPos(window.mapToGlobal(QPoint(window.width() - 2, window.height() - 2)));
+    box.setAttribute(Qt::WA_UnderMouse); // As an X server leaves it: the list had the pointer, and no leave follows.
+    QTest::keyClick(box.view(), Qt::Key_Down);
+    QTest::keyClick(box.view(), Qt::Key_Return);
+    EXPECT_EQ(box.Value(), 2);
+    EXPECT_FALSE(box.underMouse());
 }
 
 TEST(CheckBox, WrapsLongTextAndTakesNoMnemonic) {

@@ -22,6 +22,7 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/Sliders/VariableSlider.h"
 #include "CoreComponents/Toggles.h"
+#include "CoreDialogs/AppDataLoadErrorDialog.h"
 #include "CoreDialogs/CustomCancelDialog.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/SelectFileReplacementDialog.h"
@@ -205,9 +206,12 @@ TEST_P(Gallery, Dialogs) {
     progress.SetTitle("Importing");
     progress.SetMessage("Importing data...");
     SelectFileReplacementDialog replacement(&window.UI, {{.InputPath = "/home/ada/textures/paper.jpg"}});
+    AppDataLoadErrorDialog loadError(&window.UI);
+    loadError.SetTitle("Error");
+    loadError.SetMessage("The settings could not be read, so changes to them are not saved for now.");
 
     const std::pair<DialogBase*, QString> dialogs[] = {
-        {&question, "confirm"}, {&progress, "cancel"}, {&replacement, "replace"}};
+        {&question, "confirm"}, {&progress, "cancel"}, {&replacement, "replace"}, {&loadError, "load-error"}};
     for (const auto& [dialog, name] : dialogs) {
         window.setFixedSize(640, 400);
         dialog->Show();
