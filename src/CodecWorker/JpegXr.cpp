@@ -102,28 +102,49 @@ private:
         return {.Exif = MediaInput::FromBytes(QByteArray(bytes).replace(2, 2, "*\0", 2))};
     }
 
-    ImageFrame ReadFrame(const DecodeOptions&, const CancellationToken& cancellation) override {
+    /// The format keeps a sixteenth and a quarter of the picture apart from the rest, so that either can be decoded
+    /// alone; the other reductions are resampled from these, and would cost as much.
+    /// Only for grey and RGB of 8 or 16 bits: jxrlib scales the reductions of high dynamic range pixels wrongly, and
+    /// those of black and white lose thin lines.
+    QSize DecodedSize(const DecodeOptions& options) const {
+        const QSize upright = Oriented(size, orientation);
+        const bool canReduce = (stored.bdBitDepth == BD_8 || stored.bdBitDepth == BD_16) &&
+                               (stored.cfColorFormat == Y_ONLY || stored.cfColorFormat == CF_RGB);
+        if (!canReduce)
+            return size;
+        for (const int divisor : {16, 4}) {
+            const QSize reduced((size.width() + divisor - 1) / divisor, (size.height() + divisor - 1) / divisor);
+            if (options.IsServedBy(Oriented(reduced, orientation), upright))
+                return reduced;
+        }
+        return size;
+    }
+
+    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const auto layout = Layout();
+        const QSize decoded = DecodedSize(options);
+        image->WMP.wmiI.cThumbnailWidth = static_cast<std::size_t>(decoded.width());
+        image->WMP.wmiI.cThumbnailHeight = static_cast<std::size_t>(decoded.height());
+
         const bool sharesExponents = stored.cfColorFormat == CF_RGBE;
         // jxrlib works in whole macroblocks, and wants aligned rows.
         const auto roundUp = [](std::size_t value, std::size_t step) { return (value + step - 1) / step * step; };
         const std::size_t stride =
-            roundUp(roundUp(size.width(), 16) * (sharesExponents ? 96 : stored.cbitUnit) / 8, 128);
-        PixelBuffer pixels = std::visit([&](const auto& samples) { return samples.MakeBuffer(size); }, layout);
-        std::vector<std::uint8_t> rows(stride * roundUp(size.height(), 16));
-        const PKRect area{0, 0, size.width(), size.height()};
+            roundUp(roundUp(decoded.width(), 16) * (sharesExponents ? 96 : stored.cbitUnit) / 8, 128);
+        PixelBuffer pixels = std::visit([&](const auto& samples) { return samples.MakeBuffer(decoded); }, layout);
+        std::vector<std::uint8_t> rows(stride * roundUp(decoded.height(), 16));
+        const PKRect area{0, 0, decoded.width(), decoded.height()};
         Check(image->Copy(image.get(), &area, rows.data(), static_cast<U32>(stride)));
-        for (int y = 0; y < size.height(); ++y) {
+        for (int y = 0; y < decoded.height(); ++y) {
             if (sharesExponents)
-                ExpandSharedExponents(&rows[stride * y], size.width());
-            std::visit([&](const auto& samples) { samples.Unpack(&rows[stride * y], pixels.Row(y), size.width()); },
+                ExpandSharedExponents(&rows[stride * y], decoded.width());
+            std::visit([&](const auto& samples) { samples.Unpack(&rows[stride * y], pixels.Row(y), decoded.width()); },
                        layout);
         }
 
         const WmpDEMisc& places = image->WMP.wmiDEMisc;
         return {
-            TurnUpright(std::move(pixels), orientation, cancellation),
-            {},
+            TurnUpright(std::move(pixels), orientation, cancellation), Oriented(size, orientation),
             ColorDescription::FromIccProfile(Input().Read(places.uColorProfileOffset, places.uColorProfileByteCount)),
             ReadHeader(0, true, cancellation).StoredFormat};
     }

@@ -7,8 +7,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <future>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -62,7 +65,41 @@ std::unique_ptr<Decoder> Open(const MediaInput& input, CustomImageContainerForma
     }
 }
 
-WorkerReply Serve(const WorkerRequest& request, const MediaInput& input) {
+/// The memory file that a frame's pixels go back in. For a large photo, making its pages costs nearly as much as
+/// copying the pixels into them, so the kernel makes them on a thread of its own while the frame is decoded.
+class PixelMemory {
+public:
+    /// `expectedBytes` is a guess, and a wrong one costs only time. A damaged file may claim any size, so no more is
+    /// made ahead than a large photo needs.
+    explicit PixelMemory(std::size_t expectedBytes)
+        : memory(memfd_create("vistaloom-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING)),
+          making(std::async(std::launch::async, [descriptor = memory.Get(), expectedBytes] {
+              constexpr std::size_t mostBytes = 256 << 20;
+              if (descriptor >= 0 && expectedBytes > 0)
+                  fallocate(descriptor, 0, 0, static_cast<off_t>(std::min(expectedBytes, mostBytes)));
+          })) {}
+
+    static std::size_t ExpectedBytes(QSize pixels, const CustomPixelFormatInfo& stored) {
+        using enum CustomPixelNumericRepresentation;
+        const bool isGray = stored.ChannelCount == 1 && stored.NumericRepresentation != Indexed;
+        const std::size_t bytesPerSample = stored.NumericRepresentation == Float ? 4
+                                           : stored.MaxBitsPerChannel() > 8      ? 2
+                                                                                 : 1;
+        return std::size_t{1} * pixels.width() * pixels.height() * bytesPerSample * (isGray ? 1 : 4);
+    }
+
+    /// Ready for `ShareDescriptor`.
+    FileDescriptor Take() {
+        making.wait();
+        return std::move(memory);
+    }
+
+private:
+    FileDescriptor memory;
+    std::future<void> making;
+};
+
+WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::optional<PixelMemory>& pixelMemory) {
     WorkerReply reply;
     if (request.Wanted == Operation::VideoProperties) {
         reply.Properties = ReadVideoProperties(input);
@@ -86,6 +123,8 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input) {
             // A second for each megapixel, and one for each megabyte that may have to cross a network.
             const std::uint64_t pixels = std::uint64_t{1} * reply.Header.Size.width() * reply.Header.Size.height();
             ExpectToTake(std::chrono::milliseconds((pixels + input.Size()) / 1000));
+            pixelMemory.emplace(
+                PixelMemory::ExpectedBytes(request.Options.WantedPixels(reply.Header.Size), reply.Header.StoredFormat));
             reply.Frame = decoder->Decode(request.Options, {});
         }
     }
@@ -102,13 +141,15 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
                  .ErrorMessage = QString::fromUtf8(error.what())};
     };
     try {
-        reply = Serve(request, MediaInput::FromDescriptor(file));
+        std::optional<PixelMemory> pixelMemory;
+        reply = Serve(request, MediaInput::FromDescriptor(file), pixelMemory);
         if (const PixelBuffer pixels = std::move(reply.Frame.Pixels); !pixels.IsEmpty()) {
             reply.PixelSize = pixels.Size();
             reply.Pixels = pixels.Format();
             reply.Alpha = pixels.Alpha();
             const auto bytes = QByteArray::fromRawData(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
-            pixelFile = MediaInput::FromBytes(bytes).ShareDescriptor();
+            pixelFile =
+                MediaInput::FromBytes(bytes).ShareDescriptor(pixelMemory ? pixelMemory->Take() : FileDescriptor());
         }
     } catch (const MediaLoadError& error) {
         fail(error);

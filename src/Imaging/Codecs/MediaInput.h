@@ -32,6 +32,8 @@ public:
 
     /// A descriptor from which another process can read the same bytes. A block of memory is copied to a sealed memfd.
     FileDescriptor ShareDescriptor() const;
+    /// The same, into `memory`: a memfd that has not been written, though its pages may have been made beforehand.
+    FileDescriptor ShareDescriptor(FileDescriptor memory) const;
     /// A name for the open file, for libraries that insist on opening it themselves. Not for a block of memory.
     std::filesystem::path DescriptorPath() const;
 

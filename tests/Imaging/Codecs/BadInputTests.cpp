@@ -182,10 +182,12 @@ protected:
 };
 
 TEST_F(Workers, AreNotStartedForAJpegAndAreReused) {
+    // Earlier tests in this process may have left workers warm.
+    const auto before = Running();
     const MediaInput jpeg = InputOf(MakeJpeg({.Orientation = 6, .DateTaken = "2024:05:06 07:08:09", .Rating = 2}));
     DecodeImage(jpeg);
     ReadImageProperties(jpeg, {PropertyKeys::HorizontalSize, PropertyKeys::DateTaken});
-    EXPECT_TRUE(Running().empty());
+    EXPECT_EQ(Running(), before);
     Decode(tiff);
     const auto first = Running();
     EXPECT_EQ(ErrorOf([] { Decode("II*\0junk"s); }), Other);

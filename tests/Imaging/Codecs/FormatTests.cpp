@@ -144,6 +144,24 @@ TEST(JpegXr, OrdinaryAndHighDynamicRange) {
     EXPECT_EQ(bright->Color.CodePoints.value().Transfer, Cicp::LinearTransfer);
 }
 
+TEST(JpegXr, AQuarterOrASixteenthIsDecodedAlone) {
+    const std::string card =
+        MakeJpegXr(ConvertWithFfmpeg(TestCard({64, 48}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0);
+    for (const auto& [wanted, pixels] :
+         std::vector<std::pair<int, QSize>>{{0, {64, 48}}, {20, {64, 48}}, {16, {16, 12}}, {4, {4, 3}}}) {
+        const auto frame = Decode(card, {.WantedSize = {wanted, 0}});
+        EXPECT_EQ(frame->Pixels.Size(), pixels) << wanted;
+        EXPECT_EQ(frame->FullSize, QSize(64, 48));
+        EXPECT_EQ(Quarters(*frame), "RGBY");
+    }
+    // Its reductions of high dynamic range are too dark.
+    const std::string radiance = "#?RADIANCE\nFORMAT=32-bit_rle_rgbe\n\n-Y 64 +X 64\n" +
+                                 BytesOf(std::vector<std::uint32_t>(64 * 64, 0x83081080));
+    const auto bright = Decode(MakeJpegXr(radiance, ".hdr", 16), {.WantedSize = {4, 0}});
+    EXPECT_FALSE(bright->IsReduced());
+    EXPECT_THAT(SamplesAt(*bright, 3, 3), Pointwise(FloatNear(0.01F), {4.0F, 0.5F, 0.25F, 1.0F}));
+}
+
 TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     const std::string heic = MakeHeif(MakePng(TestCard({256, 256})), ".heic");
     EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
