@@ -211,7 +211,7 @@ protected:
             .Refresh = static_cast<Refresh>(random() % 4),
             .WaitForRefresh = true,
         };
-        switch (random() % 12) {
+        switch (random() % 13) {
         case 0: return loader->CancelLoadingIfNotInList({file}, options.Owner);
         case 1: return loader->UnloadMediaIfNotInList({file});
         case 2: return file->UnloadFileData(part);
@@ -222,6 +222,8 @@ protected:
         case 6:
             return answers.push_back(loader->LoadThumbnailAndWait(
                 file, std::make_shared<LoadThumbnailData>(LoadThumbnailData{.Width = 16}), options));
+        // As when the file leaves its list, while its loads run on.
+        case 7: return file->Destroy();
         default: return answers.push_back(loader->LoadFileDataAndWait(file, part, options));
         }
     }

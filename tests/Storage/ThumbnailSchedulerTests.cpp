@@ -64,6 +64,23 @@ TEST_F(ThumbnailSchedulerTest, FollowsChangedSettingsAndChangedFiles) {
     EXPECT_EQ(SizeOf(file), QSize(12, 12));
 }
 
+TEST_F(ThumbnailSchedulerTest, GivesTheDesktopLessTimeWhereAnotherKindCanFollow) {
+    const auto timeout = [&](const CustomFilePtr& file, CustomThumbnailType type) {
+        results.clear();
+        scheduler->SetSettings({.Height = 24, .ThumbnailType = type});
+        Want({file});
+        WaitUntilLoaded();
+        EXPECT_FALSE(results.empty());
+        return results.empty() ? TimeSpan() : results.back().ThumbnailData->SystemThumbnailTimeout.value();
+    };
+    // Of a size that is not known yet, which counts as 20 megapixels.
+    const auto photo = Add("a.jpg"), video = Add("a.mp4", "not a video");
+    EXPECT_EQ(timeout(photo, CustomThumbnailType::AppGenerated), TimeSpan::FromSeconds(15));
+    EXPECT_EQ(timeout(photo, CustomThumbnailType::SystemWithFallback), TimeSpan::FromSeconds(15));
+    EXPECT_EQ(timeout(photo, CustomThumbnailType::SystemOnly), TimeSpan::FromSeconds(30));
+    EXPECT_EQ(timeout(video, CustomThumbnailType::AppGenerated), TimeSpan::FromSeconds(15));
+}
+
 TEST_F(ThumbnailSchedulerTest, UnderMemoryPressureKeepsOnlyWhatIsWantedAndGivesAllBackInTheEnd) {
     const auto usageBefore = memory.MemoryUsage();
     const CustomFileList files = AddMany(12);

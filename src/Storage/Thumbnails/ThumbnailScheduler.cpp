@@ -156,9 +156,10 @@ LoadThumbnailDataPtr ThumbnailScheduler::MakeRequest(const ICustomFileFolder& it
         request->InputImageUseEmbeddedProfile = settings.InputImageUseEmbeddedProfile;
     }
     if (timesOut) {
-        const auto fallback = item.GetShouldUseSystemThumbnailAsFallback(*request, std::nullopt);
+        // The desktop is given less time where the other kind of thumbnail can follow.
+        const bool hasFallback = item.GetShouldUseSystemThumbnailAsFallback(*request, std::nullopt).has_value();
         request->SystemThumbnailTimeout =
-            CustomStorageFileMediaLoader::GetSuggestedSystemThumbnailTimeout(item, fallback.value_or(false));
+            CustomStorageFileMediaLoader::GetSuggestedSystemThumbnailTimeout(item, hasFallback);
     }
     return request;
 }
