@@ -29,6 +29,7 @@ Task<CustomVideoSource::LoadResult> CustomVideoSource::Load(StorageFilePtr file,
             MediaInput::Open(path); // A file that is gone or unreadable fails here, and not in the player.
             return knownDimensions ? knownDimensions : ReadDimensions(path, cancellation);
         });
+        // NOLINTNEXTLINE(bugprone-throw-keyword-missing): no error is returned here.
         co_return {std::make_shared<CustomVideoSource>(std::move(file), dimensions)};
     } catch (...) {
         co_return {nullptr, CustomMediaLoadResult::FromException(std::current_exception())};

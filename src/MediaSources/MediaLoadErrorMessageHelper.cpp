@@ -9,7 +9,7 @@ QString GetSimpleErrorMessage(const CustomMediaSourceLoadInfo& loadInfo) {
         return {};
 
     const bool isVideo = FileTypeHelper::IsVideoExtension(loadInfo.FileExtension.toStdString());
-    const QString failure = isVideo ? "Failed to load the video." : "Failed to load the image.";
+    QString failure = isVideo ? "Failed to load the video." : "Failed to load the image.";
     switch (*loadInfo.Error) {
     case CustomMediaIOError::Busy: return failure + " It is currently in use.";
     case CustomMediaIOError::NotFound: return failure + " The file was not found.";

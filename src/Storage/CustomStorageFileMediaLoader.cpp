@@ -238,7 +238,8 @@ void Loader::UnloadMediaIfNotInList(const CustomFileList& keep) {
 }
 
 void Loader::UnloadAllDataForFile(const CustomFilePtr& file) {
-    const CustomFilePtr held = file;
+    // The caller may hold the record only through the budget, which forgets it here.
+    const CustomFilePtr held = file; // NOLINT(performance-unnecessary-copy-initialization)
     scheduler->Budget().Forget(held);
     held->UnloadAllFileData();
 }

@@ -22,7 +22,8 @@ std::atomic<std::size_t> mappedBytes = 0;
 bool Reserve(std::size_t bytes) {
     const std::uint64_t limit = SystemMemory::Limit();
     const bool isOrdinary = bytes <= limit / 32;
-    if ((mappedBytes += bytes) <= limit / 3 * 2 || isOrdinary)
+    const std::size_t total = mappedBytes += bytes;
+    if (total <= limit / 3 * 2 || isOrdinary)
         return true;
     mappedBytes -= bytes;
     return false;

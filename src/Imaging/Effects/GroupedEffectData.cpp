@@ -31,6 +31,7 @@ void GroupedEffectData::Load(const IEffectData& other, bool includeMask) {
         return;
     LoadExcludingEffectList(*group, includeMask);
     std::vector<EffectDataPtr> clones;
+    clones.reserve(group->effects.size());
     for (const auto& effect : group->effects)
         clones.push_back(effect->Clone(includeMask));
     effects = std::move(clones);

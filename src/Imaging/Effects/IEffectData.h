@@ -76,6 +76,10 @@ public:
     }
 
     const EffectDescriptor& Descriptor() const final { return Kind::Describe(); }
+
+private:
+    EffectDataOf() = default;
+    friend Kind;
 };
 
 } // namespace Vistaloom

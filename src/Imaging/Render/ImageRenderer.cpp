@@ -36,6 +36,7 @@ RenderedImage Render(const ImagePyramidPtr& image, const ImageCanvasProcessingOp
 
     const std::vector<QRect> blocks = SplitIntoBlocks(area, blockSize);
     std::vector<QRect> sources;
+    sources.reserve(blocks.size());
     for (const QRect block : blocks)
         sources.push_back(placement->SourceOf(block));
     if (cache) {

@@ -113,6 +113,7 @@ std::vector<FolderScan::Subfolder> SubfoldersOf(const std::filesystem::path& pat
     for (const FolderChange& change : journal.Changes)
         touched.insert(change.Name);
     std::vector<std::string> names;
+    names.reserve(listing.Subfolders.size());
     for (const auto& subfolder : listing.Subfolders)
         names.push_back(subfolder.Name);
 

@@ -72,6 +72,7 @@ Task<> StoredFileTokenManager::SyncWithFutureAccessList() {
 
 std::vector<StoredFileToken> StoredFileTokenManager::GetData() const {
     std::vector<StoredFileToken> records;
+    records.reserve(entries.size());
     for (const auto& [path, record] : entries)
         records.push_back(record);
     return records;

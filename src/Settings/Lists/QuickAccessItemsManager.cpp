@@ -94,7 +94,8 @@ QuickAccessItemPtr QuickAccessItemsManager::AddItem(const QuickAccessItemToAdd& 
         return entry;
     }
 
-    const QuickAccessItemPtr entry = *found;
+    // A copy, since a listener of the signal below may change the list.
+    const QuickAccessItemPtr entry = *found; // NOLINT(performance-unnecessary-copy-initialization)
     if (entry->IsFile() && !entry->CorrespondingLoadedFile)
         entry->CorrespondingLoadedFile = toAdd.File;
     if (!entry->CorrespondingLoadedFolder)

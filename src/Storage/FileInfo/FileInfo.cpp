@@ -80,7 +80,7 @@ public:
 private:
     template <typename Read>
     auto Shared(Read read, bool* isDifferent) const {
-        const auto first = read(all.empty() ? Records() : all.front());
+        auto first = read(all.empty() ? Records() : all.front());
         if (std::ranges::all_of(all, [&](const Records& other) { return AreEqual(first, read(other)); }))
             return first;
         if (isDifferent)

@@ -51,6 +51,7 @@ private:
         properties = co_await RunOnPool([file = File()->File(), isVideo, cancellation] {
             return ReadExtraProperties(file->Path(), isVideo, cancellation);
         });
+        // NOLINTNEXTLINE(bugprone-throw-keyword-missing): no error is returned here.
         co_return {};
     }
 

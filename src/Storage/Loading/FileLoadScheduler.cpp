@@ -56,7 +56,7 @@ FileLoadDataToken FileLoadScheduler::QueueFileData(const CustomFilePtr& file, Cu
     if (!file->MediaLoader())
         file->SetMediaLoader(loader);
 
-    const auto request = MakeRequest(part, std::move(options));
+    auto request = MakeRequest(part, std::move(options));
     const FileLoadOptions& wanted = request->Options;
     request->File = file;
     if (part == Media)

@@ -23,7 +23,7 @@ void ReadRow(const PixelBuffer& pixels, int y, std::span<Rgba> row) {
 
 ColorProfilePtr SpaceOf(const ImageFrame& frame, bool requireMatch) {
     const PixelFormat format = frame.Pixels.Format();
-    const auto embedded = ColorProfile::LoadFromDescription(frame.Color);
+    auto embedded = ColorProfile::LoadFromDescription(frame.Color);
     if (embedded && embedded->AlphaChannelIsColor() == (ColorModelOf(format) == ColorModel::Cmyk) &&
         (!requireMatch || frame.ColorProfileMatchesPixelFormat()))
         return embedded;
