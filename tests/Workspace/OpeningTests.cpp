@@ -76,8 +76,11 @@ TEST_F(Opening, CopiedPhotoIsAFileAndAPictureAndCutFilesLeaveOnceMoved) {
     EXPECT_EQ(QImage::fromData(Clipboard.mimeData()->data("image/png"), "png").size(), QSize(64, 48));
 
     Workspace.Clipboard().CopyFilesToClipboard({File("img2.jpg"), File("img3.jpg")}, true);
+    // One goes before the folders are watched, the other while they are.
     std::filesystem::rename(Folder / "img3.jpg", Elsewhere / "img3.jpg");
     EXPECT_TRUE(WaitUntil([&] { return Names() == QStringList({"img1.jpg", "img2.jpg"}); }));
+    std::filesystem::rename(Folder / "img2.jpg", Elsewhere / "img2.jpg");
+    EXPECT_TRUE(WaitUntil([&] { return Names() == QStringList({"img1.jpg"}); }));
 }
 
 TEST_F(Opening, PastingCutFilesOpensThemAndClearsTheClipboard) {

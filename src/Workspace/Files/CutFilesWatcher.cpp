@@ -1,11 +1,10 @@
 #include "Workspace/Files/CutFilesWatcher.h"
 
 #include "Platform/File.h"
-#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 
-#include <QSet>
+#include <set>
 
 namespace Vistaloom {
 
@@ -14,18 +13,30 @@ CutFilesWatcher::CutFilesWatcher(QObject& parent, PhotoSession& session, CustomF
       session(session),
       files(std::move(cutFiles)),
       checks(Dispatcher::Of(&parent), Priority::Idle, [this] { return RemoveVanishedFiles(); }) {
-    QSet<QString> paths;
+    std::set<std::filesystem::path> paths;
     for (const CustomFilePtr& file : files)
-        paths.insert(ToDisplayText(file->File()->Path().parent_path()));
-    folders.addPaths(paths.values());
-    connect(&folders, &QFileSystemWatcher::directoryChanged, this, [this] { checks.Request(); });
+        paths.insert(file->File()->Path().parent_path());
+    for (const std::filesystem::path& path : paths)
+        folders.push_back(monitor.CreateWatch(path));
+    connect(&monitor, &FolderMonitor::Changed, this, [this] { checks.Request(); });
+    // The first pass starts watching, and finds what went before it did.
+    checks.Request();
 }
 
 Task<> CutFilesWatcher::RemoveVanishedFiles() {
     std::vector<StorageFilePtr> items;
     std::ranges::transform(files, std::back_inserter(items), &CustomFile::File);
-    const std::vector<bool> exists = co_await RunOnPool([items] {
+    const bool startsWatching = !std::exchange(hasStartedWatching, true);
+    // A folder on the network can take its time to answer, so neither the watching nor the looking is done here.
+    const std::vector<bool> exists = co_await RunOnPool([items, folders = folders, startsWatching] {
+        for (const auto& folder : folders) {
+            if (startsWatching)
+                folder->Start();
+            // What has happened so far is seen by the looking below.
+            folder->TakeJournal();
+        }
         std::vector<bool> found;
+        found.reserve(items.size());
         for (const StorageFilePtr& item : items)
             found.push_back(TryGetFileStatus(item->Path()).has_value());
         return found;

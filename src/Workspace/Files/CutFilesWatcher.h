@@ -1,9 +1,8 @@
 #pragma once
 
 #include "Platform/CoalescingLoop.h"
+#include "Platform/FolderMonitor.h"
 #include "Session/SessionRequests.h"
-
-#include <QFileSystemWatcher>
 
 namespace Vistaloom {
 
@@ -13,14 +12,16 @@ class PhotoSession;
 /// when it has done so. Interface thread.
 class CutFilesWatcher : public QObject {
 public:
-    CutFilesWatcher(QObject& parent, PhotoSession& session, CustomFileList files);
+    CutFilesWatcher(QObject& parent, PhotoSession& session, CustomFileList cutFiles);
 
 private:
     Task<> RemoveVanishedFiles();
 
     PhotoSession& session;
     CustomFileList files;
-    QFileSystemWatcher folders;
+    FolderMonitor monitor;
+    std::vector<std::shared_ptr<FolderWatch>> folders;
+    bool hasStartedWatching = false;
     CoalescingLoop checks;
 };
 
