@@ -73,6 +73,11 @@ TEST(Menus, OfferNothingThatTheProgramLacks) {
     for (const char* label : {"File info", "Export", "Effects", "Grid", "Quick access", "Add file"})
         EXPECT_FALSE(TryFind(*app.Flyout(), label)) << label;
     EXPECT_TRUE(TryFind(*app.Flyout(), "Delete"));
+    PressKey(app.Window, Qt::Key_Escape);
+    WindowLayer& zoom = app.OpenMenu("Zoom");
+    for (const char* label : {"Select", "Fine select"})
+        EXPECT_FALSE(TryFind(zoom, label)) << label;
+    EXPECT_TRUE(TryFind(zoom, "Ratio\u2026"));
 }
 
 TEST(ToolsMenu, ActsOnASelectionOfSeveral) {
@@ -129,6 +134,24 @@ TEST(ContextMenu, FlagsAndFilters) {
     EXPECT_TRUE(app.Shows("1 of 1 (3)"));
     Click(app.OpenMenu("Context"), "Show flagged and unflagged");
     EXPECT_TRUE(app.Shows("1 of 3"));
+}
+
+TEST(ContextMenu, LeavesOutTheStepsWhereThereIsNowhereToGo) {
+    MenuPage app;
+    const WindowLayer& steps = app.OpenMenu("Context");
+    for (const char* label : {"Settings", "Next", "Last"})
+        EXPECT_TRUE(TryFind(steps, label)) << label;
+    PressKey(app.Window, Qt::Key_Escape);
+
+    app.Session().FlagFiles({app.Session().CurrentFile()});
+    SessionFileFilterOptions flagged = app.Session().FilterOptions();
+    flagged.FlaggedFilter = FlaggedFilterOption::Flagged;
+    app.Session().SetFilterOptions(flagged);
+    ASSERT_TRUE(app.Shows("1 of 1 (3)"));
+    WindowLayer& menu = app.OpenMenu("Context");
+    for (const char* label : {"Settings", "Next", "Last", "Play slideshow"})
+        EXPECT_FALSE(TryFind(menu, label)) << label;
+    EXPECT_TRUE(TryFind(menu, "Show flagged and unflagged"));
 }
 
 TEST(ContextMenu, ListsADuplicateOnceAndShowsIt) {

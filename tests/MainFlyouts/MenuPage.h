@@ -1,7 +1,9 @@
-// A page whose menus have everything to offer: it has every panel, and thumbnails, though they are empty ones.
+// A page whose menus have everything to offer: it has every panel, and thumbnails, though they are empty ones, and it
+// selects areas of the picture.
 #pragma once
 
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -18,6 +20,7 @@ inline FeatureRegistry EmptyFeatures() {
         };
     }
     features.ThumbnailGrid = [](const WindowContext&) { return new QWidget; };
+    features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
     return features;
 }
 

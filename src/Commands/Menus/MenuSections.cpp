@@ -33,9 +33,11 @@ Entry ViewModes() {
                         Entry(BottomBarView).AsIcon()});
 }
 
-Entry Delete() {
-    return Entry(Action::Delete).ShownWhen([](Call call) {
-        return call.Workspace.Settings().DeleteButtonOption != DeleteButtonOption::Hide;
+Entry Delete(bool isToolsMenu) {
+    return Entry(Action::Delete).ShownWhen([isToolsMenu](Call call) {
+        using enum DeleteButtonOption;
+        const DeleteButtonOption option = call.Workspace.Settings().DeleteButtonOption;
+        return isToolsMenu ? option == ShowInToolsMenu || option == ShowInToolsMenuAndMainMenu : option != Hide;
     });
 }
 
@@ -95,6 +97,27 @@ Entry FlagFilter() {
                     {Button(FilterToFlagged, "Flagged"), Button(FilterToUnflagged, "Unflagged")}),
         Unfilter,
     });
+}
+
+Entry FileGroups(const FileGroupsOptions& options) {
+    MenuEntries entries{
+        Entry::Separator(),
+        Delete(options.IsToolsMenu),
+        Remove(),
+        Entry::Separator(),
+        Clipboard(options.CutFiles),
+        Entry::Separator(),
+        EditingPanels(),
+        Entry::Separator(),
+        OpenWith(),
+        NewWindow(),
+        SetAs(),
+        Entry::Separator(),
+    };
+    if (options.OffersSelecting)
+        entries.push_back(Selection());
+    entries.insert(entries.end(), {Flags(), FlagFilter()});
+    return Entry::Section(std::move(entries));
 }
 
 Entry ToggleMainMenu() {

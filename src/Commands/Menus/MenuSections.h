@@ -5,10 +5,24 @@
 
 namespace Vistaloom::MenuSections {
 
+/// How a menu differs in the groups of file commands that they all have.
+struct FileGroupsOptions {
+    /// The tools menu offers deleting only where the settings put it; a context menu always does, unless hidden.
+    bool IsToolsMenu = false;
+    /// In place of the menu's rule, for cutting.
+    CommandFilesRule CutFiles = nullptr;
+    /// Select all, none, invert and by flag, while thumbnails show.
+    bool OffersSelecting = false;
+};
+
+/// From deleting to the flag filter, a group after each separator:
+///     {MenuSections::Information(), MenuSections::FileGroups({.OffersSelecting = true}), Entry::Separator(), ...}
+MenuEntry FileGroups(const FileGroupsOptions& options = {});
+
 MenuEntry Information();
 MenuEntry ViewModes();
-/// As the context menus offer it.
-MenuEntry Delete();
+/// As the context menus offer it, or as the tools menu does.
+MenuEntry Delete(bool isToolsMenu = false);
 MenuEntry Remove();
 /// `cutFiles` replaces the menu's rule for cutting.
 MenuEntry Clipboard(CommandFilesRule cutFiles = nullptr);

@@ -39,11 +39,13 @@ Command QuickSelect(MenuCommand id, const char* label, const char* description, 
             .Icon = "bounding-box"_icon,
             .Label = label,
             .Description = description,
+            .Needs = [](const FeatureRegistry& features) { return features.Has(OverlayType::QuickSelect); },
             .When = ShowsMedium,
-            .Run = [=](Call call) {
-                PrepareSelecting(call, option);
-                call.Workspace.Tools().SelectTool(WorkspaceTool::SelectVisibleArea);
-            }};
+            .Run =
+                [=](Call call) {
+                    PrepareSelecting(call, option);
+                    call.Workspace.Tools().SelectTool(WorkspaceTool::SelectVisibleArea);
+                }};
 }
 
 Command FineSelect(MenuCommand id, const char* label, AreaOption option) {

@@ -14,14 +14,20 @@ using enum MenuCommand;
 using Action = AppKeyboardShortcutAction;
 using Entry = MenuEntry;
 
+bool CanStep(const CommandCall& call) {
+    return HasOneFile(call) && IsNavigable(call);
+}
+
+/// The settings ride along with the moves, and the row goes when there is nowhere to move.
 Entry Navigation() {
-    const auto move = [](Action action) {
-        return Entry(action).ShownWhen([](const CommandCall& call) { return HasOneFile(call) && IsNavigable(call); });
-    };
+    const auto move = [](Action action) { return Entry(action).ShownWhen(CanStep); };
     return Entry::IconLine({Action::ToggleSettingsPanel, move(Action::FirstFile), move(Action::PreviousFile),
                             Entry(PlaySlideshow).ShownWhen(OffersPlay),
                             Entry(Action::PauseSlideshow).GreyedWhenUnavailable(false), move(Action::NextFile),
-                            move(Action::LastFile)});
+                            move(Action::LastFile)})
+        .ShownWhen([](const CommandCall& call) {
+            return CanStep(call) || OffersPlay(call) || call.Workspace.IsPlayingSlideshow();
+        });
 }
 
 Entry RatioPicker(const char* label, VisibleAreaOption option) {
@@ -63,20 +69,7 @@ MenuLayout RichLayout() {
                 Entry::Separator(),
                 Zoom(),
                 MenuSections::ViewModes(),
-                Entry::Separator(),
-                MenuSections::Delete(),
-                MenuSections::Remove(),
-                Entry::Separator(),
-                MenuSections::Clipboard(),
-                Entry::Separator(),
-                MenuSections::EditingPanels(),
-                Entry::Separator(),
-                MenuSections::OpenWith(),
-                MenuSections::NewWindow(),
-                MenuSections::SetAs(),
-                Entry::Separator(),
-                MenuSections::Flags(),
-                MenuSections::FlagFilter(),
+                MenuSections::FileGroups(),
                 Entry::Line(Action::ToggleQuickAccessListPanel,
                             {AddFileToQuickAccess(), AddCurrentFolderToQuickAccessList}),
                 Entry::Separator(),

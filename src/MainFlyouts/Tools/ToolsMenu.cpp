@@ -4,7 +4,6 @@
 #include "Commands/Menus/MenuSections.h"
 #include "Commands/Rows/CommandConditions.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "Settings/Model/SessionSettings.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
 #include "Workspace/CombinedWorkspace.h"
 
@@ -15,12 +14,6 @@ using Action = AppKeyboardShortcutAction;
 using Call = const CommandCall&;
 using CommandConditions::ShowsTools;
 using Entry = MenuEntry;
-
-bool OffersDelete(Call call) {
-    using enum DeleteButtonOption;
-    const auto option = call.Workspace.Settings().DeleteButtonOption;
-    return option == ShowInToolsMenu || option == ShowInToolsMenuAndMainMenu;
-}
 
 MenuEntry AppDataMenu() {
     using Manager = AppDataImportExportManager;
@@ -43,21 +36,8 @@ MenuLayout Layout() {
     return {CommandFiles::SeveralOrCurrentOrSelected,
             {
                 MenuSections::Information(),
-                Entry::Separator(),
-                Entry(Action::Delete).ShownWhen(OffersDelete),
-                MenuSections::Remove(),
-                Entry::Separator(),
-                MenuSections::Clipboard(CommandFiles::SelectionOrCurrent),
-                Entry::Separator(),
-                MenuSections::EditingPanels(),
-                Entry::Separator(),
-                MenuSections::OpenWith(),
-                MenuSections::NewWindow(),
-                MenuSections::SetAs(),
-                Entry::Separator(),
-                MenuSections::Selection(),
-                MenuSections::Flags(),
-                MenuSections::FlagFilter(),
+                MenuSections::FileGroups(
+                    {.IsToolsMenu = true, .CutFiles = CommandFiles::SelectionOrCurrent, .OffersSelecting = true}),
                 Entry::Separator(),
                 AppDataMenu().ShownWhen(ShowsTools),
                 Entry::Separator(),

@@ -71,6 +71,11 @@ VisibleAreaControls::VisibleAreaControls(const WindowContext& context, SettingsV
                 [this, option] { workspace.Layout().Edit()->SetVisibleAreaOption(option); });
     connect(setAsInitial, &QAbstractButton::clicked, this, [this] { SetAsInitialViewport(false); });
     connect(setAsDefault, &QAbstractButton::clicked, this, [this] { SetAsInitialViewport(true); });
+    // The window's update may come before the view model has taken in the settings that caused it.
+    connect(&viewModel, &SettingsViewModel::SettingsUpdated, this, [this] {
+        if (isVisible())
+            Update();
+    });
 }
 
 QLayout* VisibleAreaControls::MakeButtons() {
