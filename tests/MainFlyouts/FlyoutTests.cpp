@@ -80,6 +80,15 @@ TEST(Menus, OfferNothingThatTheProgramLacks) {
     EXPECT_TRUE(TryFind(zoom, "Ratio\u2026"));
 }
 
+TEST_P(EveryMenu, LooksHoveredOnlyUnderThePointer) {
+    MenuPage app;
+    const QWidget& opener = GetParam() == std::string("Context") ? app.Window : Find(app.Window, GetParam());
+    QCursor::setPos(opener.mapToGlobal(opener.rect().center()));
+    for (const QAbstractButton* button : app.OpenMenu(GetParam()).findChildren<QAbstractButton*>())
+        EXPECT_FALSE(button->underMouse() && !button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+            << NameOf(*button).toStdString();
+}
+
 TEST(ToolsMenu, ActsOnASelectionOfSeveral) {
     MenuPage app;
     app.Session().FlagFiles({app.Session().CurrentFile()});

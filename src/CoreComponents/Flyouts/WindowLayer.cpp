@@ -49,9 +49,10 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
         previousFocus = focused;
 
     setGeometry(host.rect());
+    // Placed before it shows, so that the button under a resting pointer is the one that looks hovered.
+    Arrange();
     raise();
     show();
-    Arrange();
     setFocus(Qt::OtherFocusReason);
 }
 
