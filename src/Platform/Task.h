@@ -29,6 +29,9 @@ class Task;
 
 namespace Detail {
 
+template <typename T>
+struct TaskAwaiter;
+
 /// What the two ends of a task share. Any thread.
 class TaskStateBase {
 public:
@@ -40,6 +43,8 @@ public:
     bool Fail(std::exception_ptr error);
     bool Cancel();
     void RethrowIfFailed();
+    /// Whoever waited has gone, so an exception that follows was not forgotten.
+    void Abandon() { wasExceptionSeen = true; }
 
 protected:
     bool Claim() { return !isClaimed.exchange(true); }
@@ -104,6 +109,9 @@ public:
     }
 
 private:
+    template <typename>
+    friend struct Detail::TaskAwaiter;
+
     T Take([[maybe_unused]] bool isLastUse) const {
         if (state)
             state->RethrowIfFailed();
@@ -166,6 +174,13 @@ template <typename T>
 struct TaskAwaiter {
     Task<T> Awaited;
     Coroutine& Waiter;
+    bool IsResumed = false;
+
+    /// A coroutine that is dropped while it waits leaves the task's outcome to nobody.
+    ~TaskAwaiter() {
+        if (!IsResumed && Awaited.state)
+            Awaited.state->Abandon();
+    }
 
     bool await_ready() const { return Awaited.IsCompleted() && !Waiter.IsDropped(); }
 
@@ -175,7 +190,10 @@ struct TaskAwaiter {
             Awaited.WhenCompleted([waiter] { waiter->Wake(); });
     }
 
-    T await_resume() { return std::move(Awaited).Result(); }
+    T await_resume() {
+        IsResumed = true;
+        return std::move(Awaited).Result();
+    }
 };
 
 class PromiseBase {

@@ -148,6 +148,19 @@ TEST(Task, OnlyExceptionsThatNobodySawAreReported) {
     RunQueuedWork();
     EXPECT_EQ(*reports, 0);
 
+    {
+        // One that was awaited by a coroutine that has since been dropped concerns nobody.
+        const TaskCompletionSource<> source;
+        const auto resumed = std::make_shared<bool>(false);
+        AsyncLock lock;
+        auto* widget = new WaitingWidget;
+        std::ignore = widget->Wait(&lock, [&] { return source.GetTask(); }, resumed);
+        delete widget;
+        source.SetException(std::make_exception_ptr(std::runtime_error("abandoned")));
+    }
+    RunQueuedWork();
+    EXPECT_EQ(*reports, 0);
+
     fail(std::runtime_error("forgotten"));
     RunOnPool([] { throw std::runtime_error("forgotten on the pool"); });
     Dispatcher::Application().Post([] { throw std::runtime_error("posted"); });
