@@ -33,6 +33,7 @@ TEST(MediaAndSystemPages, NumbersAreClampedRestoredOrCleared) {
         {Section::QuickAccessList, "Recent files from one folder", {{"0", "1"}, {"abc", "1"}, {"", ""}}},
         {Section::ImageRendering, "Peak luminance of exported images", {{"-1", "0"}, {"abc", ""}}},
         {Section::InputAndGestures, "Width of the edges", {{"-3", "0"}, {"2.50000", "2.5"}}},
+        {Section::InputAndGestures, "Least time between changes", {{"-1", "0"}, {"0.25", "0.25"}}},
     };
     for (const auto& each : cases) {
         TestPage app(each.Page);

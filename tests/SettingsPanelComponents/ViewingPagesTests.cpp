@@ -66,6 +66,10 @@ TEST(ViewingPages, NumbersAreClampedRestoredOrClearedAsTheirRowsDemand) {
         {Section::Transitions, "Zoom and pan effect", "Fastest pan, per second", {{"0", "0"}, {"-3", ""}}},
         {Section::Captions, "Most lines of text", "", {{"0", ""}, {"2.6", "3"}, {"abc", ""}, {"1e30", "2147483647"}}},
         {Section::Captions, "Opacity", "", {{"-5", "0"}, {"150", "100"}}},
+        // Sizes keep the limits of their settings: the pixel limits of the overlays hold only after conversion.
+        {Section::Captions, "Text size", "", {{"-5", "0"}, {"5000", "5000"}, {"abc", "5000"}}},
+        {Section::Clock, "Size of the clock face", "", {{"-1", "0"}, {"20000", "20000"}}},
+        {Section::Clock, "Text size", "", {{"-0.5", "0"}, {"2.5", "2.5"}}},
         {Section::ThumbnailView,
          "Size and spacing",
          "Enlarge small pictures up to",
@@ -77,6 +81,8 @@ TEST(ViewingPages, NumbersAreClampedRestoredOrClearedAsTheirRowsDemand) {
         app.ViewModel.Edit([](AppSettings& settings) {
             SessionSettings& s = settings.SavedSessionSettings;
             s.ShowCaptions = ShowCaptionsOption::Manual;
+            s.ShowClock = ShowClockOption::Always;
+            s.ClockSettings.TimeFormat = ClockTimeFormat::Analog;
             s.ShowSlideshowInBetweenTransition = true;
             s.InBetweenTransitionSettings.Effect = InBetweenTransitionEffect::Random;
         });

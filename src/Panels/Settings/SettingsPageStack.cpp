@@ -7,6 +7,8 @@
 #include "SettingsPanelComponents/Form/SettingsForm.h"
 
 #include <QCoreApplication>
+#include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -38,6 +40,36 @@ SettingsPageStack::SettingsPageStack(SettingsViewModel& viewModel, QScrollArea& 
         isHoldingTarget = false;
         scrolling.stop();
     });
+    connect(scrollArea.verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        if (!isKeepingAnchor)
+            RememberWhatIsInView();
+    });
+}
+
+int SettingsPageStack::StackTop() const {
+    return scrollArea.widget() ? mapTo(scrollArea.widget(), QPoint()).y() : 0;
+}
+
+void SettingsPageStack::RememberWhatIsInView() {
+    // The first control or card below the top edge; a gap between cards has none.
+    const int top = scrollArea.verticalScrollBar()->value() - StackTop();
+    QWidget* found = nullptr;
+    for (int y = std::max(top, 0); !found && y < std::max(top, 0) + Theme::Scaled(PageSpacing * 4); y += 2)
+        found = childAt(width() / 2, y);
+    if (found) {
+        viewAnchor = found;
+        viewAnchorOffset = top - found->mapTo(this, QPoint()).y();
+    }
+}
+
+void SettingsPageStack::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (event->size().width() == event->oldSize().width() || (!viewAnchor && !isHoldingTarget))
+        return;
+    const QScopedValueRollback keeping(isKeepingAnchor, true);
+    Settle();
+    const int top = isHoldingTarget ? pages[target]->y() : viewAnchor->mapTo(this, QPoint()).y() + viewAnchorOffset;
+    scrollArea.verticalScrollBar()->setValue(StackTop() + top);
 }
 
 bool SettingsPageStack::IsComplete() const {

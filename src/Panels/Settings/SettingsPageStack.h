@@ -5,6 +5,7 @@
 #include "Platform/Task.h"
 #include "SettingsPanelComponents/SettingsPages.h"
 
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QWidget>
 
@@ -29,10 +30,16 @@ public:
     void ScrollTo(SettingsPanelSection section);
     bool IsComplete() const;
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     Task<> BuildRemainingPages();
     void Build(std::size_t index);
     void PutTabStopsInOrder();
+    /// Where the stack starts in the content of the scroll area.
+    int StackTop() const;
+    void RememberWhatIsInView();
     /// Lays out now what would otherwise wait for the next turn of the event loop.
     void Settle();
 
@@ -49,6 +56,12 @@ private:
     bool isHoldingTarget = false;
     bool flashOnArrival = false;
     QPropertyAnimation scrolling;
+
+    /// What is at the top of the view, and how far above the top it starts. Text wraps anew when the width changes,
+    /// and this stays where it was.
+    QPointer<QWidget> viewAnchor;
+    int viewAnchorOffset = 0;
+    bool isKeepingAnchor = false;
 };
 
 } // namespace Vistaloom

@@ -79,7 +79,7 @@ SettingsPanelCaptions::SettingsPanelCaptions(SettingsViewModel& viewModel) : Set
     using enum ShowCaptionsOption;
     Group(SettingsGroup::ShowCaptions, "Show a caption over the picture")
         .Choice(&SessionSettings::ShowCaptions, {{Never, "Never"},
-                                                 {Manual, "When maunually toggled"},
+                                                 {Manual, "When manually toggled"},
                                                  {DuringSlideshow, "When playing slideshow"},
                                                  {Always, "Always"}});
     AddAppearanceGroups(*this);

@@ -32,7 +32,7 @@ void SettingsPanelInput::AddPointerGroups() {
         .Choice(&S::HorizontalWheelBehavior, {{Horizontal::ChangeImage, "Change image"},
                                               {Horizontal::Pan, "Pan (Shift for vertical)"},
                                               {Horizontal::None, "None"}})
-        .Number(&S::MinHorizontalWheelInterval, {.Label = "Least time between changes", .Unit = "seconds", .Min = 0})
+        .Number(&S::MinHorizontalWheelInterval, {.Label = "Least time between changes", .Unit = "seconds"})
         .ShownWhen([](const S& s) { return s.HorizontalWheelBehavior == Horizontal::ChangeImage; });
 
     using Vertical = VerticalWheelBehavior;

@@ -19,12 +19,10 @@ SettingsPanelQuickAccessList::SettingsPanelQuickAccessList(SettingsViewModel& vi
         .ShownWhen(&AppSettings::EnableRecentFiles);
     Group(SettingsGroup::MaxRecentFiles, "Number of recent files")
         .ShownWhen(&AppSettings::EnableRecentFiles)
-        .Number(&RecentFilesSettings::MaxRecentFiles,
-                {.Unit = "at most", .Min = 1, .Max = RecentFilesSettings::AbsoluteMaxRecentFiles});
+        .Number(&RecentFilesSettings::MaxRecentFiles, {.Unit = "at most"});
     Group(SettingsGroup::MaxRecentFilesPerFolder, "Recent files from one folder")
         .ShownWhen(&AppSettings::EnableRecentFiles)
-        .Number(&RecentFilesSettings::MaxRecentFilesPerFolder,
-                {.Unit = "at most", .Placeholder = "No limit", .Min = 1});
+        .Number(&RecentFilesSettings::MaxRecentFilesPerFolder, {.Unit = "at most", .Placeholder = "No limit"});
 
     Group(SettingsGroup::QuickAccessSelectFilesDefaults, "Opening from the list")
         .Check(&S::OverrideSelectFilesDefaults, "Use other options than when selecting files")

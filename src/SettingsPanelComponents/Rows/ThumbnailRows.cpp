@@ -167,7 +167,7 @@ void AddThumbnailRows(SettingsForm& form) {
 
     using enum ThumbnailInterpolationMode;
     form.Group(SettingsGroup::ThumbnailInterpolationMode, "Scaling")
-        .Choice(&S::InterpolationMode, {{Fant, "Fant (high quality, fast)"},
+        .Choice(&S::InterpolationMode, {{Fant, "Area average (high quality, fast)"},
                                         {NearestNeighbor, "Nearest neighbor (may be quicker)"},
                                         {Linear, "Linear"},
                                         {Cubic, "Cubic"},

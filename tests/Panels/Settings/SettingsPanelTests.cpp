@@ -89,6 +89,16 @@ TEST_F(SettingsPanelTest, TheWheelScrollsPastEveryControlAndChangesNothing) {
         app.Workspace.SettingsManager().CloneSettings().AreAllPropertiesEqualTo(AppSettings::DefaultSettings()));
 }
 
+TEST_F(SettingsPanelTest, ANarrowerOrWiderPanelKeepsWhatIsAtTheTopOfTheView) {
+    OpenWithAllPages();
+    Bar().setValue(Bar().value() + DistanceOf("Thumbnails"));
+    for (const int width : {300, 560, 400}) {
+        panel.setGeometry(500, 0, width, 640);
+        Settle();
+        EXPECT_TRUE(IsAtTop("Thumbnails")) << width << ": " << DistanceOf("Thumbnails");
+    }
+}
+
 TEST_F(SettingsPanelTest, MakingDefaultAndResettingDoNotMoveTheView) {
     OpenWithAllPages();
     Bar().setValue(Bar().value() + DistanceOf("Slideshow"));
