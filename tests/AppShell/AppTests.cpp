@@ -29,6 +29,8 @@ void ChangeSettings(const std::function<void(AppSettings&)>& change) {
 class AppTest : public testing::Test {
 protected:
     AppTest() {
+        // The programs that a test starts read the same settings file, so each test starts from the defaults.
+        Await(AppSettingsManager::AppManager().ResetSettings());
         folder.Write("img1.jpg", MakeJpeg({.Color = Qt::red}));
         folder.Write("img2.jpg", MakeJpeg({.Color = Qt::green}));
         folder.Write("img10.JPG", MakeJpeg({.Color = Qt::blue}));

@@ -19,7 +19,8 @@ QString NameOf(const CustomFilePtr& file) {
 
 TestMainPage::TestMainPage(QSize windowSize) {
     Theme::Install();
-    Await(AppSettingsManager::AppManager().EnsureLoaded());
+    // Each test starts from the defaults, as it would in a process of its own.
+    Await(AppSettingsManager::AppManager().ResetSettings());
     Window.resize(windowSize);
 }
 
