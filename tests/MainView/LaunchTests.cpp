@@ -58,10 +58,13 @@ TEST_F(PageLaunch, ListsWhatTheArgumentsAskFor) {
 
 TEST_F(PageLaunch, ReportsOptionsThatCannotBeReadAndStartsEmpty) {
     Folder.Write("broken.json", "{\"Input\": ");
-    for (const std::vector<std::string>& arguments :
-         {std::vector<std::string>{"--Config", "broken.json"}, {"--ConfigObject", "{nonsense"}}) {
+    const QString file = QString::fromStdString(Folder / "broken.json");
+    for (const auto& [arguments, says] : {std::pair{std::vector<std::string>{"--Config", "broken.json"}, file},
+                                          {{"--ConfigObject", "{nonsense"}, ""}}) {
         Launch(arguments);
         EXPECT_TRUE(WaitForDialogSaying("The launch options could not be read."));
+        // The user is told which file to mend.
+        EXPECT_TRUE(WaitForDialogSaying(says));
         EXPECT_FALSE(Session().IsLoadingSession());
         PressKey(Window, Qt::Key_Escape);
         EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);

@@ -67,7 +67,11 @@ Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunc
     } catch (const FileError& error) {
         failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
     } catch (const JsonError& error) {
-        failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
+        // Only the file that the options name can be malformed by now: say which it is.
+        const auto* scriptable = std::get_if<ScriptableAppLaunchOptions>(&options);
+        const std::filesystem::path config = scriptable ? scriptable->ConfigPath() : std::filesystem::path();
+        failure = UnreadableLaunchOptionsMessage((config.empty() ? QString() : ToDisplayText(config) + "\n") +
+                                                 QString::fromUtf8(error.what()));
     }
     // The listing has begun before the session is said to have loaded, so the window is busy throughout.
     const Task<> listing = unified && !failure ? List(std::move(*unified)) : Task<>();
