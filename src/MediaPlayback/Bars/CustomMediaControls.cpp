@@ -63,10 +63,10 @@ CustomMediaControls::CustomMediaControls(MainImageMediaPlayerManager& manager, Q
     connect(remaining, &EditableReadout::Entered, this, [this](const QString& text) { SeekToTypedTime(text, true); });
 
     const SharedParts& shared = Parts();
-    previousFrame = {shared.PreviousFrame,
-                     shared.Menu->AddCommand("chevron-bar-left"_icon, "Previous frame", [this] { StepFrame(false); })};
-    nextFrame = {shared.NextFrame,
-                 shared.Menu->AddCommand("chevron-bar-right"_icon, "Next frame", [this] { StepFrame(true); })};
+    previousFrame = {shared.PreviousFrame, shared.Menu->AddCommand("chevron-bar-left"_icon, "Previous frame",
+                                                                   [this] { this->manager.StepFrame(false); })};
+    nextFrame = {shared.NextFrame, shared.Menu->AddCommand("chevron-bar-right"_icon, "Next frame",
+                                                           [this] { this->manager.StepFrame(true); })};
     MakeTrackControls();
     MakeVolumeControls();
     AddOptionsToMenu();
@@ -145,10 +145,6 @@ void CustomMediaControls::SeekToTypedTime(const QString& text, bool fromEnd) {
     const TimeSpan duration = player.Status().Duration;
     if (const auto time = ParseTime(text, duration))
         player.Seek(fromEnd ? duration - *time : *time);
-}
-
-void CustomMediaControls::StepFrame(bool forward) {
-    player.StepFrame(forward);
 }
 
 void CustomMediaControls::Reset() {

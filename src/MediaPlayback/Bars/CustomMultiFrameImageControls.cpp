@@ -94,10 +94,6 @@ void CustomMultiFrameImageControls::GoToTypedFrame(const QString& text) {
         player.Source()->GoToFrame(std::clamp(*number, 1U, player.Source()->FrameCount()) - 1, true, false);
 }
 
-void CustomMultiFrameImageControls::StepFrame(bool forward) {
-    player.StepFrame(forward);
-}
-
 void CustomMultiFrameImageControls::Reset() {
     if (player.HasSource())
         player.Source()->Reset();

@@ -22,7 +22,6 @@ public:
 private:
     void PlayFromButton() override;
     void SeekTo(double fraction) override;
-    void StepFrame(bool forward) override;
     void Reset() override;
     void SetRate(double rate) override;
     void SetAsDefaults() override;

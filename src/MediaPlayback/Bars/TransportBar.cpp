@@ -60,8 +60,9 @@ TransportBar::TransportBar(MainImagePlayer& player, QWidget& parent)
             SeekTo(value / 100);
     });
 
-    parts.PreviousFrame = MakeButton("chevron-bar-left"_icon, "Previous frame", [this] { StepFrame(false); });
-    parts.NextFrame = MakeButton("chevron-bar-right"_icon, "Next frame", [this] { StepFrame(true); });
+    parts.PreviousFrame =
+        MakeButton("chevron-bar-left"_icon, "Previous frame", [this] { this->player.StepFrame(false); });
+    parts.NextFrame = MakeButton("chevron-bar-right"_icon, "Next frame", [this] { this->player.StepFrame(true); });
     parts.PreviousFrame->setAutoRepeat(true);
     parts.NextFrame->setAutoRepeat(true);
 

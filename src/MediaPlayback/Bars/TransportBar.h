@@ -70,7 +70,6 @@ protected:
     virtual void PlayFromButton() = 0;
     /// From 0 to 1.
     virtual void SeekTo(double fraction) = 0;
-    virtual void StepFrame(bool forward) = 0;
     virtual void Reset() = 0;
     virtual void SetRate(double rate) = 0;
     virtual void SetAsDefaults() = 0;

@@ -65,13 +65,18 @@ void MainImageMediaPlayerManager::SeekSource(MediaKnownSeekPosition position) {
     using enum MediaKnownSeekPosition;
     switch (position) {
     case PreviousFrame:
-    case NextFrame: Pause(); return player.StepFrame(position == NextFrame);
+    case NextFrame: return StepFrame(position == NextFrame);
     case Start:
     case StartResetLoopCount: return player.Seek({});
     case End: return player.Seek(player.Status().Duration);
     case SkipBackward:
     case SkipForward: return player.Skip(Options().Video().SkipAmount, position == SkipForward);
     }
+}
+
+void MainImageMediaPlayerManager::StepFrame(bool forward) {
+    Pause();
+    player.StepFrame(forward);
 }
 
 void MainImageMediaPlayerManager::ApplyOptions() {

@@ -29,6 +29,7 @@ public:
     bool HasStarted() const override;
     bool HasMediaEnded() const { return player.Status().IsAtEnd; }
     bool HasMediaFailed() const { return player.Status().Failure.has_value(); }
+    void StepFrame(bool forward) override;
 
 private:
     void PlaySource() override { player.Play(); }

@@ -59,6 +59,8 @@ void MainImageMultiFrameImagePlayerManager::PauseSource() {
 }
 
 void MainImageMultiFrameImagePlayerManager::StepFrame(bool forward) {
+    if (!source)
+        return;
     const std::uint32_t count = source->FrameCount();
     const std::uint32_t from = source->GoingToFrameIndex().value_or(source->CurrentFrameIndexForDisplay());
     source->GoToFrame((from + (forward ? 1 : count - 1)) % count, true, false);

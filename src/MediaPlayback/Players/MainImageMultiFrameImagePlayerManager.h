@@ -17,8 +17,8 @@ public:
     CustomCanvasBitmapSource* Source() const { return source.get(); }
     /// An image of a single frame counts as none.
     void SetSource(std::shared_ptr<CustomCanvasBitmapSource> newSource);
-    /// From the frame that is being loaded, if there is one, and round the ends. Pauses.
-    void StepFrame(bool forward);
+    /// Round the ends.
+    void StepFrame(bool forward) override;
 
     bool HasSource() const override { return source != nullptr; }
     bool CanPlay() const override;

@@ -34,6 +34,8 @@ public:
 
     /// As by the user, so the program does not take it back.
     void Pause();
+    /// By the user, from the frame that is shown or on its way. Pauses, as by the user.
+    virtual void StepFrame(bool forward) = 0;
     /// Pauses until the result is let go of, and plays on if it was playing or has been asked to meanwhile.
     CustomDeferral Hold() { return holds.GetDeferral(); }
 
