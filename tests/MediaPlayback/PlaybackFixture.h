@@ -8,6 +8,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/MediaViews.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QLineEdit>
 #include <QPainter>
@@ -28,6 +29,11 @@ protected:
                                media.CurrentlyVisibleFile());
             }
         });
+    }
+
+    ~PlaybackFixture() override {
+        // The settings belong to the process, and the next test is to find them as this one did.
+        ChangeAppSettings([this](AppSettings& settings) { settings = initialSettings; });
     }
 
     /// Ten frames a second, with sound. Each frame has its number in binary, as stripes.
@@ -98,6 +104,7 @@ protected:
     MainImageMediaPlayerManager& Video() { return Playback.Current().Video(); }
     bool IsBarShown() { return Playback.Current().Controls().AreMediaControlsShown(); }
 
+    const AppSettings initialSettings = Workspace.SettingsManager().CloneSettings();
     MainImage Image{Workspace, nullptr, &Window};
     MainViewPlaybackManager Playback{Workspace, Image};
 };

@@ -5,6 +5,8 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QScopeGuard>
+
 namespace Vistaloom::Testing {
 namespace {
 
@@ -34,6 +36,7 @@ TEST_F(VideoPlayback, SoundReachesTheDeviceAtTheChosenAmplitude) {
         Folder.Write("alsa.conf", "pcm.!default { type file slave.pcm { type null } format raw file \"" +
                                       (Folder / "sound.raw").string() + "\" }");
     qputenv("ALSA_CONFIG_PATH", device.c_str());
+    const auto restore = qScopeGuard([] { qunsetenv("ALSA_CONFIG_PATH"); });
     MakeNumberedClip("a.mkv", 1, {"-c:a", "pcm_s16le"});
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.Volume = 0.5; });
     OpenFolder();
