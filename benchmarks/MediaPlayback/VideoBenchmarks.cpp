@@ -9,6 +9,7 @@
 
 #include <QEventLoop>
 
+#include <algorithm>
 #include <ctime>
 #include <set>
 
@@ -77,8 +78,15 @@ void Video(benchmark::State& state) {
     loop.exec();
     state.counters["playing_cpu_%"] =
         100.0 * static_cast<double>(std::clock() - beforePlay) / CLOCKS_PER_SEC / clipSeconds;
-    state.counters["dropped_%"] = 100 - 100.0 * static_cast<double>(image.PaintedFrames.size()) /
-                                            static_cast<double>(clipSeconds * framesPerSecond);
+
+    // The end is known a few frames before the last of them reach the screen.
+    const auto paintedAtEnd = image.PaintedFrames.size();
+    rest();
+    state.counters["frames_after_end"] = static_cast<double>(image.PaintedFrames.size() - paintedAtEnd);
+    // The frame that is drawn again as the player stops at the end counts twice, so this cannot go below 0.
+    const auto frames = static_cast<double>(clipSeconds * framesPerSecond);
+    state.counters["dropped_%"] =
+        100 * std::max(0.0, frames - static_cast<double>(image.PaintedFrames.size())) / frames;
 }
 
 // The time is that to the first frame. The first case also loads the player's library.
