@@ -271,6 +271,11 @@ TEST_F(VideoPlayback, OptionsOfTheBarReachTheSettingsAndTheDefaults) {
     EXPECT_EQ(Workspace.Settings().VideoSettings.SkipAmount, 2.5);
     EXPECT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
 
+    Click(Image, "8×");
+    Enter(Find<NumberBox>(Window, "Playback speed"), "0.01");
+    EXPECT_TRUE(ShowsText(Image, "0.125×"));
+    EXPECT_TRUE(WaitUntil([&] { return Workspace.Settings().VideoSettings.PlaybackRate == 0.125; }));
+
     Image.resize(336, 250);
     Settle();
     EXPECT_FALSE(TryFind(Image, "Next frame"));

@@ -121,7 +121,8 @@ void TransportBar::ShowProgress(double fraction) {
 
 void TransportBar::ShowOptions(double rate, bool canSetAsDefaults) {
     speed->SetRate(rate);
-    speedButton->setText(FormatNumber(rate, u"0.##") + "×");
+    // In full, since the slider moves in eighths.
+    speedButton->setText(FormatNumber(rate, u"0.###") + "×");
     setAsDefaults->setVisible(canSetAsDefaults);
 }
 
