@@ -78,6 +78,10 @@ bool MainImage::IsUpToDate() const {
     return image->IsUpToDate();
 }
 
+bool MainImage::IsShowingSource() const {
+    return errorMessage || IsVideo() || image->IsShowingSource();
+}
+
 const MainImageLayer* MainImage::PictureLayer() const {
     return IsVideo() ? video.data() : image;
 }

@@ -46,6 +46,8 @@ public:
     bool IsShowingErrorMessage() const { return errorMessage; }
     /// False while an image is still being rendered for the present state.
     bool IsUpToDate() const;
+    /// Whether it shows the present source, or why it cannot, if maybe not yet in the present view.
+    bool IsShowingSource() const;
 
     Rect GetVisibleRect() const;
     Rect GetVisibleRectWithCaption() const;

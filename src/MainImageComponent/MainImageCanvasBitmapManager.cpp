@@ -81,13 +81,14 @@ void MainImageCanvasBitmapManager::Show(ViewFramePtr newFrame) {
 
 Task<std::optional<RenderedColorResult>>
 MainImageCanvasBitmapManager::GetRenderedColor(RenderedColorRequest colorRequest) {
-    // The frame in hand may be of an older view. An animation is always ahead, so the wait must end by itself.
+    // The frame in hand may be of an older view. An animation is always ahead, so the wait must end by itself, and
+    // the colour is then read where the screen shows it, from the frame moved.
     for (int frames = 0; isRendering && frames < 2; ++frames)
         co_await nextFrame.GetTask();
-    if (!frame || !isFrameOfThisSource || !source || !source->SupportsEffects())
+    if (!frame || !request || !isFrameOfThisSource || !source || !source->SupportsEffects())
         co_return std::nullopt;
     co_return co_await RunOnPool(
-        [kept = frame, colorRequest] { return Vistaloom::GetRenderedColor(kept->View, colorRequest); });
+        [kept = frame, wanted = *request, colorRequest] { return kept->GetRenderedColorAs(wanted, colorRequest); });
 }
 
 void MainImageCanvasBitmapManager::Paint(QPainter& painter) const {

@@ -21,8 +21,11 @@ public:
     /// The picture of the source before stays up for the moment that the new one takes, so that nothing flashes.
     /// This takes it down.
     void DropStaleFrame();
-    /// Whether what is painted is the finished view of the present state.
+    /// Whether what is painted is the finished view of the present state. While the view moves faster than views
+    /// render, it is not.
     bool IsUpToDate() const { return !isRendering; }
+    /// Whether a picture of the present source is painted, or nothing is to be, though maybe not yet for this view.
+    bool IsShowingSource() const { return !request || isFrameOfThisSource; }
 
     Task<std::optional<RenderedColorResult>> GetRenderedColor(RenderedColorRequest colorRequest);
 

@@ -69,4 +69,23 @@ void ViewFrame::PaintAs(QPainter& painter, const ViewRequest& wanted) const {
     painter.restore();
 }
 
+std::optional<RenderedColorResult> ViewFrame::GetRenderedColorAs(const ViewRequest& wanted,
+                                                                 RenderedColorRequest request) const {
+    if (wanted.Transform == Request.Transform && wanted.RawPixelsPerViewPixel == Request.RawPixelsPerViewPixel)
+        return GetRenderedColor(View, request);
+    Matrix3x2 fromWanted;
+    if (!wanted.Transform.Invert(fromWanted))
+        return std::nullopt;
+    // From the view units of the other view to those of this one, through the image.
+    const double toWanted = wanted.RawPixelsPerViewPixel, fromThis = 1 / Request.RawPixelsPerViewPixel;
+    const Matrix3x2 toThis = Matrix3x2::CreateScale(toWanted, toWanted) * fromWanted * Request.Transform *
+                             Matrix3x2::CreateScale(fromThis, fromThis);
+    // The pixel that shows there is the one under the centre of the screen's pixel.
+    const Point pixel(std::floor(request.Offset.X * toWanted) + 0.5, std::floor(request.Offset.Y * toWanted) + 0.5);
+    request.Offset = toThis.Transform({pixel.X / toWanted, pixel.Y / toWanted});
+    if (request.Area)
+        request.Area = MathHelperCore::TransformRect(*request.Area, toThis);
+    return GetRenderedColor(View, request);
+}
+
 } // namespace Vistaloom

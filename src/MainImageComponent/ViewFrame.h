@@ -42,6 +42,9 @@ struct ViewFrame {
     void Paint(QPainter& painter) const { PaintAs(painter, Request); }
     /// Paints them moved and scaled to where another view of the same image has them.
     void PaintAs(QPainter& painter, const ViewRequest& wanted) const;
+    /// Reads the colour that PaintAs puts at a point of that other view. The request is in its view units.
+    std::optional<RenderedColorResult> GetRenderedColorAs(const ViewRequest& wanted,
+                                                          RenderedColorRequest request) const;
 };
 
 using ViewFramePtr = std::shared_ptr<const ViewFrame>;

@@ -6,6 +6,7 @@
 #include "MediaSources/CustomBitmapImageSource.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Platform/EnumNames.h"
+#include "Platform/GeometryQt.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
@@ -136,6 +137,24 @@ TEST_F(MainImageTest, OnlyTheFullRenderModeManagesColourAndAnswersPicks) {
     EXPECT_FALSE(Await(image.GetRenderedColor({.Offset = {200, 200}})));
 }
 
+TEST_F(MainImageTest, APickBeforeTheNextFrameReadsWhatTheMovedFrameShows) {
+    const auto source = Load(MakePng(TestCard({200, 100})));
+    const auto earlier = ViewFrame::Render(*ViewRequest::For(*source, StateOf()), {});
+    const auto wanted = *ViewRequest::For(*source, StateOf({.FlipRotation = {CustomFlip::None, 90}, .Scale = 2}));
+    QImage screen(400, 400, QImage::Format_ARGB32_Premultiplied);
+    screen.fill(Qt::transparent);
+    QPainter painter(&screen);
+    earlier->PaintAs(painter, wanted);
+    painter.end();
+    for (const QPoint point : {QPoint(150, 50), QPoint(250, 50), QPoint(150, 350), QPoint(250, 350)}) {
+        const auto picked = earlier->GetRenderedColorAs(wanted, {.Offset = FromQt(QPointF(point))});
+        ASSERT_TRUE(picked && picked->Result.Color) << point.x() << ", " << point.y();
+        const QColor shown = screen.pixelColor(point);
+        EXPECT_EQ(QColor(picked->Result.Color->R, picked->Result.Color->G, picked->Result.Color->B), shown);
+    }
+    EXPECT_EQ(Quarters(screen, {100, 0, 200, 400}), "bryg");
+}
+
 TEST_F(MainImageTest, ZoomingInDecodesTheRestOfAReducedImage) {
     const auto source = Load(MakeJpeg({.Size = {1600, 1600}}), {.DecodePixelWidth = 400});
     const auto reduced = source->CurrentFrameForDisplay();
@@ -261,10 +280,17 @@ TEST_F(MainImageTest, AFadeWaitsForItsPictureAndEndsByItself) {
     EXPECT_EQ(animation.IsInTransition(), IsInTransitionType::OutTransitionStarted);
     EXPECT_EQ(Quarters(Shown(), {0, 0, 400, 400}), "rrrr");
 
+    // A file that is there has yet to be rendered.
+    image.SetState(StateOf(), Load(MakePng({400, 400}, Qt::green)), nullptr);
+    animation.StartIncoming();
+    EXPECT_EQ(animation.IsInTransition(), IsInTransitionType::OutTransitionStarted);
+    EXPECT_TRUE(WaitUntil([&] { return animation.IsInTransition() == IsInTransitionType::InTransitionStarted; }));
+    EXPECT_TRUE(image.IsShowingSource());
+
     animation.Start({.Duration = 0.02}, previous, image);
     ASSERT_TRUE(WaitUntil([&] { return animation.IsInTransition() == IsInTransitionType::None; }));
     previous.hide();
-    EXPECT_EQ(Quarters(Shown(), {0, 0, 400, 400}), "bbbb");
+    EXPECT_EQ(Quarters(Shown(), {0, 0, 400, 400}), "gggg");
 }
 
 TEST(CustomRenderLoop, RequestsDuringAFrameAddUpToOneMore) {

@@ -29,6 +29,7 @@ void TransitionAnimation::Start(const Transition& newTransition, MainImage& prev
     End();
     transition = newTransition;
     incomingStart = transition.WaitsForIncoming() ? std::nullopt : std::optional(0.0);
+    isIncomingDue = false;
     Attach(previous, previousImage);
     Attach(current, currentImage);
     setGeometry(currentImage.geometry());
@@ -39,8 +40,15 @@ void TransitionAnimation::Start(const Transition& newTransition, MainImage& prev
 }
 
 void TransitionAnimation::StartIncoming() {
-    if (IsInTransition() != IsInTransitionType::OutTransitionStarted)
+    isIncomingDue = IsInTransition() == IsInTransitionType::OutTransitionStarted;
+    StartIncomingIfShown();
+}
+
+void TransitionAnimation::StartIncomingIfShown() {
+    // Otherwise the first part of a fade would be to an empty picture.
+    if (!isIncomingDue || !current.Image || !current.Image->IsShowingSource())
         return;
+    isIncomingDue = false;
     incomingStart = clock.Seconds();
     Q_EMIT IsInTransitionChanged();
 }
@@ -49,6 +57,7 @@ void TransitionAnimation::End() {
     if (!clock.IsRunning())
         return;
     clock.Reset();
+    isIncomingDue = false;
     Detach(previous);
     Detach(current);
     hide();
@@ -67,6 +76,8 @@ void TransitionAnimation::Attach(Side& side, MainImage& image) {
     connect(&image, &MainImage::ContentChanged, this, [this, &side] {
         side.IsStale = true;
         setGeometry(side.Image->geometry());
+        if (&side == &current)
+            StartIncomingIfShown();
     });
 }
 

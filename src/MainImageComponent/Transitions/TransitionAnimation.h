@@ -25,7 +25,8 @@ public:
 
     /// Ends a transition that is running, and begins this one.
     void Start(const Transition& newTransition, MainImage& previousImage, MainImage& currentImage);
-    /// Says that the incoming picture is there. Its part, unless that began at once, gets the time that is left.
+    /// Says that the incoming file is there. Its part, unless that began at once, begins when its picture is painted,
+    /// and gets the time that is left.
     void StartIncoming();
     /// Gives the two images back to themselves. It also happens when the time is up.
     void End();
@@ -52,6 +53,7 @@ private:
     void Attach(Side& side, MainImage& image);
     void Detach(Side& side);
     void PaintSide(QPainter& painter, Side& side, const TransitionPose& pose);
+    void StartIncomingIfShown();
     double StartDelay() const;
 
     FrameClock clock;
@@ -62,6 +64,7 @@ private:
     /// What the two cover together.
     QRectF pictures;
     std::optional<double> incomingStart;
+    bool isIncomingDue = false;
 };
 
 } // namespace Vistaloom
