@@ -98,6 +98,7 @@ TEST_F(MainImageTest, ShowsTheLastFrameMovedUntilTheNextArrives) {
     Shown();
     image.SetState(StateOf({.FlipRotation = {CustomFlip::None, 90}, .Scale = 2}), source, nullptr);
     ASSERT_FALSE(image.IsUpToDate());
+    EXPECT_TRUE(image.IsShowingSource());
     EXPECT_EQ(Quarters(window.grab().toImage(), {100, 0, 200, 400}), "bryg");
 }
 
