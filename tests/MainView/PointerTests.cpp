@@ -232,5 +232,17 @@ TEST_F(PagePointer, ZoomsToADraggedRectangleButNotToAClick) {
     EXPECT_EQ(CurrentName(), "img1.jpg");
 }
 
+TEST_F(PagePointer, ADragWhoseReleaseGoesElsewhereEndsWhereItWasLastSeen) {
+    WorkspaceToolsManager& tools = Workspace().Tools();
+    tools.SelectTool(WorkspaceTool::SelectVisibleArea);
+    Press(Window, {700, 445});
+    MoveTo(Window, {100, 195});
+    QMouseEvent unpressed(QEvent::MouseMove, QPointF(300, 300), Window.mapToGlobal(QPointF(300, 300)), Qt::NoButton,
+                          Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&Find<QuickSelectOverlay>(Window), &unpressed);
+    EXPECT_NEAR(Layout().GetVisibleArea().value().Width, 1200, 1);
+    EXPECT_EQ(tools.SelectedTool(), WorkspaceTool::SelectVisibleArea);
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

@@ -95,13 +95,20 @@ void QuickSelectOverlay::mousePressEvent(QMouseEvent* event) {
 }
 
 void QuickSelectOverlay::mouseMoveEvent(QMouseEvent* event) {
+    // The release went elsewhere, as to a dialog that came up meanwhile: the drag ended where it was last seen.
+    if (start && !event->buttons().testFlag(Qt::LeftButton))
+        EndSelection();
     Follow(*event);
 }
 
 void QuickSelectOverlay::mouseReleaseEvent(QMouseEvent* event) {
     Follow(*event);
     if (start && event->button() == Qt::LeftButton)
-        Apply(Rect::FromPoints(*std::exchange(start, std::nullopt), *current));
+        EndSelection();
+}
+
+void QuickSelectOverlay::EndSelection() {
+    Apply(Rect::FromPoints(*std::exchange(start, std::nullopt), *current));
 }
 
 void QuickSelectOverlay::Apply(Rect selection) {

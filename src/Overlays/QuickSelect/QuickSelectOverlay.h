@@ -29,6 +29,7 @@ protected:
 
 private:
     void Follow(QMouseEvent& event);
+    void EndSelection();
     void Apply(Rect selection);
     void PaintSelection(QPainter& painter) const;
     /// `corner` says which corner of the label lies at `anchor`, from (0, 0) for the top left to (1, 1).
