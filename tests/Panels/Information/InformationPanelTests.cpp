@@ -71,6 +71,15 @@ TEST_F(InformationPanels, WelcomeArrangesItsSectionsByWidthAndChoice) {
     }
 }
 
+TEST_F(InformationPanels, WelcomeIsAsTallAsWhatItShows) {
+    const WelcomePanel& panel = LaunchToWelcome();
+    const int full = panel.height();
+    app.ChangeAppSettings([](AppSettings& settings) { settings.WelcomeScreenSettings = {false, false, false}; });
+    Settle();
+    EXPECT_LT(panel.height(), full / 2);
+    EXPECT_TRUE(app.Window.rect().contains(panel.geometry()));
+}
+
 TEST_F(InformationPanels, WelcomeTogglesKeepWhatIsSetForThisWindow) {
     WelcomePanel& panel = LaunchToWelcome();
     app.ChangeSettings([](SessionSettings& settings) {
