@@ -1,6 +1,7 @@
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "Platform/Pool.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
@@ -51,8 +52,10 @@ QuickAccessItemsListView::QuickAccessItemsListView(CombinedWorkspace& workspace,
       })) {
     setLayout(Column({panel}));
     setAcceptDrops(list.CanReorderItems());
-    connect(panel, &CustomVirtualStackPanel::VisibleOrCacheIndexesChanged, this,
-            [this] { manager.SetVisibleRows(panel->VisibleIndexes()); });
+    connect(panel, &CustomVirtualStackPanel::VisibleOrCacheIndexesChanged, this, [this] {
+        manager.SetVisibleRows(panel->VisibleIndexes());
+        PutTabStopsInScreenOrder(*this); // Rows are reused as the list scrolls.
+    });
     connect(&manager, &QuickAccessListItemsManager::AppearanceChanged, this, &QuickAccessItemsListView::RefreshRows);
     connect(&manager, &QuickAccessListItemsManager::RowsChanged, this, [this] {
         panel->SetItemsSource({manager.Rows().begin(), manager.Rows().end()});
@@ -269,6 +272,11 @@ void QuickAccessItemsListView::dropEvent(QDropEvent* event) {
         dropped = Move{manager.TopLevelRows()[from]->Entry, to};
     if (!isDragging) // It came from another window or panel, whose drag will not tell of its end.
         QMetaObject::invokeMethod(this, &QuickAccessItemsListView::FinishDrag, Qt::QueuedConnection);
+}
+
+bool QuickAccessItemsListView::focusNextPrevChild(bool next) {
+    PutTabStopsInScreenOrder(*this);
+    return QWidget::focusNextPrevChild(next);
 }
 
 void QuickAccessItemsListView::paintEvent(QPaintEvent*) {

@@ -36,6 +36,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent*) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* MakeRow();

@@ -206,6 +206,23 @@ TEST_F(QuickAccessList, ALargeFolderLoadsOnlyWhatIsNearTheScreen) {
     EXPECT_TRUE(Shows({}));
 }
 
+TEST_F(QuickAccessList, TabGoesDownTheRowsAfterTheyWereReusedByScrolling) {
+    for (int number = 1; number <= 40; ++number)
+        pinned.AddItem({.File = Photo("p" + std::to_string(number) + ".jpg")});
+    QScrollBar& bar = *area.verticalScrollBar();
+    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(bar.maximum()), Shown().contains("p40.jpg"); }));
+    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(0), Shown().contains("p1.jpg"); }));
+
+    RowOf("p1.jpg").setFocus(Qt::TabFocusReason);
+    QStringList visited{"p1.jpg"};
+    for (int press = 0; press < 12; ++press) {
+        PressKey(app.Window, Qt::Key_Tab);
+        if (const QWidget* focus = app.Window.focusWidget(); qobject_cast<const QuickAccessItemRow*>(focus))
+            visited << focus->accessibleName();
+    }
+    EXPECT_EQ(visited, (QStringList{"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg"}));
+}
+
 TEST_F(QuickAccessList, DroppingMovesAnEntryPastWholeBlocks) {
     const QuickAccessItemPtr first = pinned.AddItem({.File = Photo("a.jpg")});
     pinned.AddItem({.File = Photo("b.jpg")});

@@ -5,6 +5,7 @@
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Toggles.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
@@ -137,9 +138,7 @@ bool WelcomePanel::focusNextPrevChild(bool next) {
     return PanelBase::focusNextPrevChild(next);
 }
 
-/// Tab follows the order in which controls joined the window, but sections move between the columns, and the lists
-/// make their rows as they come into view. So the stops are put in the order of the page: the banner, the first column,
-/// the second, the footer, and from the top within each.
+/// Sections move between the columns, and the lists make their rows as they come into view.
 void WelcomePanel::PutTabStopsInOrder() {
     std::vector<QWidget*> regions{banner};
     for (const QWidget* column : {firstColumn, secondColumn})
@@ -147,29 +146,7 @@ void WelcomePanel::PutTabStopsInOrder() {
             if (item->widget())
                 regions.push_back(item->widget());
     regions.push_back(footer);
-
-    struct Stop {
-        int Top;
-        int Left;
-        QWidget* Widget;
-    };
-    std::vector<std::vector<Stop>> stops(regions.size());
-    for (QWidget* widget = nextInFocusChain(); widget != this; widget = widget->nextInFocusChain()) {
-        if (!(widget->focusPolicy() & Qt::TabFocus) || widget->focusProxy())
-            continue;
-        const auto region = std::ranges::find_if(regions, [&](const QWidget* r) { return r->isAncestorOf(widget); });
-        if (region == regions.end())
-            continue;
-        const QPoint place = widget->mapTo(*region, QPoint());
-        stops[region - regions.begin()].push_back({place.y(), place.x(), widget});
-    }
-    QWidget* previous = nullptr;
-    for (std::vector<Stop>& ofRegion : stops) {
-        std::ranges::stable_sort(ofRegion, {}, [](const Stop& stop) { return std::pair(stop.Top, stop.Left); });
-        for (const Stop& stop : ofRegion)
-            if (QWidget* before = std::exchange(previous, stop.Widget))
-                setTabOrder(before, stop.Widget);
-    }
+    PutTabStopsInScreenOrder(regions);
 }
 
 void WelcomePanel::UpdateControlLayout() {
