@@ -1,7 +1,6 @@
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/Layout/TabOrder.h"
 #include "Platform/Pool.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
@@ -54,7 +53,7 @@ QuickAccessItemsListView::QuickAccessItemsListView(CombinedWorkspace& workspace,
     setAcceptDrops(list.CanReorderItems());
     connect(panel, &CustomVirtualStackPanel::VisibleOrCacheIndexesChanged, this, [this] {
         manager.SetVisibleRows(panel->VisibleIndexes());
-        PutTabStopsInScreenOrder(*this); // Rows are reused as the list scrolls.
+        Q_EMIT RowsPlaced();
     });
     connect(&manager, &QuickAccessListItemsManager::AppearanceChanged, this, &QuickAccessItemsListView::RefreshRows);
     connect(&manager, &QuickAccessListItemsManager::RowsChanged, this, [this] {
@@ -272,11 +271,6 @@ void QuickAccessItemsListView::dropEvent(QDropEvent* event) {
         dropped = Move{manager.TopLevelRows()[from]->Entry, to};
     if (!isDragging) // It came from another window or panel, whose drag will not tell of its end.
         QMetaObject::invokeMethod(this, &QuickAccessItemsListView::FinishDrag, Qt::QueuedConnection);
-}
-
-bool QuickAccessItemsListView::focusNextPrevChild(bool next) {
-    PutTabStopsInScreenOrder(*this);
-    return QWidget::focusNextPrevChild(next);
 }
 
 void QuickAccessItemsListView::paintEvent(QPaintEvent*) {

@@ -27,6 +27,10 @@ public:
     /// What a dragged entry carries. It is no file to anyone else, the window included.
     static std::unique_ptr<QMimeData> MakeDragData(const QuickAccessItem& entry);
 
+Q_SIGNALS:
+    /// Other rows have come into view.
+    void RowsPlaced();
+
 protected:
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;
@@ -36,7 +40,6 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent*) override;
-    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* MakeRow();

@@ -206,21 +206,31 @@ TEST_F(QuickAccessList, ALargeFolderLoadsOnlyWhatIsNearTheScreen) {
     EXPECT_TRUE(Shows({}));
 }
 
-TEST_F(QuickAccessList, TabGoesDownTheRowsAfterTheyWereReusedByScrolling) {
-    for (int number = 1; number <= 40; ++number)
-        pinned.AddItem({.File = Photo("p" + std::to_string(number) + ".jpg")});
+TEST_F(QuickAccessList, TabGoesDownBothListsAlsoAfterScrollingHasReusedTheRows) {
+    EnableRecentFiles();
+    store.RecentFiles().AddOpenedFile(Photo("recent.jpg"), nullptr, SingleFile);
+    QStringList names;
+    for (int number = 1; number <= 16; ++number) {
+        names << QString("p%1.jpg").arg(number);
+        pinned.AddItem({.File = Photo(names.back().toStdString())});
+    }
+    names << "later.jpg" << "recent.jpg";
     QScrollBar& bar = *area.verticalScrollBar();
-    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(bar.maximum()), Shown().contains("p40.jpg"); }));
+    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(bar.maximum()), Shown().contains("recent.jpg"); }));
     ASSERT_TRUE(WaitUntil([&] { return bar.setValue(0), Shown().contains("p1.jpg"); }));
+    // The recent files, below, are the last to make their rows.
+    store.RecentFiles().AddOpenedFile(Photo("elsewhere/later.jpg"), nullptr, SingleFile);
+    Settle();
 
-    RowOf("p1.jpg").setFocus(Qt::TabFocusReason);
-    QStringList visited{"p1.jpg"};
-    for (int press = 0; press < 12; ++press) {
+    Find<QAbstractButton>(area, "Add to the list").setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int press = 0; press < 3 * names.size() && visited.size() < names.size(); ++press) {
         PressKey(app.Window, Qt::Key_Tab);
-        if (const QWidget* focus = app.Window.focusWidget(); qobject_cast<const QuickAccessItemRow*>(focus))
+        const QWidget* focus = app.Window.focusWidget();
+        if (qobject_cast<const QuickAccessItemRow*>(focus) && !visited.contains(focus->accessibleName()))
             visited << focus->accessibleName();
     }
-    EXPECT_EQ(visited, (QStringList{"p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg", "p6.jpg", "p7.jpg"}));
+    EXPECT_EQ(visited, names);
 }
 
 TEST_F(QuickAccessList, DroppingMovesAnEntryPastWholeBlocks) {

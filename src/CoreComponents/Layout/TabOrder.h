@@ -11,9 +11,5 @@ namespace Vistaloom {
 /// The stops inside the regions, one region after the other and within each from the top and then from the left, right
 /// after the stop that came before the first of them. Stops inside none of the regions stay where they are.
 void PutTabStopsInScreenOrder(std::span<QWidget* const> regions);
-inline void PutTabStopsInScreenOrder(QWidget& region) {
-    QWidget* const regions[] = {&region};
-    PutTabStopsInScreenOrder(regions);
-}
 
 } // namespace Vistaloom
