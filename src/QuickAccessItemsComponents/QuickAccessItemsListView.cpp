@@ -51,8 +51,10 @@ QuickAccessItemsListView::QuickAccessItemsListView(CombinedWorkspace& workspace,
       })) {
     setLayout(Column({panel}));
     setAcceptDrops(list.CanReorderItems());
-    connect(panel, &CustomVirtualStackPanel::VisibleOrCacheIndexesChanged, this,
-            [this] { manager.SetVisibleRows(panel->VisibleIndexes()); });
+    connect(panel, &CustomVirtualStackPanel::VisibleOrCacheIndexesChanged, this, [this] {
+        manager.SetVisibleRows(panel->VisibleIndexes());
+        Q_EMIT RowsPlaced();
+    });
     connect(&manager, &QuickAccessListItemsManager::AppearanceChanged, this, &QuickAccessItemsListView::RefreshRows);
     connect(&manager, &QuickAccessListItemsManager::RowsChanged, this, [this] {
         panel->SetItemsSource({manager.Rows().begin(), manager.Rows().end()});

@@ -27,6 +27,10 @@ public:
     /// What a dragged entry carries. It is no file to anyone else, the window included.
     static std::unique_ptr<QMimeData> MakeDragData(const QuickAccessItem& entry);
 
+Q_SIGNALS:
+    /// Other rows have come into view.
+    void RowsPlaced();
+
 protected:
     void showEvent(QShowEvent*) override;
     void hideEvent(QHideEvent*) override;

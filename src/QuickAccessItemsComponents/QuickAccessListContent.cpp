@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Separator.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
@@ -30,6 +31,8 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     column->setSpacing(4);
     setLayout(column);
 
+    for (QuickAccessItemsListView* list : {quickAccessItems, recentFiles})
+        connect(list, &QuickAccessItemsListView::RowsPlaced, this, &QuickAccessListContent::PutTabStopsInOrder);
     connect(loadError, &AppDataLoadErrorControl::RetryLoadRequested, this, [this] { RetryLoad(); });
     connect(loadError, &AppDataLoadErrorControl::ForceEnableRequested, this, [this] { ForceEnable(); });
     const auto update = &QuickAccessListContent::UpdateControls;
@@ -52,6 +55,17 @@ void QuickAccessListContent::UpdateControls() {
     recentFilesSeparator->setVisible(hasRecent);
     recentFiles->setVisible(hasRecent);
     emptyListText->setVisible(store.HasLoaded() && !hasPinned && !hasRecent);
+}
+
+bool QuickAccessListContent::focusNextPrevChild(bool next) {
+    PutTabStopsInOrder();
+    return QWidget::focusNextPrevChild(next);
+}
+
+/// The lists reuse their rows as they scroll, and make them after everything else.
+void QuickAccessListContent::PutTabStopsInOrder() {
+    QWidget* const lists[] = {quickAccessItems, recentFiles};
+    PutTabStopsInScreenOrder(lists);
 }
 
 Task<> QuickAccessListContent::RetryLoad() {

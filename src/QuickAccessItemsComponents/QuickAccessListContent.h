@@ -18,8 +18,12 @@ class QuickAccessListContent : public QWidget {
 public:
     explicit QuickAccessListContent(CombinedWorkspace& workspace);
 
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void UpdateControls();
+    void PutTabStopsInOrder();
     Task<> RetryLoad();
     Task<> ForceEnable();
 

@@ -206,6 +206,33 @@ TEST_F(QuickAccessList, ALargeFolderLoadsOnlyWhatIsNearTheScreen) {
     EXPECT_TRUE(Shows({}));
 }
 
+TEST_F(QuickAccessList, TabGoesDownBothListsAlsoAfterScrollingHasReusedTheRows) {
+    EnableRecentFiles();
+    store.RecentFiles().AddOpenedFile(Photo("recent.jpg"), nullptr, SingleFile);
+    QStringList names;
+    for (int number = 1; number <= 16; ++number) {
+        names << QString("p%1.jpg").arg(number);
+        pinned.AddItem({.File = Photo(names.back().toStdString())});
+    }
+    names << "later.jpg" << "recent.jpg";
+    QScrollBar& bar = *area.verticalScrollBar();
+    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(bar.maximum()), Shown().contains("recent.jpg"); }));
+    ASSERT_TRUE(WaitUntil([&] { return bar.setValue(0), Shown().contains("p1.jpg"); }));
+    // The recent files, below, are the last to make their rows.
+    store.RecentFiles().AddOpenedFile(Photo("elsewhere/later.jpg"), nullptr, SingleFile);
+    Settle();
+
+    Find<QAbstractButton>(area, "Add to the list").setFocus(Qt::TabFocusReason);
+    QStringList visited;
+    for (int press = 0; press < 3 * names.size() && visited.size() < names.size(); ++press) {
+        PressKey(app.Window, Qt::Key_Tab);
+        const QWidget* focus = app.Window.focusWidget();
+        if (qobject_cast<const QuickAccessItemRow*>(focus) && !visited.contains(focus->accessibleName()))
+            visited << focus->accessibleName();
+    }
+    EXPECT_EQ(visited, names);
+}
+
 TEST_F(QuickAccessList, DroppingMovesAnEntryPastWholeBlocks) {
     const QuickAccessItemPtr first = pinned.AddItem({.File = Photo("a.jpg")});
     pinned.AddItem({.File = Photo("b.jpg")});

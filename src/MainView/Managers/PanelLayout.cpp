@@ -27,7 +27,7 @@ struct PanelRow {
 };
 
 constexpr PanelRow PanelRows[] = {
-    {WelcomePanel, Middle(840, Stretch, 700)},
+    {WelcomePanel, Middle(840, Center, 700)},
     {HelpPanel, Side(500)},
     {MediaInfoPanel, Side(305, Center)},
     {SettingsPanel, Side(450)},

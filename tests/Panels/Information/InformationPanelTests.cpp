@@ -71,6 +71,15 @@ TEST_F(InformationPanels, WelcomeArrangesItsSectionsByWidthAndChoice) {
     }
 }
 
+TEST_F(InformationPanels, WelcomeIsAsTallAsWhatItShows) {
+    const WelcomePanel& panel = LaunchToWelcome();
+    const int full = panel.height();
+    app.ChangeAppSettings([](AppSettings& settings) { settings.WelcomeScreenSettings = {false, false, false}; });
+    Settle();
+    EXPECT_LT(panel.height(), full / 2);
+    EXPECT_TRUE(app.Window.rect().contains(panel.geometry()));
+}
+
 TEST_F(InformationPanels, WelcomeTogglesKeepWhatIsSetForThisWindow) {
     WelcomePanel& panel = LaunchToWelcome();
     app.ChangeSettings([](SessionSettings& settings) {
@@ -81,6 +90,29 @@ TEST_F(InformationPanels, WelcomeTogglesKeepWhatIsSetForThisWindow) {
     Click(app.Window, "Show help");
     EXPECT_EQ(ArrangementOf(panel), "Q|W");
     EXPECT_EQ(app.Workspace().Settings().SlideshowInterval, 2);
+}
+
+TEST_F(InformationPanels, TabRunsDownTheWelcomeColumnsInTheirOrder) {
+    app.ChangeAppSettings(
+        [](AppSettings& settings) { settings.SelectFilesDefaults.SkipDialog = SkipSelectFilesDialogOption::Always; });
+    app.OpenPhotos(1);
+    PressKey(app.Window, Qt::Key_D, Qt::ControlModifier);
+    WelcomePanel& panel = LaunchToWelcome();
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(panel, "img1.jpg"); }));
+    // Sections that move between the columns, and rows that a list makes later, keep their places too.
+    app.ChangeAppSettings([](AppSettings& settings) { settings.WelcomeScreenSettings.ShowChangelog = false; });
+    app.ChangeAppSettings([](AppSettings& settings) { settings.WelcomeScreenSettings.ShowChangelog = true; });
+    Settle();
+
+    QStringList visited;
+    while (visited.size() < 80 && !visited.contains("Customize")) {
+        PressKey(app.Window, Qt::Key_Tab);
+        visited << NameOf(*app.Window.focusWidget());
+    }
+    const QStringList order{"Open a folder", "Include recent files", "img1.jpg",        "Open pictures",
+                            "Settings",      "Full changelog",       "About Vistaloom", "Customize"};
+    for (int index = 1; index < order.size(); ++index)
+        EXPECT_LT(visited.indexOf(order[index - 1]), visited.indexOf(order[index])) << visited.join(", ").toStdString();
 }
 
 TEST_F(InformationPanels, APinnedFileHasOneRowWhichOpensItInTheNextWindow) {

@@ -5,6 +5,7 @@
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Toggles.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
@@ -74,7 +75,8 @@ WelcomePanel::WelcomePanel(const WindowContext& context)
     content->setSpacing(Gutter);
     page = Group(content);
     Body().addLayout(Row({Stretch{page}}));
-    AddFooter(MakeFooter());
+    footer = MakeFooter();
+    AddFooter(footer);
 
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, &WelcomePanel::UpdateControlLayout);
     UpdateControlLayout();
@@ -129,6 +131,22 @@ void WelcomePanel::resizeEvent(QResizeEvent* event) {
     const bool isNarrowNow = width() < MinTwoColumnWidth;
     if (std::exchange(isNarrow, isNarrowNow) != isNarrowNow)
         UpdateControlLayout();
+}
+
+bool WelcomePanel::focusNextPrevChild(bool next) {
+    PutTabStopsInOrder();
+    return PanelBase::focusNextPrevChild(next);
+}
+
+/// Sections move between the columns, and the lists make their rows as they come into view.
+void WelcomePanel::PutTabStopsInOrder() {
+    std::vector<QWidget*> regions{banner};
+    for (const QWidget* column : {firstColumn, secondColumn})
+        for (int index = 0; const QLayoutItem* item = column->layout()->itemAt(index); ++index)
+            if (item->widget())
+                regions.push_back(item->widget());
+    regions.push_back(footer);
+    PutTabStopsInScreenOrder(regions);
 }
 
 void WelcomePanel::UpdateControlLayout() {

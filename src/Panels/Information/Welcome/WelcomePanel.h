@@ -23,11 +23,13 @@ public:
 protected:
     void OnOpened() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     QWidget* MakeFooter();
     CustomFlyout* MakeEditFlyout();
     void UpdateControlLayout();
+    void PutTabStopsInOrder();
 
     CombinedWorkspace& workspace;
     WelcomeBanner* banner;
@@ -38,6 +40,7 @@ private:
     QWidget* firstColumn;
     QWidget* secondColumn;
     QWidget* page;
+    QWidget* footer;
     bool isNarrow = false;
 };
 
