@@ -30,6 +30,11 @@ void ImageGridFileDataLoader::Load(const ImageGridNearbyFiles& files, bool needs
                          [](const CustomFilePtr& file) { return file->BasicMediaProperties() != nullptr; });
     thumbnails.SetWanted({measured.begin(), measured.end()});
 
+    CustomFileList nearby = files.Near;
+    nearby.insert(nearby.end(), files.Beyond.begin(), files.Beyond.end());
+    Withdraw(BasicProperties, nearby);
+    Withdraw(ExtraProperties, needsExtraProperties ? measured : CustomFileList());
+
     Queue(files.Near, BasicProperties, Medium, maxBasicPropertiesLoading);
     Queue(files.Beyond, BasicProperties, Low, maxBasicPropertiesLoadingBeyond);
     if (needsExtraProperties)
@@ -57,6 +62,13 @@ void ImageGridFileDataLoader::Queue(const CustomFileList& files, CustomFilePart 
             loader.QueueLoadFileData(file, part,
                                      {.Owner = this, .Priority = priority, .ImmediateLoadCallback = finish});
     }
+}
+
+/// Reads that were asked for around an earlier view would keep those for the present one waiting. Those that have
+/// begun are left to end, and all of them free their places as they report back.
+void ImageGridFileDataLoader::Withdraw(CustomFilePart part, const CustomFileList& keep) {
+    if (!RequestedFor(part).empty())
+        loader.CancelLoadingIfNotInList(keep, this, part);
 }
 
 ImageGridFileDataLoader::Requested& ImageGridFileDataLoader::RequestedFor(CustomFilePart part) {

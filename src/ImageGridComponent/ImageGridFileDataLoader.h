@@ -29,6 +29,7 @@ private:
 
     void Queue(const CustomFileList& files, CustomFilePart part, CustomFileLoadDataPriority priority,
                std::size_t limit);
+    void Withdraw(CustomFilePart part, const CustomFileList& keep);
     Requested& RequestedFor(CustomFilePart part);
 
     CustomStorageFileMediaLoader& loader;

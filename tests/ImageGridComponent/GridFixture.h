@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImageGridComponent/ImageGrid.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -14,6 +15,9 @@ namespace Vistaloom::Testing {
 class GridFixture : public testing::Test {
 protected:
     using Mode = UIMediaViewModeOption;
+
+    /// The settings belong to the process, and a test before this one in the same run may have changed them.
+    GridFixture() { Await(AppSettingsManager::AppManager().ResetSettings()); }
 
     void Show(Mode mode = Mode::Grid) {
         app.Workspace.View().SetCurrentViewMode(mode);
