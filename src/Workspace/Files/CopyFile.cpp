@@ -36,8 +36,12 @@ fs::path CreateUnderFreeName(const fs::path& wanted, const std::function<void(co
     const std::string stem = FileHelper::GetFileNameWithoutExtension(wanted);
     const std::string extension = FileHelper::GetFileExtension(wanted);
     for (int number = 1;; ++number) {
-        const fs::path path =
-            number == 1 ? wanted : wanted.parent_path() / (stem + " (" + std::to_string(number) + ")" + extension);
+        fs::path path = wanted;
+        if (number > 1) {
+            std::string name = stem;
+            name.append(" (").append(std::to_string(number)).append(")").append(extension);
+            path = wanted.parent_path() / name;
+        }
         // Looking first only saves work: what protects a file is that `create` refuses to replace it.
         if (std::error_code ignored; fs::exists(fs::symlink_status(path, ignored)))
             continue;

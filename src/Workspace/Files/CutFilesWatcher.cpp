@@ -16,6 +16,7 @@ CutFilesWatcher::CutFilesWatcher(QObject& parent, PhotoSession& session, CustomF
     std::set<std::filesystem::path> paths;
     for (const CustomFilePtr& file : files)
         paths.insert(file->File()->Path().parent_path());
+    folders.reserve(paths.size());
     for (const std::filesystem::path& path : paths)
         folders.push_back(monitor.CreateWatch(path));
     connect(&monitor, &FolderMonitor::Changed, this, [this] { checks.Request(); });
@@ -25,6 +26,7 @@ CutFilesWatcher::CutFilesWatcher(QObject& parent, PhotoSession& session, CustomF
 
 Task<> CutFilesWatcher::RemoveVanishedFiles() {
     std::vector<StorageFilePtr> items;
+    items.reserve(files.size());
     std::ranges::transform(files, std::back_inserter(items), &CustomFile::File);
     const bool startsWatching = !std::exchange(hasStartedWatching, true);
     // A folder on the network can take its time to answer, so neither the watching nor the looking is done here.

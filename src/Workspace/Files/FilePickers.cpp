@@ -18,9 +18,9 @@ FileTypeChoice Choice(const QString& name, const std::vector<std::string>& exten
 }
 
 FileTypeChoice ChoiceFor(PickFileTypeGroup group, const PhotoSession& session) {
-    const FileTypeChoice images = Choice("Images", FileTypeHelper::ImageFileExtensionsOrdered());
-    const FileTypeChoice videos = Choice("Videos", FileTypeHelper::VideoFileExtensionsOrdered());
-    const FileTypeChoice media{"Images and videos", images.Extensions + videos.Extensions};
+    FileTypeChoice images = Choice("Images", FileTypeHelper::ImageFileExtensionsOrdered());
+    FileTypeChoice videos = Choice("Videos", FileTypeHelper::VideoFileExtensionsOrdered());
+    FileTypeChoice media{"Images and videos", images.Extensions + videos.Extensions};
     switch (group) {
     case PickFileTypeGroup::All: return {"All files", {"*"}};
     case PickFileTypeGroup::Media: return media;
