@@ -6,8 +6,8 @@ MainShellUICommonViewModel::MainShellUICommonViewModel(QObject* parent)
     : UICoreViewModel(parent), layoutDeferrals([this] { ReportLayoutChangeIfDue(); }) {}
 
 template <class T>
-void MainShellUICommonViewModel::SetLayoutProperty(T& field, T value, std::string_view name) {
-    if (!SetProperty(field, value, name))
+void MainShellUICommonViewModel::SetLayoutProperty(T& field, T value) {
+    if (!SetProperty(field, value))
         return;
     hasLayoutChanged = true;
     ReportLayoutChangeIfDue();
@@ -21,23 +21,23 @@ void MainShellUICommonViewModel::ReportLayoutChangeIfDue() {
 }
 
 void MainShellUICommonViewModel::SetMainMenuHeight(double value) {
-    SetLayoutProperty(mainMenuHeight, value, "MainMenuHeight");
+    SetLayoutProperty(mainMenuHeight, value);
 }
 
 void MainShellUICommonViewModel::SetMainContainerWidthSplitMenuThreshold(double value) {
-    SetLayoutProperty(splitMenuThreshold, value, "MainContainerWidthSplitMenuThreshold");
+    SetLayoutProperty(splitMenuThreshold, value);
 }
 
 void MainShellUICommonViewModel::SetMainContainerSize(Size value) {
-    SetLayoutProperty(mainContainerSize, value, "MainContainerSize");
+    SetLayoutProperty(mainContainerSize, value);
 }
 
 void MainShellUICommonViewModel::SetIsMainMenuOpen(bool value) {
-    SetLayoutProperty(isMainMenuOpen, value, "IsMainMenuOpen");
+    SetLayoutProperty(isMainMenuOpen, value);
 }
 
 void MainShellUICommonViewModel::SetOuterContainerBackgroundBrush(const QBrush& value) {
-    if (SetProperty(outerBackground, value, "OuterContainerBackgroundBrush"))
+    if (SetProperty(outerBackground, value))
         Q_EMIT OuterContainerBackgroundBrushChanged();
 }
 

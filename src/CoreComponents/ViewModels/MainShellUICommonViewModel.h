@@ -28,9 +28,9 @@ public:
     void SetIsMainMenuOpen(bool value);
 
     double MainMenuButtonWidth() const { return mainMenuButtonWidth; }
-    void SetMainMenuButtonWidth(double value) { SetProperty(mainMenuButtonWidth, value, "MainMenuButtonWidth"); }
+    void SetMainMenuButtonWidth(double value) { mainMenuButtonWidth = value; }
     bool HideMainMenuButtonText() const { return hideButtonText; }
-    void SetHideMainMenuButtonText(bool value) { SetProperty(hideButtonText, value, "HideMainMenuButtonText"); }
+    void SetHideMainMenuButtonText(bool value) { hideButtonText = value; }
     const QBrush& OuterContainerBackgroundBrush() const { return outerBackground; }
     void SetOuterContainerBackgroundBrush(const QBrush& value);
 
@@ -49,7 +49,7 @@ Q_SIGNALS:
 
 private:
     template <class T>
-    void SetLayoutProperty(T& field, T value, std::string_view name);
+    void SetLayoutProperty(T& field, T value);
     void ReportLayoutChangeIfDue();
 
     double mainMenuHeight = 43;

@@ -5,9 +5,8 @@
 namespace Vistaloom {
 
 void UICoreViewModel::UpdateTheme(std::optional<bool> isDark, std::optional<Color> backgroundColor) {
-    SetProperty(mainBackgroundColor, backgroundColor.value_or(Colors::Black), "MainBackgroundColor");
-    if (SetProperty(isDarkTheme, isDark.value_or(CustomColorConverter::IsDarkColor(mainBackgroundColor)),
-                    "IsDarkTheme"))
+    mainBackgroundColor = backgroundColor.value_or(Colors::Black);
+    if (SetProperty(isDarkTheme, isDark.value_or(CustomColorConverter::IsDarkColor(mainBackgroundColor))))
         Q_EMIT ThemeChanged();
 }
 

@@ -1,18 +1,21 @@
 // A window's theme, and how narrow it is. Interface thread only.
 #pragma once
 
-#include "Foundation/BaseNotifyPropertyChanged.h"
 #include "Platform/Color.h"
 
+#include <QObject>
+
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 namespace Vistaloom {
 
-class UICoreViewModel : public BaseNotifyPropertyChanged {
+class UICoreViewModel : public QObject {
     Q_OBJECT
 
 public:
-    using BaseNotifyPropertyChanged::BaseNotifyPropertyChanged;
+    using QObject::QObject;
 
     bool IsDarkTheme() const { return isDarkTheme; }
     Color MainBackgroundColor() const { return mainBackgroundColor; }
@@ -20,12 +23,22 @@ public:
     void UpdateTheme(std::optional<bool> isDark, std::optional<Color> backgroundColor);
 
     bool IsNarrowWindow() const { return isNarrowWindow; }
-    void SetIsNarrowWindow(bool value) { SetProperty(isNarrowWindow, value, "IsNarrowWindow"); }
+    void SetIsNarrowWindow(bool value) { isNarrowWindow = value; }
     bool IsVeryNarrowWindow() const { return isVeryNarrowWindow; }
-    void SetIsVeryNarrowWindow(bool value) { SetProperty(isVeryNarrowWindow, value, "IsVeryNarrowWindow"); }
+    void SetIsVeryNarrowWindow(bool value) { isVeryNarrowWindow = value; }
 
 Q_SIGNALS:
     void ThemeChanged();
+
+protected:
+    /// The body of a setter: stores the value, and says whether it differed.
+    template <class T>
+    static bool SetProperty(T& field, std::type_identity_t<T> value) {
+        if (field == value)
+            return false;
+        field = std::move(value);
+        return true;
+    }
 
 private:
     bool isDarkTheme = true;
