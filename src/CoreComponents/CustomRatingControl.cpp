@@ -36,11 +36,6 @@ void CustomRatingControl::SetRating(double value) {
     Q_EMIT RatingChanged(value);
 }
 
-void CustomRatingControl::SetIconSpacing(int spacing) {
-    iconSpacing = spacing;
-    updateGeometry();
-}
-
 QSize CustomRatingControl::sizeHint() const {
     return {MaxRating * (StarSize() + iconSpacing) - iconSpacing + 2 * padding, StarSize() + 2 * padding};
 }

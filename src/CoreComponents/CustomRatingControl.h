@@ -16,7 +16,6 @@ public:
     double Rating() const { return rating; }
     /// Clamped.
     void SetRating(double value);
-    void SetIconSpacing(int spacing);
 
     QSize sizeHint() const override;
 
@@ -45,7 +44,7 @@ private:
 
     double rating = 0;
     int hoverRating = 0;
-    int iconSpacing = 4;
+    static constexpr int iconSpacing = 4;
 };
 
 } // namespace Vistaloom

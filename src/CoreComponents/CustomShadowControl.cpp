@@ -9,14 +9,6 @@ CustomShadowControl::CustomShadowControl(QWidget& content, const CustomShadow& s
     content.setGraphicsEffect(this);
 }
 
-void CustomShadowControl::SetShadow(const CustomShadow& value) {
-    if (std::exchange(shadow, value) == value)
-        return;
-    lastContent = {};
-    updateBoundingRect();
-    update();
-}
-
 QRectF CustomShadowControl::boundingRectFor(const QRectF& content) const {
     return content.united(content.translated(shadow.Offset) + QMarginsF(1, 1, 1, 1) * (shadow.Reach() + 1));
 }

@@ -15,7 +15,6 @@ public:
     CustomShadowControl(QWidget& content, const CustomShadow& shadow);
 
     const CustomShadow& Shadow() const { return shadow; }
-    void SetShadow(const CustomShadow& value);
 
     QRectF boundingRectFor(const QRectF& content) const override;
 

@@ -24,7 +24,6 @@ public:
     std::optional<double> ComptuedValue() const;
     /// Keeps an equivalent ratio, such as 16 : 9, as it is.
     void SetComptuedValue(std::optional<double> ratio);
-    void SetShowRatioTextBox(bool isShown) { typedRatio->setVisible(isShown); }
 
 Q_SIGNALS:
     /// For any reason.

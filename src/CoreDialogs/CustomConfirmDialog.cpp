@@ -11,7 +11,6 @@ namespace Vistaloom {
 
 CustomConfirmDialog::CustomConfirmDialog(IUIManager* uiManager)
     : DialogBase(uiManager),
-      smallprint(new Label({}, TextRole::Small)),
       inputPrompt(new Label),
       input(new QLineEdit),
       inputError(new Label("The confirmation value is incorrect.", TextRole::Error)),
@@ -19,7 +18,7 @@ CustomConfirmDialog::CustomConfirmDialog(IUIManager* uiManager)
       noButton(AddClosingButton("No")),
       yesButton(AddButton("Yes", ButtonKind::Primary)) {
     SetTitle("Warning");
-    for (QWidget* optional : QWidgetList{smallprint, inputPrompt, input, inputError, doNotShowAgainCheckBox}) {
+    for (QWidget* optional : QWidgetList{inputPrompt, input, inputError, doNotShowAgainCheckBox}) {
         Body().addWidget(optional);
         optional->hide();
     }
@@ -29,10 +28,6 @@ CustomConfirmDialog::CustomConfirmDialog(IUIManager* uiManager)
         result = doNotShowAgainResult = false;
         inputError->hide();
     });
-}
-
-void CustomConfirmDialog::SetSmallprint(const QString& text) {
-    smallprint->SetTextOrHide(text);
 }
 
 void CustomConfirmDialog::SetShowDoNotShowAgainOption(bool value) {

@@ -14,9 +14,6 @@ class CustomConfirmDialog : public DialogBase {
 public:
     explicit CustomConfirmDialog(IUIManager* uiManager);
 
-    void SetYesButtonText(const QString& text) { SetButtonText(*yesButton, text); }
-    void SetNoButtonText(const QString& text) { SetButtonText(*noButton, text); }
-    void SetSmallprint(const QString& text);
     void SetShowDoNotShowAgainOption(bool value);
     /// Yes counts only once exactly `toMatch` has been typed under the prompt.
     void SetInputConfirmation(const QString& toMatch, const QString& prompt);
@@ -28,7 +25,6 @@ public:
 private:
     void Accept();
 
-    Label* smallprint;
     Label* inputPrompt;
     QLineEdit* input;
     Label* inputError;

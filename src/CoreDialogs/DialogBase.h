@@ -62,7 +62,6 @@ protected:
     QPushButton* AddClosingButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
     /// An empty text hides the button.
     static void SetButtonText(QPushButton& button, const QString& text);
-    IconButton& CloseButton() const { return *closeButton; }
     void SetInitialFocus(QWidget* widget) { initialFocus = widget; }
     /// 440 at first. A narrow window gives less.
     void SetPreferredWidth(int width);

@@ -31,10 +31,6 @@ PanelActionsBar::PanelActionsBar(PanelType panelType, IUIManagerExtra& uiManager
     hideEmptyMenu();
 }
 
-void PanelActionsBar::SetCanSetIsPinned(bool value) {
-    pinButton->setVisible(value);
-}
-
 void PanelActionsBar::SetIsPinned(bool value, std::optional<bool> newHasSetIsPinned) {
     const bool mark = newHasSetIsPinned.value_or(hasSetIsPinned);
     if (pinButton->isHidden() || (value == isPinned && mark == hasSetIsPinned))
@@ -44,7 +40,6 @@ void PanelActionsBar::SetIsPinned(bool value, std::optional<bool> newHasSetIsPin
     pinButton->SetIcon(isPinned ? "pin-fill"_icon : "pin-angle"_icon);
     pinButton->SetDescription(isPinned ? "Unpin panel" : "Pin panel");
     pinButton->SetActive(isPinned);
-    Q_EMIT IsPinnedChanged();
 }
 
 void PanelActionsBar::FocusOnCloseButton() {

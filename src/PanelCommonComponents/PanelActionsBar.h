@@ -19,7 +19,6 @@ public:
     PanelActionsBar(PanelType panelType, IUIManagerExtra& uiManager, IWindowSettings& settings,
                     QWidget* parent = nullptr);
 
-    void SetCanSetIsPinned(bool value);
     bool IsPinned() const { return isPinned; }
     bool HasSetIsPinned() const { return hasSetIsPinned; }
     /// An absent `newHasSetIsPinned` leaves that mark as it is.
@@ -28,7 +27,6 @@ public:
 
 Q_SIGNALS:
     void CloseRequested();
-    void IsPinnedChanged();
 
 private:
     IconButton* moreButton;

@@ -46,11 +46,6 @@ void CustomVirtualStackPanel::SetContentAlignment(ContentAlignment value) {
     ScheduleLayout(true);
 }
 
-void CustomVirtualStackPanel::SetCacheLength(double value) {
-    cacheLength = value;
-    ScheduleLayout(true);
-}
-
 QWidget* CustomVirtualStackPanel::ContainerFromItem(const ICustomVirtualStackPanelData* item) const {
     const auto entry = realized.find(item);
     return entry == realized.end() ? nullptr : entry->second.Container;

@@ -45,15 +45,12 @@ public:
     explicit CustomVirtualStackPanel(ItemTemplate itemTemplate, Qt::Orientation orientation = Qt::Vertical,
                                      QWidget* parent = nullptr);
 
-    const std::vector<Item>& ItemsSource() const { return items; }
     /// An item that stays, by identity, keeps its container.
     void SetItemsSource(std::vector<Item> newItems);
     /// To be called when the lengths of items may have changed.
     void ForceLayoutUpdate();
     /// Across the list; Stretch at first.
     void SetContentAlignment(ContentAlignment value);
-    /// How many screenfuls before and after the visible items also get containers; 1 at first.
-    void SetCacheLength(double value);
 
     IndexRange VisibleIndexes() const { return visible; }
     IndexRange CacheIndexes() const { return cached; }
@@ -90,7 +87,8 @@ private:
     const ItemTemplate itemTemplate;
     const Qt::Orientation orientation;
     ContentAlignment alignment = ContentAlignment::Stretch;
-    double cacheLength = 1;
+    /// How many screenfuls before and after the visible items also get containers.
+    static constexpr double cacheLength = 1;
 
     std::vector<Item> items;
     std::vector<double> offsets; // Of each item's start, and then of the last one's end.

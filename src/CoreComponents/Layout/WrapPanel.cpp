@@ -23,11 +23,6 @@ WrapPanel::WrapPanel(int horizontalSpacing, int verticalSpacing, Qt::Orientation
     setContentsMargins({});
 }
 
-void WrapPanel::SetSpacing(int horizontal, int vertical) {
-    gaps = UvMeasure::Of(orientation, horizontal, vertical);
-    invalidate();
-}
-
 void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical) {
     alongRun = orientation == Qt::Horizontal ? horizontal : vertical;
     acrossRuns = orientation == Qt::Horizontal ? vertical : horizontal;

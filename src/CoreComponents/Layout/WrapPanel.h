@@ -16,7 +16,6 @@ public:
     explicit WrapPanel(int horizontalSpacing = 0, int verticalSpacing = 0,
                        Qt::Orientation orientation = Qt::Horizontal);
 
-    void SetSpacing(int horizontal, int vertical);
     /// Of each row along its length, and of the block of rows. Stretch spreads the spare room between the items.
     void SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical = ContentAlignment::Start);
 
