@@ -31,10 +31,6 @@ Path GetDirectoryName(const Path& path) {
     return path.has_relative_path() ? path.parent_path() : Path();
 }
 
-Path GetFileName(const Path& path) {
-    return path.filename();
-}
-
 Path GetFileNameWithoutExtension(const Path& path) {
     const std::string name = path.filename();
     return name.substr(0, name.size() - ExtensionOf(name).size());

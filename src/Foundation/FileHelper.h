@@ -16,7 +16,6 @@ using Path = std::filesystem::path;
 
 /// Empty for the root and for a bare name.
 Path GetDirectoryName(const Path& path);
-Path GetFileName(const Path& path);
 /// Unlike in std::filesystem, ".jpg" is all extension, and "photo." has none.
 Path GetFileNameWithoutExtension(const Path& path);
 Path GetFileExtension(const Path& path);

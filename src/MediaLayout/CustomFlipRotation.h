@@ -12,7 +12,6 @@ struct CustomFlipRotation {
     /// Degrees. Any angle, and not normalised: the operations below can give 360 and negative ones.
     double Rotation = 0;
 
-    static constexpr CustomFlipRotation GetIdentity() { return {}; }
     /// `first` followed by `second`.
     static CustomFlipRotation Combine(CustomFlipRotation first, CustomFlipRotation second);
 

@@ -282,10 +282,6 @@ Rect GetVisibleAreaView(const LayoutGeometry& layout) {
     return ImageRectToViewRect(GetVisibleArea(layout), layout);
 }
 
-Rect GetVisibleAreaInOriginalImageCoordinates(const LayoutGeometry& layout) {
-    return ImageRectToOriginalImageRect(GetVisibleArea(layout), layout.OriginalImageSize, layout.FlipRotation, true);
-}
-
 Rect GetClippedImageRect(std::optional<Rect> visibleAreaClip, Size originalImageSize, CustomFlipRotation flipRotation) {
     const Rect whole({}, GetRotatedImageSize(originalImageSize, flipRotation));
     return visibleAreaClip ? IntersectRects(whole, *visibleAreaClip) : whole;
@@ -294,11 +290,6 @@ Rect GetClippedImageRect(std::optional<Rect> visibleAreaClip, Size originalImage
 Point ClipPointToRect(Point point, Rect rect) {
     return {std::min<double>(std::max(point.X, rect.X), rect.Right()),
             std::min<double>(std::max(point.Y, rect.Y), rect.Bottom())};
-}
-
-bool IsRectInsideRotatedImage(Rect rect, Size originalImageSize, CustomFlipRotation flipRotation, double tolerance) {
-    return MathHelperGeometry::IsRectInsideConvexPolygon(
-        rect, GetRotatedImageAsPolygon(originalImageSize, flipRotation), tolerance);
 }
 
 std::optional<Rect> FitRectInRotatedImageCoordinatesToVisibleImage(Rect rect, std::optional<Point> anchorPoint,

@@ -82,12 +82,10 @@ std::array<Point, 4> GetRotatedImageAsPolygon(Size originalImageSize, CustomFlip
 // What can be seen: in image, view and original image coordinates.
 Rect GetVisibleArea(const LayoutGeometry& layout);
 Rect GetVisibleAreaView(const LayoutGeometry& layout);
-Rect GetVisibleAreaInOriginalImageCoordinates(const LayoutGeometry& layout);
 /// The rotated image, or as much of it as the clip leaves.
 Rect GetClippedImageRect(std::optional<Rect> visibleAreaClip, Size originalImageSize, CustomFlipRotation flipRotation);
 
 Point ClipPointToRect(Point point, Rect rect);
-bool IsRectInsideRotatedImage(Rect rect, Size originalImageSize, CustomFlipRotation flipRotation, double tolerance);
 std::optional<Rect> FitRectInRotatedImageCoordinatesToVisibleImage(Rect rect, std::optional<Point> anchorPoint,
                                                                    FitRectMethod fitMethod, bool allowEnlarge,
                                                                    Size originalImageSize,

@@ -33,7 +33,6 @@ public:
 
     /// Drops the queued work and the waiting coroutines, and all that come later.
     void ShutDown();
-    bool IsShutDown() const { return scope->IsClosed(); }
 
 private:
     friend class TaskOwner;

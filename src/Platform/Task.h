@@ -146,7 +146,6 @@ public:
         return state->Succeed({});
     }
     bool SetException(std::exception_ptr exception) const { return state->Fail(std::move(exception)); }
-    bool SetCanceled() const { return state->Cancel(); }
 
 private:
     explicit TaskCompletionSource(const std::shared_ptr<Detail::TaskState<T>>& shared)

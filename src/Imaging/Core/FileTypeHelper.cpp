@@ -206,11 +206,6 @@ bool IsRawFileExtension(std::string_view extension) {
     return IsOfClass(GetCanonicalFileExtension(extension), CustomFileClass::RawImage);
 }
 
-bool IsImageExtension(std::string_view extension) {
-    const CanonicalFileExtension* row = GetCanonicalFileExtension(extension);
-    return row && row->FileClass != CustomFileClass::Video;
-}
-
 bool CanExportToFileType(std::string_view extension) {
     return Has(extension, &CanonicalFileExtension::IsExportSupported);
 }

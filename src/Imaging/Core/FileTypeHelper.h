@@ -56,7 +56,6 @@ bool IsRawFile(const std::filesystem::path& file);
 
 bool IsVideoExtension(std::string_view extension);
 bool IsRawFileExtension(std::string_view extension);
-bool IsImageExtension(std::string_view extension);
 bool CanExportToFileType(std::string_view extension);
 bool CanRotateFileTypeViaMetadata(std::string_view extension);
 bool CanHaveTransparency(std::string_view extension);

@@ -171,11 +171,6 @@ EffectAssets CombinedExtraEffectAssetLoader::Assets() const {
     return assets;
 }
 
-void CombinedExtraEffectAssetLoader::ClearAssets() {
-    const std::scoped_lock lock(mutex);
-    assets = {};
-}
-
 std::shared_ptr<CombinedExtraEffectAssetLoader> CombinedExtraEffectAssetLoader::Clone() const {
     auto copy = std::make_shared<CombinedExtraEffectAssetLoader>();
     const std::scoped_lock lock(mutex);

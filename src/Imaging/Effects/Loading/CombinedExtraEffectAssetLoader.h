@@ -31,7 +31,6 @@ public:
 
     /// For EffectSnapshot::Take.
     EffectAssets Assets() const;
-    void ClearAssets();
     /// A loader that shares the assets loaded so far.
     std::shared_ptr<CombinedExtraEffectAssetLoader> Clone() const;
 
