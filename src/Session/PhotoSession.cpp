@@ -336,10 +336,8 @@ void PhotoSession::AnnounceStates() {
         if (std::exchange(announced, value) != value)
             Q_EMIT(this->*signal)();
     };
-    announce(hasActiveAsyncFileOperations,
-             IsLoadingFiles() || IsOrderingFiles() || loader.IsLoadingFileData() ||
-                 IsEnablingOrDisablingQueryWatchers(),
-             &PhotoSession::HasActiveAsyncFileOperationsChanged);
+    hasActiveAsyncFileOperations =
+        IsLoadingFiles() || IsOrderingFiles() || loader.IsLoadingFileData() || IsEnablingOrDisablingQueryWatchers();
     announce(canClearSession, CanClearSession(), &PhotoSession::CanClearSessionChanged);
     announce(canClearExtendedSession, CanClearExtendedSession(), &PhotoSession::CanClearExtendedSessionChanged);
 }

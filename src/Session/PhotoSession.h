@@ -156,7 +156,6 @@ Q_SIGNALS:
     void OrderingProgressMade();
     void FilesSelected();
     void FilesFlagged();
-    void HasActiveAsyncFileOperationsChanged();
 
     void FileWatcherQueriesChanged();
     void IsEnablingOrDisablingQueryWatchersChanged();

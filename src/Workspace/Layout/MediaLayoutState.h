@@ -50,8 +50,6 @@ public:
     /// Nothing once the user has moved the image away from its aligned place.
     std::optional<ImageAlignOption> ImageAlign() const { return imageAlign; }
     VisibleAreaOption VisibleAreaOptionSelected() const { return visibleAreaOption; }
-    bool HasUserChangedZoom() const { return hasUserChangedZoom; }
-    bool HasUserChangedTranslation() const { return hasUserChangedTranslation; }
     bool HasCurrentlyVisibleMediaSource() const { return imageSize.has_value(); }
     Size OriginalImageSize() const { return imageSize.value_or(Size{}); }
     Size GetRotatedImageSize() const;
@@ -79,7 +77,6 @@ public:
     std::optional<double> ScaleOnZoomStart() const { return scaleOnZoomStart; }
     const std::optional<SmoothZoom>& PendingSmoothZoom() const { return smoothZoom; }
     void AdvanceSmoothZoom(double progress);
-    void SetHasUserChangedZoom(bool value) { hasUserChangedZoom = value; }
 
     double ZoomFactorFromSettings() const;
     double InverseZoomFactorFromSettings() const;
@@ -96,7 +93,6 @@ public:
     void SetImageAlignAndUpdateTranslation(std::optional<ImageAlignOption> align);
     void SetImageAlignAndUpdateTranslationFromSettings();
     void UpdateTranslationFromCurrentImageAlignOption();
-    void SetHasUserChangedTranslation(bool value) { hasUserChangedTranslation = value; }
     bool CanPanImageLeft(double tolerance) const;
     bool CanPanImageRight(double tolerance) const;
     void SetRotation(CustomFlipRotation flipRotation, bool adjustClip);

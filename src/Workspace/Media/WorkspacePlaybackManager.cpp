@@ -118,7 +118,6 @@ void WorkspacePlaybackManager::Follow(const CurrentlyVisibleMediaChangedArgs& ar
     });
     connect(source.get(), &CustomCanvasBitmapSource::IsPlayingChanged, this, [this] {
         LoadFrameProperties();
-        Q_EMIT CurrentImageIsPlayingChanged();
         Q_EMIT CurrentlyVisibleMediaPropertyChanged(ChangeType::IsPlaying);
     });
     connect(source.get(), &CustomCanvasBitmapSource::CurrentLoopCountChanged, this,

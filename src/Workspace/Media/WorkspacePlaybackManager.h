@@ -70,7 +70,6 @@ public:
 
 Q_SIGNALS:
     void CurrentlyVisibleMediaPropertyChanged(Vistaloom::CurrentlyVisibleMediaPropertyChangeType type);
-    void CurrentImageIsPlayingChanged();
     void CurrentImageCurrentLoopCountChanged(std::uint32_t loopCount);
     void IsChangeFrameBlockedChanged();
 

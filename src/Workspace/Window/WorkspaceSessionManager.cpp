@@ -33,10 +33,7 @@ Task<> WorkspaceSessionManager::ConfirmClearSession() {
 Task<> WorkspaceSessionManager::ClearSessionDirect() {
     // The window refreshes once, when everybody has dealt with the empty list.
     const auto refresh = std::make_shared<CustomDeferral>();
-    co_await session.ClearSession([this, refresh] {
-        *refresh = events.DeferViewUpdated();
-        Q_EMIT SessionClearedPreview();
-    });
+    co_await session.ClearSession([this, refresh] { *refresh = events.DeferViewUpdated(); });
     events.InvokeViewUpdated({ViewUpdateType::All});
     refresh->Dispose();
 }

@@ -26,10 +26,6 @@ public:
     /// What the window was launched with, if that was a command line or a link.
     std::optional<ScriptableAppLaunchOptions> StoredScriptableAppLaunchOptions;
 
-Q_SIGNALS:
-    /// The list is empty, and the window has not refreshed yet.
-    void SessionClearedPreview();
-
 private:
     void TrimLoadedData();
 

@@ -64,10 +64,7 @@ void WorkspaceUIManagerExtra::FollowScreen() {
 
 bool WorkspaceUIManagerExtra::eventFilter(QObject*, QEvent* event) {
     switch (event->type()) {
-    case QEvent::WindowActivate:
-        if (!std::exchange(hasWindowActivated, true))
-            Q_EMIT HasWindowActivatedChanged();
-        break;
+    case QEvent::WindowActivate: hasWindowActivated = true; break;
     case QEvent::WindowStateChange:
         if (std::exchange(isInFullscreenMode, window.isFullScreen()) != window.isFullScreen())
             Q_EMIT IsInFullscreenModeChanged();

@@ -118,7 +118,6 @@ Q_SIGNALS:
     void OpenPanelsChanged();
     void PointerOverUIPartChanged();
     void IsMainMenuOpenChanged();
-    void HasWindowActivatedChanged();
     void IsInFullscreenModeChanged();
     void WindowVisibilityChanged(bool isVisible);
     /// The size of text has changed.
