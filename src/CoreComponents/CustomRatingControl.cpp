@@ -14,6 +14,7 @@ namespace Vistaloom {
 namespace {
 
 constexpr int padding = 3;
+constexpr int iconSpacing = 4;
 
 int StarSize() {
     return Theme::Scaled(Theme::IconSize);

@@ -44,7 +44,6 @@ private:
 
     double rating = 0;
     int hoverRating = 0;
-    static constexpr int iconSpacing = 4;
 };
 
 } // namespace Vistaloom

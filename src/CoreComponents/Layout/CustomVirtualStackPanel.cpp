@@ -12,6 +12,8 @@ namespace {
 
 constexpr double shortestShownLength = 0.0001;
 constexpr double visibleMargin = 1;
+/// How many screenfuls before and after the visible items also get containers, and how many pixels more.
+constexpr double cacheLength = 1;
 constexpr double cacheMargin = 10;
 constexpr int containersPerSlice = 30;
 constexpr std::size_t maxUnusedContainers = 1000;

@@ -87,8 +87,6 @@ private:
     const ItemTemplate itemTemplate;
     const Qt::Orientation orientation;
     ContentAlignment alignment = ContentAlignment::Stretch;
-    /// How many screenfuls before and after the visible items also get containers.
-    static constexpr double cacheLength = 1;
 
     std::vector<Item> items;
     std::vector<double> offsets; // Of each item's start, and then of the last one's end.
