@@ -1,4 +1,4 @@
-// What a window tells its components about key presses and taps.
+// What a window tells its components about key presses.
 #pragma once
 
 #include "Platform/VirtualKey.h"
@@ -20,7 +20,5 @@ struct WindowKeyDownPreviewEventArgs {
     /// A listener sets this to keep the key's shortcut from running.
     bool ShouldPreventDefault = false;
 };
-
-enum class CustomTapType { Normal = 0, Forward = 1, Back = 2, RightButton = 3 };
 
 } // namespace Vistaloom

@@ -23,8 +23,6 @@ enum class CustomFileDataLoadState : std::uint8_t {
 /// How far data that is already loaded is read again.
 enum class CustomFileDataRefreshType : std::uint8_t { None, IfNotLoadingAndModified, IfModified, Full };
 
-using CustomFileDataLoadResultType = CustomMediaLoadResultType;
-
 struct CustomFileDataLoadResult : CustomMediaLoadResult {
     /// The data at hand is reported while it is being replaced; another result follows.
     bool IsStillLoading = false;

@@ -25,9 +25,6 @@ class WorkspaceClipboardManager : public QObject {
     Q_OBJECT
 
 public:
-    /// Linux desktops have no share sheet.
-    static constexpr bool IsDataSharingSupported = false;
-
     WorkspaceClipboardManager(IUIManagerExtra& ui, PhotoSession& session, WorkspaceSelectFilesManager& selectFiles);
     ~WorkspaceClipboardManager() override;
 

@@ -82,8 +82,6 @@ public:
     std::map<PanelType, OpenPanelProperties> OpenPanels;
     std::set<OverlayType> OpenOverlays;
     bool IsCurrentImageCaptionVisible = false;
-    /// Where the present gesture began.
-    Point InitialCursorMovePoint;
     Point CurrentPointerLocation;
     bool IsPointerPressed = false;
     bool HasMovedPressedPointer = false;
