@@ -187,11 +187,6 @@ QuickAccessItemsManager::GetFolderFromQuickAccessItemAndRefreshAsNeeded(QuickAcc
     co_return folder;
 }
 
-void QuickAccessItemsManager::SetIsDisabledByDataLoadError(bool isDisabled) {
-    if (std::exchange(isDisabledByDataLoadError, isDisabled) != isDisabled)
-        Q_EMIT IsDisabledByDataLoadErrorChanged();
-}
-
 void QuickAccessItemsManager::LoadStoredItems(const std::vector<QuickAccessItem>& stored) {
     if (stored.empty())
         return;

@@ -69,7 +69,7 @@ public:
 
     // For the store.
 
-    void SetIsDisabledByDataLoadError(bool isDisabled);
+    void SetIsDisabledByDataLoadError(bool isDisabled) { isDisabledByDataLoadError = isDisabled; }
     /// Merges the file's entries, by date, with any that were added before it was read.
     void LoadStoredItems(const std::vector<QuickAccessItem>& stored);
     /// Replaces the entries by imported ones, whose tokens belong to another installation.
@@ -82,7 +82,6 @@ public:
 Q_SIGNALS:
     void ItemsChanged(Vistaloom::QuickAccessItemsChangedReason reason);
     void ItemPropertiesUpdated(const Vistaloom::QuickAccessItemPtr& item);
-    void IsDisabledByDataLoadErrorChanged();
 
 protected:
     void SetPolicy(const QuickAccessListPolicy& newPolicy);
