@@ -12,6 +12,7 @@
 
 #include <QLineEdit>
 #include <QPainter>
+#include <QScopeGuard>
 
 namespace Vistaloom::Testing {
 
@@ -45,6 +46,15 @@ protected:
         RunTool("ffmpeg", QStringList{"-v", "error", "-f", "lavfi", "-i", picture, "-f", "lavfi", "-i", "sine"}
                               << more << "-t" << QString::number(seconds) << "-pix_fmt" << "yuv420p" << "-threads"
                               << "1" << QString::fromStdString(Folder / name));
+    }
+
+    /// Until the result goes, sound plays on a device without hardware, which records it in sound.raw.
+    [[nodiscard]] auto UseSoundDevice() const {
+        const auto device =
+            Folder.Write("alsa.conf", "pcm.!default { type file slave.pcm { type null } format raw file \"" +
+                                          (Folder / "sound.raw").string() + "\" }");
+        qputenv("ALSA_CONFIG_PATH", device.c_str());
+        return qScopeGuard([] { qunsetenv("ALSA_CONFIG_PATH"); });
     }
 
     /// The medium and the caption, without the bars.

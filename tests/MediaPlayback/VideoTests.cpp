@@ -5,7 +5,6 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
-#include <QScopeGuard>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -32,11 +31,7 @@ TEST_F(VideoPlayback, EveryTypePlaysToItsEnd) {
 }
 
 TEST_F(VideoPlayback, SoundReachesTheDeviceAtTheChosenAmplitude) {
-    const auto device =
-        Folder.Write("alsa.conf", "pcm.!default { type file slave.pcm { type null } format raw file \"" +
-                                      (Folder / "sound.raw").string() + "\" }");
-    qputenv("ALSA_CONFIG_PATH", device.c_str());
-    const auto restore = qScopeGuard([] { qunsetenv("ALSA_CONFIG_PATH"); });
+    const auto sound = UseSoundDevice();
     MakeNumberedClip("a.mkv", 1, {"-c:a", "pcm_s16le"});
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.Volume = 0.5; });
     OpenFolder();
@@ -44,11 +39,43 @@ TEST_F(VideoPlayback, SoundReachesTheDeviceAtTheChosenAmplitude) {
     ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
 
     // The clip's tone has an eighth of the full amplitude.
-    const std::string sound = Folder.Read("sound.raw");
-    std::vector<std::int16_t> samples(sound.size() / 2);
+    const std::string recorded = Folder.Read("sound.raw");
+    std::vector<std::int16_t> samples(recorded.size() / 2);
     ASSERT_FALSE(samples.empty());
-    std::memcpy(samples.data(), sound.data(), samples.size() * 2);
+    std::memcpy(samples.data(), recorded.data(), samples.size() * 2);
     EXPECT_NEAR(std::ranges::max(samples), 32768 / 8 / 2, 50);
+}
+
+TEST_F(VideoPlayback, TheEndComesAfterTheLastFrameWithOrWithoutSound) {
+    const auto sound = UseSoundDevice();
+    MakeNumberedClip("a.mkv", 1, {"-c:a", "pcm_s16le"});
+    MakeNumberedClip("b.mkv", 1, {"-an"});
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.LoopVideo = true; });
+    OpenFolder();
+    for (const char* name : {"a.mkv", "b.mkv"}) {
+        SCOPED_TRACE(name);
+        Show(name);
+        ASSERT_TRUE(ShowsFrame(0));
+        // The end that the bar shows, and that loops the clip or moves a slideshow on.
+        std::vector<std::pair<int, bool>> ends;
+        QObject scope;
+        QObject::connect(&Video().Player(), &MediaPlayer::StateChanged, &scope, [&] {
+            const VideoStatus& status = Video().Player().Status();
+            if (status.IsAtEnd)
+                ends.emplace_back(ShownFrame(), status.Position == status.Duration);
+        });
+        Workspace.Playback().TogglePlayMedia();
+        ASSERT_TRUE(WaitUntil([&] { return ends.size() == 2; }));
+        EXPECT_EQ(ends, (std::vector<std::pair<int, bool>>(2, {9, true})));
+
+        ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.LoopVideo = false; });
+        ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+        EXPECT_EQ(ShownFrame(), 9);
+        EXPECT_FALSE(Video().IsPlaying());
+        Seek(PreviousFrame);
+        EXPECT_TRUE(ShowsFrame(8));
+        ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.LoopVideo = true; });
+    }
 }
 
 TEST_F(VideoPlayback, StepsSkipsAndTypedTimesAreExact) {

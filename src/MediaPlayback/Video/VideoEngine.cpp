@@ -15,6 +15,10 @@ using Clock = std::chrono::steady_clock;
 constexpr std::chrono::seconds longestMove{5};
 /// Subtitles are read along with the picture, so a line is found only by reading on from before it began.
 constexpr int longestSubtitleSeconds = 7;
+/// The sound is over a little before the frames that go with its end have been drawn. The end waits until no frame has
+/// come for this long, which is more than the sound runs ahead of the picture, but for no longer than the second bound.
+constexpr std::chrono::milliseconds lastFramesGap{200};
+constexpr std::chrono::seconds longestEndHold{1};
 
 CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
     return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
@@ -25,7 +29,7 @@ CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
 /// The core, and what it is in the middle of. It lives on the engine's thread.
 class VideoEngine::Core {
 public:
-    explicit Core(VideoEngine& engine) : serving(engine.frames.Serve(mpv)) {
+    explicit Core(VideoEngine& engine) : frames(engine.frames), serving(engine.frames.Serve(mpv)) {
         const MpvLibrary& library = mpv.Library();
         for (const char* property : {"time-pos", "duration", "eof-reached", "pause", "sub-text-ass"})
             library.observe_property(mpv.Handle(), 0, property, MPV_FORMAT_NONE);
@@ -37,10 +41,14 @@ public:
     bool IsBusy() const { return awaited != Awaited::Nothing; }
     /// When to look again, even if nothing has happened.
     std::optional<Clock::time_point> Deadline() const {
-        return IsBusy() && awaited != Awaited::Opening ? std::optional(moveStart + longestMove) : std::nullopt;
+        if (heldEnd)
+            return std::min(heldEnd->Quiet, heldEnd->Latest);
+        return MoveDeadline();
     }
 
     void CarryOut(const Request& request) {
+        if (request.Kind != Action::Set)
+            heldEnd.reset();
         switch (request.Kind) {
         case Action::Open: return Open(request.Value);
         case Action::Seek: return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
@@ -54,7 +62,11 @@ public:
             if (!mpv.Flag("eof-reached"))
                 Move({"seek", "0", "relative+exact"}, Awaited::Seeking, longestSubtitleSeconds);
             return;
-        case Action::Set: areTracksStale = true; return mpv.Set(request.Property, request.Value);
+        case Action::Set:
+            areTracksStale = true;
+            if (request.Property == "pause")
+                isPlaying = request.Value == "no";
+            return mpv.Set(request.Property, request.Value);
         }
     }
 
@@ -67,7 +79,7 @@ public:
         }
         // A step forward plays for one frame.
         const bool hasStepped = awaited == Awaited::Stepping && mpv.Flag("pause");
-        if (const auto deadline = Deadline(); hasStepped || (deadline && Clock::now() >= *deadline))
+        if (const auto deadline = MoveDeadline(); hasStepped || (deadline && Clock::now() >= *deadline))
             awaited = Awaited::Nothing;
     }
 
@@ -76,8 +88,13 @@ public:
             return status;
         if (std::exchange(areTracksStale, false))
             ReadTracksAndFormat();
+        const bool isAtEnd = mpv.Flag("eof-reached");
+        if (!isAtEnd)
+            heldEnd.reset();
+        else if (IsHoldingEnd())
+            return status; // As it was just before the end.
         const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
-        status.IsAtEnd = mpv.Flag("eof-reached");
+        status.IsAtEnd = isAtEnd;
         // A file may understate its length. At the very end, though, the position is only the sound's padding.
         const TimeSpan reached = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
         status.Duration = std::max(reached, TimeSpan::FromSeconds(mpv.Number("duration").value_or(0)));
@@ -90,8 +107,41 @@ private:
     enum class Awaited { Nothing, Opening, Seeking, Stepping, LastFrame };
     static constexpr std::uint64_t tracksChanged = 1;
 
+    /// An end that has been reached while playing with sound, and is not yet reported.
+    struct HeldEnd {
+        Clock::time_point Latest;
+        /// Unless another frame is drawn before then.
+        Clock::time_point Quiet;
+        std::uint64_t DrawnFrames;
+    };
+
+    std::optional<Clock::time_point> MoveDeadline() const {
+        return IsBusy() && awaited != Awaited::Opening ? std::optional(moveStart + longestMove) : std::nullopt;
+    }
+
+    /// For the core at its end: whether the frames before it may still be on their way to the screen.
+    bool IsHoldingEnd() {
+        const auto now = Clock::now();
+        const std::uint64_t drawn = frames.DrawnCount();
+        if (!heldEnd) {
+            const bool hasSound = std::ranges::any_of(status.Tracks, [](const MediaTrack& track) {
+                return track.Type == CustomTrackType::Audio && track.IsSelected;
+            });
+            if (status.IsAtEnd || !isPlaying || !hasSound)
+                return false;
+            heldEnd = HeldEnd{.Latest = now + longestEndHold, .Quiet = now + lastFramesGap, .DrawnFrames = drawn};
+        } else if (std::exchange(heldEnd->DrawnFrames, drawn) != drawn) {
+            heldEnd->Quiet = now + lastFramesGap;
+        }
+        if (now < std::min(heldEnd->Quiet, heldEnd->Latest))
+            return true;
+        heldEnd.reset();
+        return false;
+    }
+
     void Open(const std::string& file) {
         status = {};
+        isPlaying = false;
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
@@ -169,6 +219,7 @@ private:
         }
     }
 
+    VideoFrameServer& frames;
     Mpv mpv;
     CustomDeferral serving;
     VideoStatus status;
@@ -177,6 +228,8 @@ private:
     std::int64_t wantedEntry = -1;
     std::int64_t playingEntry = 0;
     bool areTracksStale = true;
+    bool isPlaying = false;
+    std::optional<HeldEnd> heldEnd;
 };
 
 VideoEngine::VideoEngine(std::function<void()> notify) : notify(std::move(notify)) {
@@ -297,6 +350,9 @@ void VideoEngine::Notify() {
     const std::lock_guard lock(mutex);
     if (notify)
         notify();
+    // An end that waits for its last frames is reported once they are drawn.
+    isAwake = true;
+    woken.notify_one();
 }
 
 } // namespace Vistaloom

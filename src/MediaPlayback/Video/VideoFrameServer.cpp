@@ -88,6 +88,11 @@ QImage VideoFrameServer::TakeFrame() {
     return std::exchange(frame, {});
 }
 
+std::uint64_t VideoFrameServer::DrawnCount() {
+    const std::lock_guard lock(mutex);
+    return drawnCount;
+}
+
 void VideoFrameServer::Render(const MpvLibrary& library, mpv_render_context* context) {
     // It draws whether or not the core says that a frame is waiting: the core stops offering one that has not been
     // taken within 200 ms, and if that was the last before a pause, the one before it would stay on the screen.
@@ -107,6 +112,7 @@ void VideoFrameServer::Render(const MpvLibrary& library, mpv_render_context* con
     if (clearCount != clearsBefore)
         return;
     frame = buffer;
+    ++drawnCount;
     lock.unlock();
     frameReady();
 }

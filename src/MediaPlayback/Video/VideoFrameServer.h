@@ -30,6 +30,8 @@ public:
     void Clear();
     /// Null unless there has been a frame since the last call.
     QImage TakeFrame();
+    /// How many frames have been drawn for the screen so far.
+    std::uint64_t DrawnCount();
 
 private:
     void Render(const MpvLibrary& library, mpv_render_context* context);
@@ -43,6 +45,7 @@ private:
     std::function<void()> invalidate;
     QSize size;
     std::uint64_t clearCount = 0;
+    std::uint64_t drawnCount = 0;
     QImage frame;
 };
 
