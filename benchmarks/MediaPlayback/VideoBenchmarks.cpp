@@ -79,7 +79,7 @@ void Video(benchmark::State& state) {
     state.counters["playing_cpu_%"] =
         100.0 * static_cast<double>(std::clock() - beforePlay) / CLOCKS_PER_SEC / clipSeconds;
 
-    // The end is known a few frames before the last of them reach the screen.
+    // Frames that reach the screen after the end is reported, which should be none but the redraw as it stops.
     const auto paintedAtEnd = image.PaintedFrames.size();
     rest();
     state.counters["frames_after_end"] = static_cast<double>(image.PaintedFrames.size() - paintedAtEnd);
