@@ -5,7 +5,6 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
-
 namespace Vistaloom::Testing {
 namespace {
 
