@@ -5,10 +5,10 @@ cmake_minimum_required(VERSION 3.25)
 set(layers
     "Platform Foundation"
     "Imaging CodecWorker"
-    "MediaLayout Settings MediaSources Storage Session Launch"
+    "MediaLayout Settings MediaSources Storage Session Launch ExportEngine"
     "Theme CoreComponents CoreDialogs ColorPickers PanelCommonComponents MainImageComponent"
     "Workspace Commands"
-    "ImageGridComponent MediaPlayback Overlays Panels QuickAccessItemsComponents SettingsPanelComponents"
+    "ImageGridComponent MediaPlayback Overlays Panels QuickAccessItemsComponents SettingsPanelComponents MetadataDetailsPanelComponents ExportPrintCommonComponents ExportPanelComponents Printing"
     "MainFlyouts MainView"
     "AppShell")
 
