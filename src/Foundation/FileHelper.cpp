@@ -112,6 +112,17 @@ bool IsReadOnly(const StorageItem* item) {
            ((permissions & (owner_write | group_write | others_write)) == none || access(path.c_str(), W_OK) != 0);
 }
 
+bool IsInReadOnlyFolder(const StorageItem* item) {
+    if (!item)
+        return false;
+    const Path folder = item->Path().parent_path();
+    std::error_code error;
+    const auto permissions = std::filesystem::status(folder, error).permissions();
+    using enum std::filesystem::perms;
+    return !error &&
+           ((permissions & (owner_write | group_write | others_write)) == none || access(folder.c_str(), W_OK) != 0);
+}
+
 QString GetStorageItemPathOrName(const StorageItem* item) {
     return item ? ToDisplayText(item->Path()) : QString();
 }

@@ -4,6 +4,7 @@
 #include "MediaSources/CustomBitmapImageSource.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "MediaSources/CustomVideoSource.h"
+#include "MediaSources/PreparedImage.h"
 #include "Platform/Delay.h"
 #include "Platform/File.h"
 #include "Platform/FileError.h"
@@ -27,6 +28,9 @@ using Part = CustomFilePart;
 
 /// A file that is left again within this time is not worth a decode.
 constexpr std::chrono::milliseconds MinImageChangeInterval{10};
+/// Steps that come at least this often, as from a held key, are faster than decodes: each file that is not ready then
+/// shows a quick picture while its image decodes.
+constexpr std::chrono::milliseconds QuickStepInterval{500};
 
 bool HasData(const CustomFile& file, CustomFilePart part) {
     return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
@@ -115,11 +119,15 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     const CustomFilePtr newFile = session.CurrentFile();
     const CustomFilePtr oldFile = std::exchange(lastCurrentFile, newFile);
     std::optional<Clock::time_point> notBefore;
+    bool isSteppingFast = false;
     if (newFile && !IsInGrid()) {
-        if (oldFile && pictureChangedTime)
+        if (oldFile && pictureChangedTime) {
             notBefore = *pictureChangedTime + MinImageChangeInterval;
+            isSteppingFast = Clock::now() - *pictureChangedTime < QuickStepInterval || !IsShownSharp(oldFile);
+        }
         pictureChangedTime = Clock::now();
     }
+    quickPicture.Cancel();
     loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : newFile);
     if (newFile && AppTemporaryFileManager::IsInTemporaryFolder(newFile->File().get()))
         AppTemporaryFileManager::AppManager().PreventClearTemporaryFolder();
@@ -146,8 +154,29 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     UpdateIsLoadingCurrentImageCached();
     // There is no switch when the user comes back to the file that is still visible.
     preloader->PreloadNextPreviousImagesIfNeeded();
+    if (isSteppingFast && newFile != visible.File && !newFile->IsVideo() && !IsCurrentFileBlanked())
+        ShowQuickPicture(newFile);
     if (newFile)
         LoadFile(newFile, notBefore);
+}
+
+bool WorkspaceCurrentMediaManager::IsShownSharp(const CustomFilePtr& file) const {
+    return visible.File == file && visible.MediaSource &&
+           visible.MediaSource->PreviewType() == CustomMediaSourcePreviewType::None;
+}
+
+/// It runs beside the load of the image itself, which it never delays, and stands in only until that has come.
+Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
+    quickPicture = {};
+    auto picture = co_await LoadQuickPicture(file->File()->Path(), quickPicture.Token());
+    if (!picture || file != session.CurrentFile() || file == visible.File || IsInGrid() || IsCurrentFileBlanked())
+        co_return;
+    CustomMediaSourcePtr source;
+    if (session.Settings().ImageRenderMode == CustomImageRenderMode::CanvasBitmap)
+        source = std::make_shared<CustomCanvasBitmapSource>(std::move(*picture));
+    else
+        source = std::make_shared<CustomBitmapImageSource>(std::move(*picture));
+    SwitchTo({file, std::move(source), {file->File()->FileType(), {}, {}}});
 }
 
 Task<> WorkspaceCurrentMediaManager::LoadFile(CustomFilePtr file, std::optional<Clock::time_point> notBefore) {

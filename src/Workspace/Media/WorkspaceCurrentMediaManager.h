@@ -114,6 +114,8 @@ private:
     void HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result);
     void HandlePossibleFileUpdated(const CustomFilePtr& file);
     Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
+    bool IsShownSharp(const CustomFilePtr& file) const;
+    Task<> ShowQuickPicture(CustomFilePtr file);
     void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
     Task<> SwitchTo(LoadedMediaFile next);
     CurrentlyVisibleMediaChangedArgs SetCurrentlyVisibleMediaFile(LoadedMediaFile next);
@@ -139,6 +141,8 @@ private:
     CustomFilePtr lastCurrentFile;
     std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
     bool wasLoadingCurrentImage = false;
+    /// Of the quick picture that is being decoded, for a file that is passed faster than its image decodes.
+    BasicCancellationObject quickPicture;
     CustomFilePtr blankedFile;
     FileChangeDirection blankedDirection = FileChangeDirection::None;
 };
