@@ -74,7 +74,8 @@ void DragPinnedFolderScrollBar(benchmark::State& state) {
         for (int move = 1; move <= moves; ++move) {
             bar.setSliderPosition(static_cast<int>(static_cast<qint64>(bar.maximum()) * move / moves));
             list.Area.repaint();
-            for (QElapsedTimer pause; pause.elapsed() < moveInterval;)
+            QElapsedTimer pause;
+            for (pause.start(); pause.elapsed() < moveInterval;)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, moveInterval);
         }
         bar.setSliderDown(false);

@@ -31,6 +31,8 @@ constexpr std::chrono::milliseconds MinImageChangeInterval{10};
 /// Steps that come at least this often, as from a held key, are faster than decodes: each file that is not ready then
 /// shows a quick picture while its image decodes.
 constexpr std::chrono::milliseconds QuickStepInterval{500};
+/// Where steps come faster even than quick pictures, those of the files just passed still come, a step behind.
+constexpr std::size_t MaxQuickPicturesDecoding = 4;
 
 bool HasData(const CustomFile& file, CustomFilePart part) {
     return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
@@ -127,7 +129,6 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
         }
         pictureChangedTime = Clock::now();
     }
-    quickPicture.Cancel();
     loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : newFile);
     if (newFile && AppTemporaryFileManager::IsInTemporaryFolder(newFile->File().get()))
         AppTemporaryFileManager::AppManager().PreventClearTemporaryFolder();
@@ -165,12 +166,25 @@ bool WorkspaceCurrentMediaManager::IsShownSharp(const CustomFilePtr& file) const
            visible.MediaSource->PreviewType() == CustomMediaSourcePreviewType::None;
 }
 
-/// It runs beside the load of the image itself, which it never delays, and stands in only until that has come.
+/// It runs beside the load of the image itself, which it never delays, and stands in only until that has come. A quick
+/// picture of a file that has been passed meanwhile is shown while nothing newer is.
 Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
-    quickPicture = {};
-    auto picture = co_await LoadQuickPicture(file->File()->Path(), quickPicture.Token());
-    if (!picture || file != session.CurrentFile() || file == visible.File || IsInGrid() || IsCurrentFileBlanked())
+    const std::uint64_t number = ++quickPictureCount;
+    const BasicCancellationObject cancellation;
+    quickPictures.emplace_back(number, cancellation);
+    for (; quickPictures.size() > MaxQuickPicturesDecoding; quickPictures.pop_front())
+        quickPictures.front().second.Cancel();
+    auto picture = co_await LoadQuickPicture(file->File()->Path(), cancellation.Token());
+    std::erase_if(quickPictures, [number](const auto& decode) { return decode.first == number; });
+
+    const CustomFilePtr current = session.CurrentFile();
+    if (!picture || number <= shownQuickPicture || file == visible.File || visible.File == current || IsInGrid() ||
+        IsCurrentFileBlanked())
         co_return;
+    // A file that has been passed may also have left the list meanwhile.
+    if (file != current && std::ranges::find(session.FilesFiltered(), file) == session.FilesFiltered().end())
+        co_return;
+    shownQuickPicture = number;
     CustomMediaSourcePtr source;
     if (session.Settings().ImageRenderMode == CustomImageRenderMode::CanvasBitmap)
         source = std::make_shared<CustomCanvasBitmapSource>(std::move(*picture));
@@ -276,6 +290,9 @@ Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
 }
 
 CurrentlyVisibleMediaChangedArgs WorkspaceCurrentMediaManager::SetCurrentlyVisibleMediaFile(LoadedMediaFile next) {
+    // The current file's own media, or its error, is newer than every quick picture so far.
+    if (next.File && next.File == session.CurrentFile() && next.MediaSource == next.File->MediaSource())
+        shownQuickPicture = quickPictureCount;
     const CurrentlyVisibleMediaChangedArgs args{visible.File, visible.MediaSource, next.File, next.MediaSource};
     isVisibleFileOutdated = false;
     Q_EMIT CurrentlyVisibleMediaChanging(args);

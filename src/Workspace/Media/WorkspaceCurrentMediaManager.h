@@ -7,6 +7,7 @@
 #include "Storage/FileLoadOptions.h"
 
 #include <chrono>
+#include <deque>
 
 namespace Vistaloom {
 
@@ -141,8 +142,12 @@ private:
     CustomFilePtr lastCurrentFile;
     std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
     bool wasLoadingCurrentImage = false;
-    /// Of the quick picture that is being decoded, for a file that is passed faster than its image decodes.
-    BasicCancellationObject quickPicture;
+    /// The quick pictures that are being decoded, newest last, for files that are passed faster than their images
+    /// decode. They are numbered in the order of the steps.
+    std::deque<std::pair<std::uint64_t, BasicCancellationObject>> quickPictures;
+    std::uint64_t quickPictureCount = 0;
+    /// What is visible is at least as new as the quick picture of this number.
+    std::uint64_t shownQuickPicture = 0;
     CustomFilePtr blankedFile;
     FileChangeDirection blankedDirection = FileChangeDirection::None;
 };
