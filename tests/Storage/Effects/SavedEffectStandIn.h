@@ -1,0 +1,12 @@
+// The saved effect groups belong to a store above the effect model, which only holds them by pointer. These tests
+// stand in for them with empty records.
+#pragma once
+
+#include "Storage/Effects/SavedEffectLink.h"
+
+namespace Vistaloom {
+
+class GroupedSavedEffectData {};
+enum class GroupedSavedEffectDataSource { None = 0, FromFile = 1, FromSavedEffectList = 2, BuiltIn = 3 };
+
+} // namespace Vistaloom
