@@ -2,9 +2,10 @@
 
 namespace Vistaloom {
 
-EffectViewModelRow::EffectViewModelRow(EffectViewModelBase& owner, Listing listing) : owner(owner) {
+EffectViewModelRow::EffectViewModelRow(EffectViewModelBase& owner, Listing listing) : owner(owner), listing(listing) {
     if (listing == Listed)
         owner.rows.push_back(this);
+    owner.allRows.push_back(this);
 }
 
 void EffectViewModelRow::NotifyChanged() {

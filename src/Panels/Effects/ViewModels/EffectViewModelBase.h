@@ -29,6 +29,8 @@ public:
     virtual void Load(const IEffectData& effect) = 0;
     virtual void Write(IEffectData& effect) const = 0;
 
+    bool IsListed() const { return listing == Listed; }
+
 protected:
     /// Tells the editor to refresh.
     void NotifyChanged();
@@ -36,6 +38,9 @@ protected:
     void NotifyEffectUpdated(bool assetsChanged = false);
 
     EffectViewModelBase& owner;
+
+private:
+    Listing listing;
 };
 
 class EffectViewModelBase : public QObject {
@@ -71,6 +76,9 @@ public:
     /// written exactly as it was loaded.
     void UpdateEffect(IEffectData& effect);
 
+    /// Every row, listed or not, in the order in which they were made.
+    const std::vector<EffectViewModelRow*>& Rows() const { return allRows; }
+
     [[nodiscard]] UpdateBlock BlockOnEffectUpdated() { return UpdateBlock(*this); }
     bool IsEffectUpdateBlocked() const { return blockDepth > 0; }
     bool IsLoading() const { return isLoading; }
@@ -104,6 +112,7 @@ private:
     const EffectDescriptor& descriptor;
     EffectRootViewModel* rootViewModel = nullptr;
     std::vector<EffectViewModelRow*> rows;
+    std::vector<EffectViewModelRow*> allRows;
     int blockDepth = 0;
     bool blockedAssetsChanged = false;
     bool isLoading = false;

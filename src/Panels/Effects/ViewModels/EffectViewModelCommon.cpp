@@ -105,14 +105,10 @@ Options<CustomEffectRotation> GetCustomEffectRotationItemList() {
 QString ShortName(CustomEffectRotation rotation) {
     using enum CustomEffectRotation;
     switch (rotation) {
-    case Clockwise90Degrees:
-        return QStringLiteral("90°");
-    case Clockwise180Degrees:
-        return QStringLiteral("180°");
-    case Clockwise270Degrees:
-        return QStringLiteral("270°");
-    case None:
-        break;
+    case Clockwise90Degrees: return QStringLiteral("90°");
+    case Clockwise180Degrees: return QStringLiteral("180°");
+    case Clockwise270Degrees: return QStringLiteral("270°");
+    case None: break;
     }
     return QStringLiteral("None");
 }
@@ -125,12 +121,9 @@ Options<CustomEffectFlip> GetCustomEffectFlipItemList() {
 QString ShortName(CustomEffectFlip flip) {
     using enum CustomEffectFlip;
     switch (flip) {
-    case Horizontal:
-        return QStringLiteral("X");
-    case Vertical:
-        return QStringLiteral("Y");
-    case None:
-        break;
+    case Horizontal: return QStringLiteral("X");
+    case Vertical: return QStringLiteral("Y");
+    case None: break;
     }
     return QStringLiteral("None");
 }

@@ -4,26 +4,32 @@
 #include "Panels/Effects/ViewModels/Kinds/AddBackgroundColorEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/AddNoiseEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/BlendWithColorEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/BlendWithTextureEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/ChromaKeyEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/ClampEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/ColorizeEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/ContrastEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/CurvesEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/DirectionalBlurEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/EdgeDetectionEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/EmbossEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/ExposureEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/GaussianBlurEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/GeneralColorManagementEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/GrayscaleEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/HdrToneMapExtraEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/HighlightsAndShadowsEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/HueRotationEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/HueSaturationEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/InvertEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/LevelsEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/MorphologyEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/OpacityEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/PosterizeEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/SaturationEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/SepiaEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/SharpenEffectViewModel.h"
+#include "Panels/Effects/ViewModels/Kinds/SoftProofingEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/SrgbToScRgbEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/TemperatureAndTintEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/TintEffectViewModel.h"
@@ -41,8 +47,9 @@ using Create = std::unique_ptr<EffectViewModelBase> (*)(QObject* parent);
 
 template <class ViewModel>
 std::pair<const EffectDescriptor*, Create> Row() {
-    return {&ViewModel::DefaultEffectData().Descriptor(),
-            [](QObject* parent) -> std::unique_ptr<EffectViewModelBase> { return std::make_unique<ViewModel>(parent); }};
+    return {&ViewModel::DefaultEffectData().Descriptor(), [](QObject* parent) -> std::unique_ptr<EffectViewModelBase> {
+                return std::make_unique<ViewModel>(parent);
+            }};
 }
 
 } // namespace
@@ -53,26 +60,32 @@ std::unique_ptr<EffectViewModelBase> CreateEffectViewModel(const EffectDescripto
         Row<AddBackgroundColorEffectViewModel>(),
         Row<AddNoiseEffectViewModel>(),
         Row<BlendWithColorEffectViewModel>(),
+        Row<BlendWithTextureEffectViewModel>(),
         Row<ChromaKeyEffectViewModel>(),
         Row<ClampEffectViewModel>(),
         Row<ColorizeEffectViewModel>(),
         Row<ContrastEffectViewModel>(),
+        Row<CurvesEffectViewModel>(),
         Row<DirectionalBlurEffectViewModel>(),
         Row<EdgeDetectionEffectViewModel>(),
         Row<EmbossEffectViewModel>(),
         Row<ExposureEffectViewModel>(),
         Row<GaussianBlurEffectViewModel>(),
+        Row<GeneralColorManagementEffectViewModel>(),
         Row<GrayscaleEffectViewModel>(),
         Row<HdrToneMapExtraEffectViewModel>(),
         Row<HighlightsAndShadowsEffectViewModel>(),
         Row<HueRotationEffectViewModel>(),
+        Row<HueSaturationEffectViewModel>(),
         Row<InvertEffectViewModel>(),
+        Row<LevelsEffectViewModel>(),
         Row<MorphologyEffectViewModel>(),
         Row<OpacityEffectViewModel>(),
         Row<PosterizeEffectViewModel>(),
         Row<SaturationEffectViewModel>(),
         Row<SepiaEffectViewModel>(),
         Row<SharpenEffectViewModel>(),
+        Row<SoftProofingEffectViewModel>(),
         Row<SrgbToScRgbEffectViewModel>(),
         Row<TemperatureAndTintEffectViewModel>(),
         Row<TintEffectViewModel>(),

@@ -23,7 +23,8 @@ public:
     UniformPairRow NoiseSize{*this, {.Parameter = "NoiseSize", .Min = 0, .Max = 1000000, .SliderPattern = u"0.##"}};
     NumberRow Detail{*this, {.Parameter = "Detail", .Scale = NumberScale::Percent()}};
     NumberRow NoiseBlurRadius{*this, {.Parameter = "NoiseBlurRadius"}};
-    NumberRow NoiseSeed{*this, {.Parameter = "NoiseSeed", .Pattern = u"0", .SliderPattern = u"0", .Kind = NumberRowKind::Seed}};
+    NumberRow NoiseSeed{
+        *this, {.Parameter = "NoiseSeed", .Pattern = u"0", .SliderPattern = u"0", .Kind = NumberRowKind::Seed}};
     SwitchRow ClampInput{*this, "ClampInput"};
 
     /// The sliders' reach; changing it moves no size.

@@ -14,7 +14,8 @@ public:
     using EffectViewModelOf::EffectViewModelOf;
 
     ColorRow Color{*this, "Color"};
-    ChoiceRow<BlendEffectBlendMode> BlendMode{*this, "BlendMode", EffectViewModelCommon::GetBlendEffectBlendModeItemList()};
+    ChoiceRow<BlendEffectBlendMode> BlendMode{*this, "BlendMode",
+                                              EffectViewModelCommon::GetBlendEffectBlendModeItemList()};
     SwitchRow ColorBelow{*this, "ColorBelow"};
     NumberRow ColorOpacity{*this, {.Parameter = "ColorOpacity", .Scale = NumberScale::Percent()}};
     NumberRow CurrentImageOpacity{*this, {.Parameter = "CurrentImageOpacity", .Scale = NumberScale::Percent()}};

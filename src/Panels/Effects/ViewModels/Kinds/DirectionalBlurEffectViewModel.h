@@ -13,8 +13,8 @@ public:
 
     using EffectViewModelOf::EffectViewModelOf;
 
-    NumberRow BlurRadius{*this,
-                         {.Parameter = "BlurRadius", .Min = 0, .SliderPattern = u"0.##", .Mapping = BlurRadiusSliderMapping}};
+    NumberRow BlurRadius{
+        *this, {.Parameter = "BlurRadius", .Min = 0, .SliderPattern = u"0.##", .Mapping = BlurRadiusSliderMapping}};
     NumberRow Angle{*this, {.Parameter = "Angle", .Scale = NumberScale::Degrees(), .Wrap = WrapEffectAngle}};
 };
 

@@ -13,7 +13,9 @@ public:
     using EffectViewModelOf::EffectViewModelOf;
 
     ChoiceRow<CustomEdgeDetectionEffectMode> Mode{
-        *this, "Mode", {{CustomEdgeDetectionEffectMode::Sobel, "Sobel"}, {CustomEdgeDetectionEffectMode::Prewitt, "Prewitt"}}};
+        *this,
+        "Mode",
+        {{CustomEdgeDetectionEffectMode::Sobel, "Sobel"}, {CustomEdgeDetectionEffectMode::Prewitt, "Prewitt"}}};
     NumberRow Amount{*this, {.Parameter = "Amount", .Scale = NumberScale::Percent()}};
     NumberRow BlurRadius{*this, {.Parameter = "BlurRadius"}};
     SwitchRow OverlayEdges{*this, "OverlayEdges"};

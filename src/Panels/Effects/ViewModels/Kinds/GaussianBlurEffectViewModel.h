@@ -12,8 +12,8 @@ public:
 
     static constexpr EffectNonUniformSliderMapping BlurRadiusSliderMapping{0, 20, 40, 400};
 
-    NumberRow BlurRadius{*this,
-                         {.Parameter = "BlurRadius", .Min = 0, .SliderPattern = u"0.##", .Mapping = BlurRadiusSliderMapping}};
+    NumberRow BlurRadius{
+        *this, {.Parameter = "BlurRadius", .Min = 0, .SliderPattern = u"0.##", .Mapping = BlurRadiusSliderMapping}};
 };
 
 } // namespace Vistaloom

@@ -26,7 +26,8 @@ public:
          {HdrToneMapEffectType::AcesInputIndependent, "ACES filmic (input independent)"},
          {HdrToneMapEffectType::AcesInputDependent, "ACES filmic (input dependent)"}}};
     ChoiceRow<HdrToneMappingPrecision> ToneMappingPrecision{
-        *this, "ToneMappingPrecision", EffectViewModelCommon::GetColorManagementRelatedEffectHdrToneMappingPrecisionItemList()};
+        *this, "ToneMappingPrecision",
+        EffectViewModelCommon::GetColorManagementRelatedEffectHdrToneMappingPrecisionItemList()};
     NumberRow InputMaxPcsLuminance{*this, Luminance("InputMaxPcsLuminance")};
     NumberRow OutputMaxPcsLuminance{*this, Luminance("OutputMaxPcsLuminance")};
     SwitchRow IsToneMapTargetHdr{*this, "IsToneMapTargetHdr"};

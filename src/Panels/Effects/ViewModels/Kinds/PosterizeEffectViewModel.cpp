@@ -5,10 +5,10 @@ namespace Vistaloom {
 PosterizeEffectViewModel::PosterizeEffectViewModel(QObject* parent) : EffectViewModelOf(parent) {
     EffectColorSpaceGamma.Choose(CustomEffectColorSpaceGamma::Default);
     UniformRgb.OnEdited = [this] {
-        const double count = UniformRgb.Value() ? GetUniformValueCountFromChannels(RedValueCount.Value(),
-                                                                                   GreenValueCount.Value(),
-                                                                                   BlueValueCount.Value())
-                                                : UniformValueCount.Value();
+        const double count = UniformRgb.Value()
+                                 ? GetUniformValueCountFromChannels(RedValueCount.Value(), GreenValueCount.Value(),
+                                                                    BlueValueCount.Value())
+                                 : UniformValueCount.Value();
         UniformValueCount.SetValue(count);
         for (NumberRow* channel : Channels())
             channel->SetValue(count);
@@ -32,8 +32,8 @@ void PosterizeEffectViewModel::ResetUniformValueCount() {
 void PosterizeEffectViewModel::Load(const PosterizeEffectData& effect) {
     UniformRgb.LoadValue(effect.UniformRgb);
     loadedCounts = {effect.RedValueCount, effect.GreenValueCount, effect.BlueValueCount};
-    const double uniform = GetUniformValueCountFromChannels(effect.RedValueCount, effect.GreenValueCount,
-                                                            effect.BlueValueCount);
+    const double uniform =
+        GetUniformValueCountFromChannels(effect.RedValueCount, effect.GreenValueCount, effect.BlueValueCount);
     UniformValueCount.LoadNumber(uniform);
     for (std::size_t i = 0; i < 3; ++i)
         Channels()[i]->LoadNumber(effect.UniformRgb ? uniform : loadedCounts[i]);
@@ -45,8 +45,8 @@ void PosterizeEffectViewModel::Update(PosterizeEffectData& effect) {
     std::array<std::int32_t, 3> counts = loadedCounts;
     if (isEdited)
         for (std::size_t i = 0; i < 3; ++i)
-            counts[i] = static_cast<std::int32_t>(
-                UniformRgb.Value() ? UniformValueCount.EffectNumber() : Channels()[i]->EffectNumber());
+            counts[i] = static_cast<std::int32_t>(UniformRgb.Value() ? UniformValueCount.EffectNumber()
+                                                                     : Channels()[i]->EffectNumber());
     effect.RedValueCount = counts[0];
     effect.GreenValueCount = counts[1];
     effect.BlueValueCount = counts[2];

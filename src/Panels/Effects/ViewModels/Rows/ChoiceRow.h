@@ -42,8 +42,7 @@ bool Matches(const T& item, const T& held) {
 template <class T>
 class ChoiceRow : public EffectViewModelRow {
 public:
-    ChoiceRow(EffectViewModelBase& owner, std::string_view parameterName, Options<T> options,
-              Listing listing = Listed)
+    ChoiceRow(EffectViewModelBase& owner, std::string_view parameterName, Options<T> options, Listing listing = Listed)
         : EffectViewModelRow(owner, listing),
           parameter(RequireParameter(owner.Descriptor(), parameterName)),
           items(std::move(options)) {}
@@ -75,7 +74,9 @@ public:
     /// Whether the new choice changes the effect's assets.
     std::function<bool()> AssetsChanged;
 
-    void Load(const IEffectData& effect) override { LoadValue(ChoiceRowDetail::FromEffectValue<T>(parameter.Get(effect))); }
+    void Load(const IEffectData& effect) override {
+        LoadValue(ChoiceRowDetail::FromEffectValue<T>(parameter.Get(effect)));
+    }
     void LoadValue(const T& held) {
         const Option<T>* item = Find(held);
         loaded = item ? std::optional(held) : std::nullopt;
@@ -84,7 +85,9 @@ public:
             NotifyChanged();
         }
     }
-    void Write(IEffectData& effect) const override { parameter.Set(effect, ChoiceRowDetail::ToEffectValue(EffectiveValue())); }
+    void Write(IEffectData& effect) const override {
+        parameter.Set(effect, ChoiceRowDetail::ToEffectValue(EffectiveValue()));
+    }
 
 private:
     const Option<T>* Find(const T& held) const {

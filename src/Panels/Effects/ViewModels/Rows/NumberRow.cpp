@@ -26,18 +26,23 @@ const EffectParameter& RequireParameter(const EffectDescriptor& descriptor, std:
 NumberRow::NumberRow(EffectViewModelBase& owner, NumberRowSpec spec, Listing listing)
     : EffectViewModelRow(owner, listing),
       spec(spec),
-      parameter(RequireParameter(owner.Descriptor(), spec.Parameter)) {
-    const EffectValue defaults = parameter.Default();
-    type = EffectValueParts::TypeOf(defaults);
-    defaultNumber = EffectValueParts::Get(defaults, spec.Part);
+      parameter(spec.Parameter.empty() ? nullptr : &RequireParameter(owner.Descriptor(), spec.Parameter)) {
+    if (parameter) {
+        const EffectValue defaults = parameter->Default();
+        type = EffectValueParts::TypeOf(defaults);
+        defaultNumber = EffectValueParts::Get(defaults, spec.Part);
+    }
+    defaultNumber = spec.Default.value_or(defaultNumber);
     SetScale(spec.Scale);
 }
 
 void NumberRow::SetScale(NumberScale scale) {
     spec.Scale = scale;
-    const double partMin = spec.Part == 1 ? std::max(parameter.Min, parameter.MinY) : parameter.Min;
+    const double parameterMin = parameter ? parameter->Min : -Unlimited;
+    const double parameterMax = parameter ? parameter->Max : Unlimited;
+    const double partMin = parameter && spec.Part == 1 ? std::max(parameterMin, parameter->MinY) : parameterMin;
     double low = spec.Min.value_or(ToUi(partMin));
-    double high = spec.Max.value_or(ToUi(parameter.Max));
+    double high = spec.Max.value_or(ToUi(parameterMax));
     // What is written must fit the member.
     const auto cap = [&](double limit) {
         return scale.FromRadians ? limit * 180 / std::numbers::pi : limit * scale.Factor + scale.Offset;
@@ -77,14 +82,10 @@ double NumberRow::FromUi(double uiValue) const {
 
 double NumberRow::RoundForEffect(double effectNumber) const {
     switch (type) {
-    case EffectNumberType::Float:
-        return static_cast<float>(effectNumber);
-    case EffectNumberType::Int32:
-        return std::nearbyint(effectNumber);
-    case EffectNumberType::UInt32:
-        return WrapSeed(effectNumber);
-    case EffectNumberType::Double:
-        break;
+    case EffectNumberType::Float: return static_cast<float>(effectNumber);
+    case EffectNumberType::Int32: return std::nearbyint(effectNumber);
+    case EffectNumberType::UInt32: return WrapSeed(effectNumber);
+    case EffectNumberType::Double: break;
     }
     return effectNumber;
 }
@@ -180,13 +181,16 @@ void NumberRow::LoadNumber(double effectNumber) {
 }
 
 void NumberRow::Load(const IEffectData& effect) {
-    LoadNumber(EffectValueParts::Get(parameter.Get(effect), spec.Part));
+    if (parameter)
+        LoadNumber(EffectValueParts::Get(parameter->Get(effect), spec.Part));
 }
 
 void NumberRow::Write(IEffectData& effect) const {
-    EffectValue held = parameter.Get(effect);
+    if (!parameter)
+        return;
+    EffectValue held = parameter->Get(effect);
     EffectValueParts::Set(held, spec.Part, number);
-    parameter.Set(effect, held);
+    parameter->Set(effect, held);
 }
 
 } // namespace Vistaloom

@@ -35,6 +35,7 @@ enum class NumberRowKind {
 };
 
 struct NumberRowSpec {
+    /// Empty for a number that the kind's own rules read and write, whose limits and default the spec gives.
     std::string_view Parameter;
     /// For a vector or a size, which of its numbers; EffectValueParts::MeanOfXY for both.
     int Part = 0;
@@ -48,6 +49,8 @@ struct NumberRowSpec {
     QStringView SliderPattern = u"0.#####";
     NumberRowKind Kind = NumberRowKind::Real;
     std::optional<EffectNonUniformSliderMapping> Mapping;
+    /// In the effect's units, for a parameter whose default stands for something else, such as 0 for "none".
+    std::optional<double> Default;
     /// Brings a value into its range before it is clamped, such as an angle into a turn.
     double (*Wrap)(double) = nullptr;
     /// The text of 0 is empty, and an emptied text sets 0.
@@ -60,6 +63,9 @@ public:
 
     NumberRow(EffectViewModelBase& owner, NumberRowSpec spec, Listing listing = Listed);
 
+    /// The parameter's name, empty for a row without one.
+    std::string_view Name() const { return spec.Parameter; }
+    const EffectParameter& Parameter() const { return *parameter; }
     double Value() const { return value; }
     /// Clamps. Setting the value already held does nothing. A value from a slider has the slider's text.
     void SetValue(double newValue, bool fromSlider = false);
@@ -89,6 +95,8 @@ public:
     /// Whether the user has changed the value since the last load.
     bool IsTouched() const { return isTouched; }
 
+    /// For a kind whose default depends on a choice, such as the channel of a hue adjustment.
+    void SetDefault(double effectNumber) { defaultNumber = effectNumber; }
     /// The scale of a kind whose units change (the clamp's); the value follows, the effect's number does not.
     void SetScale(NumberScale scale);
     double ToUi(double effectNumber) const;
@@ -107,9 +115,9 @@ private:
     QString Format(bool fromSlider) const;
 
     NumberRowSpec spec;
-    const EffectParameter& parameter;
-    EffectNumberType type;
-    double defaultNumber;
+    const EffectParameter* parameter;
+    EffectNumberType type = EffectNumberType::Double;
+    double defaultNumber = 0;
     double min = -Unlimited;
     double max = Unlimited;
     double value = 0;

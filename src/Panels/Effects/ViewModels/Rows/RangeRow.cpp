@@ -64,8 +64,8 @@ void RangeRow::SetEndText(const QString& text) {
 }
 
 bool RangeRow::ResetIsEnabled() const {
-    const bool isDefault = (start == DefaultStart() && end == DefaultEnd()) ||
-                           (effectStart == defaultStart && effectEnd == defaultEnd);
+    const bool isDefault =
+        (start == DefaultStart() && end == DefaultEnd()) || (effectStart == defaultStart && effectEnd == defaultEnd);
     return !isDefault;
 }
 
