@@ -16,8 +16,7 @@ CurvesEffectViewModel::CurvesEffectViewModel(QObject* parent) : EffectViewModelO
         channels[i].SmoothParameter = &RequireParameter(Descriptor(), "Is" + name + "CurveSmooth");
         channels[i].Curve = Corrected({}, {});
     }
-    using enum CurvesEffectSelectedChannel;
-    channelItems = {{Value, "RGB"}, {Red, "Red"}, {Green, "Green"}, {Blue, "Blue"}, {Alpha, "Alpha"}};
+    channelItems = EffectToneChannelItems();
     EffectColorSpaceGamma.Choose(CustomEffectColorSpaceGamma::Default);
 }
 
@@ -69,13 +68,6 @@ void CurvesEffectViewModel::SetIsCurveSmooth(CurvesEffectSelectedChannel which, 
     Q_EMIT IsCurveSmoothChanged(which);
     NotifyChanged();
     OnEffectUpdated();
-}
-
-void CurvesEffectViewModel::SetFlag(bool& flag, bool value) {
-    if (flag == value)
-        return;
-    flag = value;
-    NotifyChanged();
 }
 
 void CurvesEffectViewModel::Load(const CurvesEffectData& effect) {

@@ -4,13 +4,12 @@
 
 #include "Imaging/Effects/BuiltIn/CurvesEffectData.h"
 #include "Panels/Effects/ViewModels/EffectViewModelCommon.h"
+#include "Panels/Effects/ViewModels/Kinds/EffectToneChannel.h"
 #include "Panels/Effects/ViewModels/Rows/ChoiceRow.h"
 
 #include <array>
 
 namespace Vistaloom {
-
-enum class CurvesEffectSelectedChannel { Red = 0, Green = 1, Blue = 2, Alpha = 3, Value = 4 };
 
 class CurvesEffectViewModel final : public EffectViewModelOf<CurvesEffectData> {
     Q_OBJECT
@@ -48,16 +47,7 @@ public:
     ChoiceRow<CustomEffectColorSpaceGamma> EffectColorSpaceGamma{
         *this, "EffectColorSpaceGamma", EffectViewModelCommon::GetCustomEffectColorSpaceGammaItemList()};
 
-    bool ShowHistogram() const { return showHistogram; }
-    void SetShowHistogram(bool value) { SetFlag(showHistogram, value); }
-    bool ShowHistogramLoading() const { return showHistogramLoading; }
-    void SetShowHistogramLoading(bool value) { SetFlag(showHistogramLoading, value); }
-    bool ShowHistogramUnavailable() const { return showHistogramUnavailable; }
-    void SetShowHistogramUnavailable(bool value) { SetFlag(showHistogramUnavailable, value); }
-    bool IsHistogramLogScale() const { return isHistogramLogScale; }
-    void SetIsHistogramLogScale(bool value) { SetFlag(isHistogramLogScale, value); }
-    bool ShowHistogramComputed() const { return showHistogram && !showHistogramLoading && !showHistogramUnavailable; }
-    bool ShowHistogramLoadingComputed() const { return showHistogramLoading && !showHistogramUnavailable; }
+    EffectHistogramFlags Histogram{*this};
 
 Q_SIGNALS:
     void SelectedChannelChanged();
@@ -79,7 +69,6 @@ private:
     static EffectCurve Corrected(EffectCurve curve, const EffectCurve& held);
     Channel& At(CurvesEffectSelectedChannel channel) { return channels[static_cast<std::size_t>(channel)]; }
     const Channel& At(CurvesEffectSelectedChannel channel) const { return channels[static_cast<std::size_t>(channel)]; }
-    void SetFlag(bool& flag, bool value);
 
     void Load(const CurvesEffectData& effect) override;
     void Update(CurvesEffectData& effect) override;
@@ -87,10 +76,6 @@ private:
     std::array<Channel, ChannelCount> channels;
     Options<CurvesEffectSelectedChannel> channelItems;
     CurvesEffectSelectedChannel selectedChannel = CurvesEffectSelectedChannel::Value;
-    bool showHistogram = false;
-    bool showHistogramLoading = false;
-    bool showHistogramUnavailable = false;
-    bool isHistogramLogScale = false;
 };
 
 } // namespace Vistaloom

@@ -37,8 +37,7 @@ LevelsEffectViewModel::LevelsEffectViewModel(QObject* parent) : EffectViewModelO
         channels[i].Gamma = &RequireParameter(Descriptor(), name + "Gamma");
         channels[i].Texts.fill(QStringLiteral("0"));
     }
-    using enum LevelsEffectSelectedChannel;
-    channelItems = {{Value, "RGB"}, {Red, "Red"}, {Green, "Green"}, {Blue, "Blue"}, {Alpha, "Alpha"}};
+    channelItems = EffectToneChannelItems();
     EffectColorSpaceGamma.Choose(CustomEffectColorSpaceGamma::Default);
 }
 
@@ -176,13 +175,6 @@ void LevelsEffectViewModel::SetText(LevelsEffectSelectedChannel which, Text text
     }
     if (before == std::pair(channel.Input, channel.Output))
         NotifyChanged();
-}
-
-void LevelsEffectViewModel::SetFlag(bool& flag, bool value) {
-    if (flag == value)
-        return;
-    flag = value;
-    NotifyChanged();
 }
 
 void LevelsEffectViewModel::Load(const LevelsEffectData& effect) {

@@ -5,14 +5,13 @@
 
 #include "Imaging/Effects/BuiltIn/LevelsEffectData.h"
 #include "Panels/Effects/ViewModels/EffectViewModelCommon.h"
+#include "Panels/Effects/ViewModels/Kinds/EffectToneChannel.h"
 #include "Panels/Effects/ViewModels/Rows/ChoiceRow.h"
 #include "Panels/Effects/ViewModels/Rows/SwitchRow.h"
 
 #include <array>
 
 namespace Vistaloom {
-
-enum class LevelsEffectSelectedChannel { Red = 0, Green = 1, Blue = 2, Alpha = 3, Value = 4 };
 
 class LevelsEffectViewModel final : public EffectViewModelOf<LevelsEffectData> {
 public:
@@ -62,17 +61,7 @@ public:
     ChoiceRow<CustomEffectColorSpaceGamma> EffectColorSpaceGamma{
         *this, "EffectColorSpaceGamma", EffectViewModelCommon::GetCustomEffectColorSpaceGammaItemList()};
 
-    /// What the editor's histogram shows.
-    bool ShowHistogram() const { return showHistogram; }
-    void SetShowHistogram(bool value) { SetFlag(showHistogram, value); }
-    bool ShowHistogramLoading() const { return showHistogramLoading; }
-    void SetShowHistogramLoading(bool value) { SetFlag(showHistogramLoading, value); }
-    bool ShowHistogramUnavailable() const { return showHistogramUnavailable; }
-    void SetShowHistogramUnavailable(bool value) { SetFlag(showHistogramUnavailable, value); }
-    bool IsHistogramLogScale() const { return isHistogramLogScale; }
-    void SetIsHistogramLogScale(bool value) { SetFlag(isHistogramLogScale, value); }
-    bool ShowHistogramComputed() const { return showHistogram && !showHistogramLoading && !showHistogramUnavailable; }
-    bool ShowHistogramLoadingComputed() const { return showHistogramLoading && !showHistogramUnavailable; }
+    EffectHistogramFlags Histogram{*this};
 
 private:
     struct Channel {
@@ -93,7 +82,6 @@ private:
 
     Channel& At(LevelsEffectSelectedChannel channel) { return channels[static_cast<std::size_t>(channel)]; }
     const Channel& At(LevelsEffectSelectedChannel channel) const { return channels[static_cast<std::size_t>(channel)]; }
-    void SetFlag(bool& flag, bool value);
     void StoreInput(Channel& channel, InputValues values, bool fromSlider);
     void StoreOutput(Channel& channel, OutputValues values, bool fromSlider);
 
@@ -103,10 +91,6 @@ private:
     std::array<Channel, ChannelCount> channels;
     Options<LevelsEffectSelectedChannel> channelItems;
     LevelsEffectSelectedChannel selectedChannel = LevelsEffectSelectedChannel::Value;
-    bool showHistogram = false;
-    bool showHistogramLoading = false;
-    bool showHistogramUnavailable = false;
-    bool isHistogramLogScale = false;
 };
 
 } // namespace Vistaloom
