@@ -91,15 +91,12 @@ Task<SavedEffectDataCreateEffectDataResult> ResolveAssets(EffectDataPtr effect,
     std::vector<StorageFilePtr> files;
     for (const auto& [request, file] : found)
         files.push_back(file);
+    // A file that cannot be asked keeps the time of none, which the asset loader takes as changed.
     const auto stamps = co_await RunOnPool([files] {
-        std::vector<std::optional<DateTimeOffset>> times;
-        for (const auto& file : files)
-            times.push_back(file ? [&]() -> std::optional<DateTimeOffset> {
-                if (auto status = TryGetFileStatus(file->Path()))
-                    return status->DateModified;
-                return std::nullopt;
-            }()
-                                 : std::nullopt);
+        std::vector<DateTimeOffset> times(files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            if (const auto status = files[i] ? TryGetFileStatus(files[i]->Path()) : std::nullopt)
+                times[i] = status->DateModified;
         return times;
     });
     for (std::size_t i = 0; i < found.size(); ++i) {
@@ -107,7 +104,7 @@ Task<SavedEffectDataCreateEffectDataResult> ResolveAssets(EffectDataPtr effect,
         EffectAssetFile asset;
         asset.File = file;
         asset.FilePath = file ? file->Path() : request->Path;
-        asset.TimeStamp = stamps[i].value_or(DateTimeOffset());
+        asset.TimeStamp = stamps[i];
         asset.FailedToLoad = !file;
         request->Apply(std::move(asset));
     }
@@ -355,18 +352,15 @@ EffectDataPtr SavedEffectData::Populate(std::vector<SavedEffectAssetRequest>& re
 }
 
 void SavedEffectData::WriteOwnKeys(Json& object) const {
-    for (const auto& parameter : Descriptor().Parameters)
-        object[SavedEffectHooks::KeyOf(parameter)] = SavedEffectValueToJson(parameter.Get(*values));
+    const auto& keys = SavedEffectHooks::KeysOf(Descriptor());
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        object[keys[i]] = SavedEffectValueToJson(Descriptor().Parameters[i].Get(*values));
 }
 
 bool SavedEffectData::ReadKey(std::string_view key, const Json& value) {
-    const auto& parameters = Descriptor().Parameters;
-    const auto* parameter = FindByJsonName(parameters, key, [](const EffectParameter& p) {
-        thread_local std::string text;
-        text = SavedEffectHooks::KeyOf(p);
-        return std::string_view(text);
-    });
-    if (parameter) {
+    const auto& keys = SavedEffectHooks::KeysOf(Descriptor());
+    if (const std::string* found = FindByJsonName(keys, key, [](const std::string& k) { return k; })) {
+        const EffectParameter* parameter = &Descriptor().Parameters[found - keys.data()];
         EffectValue held = parameter->Get(*values);
         ReadSavedEffectValue(value, held);
         parameter->Set(*values, held);

@@ -1,6 +1,7 @@
 #include "Storage/SavedEffects/SavedEffectValues.h"
 
-#include "Imaging/Effects/EffectDescriptor.h"
+#include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/Json.h"
 
 namespace Vistaloom {
@@ -150,11 +151,19 @@ void ReadSavedEffectValue(const Json& json, EffectValue& value) {
 
 namespace SavedEffectHooks {
 
-std::string KeyOf(const EffectParameter& parameter) {
-    std::string key(parameter.Name);
-    if (std::holds_alternative<EffectAssetFile>(parameter.Default()))
-        key += "Path";
-    return key;
+const std::vector<std::string>& KeysOf(const EffectDescriptor& kind) {
+    // Made once for every kind, and then only read.
+    static const auto all = [] {
+        std::map<const EffectDescriptor*, std::vector<std::string>> keys;
+        std::vector<const EffectDescriptor*> kinds(BuiltInEffects().begin(), BuiltInEffects().end());
+        kinds.push_back(&GroupedEffectData::Describe());
+        for (const EffectDescriptor* each : kinds)
+            for (const auto& parameter : each->Parameters)
+                keys[each].push_back(std::string(parameter.Name) +
+                                     (std::holds_alternative<EffectAssetFile>(parameter.Default()) ? "Path" : ""));
+        return keys;
+    }();
+    return all.at(&kind);
 }
 
 bool IsFileInUse(const IEffectData& values, const EffectParameter& file) {

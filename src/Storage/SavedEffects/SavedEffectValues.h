@@ -2,7 +2,7 @@
 // Internal to the saved effects.
 #pragma once
 
-#include "Imaging/Effects/EffectParameter.h"
+#include "Imaging/Effects/EffectDescriptor.h"
 #include "Platform/JsonForward.h"
 
 namespace Vistaloom {
@@ -13,8 +13,8 @@ void ReadSavedEffectValue(const Json& json, EffectValue& value);
 
 namespace SavedEffectHooks {
 
-/// The parameter's key: its name, but "…Path" for a file, which the document holds by path.
-std::string KeyOf(const EffectParameter& parameter);
+/// The parameters' keys in order: their names, but "…Path" for a file, which the document holds by path.
+const std::vector<std::string>& KeysOf(const EffectDescriptor& kind);
 /// Whether the kind uses a file parameter as things stand: a profile only for a custom colour space, a texture file
 /// only without a built-in key.
 bool IsFileInUse(const IEffectData& values, const EffectParameter& file);
