@@ -5,18 +5,17 @@
 #include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/EventLoopHold.h"
 #include "Support/TemporaryFolder.h"
 
-#include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QEventLoop>
-#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
 namespace Vistaloom {
 namespace {
 
+using Testing::RunUntil;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 
@@ -30,24 +29,6 @@ std::shared_ptr<GroupedEffectData> LiveGroup(std::size_t first, std::size_t coun
     group->Name = QStringLiteral("Look %1").arg(first);
     group->SetEffectList(std::move(effects));
     return group;
-}
-
-/// Runs the event loop until `isDone`, and gives the longest time that the interface thread was held.
-double RunUntil(const std::function<bool()>& isDone) {
-    QEventLoop loop;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    auto last = Clock::now();
-    Milliseconds longest{};
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max<Milliseconds>(longest, Clock::now() - last);
-        if (isDone())
-            loop.quit();
-        last = Clock::now();
-    });
-    heartbeat.start(1);
-    loop.exec();
-    return longest.count();
 }
 
 /// 500 groups of 10 effects; every 50th group has a mask of 3 MB, which lies in a file of its own.
