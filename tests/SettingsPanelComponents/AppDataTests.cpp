@@ -1,7 +1,5 @@
 // Export, import and clearing, through the real pickers, dialogs and stores.
 #include "CoreDialogs/DialogBase.h"
-#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
-#include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
@@ -17,6 +15,7 @@
 #include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
 #include "SettingsPanelComponents/Rows/InitialEffectRows.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 
@@ -30,20 +29,6 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-
-GroupedSavedEffectPtr MaskedGroup(const QString& name, char fill) {
-    auto exposure = std::make_shared<ExposureEffectData>();
-    exposure->Amount = 1;
-    EffectMaskLayerData layer;
-    layer.DataType = EffectMaskDataType::BitmapA8;
-    layer.Data = QByteArray(5000, fill);
-    exposure->EffectMask = std::make_shared<EffectMaskData>();
-    exposure->EffectMask->Layers = {layer};
-    GroupedEffectData group;
-    group.Name = name;
-    group.SetEffectList({exposure});
-    return CreateGroupedSavedEffectData(group);
-}
 
 std::vector<std::string> SavedEffectFiles() {
     return ListFolder(SavedEffectsManager::AppManager().AssetsFolder(), [](std::string_view) { return true; }).Files;
@@ -223,8 +208,8 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
-    ASSERT_TRUE(Await(store.AddSavedEffect(MaskedGroup("Dodge", 'd'))).IsChanged());
-    ASSERT_TRUE(Await(store.AddSavedEffect(MaskedGroup("Burn", 'b'))).IsChanged());
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Burn", QByteArray(5000, 'b')))).IsChanged());
 
     Task<> command = manager.ExportAppData();
     WaitForDialog("Export app data options");
@@ -278,7 +263,7 @@ TEST_F(AppDataTest, TheChooserListsTheLibraryInItsOrder) {
     PressKey(Window, Qt::Key_Escape);
 
     for (const char* name : {"Warm", "Cool", "Warm"})
-        ASSERT_TRUE(Await(store.AddSavedEffect(MaskedGroup(name, 'x'))).IsChanged());
+        ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup(name, QByteArray(5000, 'x')))).IsChanged());
     Click(row, "Choose");
     ASSERT_TRUE(WaitUntil([&] { return TryFind(Window, "Cool"); }));
     Screenshot(Window, "initial-effect-chooser");

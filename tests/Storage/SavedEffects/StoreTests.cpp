@@ -1,9 +1,9 @@
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
-#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/FolderListing.h"
 #include "Settings/StoreTestTools.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 
 #include <QCoreApplication>
@@ -23,24 +23,6 @@ using testing::UnorderedElementsAreArray;
 using enum SavedEffectsChange;
 
 constexpr auto FileName = "saved-effects.json";
-
-/// A group of one exposure, with a mask of these bytes when there are any.
-GroupedSavedEffectPtr Group(const QString& name, QByteArray maskBytes = {}, float amount = 1) {
-    auto exposure = std::make_shared<ExposureEffectData>();
-    exposure->Amount = amount;
-    if (!maskBytes.isEmpty()) {
-        EffectMaskLayerData layer;
-        layer.DataType = EffectMaskDataType::BitmapA8;
-        layer.DataDimensions = {static_cast<float>(maskBytes.size()), 1};
-        layer.Data = std::move(maskBytes);
-        exposure->EffectMask = std::make_shared<EffectMaskData>();
-        exposure->EffectMask->Layers = {layer};
-    }
-    GroupedEffectData group;
-    group.Name = name;
-    group.SetEffectList({exposure});
-    return CreateGroupedSavedEffectData(group);
-}
 
 QByteArray Bytes(int size, char fill) {
     return QByteArray(size, fill);
@@ -79,7 +61,7 @@ TEST_F(SavedEffectsStore, AFirstStartWritesNothingUntilAChange) {
     EXPECT_TRUE(store.HasLoaded());
     EXPECT_FALSE(exists(DataFile(FileName)));
 
-    EXPECT_EQ(Add(Group("Warm")), Saved);
+    EXPECT_EQ(Add(SavedGroup("Warm")), Saved);
     const Json written = ReadDataFile(FileName);
     EXPECT_EQ(written["SavedEffectList"][0]["Name"], "Warm");
     EXPECT_EQ(written["StoredFileTokens"], Json::array());
@@ -98,7 +80,7 @@ TEST_F(SavedEffectsStore, AnUnreadableChildCostsOnlyItselfAndIsNeverWrittenAsNul
     ASSERT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Kept"));
     EXPECT_EQ(store.GetSavedEffectList()[0]->EffectList.size(), 1U);
 
-    EXPECT_EQ(Add(Group("Next")), Saved);
+    EXPECT_EQ(Add(SavedGroup("Next")), Saved);
     const Json written = ReadDataFile(FileName)["SavedEffectList"];
     ASSERT_EQ(written.size(), 2U);
     EXPECT_EQ(written[0]["EffectList"].size(), 1U);
@@ -113,7 +95,7 @@ TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
         SavedEffectsManager victim(data / FileName, data / "saved-effect-assets");
         Await(victim.EnsureLoaded());
         for (int i = 0;; ++i)
-            Await(victim.AddSavedEffect(Group(QString::number(i), Bytes(3000 + i, char(i)))));
+            Await(victim.AddSavedEffect(SavedGroup(QString::number(i), Bytes(3000 + i, char(i)))));
     }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("VISTALOOM_SAVE_FOR_EVER", QString::fromStdString(AppFolders::LocalData().string()));
@@ -134,16 +116,16 @@ TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
 }
 
 TEST_F(SavedEffectsStore, ACancelBeforeTheSwapChangesNothing) {
-    EXPECT_EQ(Add(Group("Old", Bytes(5000, 'a'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Old", Bytes(5000, 'a'))), Saved);
     const auto files = AssetFiles();
     QSignalSpy changed(&store, &SavedEffectsManager::SavedEffectListChanged);
 
     BasicCancellationObject cancel;
     cancel.Cancel();
     const GroupedSavedEffectPtr old = store.GetSavedEffectList()[0];
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(Group("New", Bytes(6000, 'b')), old, false, cancel.Token())).Change,
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(SavedGroup("New", Bytes(6000, 'b')), old, false, cancel.Token())).Change,
               Canceled);
-    EXPECT_EQ(Await(store.AddSavedEffect(Group("Other"), cancel.Token())).Change, Canceled);
+    EXPECT_EQ(Await(store.AddSavedEffect(SavedGroup("Other"), cancel.Token())).Change, Canceled);
     EXPECT_EQ(Await(store.LoadFromSavedEffectsStoredData({}, cancel.Token())).Change, Canceled);
     EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Old"));
     EXPECT_EQ(AssetFiles(), files);
@@ -153,7 +135,7 @@ TEST_F(SavedEffectsStore, ACancelBeforeTheSwapChangesNothing) {
 
 TEST_F(SavedEffectsStore, NoChangeDeletesAFileThatAListedGroupUses) {
     const QByteArray shared = Bytes(4000, 's');
-    EXPECT_EQ(Add(Group("A", shared)), Saved);
+    EXPECT_EQ(Add(SavedGroup("A", shared)), Saved);
     const GroupedSavedEffectPtr a = store.GetSavedEffectList()[0];
     const auto fileOfA = LayerOf(a).DataFile.Path();
     ASSERT_TRUE(exists(fileOfA));
@@ -166,7 +148,7 @@ TEST_F(SavedEffectsStore, NoChangeDeletesAFileThatAListedGroupUses) {
     EXPECT_EQ(AssetFiles().size(), 2U);
 
     // A successor that keeps the bitmap keeps the file; one that drops it lets it go, once it is saved.
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(Group("A2", shared, 2), a, false)).Change, Saved);
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(SavedGroup("A2", shared, 2), a, false)).Change, Saved);
     const GroupedSavedEffectPtr a2 = store.GetSavedEffectList()[0];
     EXPECT_EQ(a2->ListId(), a->ListId());
     EXPECT_EQ(LayerOf(a2).DataFile.Path(), fileOfA);
@@ -176,7 +158,7 @@ TEST_F(SavedEffectsStore, NoChangeDeletesAFileThatAListedGroupUses) {
     EXPECT_EQ(Await(store.RemoveSavedEffect(a)).Change, Unchanged);
     EXPECT_TRUE(exists(fileOfA));
 
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(Group("A3", Bytes(4000, 't')), a2, false)).Change, Saved);
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(SavedGroup("A3", Bytes(4000, 't')), a2, false)).Change, Saved);
     EXPECT_FALSE(exists(fileOfA));
     EXPECT_TRUE(exists(LayerOf(copy).DataFile.Path()));
 
@@ -189,8 +171,8 @@ TEST_F(SavedEffectsStore, NoChangeDeletesAFileThatAListedGroupUses) {
 }
 
 TEST_F(SavedEffectsStore, SmallMasksStayInlineAndLargeOnesBecomeFilesNamedByTheirHash) {
-    EXPECT_EQ(Add(Group("Small", Bytes(2048, 'x'))), Saved);
-    EXPECT_EQ(Add(Group("Large", Bytes(2049, 'x'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Small", Bytes(2048, 'x'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Large", Bytes(2049, 'x'))), Saved);
     const auto& list = store.GetSavedEffectList();
     EXPECT_TRUE(LayerOf(list[0]).DataFile.IsEmpty());
     const auto path = LayerOf(list[1]).DataFile.Path();
@@ -206,16 +188,16 @@ TEST_F(SavedEffectsStore, SmallMasksStayInlineAndLargeOnesBecomeFilesNamedByThei
 
 TEST_F(SavedEffectsStore, AnUnwritableAssetFolderKeepsTheBytesInline) {
     WriteDataFile("saved-effect-assets", "in the way");
-    EXPECT_EQ(Add(Group("Kept", Bytes(9000, 'k'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Kept", Bytes(9000, 'k'))), Saved);
     const GroupedSavedEffectList next = NextRun();
     ASSERT_EQ(next.size(), 1U);
     EXPECT_EQ(LayerOf(next[0]).Data, Bytes(9000, 'k'));
 }
 
 TEST_F(SavedEffectsStore, AFailedWriteIsReportedAndTriedAgain) {
-    EXPECT_EQ(Add(Group("First")), Saved);
+    EXPECT_EQ(Add(SavedGroup("First")), Saved);
     chmod(DataFile(FileName).c_str(), 0444);
-    EXPECT_EQ(Add(Group("Second")), NotSaved);
+    EXPECT_EQ(Add(SavedGroup("Second")), NotSaved);
     EXPECT_TRUE(store.NeedsSaving());
     chmod(DataFile(FileName).c_str(), 0644);
     EXPECT_TRUE(Await(store.SaveIfNeeded()));
@@ -223,8 +205,8 @@ TEST_F(SavedEffectsStore, AFailedWriteIsReportedAndTriedAgain) {
 }
 
 TEST_F(SavedEffectsStore, AMovedDataFolderKeepsItsMasks) {
-    EXPECT_EQ(Add(Group("Moved", Bytes(3000, 'm'))), Saved);
-    EXPECT_EQ(Add(Group("Other", Bytes(3000, 'o'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Moved", Bytes(3000, 'm'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Other", Bytes(3000, 'o'))), Saved);
     // The document of a data folder that was elsewhere.
     const auto name = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path().filename().string();
     QByteArray text = ReadFile(DataFile(FileName));
@@ -247,7 +229,7 @@ TEST_F(SavedEffectsStore, AnImportedPathToAnyOtherFileIsNotTaken) {
     const auto exported = outside.Write("backup~auto~ABC.qlvbin", "bitmap");
     SavedEffectsStoredData data;
     for (const auto& path : {secret, exported}) {
-        auto group = Group(QString::fromStdString(path.filename().string()), Bytes(1, 'x'));
+        auto group = SavedGroup(QString::fromStdString(path.filename().string()), Bytes(1, 'x'));
         auto& layer = group->EffectList[0]->EffectMask->Layers[0];
         layer.Data.clear();
         layer.DataFile = {.FilePath = path};
@@ -262,7 +244,7 @@ TEST_F(SavedEffectsStore, AnImportedPathToAnyOtherFileIsNotTaken) {
 }
 
 TEST_F(SavedEffectsStore, ABusyFileBlocksEveryChangeButAnImport) {
-    EXPECT_EQ(Add(Group("Stored")), Saved);
+    EXPECT_EQ(Add(SavedGroup("Stored")), Saved);
     SavedEffectsManager next(FileName);
     {
         const FileDescriptor lease = MakeBusy(FileName);
@@ -271,20 +253,20 @@ TEST_F(SavedEffectsStore, ABusyFileBlocksEveryChangeButAnImport) {
         Await(next.EnsureLoaded());
     }
     ASSERT_TRUE(next.IsSavingBlocked());
-    EXPECT_EQ(Await(next.AddSavedEffect(Group("Lost"))).Change, Blocked);
+    EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("Lost"))).Change, Blocked);
     EXPECT_EQ(Await(next.ClearSavedEffectList()).Change, Blocked);
     EXPECT_FALSE(Await(next.GetSavedEffectsStoredData()));
     EXPECT_THAT(Names(NextRun()), ElementsAre("Stored"));
 
     SavedEffectsStoredData imported;
-    imported.SavedEffectList = {Group("Imported")};
+    imported.SavedEffectList = {SavedGroup("Imported")};
     EXPECT_EQ(Await(next.LoadFromSavedEffectsStoredData(imported)).Change, Saved);
     EXPECT_THAT(Names(NextRun()), ElementsAre("Imported"));
 }
 
 TEST_F(SavedEffectsStore, ListOperations) {
     for (const char* name : {"X", "Y", "Z"})
-        EXPECT_EQ(Add(Group(name)), Saved);
+        EXPECT_EQ(Add(SavedGroup(name)), Saved);
     const GroupedSavedEffectList before = store.GetSavedEffectList();
     const auto& x = before[0];
     const auto& y = before[1];
@@ -300,16 +282,16 @@ TEST_F(SavedEffectsStore, ListOperations) {
     EXPECT_THAT(reorder(x, y, true), ElementsAre("Y", "X", "Z"));
     EXPECT_THAT(reorder(z, x, false), ElementsAre("Z", "X", "Y"));
     EXPECT_THAT(reorder(x, nullptr, false), ElementsAre("Y", "Z", "X"));
-    EXPECT_THAT(reorder(x, Group("W"), true), ElementsAre("Y", "Z", "X"));
-    EXPECT_THAT(reorder(Group("W"), x, false), IsEmpty());
+    EXPECT_THAT(reorder(x, SavedGroup("W"), true), ElementsAre("Y", "Z", "X"));
+    EXPECT_THAT(reorder(SavedGroup("W"), x, false), IsEmpty());
     EXPECT_THAT(Names(before), ElementsAre("X", "Y", "Z"));
 
     EXPECT_EQ(store.FindSavedEffectByName("y"), y);
     EXPECT_FALSE(store.FindSavedEffectByName(""));
 
-    const GroupedSavedEffectPtr w = Group("W");
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(w, Group("V"), false)).Change, Unchanged);
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(w, Group("V"), true)).Change, Saved);
+    const GroupedSavedEffectPtr w = SavedGroup("W");
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(w, SavedGroup("V"), false)).Change, Unchanged);
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(w, SavedGroup("V"), true)).Change, Saved);
     ASSERT_EQ(replaced.count(), 1);
     EXPECT_EQ(replaced[0][0].value<GroupedSavedEffectPtr>(), w);
     EXPECT_EQ(Await(store.RemoveSavedEffect(w)).Change, Saved);
@@ -329,7 +311,7 @@ TEST_F(SavedEffectsStore, UnusedFilesAreLookedForEvery31Days) {
         CommitFile(store.AssetsFolder() / "not generated.qlvbin", "x", NameCollisionOption::ReplaceExisting);
 
         SavedEffectsManager next(FileName);
-        EXPECT_EQ(Await(next.AddSavedEffect(Group("New"))).Change, Saved);
+        EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("New"))).Change, Saved);
         EXPECT_EQ(exists(store.AssetsFolder() / "gone~auto~ABC.qlvbin"), days < 31);
         EXPECT_TRUE(exists(store.AssetsFolder() / "not generated.qlvbin"));
         EXPECT_EQ(next.AutoGeneratedAssetsCleanedDate() > cleaned, days > 31);
@@ -349,14 +331,14 @@ TEST_F(SavedEffectsStore, OutsideFilesKeepTheirTokens) {
 }
 
 TEST_F(SavedEffectsStore, AChangeBeforeTheLoadJoinsTheStoredGroups) {
-    EXPECT_EQ(Add(Group("Stored")), Saved);
+    EXPECT_EQ(Add(SavedGroup("Stored")), Saved);
     SavedEffectsManager next(FileName);
-    EXPECT_EQ(Await(next.AddSavedEffect(Group("New"))).Change, Saved);
+    EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("New"))).Change, Saved);
     EXPECT_THAT(Names(NextRun()), ElementsAre("Stored", "New"));
 }
 
 TEST_F(SavedEffectsStore, TheExportIsACopyAndAnImportBringsTheMasksBack) {
-    EXPECT_EQ(Add(Group("Masked", Bytes(5000, 'e'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(5000, 'e'))), Saved);
     const auto stored = *Await(store.GetSavedEffectsStoredData());
     ASSERT_EQ(stored.SavedEffectList.size(), 1U);
     EXPECT_NE(stored.SavedEffectList[0], store.GetSavedEffectList()[0]);
