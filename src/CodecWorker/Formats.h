@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
 
 namespace Vistaloom {
@@ -21,6 +22,9 @@ inline bool IsReductionOf(QSize embedded, QSize full) {
 
 /// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give.
 PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
+
+/// The container's part of the metadata, or with a frame index that frame's.
+ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
