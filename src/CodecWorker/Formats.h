@@ -10,6 +10,12 @@ namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
+/// What the metadata panel wants of a HEIF file beyond its metadata blocks.
+struct HeifExtras {
+    QByteArray IccProfile;
+    QSize ThumbnailSize{0, 0};
+};
+HeifExtras ReadHeifExtras(const MediaInput& input);
 std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
 /// `format` is `Raw` or `Dng`.
 std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);

@@ -13,7 +13,37 @@ void AddProfile(ImageMetadataPart& part, const QByteArray& profile) {
         part.ColorProfiles.push_back({CustomColorProfileInfo::LoadFromBuffer(profile), profile});
 }
 
-void ReadFrameBlocks(const Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPart& part) {
+void ReadContainerBlocks(const Decoder& decoder, ImageMetadataPart& part) {
+    using enum CustomImageContainerFormat;
+    const MediaInput& input = decoder.Input();
+    switch (decoder.Format()) {
+    case Gif: {
+        GifMetadata gif = WalkGif(input);
+        part.Blocks = std::move(gif.Container);
+        part.Palette = std::move(gif.Palette);
+        break;
+    }
+    case WebP: part.Blocks = std::move(WalkWebP(input).Container); break;
+    case Dds:
+        if (std::optional<MetadataBlock> header = WalkDds(input))
+            part.Blocks.push_back(std::move(*header));
+        break;
+    default: break;
+    }
+}
+
+/// The EXIF and XMP blocks that the decoder finds.
+void AddEmbeddedBlocks(Decoder& decoder, ImageMetadataPart& part) {
+    const EmbeddedMetadata embedded = decoder.Metadata();
+    if (embedded.Exif)
+        for (MetadataBlock& block : TiffWalker(*embedded.Exif).ReadExifBlock())
+            part.Blocks.push_back(std::move(block));
+    if (!embedded.Xmp.isEmpty())
+        if (std::optional<MetadataBlock> xmp = ParseXmp(embedded.Xmp))
+            part.Blocks.push_back(std::move(*xmp));
+}
+
+void ReadFrameBlocks(Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPart& part) {
     using enum CustomImageContainerFormat;
     const MediaInput& input = decoder.Input();
     switch (decoder.Format()) {
@@ -41,6 +71,30 @@ void ReadFrameBlocks(const Decoder& decoder, std::uint32_t frameIndex, ImageMeta
         AddProfile(part, tiff.PageTagBytes(frameIndex, iccProfileTag));
         break;
     }
+    case Gif: {
+        GifMetadata gif = WalkGif(input);
+        if (frameIndex < gif.Frames.size()) {
+            part.Blocks = std::move(gif.Frames[frameIndex].Blocks);
+            part.Palette = std::move(gif.Frames[frameIndex].Palette);
+        }
+        break;
+    }
+    case WebP: {
+        WebPMetadata webp = WalkWebP(input);
+        if (frameIndex < webp.Frames.size())
+            part.Blocks = std::move(webp.Frames[frameIndex]);
+        if (frameIndex == 0)
+            AddProfile(part, webp.IccProfile);
+        break;
+    }
+    case Heif: {
+        part.Blocks = WalkHeifProperties(input);
+        AddEmbeddedBlocks(decoder, part);
+        const HeifExtras extras = ReadHeifExtras(input);
+        AddProfile(part, extras.IccProfile);
+        part.ThumbnailSize = extras.ThumbnailSize;
+        break;
+    }
     default: break;
     }
 }
@@ -52,8 +106,10 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
     const ImageInfo info = decoder.Info({});
     part.ContainerFormat = info.ContainerFormat;
     part.FrameCount = info.FrameCount;
-    if (!frameIndex)
+    if (!frameIndex) {
+        ReadContainerBlocks(decoder, part);
         return part;
+    }
 
     const FrameHeader header = decoder.Header(*frameIndex, false, {});
     part.Dimensions = header.Orientation >= 5 && header.Orientation <= 8 ? header.Size.transposed() : header.Size;

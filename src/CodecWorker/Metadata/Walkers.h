@@ -88,6 +88,33 @@ struct PngMetadata {
 };
 PngMetadata WalkPng(const MediaInput& input);
 
+/// A GIF's blocks: the screen descriptor, application extensions and comments of the file, and each image's
+/// descriptor and graphic control extension.
+struct GifFrameMetadata {
+    std::vector<MetadataBlock> Blocks;
+    std::optional<std::vector<MetadataColor>> Palette;
+};
+struct GifMetadata {
+    std::vector<MetadataBlock> Container;
+    std::optional<std::vector<MetadataColor>> Palette;
+    std::vector<GifFrameMetadata> Frames;
+};
+GifMetadata WalkGif(const MediaInput& input);
+
+/// A WebP's chunks: the animation's in the container; the frames' own, with EXIF and XMP in the first.
+struct WebPMetadata {
+    std::vector<MetadataBlock> Container;
+    std::vector<std::vector<MetadataBlock>> Frames;
+    QByteArray IccProfile;
+};
+WebPMetadata WalkWebP(const MediaInput& input);
+
+/// The header of a DDS file, and of its DX10 extension.
+std::optional<MetadataBlock> WalkDds(const MediaInput& input);
+
+/// The properties of a HEIF file's primary image, from its boxes: `Heif`, and `HeifHdr` for its light levels.
+std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input);
+
 /// zlib data, up to `limit` bytes of it; nothing when it is damaged or longer.
 std::optional<QByteArray> Inflate(QByteArrayView compressed, qsizetype limit);
 

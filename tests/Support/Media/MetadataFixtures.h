@@ -14,4 +14,9 @@ std::string TaggedPng();
 /// Two pages; the second holds XMP, IPTC and Photoshop resources.
 std::string PagedTiff();
 
+/// An animation of three frames with a loop extension and a comment.
+std::string CommentedGif();
+/// A still WebP with EXIF and XMP chunks.
+std::string WebPWithMetadata();
+
 } // namespace Vistaloom::Testing

@@ -3,6 +3,7 @@
 #include "MetadataTree.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +66,13 @@ TEST(DamagedMetadataTest, CutAndScrambledFilesOfEachFormat) {
         {"a.jpg", MakeJpeg({.Orientation = 6, .Title = "Title", .CameraModel = "Model"})},
         {"a.png", MakePng()},
         {"a.tif", MakeTiff({TestCardPage({8, 6}), TestCardPage({4, 4})})},
+        {"b.jpg", CameraJpeg()},
+        {"b.png", TaggedPng()},
+        {"b.tif", PagedTiff()},
+        {"a.gif", CommentedGif()},
+        {"a.webp", WebPWithMetadata()},
+        {"a.dds", MakeDds({8, 8}, 28, std::string(256, 'x'))},
+        {"a.heic", MakeHeif(MakePng(TestCard({128, 96})), ".heic")},
     };
     for (const auto& [name, bytes] : files) {
         for (const std::size_t cut : {bytes.size() / 2, std::size_t{40}, std::size_t{12}})
@@ -74,6 +82,36 @@ TEST(DamagedMetadataTest, CutAndScrambledFilesOfEachFormat) {
             scrambled[at] = static_cast<char>(scrambled[at] ^ 0xA5);
         CountBlocks(scrambled, "scrambled-" + name);
     }
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
+
+namespace Vistaloom::Testing {
+namespace {
+
+TEST(Samples, MetadataOfRealFilesReadsOrFailsCleanly) {
+    const char* folder = std::getenv("VISTALOOM_SAMPLES");
+    if (!folder)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to a folder of real files.";
+    std::size_t read = 0, withExif = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!entry.is_regular_file() || entry.path().string().find("/video/") != std::string::npos)
+            continue;
+        try {
+            const auto reader = ImageMetadataReaderExtra::Create(MediaInput::Open(entry.path()));
+            reader->InitializeReader();
+            const auto blocks = reader->GetFrameMetadataSubBlockReaders(0, 100, 0);
+            ++read;
+            withExif +=
+                std::ranges::count(blocks, ImageMetadataSubBlockFormat::App1, &ImageMetadataSubBlockReader::GetFormat);
+        } catch (const MediaLoadError& error) {
+            EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos)
+                << entry.path() << ": " << error.what();
+        }
+    }
+    EXPECT_GT(read, 0U);
+    EXPECT_GT(withExif, 0U);
 }
 
 } // namespace

@@ -16,10 +16,19 @@ using namespace std::string_literals;
 using B = TiffBuilder;
 using ::testing::IsSupersetOf;
 
+std::string TextureDds() {
+    return MakeDds({8, 8}, 28, std::string(256, 'x'));
+}
+
+std::string StillHeif() {
+    return MakeHeif(MakePng(TestCard({128, 96})), ".heic");
+}
+
 struct FormatCase {
     const char* Name;
     std::string (*Make)();
-    std::uint32_t FrameIndex;
+    /// None for the container.
+    std::optional<std::uint32_t> FrameIndex;
     std::vector<std::string> Expected;
 };
 
@@ -34,78 +43,96 @@ TEST_P(MetadataTreeTest, HasTheBlocksOfItsFormatWithExactTypes) {
     const auto reader =
         ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write(GetParam().Name, GetParam().Make())));
     reader->InitializeReader();
-    const std::uint32_t frame = GetParam().FrameIndex;
-    const std::uint32_t count = reader->GetFrameMetadataBlockCount(frame);
+    const std::optional<std::uint32_t> frame = GetParam().FrameIndex;
+    const std::vector<ImageMetadataSubBlockReader> readers =
+        frame ? reader->GetFrameMetadataSubBlockReaders(0, 100, *frame)
+              : reader->GetContainerMetadataSubBlockReaders(0, 100);
     std::vector<MetadataBlock> blocks;
-    for (const ImageMetadataSubBlockReader& block : reader->GetFrameMetadataSubBlockReaders(0, count, frame))
+    for (const ImageMetadataSubBlockReader& block : readers)
         blocks.push_back({block.GetFormat(), block.GetItems(0, block.GetItemCount())});
     EXPECT_THAT(FlattenMetadata(blocks), IsSupersetOf(GetParam().Expected));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Formats, MetadataTreeTest,
-    ::testing::Values(FormatCase{"camera.jpg",
-                                 CameraJpeg,
-                                 0,
-                                 {"App0 0 u16",
-                                  "App0 1 u8",
-                                  "App0 2 u16",
-                                  "App0 4 u8",
-                                  "App1 - block",
-                                  "App1/Ifd 274 u16",
-                                  "App1/Ifd 282 rational",
-                                  "App1/Ifd 34665 block",
-                                  "App1/Ifd/Exif 36867 string",
-                                  "App1/Ifd/Exif 37500 bytes",
-                                  "App1/Ifd/Exif 37510 bytes",
-                                  "App1/Ifd/Exif 40965 block",
-                                  "App1/Ifd/Exif/Interop 1 string",
-                                  "App1/Ifd 34853 block",
-                                  "App1/Ifd/Gps 0 bytes",
-                                  "App1/Ifd/Gps 1 string",
-                                  "App1/Ifd/Gps 2 rational[]",
-                                  "App1 - block",
-                                  "App1/Thumbnail 259 u16",
-                                  "App1/Thumbnail 513 u32",
-                                  "App1/Thumbnail - bytes",
-                                  "Xmp Rating string",
-                                  "Xmp title block",
-                                  "Xmp/XmpAlt x-default string",
-                                  "Xmp subject block",
-                                  "Xmp/XmpBag 1 string",
-                                  "Xmp/XmpBag 2 string",
-                                  "App13 - block",
-                                  "App13/Irb 1028 block",
-                                  "App13/Irb/EightBimIptc PString string",
-                                  "App13/Irb/EightBimIptc IPTC block",
-                                  "App13/Irb/EightBimIptc/Iptc RecordVersion u16",
-                                  "App13/Irb/EightBimIptc/Iptc ObjectName string",
-                                  "App13/Irb/EightBimIptc/Iptc Keywords string",
-                                  "App13/Irb 1005 block",
-                                  "App13/Irb/EightBimResolutionInfo HResolution u32",
-                                  "App13/Irb/EightBimResolutionInfo WidthUnit u16",
-                                  "App13/Irb 1061 block",
-                                  "App13/Irb/EightBimIptcDigest Digest bytes",
-                                  "App13/Irb 1057 bytes",
-                                  "JpegComment Comment string",
-                                  "JpegLuminance Table u16[]",
-                                  "JpegChrominance Table u16[]"}},
-                      FormatCase{"tagged.png",
-                                 TaggedPng,
-                                 0,
-                                 {"ChunkgAMA ImageGamma u32", "ChunksRGB RenderingIntent u8", "ChunkcHRM RedX u32",
-                                  "ChunktEXt Keyword string", "ChunktEXt Text string", "ChunkiTXt Keyword string",
-                                  "ChunkiTXt CompressionFlag bool", "ChunkiTXt Text string", "Xmp Rating string",
-                                  "ChunktIME Year u16", "ChunktIME Second u8", "ChunkiCCP ProfileName string",
-                                  "ChunkiCCP ProfileData bytes", "Ifd 274 u16"}},
-                      FormatCase{"pages.tif",
-                                 PagedTiff,
-                                 1,
-                                 {"Ifd 256 u32", "Ifd 258 u16[]", "Ifd 700 block", "Ifd/Xmp creator block",
-                                  "Ifd/Xmp/XmpSeq 1 string", "Ifd 33723 block", "Ifd/Iptc ObjectName string",
-                                  "Ifd 34377 block", "Ifd/Irb 1028 block",
-                                  "Ifd/Irb/EightBimIptc/Iptc ObjectName string"}}),
-    [](const auto& info) { return std::string(QString(info.param.Name).section(u'.', 1).toStdString()); });
+    ::testing::Values(
+        FormatCase{"camera.jpg",
+                   CameraJpeg,
+                   0U,
+                   {"App0 0 u16",
+                    "App0 1 u8",
+                    "App0 2 u16",
+                    "App0 4 u8",
+                    "App1 - block",
+                    "App1/Ifd 274 u16",
+                    "App1/Ifd 282 rational",
+                    "App1/Ifd 34665 block",
+                    "App1/Ifd/Exif 36867 string",
+                    "App1/Ifd/Exif 37500 bytes",
+                    "App1/Ifd/Exif 37510 bytes",
+                    "App1/Ifd/Exif 40965 block",
+                    "App1/Ifd/Exif/Interop 1 string",
+                    "App1/Ifd 34853 block",
+                    "App1/Ifd/Gps 0 bytes",
+                    "App1/Ifd/Gps 1 string",
+                    "App1/Ifd/Gps 2 rational[]",
+                    "App1 - block",
+                    "App1/Thumbnail 259 u16",
+                    "App1/Thumbnail 513 u32",
+                    "App1/Thumbnail - bytes",
+                    "Xmp Rating string",
+                    "Xmp title block",
+                    "Xmp/XmpAlt x-default string",
+                    "Xmp subject block",
+                    "Xmp/XmpBag 1 string",
+                    "Xmp/XmpBag 2 string",
+                    "App13 - block",
+                    "App13/Irb 1028 block",
+                    "App13/Irb/EightBimIptc PString string",
+                    "App13/Irb/EightBimIptc IPTC block",
+                    "App13/Irb/EightBimIptc/Iptc RecordVersion u16",
+                    "App13/Irb/EightBimIptc/Iptc ObjectName string",
+                    "App13/Irb/EightBimIptc/Iptc Keywords string",
+                    "App13/Irb 1005 block",
+                    "App13/Irb/EightBimResolutionInfo HResolution u32",
+                    "App13/Irb/EightBimResolutionInfo WidthUnit u16",
+                    "App13/Irb 1061 block",
+                    "App13/Irb/EightBimIptcDigest Digest bytes",
+                    "App13/Irb 1057 bytes",
+                    "JpegComment Comment string",
+                    "JpegLuminance Table u16[]",
+                    "JpegChrominance Table u16[]"}},
+        FormatCase{"tagged.png",
+                   TaggedPng,
+                   0U,
+                   {"ChunkgAMA ImageGamma u32", "ChunksRGB RenderingIntent u8", "ChunkcHRM RedX u32",
+                    "ChunktEXt Keyword string", "ChunktEXt Text string", "ChunkiTXt Keyword string",
+                    "ChunkiTXt CompressionFlag bool", "ChunkiTXt Text string", "Xmp Rating string",
+                    "ChunktIME Year u16", "ChunktIME Second u8", "ChunkiCCP ProfileName string",
+                    "ChunkiCCP ProfileData bytes", "Ifd 274 u16"}},
+        FormatCase{"pages.tif",
+                   PagedTiff,
+                   1U,
+                   {"Ifd 256 u32", "Ifd 258 u16[]", "Ifd 700 block", "Ifd/Xmp creator block", "Ifd/Xmp/XmpSeq 1 string",
+                    "Ifd 33723 block", "Ifd/Iptc ObjectName string", "Ifd 34377 block", "Ifd/Irb 1028 block",
+                    "Ifd/Irb/EightBimIptc/Iptc ObjectName string"}},
+        FormatCase{"container.gif",
+                   CommentedGif,
+                   std::nullopt,
+                   {"Lsd Signature bytes", "Lsd Width u16", "Lsd GlobalColorTableFlag bool", "Ape Application bytes",
+                    "Ape Data bytes", "GifComment TextEntry string"}},
+        FormatCase{"frame.gif",
+                   CommentedGif,
+                   1U,
+                   {"Imd Left u16", "Imd LocalColorTableFlag bool", "Gce Disposal u8", "Gce Delay u16"}},
+        FormatCase{"frame.webp", WebPWithMetadata, 0U, {"Ifd 274 u16", "Xmp Rating string"}},
+        FormatCase{"container.dds",
+                   TextureDds,
+                   std::nullopt,
+                   {"Dds Width u32", "Dds FourCC string", "Dds DxgiFormat u32", "Dds ArraySize u32"}},
+        FormatCase{
+            "frame.heic", StillHeif, 0U, {"Heif ImageWidth u32", "Heif ImageHeight u32", "Heif BitsPerChannel bytes"}}),
+    [](const auto& info) { return QString(info.param.Name).replace(u'.', u'_').toStdString(); });
 
 TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     const TemporaryFolder folder;
@@ -124,6 +151,15 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     EXPECT_EQ(tiff->GetFrameCount(), 2U);
     EXPECT_EQ(tiff->GetFrameDimensions(1), QSize(4, 2));
     EXPECT_EQ(tiff->GetFrameDpi(1), (ImageResolution{96, 96})); // The file records none.
+
+    const auto heif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.heic", StillHeif())));
+    heif->InitializeReader();
+    EXPECT_EQ(heif->GetFrameThumbnailSize(0), QSize(64, 48));
+
+    const auto gif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.gif", CommentedGif())));
+    gif->InitializeReader();
+    EXPECT_EQ(gif->GetFrameCount(), 3U);
+    EXPECT_EQ(gif->GetFrameColorPalette(2)->front(), (MetadataColor{0xFF, 0, 0, 0xFF}));
 
     const auto png = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.png", TaggedPng())));
     png->InitializeReader();
