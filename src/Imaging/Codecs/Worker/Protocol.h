@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -20,7 +21,10 @@ struct WorkerRequest {
         BasicProperties,
         AllProperties,
         VideoProperties,
-        VideoStill
+        VideoStill,
+        // Metadata blocks.
+        ContainerMetadata,
+        FrameMetadata,
     };
 
     Operation Wanted = Operation::Info;
@@ -45,6 +49,9 @@ struct WorkerReply {
     QSize PixelSize;
     PixelFormat Pixels = PixelFormat::Bgra8;
     AlphaMode Alpha = AlphaMode::Opaque;
+
+    // Metadata blocks.
+    ImageMetadataPart Metadata;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
