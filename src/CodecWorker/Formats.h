@@ -4,6 +4,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
 
 namespace Vistaloom {
 
@@ -24,5 +25,8 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
+
+/// A file of the format that the request names, from the pixels that it describes.
+QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
 } // namespace Vistaloom

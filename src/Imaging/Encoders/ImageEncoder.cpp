@@ -8,6 +8,7 @@ std::unique_ptr<ImageEncoder> MakeJpegEncoder();
 std::unique_ptr<ImageEncoder> MakePngEncoder();
 std::unique_ptr<ImageEncoder> MakeBmpEncoder();
 std::unique_ptr<ImageEncoder> MakeGifEncoder();
+std::unique_ptr<ImageEncoder> MakeWorkerEncoder(CustomExportImageFormat format);
 
 std::unique_ptr<ImageEncoder> MakeInProcessEncoder(CustomExportImageFormat format) {
     switch (format) {
@@ -17,6 +18,12 @@ std::unique_ptr<ImageEncoder> MakeInProcessEncoder(CustomExportImageFormat forma
     case CustomExportImageFormat::Bmp: return MakeBmpEncoder();
     default: return nullptr;
     }
+}
+
+std::unique_ptr<ImageEncoder> MakeEncoder(CustomExportImageFormat format) {
+    if (auto encoder = MakeInProcessEncoder(format))
+        return encoder;
+    return MakeWorkerEncoder(format);
 }
 
 int StripRowsFor(int width, int bytesPerPixel) {

@@ -76,6 +76,8 @@ struct EncoderSettings {
     Color Matte = Colors::Transparent;
     /// The output's numbers are proportional to light, as float and fixed-point pixels are.
     bool IsLinear = false;
+    /// A thumbnail item, in formats that keep one apart from the metadata blocks.
+    bool EmbedThumbnail = false;
 };
 
 class ImageEncoder {
@@ -88,6 +90,10 @@ public:
 
 /// The writers of the formats that are written in this process; null for those that a worker writes.
 std::unique_ptr<ImageEncoder> MakeInProcessEncoder(CustomExportImageFormat format);
+
+/// The writer of any format: in this process, or in a worker for those whose libraries are large. Null for one that
+/// is not written.
+std::unique_ptr<ImageEncoder> MakeEncoder(CustomExportImageFormat format);
 
 /// Rows per strip for a picture of this width and bytes per pixel: about 4 MB, and at least one row.
 int StripRowsFor(int width, int bytesPerPixel);
