@@ -5,6 +5,7 @@
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
 
 namespace Vistaloom {
 
@@ -34,5 +35,8 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
+
+/// A file of the format that the request names, from the pixels that it describes.
+QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
 } // namespace Vistaloom
