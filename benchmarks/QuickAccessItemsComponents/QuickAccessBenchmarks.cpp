@@ -1,9 +1,9 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 #include "Settings/Lists/QuickAccessItemsManager.h"
+#include "Support/EventLoopHold.h"
 #include "Support/Workspace/TestWorkspace.h"
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -47,8 +47,7 @@ void ScrollPinnedFolder(benchmark::State& state) {
 BENCHMARK(ScrollPinnedFolder)->Arg(60)->Arg(5000)->Iterations(300)->Unit(benchmark::kMillisecond);
 
 /// The longest time that the interface thread is held while the scroll bar's thumb is dragged from the top to the
-/// bottom in 10 seconds, with a move every 16 ms: the longest gap between the beats of a timer that asks for every
-/// millisecond.
+/// bottom in 10 seconds, with a move every 16 ms.
 void DragPinnedFolderScrollBar(benchmark::State& state) {
     constexpr int moves = 600;
     constexpr int moveInterval = 16;
@@ -57,29 +56,20 @@ void DragPinnedFolderScrollBar(benchmark::State& state) {
         return state.SkipWithError("The folder was not listed.");
     QScrollBar& bar = *list.Area.verticalScrollBar();
     for (auto _ : state) {
-        double longest = 0;
-        QElapsedTimer sinceBeat;
-        QTimer beat;
-        beat.setTimerType(Qt::PreciseTimer);
-        beat.setInterval(1);
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            longest = std::max(longest, static_cast<double>(sinceBeat.nsecsElapsed()) / 1e6);
-            sinceBeat.restart();
-        });
         bar.setValue(0);
         QCoreApplication::processEvents();
-        sinceBeat.start();
-        beat.start();
         bar.setSliderDown(true);
-        for (int move = 1; move <= moves; ++move) {
-            bar.setSliderPosition(static_cast<int>(static_cast<qint64>(bar.maximum()) * move / moves));
+        int move = 0;
+        QTimer mover;
+        mover.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&mover, &QTimer::timeout, [&] {
+            bar.setSliderPosition(static_cast<int>(static_cast<qint64>(bar.maximum()) * ++move / moves));
             list.Area.repaint();
-            QElapsedTimer pause;
-            for (pause.start(); pause.elapsed() < moveInterval;)
-                QCoreApplication::processEvents(QEventLoop::AllEvents, moveInterval);
-        }
+        });
+        mover.start(moveInterval);
+        const double longest = Testing::RunUntil([&] { return move >= moves; });
+        mover.stop();
         bar.setSliderDown(false);
-        beat.stop();
         state.SetIterationTime(longest / 1000);
         state.counters["longest_ms"] = longest;
     }
