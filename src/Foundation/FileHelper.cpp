@@ -100,11 +100,11 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement) {
     return valid;
 }
 
-bool IsReadOnly(const StorageItem* item) {
-    if (!item)
-        return false;
+namespace {
+
+/// Whether the item exists and may not be written.
+bool IsPathReadOnly(const Path& path) {
     using enum std::filesystem::perms;
-    const Path path = item->Path();
     std::error_code error;
     const auto permissions = std::filesystem::status(path, error).permissions();
     // The mode is looked at too, because the system lets the superuser write anything.
@@ -112,15 +112,14 @@ bool IsReadOnly(const StorageItem* item) {
            ((permissions & (owner_write | group_write | others_write)) == none || access(path.c_str(), W_OK) != 0);
 }
 
+} // namespace
+
+bool IsReadOnly(const StorageItem* item) {
+    return item && IsPathReadOnly(item->Path());
+}
+
 bool IsInReadOnlyFolder(const StorageItem* item) {
-    if (!item)
-        return false;
-    const Path folder = item->Path().parent_path();
-    std::error_code error;
-    const auto permissions = std::filesystem::status(folder, error).permissions();
-    using enum std::filesystem::perms;
-    return !error &&
-           ((permissions & (owner_write | group_write | others_write)) == none || access(folder.c_str(), W_OK) != 0);
+    return item && IsPathReadOnly(item->Path().parent_path());
 }
 
 QString GetStorageItemPathOrName(const StorageItem* item) {

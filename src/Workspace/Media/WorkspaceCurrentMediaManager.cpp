@@ -189,11 +189,15 @@ Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
     for (; quickPictures.size() > MaxQuickPicturesDecoding; quickPictures.pop_front())
         quickPictures.front().second.Cancel();
     auto picture = co_await LoadQuickPicture(file->File()->Path(), cancellation.Token());
+    // What is visible is laid out by its properties. They are asked for under an owner of their own, which the next
+    // step does not withdraw.
+    if (picture && !HasData(*file, Part::BasicProperties))
+        co_await loader.LoadFileDataAndWait(file, Part::BasicProperties, {.Owner = &quickPictures});
     std::erase_if(quickPictures, [number](const auto& decode) { return decode.first == number; });
 
     const CustomFilePtr current = session.CurrentFile();
-    if (!picture || number <= shownQuickPicture || file == visible.File || visible.File == current || IsInGrid() ||
-        IsCurrentFileBlanked())
+    if (!picture || !HasData(*file, Part::BasicProperties) || number <= shownQuickPicture || file == visible.File ||
+        visible.File == current || IsInGrid() || IsCurrentFileBlanked())
         co_return;
     // A file that has been passed may also have left the list meanwhile.
     if (file != current && std::ranges::find(session.FilesFiltered(), file) == session.FilesFiltered().end())
