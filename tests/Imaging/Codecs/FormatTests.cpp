@@ -88,6 +88,25 @@ TEST(Dds, ArrayElementsAndMipLevelsAreFrames) {
     }
 }
 
+// ImageMagick refuses all of these. The palette's colours are those of the format's definition.
+TEST(Dds, PalettesAreDecodedAndPixelsOfUnknownMeaningRefused) {
+    const std::string palette = "\xFF\0\0\xFF\0\0\xFF\0"s + std::string(254 * 4, '\0');
+    EXPECT_EQ(Quarters(*Decode(MakeOlderDds({2, 2}, 0x20, 8, {}, palette + "\0\1\1\0"s))), "RBBR");
+    EXPECT_EQ(Quarters(*Decode(MakeOlderDds({2, 2}, 0x21, 8, {}, palette + "\0\1\1\0"s))), "R..R");
+
+    const std::string pixels(64, '\x7F');
+    const std::array<std::uint32_t, 4> bytes{0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+    for (const std::string& file : {
+             MakeOlderDds({4, 4}, 0x80000, 32, bytes, pixels), // signed U, V, W and Q
+             MakeOlderDds({4, 4}, 0x80001, 32, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, pixels), // with alpha
+             MakeOlderDds({4, 4}, 0x40, 16, {0xFF0000, 0xFF00, 0xFF, 0}, pixels), // masks wider than the pixel
+             MakeOlderDds({4, 4}, 0x40, 12, {0xF00, 0xF0, 0xF, 0}, pixels),
+             MakeOlderDds({4, 4}, 0x40, 32, {}, pixels),
+             MakeDds({4, 4}, 26, pixels),
+         })
+        EXPECT_EQ(ErrorOf([&] { Decode(file); }), CustomMediaIOError::UnsupportedFormat);
+}
+
 // Random blocks reach every mode and partition. The sums were taken when these decoders agreed with Pillow's.
 TEST(Dds, BlockCompression) {
     std::vector<std::uint32_t> blocks(256 * 256 / 4);
@@ -114,6 +133,49 @@ TEST(Tiff, SamplesKeepTheirDepthAndMeaning) {
         const auto frame = Decode(MakeTiff({page}));
         EXPECT_EQ(frame->Pixels.Format(), format);
         EXPECT_THAT(SamplesAt(*frame, 0, 0), Pointwise(FloatNear(0.001F), samples));
+    }
+}
+
+// Signed samples are black at zero and white at their largest, the negative half below black.
+TEST(Tiff, SignedWideAndPlanarSamples) {
+    const B::Value isSigned = B::Shorts({2}), planar = B::Shorts({2});
+    const std::string red = "\xFF", none = "\0"s, half = "\x80";
+    const std::vector<std::tuple<TiffPage, std::vector<std::vector<float>>>> cases{
+        {{{4, 1}, 1, 1, 8, {"\x80\0\x40\x7F"s}, {{339, isSigned}}}, {{0}, {0}, {64 / 127.0F}, {1}}},
+        {{{4, 1}, 1, 1, 16, {BytesOf<std::int16_t>({-32768, 0, 16384, 32767})}, {{339, isSigned}}},
+         {{0}, {0}, {0.5F}, {1}}},
+        {{{3, 1}, 1, 1, 32, {BytesOf<std::uint32_t>({0, 1U << 31, ~0U})}}, {{0}, {0.5F}, {1}}},
+        {{{3, 1}, 1, 1, 32, {BytesOf<std::int32_t>({-5, 1 << 30, 0x7FFFFFFF})}, {{339, isSigned}}}, {{0}, {0.5F}, {1}}},
+        {{{1, 1}, 2, 4, 8, {red, none, none, half}, {{284, planar}, {338, B::Shorts({2})}}}, {{1, 0, 0, 0.5F}}},
+        {{{1, 1}, 2, 4, 8, {red, none, none, half}, {{284, planar}, {338, B::Shorts({0})}}}, {{1, 0, 0, 1}}},
+        {{{1, 1}, 1, 2, 16, {"\0\x80"s, "\xFF\xFF"s}, {{284, planar}, {338, B::Shorts({2})}}}, {{0.5F, 0.5F, 0.5F, 1}}},
+    };
+    for (const auto& [page, pixels] : cases) {
+        const auto frame = Decode(MakeTiff({page}));
+        for (int x = 0; x < std::ssize(pixels); ++x)
+            EXPECT_THAT(SamplesAt(*frame, x, 0), Pointwise(FloatNear(0.002F), pixels[x])) << page.Bits << " " << x;
+    }
+}
+
+// The expected colours are those of tificc, with Little CMS's D50 Lab profile, for the same files.
+TEST(Tiff, CielabIsRelativeToD50AndKeepsItsShadows) {
+    const std::vector<std::tuple<TiffPage, PixelFormat, std::vector<std::array<int, 3>>>> cases{
+        {{{4, 1}, 8, 3, 8, {"\xFF\0\0\x80\0\0\x1A\0\0\x88\x50\x43"s}},
+         PixelFormat::Bgra8,
+         {{254, 255, 254}, {119, 119, 119}, {27, 27, 27}, {250, 3, 11}}},
+        {{{3, 1}, 8, 3, 16, {"\xFF\xFF\0\0\0\0\0\x80\0\0\0\0\x9A\x19\0\0\0\0"s}},
+         PixelFormat::Rgba16,
+         {{255, 255, 255}, {119, 119, 119}, {27, 27, 27}}},
+    };
+    for (const auto& [page, format, colors] : cases) {
+        const auto frame = Decode(MakeTiff({page}));
+        EXPECT_EQ(frame->Pixels.Format(), format);
+        EXPECT_EQ(frame->Color, ColorDescription::FromCodePoints({}));
+        for (int x = 0; x < std::ssize(colors); ++x) {
+            const std::vector<float> samples = SamplesAt(*frame, x, 0);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(samples[channel] * 255, colors[x][channel], 3) << x << " " << channel;
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <array>
+
 namespace Vistaloom::Testing {
 
 /// Written by the ffmpeg program, in the format of the extension.
@@ -35,5 +37,8 @@ std::string MakeBitmap(QSize size, int bits, int compression, int colors, const 
                        bool withFileHeader = true);
 std::string MakeDds(QSize size, std::uint32_t dxgiFormat, const std::string& data, std::uint32_t levels = 1,
                     std::uint32_t elements = 1);
+/// With the older header only, whose pixel format is `flags`, a bit count and the red, green, blue and alpha masks.
+std::string MakeOlderDds(QSize size, std::uint32_t flags, std::uint32_t bits, const std::array<std::uint32_t, 4>& masks,
+                         const std::string& data);
 
 } // namespace Vistaloom::Testing

@@ -43,10 +43,16 @@ float LoadSample(const SampleLayout& layout, const std::uint8_t* samples, std::s
                           : static_cast<float>(Load<std::int32_t>(samples, index)) / (1 << 24);
     }
     std::uint32_t value = LoadUnsigned(samples, index, bits);
-    if (layout.Representation == SignedInteger)
-        value ^= 1U << (bits - 1);
-    return static_cast<float>(value) /
-           static_cast<float>(~0U >> (32 - (layout.SignificantBits ? layout.SignificantBits : bits)));
+    if (layout.Representation == SignedInteger) {
+        const std::uint32_t sign = 1U << (bits - 1);
+        if (layout.IsSignedAroundGrey)
+            return static_cast<float>(value ^ sign) / static_cast<float>(~0U >> (32 - bits));
+        const auto signedValue = static_cast<double>(value & (sign - 1)) - ((value & sign) ? sign : 0);
+        return static_cast<float>(signedValue / (sign - 1));
+    }
+    // In double, since a float cannot tell 32-bit values apart.
+    return static_cast<float>(static_cast<double>(value) /
+                              (~0U >> (32 - (layout.SignificantBits ? layout.SignificantBits : bits))));
 }
 
 Pixel LoadPixel(const SampleLayout& layout, const std::uint8_t* samples, std::size_t first) {
