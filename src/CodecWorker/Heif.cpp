@@ -22,6 +22,82 @@ void Check(const heif_error& error) {
         throw MediaLoadError::Damaged(error.message);
 }
 
+/// A box's type and where its content lies.
+struct Box {
+    QByteArrayView Type;
+    QByteArrayView Content;
+};
+
+/// The boxes one after the other in `bytes`; a box cut short ends the list.
+std::vector<Box> BoxesIn(QByteArrayView bytes) {
+    std::vector<Box> boxes;
+    for (std::uint64_t at = 0; HasBytes(bytes, at, 8);) {
+        std::uint64_t size = BigEndian<std::uint32_t>(bytes, at), header = 8;
+        if (size == 1) {
+            size = BigEndian<std::uint64_t>(bytes, at + 8);
+            header = 16;
+        } else if (size == 0) {
+            size = bytes.size() - at;
+        }
+        if (size < header || !HasBytes(bytes, at, size))
+            break;
+        boxes.push_back({bytes.sliced(at + 4, 4), bytes.sliced(at + header, size - header)});
+        at += size;
+    }
+    return boxes;
+}
+
+QByteArrayView Find(const std::vector<Box>& boxes, QByteArrayView type) {
+    const auto found = std::ranges::find(boxes, type, &Box::Type);
+    return found == boxes.end() ? QByteArrayView() : found->Content;
+}
+
+/// The item type of the primary picture, as the file's 'meta' box names it; empty when it names none.
+QByteArray PrimaryItemType(const MediaInput& input) {
+    constexpr std::uint64_t mostHeader = 1 << 20;
+    const QByteArray start = input.Read(0, std::min(input.Size(), mostHeader));
+    const QByteArrayView meta = Find(BoxesIn(start), "meta");
+    if (meta.size() < 4)
+        return {};
+    const std::vector<Box> inMeta = BoxesIn(meta.sliced(4));
+    const QByteArrayView primary = Find(inMeta, "pitm"), items = Find(inMeta, "iinf");
+    const std::uint32_t id =
+        ByteAt(primary, 0) == 0 ? BigEndian<std::uint16_t>(primary, 4) : BigEndian<std::uint32_t>(primary, 4);
+    if (primary.size() < 6 || items.size() < 6)
+        return {};
+    for (const Box& entry : BoxesIn(items.sliced(ByteAt(items, 0) == 0 ? 6 : 8))) {
+        const QByteArrayView info = entry.Content;
+        const int version = ByteAt(info, 0);
+        if (entry.Type != "infe" || version < 2)
+            continue;
+        const std::uint32_t itemId =
+            version == 2 ? BigEndian<std::uint16_t>(info, 4) : BigEndian<std::uint32_t>(info, 4);
+        const std::uint64_t typeAt = version == 2 ? 8 : 10;
+        if (itemId == id && HasBytes(info, typeAt, 4))
+            return info.sliced(typeAt, 4).toByteArray();
+    }
+    return {};
+}
+
+/// Whether the file is of a kind of HEIF that this libheif cannot read: a brand that it does not know, or a primary
+/// picture coded in a way that it lacks, such as uncompressed or generically compressed items.
+bool IsUnsupportedKind(const MediaInput& input) {
+    const QByteArray start = input.Read(0, 64);
+    const heif_filetype_result kind = heif_check_filetype(UnsignedData(start), static_cast<int>(start.size()));
+    if (kind == heif_filetype_no || kind == heif_filetype_yes_unsupported)
+        return true;
+    static constexpr std::array<std::string_view, 5> decodable{"hvc1", "av01", "grid", "iden", "iovl"};
+    const QByteArray type = PrimaryItemType(input);
+    return !type.isEmpty() && std::ranges::find(decodable, type.toStdString()) == decodable.end();
+}
+
+/// Reports a failure of libheif. Its text is kept where the file is damaged, not where it is of another kind.
+void Check(const heif_error& error, const MediaInput& input) {
+    if (error.code != heif_error_Ok && IsUnsupportedKind(input))
+        throw MediaLoadError::Unsupported("This kind of HEIF file is not supported.");
+    Check(error);
+}
+
 InputStream& StreamOf(void* data) {
     return *static_cast<InputStream*>(data);
 }
@@ -67,9 +143,9 @@ class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Heif), stream(input) {
         heif_context_set_max_decoding_threads(context.get(), static_cast<int>(std::thread::hardware_concurrency()));
-        Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
+        Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr), input);
         heif_image_handle* handle = nullptr;
-        Check(heif_context_get_primary_image_handle(context.get(), &handle));
+        Check(heif_context_get_primary_image_handle(context.get(), &handle), input);
         primary.reset(handle);
         size = CheckedSize(SizeOf(primary).width(), SizeOf(primary).height(), 1 << 14);
     }
@@ -139,7 +215,8 @@ private:
         settings->decoder_id = "dav1d";
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded, heif_colorspace_RGB,
-                                ChromaOf(layout), settings.get()));
+                                ChromaOf(layout), settings.get()),
+              Input());
         const Owned<heif_image, heif_image_release> image(decoded);
 
         int stride = 0;

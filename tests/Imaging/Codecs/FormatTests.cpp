@@ -3,6 +3,8 @@
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QtEndian>
+
 #include <random>
 
 namespace Vistaloom::Testing {
@@ -238,6 +240,39 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(Quarters(*deep), "RGBY");
     EXPECT_EQ(deep->Pixels.Format(), PixelFormat::Rgba16);
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
+}
+
+// heif-info fails on each as this does: on the first two with "'pitm' box references a non-existing image".
+TEST(Heif, KindsThatLibheifLacksAreUnsupportedAndDamageIsDamage) {
+    const auto box = [](const std::string& type, const std::string& content, int version = -1) {
+        const std::string body = (version >= 0 ? std::string{static_cast<char>(version), 0, 0, 0} : "") + content;
+        const auto size = qToBigEndian(static_cast<std::uint32_t>(8 + body.size()));
+        return std::string(reinterpret_cast<const char*>(&size), 4) + type + body;
+    };
+    const auto heif = [&](const std::string& brands, const std::string& itemType) {
+        return box("ftyp", brands.substr(0, 4) + "\0\0\0\0"s + brands) +
+               box("meta",
+                   box("hdlr", "\0\0\0\0pict"s + std::string(13, '\0'), 0) + box("pitm", "\0\1"s, 0) +
+                       box("iloc", "\x44\0\0\0"s, 0) +
+                       box("iinf", "\0\1"s + box("infe", "\0\1\0\0"s + itemType + '\0', 2), 0) +
+                       box("iprp", box("ipco", "") + box("ipma", "\0\0\0\0"s, 0)),
+                   0);
+    };
+    const std::string unsupported = "This kind of HEIF file is not supported.";
+    for (const auto& [file, kind, message] : std::vector<std::tuple<std::string, CustomMediaIOError, std::string>>{
+             {heif("mif1heic", "unci"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("mif1", "cmpd"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("unifmif1", "hvc1"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("mif1heic", "hvc1"), CustomMediaIOError::Other, "no properties assigned"},
+         }) {
+        try {
+            Decode(file);
+            ADD_FAILURE() << "decoded";
+        } catch (const MediaLoadError& error) {
+            EXPECT_EQ(error.Kind(), kind);
+            EXPECT_THAT(error.what(), testing::HasSubstr(message));
+        }
+    }
 }
 
 TEST(Raw, IsDevelopedOrPreviewedUprightAtOneSize) {
