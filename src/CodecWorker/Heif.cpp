@@ -7,6 +7,8 @@
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 
 #include <bit>
+#include <cmath>
+#include <cstring>
 
 #include <libheif/heif.h>
 
@@ -52,29 +54,74 @@ QByteArrayView Find(const std::vector<Box>& boxes, QByteArrayView type) {
     return found == boxes.end() ? QByteArrayView() : found->Content;
 }
 
-/// The item type of the primary picture, as the file's 'meta' box names it; empty when it names none.
-QByteArray PrimaryItemType(const MediaInput& input) {
-    constexpr std::uint64_t mostHeader = 1 << 20;
-    const QByteArray start = input.Read(0, std::min(input.Size(), mostHeader));
+/// What the file's 'meta' box says of its primary picture.
+struct PrimaryItem {
+    QByteArray Type;           ///< Empty when the box names none.
+    bool IsMonochrome = false; ///< As its AV1 or HEVC configuration says.
+};
+
+PrimaryItem ReadPrimaryItem(const QByteArray& start) {
     const QByteArrayView meta = Find(BoxesIn(start), "meta");
     if (meta.size() < 4)
         return {};
     const std::vector<Box> inMeta = BoxesIn(meta.sliced(4));
     const QByteArrayView primary = Find(inMeta, "pitm"), items = Find(inMeta, "iinf");
-    const std::uint32_t id =
-        ByteAt(primary, 0) == 0 ? BigEndian<std::uint16_t>(primary, 4) : BigEndian<std::uint32_t>(primary, 4);
     if (primary.size() < 6 || items.size() < 6)
         return {};
+    const bool isShort = ByteAt(primary, 0) == 0;
+    const std::uint32_t id = isShort ? BigEndian<std::uint16_t>(primary, 4) : BigEndian<std::uint32_t>(primary, 4);
+
+    PrimaryItem item;
     for (const Box& entry : BoxesIn(items.sliced(ByteAt(items, 0) == 0 ? 6 : 8))) {
         const QByteArrayView info = entry.Content;
         const int version = ByteAt(info, 0);
-        if (entry.Type != "infe" || version < 2)
-            continue;
         const std::uint32_t itemId =
             version == 2 ? BigEndian<std::uint16_t>(info, 4) : BigEndian<std::uint32_t>(info, 4);
         const std::uint64_t typeAt = version == 2 ? 8 : 10;
-        if (itemId == id && HasBytes(info, typeAt, 4))
-            return info.sliced(typeAt, 4).toByteArray();
+        if (entry.Type == "infe" && version >= 2 && itemId == id && HasBytes(info, typeAt, 4))
+            item.Type = info.sliced(typeAt, 4).toByteArray();
+    }
+
+    // The item's associations in 'ipma' count from 1 among the boxes of 'ipco'.
+    const std::vector<Box> inProperties = BoxesIn(Find(inMeta, "iprp"));
+    const std::vector<Box> properties = BoxesIn(Find(inProperties, "ipco"));
+    const QByteArrayView associations = Find(inProperties, "ipma");
+    const bool hasWideIds = ByteAt(associations, 0) >= 1, hasWideIndices = ByteAt(associations, 3) & 1;
+    std::uint64_t at = 8;
+    for (std::uint32_t entry = 0; entry < BigEndian<std::uint32_t>(associations, 4) && HasBytes(associations, at, 5);
+         ++entry) {
+        const std::uint32_t itemId =
+            hasWideIds ? BigEndian<std::uint32_t>(associations, at) : BigEndian<std::uint16_t>(associations, at);
+        at += hasWideIds ? 4 : 2;
+        const int count = ByteAt(associations, at++);
+        for (int association = 0; association < count; ++association, at += hasWideIndices ? 2 : 1) {
+            const std::size_t index =
+                hasWideIndices ? BigEndian<std::uint16_t>(associations, at) & 0x7FFF : ByteAt(associations, at) & 0x7F;
+            if (itemId != id || index < 1 || index > properties.size())
+                continue;
+            const auto& [type, content] = properties[index - 1];
+            if (type == "av1C")
+                item.IsMonochrome = ByteAt(content, 2) & 0x10;
+            else if (type == "hvcC")
+                item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
+        }
+    }
+    return item;
+}
+
+PrimaryItem ReadPrimaryItem(const MediaInput& input) {
+    // 'meta' is among the first top-level boxes, and small.
+    constexpr std::uint64_t mostBoxes = 8, mostMeta = 1 << 20;
+    std::uint64_t at = 0;
+    for (std::uint64_t box = 0; box < mostBoxes && at < input.Size(); ++box) {
+        const QByteArray header = input.Read(at, 16);
+        std::uint64_t size = BigEndian<std::uint32_t>(header, 0);
+        size = size == 1 ? BigEndian<std::uint64_t>(header, 8) : size == 0 ? input.Size() - at : size;
+        if (size < 8)
+            break;
+        if (HasSignature(header, 4, "meta"))
+            return ReadPrimaryItem(input.Read(at, std::min(size, mostMeta)));
+        at += size;
     }
     return {};
 }
@@ -87,7 +134,7 @@ bool IsUnsupportedKind(const MediaInput& input) {
     if (kind == heif_filetype_no || kind == heif_filetype_yes_unsupported)
         return true;
     static constexpr std::array<std::string_view, 5> decodable{"hvc1", "av01", "grid", "iden", "iovl"};
-    const QByteArray type = PrimaryItemType(input);
+    const QByteArray type = ReadPrimaryItem(input).Type;
     return !type.isEmpty() && std::ranges::find(decodable, type.toStdString()) == decodable.end();
 }
 
@@ -123,9 +170,10 @@ QSize SizeOf(const Handle& image) {
     return {heif_image_handle_get_width(image.get()), heif_image_handle_get_height(image.get())};
 }
 
-SampleLayout LayoutOf(const Handle& image) {
+SampleLayout LayoutOf(const Handle& image, bool isMonochrome) {
     const int bits = heif_image_handle_get_luma_bits_per_pixel(image.get());
-    return {.HasAlpha = heif_image_handle_has_alpha_channel(image.get()) != 0,
+    return {.ColorChannels = isMonochrome ? 1 : 3,
+            .HasAlpha = heif_image_handle_has_alpha_channel(image.get()) != 0,
             .Bits = bits > 8 ? 16 : 8,
             .SignificantBits = bits > 8 ? std::min(bits, 16) : 0,
             .IsPremultiplied = heif_image_handle_is_premultiplied_alpha(image.get()) != 0};
@@ -139,6 +187,90 @@ heif_chroma ChromaOf(const SampleLayout& layout) {
     return layout.HasAlpha ? heif_chroma_interleaved_RRGGBBAA_BE : heif_chroma_interleaved_RRGGBB_BE;
 }
 
+using Nclx = Owned<heif_color_profile_nclx, heif_nclx_color_profile_free>;
+
+Nclx NclxOf(const heif_image_handle* handle) {
+    heif_color_profile_nclx* found = nullptr;
+    return Nclx(heif_image_handle_get_nclx_color_profile(handle, &found).code == heif_error_Ok ? found : nullptr);
+}
+
+Nclx NclxOf(const heif_image* image) {
+    heif_color_profile_nclx* found = nullptr;
+    return Nclx(heif_image_get_nclx_color_profile(image, &found).code == heif_error_Ok ? found : nullptr);
+}
+
+/// The samples of a plane of luma or alpha, from 0 to 1.
+class Plane {
+public:
+    Plane(const heif_image* image, heif_channel channel, bool isFullRange) {
+        // libheif asserts on questions about a channel that is missing.
+        if (!heif_image_has_channel(image, channel))
+            return;
+        int stride = 0;
+        samples = heif_image_get_plane_readonly(image, channel, &stride);
+        this->stride = static_cast<std::size_t>(stride);
+        width = heif_image_get_width(image, channel);
+        height = heif_image_get_height(image, channel);
+        isWide = heif_image_get_bits_per_pixel(image, channel) > 8;
+        const int bits = heif_image_get_bits_per_pixel_range(image, channel);
+        const double step = std::ldexp(1.0, bits - 8);
+        // H.273's equations for the two ranges.
+        scale = static_cast<float>(isFullRange ? 1 / (std::ldexp(1.0, bits) - 1) : 1 / (219 * step));
+        offset = isFullRange ? 0 : static_cast<float>(-16 * step * scale);
+    }
+
+    bool IsThere() const { return samples && width > 0 && height > 0; }
+
+    /// At the place in the plane of a pixel of a picture of `size`.
+    float At(int x, int y, QSize size) const {
+        const std::size_t column = static_cast<std::size_t>(x) * width / size.width();
+        const std::uint8_t* row = samples + stride * (static_cast<std::size_t>(y) * height / size.height());
+        const float value = isWide ? reinterpret_cast<const std::uint16_t*>(row)[column] : row[column];
+        return value * scale + offset;
+    }
+
+private:
+    const std::uint8_t* samples = nullptr;
+    std::size_t stride = 0;
+    int width = 0, height = 0;
+    bool isWide = false;
+    float scale = 1, offset = 0;
+};
+
+/// From the planes of a grey picture to grey of its depth, with alpha if it has that.
+PixelBuffer ConvertGrayPlanes(const heif_image* image, const Nclx& given, const SampleLayout& stored) {
+    // The container's word holds over the coded picture's.
+    const Nclx coded = given ? nullptr : NclxOf(image);
+    const heif_color_profile_nclx* nclx = given ? given.get() : coded.get();
+    const Plane luma(image, heif_channel_Y, nclx && nclx->full_range_flag), alpha(image, heif_channel_Alpha, true);
+    const QSize size(heif_image_get_primary_width(image), heif_image_get_primary_height(image));
+    if (!luma.IsThere())
+        throw MediaLoadError::Damaged();
+
+    const SampleLayout layout{.ColorChannels = 1,
+                              .HasAlpha = alpha.IsThere(),
+                              .Bits = stored.Bits,
+                              .IsPremultiplied = stored.IsPremultiplied};
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    std::vector<std::uint8_t> row(layout.RowBytes(size.width()));
+    const float full = layout.Bits == 8 ? 255 : 65535;
+    for (int y = 0; y < size.height(); ++y) {
+        std::uint8_t* sample = row.data();
+        const auto store = [&](float value) {
+            const auto stored = static_cast<std::uint16_t>(std::clamp(value, 0.0F, 1.0F) * full + 0.5F);
+            std::memcpy(sample, &stored, layout.Bits / 8);
+            sample += layout.Bits / 8;
+        };
+        for (int x = 0; x < size.width(); ++x) {
+            store(luma.At(x, y, size));
+            if (layout.HasAlpha)
+                store(alpha.At(x, y, size));
+        }
+        layout.Unpack(row.data(), pixels.Row(y), size.width());
+    }
+    return pixels;
+}
+
 class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Heif), stream(input) {
@@ -148,12 +280,13 @@ public:
         Check(heif_context_get_primary_image_handle(context.get(), &handle), input);
         primary.reset(handle);
         size = CheckedSize(SizeOf(primary).width(), SizeOf(primary).height(), 1 << 14);
+        isMonochrome = ReadPrimaryItem(input).IsMonochrome;
     }
 
 private:
     FrameHeader ReadHeader(std::uint32_t, bool, const CancellationToken&) override {
         const EmbeddedMetadata metadata = ReadMetadata();
-        return {size, metadata.Orientation(), LayoutOf(primary).StoredFormat(), metadata.Resolution()};
+        return {size, metadata.Orientation(), LayoutOf(primary, isMonochrome).StoredFormat(), metadata.Resolution()};
     }
 
     EmbeddedMetadata ReadMetadata() override {
@@ -185,7 +318,7 @@ private:
             Handle thumbnail(handle);
             if (thumbnail && options.WantedScale(size) < 1 && options.IsServedBy(SizeOf(thumbnail), size) &&
                 IsReductionOf(SizeOf(thumbnail), size) &&
-                LayoutOf(thumbnail).StoredFormat() == LayoutOf(primary).StoredFormat())
+                LayoutOf(thumbnail, isMonochrome).StoredFormat() == LayoutOf(primary, isMonochrome).StoredFormat())
                 return thumbnail;
         }
         return nullptr;
@@ -207,17 +340,25 @@ private:
                                                  static_cast<std::uint8_t>(nclx->transfer_characteristics)});
     }
 
+    /// libheif keeps the limited range of grey above 8 bits in its conversion to RGB, so grey is converted here. The
+    /// thumbnail, whose coding may differ, is then passed over.
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken&) override {
-        const Handle thumbnail = FindThumbnail(options);
-        const SampleLayout layout = LayoutOf(primary);
+        const Handle thumbnail = isMonochrome ? nullptr : FindThumbnail(options);
+        const SampleLayout layout = LayoutOf(primary, isMonochrome);
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = "dav1d";
         heif_image* decoded = nullptr;
-        Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded, heif_colorspace_RGB,
-                                ChromaOf(layout), settings.get()),
+        Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
+                                isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
+                                isMonochrome ? heif_chroma_monochrome : ChromaOf(layout), settings.get()),
               Input());
         const Owned<heif_image, heif_image_release> image(decoded);
+        if (isMonochrome) {
+            PixelBuffer pixels = ConvertGrayPlanes(decoded, NclxOf(primary.get()), layout);
+            const QSize decodedSize = pixels.Size();
+            return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
+        }
 
         int stride = 0;
         const std::uint8_t* samples = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
@@ -233,6 +374,7 @@ private:
     Owned<heif_context, heif_context_free> context{heif_context_alloc()};
     Handle primary;
     QSize size;
+    bool isMonochrome = false;
 };
 
 } // namespace

@@ -242,6 +242,22 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
 }
 
+// Grey of 16 and 235 is stored as about 30 and 218 in limited range. avifdec shows it as 16 and 235 at 10 and 12 bits;
+// libheif's own conversion to RGB kept 30 and 218.
+TEST(Heif, GreyInLimitedRangeIsExpandedAtEveryDepth) {
+    QImage grey(64, 32, QImage::Format_Grayscale16);
+    grey.fill(QColor(16, 16, 16));
+    for (int y = 0; y < grey.height(); ++y)
+        std::fill_n(reinterpret_cast<std::uint16_t*>(grey.scanLine(y)) + 32, 32, 235 * 257);
+    for (const int depth : {8, 10, 12}) {
+        const auto frame = Decode(MakeAvif(MakePng(grey), {"-d", QString::number(depth), "-y", "400", "-r", "limited",
+                                                           "-s", "10", "--min", "0", "--max", "10"}));
+        EXPECT_EQ(ColorModelOf(frame->Pixels.Format()), ColorModel::Gray) << depth;
+        EXPECT_NEAR(SamplesAt(*frame, 8, 8)[0] * 255, 16, 1) << depth;
+        EXPECT_NEAR(SamplesAt(*frame, 40, 8)[0] * 255, 235, 1) << depth;
+    }
+}
+
 // heif-info fails on each as this does: on the first two with "'pitm' box references a non-existing image".
 TEST(Heif, KindsThatLibheifLacksAreUnsupportedAndDamageIsDamage) {
     const auto box = [](const std::string& type, const std::string& content, int version = -1) {

@@ -64,6 +64,10 @@ std::string MakeHeif(const std::string& png, const std::string& extension, const
                    ".png", png, extension);
 }
 
+std::string MakeAvif(const std::string& png, const QStringList& arguments) {
+    return Convert("avifenc", arguments + QStringList{"IN", "OUT"}, ".png", png, ".avif");
+}
+
 std::string MakeTiff(const std::vector<TiffPage>& pages) {
     B builder;
     std::uint32_t next = 0;
