@@ -62,6 +62,26 @@ TEST(Bmp, RunsTopDownRowsAndUnusedAlpha) {
     EXPECT_EQ(Quarters(*Decode(MakeBitmap({1, 2}, 32, 0, 0, "\0\0\xFF\xFF\xFF\0\0\0"s))), "..RR");
 }
 
+// Every header gives a gamma of 1 and a red, green and blue; only calibrated colours are to use them.
+TEST(Bmp, EndPointsAndGammaCountOnlyForCalibratedColours) {
+    const auto version5 = [](const std::string& space) {
+        std::vector<std::uint32_t> fields{124, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+        fields.push_back(qFromBigEndian<std::uint32_t>(space.data()));
+        // sRGB's primaries as XYZ, in fixed point with 30 fraction bits.
+        for (const double share : {0.64, 0.33, 0.03, 0.3, 0.6, 0.1, 0.15, 0.06, 0.79})
+            fields.push_back(static_cast<std::uint32_t>(share * (1 << 30)));
+        fields.insert(fields.end(), {1 << 16, 1 << 16, 1 << 16, 4, 0, 0, 0});
+        return "BM" + BytesOf<std::uint32_t>({0, 0, 14 + 124}) + BytesOf(fields) + "\x80\x80\x80\0"s;
+    };
+    for (const std::string& space : {"sRGB", "Win ", "LINK"}) {
+        const auto frame = Decode(version5(space));
+        EXPECT_TRUE(frame->Color.IccProfile.isEmpty()) << space;
+    }
+    std::string calibrated = version5("sRGB");
+    std::fill_n(calibrated.begin() + 14 + 56, 4, '\0');
+    EXPECT_FALSE(Decode(calibrated)->Color.IccProfile.isEmpty());
+}
+
 TEST(Ico, ShowsTheLargestPictureFirstAndAppliesTheMask) {
     const std::string masked =
         MakeBitmap({2, 4}, 1, 0, 0, redAndBlue + "\x40\0\0\0\0\0\0\0"s + "\0\0\0\0\x80\0\0\0"s, false);
