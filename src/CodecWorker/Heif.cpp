@@ -5,6 +5,7 @@
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
+#include "Imaging/Color/TransferCurve.h"
 
 #include <bit>
 #include <cmath>
@@ -58,9 +59,14 @@ QByteArrayView Find(const std::vector<Box>& boxes, QByteArrayView type) {
 struct PrimaryItem {
     QByteArray Type;           ///< Empty when the box names none.
     bool IsMonochrome = false; ///< As its AV1 or HEVC configuration says.
+    /// Where its code points of ITU-T H.273 begin in the file, if a 'colr' box gives them.
+    std::optional<std::uint64_t> CodePointsAt;
+    int Matrix = 0;
+    bool IsFullRange = false;
 };
 
-PrimaryItem ReadPrimaryItem(const QByteArray& start) {
+/// `start` is the 'meta' box, which begins at `offset` in the file.
+PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
     const QByteArrayView meta = Find(BoxesIn(start), "meta");
     if (meta.size() < 4)
         return {};
@@ -100,10 +106,15 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start) {
             if (itemId != id || index < 1 || index > properties.size())
                 continue;
             const auto& [type, content] = properties[index - 1];
-            if (type == "av1C")
+            if (type == "colr" && HasSignature(content, 0, "nclx") && content.size() >= 11) {
+                item.CodePointsAt = offset + static_cast<std::uint64_t>(content.data() - start.data());
+                item.Matrix = BigEndian<std::uint16_t>(content, 8);
+                item.IsFullRange = ByteAt(content, 10) & 0x80;
+            } else if (type == "av1C") {
                 item.IsMonochrome = ByteAt(content, 2) & 0x10;
-            else if (type == "hvcC")
+            } else if (type == "hvcC") {
                 item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
+            }
         }
     }
     return item;
@@ -120,7 +131,7 @@ PrimaryItem ReadPrimaryItem(const MediaInput& input) {
         if (size < 8)
             break;
         if (HasSignature(header, 4, "meta"))
-            return ReadPrimaryItem(input.Read(at, std::min(size, mostMeta)));
+            return ReadPrimaryItem(input.Read(at, std::min(size, mostMeta)), at);
         at += size;
     }
     return {};
@@ -145,24 +156,43 @@ void Check(const heif_error& error, const MediaInput& input) {
     Check(error);
 }
 
-InputStream& StreamOf(void* data) {
-    return *static_cast<InputStream*>(data);
+/// The file as libheif reads it, where the code points of the primary picture can differ from the file's.
+struct PatchedStream {
+    InputStream Stream;
+    std::uint64_t PatchAt = 0;
+    std::array<std::uint8_t, 11> Patch{}; ///< "nclx", primaries, transfer, matrix, and the range; from the matrix on.
+    bool IsPatched = false;
+
+    std::size_t Read(void* buffer, std::size_t count) {
+        const std::uint64_t from = Stream.Position();
+        const std::size_t read = Stream.Read(buffer, count);
+        for (std::uint64_t at = PatchAt + 8; IsPatched && at < PatchAt + Patch.size(); ++at) {
+            if (at >= from && at < from + read)
+                static_cast<std::uint8_t*>(buffer)[at - from] = Patch[at - PatchAt];
+        }
+        return read;
+    }
+};
+
+PatchedStream& StreamOf(void* data) {
+    return *static_cast<PatchedStream*>(data);
 }
 
 constexpr heif_reader streamReader{
     .reader_api_version = 1,
-    .get_position = [](void* data) { return static_cast<std::int64_t>(StreamOf(data).Position()); },
+    .get_position = [](void* data) { return static_cast<std::int64_t>(StreamOf(data).Stream.Position()); },
     .read = [](void* buffer, std::size_t count,
                void* data) { return StreamOf(data).Read(buffer, count) == count ? 0 : 1; },
     .seek =
         [](std::int64_t position, void* data) {
-            StreamOf(data).Seek(position, SEEK_SET);
+            StreamOf(data).Stream.Seek(position, SEEK_SET);
             return 0;
         },
     .wait_for_file_size =
         [](std::int64_t size, void* data) {
-            return static_cast<std::uint64_t>(size) <= StreamOf(data).Size() ? heif_reader_grow_status_size_reached
-                                                                             : heif_reader_grow_status_size_beyond_eof;
+            return static_cast<std::uint64_t>(size) <= StreamOf(data).Stream.Size()
+                       ? heif_reader_grow_status_size_reached
+                       : heif_reader_grow_status_size_beyond_eof;
         },
 };
 
@@ -271,16 +301,129 @@ PixelBuffer ConvertGrayPlanes(const heif_image* image, const Nclx& given, const 
     return pixels;
 }
 
+constexpr int constantLuminanceMatrix = 10;
+
+/// A transfer function of ITU-T H.273, from linear light of 0 to 1 to its signal and back, in tables.
+class SignalTables {
+public:
+    explicit SignalTables(int transfer) {
+        const auto [toSignal, toLight] = FunctionsOf(transfer);
+        for (std::size_t index = 0; index < size; ++index) {
+            const double at = static_cast<double>(index) / (size - 1);
+            // The light is looked up by its square root, for the steep start of the curves.
+            signals[index] = static_cast<float>(toSignal(at * at));
+            lights[index] = static_cast<float>(toLight(at));
+        }
+    }
+
+    float Signal(float light) const { return signals[IndexOf(std::sqrt(std::max(light, 0.0F)))]; }
+    float Light(float signal) const { return lights[IndexOf(signal)]; }
+
+private:
+    static constexpr std::size_t size = 1 << 16;
+    using Function = double (*)(double);
+
+    static std::pair<Function, Function> FunctionsOf(int transfer) {
+        if (transfer == Cicp::PqTransfer) {
+            return {[](double light) { return LinearToPq(light * PqToLinear(1)); },
+                    [](double signal) { return PqToLinear(signal) / PqToLinear(1); }};
+        }
+        static constexpr double a = 0.17883277, b = 0.28466892, c = 0.55991073;
+        if (transfer == Cicp::HlgTransfer) {
+            return {[](double light) {
+                        return light <= 1.0 / 12 ? std::sqrt(3 * light) : a * std::log(12 * light - b) + c;
+                    },
+                    [](double signal) {
+                        return signal <= 0.5 ? signal * signal / 3 : (std::exp((signal - c) / a) + b) / 12;
+                    }};
+        }
+        // BT.709's and BT.2020's.
+        static constexpr double alpha = 1.09929682680944, beta = 0.018053968510807;
+        return {[](double light) { return light < beta ? 4.5 * light : alpha * std::pow(light, 0.45) - (alpha - 1); },
+                [](double signal) {
+                    return signal < 4.5 * beta ? signal / 4.5 : std::pow((signal + alpha - 1) / alpha, 1 / 0.45);
+                }};
+    }
+
+    static std::size_t IndexOf(float value) {
+        return static_cast<std::size_t>(std::clamp(value, 0.0F, 1.0F) * (size - 1) + 0.5F);
+    }
+
+    std::vector<float> signals = std::vector<float>(size), lights = std::vector<float>(size);
+};
+
+/// From BT.2020's constant-luminance Y'CbCr, which libheif has handed over as G, B and R samples, to R'G'B' in the
+/// picture's own transfer function, by the equations of ITU-T H.273.
+PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QSize size, const SampleLayout& stored,
+                                     bool isFullRange, int transfer) {
+    const int bits = stored.SignificantBits ? stored.SignificantBits : stored.Bits;
+    const double step = std::ldexp(1.0, bits - 8);
+    const float full = static_cast<float>(std::ldexp(1.0, bits) - 1);
+    const float lumaScale = isFullRange ? 1 / full : static_cast<float>(1 / (219 * step));
+    const float lumaOffset = isFullRange ? 0 : static_cast<float>(16 * step);
+    const float chromaScale = isFullRange ? 1 / full : static_cast<float>(1 / (224 * step));
+    const float chromaOffset = static_cast<float>(128 * step);
+
+    const SignalTables signals(transfer);
+    constexpr float kr = 0.2627F, kb = 0.0593F;
+    const float positiveBlue = 2 * (1 - signals.Signal(kb)), negativeBlue = 2 * signals.Signal(1 - kb);
+    const float positiveRed = 2 * (1 - signals.Signal(kr)), negativeRed = 2 * signals.Signal(1 - kr);
+
+    const SampleLayout layout{.HasAlpha = stored.HasAlpha, .Bits = 16, .IsPremultiplied = stored.IsPremultiplied};
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    const std::size_t count = layout.SamplesPerPixel();
+    std::vector<std::uint16_t> row(count * size.width());
+    const auto load = [&](const std::uint8_t* from, std::size_t index) -> float {
+        if (stored.Bits == 8)
+            return from[index];
+        std::uint16_t value;
+        std::memcpy(&value, from + 2 * index, 2);
+        return value;
+    };
+    const auto store = [](float value) {
+        return static_cast<std::uint16_t>(std::clamp(value, 0.0F, 1.0F) * 65535 + 0.5F);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint8_t* source = samples + static_cast<std::size_t>(stride) * y;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(size.width()); ++x) {
+            const float luma = (load(source, count * x + 1) - lumaOffset) * lumaScale;
+            const float cb = (load(source, count * x + 2) - chromaOffset) * chromaScale;
+            const float cr = (load(source, count * x) - chromaOffset) * chromaScale;
+            const float blue = luma + cb * (cb <= 0 ? negativeBlue : positiveBlue);
+            const float red = luma + cr * (cr <= 0 ? negativeRed : positiveRed);
+            const float green = signals.Signal(
+                (signals.Light(luma) - kr * signals.Light(red) - kb * signals.Light(blue)) / (1 - kr - kb));
+            std::uint16_t* target = &row[count * x];
+            target[0] = store(red);
+            target[1] = store(green);
+            target[2] = store(blue);
+            if (layout.HasAlpha)
+                target[3] = store(load(source, count * x + 3) / full);
+        }
+        layout.Unpack(reinterpret_cast<const std::uint8_t*>(row.data()), pixels.Row(y), size.width());
+    }
+    return pixels;
+}
+
 class HeifDecoder final : public Decoder {
 public:
-    explicit HeifDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Heif), stream(input) {
+    explicit HeifDecoder(const MediaInput& input)
+        : Decoder(input, CustomImageContainerFormat::Heif), stream{InputStream(input)}, item(ReadPrimaryItem(input)) {
+        // libheif takes BT.2020's constant-luminance Y'CbCr for the ordinary kind. It is told that the samples are
+        // full-range G, B and R instead, so that it hands them over untouched, and `ConvertConstantLuminance` does
+        // the rest.
+        if (IsConstantLuminance()) {
+            stream.PatchAt = *item.CodePointsAt;
+            stream.Patch[9] = 0;
+            stream.Patch[10] = 0x80;
+            stream.IsPatched = true;
+        }
         heif_context_set_max_decoding_threads(context.get(), static_cast<int>(std::thread::hardware_concurrency()));
         Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr), input);
         heif_image_handle* handle = nullptr;
         Check(heif_context_get_primary_image_handle(context.get(), &handle), input);
         primary.reset(handle);
         size = CheckedSize(SizeOf(primary).width(), SizeOf(primary).height(), 1 << 14);
-        isMonochrome = ReadPrimaryItem(input).IsMonochrome;
     }
 
 private:
@@ -341,9 +484,9 @@ private:
     }
 
     /// libheif keeps the limited range of grey above 8 bits in its conversion to RGB, so grey is converted here. The
-    /// thumbnail, whose coding may differ, is then passed over.
+    /// thumbnail, whose coding may differ, is passed over then, and for constant luminance.
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken&) override {
-        const Handle thumbnail = isMonochrome ? nullptr : FindThumbnail(options);
+        const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
         const SampleLayout layout = LayoutOf(primary, isMonochrome);
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
@@ -366,15 +509,21 @@ private:
                                 heif_image_get_height(decoded, heif_channel_interleaved));
         if (!samples || static_cast<std::size_t>(stride) < layout.RowBytes(decodedSize.width()))
             throw MediaLoadError::Damaged();
-        return {layout.UnpackAll(samples, stride, decodedSize), thumbnail ? size : decodedSize, ReadColor(decoded),
-                layout.StoredFormat()};
+        PixelBuffer pixels = IsConstantLuminance()
+                                 ? ConvertConstantLuminance(samples, stride, decodedSize, layout, item.IsFullRange,
+                                                            NclxOf(primary.get())->transfer_characteristics)
+                                 : layout.UnpackAll(samples, stride, decodedSize);
+        return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
     }
 
-    InputStream stream;
+    bool IsConstantLuminance() const { return item.CodePointsAt && item.Matrix == constantLuminanceMatrix; }
+
+    PatchedStream stream;
+    const PrimaryItem item;
+    const bool isMonochrome = item.IsMonochrome;
     Owned<heif_context, heif_context_free> context{heif_context_alloc()};
     Handle primary;
     QSize size;
-    bool isMonochrome = false;
 };
 
 } // namespace

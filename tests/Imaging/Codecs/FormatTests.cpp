@@ -1,5 +1,6 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Color/TransferCurve.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 
@@ -270,11 +271,44 @@ TEST(Heif, GreyInLimitedRangeIsExpandedAtEveryDepth) {
     for (int y = 0; y < grey.height(); ++y)
         std::fill_n(reinterpret_cast<std::uint16_t*>(grey.scanLine(y)) + 32, 32, 235 * 257);
     for (const int depth : {8, 10, 12}) {
-        const auto frame = Decode(MakeAvif(MakePng(grey), {"-d", QString::number(depth), "-y", "400", "-r", "limited",
-                                                           "-s", "10", "--min", "0", "--max", "10"}));
+        const auto frame = Decode(MakeAvif(
+            MakePng(grey), ".png",
+            {"-d", QString::number(depth), "-y", "400", "-r", "limited", "-s", "10", "--min", "0", "--max", "10"}));
         EXPECT_EQ(ColorModelOf(frame->Pixels.Format()), ColorModel::Gray) << depth;
         EXPECT_NEAR(SamplesAt(*frame, 8, 8)[0] * 255, 16, 1) << depth;
         EXPECT_NEAR(SamplesAt(*frame, 40, 8)[0] * 255, 235, 1) << depth;
+    }
+}
+
+// Two colours of PQ signals, coded by the equations of ITU-T H.273 for BT.2020's constant luminance. libheif's own
+// conversion showed the first as (254, 75, 79); avifdec refuses the matrix.
+TEST(Heif, ConstantLuminanceIsDecodedByItsOwnEquations) {
+    const std::array<std::array<double, 3>, 2> colors{{{0.6, 0.4, 0.3}, {0.3, 0.55, 0.5}}};
+    const auto signal = [](double light) { return LinearToPq(light * PqToLinear(1)); };
+    const auto light = [](double signal) { return PqToLinear(signal) / PqToLinear(1); };
+    constexpr double kr = 0.2627, kb = 0.0593;
+    std::array<std::vector<std::uint16_t>, 3> planes;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const auto [red, green, blue] = colors[x / 8];
+            const double luma = signal(kr * light(red) + (1 - kr - kb) * light(green) + kb * light(blue));
+            const double cb = (blue - luma) / (blue <= luma ? 2 * signal(1 - kb) : 2 * (1 - signal(kb)));
+            const double cr = (red - luma) / (red <= luma ? 2 * signal(1 - kr) : 2 * (1 - signal(kr)));
+            // 10 bits in limited range.
+            planes[0].push_back(static_cast<std::uint16_t>(std::lround(64 + 876 * luma)));
+            planes[1].push_back(static_cast<std::uint16_t>(std::lround(512 + 896 * cb)));
+            planes[2].push_back(static_cast<std::uint16_t>(std::lround(512 + 896 * cr)));
+        }
+    }
+    const std::string y4m = "YUV4MPEG2 W16 H16 F25:1 Ip A1:1 C444p10 XYSCSS=444P10 XCOLORRANGE=LIMITED\nFRAME\n" +
+                            BytesOf(planes[0]) + BytesOf(planes[1]) + BytesOf(planes[2]);
+    const auto frame =
+        Decode(MakeAvif(y4m, ".y4m", {"--cicp", "9/16/10", "-r", "limited", "--min", "0", "--max", "0", "-s", "10"}));
+    EXPECT_EQ(frame->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
+    for (int at = 0; at < 2; ++at) {
+        const std::vector<float> samples = SamplesAt(*frame, 8 * at + 4, 4);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(samples[channel], colors[at][channel], 0.004) << at << " " << channel;
     }
 }
 

@@ -64,8 +64,8 @@ std::string MakeHeif(const std::string& png, const std::string& extension, const
                    ".png", png, extension);
 }
 
-std::string MakeAvif(const std::string& png, const QStringList& arguments) {
-    return Convert("avifenc", arguments + QStringList{"IN", "OUT"}, ".png", png, ".avif");
+std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments) {
+    return Convert("avifenc", arguments + QStringList{"IN", "OUT"}, extension, source, ".avif");
 }
 
 std::string MakeTiff(const std::vector<TiffPage>& pages) {

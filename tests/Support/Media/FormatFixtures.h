@@ -15,8 +15,8 @@ std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension,
 std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat);
 /// Written by heif-enc, with a thumbnail of 64 pixels. `extension` is ".heic" or ".avif".
 std::string MakeHeif(const std::string& png, const std::string& extension, const QStringList& arguments = {});
-/// Written by libavif's avifenc, which can write grey.
-std::string MakeAvif(const std::string& png, const QStringList& arguments);
+/// Written by libavif's avifenc, which can write grey, and takes Y'CbCr as it stands from a ".y4m".
+std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments);
 
 struct TiffPage {
     QSize Size;
