@@ -47,12 +47,11 @@ float LoadSample(const SampleLayout& layout, const std::uint8_t* samples, std::s
         const std::uint32_t sign = 1U << (bits - 1);
         if (layout.IsSignedAroundGrey)
             return static_cast<float>(value ^ sign) / static_cast<float>(~0U >> (32 - bits));
-        const auto signedValue = static_cast<double>(value & (sign - 1)) - ((value & sign) ? sign : 0);
-        return static_cast<float>(signedValue / (sign - 1));
+        const auto signedValue = static_cast<std::int64_t>(value & (sign - 1)) - ((value & sign) ? sign : 0);
+        return static_cast<float>(signedValue) / static_cast<float>(std::max(sign - 1, 1U));
     }
-    // In double, since a float cannot tell 32-bit values apart.
-    return static_cast<float>(static_cast<double>(value) /
-                              (~0U >> (32 - (layout.SignificantBits ? layout.SignificantBits : bits))));
+    return static_cast<float>(value) /
+           static_cast<float>(~0U >> (32 - (layout.SignificantBits ? layout.SignificantBits : bits)));
 }
 
 Pixel LoadPixel(const SampleLayout& layout, const std::uint8_t* samples, std::size_t first) {
