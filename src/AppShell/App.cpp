@@ -2,6 +2,7 @@
 
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
+#include "AppShell/SavedEffectsLibrary.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
@@ -39,6 +40,7 @@ void AddSavedEffects() {
     AppStorageItemAccessListSpaceManager::AppManager().AddStore(store, store.TokenManager());
     AddSavedEffectsAppDataPart();
     RegisterInitialEffectRows();
+    SavedEffectsStore::Register(new SavedEffectsLibrary(store));
 }
 
 } // namespace
