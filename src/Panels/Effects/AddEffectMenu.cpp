@@ -28,7 +28,8 @@ void AddEffectMenu::Fill() {
                 Hide();
                 request(false);
             });
-            auto* place = new IconButton("box-arrow-in-down-right"_icon, "Add " + entry.Name + " at a place of your choice");
+            auto* place =
+                new IconButton("box-arrow-in-down-right"_icon, "Add " + entry.Name + " at a place of your choice");
             place->SetSmall(true);
             place->setVisible(canInsertEffect);
             placeButtons.emplace_back(place);

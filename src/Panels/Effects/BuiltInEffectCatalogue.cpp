@@ -79,9 +79,12 @@ std::span<const BuiltInEffectDataInfo> Effects() {
 std::span<const BuiltInEffectCategoryInfo> EffectCategories() {
     using enum BuiltInEffectCategory;
     static const std::vector<BuiltInEffectCategoryInfo> categories{
-        {"Brightness and contrast", BrightnessAndContrast}, {"Color", Color},
-        {"Levels, curves and clamp", LevelsAndCurves},      {"Sharpen and blur", SharpenAndBlur},
-        {"Scene", Scene},                                   {"Blending, texture, noise", CompositionAndBlending},
+        {"Brightness and contrast", BrightnessAndContrast},
+        {"Color", Color},
+        {"Levels, curves and clamp", LevelsAndCurves},
+        {"Sharpen and blur", SharpenAndBlur},
+        {"Scene", Scene},
+        {"Blending, texture, noise", CompositionAndBlending},
         {"Other filters", OtherFilters},
     };
     return categories;

@@ -33,9 +33,9 @@ Options<std::optional<T>> WithDefault(const Options<T>& options, const QString& 
 
 /// One option of EffectRelatedDataForFile; its first entry leaves it to the settings.
 template <class T>
-QWidget* MakeRelatedChoice(QWidget& owner, std::vector<std::function<void()>>& loaders,
-                           EffectRelatedDataForFile& data, std::optional<T> EffectRelatedValues::* member,
-                           const Options<std::optional<T>>& options, const std::function<void()>& changed) {
+QWidget* MakeRelatedChoice(QWidget& owner, std::vector<std::function<void()>>& loaders, EffectRelatedDataForFile& data,
+                           std::optional<T> EffectRelatedValues::* member, const Options<std::optional<T>>& options,
+                           const std::function<void()>& changed) {
     auto* box = new OptionComboBox<std::optional<T>>(options);
     box->OnChosen(&owner, [&data, member, changed](const std::optional<T>& value) {
         data.Set(member, value);
@@ -88,9 +88,9 @@ EffectFixedOptionsView::EffectFixedOptionsView(CombinedWorkspace& workspace, con
     const auto toneMapping = WithDefault(ImageRenderingViewModelCommon::GetHdrToneMappingOptionItems());
     add("Tone mapping of the image",
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForInput, toneMapping, changed));
-    add("Tone mapping for the display", MakeRelatedChoice(*this, loaders, data,
-                                                          &EffectRelatedValues::HdrToneMappingForDisplayOutput,
-                                                          toneMapping, changed));
+    add("Tone mapping for the display",
+        MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForDisplayOutput, toneMapping,
+                          changed));
     add("Tone mapping precision",
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingPrecision,
                           WithDefault(ImageRenderingViewModelCommon::GetHdrToneMappingPrecisionItems()), changed));
@@ -105,9 +105,9 @@ EffectFixedOptionsView::EffectFixedOptionsView(CombinedWorkspace& workspace, con
         auto exportToneMapping = toneMapping;
         exportToneMapping.insert(exportToneMapping.begin(), {std::nullopt, "Same as display"});
         exportToneMapping.erase(exportToneMapping.begin() + 1);
-        add("Tone mapping for export", MakeRelatedChoice(*this, loaders, data,
-                                                         &EffectRelatedValues::HdrToneMappingForExportOutput,
-                                                         exportToneMapping, changed));
+        add("Tone mapping for export",
+            MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForExportOutput,
+                              exportToneMapping, changed));
         add("Skip converting to the color space of an export",
             MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::DisableOutputColorTransformForExport,
                               DefaultNoYes(), changed));

@@ -68,7 +68,8 @@ QString EffectListRow::DisplayName() const {
     if (const auto* group = dynamic_cast<const GroupedEffectData*>(effect.get()))
         return group->Name.isEmpty() ? QStringLiteral("Group") : group->Name;
     const BuiltInEffectDataInfo* entry = BuiltInEffectDisplayDataLists::Find(*effect);
-    return entry ? entry->Name : QString::fromUtf8(effect->Descriptor().Kind.data(), qsizetype(effect->Descriptor().Kind.size()));
+    return entry ? entry->Name
+                 : QString::fromUtf8(effect->Descriptor().Kind.data(), qsizetype(effect->Descriptor().Kind.size()));
 }
 
 void EffectListRow::Show(int newDepth, bool isCollapsed, bool canModify) {

@@ -127,8 +127,8 @@ EffectsPanel::EffectsPanel(const WindowContext& context)
                     UpdateEffectsImageTarget();
             });
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, [this] {
-        rootViewModel->HandleSessionSettingsChanged(&workspace.Settings(),
-                                                    &workspace.SettingsManager().SavedAppSettings().SavedSessionSettings);
+        rootViewModel->HandleSessionSettingsChanged(
+            &workspace.Settings(), &workspace.SettingsManager().SavedAppSettings().SavedSessionSettings);
     });
     connect(&effects, &WorkspaceCurrentEffectsManager::AreEffectsVisibleChanged, this, [this] {
         rootViewModel->HandleAreEffectsVisibleChanged(workspace.Effects().AreEffectsVisible());
@@ -187,8 +187,8 @@ void EffectsPanel::BuildHeader() {
     connect(cancelSelect, &LinkButton::clicked, this, &EffectsPanel::CancelSelectEffects);
     selectEffectDoneButton = done;
     selectEffectAllButton = all;
-    selectEffectActionsPanel = Group(
-        Column({new Label("Tick the effects, then choose Done.", TextRole::Quiet), Row({done, all, cancelSelect, Stretch{}})}));
+    selectEffectActionsPanel = Group(Column({new Label("Tick the effects, then choose Done.", TextRole::Quiet),
+                                             Row({done, all, cancelSelect, Stretch{}})}));
 
     auto* cancelInsert = new LinkButton("Cancel");
     connect(cancelInsert, &LinkButton::clicked, this, &EffectsPanel::CancelInsertEffect);
@@ -240,9 +240,9 @@ void EffectsPanel::BuildBody(const FeatureRegistry& features) {
     form->Group(SettingsGroup::KeepEffects, "Keep effects")
         .Check(&E::KeepEffects, "Carry the effects over to a file that has none of its own");
     SettingsGroups groups;
-    for (const SettingsGroup group : {SettingsGroup::RememberEffects, SettingsGroup::KeepEffects,
-                                      SettingsGroup::ImageProcessingColorSpace,
-                                      SettingsGroup::ImageProcessingBufferPrecision})
+    for (const SettingsGroup group :
+         {SettingsGroup::RememberEffects, SettingsGroup::KeepEffects, SettingsGroup::ImageProcessingColorSpace,
+          SettingsGroup::ImageProcessingBufferPrecision})
         groups.Set(group);
     if (HasStoreRows(SettingsGroup::InitialEffect)) {
         form->Group(SettingsGroup::InitialEffect, "Start every image with a saved effect");
@@ -251,9 +251,11 @@ void EffectsPanel::BuildBody(const FeatureRegistry& features) {
     }
     using S = SessionSettings;
     form->Group(SettingsGroup::ImageProcessingColorSpace, "Working color space")
-        .Choice(&S::ImageProcessingColorSpaceWithExtra, ImageRenderingViewModelCommon::GetImageProcessingColorSpaceItems());
+        .Choice(&S::ImageProcessingColorSpaceWithExtra,
+                ImageRenderingViewModelCommon::GetImageProcessingColorSpaceItems());
     form->Group(SettingsGroup::ImageProcessingBufferPrecision, "Working precision")
-        .Choice(&S::ImageProcessingBufferPrecision, ImageRenderingViewModelCommon::GetImageProcessingBufferPrecisionItems());
+        .Choice(&S::ImageProcessingBufferPrecision,
+                ImageRenderingViewModelCommon::GetImageProcessingBufferPrecisionItems());
     // The one defaults row: what this window has changed can become every window's, or go back to the factory's.
     auto* makeDefault = new LinkButton("Set as defaults");
     auto* reset = new LinkButton("Reset");
@@ -266,8 +268,9 @@ void EffectsPanel::BuildBody(const FeatureRegistry& features) {
         defaults->setVisible(settingsViewModel->CanReset(groups));
     });
 
-    effectsContentPanel = Group(Column({list, emptyText, new Separator, Expander("Color options of this file", fixedOptions, false),
-                                        new Separator, Expander("Effect settings", form, false)}));
+    effectsContentPanel =
+        Group(Column({list, emptyText, new Separator, Expander("Color options of this file", fixedOptions, false),
+                      new Separator, Expander("Effect settings", form, false)}));
     Body().addWidget(effectsContentPanel);
     Body().addStretch();
 }
@@ -403,8 +406,8 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
         return;
     const CombinedExtraEffectData* data = workspace.Effects().EffectManager().Data().get();
     if (choosePosition && data && data->Root() && !data->Root()->EffectList().empty()) {
-        rootViewModel->SetEffectToInsert(std::make_shared<EffectToInsertData>(
-            EffectToInsertData{nullptr, effect, saved, source, ungroup}));
+        rootViewModel->SetEffectToInsert(
+            std::make_shared<EffectToInsertData>(EffectToInsertData{nullptr, effect, saved, source, ungroup}));
         return;
     }
     AddEffect(effect, saved, source, ungroup, nullptr, true);
@@ -499,7 +502,8 @@ void EffectsPanel::StartCopyEffectMask(const EffectDataPtr& source) {
     if (!source || !source->EffectMask)
         return;
     const IEffectData* from = source.get();
-    list->SetCanSelect([from](const IEffectData& effect) { return IEffectData::CanHaveEffectMask() && &effect != from; });
+    list->SetCanSelect(
+        [from](const IEffectData& effect) { return IEffectData::CanHaveEffectMask() && &effect != from; });
     rootViewModel->SetSelectEffectMode(SelectEffectMode::Single, CopyEffectMaskToOtherEffectData{source});
 }
 
@@ -526,9 +530,7 @@ void EffectsPanel::CompleteSelectEffects() {
         for (const EffectDataPtr& effect : selected) {
             if (effect == copy->SourceEffect)
                 continue;
-            effect->EffectMask = copy->SourceEffect->EffectMask
-                                     ? copy->SourceEffect->EffectMask->Clone()
-                                     : nullptr;
+            effect->EffectMask = copy->SourceEffect->EffectMask ? copy->SourceEffect->EffectMask->Clone() : nullptr;
             changed = true;
         }
         if (changed)
