@@ -1,5 +1,10 @@
 // What the workspace itself costs the interface thread, without any drawing.
+#include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Media/MediaViews.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 
 #include <benchmark/benchmark.h>
@@ -33,6 +38,30 @@ void StepToPreloadedNeighbor(benchmark::State& state) {
     }
 }
 BENCHMARK(StepToPreloadedNeighbor)->Arg(3)->Arg(100'000)->Iterations(2000)->Unit(benchmark::kMicrosecond);
+
+/// The same between two files that remember effects, until the view of the new one is what is drawn.
+void StepToPreloadedNeighborWithEffects(benchmark::State& state) {
+    Testing::TestWorkspace app;
+    app.OpenPhotos(3, {1920, 1280});
+    // The shown file's chain is the window's; the other's is what it remembers.
+    app.Workspace.Effects().EffectManager().SetData(CombinedExtraEffectData::FromEffects({SepiaEffectData::Create()}),
+                                                    false, true);
+    app.Session.FilesFiltered()[1]->SavedProperties().CombinedExtraEffectData =
+        CombinedExtraEffectData::FromEffects({SepiaEffectData::Create()});
+    if (!Testing::WaitUntil([&] { return app.Session.FilesFiltered()[1]->HasMediaSource(); }))
+        return state.SkipWithError("The neighbour was not preloaded.");
+
+    int index = 0;
+    for (auto _ : state) {
+        index = 1 - index;
+        app.Workspace.Navigation().ShowPictureAtIndex(index);
+        if (app.VisibleName() != app.Session.CurrentFile()->File()->Name())
+            return state.SkipWithError("The step needed the event loop.");
+        if (!app.Workspace.Views().GetMainImageState().Effects)
+            return state.SkipWithError("The step lost the effects.");
+    }
+}
+BENCHMARK(StepToPreloadedNeighborWithEffects)->Iterations(2000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace Vistaloom
