@@ -1,5 +1,6 @@
 #include "AppShell/App.h"
 
+#include "AppShell/AppSavedEffectsStore.h"
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
@@ -13,6 +14,11 @@
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
+#include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
+#include "SettingsPanelComponents/Rows/InitialEffectRows.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -28,6 +34,19 @@ const AppSettings& Settings() {
     return AppSettingsManager::AppManager().Settings();
 }
 
+/// The library of saved effects: saved with the rest, holding tokens, a part of the app's data and of the settings.
+void AddSavedEffects() {
+    auto& store = SavedEffectsManager::AppManager();
+    AppSaveDataCombinedManager::AppManager().AddStore(store);
+    AppStorageItemAccessListSpaceManager::AppManager().AddStore(store, store.TokenManager());
+    AddSavedEffectsAppDataPart();
+    RegisterInitialEffectRows();
+    // The windows start files with a saved effect, and saved effects find the built-in textures, through these.
+    SavedEffectsStore::Register(new AppSavedEffectsStore(store));
+    SetBuiltInTextureFinder(
+        [](QString key) { return BuiltInEffectAssetsManager::AppManager().GetTextureFileByKey(key); });
+}
+
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -36,6 +55,7 @@ App::App() : features(CreateFeatureRegistry()) {
             [](bool isEnabled) { Theme::SetTextScale(isEnabled ? Theme::SystemTextScale() : 1); });
     Theme::Install();
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
+    AddSavedEffects();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
     // Each is carried out a moment later, so that a window is never closed under the handler that asked.

@@ -7,7 +7,9 @@
 #include "CoreComponents/ViewModels/UICoreViewModel.h"
 #include "Imaging/Color/CustomDisplayInfo.h"
 #include "MediaSources/CustomMediaSource.h"
-#include "Panels/Effects/EffectToInsertData.h"
+#include "Panels/Effects/SelectEffectMode.h"
+#include "Panels/Effects/ViewModels/EffectToInsertData.h"
+#include "Storage/Effects/SavedEffectLink.h"
 
 #include <QObject>
 #include <QPointer>

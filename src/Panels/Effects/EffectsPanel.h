@@ -5,7 +5,9 @@
 #pragma once
 
 #include "PanelCommonComponents/PanelBase.h"
-#include "Panels/Effects/EffectToInsertData.h"
+#include "Panels/Effects/SelectEffectMode.h"
+#include "Panels/Effects/ViewModels/EffectToInsertData.h"
+#include "Storage/Effects/SavedEffectLink.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
 
 namespace Vistaloom {
