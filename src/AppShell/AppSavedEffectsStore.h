@@ -1,4 +1,4 @@
-// The windows' way to the user's library of saved effects: the store, as the workspace sees it.
+// The user's library of saved effects, as the windows' effects managers reach it. Interface thread.
 #pragma once
 
 #include "Workspace/Effects/SavedEffectsStore.h"
@@ -7,11 +7,11 @@ namespace Vistaloom {
 
 class SavedEffectsManager;
 
-class SavedEffectsLibrary final : public SavedEffectsStore {
+class AppSavedEffectsStore : public SavedEffectsStore {
     Q_OBJECT
 
 public:
-    explicit SavedEffectsLibrary(SavedEffectsManager& store);
+    explicit AppSavedEffectsStore(SavedEffectsManager& library);
 
     bool HasDataLoaded() const override;
     Task<> EnsureDataLoaded() override;
@@ -21,7 +21,7 @@ public:
     Task<EffectDataPtr> CreateEffectData(GroupedSavedEffectDataPtr saved, CancellationToken cancellation) override;
 
 private:
-    SavedEffectsManager& store;
+    SavedEffectsManager& library;
 };
 
 } // namespace Vistaloom

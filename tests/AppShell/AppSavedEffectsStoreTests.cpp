@@ -1,5 +1,5 @@
 // The windows' way to the library of saved effects, with the real store and a real workspace.
-#include "AppShell/SavedEffectsLibrary.h"
+#include "AppShell/AppSavedEffectsStore.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Storage/Effects/EffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
@@ -13,9 +13,9 @@
 namespace Vistaloom::Testing {
 namespace {
 
-TEST(SavedEffectsLibrary, AFileStartsWithTheNamedGroupAndTheSettingFollowsTheLibrary) {
+TEST(AppSavedEffectsStore, AFileStartsWithTheNamedGroupAndTheSettingFollowsTheLibrary) {
     SavedEffectsManager store("saved-effects.json");
-    SavedEffectsLibrary library(store);
+    AppSavedEffectsStore library(store);
     SavedEffectsStore::Register(&library);
     const GroupedSavedEffectPtr warm = SavedGroup("Warm", QByteArray(4000, 'w'));
     ASSERT_EQ(Await(store.AddSavedEffect(warm)).Change, SavedEffectsChange::Saved);
