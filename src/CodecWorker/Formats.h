@@ -4,6 +4,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
+#include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
 
 namespace Vistaloom {
@@ -33,6 +34,8 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
+/// Also of a file without a picture. Opening it ends with an error after 15 seconds.
+VideoMetadataInfo ReadVideoMetadata(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
 
 } // namespace Vistaloom

@@ -105,6 +105,13 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Properties = ReadVideoProperties(input);
         return reply;
     }
+    // Metadata blocks.
+    if (request.Wanted == Operation::VideoMetadata) {
+        // Past its own limit of 15 seconds the reading fails, which the program is told in time.
+        ExpectToTake(20s);
+        reply.Video = ReadVideoMetadata(input);
+        return reply;
+    }
     if (request.Wanted == Operation::VideoStill) {
         ExpectToTake(20s);
         reply.Frame = ReadVideoStill(input, request.Still);

@@ -6,6 +6,7 @@
 #include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/MediaInput.h"
 
+#include <map>
 #include <set>
 
 namespace Vistaloom {

@@ -36,7 +36,7 @@ auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
                     v.PixelSize, v.Pixels, v.Alpha,
                     // Metadata blocks.
-                    v.Metadata);
+                    v.Metadata, v.Video);
 }
 // Metadata blocks.
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
@@ -45,6 +45,12 @@ auto Fields(MetadataRational& v) { return std::tie(v.Numerator, v.Denominator, v
 auto Fields(MetadataItem& v) { return std::tie(v.Id, v.Schema, v.Value); }
 auto Fields(MetadataBlock& v) { return std::tie(v.Format, v.Items); }
 auto Fields(MetadataColorProfile& v) { return std::tie(v.Info, v.Bytes); }
+auto Fields(VideoMetadataAttribute& v) { return std::tie(v.Key, v.Value); }
+auto Fields(VideoTrackInfo& v) {
+    return std::tie(v.TrackKind, v.Name, v.Language, v.Subtype, v.Width, v.Height, v.TimedMetadataKind, v.DispatchType,
+                    v.Attributes);
+}
+auto Fields(VideoMetadataInfo& v) { return std::tie(v.ContainerType, v.Duration, v.ContainerAttributes, v.Tracks); }
 auto Fields(ImageMetadataPart& v) {
     return std::tie(v.ContainerFormat, v.FrameCount, v.ColorProfiles, v.Palette, v.PreviewSize, v.ThumbnailSize,
                     v.Dimensions, v.Dpi, v.PixelFormat, v.Blocks);

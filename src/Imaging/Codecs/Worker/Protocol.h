@@ -5,6 +5,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
+#include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -25,6 +26,7 @@ struct WorkerRequest {
         // Metadata blocks.
         ContainerMetadata,
         FrameMetadata,
+        VideoMetadata,
     };
 
     Operation Wanted = Operation::Info;
@@ -52,6 +54,7 @@ struct WorkerReply {
 
     // Metadata blocks.
     ImageMetadataPart Metadata;
+    VideoMetadataInfo Video;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
