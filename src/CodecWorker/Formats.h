@@ -17,6 +17,12 @@ struct HeifExtras {
     QSize ThumbnailSize{0, 0};
 };
 HeifExtras ReadHeifExtras(const MediaInput& input);
+/// The primary image's thumbnail as a PNG file; empty when it has none.
+QByteArray ReadHeifThumbnail(const MediaInput& input);
+
+/// The stored bytes of an embedded picture (`EmbeddedImageKind`): a JPEG, or a PNG of a picture that was not one.
+/// Empty when there is none.
+QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex);
 std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
 /// `format` is `Raw` or `Dng`.
 std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);

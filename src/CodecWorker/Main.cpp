@@ -126,6 +126,10 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Metadata = ReadMetadataPart(*decoder, isFrame ? std::optional(request.Options.FrameIndex) : std::nullopt);
         return reply;
     }
+    if (request.Wanted == Operation::EmbeddedImage) {
+        reply.EmbeddedImage = ReadEmbeddedImage(*decoder, request.Embedded, request.Options.FrameIndex);
+        return reply;
+    }
     if (request.Wanted == Operation::BasicProperties) {
         reply.Properties = decoder->BasicProperties(request.Options.FrameIndex, {});
     } else if (request.Wanted == Operation::AllProperties) {

@@ -101,6 +101,19 @@ void ReadFrameBlocks(Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPa
 
 } // namespace
 
+QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex) {
+    using enum CustomImageContainerFormat;
+    if (frameIndex >= decoder.Info({}).FrameCount)
+        throw MediaLoadError::FrameIndexOutOfRange();
+    if (kind != EmbeddedImageKind::FrameThumbnail)
+        return {};
+    if (decoder.Format() == Jpeg)
+        return WalkJpeg(decoder.Input()).ExifThumbnail;
+    if (decoder.Format() == Heif)
+        return ReadHeifThumbnail(decoder.Input());
+    return {};
+}
+
 ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex) {
     ImageMetadataPart part;
     const ImageInfo info = decoder.Info({});

@@ -31,12 +31,12 @@ auto Fields(CustomPixelFormatInfo& v) {
                     v.IsCmyk);
 }
 auto Fields(ImageFrame& v) { return std::tie(v.FullSize, v.Color, v.OriginalPixelFormatInfo, v.IsPreview); }
-auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still); }
+auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Embedded); }
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
                     v.PixelSize, v.Pixels, v.Alpha,
                     // Metadata blocks.
-                    v.Metadata, v.Video);
+                    v.Metadata, v.Video, v.EmbeddedImage);
 }
 // Metadata blocks.
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }

@@ -27,12 +27,15 @@ struct WorkerRequest {
         ContainerMetadata,
         FrameMetadata,
         VideoMetadata,
+        EmbeddedImage,
     };
 
     Operation Wanted = Operation::Info;
     CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;
     DecodeOptions Options;
     VideoStillOptions Still;
+    // Metadata blocks.
+    EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
 };
 
 struct WorkerReply {
@@ -55,6 +58,8 @@ struct WorkerReply {
     // Metadata blocks.
     ImageMetadataPart Metadata;
     VideoMetadataInfo Video;
+    /// A JPEG or a PNG.
+    QByteArray EmbeddedImage;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
