@@ -38,6 +38,8 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 
 /// The container's part of the metadata, or with a frame index that frame's.
 ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
+/// The container's part of a TIFF file, which has no blocks of its own.
+ImageMetadataPart ReadTiffContainerPart(const MediaInput& input);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
 /// Also of a file without a picture. Opening it ends with an error after 15 seconds.

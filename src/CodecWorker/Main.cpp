@@ -118,6 +118,12 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         return reply;
     }
 
+    // Metadata blocks. A TIFF's pages are counted without opening every one of them.
+    if (request.Wanted == Operation::ContainerMetadata && request.Format == CustomImageContainerFormat::Tiff) {
+        reply.Metadata = ReadTiffContainerPart(input);
+        return reply;
+    }
+
     const auto decoder = Open(input, request.Format);
     reply.Info = decoder->Info({});
     // Metadata blocks.

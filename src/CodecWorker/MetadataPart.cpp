@@ -101,6 +101,16 @@ void ReadFrameBlocks(Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPa
 
 } // namespace
 
+ImageMetadataPart ReadTiffContainerPart(const MediaInput& input) {
+    const TiffWalker tiff(input);
+    if (!tiff.IsValid())
+        throw MediaLoadError::Damaged();
+    // As many as the decoder takes.
+    constexpr std::uint64_t mostPages = 1 << 16;
+    return {.ContainerFormat = CustomImageContainerFormat::Tiff,
+            .FrameCount = static_cast<std::uint32_t>(std::max<std::size_t>(tiff.ImagePages(mostPages).size(), 1))};
+}
+
 QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex) {
     using enum CustomImageContainerFormat;
     if (frameIndex >= decoder.Info({}).FrameCount)

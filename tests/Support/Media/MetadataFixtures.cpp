@@ -67,12 +67,14 @@ std::string ExifWithThumbnail() {
 
 } // namespace
 
+std::string CameraMetadataSegments() {
+    return JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
+           JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) + JpegSegment('\xFE', "Taken at dawn");
+}
+
 std::string CameraJpeg() {
     std::string file = MakeJpeg({.Rating = 4, .Title = "Harbour", .Keywords = {"sea", "boat"}});
-    const std::string segments = JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
-                                 JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) +
-                                 JpegSegment('\xFE', "Taken at dawn");
-    return file.insert(2, segments);
+    return file.insert(2, CameraMetadataSegments());
 }
 
 namespace {
