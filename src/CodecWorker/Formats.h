@@ -20,6 +20,14 @@ HeifExtras ReadHeifExtras(const MediaInput& input);
 /// The primary image's thumbnail as a PNG file; empty when it has none.
 QByteArray ReadHeifThumbnail(const MediaInput& input);
 
+/// The preview that LibRaw finds in a raw file, the largest it holds: its size, and with `withBytes` its JPEG, or a
+/// PNG of a preview that is stored as pixels. 0 x 0 for none.
+struct RawPreview {
+    QSize Size{0, 0};
+    QByteArray Bytes;
+};
+RawPreview ReadRawPreview(const MediaInput& input, bool withBytes);
+
 /// The stored bytes of an embedded picture (`EmbeddedImageKind`): a JPEG, or a PNG of a picture that was not one.
 /// Empty when there is none.
 QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex);

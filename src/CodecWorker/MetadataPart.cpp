@@ -13,6 +13,15 @@ void AddProfile(ImageMetadataPart& part, const QByteArray& profile) {
         part.ColorProfiles.push_back({CustomColorProfileInfo::LoadFromBuffer(profile), profile});
 }
 
+/// The JPEG of the second directory of a TIFF-like file, which is the smallest picture of most cameras' raw files.
+QByteArray ExifThumbnail(const MediaInput& input) {
+    for (const MetadataBlock& block : TiffWalker(input).ReadExifBlock())
+        if (block.Format == Format::Thumbnail && !block.Items.empty() && !block.Items.back().Id.index())
+            if (const auto* bytes = std::get_if<QByteArray>(&block.Items.back().Value); bytes && JpegFrameSize(*bytes))
+                return *bytes;
+    return {};
+}
+
 void ReadContainerBlocks(const Decoder& decoder, ImageMetadataPart& part) {
     using enum CustomImageContainerFormat;
     const MediaInput& input = decoder.Input();
@@ -27,6 +36,11 @@ void ReadContainerBlocks(const Decoder& decoder, ImageMetadataPart& part) {
     case Dds:
         if (std::optional<MetadataBlock> header = WalkDds(input))
             part.Blocks.push_back(std::move(*header));
+        break;
+    case Dng:
+    case Raw:
+        part.PreviewSize = ReadRawPreview(input, false).Size;
+        part.ThumbnailSize = JpegFrameSize(ExifThumbnail(input)).value_or(QSize(0, 0));
         break;
     default: break;
     }
@@ -115,8 +129,11 @@ QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint
     using enum CustomImageContainerFormat;
     if (frameIndex >= decoder.Info({}).FrameCount)
         throw MediaLoadError::FrameIndexOutOfRange();
-    if (kind != EmbeddedImageKind::FrameThumbnail)
-        return {};
+    const bool isRaw = decoder.Format() == Dng || decoder.Format() == Raw;
+    if (kind == EmbeddedImageKind::Preview)
+        return isRaw ? ReadRawPreview(decoder.Input(), true).Bytes : QByteArray();
+    if (kind == EmbeddedImageKind::ContainerThumbnail)
+        return isRaw ? ExifThumbnail(decoder.Input()) : QByteArray();
     if (decoder.Format() == Jpeg)
         return WalkJpeg(decoder.Input()).ExifThumbnail;
     if (decoder.Format() == Heif)

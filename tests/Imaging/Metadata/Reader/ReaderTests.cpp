@@ -207,6 +207,13 @@ TEST(EmbeddedImageTest, ThumbnailsAreDecodedWithinASizeAndSavedAsJpeg) {
     EXPECT_EQ(saved.toStdString(), MakeJpeg({.Size = {16, 12}})); // The stored bytes, unchanged.
     EXPECT_THROW(EmbeddedImageAsJpeg(jpeg, EmbeddedImageKind::Preview, 0), MediaLoadError);
 
+    const MediaInput dng = MediaInput::Open(folder.Write("a.dng", MakeDng(1, true)));
+    const auto reader = ImageMetadataReaderExtra::Create(dng);
+    reader->InitializeReader();
+    EXPECT_EQ(reader->GetPreviewSize(), QSize(32, 24));
+    EXPECT_TRUE(EmbeddedImageAsJpeg(dng, EmbeddedImageKind::Preview, 0).startsWith("\xFF\xD8"));
+    EXPECT_EQ(DecodeEmbeddedImage(dng, EmbeddedImageKind::Preview, 0, {})->Pixels.Size(), QSize(32, 24));
+
     const MediaInput heif = MediaInput::Open(folder.Write("a.heic", StillHeif()));
     EXPECT_EQ(DecodeEmbeddedImage(heif, EmbeddedImageKind::FrameThumbnail, 0, {})->Pixels.Size(), QSize(64, 48));
     EXPECT_TRUE(EmbeddedImageAsJpeg(heif, EmbeddedImageKind::FrameThumbnail, 0).startsWith("\xFF\xD8"));
