@@ -161,6 +161,21 @@ private:
     QSize size;
 };
 
+/// A file opened for its primary image's extras alone.
+struct PrimaryImage {
+    explicit PrimaryImage(const MediaInput& input) : Stream(input) {
+        [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+        Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
+        heif_image_handle* found = nullptr;
+        Check(heif_context_get_primary_image_handle(Context.get(), &found));
+        Primary.reset(found);
+    }
+
+    InputStream Stream;
+    Owned<heif_context, heif_context_free> Context{heif_context_alloc()};
+    Handle Primary;
+};
+
 } // namespace
 
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
@@ -169,13 +184,8 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
 }
 
 QByteArray ReadHeifThumbnail(const MediaInput& input) {
-    [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
-    InputStream stream(input);
-    const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
-    heif_image_handle* found = nullptr;
-    Check(heif_context_get_primary_image_handle(context.get(), &found));
-    const Handle primary(found);
+    const PrimaryImage file(input);
+    const Handle& primary = file.Primary;
     heif_item_id id = 0;
     if (heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), &id, 1) != 1)
         return {};
@@ -200,13 +210,8 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
 }
 
 HeifExtras ReadHeifExtras(const MediaInput& input) {
-    [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
-    InputStream stream(input);
-    const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
-    heif_image_handle* found = nullptr;
-    Check(heif_context_get_primary_image_handle(context.get(), &found));
-    const Handle primary(found);
+    const PrimaryImage file(input);
+    const Handle& primary = file.Primary;
     HeifExtras extras;
     if (const std::size_t length = heif_image_handle_get_raw_color_profile_size(primary.get())) {
         extras.IccProfile.resize(static_cast<qsizetype>(length));
