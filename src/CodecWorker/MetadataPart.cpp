@@ -156,6 +156,10 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
     part.Dpi = header.Dpi.value_or(ImageResolution{96, 96});
     part.PixelFormat = header.StoredFormat;
     ReadFrameBlocks(decoder, *frameIndex, part);
+    // A colour space that only an EXIF tag names comes after any embedded profile, marked as not from one.
+    if (decoder.Format() != CustomImageContainerFormat::Png && decoder.Format() != CustomImageContainerFormat::Gif)
+        if (const ColorDescription named = decoder.Metadata().NamedColorSpace(); named.Info)
+            part.ColorProfiles.push_back({{named.Info->Description, named.Info->ColorSpaceType, false}, {}});
     return part;
 }
 

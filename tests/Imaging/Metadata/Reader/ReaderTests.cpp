@@ -144,6 +144,10 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     EXPECT_EQ(jpeg->GetContainerMetadataBlockCount(), 0U);
     EXPECT_EQ(jpeg->GetFrameDimensions(0), QSize(64, 48)); // As stored, though the orientation turns it.
     EXPECT_EQ(jpeg->GetFrameThumbnailSize(0), QSize(16, 12));
+    // sRGB by the EXIF colour space tag alone.
+    ASSERT_EQ(jpeg->GetFrameColorProfileInfoList(0).size(), 1U);
+    EXPECT_FALSE(jpeg->GetFrameColorProfileInfoList(0)[0].IsFromIccProfileBytes);
+    EXPECT_EQ(jpeg->GetFrameColorProfileBytes(0, 0), QByteArray());
     EXPECT_EQ(jpeg->GetFramePixelFormatInfo(0)->ChannelCount, 3U);
     EXPECT_THROW(jpeg->GetFrameDimensions(1), MediaLoadError);
 
