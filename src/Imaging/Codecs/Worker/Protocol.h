@@ -5,6 +5,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
+#include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -46,6 +47,8 @@ struct WorkerRequest {
         // Metadata blocks.
         ContainerMetadata,
         FrameMetadata,
+        VideoMetadata,
+        EmbeddedImage,
         // Export.
         Encode,
     };
@@ -55,6 +58,8 @@ struct WorkerRequest {
     DecodeOptions Options;
     VideoStillOptions Still;
     WorkerEncodeRequest Encode;
+    // Metadata blocks.
+    EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
 };
 
 struct WorkerReply {
@@ -80,6 +85,9 @@ struct WorkerReply {
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.
     QByteArray Encoded;
+    VideoMetadataInfo Video;
+    /// A JPEG or a PNG.
+    QByteArray EmbeddedImage;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
