@@ -107,6 +107,7 @@ private:
 std::unique_ptr<ImageEncoder> MakeWorkerEncoder(CustomExportImageFormat format) {
     switch (format) {
     case CustomExportImageFormat::Tiff:
+    case CustomExportImageFormat::JpegXr:
     case CustomExportImageFormat::Heic: return std::make_unique<WorkerEncoder>(format);
     default: return nullptr;
     }
