@@ -71,6 +71,8 @@ MemoryFile& FileOf(thandle_t handle) {
     return *static_cast<MemoryFile*>(handle);
 }
 
+thread_local std::string tiffError;
+
 int CompressionOf(CustomTiffCompression compression, const CustomExportPixelFormatInfo& info, bool& predictor) {
     const bool isBilevel = info.BitsPerPixel == 1;
     predictor = false;
@@ -91,11 +93,23 @@ int CompressionOf(CustomTiffCompression compression, const CustomExportPixelForm
 
 QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
     MemoryFile file;
-    TIFFSetErrorHandler(nullptr);
+    TIFFSetErrorHandler([](const char*, const char* format, va_list arguments) {
+        char message[512];
+        std::vsnprintf(message, sizeof message, format, arguments);
+        tiffError = message;
+    });
     TIFFSetWarningHandler(nullptr);
     const Owned<TIFF, TIFFClose> tiff(TIFFClientOpen(
-        "output", frames.Count() > 1 || frames.RowBytes(0) * frames.Height(0) > (3ULL << 30) ? "w8" : "w", &file,
-        [](thandle_t, tdata_t, tsize_t) -> tsize_t { return -1; },
+        "output", frames.RowBytes(0) * frames.Height(0) * frames.Count() > (3ULL << 30) ? "w8" : "w", &file,
+        // Reading back the directories written so far links the next one.
+        [](thandle_t handle, tdata_t data, tsize_t size) -> tsize_t {
+            MemoryFile& from = FileOf(handle);
+            const auto count = std::clamp<tsize_t>(
+                static_cast<tsize_t>(from.Bytes.size()) - static_cast<tsize_t>(from.Position), 0, size);
+            std::memcpy(data, from.Bytes.constData() + from.Position, static_cast<std::size_t>(count));
+            from.Position += static_cast<toff_t>(count);
+            return count;
+        },
         [](thandle_t handle, tdata_t data, tsize_t size) -> tsize_t {
             MemoryFile& to = FileOf(handle);
             const auto end = static_cast<qsizetype>(to.Position + size);
@@ -122,7 +136,7 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
     const int bits = isIndexed ? info.BitsPerPixel : info.BitsPerSample();
     const auto check = [](int result) {
         if (result == 0)
-            throw MediaLoadError(CustomMediaIOError::Other, "The TIFF could not be written.");
+            throw MediaLoadError(CustomMediaIOError::Other, "The TIFF could not be written: " + tiffError);
     };
     for (std::size_t frame = 0; frame < frames.Count(); ++frame) {
         TIFF* t = tiff.get();

@@ -1,5 +1,6 @@
 #include "ExportEngine/ExportImageHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Encoders/ExifPatch.h"
@@ -157,6 +158,39 @@ TEST(Export, TurnsScalesAndCropsAsOneTransform) {
     options->ExportPixelFormat = Auto;
     frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
     EXPECT_EQ(ColorAt(*frame, 0, 0), 'W');
+}
+
+TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
+    const Source animation{
+        "GIF", ".gif",
+        QByteArray::fromStdString(MakeGif({16, 12}, {{Qt::red, 50}, {Qt::green, 120}, {Qt::blue, 70}}, 2))};
+    auto options = std::make_shared<ExportImageOptions>();
+    for (const auto format :
+         {CustomExportImageFormat::Gif, CustomExportImageFormat::Tiff, CustomExportImageFormat::Png}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        options->ExportFormat = format;
+        const ExportToMemoryResult result = Export(animation, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
+        EXPECT_EQ(output.Info.FrameCount, format == CustomExportImageFormat::Png ? 1U : 3U);
+        if (format != CustomExportImageFormat::Gif)
+            continue;
+        ASSERT_TRUE(output.Info.AnimationInfo);
+        EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        const std::vector<int> delays{50, 120, 70};
+        const std::string colors = "RGB";
+        for (std::uint32_t frame = 0; frame < 3; ++frame) {
+            const ImageFrame decoded = output.FrameSource->Decode({.FrameIndex = frame}, {});
+            EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            EXPECT_EQ(ColorAt(decoded, 8, 6), colors[frame]);
+        }
+    }
+    // One frame asked for is the one written.
+    options->ExportFormat = CustomExportImageFormat::Gif;
+    options->FrameIndex = 1;
+    const DecodedImage second = DecodeImage(MediaInput::FromBytes(Export(animation, options).Bytes));
+    EXPECT_EQ(second.Info.FrameCount, 1U);
+    EXPECT_EQ(ColorAt(*second.Frame, 8, 6), 'G');
 }
 
 TEST(Export, AnAreaOutsideThePictureFails) {

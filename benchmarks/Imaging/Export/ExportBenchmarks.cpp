@@ -76,39 +76,38 @@ void Export(benchmark::State& state, Case test) {
 using enum CustomExportImageFormat;
 const QString vips = "vips", convert = "convert";
 
-BENCHMARK_CAPTURE(Export, JpegResized / vips,
-                  {Jpeg, 0.32, 0, {}, vips, {"resize", "{in}", "{out}[Q=90]", "0.32"}, ".jpg"})
+BENCHMARK_CAPTURE(Export, ResizedJpegVips, {Jpeg, 0.32, 0, {}, vips, {"resize", "{in}", "{out}[Q=90]", "0.32"}, ".jpg"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, JpegResized / convert,
+BENCHMARK_CAPTURE(Export, ResizedJpegConvert,
                   {Jpeg, 0.32, 0, {}, convert, {"{in}", "-resize", "32%", "-quality", "90", "{out}"}, ".jpg"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, JpegFull / vips, {Jpeg, 1, 0, {}, vips, {"copy", "{in}", "{out}[Q=90]"}, ".jpg"})
+BENCHMARK_CAPTURE(Export, FullJpegVips, {Jpeg, 1, 0, {}, vips, {"copy", "{in}", "{out}[Q=90]"}, ".jpg"})
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, Rotated7 / vips, {Jpeg, 1, 7, {}, vips, {"rotate", "{in}", "{out}[Q=90]", "7"}, ".jpg"})
+BENCHMARK_CAPTURE(Export, Rotated7Vips, {Jpeg, 1, 7, {}, vips, {"rotate", "{in}", "{out}[Q=90]", "7"}, ".jpg"})
     ->UseManualTime()
     ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, Png / vips, {Png, 1, 0, {}, vips, {"copy", "{in}", "{out}"}, ".png"})
+BENCHMARK_CAPTURE(Export, PngVips, {Png, 1, 0, {}, vips, {"copy", "{in}", "{out}"}, ".png"})
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(
-    Export, TiffLzw / vips,
+    Export, TiffLzwVips,
     {Tiff, 1, 0, CustomTiffCompression::Lzw, vips, {"tiffsave", "{in}", "{out}", "--compression", "lzw"}, ".tif"})
     ->UseManualTime()
     ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, Gif / vips, {Gif, 1, 0, {}, vips, {"gifsave", "{in}", "{out}"}, ".gif"})
+BENCHMARK_CAPTURE(Export, GifVips, {Gif, 1, 0, {}, vips, {"gifsave", "{in}", "{out}"}, ".gif"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Export, Heic / heif - enc, {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic"})
+BENCHMARK_CAPTURE(Export, HeicHeifEnc, {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic"})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -192,21 +192,31 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
 }
 
 EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
-                                QByteArray thumbnail) {
+                                std::optional<int> colorSpace, QByteArray thumbnail) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
         if (input.Metadata.Exif) {
-            metadata.Exif = PatchExif(input.Metadata.Exif->ReadAll(),
-                                      {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size});
+            metadata.Exif = PatchExif(
+                input.Metadata.Exif->ReadAll(),
+                {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size, .ColorSpace = colorSpace});
         }
         metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation == 0 ? 1 : orientation);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
     }
     if (!thumbnail.isEmpty()) {
         metadata.Exif = PatchExif(metadata.Exif.isEmpty() ? MinimalExif() : metadata.Exif,
-                                  {.Dimensions = size, .Thumbnail = std::move(thumbnail)});
+                                  {.Dimensions = size, .ColorSpace = colorSpace, .Thumbnail = std::move(thumbnail)});
     }
     return metadata;
+}
+
+/// EXIF's ColorSpace tag, which says sRGB or "uncalibrated", by the embedding method.
+std::optional<int> ExifColorSpace(ExportEmbedColorProfileMethod method, const QByteArray& iccProfile) {
+    using enum ExportEmbedColorProfileMethod;
+    if (method != PreferExifTag && method != Both)
+        return {};
+    const ColorProfilePtr embedded = iccProfile.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(iccProfile);
+    return embedded && embedded->IsEquivalentTo(*ColorProfile::Srgb()) ? 1 : 0xFFFF;
 }
 
 void Transcode(const Input& input, const CustomExportOptions& options, EncoderOutput& output,
@@ -305,8 +315,13 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
     if (options.EmbedThumbnail && row.SupportsEmbeddedThumbnail && format == CustomExportImageFormat::Jpeg)
         thumbnail =
             MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
+    const std::optional<int> colorSpace = ExifColorSpace(options.EmbedColorProfileMethod, settings.IccProfile);
     settings.Metadata = CarriedMetadata(input, options, options.FrameOptions.front().MetadataOrientation,
-                                        firstPlan.Area.size(), std::move(thumbnail));
+                                        firstPlan.Area.size(), colorSpace, std::move(thumbnail));
+    // With PreferExifTag, the tag alone says sRGB where the block has it.
+    if (options.EmbedColorProfileMethod == ExportEmbedColorProfileMethod::PreferExifTag && colorSpace == 1 &&
+        ReadExifColorSpace(settings.Metadata.Exif) == 1)
+        settings.IccProfile.clear();
     encoder->Encode(encoderFrames, settings, output, cancellation);
 }
 
