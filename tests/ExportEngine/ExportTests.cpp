@@ -11,6 +11,8 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
+#include <QtEndian>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -191,6 +193,60 @@ TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
     const DecodedImage second = DecodeImage(MediaInput::FromBytes(Export(animation, options).Bytes));
     EXPECT_EQ(second.Info.FrameCount, 1U);
     EXPECT_EQ(ColorAt(*second.Frame, 8, 6), 'G');
+}
+
+/// A value of the first directory of a little-endian TIFF.
+std::optional<std::uint32_t> TiffTag(const QByteArray& file, std::uint16_t wanted) {
+    const auto at = qFromLittleEndian<quint32>(file.constData() + 4);
+    const auto count = qFromLittleEndian<quint16>(file.constData() + at);
+    for (quint32 index = 0; index < count; ++index) {
+        const char* entry = file.constData() + at + 2 + 12 * index;
+        if (qFromLittleEndian<quint16>(entry) == wanted)
+            return qFromLittleEndian<quint16>(entry + 2) == 3 ? qFromLittleEndian<quint16>(entry + 8)
+                                                              : qFromLittleEndian<quint32>(entry + 8);
+    }
+    return {};
+}
+
+TEST(Export, TiffTakesTheCompressionAsked) {
+    const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}}))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    using enum CustomTiffCompression;
+    // TIFF's numbers: 1 none, 2 modified Huffman, 3 and 4 CCITT, 5 LZW, 8 deflate; predictor 2 is horizontal.
+    const std::vector<std::tuple<CustomTiffCompression, CustomExportPixelFormat, int, int>> cases{
+        {None, RGB24Bit, 1, 1},     {Lzw, RGB24Bit, 5, 1},       {LzwhDifferencing, RGB24Bit, 5, 2},
+        {Zip, RGB24Bit, 8, 1},      {Automatic, RGB24Bit, 5, 2}, {Ccitt4, RGB24Bit, 5, 2},
+        {Ccitt3, Gray1Bit, 3, 1},   {Ccitt4, Gray1Bit, 4, 1},    {Rle, Gray1Bit, 2, 1},
+        {Automatic, Gray1Bit, 4, 1}};
+    for (const auto& [compression, pixelFormat, tag, predictor] : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(compression) << " " << static_cast<int>(pixelFormat));
+        options->TiffCompression = compression;
+        options->ExportPixelFormat = pixelFormat;
+        const ExportToMemoryResult result = Export(photo, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        EXPECT_EQ(TiffTag(result.Bytes, 259), std::uint32_t(tag));
+        EXPECT_EQ(TiffTag(result.Bytes, 317).value_or(1), std::uint32_t(predictor));
+        EXPECT_EQ(DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame->FullSize, QSize(40, 30));
+    }
+}
+
+TEST(Export, ACancelledExportLeavesTheOldFileWholeAndNoStrayFile) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("photo.png", MakePng(TestCard({3000, 2000})));
+    const auto target = folder.Write("out.png", "old");
+    auto options = std::make_shared<ExportImageOptions>();
+    options->PngCompression = CustomPngCompression::Maximum;
+    const BasicCancellationObject cancellation;
+    Task<CustomExportResult> export_ =
+        ExportImageHelper::ExportImage(input, target, options, false, cancellation.Token());
+    cancellation.Cancel();
+    EXPECT_THROW(Await(std::move(export_)), OperationCanceled);
+    EXPECT_EQ(folder.Read("out.png"), "old");
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++count;
+    EXPECT_EQ(count, 2U);
 }
 
 TEST(Export, AnAreaOutsideThePictureFails) {
