@@ -4,8 +4,11 @@
 #include "CodecWorker/Owned.h"
 #include "Imaging/Encoders/ExportFormats.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include <libheif/heif.h>
 #include <tiffio.h>
@@ -91,16 +94,15 @@ int CompressionOf(CustomTiffCompression compression, const CustomExportPixelForm
     }
 }
 
-QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
-    MemoryFile file;
+Owned<TIFF, TIFFClose> OpenMemoryTiff(MemoryFile& file, const char* mode) {
     TIFFSetErrorHandler([](const char*, const char* format, va_list arguments) {
         char message[512];
         std::vsnprintf(message, sizeof message, format, arguments);
         tiffError = message;
     });
     TIFFSetWarningHandler(nullptr);
-    const Owned<TIFF, TIFFClose> tiff(TIFFClientOpen(
-        "output", frames.RowBytes(0) * frames.Height(0) * frames.Count() > (3ULL << 30) ? "w8" : "w", &file,
+    Owned<TIFF, TIFFClose> tiff(TIFFClientOpen(
+        "output", mode, &file,
         // Reading back the directories written so far links the next one.
         [](thandle_t handle, tdata_t data, tsize_t size) -> tsize_t {
             MemoryFile& from = FileOf(handle);
@@ -129,48 +131,92 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
         [](thandle_t, tdata_t*, toff_t*) { return 0; }, [](thandle_t, tdata_t, toff_t) {}));
     if (!tiff)
         throw std::bad_alloc();
+    return tiff;
+}
+
+void Check(int result) {
+    if (result == 0)
+        throw MediaLoadError(CustomMediaIOError::Other, "The TIFF could not be written: " + tiffError);
+}
+
+/// What the codec needs of a page: its layout and compression.
+struct TiffLayout {
+    std::uint32_t Width = 0;
+    int Bits = 8;
+    int Samples = 3;
+    int Photometric = PHOTOMETRIC_RGB;
+    bool HasAlpha = false;
+    bool IsCmyk = false;
+    int Compression = COMPRESSION_LZW;
+    bool Predictor = false;
+
+    void Apply(TIFF* tiff, std::uint32_t height, std::uint32_t rowsPerStrip) const {
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, Width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, Bits);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, Samples);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, Photometric);
+        if (IsCmyk)
+            TIFFSetField(tiff, TIFFTAG_INKSET, INKSET_CMYK);
+        if (HasAlpha) {
+            const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
+            TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, 1, extra);
+        }
+        TIFFSetField(tiff, TIFFTAG_COMPRESSION, Compression);
+        if (Predictor)
+            TIFFSetField(tiff, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
+        if (Compression == COMPRESSION_ADOBE_DEFLATE)
+            TIFFSetField(tiff, TIFFTAG_ZIPQUALITY, 6);
+        TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    }
+};
+
+/// One strip, compressed by a TIFF of its own, so that strips can be compressed on all cores at once.
+QByteArray CompressStrip(const TiffLayout& layout, const char* rows, std::uint32_t count, std::uint64_t size) {
+    MemoryFile file;
+    const auto tiff = OpenMemoryTiff(file, "w");
+    layout.Apply(tiff.get(), count, count);
+    Check(TIFFWriteEncodedStrip(tiff.get(), 0, const_cast<char*>(rows), static_cast<tmsize_t>(size)) >= 0);
+    std::uint64_t* offsets = nullptr;
+    std::uint64_t* lengths = nullptr;
+    Check(TIFFGetField(tiff.get(), TIFFTAG_STRIPOFFSETS, &offsets) &&
+          TIFFGetField(tiff.get(), TIFFTAG_STRIPBYTECOUNTS, &lengths));
+    return file.Bytes.mid(static_cast<qsizetype>(offsets[0]), static_cast<qsizetype>(lengths[0]));
+}
+
+QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
+    MemoryFile file;
+    const auto tiff =
+        OpenMemoryTiff(file, frames.RowBytes(0) * frames.Height(0) * frames.Count() > (3ULL << 30) ? "w8" : "w");
     const CustomExportPixelFormatInfo& info = frames.Info();
     using Type = CustomExportPixelFormatColorType;
     const bool isIndexed = info.ColorType == Type::Indexed;
-    const int samples = info.ChannelCount();
-    const int bits = isIndexed ? info.BitsPerPixel : info.BitsPerSample();
-    const auto check = [](int result) {
-        if (result == 0)
-            throw MediaLoadError(CustomMediaIOError::Other, "The TIFF could not be written: " + tiffError);
-    };
+    TiffLayout layout{.Bits = isIndexed ? info.BitsPerPixel : info.BitsPerSample(),
+                      .Samples = info.ChannelCount(),
+                      .Photometric = isIndexed                      ? PHOTOMETRIC_PALETTE
+                                     : info.ColorType == Type::Gray ? PHOTOMETRIC_MINISBLACK
+                                     : info.IsCmyk()                ? PHOTOMETRIC_SEPARATED
+                                                                    : PHOTOMETRIC_RGB,
+                      .HasAlpha = info.HasAlpha(),
+                      .IsCmyk = info.IsCmyk()};
+    layout.Compression =
+        CompressionOf(static_cast<CustomTiffCompression>(request.TiffCompression), info, layout.Predictor);
+    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
     for (std::size_t frame = 0; frame < frames.Count(); ++frame) {
         TIFF* t = tiff.get();
-        TIFFSetField(t, TIFFTAG_IMAGEWIDTH, frames.Width(frame));
-        TIFFSetField(t, TIFFTAG_IMAGELENGTH, frames.Height(frame));
-        TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, bits);
-        TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, samples);
-        TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-        TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
-        const int photometric = isIndexed                      ? PHOTOMETRIC_PALETTE
-                                : info.ColorType == Type::Gray ? PHOTOMETRIC_MINISBLACK
-                                : info.IsCmyk()                ? PHOTOMETRIC_SEPARATED
-                                                               : PHOTOMETRIC_RGB;
-        TIFFSetField(t, TIFFTAG_PHOTOMETRIC, photometric);
-        if (info.IsCmyk())
-            TIFFSetField(t, TIFFTAG_INKSET, INKSET_CMYK);
-        if (info.HasAlpha()) {
-            const std::uint16_t extra[] = {EXTRASAMPLE_UNASSALPHA};
-            TIFFSetField(t, TIFFTAG_EXTRASAMPLES, 1, extra);
-        }
+        layout.Width = frames.Width(frame);
+        const std::uint32_t height = frames.Height(frame);
+        const std::uint64_t rowBytes = frames.RowBytes(frame);
+        const auto rowsPerStrip = static_cast<std::uint32_t>(
+            std::clamp<std::uint64_t>((1 << 20) / std::max<std::uint64_t>(rowBytes, 1), 1, height));
+        layout.Apply(t, height, rowsPerStrip);
         if (frames.Count() > 1) {
             TIFFSetField(t, TIFFTAG_SUBFILETYPE, FILETYPE_PAGE);
             TIFFSetField(t, TIFFTAG_PAGENUMBER, static_cast<std::uint16_t>(frame),
                          static_cast<std::uint16_t>(frames.Count()));
         }
-        bool predictor = false;
-        const int compression =
-            CompressionOf(static_cast<CustomTiffCompression>(request.TiffCompression), info, predictor);
-        TIFFSetField(t, TIFFTAG_COMPRESSION, compression);
-        if (predictor)
-            TIFFSetField(t, TIFFTAG_PREDICTOR, PREDICTOR_HORIZONTAL);
-        if (compression == COMPRESSION_ADOBE_DEFLATE)
-            TIFFSetField(t, TIFFTAG_ZIPQUALITY, 6);
-        TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
         if (request.DpiX > 0 && request.DpiY > 0) {
             TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(request.DpiX));
             TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(request.DpiY));
@@ -185,7 +231,7 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
             TIFFSetField(t, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(request.PhotoshopResources.size()),
                          request.PhotoshopResources.constData());
         if (isIndexed) {
-            const int count = 1 << bits;
+            const int count = 1 << layout.Bits;
             std::vector<std::uint16_t> red(count), green(count), blue(count);
             for (int at = 0; at < count && 4 * at + 3 < request.Palette.size(); ++at) {
                 red[at] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(request.Palette[4 * at]) * 257);
@@ -194,11 +240,25 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, Frames& frames) {
             }
             TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
         }
-        for (std::uint32_t y = 0; y < frames.Height(frame); ++y) {
-            QByteArray row = frames.NextRows(frame, 1);
-            check(TIFFWriteScanline(t, row.data(), y, 0) >= 0);
+        const QByteArray pixels = frames.NextRows(frame, height);
+        const std::uint32_t strips = (height + rowsPerStrip - 1) / rowsPerStrip;
+        std::vector<QByteArray> compressed(strips);
+        std::atomic<std::uint32_t> next = 0;
+        std::vector<std::future<void>> workers;
+        for (int core = 0; core < cores; ++core) {
+            workers.push_back(std::async(std::launch::async, [&] {
+                for (std::uint32_t strip; (strip = next++) < strips;) {
+                    const std::uint32_t rows = std::min(rowsPerStrip, height - strip * rowsPerStrip);
+                    compressed[strip] = CompressStrip(layout, pixels.constData() + strip * rowsPerStrip * rowBytes,
+                                                      rows, rows * rowBytes);
+                }
+            }));
         }
-        check(TIFFWriteDirectory(t));
+        for (auto& worker : workers)
+            worker.get();
+        for (std::uint32_t strip = 0; strip < strips; ++strip)
+            Check(TIFFWriteRawStrip(t, strip, compressed[strip].data(), compressed[strip].size()) >= 0);
+        Check(TIFFWriteDirectory(t));
     }
     TIFFFlush(tiff.get());
     return std::move(file.Bytes);
