@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
 
@@ -10,6 +11,12 @@ namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
+/// What the metadata panel wants of a HEIF file beyond its metadata blocks.
+struct HeifExtras {
+    QByteArray IccProfile;
+    QSize ThumbnailSize{0, 0};
+};
+HeifExtras ReadHeifExtras(const MediaInput& input);
 std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
 /// `format` is `Raw` or `Dng`.
 std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);
@@ -22,6 +29,9 @@ inline bool IsReductionOf(QSize embedded, QSize full) {
 
 /// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give.
 PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
+
+/// The container's part of the metadata, or with a frame index that frame's.
+ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);

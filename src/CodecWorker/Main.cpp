@@ -120,6 +120,12 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
 
     const auto decoder = Open(input, request.Format);
     reply.Info = decoder->Info({});
+    // Metadata blocks.
+    if (request.Wanted == Operation::ContainerMetadata || request.Wanted == Operation::FrameMetadata) {
+        const bool isFrame = request.Wanted == Operation::FrameMetadata;
+        reply.Metadata = ReadMetadataPart(*decoder, isFrame ? std::optional(request.Options.FrameIndex) : std::nullopt);
+        return reply;
+    }
     if (request.Wanted == Operation::BasicProperties) {
         reply.Properties = decoder->BasicProperties(request.Options.FrameIndex, {});
     } else if (request.Wanted == Operation::AllProperties) {

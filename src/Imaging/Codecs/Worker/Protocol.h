@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -42,6 +43,9 @@ struct WorkerRequest {
         AllProperties,
         VideoProperties,
         VideoStill,
+        // Metadata blocks.
+        ContainerMetadata,
+        FrameMetadata,
         // Export.
         Encode,
     };
@@ -69,6 +73,9 @@ struct WorkerReply {
     QSize PixelSize;
     PixelFormat Pixels = PixelFormat::Bgra8;
     AlphaMode Alpha = AlphaMode::Opaque;
+
+    // Metadata blocks.
+    ImageMetadataPart Metadata;
     /// The length of a written file, which comes back as the attachment.
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.
