@@ -30,25 +30,6 @@ QByteArray Write(CustomExportImageFormat format, const QImage& image, CustomExpo
     return output.Bytes();
 }
 
-QImage TransparentCard(QSize size) {
-    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            card.setPixel(x, y, 0);
-    return card;
-}
-
-QImage CmykCard(QSize size) {
-    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<float*>(card.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            for (int ink = 0; ink < 4; ++ink)
-                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
-    }
-    return card;
-}
-
 struct Source {
     const char* Name;
     const char* Extension;

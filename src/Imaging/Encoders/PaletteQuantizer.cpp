@@ -79,6 +79,15 @@ std::vector<std::uint8_t> StraightRgba8(const EncoderPixelSource& source, Color 
     return rgba;
 }
 
+void IndexedFrame::PackRow(int y, int bits, std::uint8_t* out) const {
+    std::fill_n(out, (static_cast<std::size_t>(Size.width()) * bits + 7) / 8, 0);
+    const std::uint8_t* index = Indices.data() + static_cast<std::size_t>(y) * Size.width();
+    for (int x = 0; x < Size.width(); ++x) {
+        const int bit = x * bits;
+        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | index[x] << (8 - bits - bit % 8));
+    }
+}
+
 PaletteQuantizer::PaletteQuantizer(int maxColors) : maxColors(std::clamp(maxColors, 2, 256)) {}
 
 std::vector<Color> PaletteQuantizer::MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,

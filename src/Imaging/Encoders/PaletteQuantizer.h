@@ -14,6 +14,9 @@ struct IndexedFrame {
     QSize Size;
     std::vector<Color> Palette;        ///< Straight alpha.
     std::vector<std::uint8_t> Indices; ///< One byte per pixel, row by row.
+
+    /// Row `y` with `bits` to an index, from the high bit, into `out`, which holds (width * bits + 7) / 8 bytes.
+    void PackRow(int y, int bits, std::uint8_t* out) const;
 };
 
 /// The pixels of a frame as straight 8-bit RGBA, the matte laid under them. `opaque` lays it under wholly.

@@ -231,13 +231,7 @@ private:
                 piece.Filtered.resize(static_cast<qsizetype>(rows * (rowBytes + 1)));
                 for (int y = top; y < top + rows; ++y) {
                     if (indexed) {
-                        std::fill(row.begin(), row.end(), 0);
-                        const std::uint8_t* index =
-                            indexed->Indices.data() + static_cast<std::size_t>(y) * size.width();
-                        for (int x = 0; x < size.width(); ++x) {
-                            const int bit = x * bits;
-                            row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | index[x] << (8 - bits - bit % 8));
-                        }
+                        indexed->PackRow(y, bits, row.data());
                     } else {
                         if (y >= stripTop + stripCount) {
                             stripTop = y;
