@@ -107,7 +107,8 @@ std::vector<Color> PaletteQuantizer::MakePalette(std::span<const std::vector<std
 
 IndexedFrame PaletteQuantizer::Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
                                      const CancellationToken& cancellation) const {
-    const Liq<liq_attr> attr = Attributes(static_cast<int>(std::max<std::size_t>(palette.size(), 2)), cancellation);
+    const int colors = palette.empty() ? maxColors : static_cast<int>(std::max<std::size_t>(palette.size(), 2));
+    const Liq<liq_attr> attr = Attributes(colors, cancellation);
     const Liq<liq_image> image = Image(attr.get(), rgba, size);
     for (const Color& color : palette)
         Check(liq_image_add_fixed_color(image.get(), {color.R, color.G, color.B, color.A}));
@@ -124,16 +125,12 @@ IndexedFrame PaletteQuantizer::Remap(const std::vector<std::uint8_t>& rgba, QSiz
 
 IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, bool opaque,
                            const CancellationToken& cancellation) {
-    const QSize size = frame.Pixels->Size();
     const std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, opaque, cancellation);
-    const PaletteQuantizer quantizer(maxColors);
     std::vector<Color> palette = frame.ExistingPalette;
-    if (settings.Palette != CustomExportColorPaletteOption::KeepExisting || palette.empty() ||
-        std::ssize(palette) > maxColors) {
-        const std::vector<std::uint8_t>* frames[] = {&rgba};
-        palette = quantizer.MakePalette(frames, size, cancellation);
-    }
-    return quantizer.Remap(rgba, size, std::move(palette), cancellation);
+    // The transcoder offers the input's colours where the palette option keeps them.
+    if (std::ssize(palette) > maxColors)
+        palette.clear();
+    return PaletteQuantizer(maxColors).Remap(rgba, frame.Pixels->Size(), std::move(palette), cancellation);
 }
 
 } // namespace Vistaloom

@@ -31,7 +31,7 @@ public:
     /// A palette made for these frames alone, each given as StraightRgba8 gives it.
     std::vector<Color> MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,
                                    const CancellationToken& cancellation) const;
-    /// The frame in the colours of `palette`.
+    /// The frame in the colours of `palette`, or of a palette made for it in the same pass when that is empty.
     IndexedFrame Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
                        const CancellationToken& cancellation) const;
 
