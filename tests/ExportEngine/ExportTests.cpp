@@ -230,6 +230,33 @@ TEST(Export, ACancelledExportLeavesTheOldFileWholeAndNoStrayFile) {
     EXPECT_EQ(count, 2U);
 }
 
+TEST(Export, TakesAVideoStillAtTheTimeAsked) {
+    const TemporaryFolder folder;
+    const auto video = MakeVideo(folder / "clip.mp4");
+    auto options = std::make_shared<ExportImageOptions>();
+    const auto stillAt = [&](std::optional<TimeSpan> time, bool fromEnd) {
+        options->VideoTime = time;
+        options->IsVideoTimeFromEnd = fromEnd;
+        const ExportToMemoryResult result = Await(ExportVideoFrameHelper::ExportVideoFrameToStream(video, options));
+        EXPECT_EQ(result.Result, CustomExportResult::Success);
+        return DecodeImage(MediaInput::FromBytes(result.Bytes));
+    };
+    // The start is the very first frame, and a still with no format asked for is a PNG.
+    const DecodedImage first = stillAt(std::nullopt, false);
+    EXPECT_EQ(first.Info.ContainerFormat, CustomImageContainerFormat::Png);
+    EXPECT_EQ(first.Info.Size, QSize(64, 48));
+    EXPECT_EQ(ColorAt(*first.Frame, 32, 24), 'R');
+    EXPECT_EQ(ColorAt(*stillAt(TimeSpan::FromMilliseconds(1500), false).Frame, 32, 24), 'G');
+    EXPECT_EQ(ColorAt(*stillAt(TimeSpan(), true).Frame, 32, 24), 'B');
+
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    const auto file = folder / "still.jpg";
+    EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, file, options)), CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(video, folder / "x.png", options, false)),
+              CustomExportResult::VideoNotSupportedError);
+}
+
 TEST(Export, AnAreaOutsideThePictureFails) {
     const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}}))};
     auto options = std::make_shared<ExportImageOptions>();
