@@ -249,7 +249,6 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
     }
 
     std::size_t frameCount = row.SupportsMultipleFrames ? options.FrameOptions.size() : 1;
-    std::vector<ImageFramePtr> frames{input.First};
     std::vector<std::unique_ptr<RenderStripSource>> sources;
     std::vector<EncoderFrame> encoderFrames;
     ColorProfilePtr outputProfile;
@@ -281,11 +280,10 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         if (info.ColorType == CustomExportPixelFormatColorType::Indexed &&
             options.Palette != CustomExportColorPaletteOption::CreateNewPerFrame &&
             options.Palette != CustomExportColorPaletteOption::CreateNewGlobal && plan.Area.size() == frame->FullSize &&
-            options.FrameOptions[at].FlipRotation.Determinant() != 0 && !options.Rendering.Effects)
+            options.FrameOptions[at].FlipRotation == Matrix3x2() && !options.Rendering.Effects)
             palette = ColorsOf(*frame, std::size_t{1} << info.BitsPerPixel);
         encoderFrames.push_back({source.get(), frame->Duration, std::move(palette)});
         sources.push_back(std::move(source));
-        frames.push_back(frame);
     }
 
     EncoderSettings settings{
