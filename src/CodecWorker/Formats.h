@@ -6,6 +6,7 @@
 #include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
 
 namespace Vistaloom {
 
@@ -53,5 +54,8 @@ PropertyMap ReadVideoProperties(const MediaInput& input);
 /// Also of a file without a picture. Opening it ends with an error after 15 seconds.
 VideoMetadataInfo ReadVideoMetadata(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
+
+/// A file of the format that the request names, from the pixels that it describes.
+QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
 } // namespace Vistaloom

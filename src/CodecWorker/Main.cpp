@@ -117,6 +117,13 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Frame = ReadVideoStill(input, request.Still);
         return reply;
     }
+    // Export.
+    if (request.Wanted == Operation::Encode) {
+        // As long as a decode of as many pixels and bytes, and HEVC takes longer still.
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 100));
+        reply.Encoded = EncodeInWorker(request.Encode, input);
+        return reply;
+    }
 
     // Metadata blocks. A TIFF's pages are counted without opening every one of them.
     if (request.Wanted == Operation::ContainerMetadata && request.Format == CustomImageContainerFormat::Tiff) {
@@ -173,6 +180,10 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
             const auto bytes = QByteArray::fromRawData(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
             pixelFile =
                 MediaInput::FromBytes(bytes).ShareDescriptor(pixelMemory ? pixelMemory->Take() : FileDescriptor());
+        }
+        if (!reply.Encoded.isEmpty()) {
+            reply.EncodedSize = static_cast<std::uint64_t>(reply.Encoded.size());
+            pixelFile = MediaInput::FromBytes(std::exchange(reply.Encoded, {})).ShareDescriptor();
         }
     } catch (const MediaLoadError& error) {
         fail(error);

@@ -7,6 +7,7 @@
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/FilePickers.h"
 #include "Workspace/Files/WorkspaceClipboardManager.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
@@ -51,11 +52,12 @@ struct CombinedWorkspace::Managers {
     WorkspaceDisplayInfoManager Display{Hub, Hub.window, Session};
     WorkspaceImageProcessingResourcesManager ImageProcessing{Session, Display};
     WorkspaceMediaLayoutManager Layout{Hub, Session.Settings()};
-    WorkspaceCurrentMediaManager Media{Hub, Session, ImageProcessing};
+    WorkspaceCurrentEffectsManager Effects{Hub, Session};
+    WorkspaceCurrentMediaManager Media{Hub, Session, ImageProcessing, Effects};
     WorkspacePlaybackManager Playback{Session, Media};
     LoadingIndicator Loading{Session, Media};
     LastOpenedFileRecorder LastOpened{Session, Media};
-    MediaViews Views{Session, Media, Layout, ImageProcessing};
+    MediaViews Views{Session, Media, Layout, ImageProcessing, Effects};
     WorkspaceMediaNavigationManager Navigation{Hub, Session, Media, Playback, MainTimer};
 
     // This one follows the media's managers, so that they have taken new settings before it announces them.
@@ -171,6 +173,10 @@ WorkspaceCurrentMediaManager& CombinedWorkspace::Media() const {
 
 WorkspacePlaybackManager& CombinedWorkspace::Playback() const {
     return managers->Playback;
+}
+
+WorkspaceCurrentEffectsManager& CombinedWorkspace::Effects() const {
+    return managers->Effects;
 }
 
 MediaViews& CombinedWorkspace::Views() const {

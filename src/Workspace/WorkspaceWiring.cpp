@@ -9,6 +9,7 @@
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/NeighborPreloader.h"
@@ -70,6 +71,25 @@ void WorkspaceWiring::ConnectViewUpdates() {
     on(hub.Navigation(), &NavigationManager::PlayingChanged, {Session});
     on(hub.Navigation(), &NavigationManager::IsTemporarilyPausedChanged, {Session});
     on(hub.Navigation(), &NavigationManager::IsChangePictureBlockedChanged, {Layout, Session});
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::CurrentEffectsUpdated, this,
+            [this](const WorkspaceCurrentEffectsUpdates& kinds) {
+                using enum WorkspaceCurrentEffectsUpdateType;
+                ViewUpdates updates;
+                for (const auto kind : kinds) {
+                    switch (kind) {
+                    case EffectList: updates |= {ViewUpdateType::EffectList}; break;
+                    case EffectProperties: updates |= {ViewUpdateType::EffectProperties}; break;
+                    case EffectAssets: updates |= {ViewUpdateType::EffectAssets}; break;
+                    case ExtraProcessingEffectProperties:
+                        updates |= {ViewUpdateType::ExtraProcessingEffectProperties};
+                        break;
+                    case ExtraProcessingEffectAssets: updates |= {ViewUpdateType::ExtraProcessingEffectAssets}; break;
+                    }
+                }
+                hub.Events().InvokeViewUpdated(updates);
+            });
+    // The file's own colour choices change how it is drawn, and what its details say.
+    on(hub.Effects().EffectManager(), &EffectManager::EffectRelatedDataChanged, {CurrentFileDisplaySettings, FileInfo});
 }
 
 void WorkspaceWiring::ConnectWindow(SharedDispatcherTimer& mainTimer) {
@@ -134,6 +154,8 @@ void WorkspaceWiring::ConnectMedia() {
                 if (now != old)
                     hub.UI().CancelOngoingManipulations();
             });
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::SaveSettingsRequested, &hub.SettingsManager(),
+            &WorkspaceSettingsManager::SaveSettings);
     connect(&media, &MediaManager::SaveMediaLayoutRequested, this,
             [this](const CustomFilePtr& file) { hub.Layout().State().SaveTo(file->SavedProperties()); });
     connect(&media, &MediaManager::CurrentlyBlankedFileChanged, this, [this](const CustomFilePtr& previous) {
@@ -155,6 +177,7 @@ void WorkspaceWiring::ConnectMedia() {
                 if (!fileChanged && !sourceChanged)
                     return;
                 const auto oneRefresh = hub.Events().DeferViewUpdated();
+                hub.Effects().HandleCurrentlyVisibleMediaSourceChanged(args.NewFile, args.NewMediaSource, args.OldFile);
                 LayOutVisibleMedium(fileChanged, sourceChanged);
                 Q_EMIT hub.CurrentlyVisibleMediaSourceChanged();
             });

@@ -7,12 +7,14 @@
 #include "Storage/FileLoadOptions.h"
 
 #include <chrono>
+#include <deque>
 
 namespace Vistaloom {
 
 class CustomStorageFileMediaLoader;
 class NeighborPreloader;
 class PhotoSession;
+class WorkspaceCurrentEffectsManager;
 class WorkspaceImageProcessingResourcesManager;
 
 /// A file as it is shown. Without a source, its load has failed.
@@ -54,7 +56,8 @@ class WorkspaceCurrentMediaManager : public QObject {
 
 public:
     WorkspaceCurrentMediaManager(IUIManagerExtra& ui, PhotoSession& session,
-                                 WorkspaceImageProcessingResourcesManager& resources);
+                                 WorkspaceImageProcessingResourcesManager& resources,
+                                 WorkspaceCurrentEffectsManager& effects);
     ~WorkspaceCurrentMediaManager() override;
 
     const CustomFilePtr& CurrentlyVisibleFile() const { return visible.File; }
@@ -114,6 +117,8 @@ private:
     void HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result);
     void HandlePossibleFileUpdated(const CustomFilePtr& file);
     Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
+    bool IsShownSharp(const CustomFilePtr& file) const;
+    Task<> ShowQuickPicture(CustomFilePtr file);
     void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
     Task<> SwitchTo(LoadedMediaFile next);
     CurrentlyVisibleMediaChangedArgs SetCurrentlyVisibleMediaFile(LoadedMediaFile next);
@@ -128,6 +133,7 @@ private:
     PhotoSession& session;
     CustomStorageFileMediaLoader& loader;
     WorkspaceImageProcessingResourcesManager& resources;
+    WorkspaceCurrentEffectsManager& effects;
     const std::unique_ptr<NeighborPreloader> preloader;
 
     LoadedMediaFile visible;
@@ -139,6 +145,12 @@ private:
     CustomFilePtr lastCurrentFile;
     std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
     bool wasLoadingCurrentImage = false;
+    /// The quick pictures that are being decoded, newest last, for files that are passed faster than their images
+    /// decode. They are numbered in the order of the steps.
+    std::deque<std::pair<std::uint64_t, BasicCancellationObject>> quickPictures;
+    std::uint64_t quickPictureCount = 0;
+    /// What is visible is at least as new as the quick picture of this number.
+    std::uint64_t shownQuickPicture = 0;
     CustomFilePtr blankedFile;
     FileChangeDirection blankedDirection = FileChangeDirection::None;
 };

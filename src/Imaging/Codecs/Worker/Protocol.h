@@ -14,6 +14,27 @@ namespace Vistaloom {
 /// The descriptor at which a worker finds its socket.
 inline constexpr int WorkerSocketDescriptor = 3;
 
+/// Frames to write in a format whose library lives in the workers. The attachment holds their pixels one after the
+/// other, in the stored layout of the pixel format (Imaging/Encoders/PixelPacker.h), rows without padding; palette
+/// formats hold the indices. Numbers are those of the export enumerations, which this layer does not know by name.
+struct WorkerEncodeRequest {
+    std::uint8_t Format = 0;
+    std::uint8_t PixelFormat = 0;
+    std::uint8_t TiffCompression = 0;
+    float Quality = 0.92F;
+    double DpiX = 0;
+    double DpiY = 0;
+    QByteArray IccProfile;
+    QByteArray Exif;
+    QByteArray Xmp;
+    QByteArray PhotoshopResources;
+    bool EmbedThumbnail = false;
+    std::vector<std::uint32_t> FrameWidths;
+    std::vector<std::uint32_t> FrameHeights;
+    /// Four bytes to a colour, R, G, B and A; the same for every frame.
+    QByteArray Palette;
+};
+
 struct WorkerRequest {
     enum class Operation : std::uint8_t {
         Info,
@@ -28,6 +49,8 @@ struct WorkerRequest {
         FrameMetadata,
         VideoMetadata,
         EmbeddedImage,
+        // Export.
+        Encode,
     };
 
     Operation Wanted = Operation::Info;
@@ -36,6 +59,7 @@ struct WorkerRequest {
     VideoStillOptions Still;
     // Metadata blocks.
     EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
+    WorkerEncodeRequest Encode;
 };
 
 struct WorkerReply {
@@ -60,6 +84,10 @@ struct WorkerReply {
     VideoMetadataInfo Video;
     /// A JPEG or a PNG.
     QByteArray EmbeddedImage;
+    /// The length of a written file, which comes back as the attachment.
+    std::uint64_t EncodedSize = 0;
+    /// Its bytes, once read from the attachment.
+    QByteArray Encoded;
 };
 
 QByteArray Serialize(const WorkerRequest& request);

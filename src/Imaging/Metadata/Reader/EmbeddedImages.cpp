@@ -1,7 +1,7 @@
 #include "Imaging/Metadata/Reader/EmbeddedImages.h"
 
 #include "Imaging/Codecs/DecodeImage.h"
-#include "Imaging/Codecs/TranscodeImage.h"
+#include "Imaging/Encoders/TranscodeImage.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 namespace Vistaloom {
