@@ -2,6 +2,7 @@
 
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
@@ -19,6 +20,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
+    AddEffectsFeatures(features);
 
     return features;
 }
