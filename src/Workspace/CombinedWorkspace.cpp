@@ -13,6 +13,7 @@
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/LastOpenedFileRecorder.h"
 #include "Workspace/Media/LoadingIndicator.h"
@@ -56,6 +57,7 @@ struct CombinedWorkspace::Managers {
     LoadingIndicator Loading{Session, Media};
     LastOpenedFileRecorder LastOpened{Session, Media};
     MediaViews Views{Session, Media, Layout, ImageProcessing};
+    WorkspaceImageHistogramManager Histograms{Hub, Session, Media, ImageProcessing};
     WorkspaceMediaNavigationManager Navigation{Hub, Session, Media, Playback, MainTimer};
 
     // This one follows the media's managers, so that they have taken new settings before it announces them.
@@ -195,6 +197,10 @@ WorkspaceDisplayInfoManager& CombinedWorkspace::Display() const {
 
 WorkspaceImageProcessingResourcesManager& CombinedWorkspace::ImageProcessing() const {
     return managers->ImageProcessing;
+}
+
+WorkspaceImageHistogramManager& CombinedWorkspace::Histograms() const {
+    return managers->Histograms;
 }
 
 // The services of the window

@@ -114,9 +114,21 @@ ComputeHistogramResultPtr ComputeHistogram(const ImagePyramid& image, const Hist
 
     // Only values above SDR white go to the extended range, so exact white stays in the last standard bin.
     float maxValue = 1;
-    if (request.IncludeHdrPart && (full.Format() == PixelFormat::RgbaFloat || transform))
-        maxValue = transform ? MaxColorValue(full, transform, cancellation)
-                             : image.PeakSample(HdrToneMappingPrecision::Precise, cancellation);
+    const bool isFloat = full.Format() == PixelFormat::RgbaFloat;
+    const bool changesOnlyCurves = request.Space == SdrImageHistogramColorSpace::ImageNonLinearGamma ||
+                                   request.Space == SdrImageHistogramColorSpace::SrgbGamma ||
+                                   request.Space == SdrImageHistogramColorSpace::LinearGamma;
+    if (request.IncludeHdrPart && transform && !changesOnlyCurves) {
+        maxValue = MaxColorValue(full, transform, cancellation);
+    } else if (request.IncludeHdrPart && isFloat) {
+        // The same rising curve on every channel: the brightest sample stays the brightest.
+        maxValue = image.PeakSample(HdrToneMappingPrecision::Precise, cancellation);
+        if (transform) {
+            float pixel[4] = {maxValue, maxValue, maxValue, 1};
+            transform->Apply(pixel, 1, AlphaMode::Straight);
+            maxValue = pixel[0];
+        }
+    }
     const bool hasExtendedRange = maxValue > 1;
     maxValue = std::max(1.1F, maxValue);
 
