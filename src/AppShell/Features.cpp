@@ -1,6 +1,7 @@
 #include "AppShell/Features.h"
 
 #include "ImageGridComponent/ImageGrid.h"
+#include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/Settings/SettingsPanel.h"
@@ -13,6 +14,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ThumbnailGrid = Make<ImageGrid>;
 
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
+    features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
 
