@@ -70,10 +70,8 @@ ClockOverlay::ClockOverlay(const WindowContext& context)
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, this, &ClockOverlay::Tick);
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, [this](ViewUpdates updates) {
-        if (isShown && updates.Concerns({ViewUpdateType::Settings})) {
-            UpdateSettings();
-            Tick();
-        }
+        if (isShown && updates.Concerns({ViewUpdateType::Settings}))
+            Refresh();
     });
 }
 
@@ -88,8 +86,14 @@ void ClockOverlay::Show() {
         return;
     randomShift.SetIsShown(true);
     show();
+    Refresh();
+}
+
+void ClockOverlay::Refresh() {
     UpdateSettings();
-    Tick();
+    UpdateTime();
+    UpdateLayout();
+    ScheduleTick();
 }
 
 void ClockOverlay::Hide() {

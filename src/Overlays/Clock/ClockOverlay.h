@@ -40,6 +40,8 @@ protected:
 private:
     struct Layout;
 
+    /// Applies the settings and lays the clock out anew.
+    void Refresh();
     void UpdateSettings();
     void UpdateLayout();
     void UpdateTime();
