@@ -3,6 +3,7 @@
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
@@ -17,6 +18,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
+    features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
