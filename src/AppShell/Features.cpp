@@ -1,6 +1,7 @@
 #include "AppShell/Features.h"
 
 #include "ImageGridComponent/ImageGrid.h"
+#include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
@@ -16,6 +17,7 @@ FeatureRegistry CreateFeatureRegistry() {
 
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
     features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
+    features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;

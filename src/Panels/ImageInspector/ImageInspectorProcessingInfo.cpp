@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 enum Row { OriginalInput, CorrectedInput, Processing, Display, Precision, DisplayMode, Output, MaxLuminance };
 
 constexpr const char* rowLabels[] = {
-    "Colour space of the file", "Taken as", "Processed in", "Display", "Precision", "Display mode", "Output",
+    "Color space of the file", "Taken as", "Processed in", "Display", "Precision", "Display mode", "Output",
     "Brightest light",
 };
 
