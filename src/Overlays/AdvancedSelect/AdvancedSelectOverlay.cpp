@@ -100,6 +100,7 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
     menu = new AdvancedSelectOverlayMenu(workspace, controller, this);
     connect(menu, &AdvancedSelectOverlayMenu::Completed, this, &AdvancedSelectOverlay::Complete);
     connect(menu, &AdvancedSelectOverlayMenu::Canceled, this, &AdvancedSelectOverlay::Hide);
+    connect(menu, &AdvancedSelectOverlayMenu::HeightChanged, this, &AdvancedSelectOverlay::PlaceImage);
 
     using Controller = AdvancedSelectOverlayController;
     for (auto signal : {&Controller::CurrentAreaSelectedChanged, &Controller::SelectedToolbarChanged,
@@ -351,8 +352,11 @@ void AdvancedSelectOverlay::UpdateControls() {
 }
 
 void AdvancedSelectOverlay::resizeEvent(QResizeEvent*) {
-    menu->setGeometry(0, 0, width(),
-                      menu->heightForWidth(width()) > 0 ? menu->heightForWidth(width()) : menu->sizeHint().height());
+    menu->setGeometry(0, 0, width(), menu->sizeHint().height());
+    PlaceImage();
+}
+
+void AdvancedSelectOverlay::PlaceImage() {
     // Room around the image for the handles and texts, and below the bar.
     if (isShown)
         workspace.Layout().SetMainImageMargin(
@@ -364,7 +368,7 @@ void AdvancedSelectOverlay::resizeEvent(QResizeEvent*) {
 void AdvancedSelectOverlay::ToggleMenu(std::optional<bool> show) {
     const bool shows = show.value_or(!menu->isVisible());
     menu->setVisible(shows);
-    resizeEvent(nullptr);
+    PlaceImage();
 }
 
 // Dragging.

@@ -58,6 +58,8 @@ private:
     void DoSetup();
     void Restore();
     void UpdateControls();
+    /// Leaves room for the bar, the handles and the texts around the image.
+    void PlaceImage();
     /// What a press at the point would drag; none outside the selection.
     std::optional<CustomAdvancedSelectDirection> HitTest(QPointF point) const;
     void UpdateSelect(QPointF delta);

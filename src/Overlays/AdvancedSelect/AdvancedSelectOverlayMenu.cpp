@@ -78,6 +78,7 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     firstRow->addWidget(moreButton);
     firstRow->addWidget(cancelButton);
     firstRow->addWidget(doneButton);
+    secondRow->addStretch();
     secondRowWidget->hide();
     auto* rows = Column({firstRow, secondRowWidget});
     rows->setContentsMargins(8, 4, 8, 4);
@@ -312,16 +313,20 @@ void AdvancedSelectOverlayMenu::ArrangeForWidth() {
         layout->insertWidget(index, widget);
     };
     place(areaGroup, wrapArea ? secondRow : firstRow, 0);
-    place(rotateGroup, wrapRotate ? secondRow : firstRow, wrapRotate ? secondRow->count() : 0);
+    place(rotateGroup, wrapRotate ? secondRow : firstRow, wrapRotate ? std::max(0, secondRow->count() - 1) : 0);
     if (ratioInMore)
         place(ratioGroup, static_cast<QBoxLayout*>(moreRatioSlot->layout()), 0);
     else
         place(ratioGroup, firstRow, wrapArea ? 0 : 1);
-    moreRatioSlot->setVisible(ratioInMore && ratioGroup->isVisibleTo(moreRatioSlot));
+    moreRatioSlot->setVisible(ratioInMore && !ratioGroup->isHidden());
     ratioLabel->setVisible(ratioInMore || w >= RatioLabelThreshold);
-    secondRowWidget->setVisible((wrapArea && areaGroup->isVisibleTo(this)) ||
-                                (wrapRotate && rotateGroup->isVisibleTo(this)));
+    secondRowWidget->setVisible((wrapArea && !areaGroup->isHidden()) || (wrapRotate && !rotateGroup->isHidden()));
     rotateSlider->setMaximumWidth(wrapRotate ? Theme::Scaled(130) : QWIDGETSIZE_MAX);
+    layout()->activate();
+    if (const int needed = layout()->sizeHint().height(); needed != height()) {
+        resize(width(), needed);
+        Q_EMIT HeightChanged();
+    }
 }
 
 void AdvancedSelectOverlayMenu::paintEvent(QPaintEvent*) {

@@ -46,6 +46,8 @@ public:
 Q_SIGNALS:
     void Completed();
     void Canceled();
+    /// Its rows have changed, and so the room it needs.
+    void HeightChanged();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
