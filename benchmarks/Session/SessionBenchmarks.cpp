@@ -1,8 +1,7 @@
 // A session over a folder of 100,000 files, with a warm cache.
 #include "Session/PhotoSession.h"
+#include "Support/EventLoopHold.h"
 #include "Support/TemporaryFolder.h"
-
-#include <QEventLoop>
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -10,6 +9,7 @@
 namespace Vistaloom {
 namespace {
 
+using Testing::RunUntil;
 using Clock = std::chrono::steady_clock;
 using Milliseconds = std::chrono::duration<double, std::milli>;
 constexpr int LargeCount = 100'000;
@@ -24,24 +24,6 @@ const Testing::TemporaryFolder& FolderOf(int count) {
     for (int number = 0; isNew && number < count; ++number)
         folder->second.Write(NameOf(number));
     return folder->second;
-}
-
-/// Runs the event loop until `isDone`, and tells the longest time for which the loop did not come round.
-double RunUntil(const std::function<bool()>& isDone) {
-    QEventLoop loop;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    auto last = Clock::now();
-    Milliseconds longest{};
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max<Milliseconds>(longest, Clock::now() - last);
-        if (isDone())
-            loop.quit();
-        last = Clock::now();
-    });
-    heartbeat.start(1);
-    loop.exec();
-    return longest.count();
 }
 
 struct OpenedFolder {

@@ -13,6 +13,10 @@
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
+#include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
+#include "SettingsPanelComponents/Rows/InitialEffectRows.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -28,6 +32,15 @@ const AppSettings& Settings() {
     return AppSettingsManager::AppManager().Settings();
 }
 
+/// The library of saved effects: saved with the rest, holding tokens, a part of the app's data and of the settings.
+void AddSavedEffects() {
+    auto& store = SavedEffectsManager::AppManager();
+    AppSaveDataCombinedManager::AppManager().AddStore(store);
+    AppStorageItemAccessListSpaceManager::AppManager().AddStore(store, store.TokenManager());
+    AddSavedEffectsAppDataPart();
+    RegisterInitialEffectRows();
+}
+
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -36,6 +49,7 @@ App::App() : features(CreateFeatureRegistry()) {
             [](bool isEnabled) { Theme::SetTextScale(isEnabled ? Theme::SystemTextScale() : 1); });
     Theme::Install();
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
+    AddSavedEffects();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
     // Each is carried out a moment later, so that a window is never closed under the handler that asked.

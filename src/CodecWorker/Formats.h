@@ -3,12 +3,20 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
 
 namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
+/// What the metadata panel wants of a HEIF file beyond its metadata blocks.
+struct HeifExtras {
+    QByteArray IccProfile;
+    QSize ThumbnailSize{0, 0};
+};
+HeifExtras ReadHeifExtras(const MediaInput& input);
 std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
 /// `format` is `Raw` or `Dng`.
 std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);
@@ -22,7 +30,13 @@ inline bool IsReductionOf(QSize embedded, QSize full) {
 /// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give.
 PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 
+/// The container's part of the metadata, or with a frame index that frame's.
+ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
+
 PropertyMap ReadVideoProperties(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
+
+/// A file of the format that the request names, from the pixels that it describes.
+QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
 } // namespace Vistaloom

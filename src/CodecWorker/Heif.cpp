@@ -165,4 +165,27 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
     return std::make_unique<HeifDecoder>(input);
 }
 
+HeifExtras ReadHeifExtras(const MediaInput& input) {
+    [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+    InputStream stream(input);
+    const Owned<heif_context, heif_context_free> context(heif_context_alloc());
+    Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
+    heif_image_handle* found = nullptr;
+    Check(heif_context_get_primary_image_handle(context.get(), &found));
+    const Handle primary(found);
+    HeifExtras extras;
+    if (const std::size_t length = heif_image_handle_get_raw_color_profile_size(primary.get())) {
+        extras.IccProfile.resize(static_cast<qsizetype>(length));
+        heif_image_handle_get_raw_color_profile(primary.get(), extras.IccProfile.data());
+    }
+    heif_item_id thumbnailId = 0;
+    if (heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), &thumbnailId, 1) == 1) {
+        heif_image_handle* handle = nullptr;
+        heif_image_handle_get_thumbnail(primary.get(), thumbnailId, &handle);
+        if (const Handle thumbnail(handle); thumbnail)
+            extras.ThumbnailSize = SizeOf(thumbnail);
+    }
+    return extras;
+}
+
 } // namespace Vistaloom

@@ -110,9 +110,22 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Frame = ReadVideoStill(input, request.Still);
         return reply;
     }
+    // Export.
+    if (request.Wanted == Operation::Encode) {
+        // As long as a decode of as many pixels and bytes, and HEVC takes longer still.
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 100));
+        reply.Encoded = EncodeInWorker(request.Encode, input);
+        return reply;
+    }
 
     const auto decoder = Open(input, request.Format);
     reply.Info = decoder->Info({});
+    // Metadata blocks.
+    if (request.Wanted == Operation::ContainerMetadata || request.Wanted == Operation::FrameMetadata) {
+        const bool isFrame = request.Wanted == Operation::FrameMetadata;
+        reply.Metadata = ReadMetadataPart(*decoder, isFrame ? std::optional(request.Options.FrameIndex) : std::nullopt);
+        return reply;
+    }
     if (request.Wanted == Operation::BasicProperties) {
         reply.Properties = decoder->BasicProperties(request.Options.FrameIndex, {});
     } else if (request.Wanted == Operation::AllProperties) {
@@ -150,6 +163,10 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
             const auto bytes = QByteArray::fromRawData(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
             pixelFile =
                 MediaInput::FromBytes(bytes).ShareDescriptor(pixelMemory ? pixelMemory->Take() : FileDescriptor());
+        }
+        if (!reply.Encoded.isEmpty()) {
+            reply.EncodedSize = static_cast<std::uint64_t>(reply.Encoded.size());
+            pixelFile = MediaInput::FromBytes(std::exchange(reply.Encoded, {})).ShareDescriptor();
         }
     } catch (const MediaLoadError& error) {
         fail(error);

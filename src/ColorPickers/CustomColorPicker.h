@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ColorPickers/EditedColor.h"
+#include "Foundation/CustomColorPickerColorSpace.h"
 
 #include <QWidget>
 
@@ -16,7 +17,6 @@ class IconButton;
 class Label;
 
 enum class CustomColorPickerColorMode { Hsl = 0, Rgb = 1, Wheel = 2 };
-enum class CustomColorPickerColorSpace { Srgb = 0, ScRgb = 1 };
 
 class CustomColorPicker : public QWidget {
     Q_OBJECT

@@ -1,6 +1,8 @@
 // A drop-down list of named values.
 #pragma once
 
+#include "Foundation/Option.h"
+
 #include <QComboBox>
 
 #include <algorithm>
@@ -8,16 +10,6 @@
 #include <vector>
 
 namespace Vistaloom {
-
-/// A value, and what it is called in a list. With a null name it is a dividing line, which repeats the value above.
-template <class T>
-struct Option {
-    T Value;
-    QString Name;
-};
-
-template <class T>
-using Options = std::vector<Option<T>>;
 
 template <class T>
 class OptionComboBox : public QComboBox {

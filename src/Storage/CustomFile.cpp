@@ -7,6 +7,7 @@
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/CustomStorageFileMediaLoader.h"
+#include "Storage/Effects/EffectManager.h"
 #include "Storage/Loading/FilePartLoad.h"
 #include "Storage/Loading/LoadedFileData.h"
 #include "Storage/Thumbnails/ThumbnailLoader.h"
@@ -157,7 +158,7 @@ const std::shared_ptr<EffectChainAssetLoader>& CustomFile::EffectChainAssetLoade
 void CustomFile::SetEffectChainAssetLoader(std::shared_ptr<Vistaloom::EffectChainAssetLoader> loader) {
     if (loader == EffectChainAssetLoader())
         return;
-    MutableData().EffectAssets = std::move(loader);
+    ReplaceAssetLoaderReference(MutableData().EffectAssets, std::move(loader));
     if (auto* announcer = MediaLoader())
         Q_EMIT announcer->EffectChainAssetLoaderChanged(shared_from_this());
 }

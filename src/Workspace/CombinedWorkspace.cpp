@@ -7,6 +7,7 @@
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/FilePickers.h"
 #include "Workspace/Files/WorkspaceClipboardManager.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
@@ -52,11 +53,12 @@ struct CombinedWorkspace::Managers {
     WorkspaceDisplayInfoManager Display{Hub, Hub.window, Session};
     WorkspaceImageProcessingResourcesManager ImageProcessing{Session, Display};
     WorkspaceMediaLayoutManager Layout{Hub, Session.Settings()};
-    WorkspaceCurrentMediaManager Media{Hub, Session, ImageProcessing};
+    WorkspaceCurrentEffectsManager Effects{Hub, Session};
+    WorkspaceCurrentMediaManager Media{Hub, Session, ImageProcessing, Effects};
     WorkspacePlaybackManager Playback{Session, Media};
     LoadingIndicator Loading{Session, Media};
     LastOpenedFileRecorder LastOpened{Session, Media};
-    MediaViews Views{Session, Media, Layout, ImageProcessing};
+    MediaViews Views{Session, Media, Layout, ImageProcessing, Effects};
     WorkspaceImageHistogramManager Histograms{Hub, Session, Media, ImageProcessing};
     WorkspaceMediaNavigationManager Navigation{Hub, Session, Media, Playback, MainTimer};
 
@@ -173,6 +175,10 @@ WorkspaceCurrentMediaManager& CombinedWorkspace::Media() const {
 
 WorkspacePlaybackManager& CombinedWorkspace::Playback() const {
     return managers->Playback;
+}
+
+WorkspaceCurrentEffectsManager& CombinedWorkspace::Effects() const {
+    return managers->Effects;
 }
 
 MediaViews& CombinedWorkspace::Views() const {

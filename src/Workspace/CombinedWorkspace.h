@@ -14,6 +14,7 @@ class MediaViews;
 class PhotoSession;
 class WorkspaceAsyncOperationManager;
 class WorkspaceClipboardManager;
+class WorkspaceCurrentEffectsManager;
 class WorkspaceCurrentMediaManager;
 class WorkspaceCursorManager;
 class WorkspaceDialogManager;
@@ -75,6 +76,7 @@ public:
     WorkspaceQuickAccessListManager& QuickAccess() const;
 
     WorkspaceCurrentMediaManager& Media() const;
+    WorkspaceCurrentEffectsManager& Effects() const;
     WorkspacePlaybackManager& Playback() const;
     LoadingIndicator& Loading() const;
     MediaViews& Views() const;

@@ -9,8 +9,11 @@
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/MediaViews.h"
 #include "Workspace/Media/NeighborPreloader.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
@@ -70,6 +73,25 @@ void WorkspaceWiring::ConnectViewUpdates() {
     on(hub.Navigation(), &NavigationManager::PlayingChanged, {Session});
     on(hub.Navigation(), &NavigationManager::IsTemporarilyPausedChanged, {Session});
     on(hub.Navigation(), &NavigationManager::IsChangePictureBlockedChanged, {Layout, Session});
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::CurrentEffectsUpdated, this,
+            [this](const WorkspaceCurrentEffectsUpdates& kinds) {
+                using enum WorkspaceCurrentEffectsUpdateType;
+                ViewUpdates updates;
+                for (const auto kind : kinds) {
+                    switch (kind) {
+                    case EffectList: updates |= {ViewUpdateType::EffectList}; break;
+                    case EffectProperties: updates |= {ViewUpdateType::EffectProperties}; break;
+                    case EffectAssets: updates |= {ViewUpdateType::EffectAssets}; break;
+                    case ExtraProcessingEffectProperties:
+                        updates |= {ViewUpdateType::ExtraProcessingEffectProperties};
+                        break;
+                    case ExtraProcessingEffectAssets: updates |= {ViewUpdateType::ExtraProcessingEffectAssets}; break;
+                    }
+                }
+                hub.Events().InvokeViewUpdated(updates);
+            });
+    // The file's own colour choices change how it is drawn, and what its details say.
+    on(hub.Effects().EffectManager(), &EffectManager::EffectRelatedDataChanged, {CurrentFileDisplaySettings, FileInfo});
 }
 
 void WorkspaceWiring::ConnectWindow(SharedDispatcherTimer& mainTimer) {
@@ -134,6 +156,20 @@ void WorkspaceWiring::ConnectMedia() {
                 if (now != old)
                     hub.UI().CancelOngoingManipulations();
             });
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::SaveSettingsRequested, &hub.SettingsManager(),
+            &WorkspaceSettingsManager::SaveSettings);
+    // A histogram of the shown file counts it in the input colour space that its effects choose.
+    hub.Histograms().SetExtraImagePropertiesProvider([&hub = hub](const CustomFile& file) -> EffectSnapshotPtr {
+        return hub.Media().CurrentlyVisibleFile().get() == &file ? hub.Views().CurrentEffectSnapshot() : nullptr;
+    });
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::CurrentEffectsUpdated, &hub.Histograms(),
+            [this](const WorkspaceCurrentEffectsUpdates& kinds) {
+                using enum WorkspaceCurrentEffectsUpdateType;
+                if (std::ranges::any_of(kinds, [](auto kind) {
+                        return kind == ExtraProcessingEffectProperties || kind == ExtraProcessingEffectAssets;
+                    }))
+                    Q_EMIT hub.Histograms().ExtraImagePropertiesChanged();
+            });
     connect(&media, &MediaManager::SaveMediaLayoutRequested, this,
             [this](const CustomFilePtr& file) { hub.Layout().State().SaveTo(file->SavedProperties()); });
     connect(&media, &MediaManager::CurrentlyBlankedFileChanged, this, [this](const CustomFilePtr& previous) {
@@ -155,6 +191,7 @@ void WorkspaceWiring::ConnectMedia() {
                 if (!fileChanged && !sourceChanged)
                     return;
                 const auto oneRefresh = hub.Events().DeferViewUpdated();
+                hub.Effects().HandleCurrentlyVisibleMediaSourceChanged(args.NewFile, args.NewMediaSource, args.OldFile);
                 LayOutVisibleMedium(fileChanged, sourceChanged);
                 Q_EMIT hub.CurrentlyVisibleMediaSourceChanged();
             });

@@ -2,6 +2,7 @@
 #include "CoreDialogs/DialogBase.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Json.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -9,20 +10,33 @@
 #include "Settings/Transfer/AppSettingsExport.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 #include "SettingsPanelComponents/AppData/SettingsLoadErrorBar.h"
 #include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
+#include "SettingsPanelComponents/Rows/InitialEffectRows.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace Vistaloom {
 namespace {
 
 using namespace Testing;
+
+std::vector<std::string> SavedEffectFiles() {
+    return ListFolder(SavedEffectsManager::AppManager().AssetsFolder(), [](std::string_view) { return true; }).Files;
+}
+
+QByteArray MaskBytesOf(const GroupedSavedEffectPtr& group) {
+    return ReadFile(group->EffectList[0]->EffectMask->Layers[0].DataFile.Path());
+}
 
 class AppDataTest : public testing::Test, public TestWorkspace {
 protected:
@@ -189,6 +203,72 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AnswerFilePicker(Folder.Write("lists.json", R"({"AppStoredData": {"RecentFiles": 3}})"));
     EXPECT_TRUE(TakeMessage("Import errors").endsWith("File format not correct."));
     AppDataParts().erase(AppDataParts().begin());
+}
+
+TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Burn", QByteArray(5000, 'b')))).IsChanged());
+
+    Task<> command = manager.ExportAppData();
+    WaitForDialog("Export app data options");
+    Enter(Find<QLineEdit>(Window), "backup");
+    AnswerFilePicker(Folder.Path());
+    Await(command);
+    const Json document = ParseJson(QByteArray::fromStdString(Folder.Read("backup.json")));
+    const Json& list = document.at("SavedEffectsData").at("SavedEffectList");
+    ASSERT_EQ(list.size(), 2U);
+    const std::filesystem::path exported =
+        list[0]["EffectList"][0]["EffectMask"]["Layers"][0]["DataFilePath"].get<std::string>();
+    EXPECT_EQ(exported.parent_path(), Folder.Path());
+    EXPECT_TRUE(exported.filename().string().starts_with("backup~auto~"));
+    EXPECT_TRUE(document.at("SavedEffectsData").at("StoredFileTokens").is_null());
+
+    command = manager.ClearAppData();
+    WaitForDialog("Clear app data options");
+    Click(Window, "Clear");
+    Click(WaitForDialog("Confirm clear data"), "Yes");
+    Await(command);
+    EXPECT_TRUE(store.GetSavedEffectList().empty());
+    EXPECT_THAT(SavedEffectFiles(), testing::IsEmpty());
+
+    command = manager.ImportAppData();
+    AnswerFilePicker(Folder / "backup.json");
+    WaitForDialog("Import app data options");
+    Click(Window, "Import");
+    Click(WaitForDialog("Confirm import"), "Yes");
+    Await(command);
+    const GroupedSavedEffectList& imported = store.GetSavedEffectList();
+    ASSERT_EQ(imported.size(), 2U);
+    EXPECT_EQ(imported[1]->Name, "Burn");
+    EXPECT_EQ(MaskBytesOf(imported[0]), QByteArray(5000, 'd'));
+    EXPECT_EQ(MaskBytesOf(imported[1]), QByteArray(5000, 'b'));
+    EXPECT_EQ(SavedEffectFiles().size(), 2U);
+    AppDataParts().pop_back();
+}
+
+TEST_F(AppDataTest, TheChooserListsTheLibraryInItsOrder) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    auto& row = Window.Add(new InitialEffectRow(viewModel));
+    Click(row, "Choose");
+    Screenshot(Window, "initial-effect-none");
+    const auto showsNotice = [&] {
+        const auto labels = Window.findChildren<QLabel*>();
+        return std::ranges::any_of(labels, [](const QLabel* label) {
+            return label->isVisible() && label->text().startsWith("There are no saved effects yet.");
+        });
+    };
+    EXPECT_TRUE(WaitUntil(showsNotice));
+    PressKey(Window, Qt::Key_Escape);
+
+    for (const char* name : {"Warm", "Cool", "Warm"})
+        ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup(name, QByteArray(5000, 'x')))).IsChanged());
+    Click(row, "Choose");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(Window, "Cool"); }));
+    Screenshot(Window, "initial-effect-chooser");
+    Click(Window, "Cool");
+    EXPECT_EQ(Workspace.Settings().EffectsSettings.InitialEffect, "Cool");
 }
 
 TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {

@@ -1,6 +1,8 @@
 // What particular panels can be told as they open, through PanelToggleOptions::PanelOptions.
 #pragma once
 
+#include "Imaging/Encoders/ExportFormats.h"
+
 #include <optional>
 
 namespace Vistaloom {
@@ -36,7 +38,6 @@ struct MediaInfoPanelOpenOptions {
 };
 
 enum class OutputFileSelectionOption { Current = 0, Selected = 1, All = 2 };
-enum class CustomPreserveMetadataOption { Common = 0, All = 1, None = 2 };
 enum class ExportModifyChosenCropOption { None = 0, ToVisible = 1, ToClip = 2 };
 
 struct ExportModifyChosenOptions {

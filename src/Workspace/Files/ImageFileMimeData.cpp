@@ -1,8 +1,8 @@
 #include "Workspace/Files/ImageFileMimeData.h"
 
 #include "Imaging/Codecs/MediaInput.h"
-#include "Imaging/Codecs/TranscodeImage.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Encoders/TranscodeImage.h"
 #include "Platform/Desktop/DataPackage.h"
 #include "Platform/Pool.h"
 

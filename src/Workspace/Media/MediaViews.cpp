@@ -4,6 +4,7 @@
 #include "MediaSources/CustomImageSource.h"
 #include "Session/PhotoSession.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/NeighborPreloader.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
@@ -12,11 +13,13 @@ namespace Vistaloom {
 
 MediaViews::MediaViews(PhotoSession& session, WorkspaceCurrentMediaManager& media,
                        const WorkspaceMediaLayoutManager& layout,
-                       const WorkspaceImageProcessingResourcesManager& resources)
+                       const WorkspaceImageProcessingResourcesManager& resources,
+                       WorkspaceCurrentEffectsManager& effects)
     : QObject(&media),
       media(media),
       layout(layout),
       resources(resources),
+      effectOptions(effects),
       preparing(Dispatcher::Of(&media), Priority::Idle, [this] { PrepareNeighbors(); }) {
     const auto prepare = [this] { preparing.Request(); };
     connect(&media.Preloader(), &NeighborPreloader::RoundCompleted, this, prepare);
@@ -33,6 +36,7 @@ MediaViews::MediaViews(PhotoSession& session, WorkspaceCurrentMediaManager& medi
     connect(&layout, &WorkspaceMediaLayoutManager::LayoutUpdated, this, settle);
     connect(&session, &PhotoSession::SettingsChanged, this, settle);
     connect(&resources, &WorkspaceImageProcessingResourcesManager::LoadedImageProcessingResources, this, settle);
+    connect(&effects, &WorkspaceCurrentEffectsManager::CurrentEffectsUpdated, this, settle);
 }
 
 MainImageState MediaViews::GetMainImageState() const {
@@ -46,6 +50,7 @@ MainImageState MediaViews::GetMainImageState() const {
 MainImageState MediaViews::GetState(const CustomFile* file, const MediaLayoutProperties& properties) const {
     const bool isTilted = !MathHelperCore::IsRightAngleRotation(properties.FlipRotation.Rotation);
     MainImageState state{resources.GetOptionsForDisplay(file, isTilted)};
+    effectOptions.Apply(file, state);
     state.LayoutProperties = properties;
     state.ImagePixelsPerViewPixel = layout.State().ImagePixelsPerViewPixel();
     state.RawPixelsPerViewPixel = layout.State().RawPixelsPerViewPixel();

@@ -2,6 +2,7 @@
 
 #include "MainImageComponent/PreparedViews.h"
 #include "Platform/CoalescingLoop.h"
+#include "Workspace/Effects/EffectViewOptions.h"
 
 #include <QObject>
 #include <QTimer>
@@ -10,6 +11,7 @@ namespace Vistaloom {
 
 class CustomFile;
 class PhotoSession;
+class WorkspaceCurrentEffectsManager;
 class WorkspaceCurrentMediaManager;
 class WorkspaceImageProcessingResourcesManager;
 class WorkspaceMediaLayoutManager;
@@ -19,7 +21,10 @@ class WorkspaceMediaLayoutManager;
 class MediaViews : public QObject {
 public:
     MediaViews(PhotoSession& session, WorkspaceCurrentMediaManager& media, const WorkspaceMediaLayoutManager& layout,
-               const WorkspaceImageProcessingResourcesManager& resources);
+               const WorkspaceImageProcessingResourcesManager& resources, WorkspaceCurrentEffectsManager& effects);
+
+    /// The shown chain's snapshot, as the visible file is drawn with it.
+    EffectSnapshotPtr CurrentEffectSnapshot() const { return effectOptions.CurrentSnapshot(); }
 
     // These two are what a MainImage is given.
     MainImageState GetMainImageState() const;
@@ -32,6 +37,7 @@ private:
     const WorkspaceCurrentMediaManager& media;
     const WorkspaceMediaLayoutManager& layout;
     const WorkspaceImageProcessingResourcesManager& resources;
+    EffectViewOptions effectOptions;
     PreparedViews prepared;
     CoalescingLoop preparing;
     /// Keeps the neighbours from competing with a resize or a zoom that is under way.

@@ -25,6 +25,10 @@ NeighborPreloader::NeighborPreloader(const IUIManagerExtra& ui, PhotoSession& se
 }
 
 CustomFileList NeighborPreloader::GetFilesToPreload() const {
+    return Vistaloom::GetFilesToPreload(session, ui);
+}
+
+CustomFileList GetFilesToPreload(const PhotoSession& session, const IUIManagerExtra& ui) {
     const CustomFileList& files = session.FilesFiltered();
     const int count = static_cast<int>(files.size());
     const int index = session.CurrentFileFilteredIndex();

@@ -11,6 +11,9 @@ class IUIManagerExtra;
 class PhotoSession;
 class WorkspaceCurrentMediaManager;
 
+/// The files beside the current one whose media a window keeps loaded: at most two, the next and then the previous.
+CustomFileList GetFilesToPreload(const PhotoSession& session, const IUIManagerExtra& ui);
+
 /// Keeps the media of the files beside the current one loaded, and of no others. It works when the window is idle, and
 /// its cost does not depend on the length of the list. Interface thread.
 class NeighborPreloader : public QObject {

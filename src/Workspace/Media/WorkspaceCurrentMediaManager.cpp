@@ -8,15 +8,27 @@
 #include "Platform/File.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
+#include "Platform/UnhandledException.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Files/AppTemporaryFileManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Media/NeighborPreloader.h"
 
 namespace Vistaloom {
 
 namespace {
+
+/// The assets of a chain are the effects' concern: an image shows, with or without them.
+Task<> WhenDoneIgnoringFailure(Task<> work) {
+    try {
+        co_await work;
+    } catch (const OperationCanceled&) {
+    } catch (...) {
+        ReportUnhandledException(std::current_exception());
+    }
+}
 
 using Clock = std::chrono::steady_clock;
 using LoadPriority = CustomFileLoadDataPriority;
@@ -50,12 +62,14 @@ bool IsMissing(const std::filesystem::path& path) {
 } // namespace
 
 WorkspaceCurrentMediaManager::WorkspaceCurrentMediaManager(IUIManagerExtra& ui, PhotoSession& session,
-                                                           WorkspaceImageProcessingResourcesManager& resources)
+                                                           WorkspaceImageProcessingResourcesManager& resources,
+                                                           WorkspaceCurrentEffectsManager& effects)
     : QObject(&ui),
       ui(ui),
       session(session),
       loader(session.FileMediaLoader()),
       resources(resources),
+      effects(effects),
       preloader(std::make_unique<NeighborPreloader>(ui, session, *this)) {
     using Self = WorkspaceCurrentMediaManager;
     connect(&session, &PhotoSession::CurrentFileChanged, this, &Self::HandleCurrentFileChanged);
@@ -216,13 +230,23 @@ void WorkspaceCurrentMediaManager::UpdateCurrentlyVisibleFileIfNeeded(CustomFile
 
 Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
     const std::uint64_t number = ++switchCount;
+    // A file that remembers effects is shown with them, never first without.
+    if (Task<> assets = effects.LoadEffectAssetsForNewCurrentlyVisibleFileIfNeeded(next.File); !assets.IsCompleted()) {
+        co_await WhenDoneIgnoringFailure(std::move(assets));
+        if (number != switchCount || next.File != session.CurrentFile()) {
+            UpdateIsLoadingCurrentImageCached();
+            co_return;
+        }
+    }
     SetStage(Stage::Started);
     CurrentlyVisibleMediaFullyLoadedArgs args{SetCurrentlyVisibleMediaFile(std::move(next))};
 
-    if (const Task<> profiles = resources.EnsureRequiredImageProcessingResources();
-        args.NewFile && !profiles.IsCompleted()) {
+    const Task<> profiles = resources.EnsureRequiredImageProcessingResources();
+    const Task<> assets = effects.LoadCurrentEffectAssets(false);
+    if (args.NewFile && (!profiles.IsCompleted() || !assets.IsCompleted())) {
         SetStage(Stage::CompletedSyncPart);
         co_await profiles;
+        co_await WhenDoneIgnoringFailure(assets);
         if (number != switchCount)
             co_return;
         SetStage(Stage::CompletedAsyncPart);
@@ -354,6 +378,8 @@ void WorkspaceCurrentMediaManager::ReloadCurrentlyVisibleFile() {
 void WorkspaceCurrentMediaManager::ForceReloadFiles(const CustomFileList& files) {
     for (const CustomFilePtr& file : files)
         file->SetEffectChainAssetLoader(nullptr);
+    if (std::ranges::find(files, visible.File) != files.end())
+        effects.ReloadCurrentEffectAssets();
     const LoadPriority priority = files == CustomFileList{visible.File} ? LoadPriority::High : LoadPriority::Medium;
     // The properties have an owner of their own, so that stepping to another file does not cancel them.
     loader.RefreshFileDataForFiles(files, {.Owner = &visible, .Priority = priority, .Refresh = Refresh::Full}, this);

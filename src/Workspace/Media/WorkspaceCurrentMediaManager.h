@@ -13,6 +13,7 @@ namespace Vistaloom {
 class CustomStorageFileMediaLoader;
 class NeighborPreloader;
 class PhotoSession;
+class WorkspaceCurrentEffectsManager;
 class WorkspaceImageProcessingResourcesManager;
 
 /// A file as it is shown. Without a source, its load has failed.
@@ -54,7 +55,8 @@ class WorkspaceCurrentMediaManager : public QObject {
 
 public:
     WorkspaceCurrentMediaManager(IUIManagerExtra& ui, PhotoSession& session,
-                                 WorkspaceImageProcessingResourcesManager& resources);
+                                 WorkspaceImageProcessingResourcesManager& resources,
+                                 WorkspaceCurrentEffectsManager& effects);
     ~WorkspaceCurrentMediaManager() override;
 
     const CustomFilePtr& CurrentlyVisibleFile() const { return visible.File; }
@@ -128,6 +130,7 @@ private:
     PhotoSession& session;
     CustomStorageFileMediaLoader& loader;
     WorkspaceImageProcessingResourcesManager& resources;
+    WorkspaceCurrentEffectsManager& effects;
     const std::unique_ptr<NeighborPreloader> preloader;
 
     LoadedMediaFile visible;

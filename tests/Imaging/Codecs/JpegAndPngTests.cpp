@@ -1,6 +1,5 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
-#include "Imaging/Codecs/TranscodeImage.h"
 
 #include <QColorSpace>
 
@@ -73,26 +72,6 @@ TEST(Png, KeepsDepthAndStraightAlpha) {
                 testing::ElementsAre(0x1234, 0x8000, 0xFEDC, 0x4000));
     const auto reduced = Decode(MakePng(deep), {.AllowHighPrecision = false});
     EXPECT_THAT(std::span(reduced->Pixels.Row(1), 4), testing::ElementsAre(0xFE, 0x80, 0x12, 0x40));
-}
-
-TEST(Transcode, KeepsWhatTheOutputCanHold) {
-    const auto transcode = [](const std::string& file, TranscodeFormat format, DecodeOptions options = {}) {
-        return DecodeImage(MediaInput::FromBytes(TranscodeImage(InputOf(file), format, options)));
-    };
-    const QByteArray profile = QColorSpace(QColorSpace::AdobeRgb).iccProfile();
-    const std::string photo = MakeJpeg({.Orientation = 6, .IccProfile = profile});
-    const DecodedImage png = transcode(photo, TranscodeFormat::Png);
-    EXPECT_EQ(png.Info.ContainerFormat, CustomImageContainerFormat::Png);
-    EXPECT_EQ(Quarters(*png.Frame), "BRYG");
-    EXPECT_EQ(png.Frame->Color.IccProfile, profile);
-
-    const DecodedImage small = transcode(photo, TranscodeFormat::MatchInput, {.WantedSize = {30, 0}});
-    EXPECT_EQ(small.Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
-    EXPECT_EQ(small.Info.Size, QSize(30, 40));
-
-    const std::string clear = MakePng({8, 8}, Qt::transparent);
-    EXPECT_EQ(Quarters(*transcode(clear, TranscodeFormat::MatchInput).Frame), "....");
-    EXPECT_EQ(Quarters(*transcode(clear, TranscodeFormat::Jpeg).Frame), "WWWW");
 }
 
 } // namespace

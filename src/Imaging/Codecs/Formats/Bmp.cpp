@@ -55,6 +55,8 @@ private:
     std::uint32_t Field(int offset) const { return LittleEndian<std::uint32_t>(fields, offset); }
     bool IsRunLength() const { return compression == RunLength8 || compression == RunLength4; }
     bool IsIndexed() const { return bits <= 8; }
+    /// Four samples of s2.13 fixed point, blue first, in linear light.
+    bool IsFixedPoint() const { return bits == 64 && compression == None; }
     int RowAt(int storedRow) const { return isTopDown ? storedRow : size.height() - 1 - storedRow; }
     std::size_t RowBytes(int bitsPerPixel) const {
         return (std::size_t{1} * size.width() * bitsPerPixel + 31) / 32 * 4;
@@ -94,6 +96,8 @@ private:
             bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
         const bool hasMasks =
             (compression == BitFields || compression == AlphaBitFields) && headerSize != os2HeaderSize;
+        if (IsFixedPoint())
+            return;
         if (!isKnownDepth || !(compression == None || (IsRunLength() && IsIndexed()) || (hasMasks && !IsIndexed())))
             throw MediaLoadError::Unsupported("This kind of bitmap is not supported.");
     }
@@ -135,7 +139,15 @@ private:
             cancellation.ThrowIfCancellationRequested();
             if (stream.Read(row.data(), row.size()) < needed)
                 return y;
-            if (IsIndexed()) {
+            if (IsFixedPoint()) {
+                auto* target = pixels.Row<float>(RowAt(y));
+                for (int x = 0; x < size.width(); ++x) {
+                    static constexpr int order[] = {2, 1, 0, 3};
+                    for (int channel = 0; channel < 4; ++channel)
+                        target[4 * x + channel] =
+                            qFromLittleEndian<std::int16_t>(row.data() + 8 * x + 2 * order[channel]) / 8192.0F;
+                }
+            } else if (IsIndexed()) {
                 auto* target = pixels.Row<std::uint32_t>(RowAt(y));
                 for (int x = 0; x < size.width(); ++x)
                     target[x] = palette[IndexAt(row.data(), x, bits)];
@@ -211,14 +223,20 @@ private:
 
     FrameHeader ReadHeader(std::uint32_t, bool, const CancellationToken&) override {
         return {.Size = size,
-                .StoredFormat = IsIndexed() ? CustomPixelFormatInfo::Indexed(bits, isIcon) : layout.StoredFormat(),
+                .StoredFormat = IsIndexed()      ? CustomPixelFormatInfo::Indexed(bits, isIcon)
+                                : IsFixedPoint() ? CustomPixelFormatInfo::Uniform(
+                                                       3, true, 16, CustomPixelNumericRepresentation::Fixed)
+                                                 : layout.StoredFormat(),
                 .Dpi = ResolutionFromPixelsPerMetre(static_cast<std::int32_t>(Field(24)),
                                                     static_cast<std::int32_t>(Field(28)))};
     }
 
     ImageFrame ReadFrame(const DecodeOptions&, const CancellationToken& cancellation) override {
         CheckSupported();
-        PixelBuffer pixels(size, IsIndexed() ? PixelFormat::Bgra8 : layout.OutputFormat(), AlphaMode::Straight);
+        const PixelFormat format = IsIndexed()      ? PixelFormat::Bgra8
+                                   : IsFixedPoint() ? PixelFormat::RgbaFloat
+                                                    : layout.OutputFormat();
+        PixelBuffer pixels(size, format, AlphaMode::Straight);
         InputStream stream(Input(), pixelOffset);
         if (IsRunLength()) {
             ReadRuns(stream, pixels, cancellation);

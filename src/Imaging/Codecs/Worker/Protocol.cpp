@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Worker/Protocol.h"
 
 #include <QDataStream>
+#include <QIODevice>
 
 #include <cstring>
 
@@ -30,10 +31,27 @@ auto Fields(CustomPixelFormatInfo& v) {
                     v.IsCmyk);
 }
 auto Fields(ImageFrame& v) { return std::tie(v.FullSize, v.Color, v.OriginalPixelFormatInfo, v.IsPreview); }
-auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still); }
+auto Fields(WorkerEncodeRequest& v) {
+    return std::tie(v.Format, v.PixelFormat, v.TiffCompression, v.Quality, v.DpiX, v.DpiY, v.IccProfile, v.Exif, v.Xmp,
+                    v.PhotoshopResources, v.EmbedThumbnail, v.FrameWidths, v.FrameHeights, v.Palette);
+}
+auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode); }
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
-                    v.PixelSize, v.Pixels, v.Alpha);
+                    v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,
+                    // Metadata blocks.
+                    v.Metadata);
+}
+// Metadata blocks.
+auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
+auto Fields(MetadataColor& v) { return std::tie(v.A, v.R, v.G, v.B); }
+auto Fields(MetadataRational& v) { return std::tie(v.Numerator, v.Denominator, v.IsNegative); }
+auto Fields(MetadataItem& v) { return std::tie(v.Id, v.Schema, v.Value); }
+auto Fields(MetadataBlock& v) { return std::tie(v.Format, v.Items); }
+auto Fields(MetadataColorProfile& v) { return std::tie(v.Info, v.Bytes); }
+auto Fields(ImageMetadataPart& v) {
+    return std::tie(v.ContainerFormat, v.FrameCount, v.ColorProfiles, v.Palette, v.PreviewSize, v.ThumbnailSize,
+                    v.Dimensions, v.Dpi, v.PixelFormat, v.Blocks);
 }
 auto Fields(std::monostate&) { return std::tie(); }
 // clang-format on
@@ -54,6 +72,7 @@ public:
     }
 
     void operator()(std::uint64_t& value) { Via<quint64>(value, value, std::identity()); }
+    void operator()(std::int64_t& value) { Via<qint64>(value, value, std::identity()); }
     void operator()(TimeSpan& value) { Via<qint64>(value, value.Ticks(), TimeSpan::FromTicks); }
 
     void operator()(std::chrono::milliseconds& value) {
@@ -97,7 +116,62 @@ public:
         }
     }
 
+    // Metadata blocks. A forged message can neither nest them without end nor ask for more elements than it has bytes.
+    template <typename T>
+    void operator()(std::vector<T>& list) {
+        quint32 count = static_cast<quint32>(list.size());
+        (*this)(count);
+        if (!isReading) {
+            for (T& element : list)
+                (*this)(element);
+            return;
+        }
+        list.clear();
+        list.reserve(std::min<qint64>(count, stream.device()->bytesAvailable()));
+        for (quint32 index = 0; index < count && stream.status() == QDataStream::Ok; ++index)
+            (*this)(list.emplace_back());
+    }
+
+    void operator()(MetadataBlockPointer& block) {
+        bool isPresent = block != nullptr;
+        (*this)(isPresent);
+        if (!isPresent)
+            return;
+        Nested([&] {
+            if (!isReading)
+                return (*this)(const_cast<MetadataBlock&>(*block));
+            auto read = std::make_shared<MetadataBlock>();
+            (*this)(*read);
+            block = std::move(read);
+        });
+    }
+
+    void operator()(MetadataItemList& list) {
+        bool isPresent = list.Items != nullptr;
+        (*this)(isPresent);
+        if (!isPresent)
+            return;
+        Nested([&] {
+            if (!isReading)
+                return (*this)(const_cast<std::vector<MetadataItem>&>(*list.Items));
+            auto read = std::make_shared<std::vector<MetadataItem>>();
+            (*this)(*read);
+            list.Items = std::move(read);
+        });
+    }
+
 private:
+    template <typename Read>
+    void Nested(Read read) {
+        if (++depth > MaxMetadataDepth + 2)
+            stream.setStatus(QDataStream::ReadCorruptData);
+        else
+            read();
+        --depth;
+    }
+
+    int depth = 0;
+
     template <typename Wire, typename T, typename Convert>
     void Via(T& value, Wire wire, Convert convert) {
         (*this)(wire);

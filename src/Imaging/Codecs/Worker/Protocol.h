@@ -4,6 +4,7 @@
 #pragma once
 
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -11,6 +12,27 @@ namespace Vistaloom {
 
 /// The descriptor at which a worker finds its socket.
 inline constexpr int WorkerSocketDescriptor = 3;
+
+/// Frames to write in a format whose library lives in the workers. The attachment holds their pixels one after the
+/// other, in the stored layout of the pixel format (Imaging/Encoders/PixelPacker.h), rows without padding; palette
+/// formats hold the indices. Numbers are those of the export enumerations, which this layer does not know by name.
+struct WorkerEncodeRequest {
+    std::uint8_t Format = 0;
+    std::uint8_t PixelFormat = 0;
+    std::uint8_t TiffCompression = 0;
+    float Quality = 0.92F;
+    double DpiX = 0;
+    double DpiY = 0;
+    QByteArray IccProfile;
+    QByteArray Exif;
+    QByteArray Xmp;
+    QByteArray PhotoshopResources;
+    bool EmbedThumbnail = false;
+    std::vector<std::uint32_t> FrameWidths;
+    std::vector<std::uint32_t> FrameHeights;
+    /// Four bytes to a colour, R, G, B and A; the same for every frame.
+    QByteArray Palette;
+};
 
 struct WorkerRequest {
     enum class Operation : std::uint8_t {
@@ -20,13 +42,19 @@ struct WorkerRequest {
         BasicProperties,
         AllProperties,
         VideoProperties,
-        VideoStill
+        VideoStill,
+        // Metadata blocks.
+        ContainerMetadata,
+        FrameMetadata,
+        // Export.
+        Encode,
     };
 
     Operation Wanted = Operation::Info;
     CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;
     DecodeOptions Options;
     VideoStillOptions Still;
+    WorkerEncodeRequest Encode;
 };
 
 struct WorkerReply {
@@ -45,6 +73,13 @@ struct WorkerReply {
     QSize PixelSize;
     PixelFormat Pixels = PixelFormat::Bgra8;
     AlphaMode Alpha = AlphaMode::Opaque;
+
+    // Metadata blocks.
+    ImageMetadataPart Metadata;
+    /// The length of a written file, which comes back as the attachment.
+    std::uint64_t EncodedSize = 0;
+    /// Its bytes, once read from the attachment.
+    QByteArray Encoded;
 };
 
 QByteArray Serialize(const WorkerRequest& request);

@@ -134,6 +134,18 @@ PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply, c
     return pixels;
 }
 
+/// A written file, from a sealed memory file of the size that the reply says.
+QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size) {
+    constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
+    const int seals = fcntl(memory.Get(), F_GET_SEALS);
+    if (seals < 0 || (seals & requiredSeals) != requiredSeals)
+        throw DecoderFailed();
+    const MediaInput source = MediaInput::FromDescriptor(memory);
+    if (source.Size() != size || size > PixelBuffer::AllowedBytes())
+        throw DecoderFailed();
+    return source.ReadAll();
+}
+
 /// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
 std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, const FileDescriptor& file,
                                     const CancellationToken& cancellation) {
@@ -153,6 +165,8 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
                 reply.Frame.Pixels = ReadPixels(message->Attachment, reply, cancellation);
+            if (reply.EncodedSize > 0)
+                reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize);
             return reply;
         }
         deadline = Clock::now() + reply.TimeLimit;

@@ -81,8 +81,8 @@ private:
     std::string CacheKey(const AssetUse& use) const {
         if (use.IsInline())
             return use.Key();
-        const int flags = options.AllowHighPrecision + 2 * options.IgnoreColorProfile +
-                          4 * options.RequireColorProfileMatchesPixelFormat;
+        const int flags =
+            HighPrecision() + 2 * options.IgnoreColorProfile + 4 * options.RequireColorProfileMatchesPixelFormat;
         return std::to_string(flags) + ' ' + EffectAssetCache::VersionOf(use.File.Path()) + '\0' + use.Key();
     }
 
@@ -106,13 +106,15 @@ private:
     }
 
     Asset ReadTexture(const std::filesystem::path& path) const {
-        const DecodeOptions decoding{.AllowHighPrecision = options.AllowHighPrecision,
+        const DecodeOptions decoding{.AllowHighPrecision = HighPrecision(),
                                      .LoadColorProfile = !options.IgnoreColorProfile};
         const auto frame = DecodeImage(MediaInput::Open(path), decoding, cancellation).Frame;
         if (8.0 * frame->Pixels.Width() * frame->Pixels.Height() > allowance)
             return {};
         return EffectTexture::FromFrame(*frame, options.RequireColorProfileMatchesPixelFormat);
     }
+
+    bool HighPrecision() const { return options.AllowHighPrecision && options.PreferredMaxBitsPerPixel > 32; }
 
     EffectAssetLoadOptions options;
     EffectAssetCache* cache;

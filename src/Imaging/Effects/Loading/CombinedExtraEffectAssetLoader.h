@@ -13,6 +13,8 @@ struct CombinedExtraEffectData;
 struct EffectAssetLoadOptions {
     /// How textures are decoded.
     bool AllowHighPrecision = true;
+    /// A texture is decoded at 16 bits a sample only when this is above 32.
+    std::uint32_t PreferredMaxBitsPerPixel = 64;
     bool IgnoreColorProfile = false;
     bool RequireColorProfileMatchesPixelFormat = true;
 

@@ -1,4 +1,4 @@
-// Simple PNG and JPEG writing, for pasted images and cached thumbnails. Blocks, and throws as `DecodeImage` does.
+// Plain PNG and JPEG writing, for copied images. Blocks, and throws as `DecodeImage` does.
 #pragma once
 
 #include "Imaging/Codecs/DecodeOptions.h"

@@ -1,0 +1,320 @@
+#include "CodecWorker/Metadata/Walkers.h"
+#include "Imaging/Codecs/Formats/Bytes.h"
+
+#include <QStringDecoder>
+
+namespace Vistaloom {
+namespace {
+
+enum Type : std::uint16_t {
+    Byte = 1,
+    Ascii = 2,
+    Short = 3,
+    Long = 4,
+    Rational = 5,
+    SByte = 6,
+    Undefined = 7,
+    SShort = 8,
+    SLong = 9,
+    SRational = 10,
+    Float = 11,
+    Double = 12,
+    Directory = 13,
+    Long8 = 16,
+    SLong8 = 17,
+    Directory8 = 18,
+};
+
+std::uint64_t SizeOf(std::uint16_t type) {
+    switch (type) {
+    case Byte:
+    case Ascii:
+    case SByte:
+    case Undefined: return 1;
+    case Short:
+    case SShort: return 2;
+    case Long:
+    case SLong:
+    case Float:
+    case Directory: return 4;
+    case Rational:
+    case SRational:
+    case Double:
+    case Long8:
+    case SLong8:
+    case Directory8: return 8;
+    default: return 0;
+    }
+}
+
+// Tags that hold another structure.
+enum Tag : std::uint16_t {
+    SubDirectories = 330,
+    JpegOffset = 513,
+    JpegLength = 514,
+    XmpPacket = 700,
+    IptcRecords = 33723,
+    PhotoshopResources = 34377,
+    ExifDirectory = 34665,
+    GpsDirectory = 34853,
+    UserComment = 37510,
+    InteroperabilityDirectory = 40965,
+};
+
+/// More entries than any real directory has, so that a damaged one ends soon.
+constexpr std::uint64_t mostEntries = 4096;
+/// Beyond this a value is left out: a page's strip offsets or a maker note fit well within it.
+constexpr std::uint64_t largestValue = 64 << 20;
+
+} // namespace
+
+QString DecodeMetadataText(QByteArrayView bytes) {
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    QString text = utf8(bytes);
+    return utf8.hasError() ? QString::fromLatin1(bytes) : text;
+}
+
+template <typename T>
+T TiffWalker::Number(QByteArrayView bytes, std::uint64_t offset) const {
+    return isBigEndian ? BigEndian<T>(bytes, offset) : LittleEndian<T>(bytes, offset);
+}
+
+TiffWalker::TiffWalker(MediaInput source) : input(std::move(source)) {
+    const QByteArray header = input.Read(0, 16);
+    isBigEndian = header.startsWith("MM");
+    if (!isBigEndian && !header.startsWith("II"))
+        return;
+    isBig = Number<std::uint16_t>(header, 2) == 43;
+    if (isBig && (Number<std::uint16_t>(header, 4) != 8 || header.size() < 16))
+        return;
+    first = isBig ? Number<std::uint64_t>(header, 8) : Number<std::uint32_t>(header, 4);
+    isValid = header.size() >= 8;
+}
+
+std::vector<TiffWalker::Entry> TiffWalker::ReadEntries(std::uint64_t offset, std::uint64_t* next) const {
+    const std::uint64_t countSize = isBig ? 8 : 2;
+    const std::uint64_t entrySize = isBig ? 20 : 12;
+    const std::uint64_t inlineSize = isBig ? 8 : 4;
+    if (next)
+        *next = 0;
+    if (offset == 0 || offset >= input.Size())
+        return {};
+    const QByteArray countBytes = input.Read(offset, countSize);
+    const std::uint64_t count = isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+    if (countBytes.size() != static_cast<qsizetype>(countSize) || count > mostEntries)
+        return {};
+    const QByteArray table = input.Read(offset + countSize, count * entrySize + (isBig ? 8 : 4));
+    if (static_cast<std::uint64_t>(table.size()) < count * entrySize)
+        return {};
+    if (next)
+        *next =
+            isBig ? Number<std::uint64_t>(table, count * entrySize) : Number<std::uint32_t>(table, count * entrySize);
+
+    std::vector<Entry> entries;
+    entries.reserve(count);
+    for (std::uint64_t index = 0; index < count; ++index) {
+        const std::uint64_t at = index * entrySize;
+        Entry entry{Number<std::uint16_t>(table, at), Number<std::uint16_t>(table, at + 2)};
+        entry.Count = isBig ? Number<std::uint64_t>(table, at + 4) : Number<std::uint32_t>(table, at + 4);
+        const std::uint64_t elementSize = SizeOf(entry.Type);
+        if (elementSize == 0 || entry.Count > largestValue / elementSize)
+            continue; // An unknown type, or a count beyond reason: the entry alone is dropped.
+        const std::uint64_t size = entry.Count * elementSize;
+        const std::uint64_t valueAt = at + 4 + (isBig ? 8 : 4);
+        if (size <= inlineSize) {
+            entry.Value = table.mid(static_cast<qsizetype>(valueAt), static_cast<qsizetype>(size));
+        } else {
+            const std::uint64_t where =
+                isBig ? Number<std::uint64_t>(table, valueAt) : Number<std::uint32_t>(table, valueAt);
+            if (where > input.Size() || size > input.Size() - where)
+                continue;
+            entry.Value = input.Read(where, size);
+        }
+        if (static_cast<std::uint64_t>(entry.Value.size()) == size)
+            entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+std::vector<std::uint64_t> TiffWalker::Pages(std::uint64_t count) const {
+    std::vector<std::uint64_t> pages;
+    std::set<std::uint64_t> seen;
+    const std::uint64_t countSize = isBig ? 8 : 2;
+    const std::uint64_t entrySize = isBig ? 20 : 12;
+    for (std::uint64_t offset = isValid ? first : 0;
+         offset != 0 && pages.size() < count && seen.insert(offset).second;) {
+        const QByteArray countBytes = input.Read(offset, countSize);
+        if (countBytes.size() != static_cast<qsizetype>(countSize))
+            break;
+        const std::uint64_t entries =
+            isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+        if (entries > mostEntries)
+            break;
+        pages.push_back(offset);
+        const QByteArray next = input.Read(offset + countSize + entries * entrySize, isBig ? 8 : 4);
+        offset = isBig ? Number<std::uint64_t>(next, 0) : Number<std::uint32_t>(next, 0);
+    }
+    return pages;
+}
+
+std::vector<std::uint64_t> TiffWalker::Offsets(const Entry& entry) const {
+    std::vector<std::uint64_t> offsets;
+    const std::uint64_t elementSize = SizeOf(entry.Type);
+    if (entry.Type != Long && entry.Type != Directory && entry.Type != Long8 && entry.Type != Directory8)
+        return offsets;
+    for (std::uint64_t index = 0; index < entry.Count; ++index)
+        offsets.push_back(elementSize == 8 ? Number<std::uint64_t>(entry.Value, index * 8)
+                                           : Number<std::uint32_t>(entry.Value, index * 4));
+    return offsets;
+}
+
+MetadataValue TiffWalker::ValueOf(const Entry& entry) const {
+    const QByteArrayView bytes = entry.Value;
+    const auto one = entry.Count == 1;
+    const auto numbers = [&]<typename T>(T) -> MetadataValue {
+        if (one)
+            return Number<T>(bytes, 0);
+        std::vector<T> values(entry.Count);
+        for (std::uint64_t index = 0; index < entry.Count; ++index)
+            values[index] = Number<T>(bytes, index * sizeof(T));
+        return values;
+    };
+    const auto reals = [&]<typename T, typename Bits>(T, Bits) -> MetadataValue {
+        std::vector<T> values(entry.Count);
+        for (std::uint64_t index = 0; index < entry.Count; ++index)
+            values[index] = std::bit_cast<T>(Number<Bits>(bytes, index * sizeof(T)));
+        return one ? MetadataValue(values[0]) : MetadataValue(std::move(values));
+    };
+    const auto rationals = [&](bool isSigned) -> MetadataValue {
+        std::vector<MetadataRational> values(entry.Count);
+        for (std::uint64_t index = 0; index < entry.Count; ++index) {
+            const std::uint64_t packed = Number<std::uint32_t>(bytes, index * 8) |
+                                         std::uint64_t{Number<std::uint32_t>(bytes, index * 8 + 4)} << 32;
+            values[index] = GetProcessedMetadataRational(packed, isSigned, false);
+        }
+        return one ? MetadataValue(values[0]) : MetadataValue(std::move(values));
+    };
+    switch (entry.Type) {
+    case Byte:
+    case Undefined: return one ? MetadataValue(static_cast<std::uint8_t>(entry.Value[0])) : MetadataValue(entry.Value);
+    case SByte: return numbers(std::int8_t{});
+    case Ascii: {
+        qsizetype length = entry.Value.size();
+        while (length > 0 && entry.Value[length - 1] == '\0')
+            --length;
+        return DecodeMetadataText(bytes.first(length));
+    }
+    case Short: return numbers(std::uint16_t{});
+    case SShort: return numbers(std::int16_t{});
+    case Long:
+    case Directory: return numbers(std::uint32_t{});
+    case SLong: return numbers(std::int32_t{});
+    case Long8:
+    case Directory8: return numbers(std::uint64_t{});
+    case SLong8: return numbers(std::int64_t{});
+    case Rational: return rationals(false);
+    case SRational: return rationals(true);
+    case Float: return reals(float{}, std::uint32_t{});
+    case Double: return reals(double{}, std::uint64_t{});
+    default: return {};
+    }
+}
+
+MetadataValue TiffWalker::NestedValue(const Entry& entry, Format format, int depth,
+                                      std::set<std::uint64_t>& seen) const {
+    const auto directory = [&](Format child) -> MetadataValue {
+        const std::vector<std::uint64_t> offsets = Offsets(entry);
+        if (offsets.size() != 1)
+            return {};
+        return std::make_shared<const MetadataBlock>(ReadDirectory(offsets[0], child, depth + 1, seen));
+    };
+    const bool isImageDirectory = format == Format::Ifd || format == Format::SubIfd || format == Format::Thumbnail;
+    if (depth >= MaxMetadataDepth)
+        return {};
+    if (isImageDirectory && entry.Tag == ExifDirectory)
+        return directory(Format::Exif);
+    if (isImageDirectory && entry.Tag == GpsDirectory)
+        return directory(Format::Gps);
+    if (format == Format::Exif && entry.Tag == InteroperabilityDirectory)
+        return directory(Format::Interop);
+    if (isImageDirectory && entry.Tag == SubDirectories) {
+        const std::vector<std::uint64_t> offsets = Offsets(entry);
+        if (offsets.size() == 1)
+            return directory(Format::SubIfd);
+        auto items = std::make_shared<std::vector<MetadataItem>>();
+        for (std::size_t index = 0; index < offsets.size() && index < mostEntries; ++index)
+            items->push_back(Item(
+                static_cast<std::uint32_t>(index),
+                std::make_shared<const MetadataBlock>(ReadDirectory(offsets[index], Format::SubIfd, depth + 1, seen))));
+        return items->empty() ? MetadataValue() : MetadataItemList{std::move(items)};
+    }
+    const auto parsed = [](std::optional<MetadataBlock> block) -> MetadataValue {
+        return block ? MetadataValue(std::make_shared<const MetadataBlock>(std::move(*block))) : MetadataValue();
+    };
+    if (entry.Tag == XmpPacket && (entry.Type == Byte || entry.Type == Undefined || entry.Type == Ascii))
+        return parsed(ParseXmp(entry.Value));
+    if (entry.Tag == IptcRecords && entry.Type != Ascii) {
+        // Often typed LONG, but bytes all the same.
+        return parsed(ParseIptc(entry.Value));
+    }
+    if (entry.Tag == PhotoshopResources)
+        return parsed(ParsePhotoshopResources(entry.Value));
+    return {};
+}
+
+MetadataBlock TiffWalker::ReadDirectory(std::uint64_t offset, Format format, int depth,
+                                        std::set<std::uint64_t>& seen) const {
+    MetadataBlock block{format};
+    if (depth > MaxMetadataDepth || !seen.insert(offset).second)
+        return block;
+    std::optional<std::uint64_t> jpegOffset, jpegLength;
+    for (Entry& entry : ReadEntries(offset, nullptr)) {
+        // A Unicode comment is shown little-endian, whatever the order of the rest.
+        if (entry.Tag == UserComment && isBigEndian && entry.Value.startsWith(QByteArrayView("UNICODE\0", 8)))
+            for (qsizetype at = 8; at + 1 < entry.Value.size(); at += 2)
+                std::swap(entry.Value[at], entry.Value[at + 1]);
+        MetadataValue nested = NestedValue(entry, format, depth, seen);
+        const bool isNested = !std::holds_alternative<std::monostate>(nested);
+        if (format == Format::Thumbnail && entry.Tag == JpegOffset && !Offsets(entry).empty())
+            jpegOffset = Offsets(entry)[0];
+        if (format == Format::Thumbnail && entry.Tag == JpegLength && !Offsets(entry).empty())
+            jpegLength = Offsets(entry)[0];
+        else if (format == Format::Thumbnail && entry.Tag == JpegLength && entry.Type == Short)
+            jpegLength = Number<std::uint16_t>(entry.Value, 0);
+        block.Items.push_back(Item(entry.Tag, isNested ? std::move(nested) : ValueOf(entry)));
+    }
+    if (jpegOffset && jpegLength && *jpegOffset < input.Size() && *jpegLength <= input.Size() - *jpegOffset)
+        block.Items.push_back(Item({}, input.Read(*jpegOffset, *jpegLength)));
+    return block;
+}
+
+std::optional<MetadataBlock> TiffWalker::ReadPage(std::uint32_t index) const {
+    const std::vector<std::uint64_t> pages = Pages(std::uint64_t{index} + 1);
+    if (pages.size() <= index)
+        return {};
+    std::set<std::uint64_t> seen;
+    return ReadDirectory(pages[index], Format::Ifd, 1, seen);
+}
+
+std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
+    std::vector<MetadataBlock> blocks;
+    const std::vector<std::uint64_t> pages = Pages(2);
+    std::set<std::uint64_t> seen;
+    if (!pages.empty())
+        blocks.push_back(ReadDirectory(pages[0], Format::Ifd, 2, seen));
+    if (pages.size() > 1)
+        blocks.push_back(ReadDirectory(pages[1], Format::Thumbnail, 2, seen));
+    return blocks;
+}
+
+QByteArray TiffWalker::PageTagBytes(std::uint32_t index, std::uint16_t tag) const {
+    const std::vector<std::uint64_t> pages = Pages(std::uint64_t{index} + 1);
+    if (pages.size() <= index)
+        return {};
+    for (const Entry& entry : ReadEntries(pages[index], nullptr))
+        if (entry.Tag == tag)
+            return entry.Value;
+    return {};
+}
+
+} // namespace Vistaloom

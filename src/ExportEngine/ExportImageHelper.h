@@ -1,0 +1,49 @@
+// The export pipeline: one input (an image file, image bytes or a still of a video) and one option record in, one
+// output file or block of bytes out. It decides when the input can be copied with its orientation tag rewritten,
+// works out each frame's turn, scale and crop, and has Imaging/Encoders render and write the pixels. Files are written
+// through one FileCommit beside the target, so a failure, a kill or a full disk leaves the old file whole.
+// Interface thread; the work runs on the pool.
+#pragma once
+
+#include "ExportEngine/ExportImageOptions.h"
+#include "ExportEngine/ExportResult.h"
+#include "Imaging/Codecs/MediaInput.h"
+#include "Platform/Task.h"
+
+#include <filesystem>
+
+namespace Vistaloom {
+
+struct ExportToMemoryResult {
+    CustomExportResult Result = CustomExportResult::GenericError;
+    /// The whole file when the result is Success.
+    QByteArray Bytes;
+};
+
+namespace ExportImageHelper {
+
+/// `inputExtension`, with its dot, names the input's type.
+Task<ExportToMemoryResult> ExportImageStream(MediaInput input, QString inputExtension, ExportImageOptionsPtr options,
+                                             bool allowTryModifyOutputInPlace, CancellationToken cancellation = {});
+/// With `allowUseThumbnail`, an input that cannot be decoded is exported from its thumbnail instead.
+Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, ExportImageOptionsPtr options,
+                                                   bool allowTryModifyOutputInPlace, bool allowUseThumbnail,
+                                                   CancellationToken cancellation = {});
+/// The output may be the input. A thumbnail stands in for an undecodable input only when the output is another file:
+/// a photo is never replaced by its thumbnail.
+Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
+                                     ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
+                                     CancellationToken cancellation = {});
+
+} // namespace ExportImageHelper
+
+namespace ExportVideoFrameHelper {
+
+/// The still at `VideoTime`, or at the start; a PNG when no format is given.
+Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input, ExportImageOptionsPtr options,
+                                                    CancellationToken cancellation = {});
+Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::filesystem::path output,
+                                          ExportImageOptionsPtr options, CancellationToken cancellation = {});
+
+} // namespace ExportVideoFrameHelper
+} // namespace Vistaloom

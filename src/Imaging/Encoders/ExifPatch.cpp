@@ -1,0 +1,196 @@
+#include "Imaging/Encoders/ExifPatch.h"
+
+#include <QRegularExpression>
+#include <QtEndian>
+
+namespace Vistaloom {
+namespace {
+
+constexpr std::uint16_t orientationTag = 0x0112, exifPointerTag = 0x8769, colorSpaceTag = 0xA001;
+constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003;
+constexpr std::uint16_t shortType = 3, longType = 4;
+
+class Tiff {
+public:
+    explicit Tiff(QByteArray& bytes) : bytes(bytes), isLittle(bytes.startsWith("II")) {}
+
+    bool IsValid() const { return bytes.size() >= 8 && (bytes.startsWith("II*\0") || bytes.startsWith("MM\0*")); }
+    bool Has(qsizetype at, qsizetype count) const { return at >= 0 && count >= 0 && at + count <= bytes.size(); }
+
+    std::uint32_t U(qsizetype at, int size) const {
+        if (!Has(at, size))
+            return 0;
+        const char* data = bytes.constData() + at;
+        if (size == 2)
+            return isLittle ? qFromLittleEndian<quint16>(data) : qFromBigEndian<quint16>(data);
+        return isLittle ? qFromLittleEndian<quint32>(data) : qFromBigEndian<quint32>(data);
+    }
+    void Set(qsizetype at, int size, std::uint32_t value) {
+        if (!Has(at, size))
+            return;
+        char* data = bytes.data() + at;
+        if (size == 2)
+            isLittle ? qToLittleEndian<quint16>(value, data) : qToBigEndian<quint16>(value, data);
+        else
+            isLittle ? qToLittleEndian<quint32>(value, data) : qToBigEndian<quint32>(value, data);
+    }
+
+    /// Calls `visit(tag, type, count, entryOffset)` for each entry; returns the offset of the next-directory link.
+    template <typename Visit>
+    qsizetype Walk(std::uint32_t directory, Visit visit) const {
+        const std::uint32_t count = U(directory, 2);
+        if (!Has(directory, 2 + 12 * qsizetype{count} + 4))
+            return -1;
+        for (std::uint32_t index = 0; index < count; ++index) {
+            const qsizetype entry = directory + 2 + 12 * qsizetype{index};
+            visit(static_cast<std::uint16_t>(U(entry, 2)), U(entry + 2, 2), U(entry + 4, 4), entry);
+        }
+        return directory + 2 + 12 * qsizetype{count};
+    }
+
+    /// A single SHORT or LONG value, set where it fits.
+    void SetValue(std::uint32_t type, std::uint32_t count, qsizetype entry, std::uint32_t value) {
+        if (count != 1)
+            return;
+        if (type == shortType && value <= 0xFFFF)
+            Set(entry + 8, 2, value);
+        else if (type == longType)
+            Set(entry + 8, 4, value);
+    }
+
+    QByteArray& bytes;
+    bool isLittle;
+};
+
+} // namespace
+
+std::optional<int> ReadExifOrientation(const QByteArray& block) {
+    QByteArray bytes = block;
+    Tiff tiff(bytes);
+    if (!tiff.IsValid())
+        return {};
+    std::optional<int> orientation;
+    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+        if (tag == orientationTag && type == shortType && count == 1)
+            orientation = static_cast<int>(tiff.U(entry + 8, 2));
+    });
+    return orientation;
+}
+
+namespace {
+
+/// The offset and length of the TIFF structure in a JPEG's EXIF segment.
+std::optional<std::pair<qsizetype, qsizetype>> FindExif(const QByteArray& jpeg) {
+    if (!jpeg.startsWith("\xFF\xD8"))
+        return {};
+    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
+        if (static_cast<std::uint8_t>(jpeg[at]) != 0xFF)
+            return {};
+        const auto marker = static_cast<std::uint8_t>(jpeg[at + 1]);
+        const qsizetype length = qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+        if (marker == 0xDA || length < 2 || at + 2 + length > jpeg.size())
+            return {};
+        if (marker == 0xE1 && length >= 8 && jpeg.mid(at + 4, 6) == QByteArray("Exif\0\0", 6))
+            return std::pair{at + 10, length - 8};
+        at += 2 + length;
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<int> ReadJpegOrientation(const QByteArray& jpeg) {
+    const auto exif = FindExif(jpeg);
+    return exif ? ReadExifOrientation(jpeg.mid(exif->first, exif->second)) : std::nullopt;
+}
+
+bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
+    const auto exif = FindExif(jpeg);
+    if (!exif)
+        return false;
+    QByteArray block = jpeg.mid(exif->first, exif->second);
+    Tiff tiff(block);
+    if (!tiff.IsValid())
+        return false;
+    bool isSet = false;
+    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+        if (tag == orientationTag && type == shortType && count == 1) {
+            tiff.Set(entry + 8, 2, static_cast<std::uint32_t>(orientation));
+            isSet = true;
+        }
+    });
+    if (isSet)
+        jpeg.replace(exif->first, exif->second, block);
+    return isSet;
+}
+
+QByteArray MinimalExif() {
+    // Little-endian, the first directory at 8, with no entries and no next one.
+    return QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14);
+}
+
+QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
+    Tiff tiff(bytes);
+    if (!tiff.IsValid())
+        return {};
+    const std::uint32_t first = tiff.U(4, 4);
+    std::uint32_t exifDirectory = 0;
+    const qsizetype link =
+        tiff.Walk(first, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+            if (tag == orientationTag && edits.Orientation)
+                tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(*edits.Orientation));
+            else if (tag == exifPointerTag && count == 1)
+                exifDirectory = tiff.U(entry + 8, 4);
+        });
+    if (link < 0)
+        return {};
+    if (exifDirectory != 0 && exifDirectory != first) {
+        tiff.Walk(exifDirectory, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+            if (tag == pixelXTag && edits.Dimensions)
+                tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(edits.Dimensions->width()));
+            else if (tag == pixelYTag && edits.Dimensions)
+                tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(edits.Dimensions->height()));
+            else if (tag == colorSpaceTag && edits.ColorSpace)
+                tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(*edits.ColorSpace));
+        });
+    }
+    // The old thumbnail shows the old pixels: its directory goes.
+    tiff.Set(link, 4, 0);
+    if (!edits.Thumbnail.isEmpty()) {
+        if (bytes.size() % 2)
+            bytes.append('\0');
+        const auto directory = static_cast<std::uint32_t>(bytes.size());
+        constexpr int entries = 3;
+        bytes.append(QByteArray(2 + 12 * entries + 4, '\0'));
+        const auto data = static_cast<std::uint32_t>(bytes.size());
+        bytes.append(edits.Thumbnail);
+        Tiff grown(bytes);
+        grown.Set(link, 4, directory);
+        grown.Set(directory, 2, entries);
+        const auto put = [&](int index, std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+            const qsizetype entry = directory + 2 + 12 * index;
+            grown.Set(entry, 2, tag);
+            grown.Set(entry + 2, 2, type);
+            grown.Set(entry + 4, 4, 1);
+            grown.Set(entry + 8, type == shortType ? 2 : 4, value);
+        };
+        put(0, 0x0103, shortType, 6); // Compression: JPEG.
+        put(1, 0x0201, longType, data);
+        put(2, 0x0202, longType, static_cast<std::uint32_t>(edits.Thumbnail.size()));
+    }
+    return bytes;
+}
+
+QByteArray PatchXmpOrientation(QByteArray xmp, int orientation) {
+    if (orientation < 1 || orientation > 8)
+        return xmp;
+    static const QRegularExpression attribute(R"re((tiff:Orientation\s*=\s*["'])\d(["']))re");
+    static const QRegularExpression element(R"re((<tiff:Orientation>)\d(</tiff:Orientation>))re");
+    QString text = QString::fromUtf8(xmp);
+    const QString value = QString::number(orientation);
+    text.replace(attribute, "\\1" + value + "\\2");
+    text.replace(element, "\\1" + value + "\\2");
+    return text.toUtf8();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,163 @@
+// GIF through giflib, with palettes from libimagequant: frames with their delays, the loop count, disposal, and a
+// palette per frame, one for all frames, or the input's own. A pixel is transparent or not; below half it is.
+#include "Imaging/Core/MediaLoadError.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Encoders/PaletteQuantizer.h"
+
+#include <QScopeGuard>
+
+#include <gif_lib.h>
+
+namespace Vistaloom {
+namespace {
+
+constexpr int maxSide = 65535;
+
+/// The frame's pixels with alpha made all or nothing, as the format has it.
+std::vector<std::uint8_t> BinaryAlphaRgba(const EncoderFrame& frame, const EncoderSettings& settings,
+                                          const CancellationToken& cancellation) {
+    std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, false, cancellation);
+    for (std::size_t at = 0; at < rgba.size(); at += 4) {
+        if (rgba[at + 3] < 128)
+            rgba[at] = rgba[at + 1] = rgba[at + 2] = rgba[at + 3] = 0;
+        else
+            rgba[at + 3] = 255;
+    }
+    return rgba;
+}
+
+struct ColorMap {
+    explicit ColorMap(const std::vector<Color>& palette) {
+        int count = 2;
+        while (count < std::ssize(palette))
+            count *= 2;
+        std::vector<GifColorType> colors(static_cast<std::size_t>(count));
+        for (std::size_t at = 0; at < palette.size(); ++at)
+            colors[at] = {palette[at].R, palette[at].G, palette[at].B};
+        map = GifMakeMapObject(count, colors.data());
+        if (!map)
+            throw std::bad_alloc();
+    }
+    ~ColorMap() { GifFreeMapObject(map); }
+    ColorMap(const ColorMap&) = delete;
+    ColorMap& operator=(const ColorMap&) = delete;
+    ColorMapObject* map;
+};
+
+int TransparentIndex(const std::vector<Color>& palette) {
+    for (std::size_t at = 0; at < palette.size(); ++at) {
+        if (palette[at].A == 0)
+            return static_cast<int>(at);
+    }
+    return NO_TRANSPARENT_COLOR;
+}
+
+class GifEncoder final : public ImageEncoder {
+public:
+    void Encode(std::span<const EncoderFrame> frames, const EncoderSettings& settings, EncoderOutput& output,
+                const CancellationToken& cancellation) override {
+        const QSize size = frames.front().Pixels->Size();
+        if (size.width() > maxSide || size.height() > maxSide)
+            throw MediaLoadError::TooLarge();
+        const PaletteQuantizer quantizer(256);
+
+        // One palette for all, when asked for, is made from every frame. Frames are quantized one at a time
+        // otherwise, so that a long animation is never held whole.
+        std::vector<Color> globalPalette;
+        if (settings.Palette == CustomExportColorPaletteOption::CreateNewGlobal && frames.size() > 1) {
+            std::vector<std::vector<std::uint8_t>> pixels;
+            std::vector<const std::vector<std::uint8_t>*> pointers;
+            for (const EncoderFrame& frame : frames)
+                pixels.push_back(BinaryAlphaRgba(frame, settings, cancellation));
+            for (const auto& frame : pixels)
+                pointers.push_back(&frame);
+            globalPalette = quantizer.MakePalette(pointers, size, cancellation);
+        }
+
+        int error = 0;
+        GifFileType* gif = EGifOpen(
+            &output,
+            [](GifFileType* self, const GifByteType* data, int count) {
+                static_cast<EncoderOutput*>(self->UserData)->Write(data, static_cast<std::size_t>(count));
+                return count;
+            },
+            &error);
+        if (!gif)
+            throw std::bad_alloc();
+        auto close = qScopeGuard([&] { EGifCloseFile(gif, &error); });
+        const auto check = [&](int result) {
+            cancellation.ThrowIfCancellationRequested();
+            if (result != GIF_OK)
+                throw MediaLoadError(CustomMediaIOError::Other, GifErrorString(gif->Error));
+        };
+        EGifSetGifVersion(gif, true);
+
+        std::optional<ColorMap> global;
+        if (!globalPalette.empty())
+            global.emplace(globalPalette);
+        check(EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, global ? global->map : nullptr));
+        if (frames.size() > 1 && settings.LoopCount != 1) {
+            // The count is of repeats, and 0 is for ever.
+            const std::uint32_t repeats = settings.LoopCount == 0 ? 0 : std::min(settings.LoopCount - 1, 65535U);
+            const GifByteType loop[] = {1, static_cast<GifByteType>(repeats), static_cast<GifByteType>(repeats >> 8)};
+            check(EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE));
+            check(EGifPutExtensionBlock(gif, 11, "NETSCAPE2.0"));
+            check(EGifPutExtensionBlock(gif, sizeof loop, loop));
+            check(EGifPutExtensionTrailer(gif));
+        }
+
+        for (const EncoderFrame& frame : frames) {
+            const std::vector<std::uint8_t> rgba = BinaryAlphaRgba(frame, settings, cancellation);
+            std::vector<Color> palette = globalPalette;
+            if (palette.empty() && settings.Palette == CustomExportColorPaletteOption::KeepExisting &&
+                !frame.ExistingPalette.empty() && frame.ExistingPalette.size() <= 256)
+                palette = frame.ExistingPalette;
+            if (palette.empty()) {
+                const std::vector<std::uint8_t>* one[] = {&rgba};
+                palette = quantizer.MakePalette(one, size, cancellation);
+            }
+            const IndexedFrame indexed = quantizer.Remap(rgba, size, std::move(palette), cancellation);
+            const int transparent = TransparentIndex(indexed.Palette);
+
+            GraphicsControlBlock control{};
+            control.DisposalMode = DisposalOf(settings.Disposal, transparent != NO_TRANSPARENT_COLOR);
+            control.DelayTime = static_cast<int>(std::min<std::int64_t>((frame.Delay.count() + 5) / 10, 65535));
+            control.TransparentColor = transparent;
+            GifByteType extension[4];
+            EGifGCBToExtension(&control, extension);
+            check(EGifPutExtension(gif, GRAPHICS_EXT_FUNC_CODE, sizeof extension, extension));
+
+            // With one palette for all, a frame whose remapping reordered it keeps its own.
+            std::optional<ColorMap> local;
+            if (!global || !std::ranges::equal(indexed.Palette, globalPalette))
+                local.emplace(indexed.Palette);
+            check(EGifPutImageDesc(gif, 0, 0, size.width(), size.height(), false, local ? local->map : nullptr));
+            for (int y = 0; y < size.height(); ++y) {
+                auto* row =
+                    const_cast<GifPixelType*>(indexed.Indices.data() + static_cast<std::size_t>(y) * size.width());
+                check(EGifPutLine(gif, row, size.width()));
+            }
+        }
+        close.dismiss();
+        if (EGifCloseFile(gif, &error) != GIF_OK)
+            throw MediaLoadError(CustomMediaIOError::Other, GifErrorString(error));
+    }
+
+private:
+    /// Auto clears a frame with transparent parts, so that the one before does not show through them.
+    static int DisposalOf(ExportComposableFrameDisposalMethod method, bool hasTransparency) {
+        switch (method) {
+        case ExportComposableFrameDisposalMethod::DoNotDispose: return DISPOSE_DO_NOT;
+        case ExportComposableFrameDisposalMethod::Clear: return DISPOSE_BACKGROUND;
+        default: return hasTransparency ? DISPOSE_BACKGROUND : DISPOSE_DO_NOT;
+        }
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ImageEncoder> MakeGifEncoder() {
+    return std::make_unique<GifEncoder>();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,393 @@
+#include "Imaging/Encoders/ImageTranscoder.h"
+
+#include "Imaging/Codecs/ImageContainerFormat.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Encoders/ExifPatch.h"
+#include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Render/ImageRenderer.h"
+
+#include <cmath>
+
+namespace Vistaloom {
+namespace {
+
+using enum CustomExportPixelFormat;
+
+constexpr float defaultQuality = 0.92F;
+constexpr int thumbnailSide = 160;
+
+/// The pixels of one output frame, rendered a strip at a time.
+class RenderStripSource final : public EncoderPixelSource {
+public:
+    RenderStripSource(ImagePyramidPtr pyramid, ImageCanvasProcessingOptions options, Matrix3x2 transform, QRect area)
+        : pyramid(std::move(pyramid)), options(std::move(options)), transform(transform), area(area) {}
+
+    QSize Size() const override { return area.size(); }
+    bool IsHighBitDepth() const override { return options.RenderToHighBitDepth; }
+    bool IsCmyk() const override { return isCmyk; }
+
+    QImage Strip(int top, int count, const CancellationToken& cancellation) const override {
+        const RenderedImage rendered = RenderImage(pyramid, options, transform,
+                                                   QRect(area.x(), area.y() + top, area.width(), count), cancellation);
+        return rendered.Image;
+    }
+
+    /// Renders one pixel, to learn the space that the output takes.
+    ColorProfilePtr Probe(const CancellationToken& cancellation) {
+        const RenderedImage rendered =
+            RenderImage(pyramid, options, transform, QRect(area.topLeft(), QSize(1, 1)), cancellation);
+        const ColorProfilePtr& profile = rendered.RenderedColorSpaceProperties.ComputedOutputColorProfile;
+        isCmyk = profile && profile->Model() == ColorModel::Cmyk;
+        return profile;
+    }
+
+    ImageCanvasProcessingOptions& Options() { return options; }
+
+private:
+    ImagePyramidPtr pyramid;
+    ImageCanvasProcessingOptions options;
+    Matrix3x2 transform;
+    QRect area;
+    bool isCmyk = false;
+};
+
+bool IsDeep(const CustomExportPixelFormatInfo& info) {
+    return info.NumericType != CustomExportPixelFormatNumericType::Integer || info.BitsPerSample() > 8;
+}
+
+bool IsLinear(const CustomExportPixelFormatInfo& info) {
+    return info.NumericType != CustomExportPixelFormatNumericType::Integer;
+}
+
+ColorModel ModelOf(const CustomExportPixelFormatInfo& info) {
+    return info.ColorType == CustomExportPixelFormatColorType::Gray ? ColorModel::Gray
+           : info.IsCmyk()                                          ? ColorModel::Cmyk
+                                                                    : ColorModel::Rgb;
+}
+
+/// The largest side that a format's writer takes.
+int MaxSide(CustomExportImageFormat format) {
+    switch (format) {
+    case CustomExportImageFormat::Jpeg:
+    case CustomExportImageFormat::Gif: return 65535;
+    case CustomExportImageFormat::Heic: return 16384;
+    default: return PixelBuffer::MaxSide;
+    }
+}
+
+struct FramePlan {
+    Matrix3x2 Transform;
+    QRect Area;
+};
+
+/// The frame turned about the origin, moved so that its bounds start at 0, then scaled; the area is the crop.
+FramePlan PlanFrame(QSize fullSize, const CustomExportFrameOptions& frame) {
+    const Rect bounds = Rect::FromPoints(frame.FlipRotation.Transform({0, 0}),
+                                         frame.FlipRotation.Transform({double(fullSize.width()), 0}))
+                            .United(Rect::FromPoints(
+                                frame.FlipRotation.Transform({0, double(fullSize.height())}),
+                                frame.FlipRotation.Transform({double(fullSize.width()), double(fullSize.height())})));
+    const Matrix3x2 transform = frame.FlipRotation * Matrix3x2::CreateTranslation(-bounds.X, -bounds.Y) *
+                                Matrix3x2::CreateScale(frame.Scale.Width, frame.Scale.Height);
+    const auto side = [](double length) { return static_cast<int>(std::max(1.0, std::nearbyint(length))); };
+    QRect area(0, 0, side(bounds.Width * frame.Scale.Width), side(bounds.Height * frame.Scale.Height));
+    const Rect crop = frame.CropRect;
+    if (crop.Width > 0 && crop.Height > 0)
+        area = QRect(static_cast<int>(std::nearbyint(crop.X)), static_cast<int>(std::nearbyint(crop.Y)),
+                     side(crop.Width), side(crop.Height));
+    else if (crop != Rect())
+        throw MediaLoadError(CustomMediaIOError::Other, "The area to export lies outside the picture.");
+    return {transform, area};
+}
+
+/// The profile to embed, by the options; empty for none. Throws for bytes that are no profile.
+QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescription& input,
+                          const ColorProfilePtr& output, const CustomExportPixelFormatInfo& info) {
+    using enum ExportEmbedColorProfileOption;
+    const ColorModel model = ModelOf(info);
+    QByteArray bytes;
+    switch (options.EmbedColorProfileOption.Option) {
+    case None: return {};
+    case MatchInputExactly: bytes = input.IccProfile; break;
+    case DefaultForPixelFormat:
+        bytes = (IsLinear(info) ? ColorProfile::ScRgb() : ColorProfile::DefaultFor(model))->IccBytes();
+        break;
+    case Custom:
+        bytes = options.CustomEmbeddingColorProfile;
+        if (!ColorProfile::LoadFromBuffer(bytes))
+            throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+        break;
+    case BuiltIn:
+        bytes = ColorProfile::LoadFromColorSpace(options.EmbedColorProfileOption.BuiltInColorSpace)->IccBytes();
+        break;
+    default: {
+        // The input's own bytes while the pixels stay in its space, else the space that they are in.
+        const ColorProfilePtr inputProfile =
+            input.IccProfile.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(input.IccProfile);
+        bytes = inputProfile && output && inputProfile->IsEquivalentTo(*output) ? input.IccProfile
+                : output                                                        ? output->IccBytes()
+                                                                                : QByteArray();
+    }
+    }
+    const ColorProfilePtr parsed = bytes.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(bytes);
+    if (!bytes.isEmpty() && !parsed)
+        throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+    if (parsed && parsed->Model() != model) {
+        // Grey is the luma of the output's numbers, so it keeps their curve.
+        return model == ColorModel::Gray ? ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes() : QByteArray();
+    }
+    return bytes;
+}
+
+/// The colours of a frame, when they are few enough to be its palette.
+std::vector<Color> ColorsOf(const ImageFrame& frame, std::size_t most) {
+    if (frame.Pixels.Format() != PixelFormat::Bgra8)
+        return {};
+    std::vector<std::uint32_t> seen;
+    for (int y = 0; y < frame.Pixels.Height(); ++y) {
+        const auto* row = frame.Pixels.Row<std::uint32_t>(y);
+        for (int x = 0; x < frame.Pixels.Width(); ++x) {
+            if (std::ranges::find(seen, row[x]) == seen.end()) {
+                if (seen.size() == most)
+                    return {};
+                seen.push_back(row[x]);
+            }
+        }
+    }
+    std::vector<Color> colors;
+    for (const std::uint32_t pixel : seen)
+        colors.push_back(Color::FromArgb(pixel));
+    return colors;
+}
+
+/// Frames, and what the file says about itself.
+struct Input {
+    std::shared_ptr<Decoder> Source; ///< Null for a frame that is decoded already.
+    ImageFramePtr First;
+    ImageInfo Info;
+    EmbeddedMetadata Metadata;
+    CustomImageContainerFormat Container = CustomImageContainerFormat::Unknown;
+    std::optional<float> Quality;
+};
+
+QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProcessingOptions& rendering,
+                         const FramePlan& plan, const CancellationToken& cancellation) {
+    const double scale = std::min(1.0, double(thumbnailSide) / std::max(plan.Area.width(), plan.Area.height()));
+    ImageCanvasProcessingOptions options = rendering;
+    options.RenderToHighBitDepth = false;
+    const Matrix3x2 transform = plan.Transform * Matrix3x2::CreateTranslation(-plan.Area.x(), -plan.Area.y()) *
+                                Matrix3x2::CreateScale(scale, scale);
+    const QRect area(0, 0, std::max(1, int(std::lround(plan.Area.width() * scale))),
+                     std::max(1, int(std::lround(plan.Area.height() * scale))));
+    RenderedImage rendered = RenderImage(pyramid, options, transform, area, cancellation);
+    if (rendered.Image.depth() != 32)
+        rendered.Image = rendered.Image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const WholeImagePixelSource source(std::move(rendered.Image));
+    const EncoderFrame frame{&source};
+    ByteArrayEncoderOutput output;
+    MakeInProcessEncoder(CustomExportImageFormat::Jpeg)
+        ->Encode({&frame, 1}, {.PixelFormat = RGB24Bit, .Quality = 0.8F, .Matte = Colors::White}, output, cancellation);
+    return std::move(output.Bytes());
+}
+
+EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
+                                QByteArray thumbnail) {
+    EncoderMetadata metadata;
+    if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
+        if (input.Metadata.Exif) {
+            metadata.Exif = PatchExif(input.Metadata.Exif->ReadAll(),
+                                      {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size});
+        }
+        metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation == 0 ? 1 : orientation);
+        metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
+    }
+    if (!thumbnail.isEmpty()) {
+        metadata.Exif = PatchExif(metadata.Exif.isEmpty() ? MinimalExif() : metadata.Exif,
+                                  {.Dimensions = size, .Thumbnail = std::move(thumbnail)});
+    }
+    return metadata;
+}
+
+void Transcode(const Input& input, const CustomExportOptions& options, EncoderOutput& output,
+               const CancellationToken& cancellation) {
+    const CustomExportImageFormat format = options.OutputFormat.value_or(
+        input.Container == CustomImageContainerFormat::Jpeg ? CustomExportImageFormat::Jpeg
+                                                            : CustomExportImageFormat::Png);
+    const ExportImageFormatRow& row = *ExportImageFormatHelper::RowOf(format);
+    const std::unique_ptr<ImageEncoder> encoder = MakeEncoder(format);
+    if (!encoder)
+        throw MediaLoadError::Unsupported("Vistaloom cannot write this format.");
+    const CustomExportPixelFormat pixelFormat = ResolvePixelFormat(
+        format, options.PixelFormat, input.First->OriginalPixelFormatInfo, options.PreferPixelFormatWithTransparency);
+    const CustomExportPixelFormatInfo& info = *ExportImageFormatHelper::GetExportPixelFormatInfo(pixelFormat);
+
+    ImageCanvasProcessingOptions rendering = options.Rendering;
+    rendering.ProcessingTarget = ImageProcessingTarget::Image;
+    rendering.RenderToHighBitDepth = IsDeep(info) || info.IsCmyk();
+    if (options.BackgroundColor)
+        rendering.ImageBackgroundColor = *options.BackgroundColor;
+    if (IsLinear(info) && rendering.OutputImageColorProfileOption.Option == OutputImageColorProfileOption::Auto) {
+        rendering.OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+        rendering.CustomOutputImageColorProfile = ColorProfile::ScRgb();
+    } else if (info.IsCmyk()) {
+        // Inks in the input's CMYK space, else the built-in one.
+        const ColorProfilePtr own = ColorProfile::LoadFromDescription(input.First->Color);
+        rendering.OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+        rendering.CustomOutputImageColorProfile =
+            own && own->Model() == ColorModel::Cmyk ? own : ColorProfile::DefaultFor(ColorModel::Cmyk);
+    }
+
+    std::size_t frameCount = row.SupportsMultipleFrames ? options.FrameOptions.size() : 1;
+    std::vector<ImageFramePtr> frames{input.First};
+    std::vector<std::unique_ptr<RenderStripSource>> sources;
+    std::vector<EncoderFrame> encoderFrames;
+    ColorProfilePtr outputProfile;
+    FramePlan firstPlan;
+    for (std::size_t at = 0; at < frameCount; ++at) {
+        ImageFramePtr frame = at == 0 ? input.First : nullptr;
+        if (!frame) {
+            if (!input.Source || options.FrameIndex + at >= input.Info.FrameCount)
+                break;
+            frame = std::make_shared<const ImageFrame>(
+                input.Source->Decode({.FrameIndex = static_cast<std::uint32_t>(options.FrameIndex + at),
+                                      .ComposeFrames = !options.RawGifFrames},
+                                     cancellation));
+        }
+        const FramePlan plan = PlanFrame(frame->FullSize, options.FrameOptions[at]);
+        const int side = MaxSide(format);
+        const std::uint64_t bytes = std::uint64_t{1} * plan.Area.width() * plan.Area.height() * 4;
+        if (plan.Area.width() > side || plan.Area.height() > side || plan.Area.width() > PixelBuffer::MaxSide ||
+            bytes > PixelBuffer::AllowedBytes())
+            throw MediaLoadError::TooLarge();
+        if (at == 0)
+            firstPlan = plan;
+        auto pyramid = std::make_shared<const ImagePyramid>(frame);
+        auto source = std::make_unique<RenderStripSource>(pyramid, rendering, plan.Transform, plan.Area);
+        const ColorProfilePtr profile = source->Probe(cancellation);
+        if (at == 0)
+            outputProfile = profile;
+        std::vector<Color> palette;
+        if (info.ColorType == CustomExportPixelFormatColorType::Indexed &&
+            options.Palette != CustomExportColorPaletteOption::CreateNewPerFrame &&
+            options.Palette != CustomExportColorPaletteOption::CreateNewGlobal && plan.Area.size() == frame->FullSize &&
+            options.FrameOptions[at].FlipRotation.Determinant() != 0 && !options.Rendering.Effects)
+            palette = ColorsOf(*frame, std::size_t{1} << info.BitsPerPixel);
+        encoderFrames.push_back({source.get(), frame->Duration, std::move(palette)});
+        sources.push_back(std::move(source));
+        frames.push_back(frame);
+    }
+
+    EncoderSettings settings{
+        .PixelFormat = pixelFormat,
+        .Quality = std::clamp(options.Quality.value_or(input.Quality.value_or(defaultQuality)), 0.0F, 1.0F),
+        .JpegSubsampling = options.JpegSubsampling,
+        .PngCompression = options.PngCompression,
+        .TiffCompression = options.TiffCompression,
+        .Palette = options.Palette,
+        .Disposal = options.Disposal,
+        .LoopCount = input.Info.AnimationInfo ? input.Info.AnimationInfo->LoopCount : 0,
+        .IsLinear = IsLinear(info),
+        .EmbedThumbnail = options.EmbedThumbnail && row.SupportsEmbeddedThumbnail};
+    if (options.BackgroundColor)
+        settings.Matte = *options.BackgroundColor;
+    if (row.SupportsEmbeddedColorProfiles)
+        settings.IccProfile = ProfileToEmbed(options, input.First->Color, outputProfile, info);
+
+    if (options.DpiX > 0 && options.DpiY > 0) {
+        settings.DpiX = options.DpiX, settings.DpiY = options.DpiY;
+    } else if (input.Source) {
+        if (const std::optional<ImageResolution> dpi = input.Source->Header(options.FrameIndex, true, cancellation).Dpi)
+            settings.DpiX = dpi->X, settings.DpiY = dpi->Y;
+    }
+    QByteArray thumbnail;
+    // JPEG keeps it in EXIF's second directory, HEIC as an item of its own.
+    if (options.EmbedThumbnail && row.SupportsEmbeddedThumbnail && format == CustomExportImageFormat::Jpeg)
+        thumbnail =
+            MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
+    settings.Metadata = CarriedMetadata(input, options, options.FrameOptions.front().MetadataOrientation,
+                                        firstPlan.Area.size(), std::move(thumbnail));
+    encoder->Encode(encoderFrames, settings, output, cancellation);
+}
+
+} // namespace
+
+CustomExportPixelFormat ResolvePixelFormat(CustomExportImageFormat format, CustomExportPixelFormat wanted,
+                                           const CustomPixelFormatInfo& input, bool preferTransparency) {
+    if (wanted != Auto && ExportImageFormatHelper::IsAllowedExportPixelFormat(format, wanted))
+        return wanted;
+    const bool isGray =
+        input.ChannelCount == 1 && input.NumericRepresentation != CustomPixelNumericRepresentation::Indexed;
+    const bool isIndexed = input.NumericRepresentation == CustomPixelNumericRepresentation::Indexed;
+    const bool isFloat = input.NumericRepresentation == CustomPixelNumericRepresentation::Float ||
+                         input.NumericRepresentation == CustomPixelNumericRepresentation::Fixed;
+    const bool isDeep = input.MaxBitsPerChannel() > 8 || isFloat;
+    const bool hasAlpha = input.SupportsTransparency || preferTransparency;
+    const auto allowed = [&](CustomExportPixelFormat pixelFormat) {
+        return ExportImageFormatHelper::IsAllowedExportPixelFormat(format, pixelFormat);
+    };
+    const auto first = [&](std::initializer_list<CustomExportPixelFormat> choices) {
+        for (const CustomExportPixelFormat choice : choices) {
+            if (allowed(choice))
+                return choice;
+        }
+        return ExportImageFormatHelper::GetAllowedExportPixelFormats(format).front();
+    };
+    if (input.IsCmyk)
+        return isDeep ? first({CMYK64Bit, CMYK32Bit, RGB48Bit, RGB24Bit}) : first({CMYK32Bit, RGB24Bit});
+    if (isIndexed && !hasAlpha)
+        return first({Indexed8Bit, RGB24Bit});
+    if (isIndexed)
+        return first({Indexed8Bit, RGBA32Bit, RGB24Bit});
+    if (isGray && !hasAlpha)
+        return isDeep ? first({Gray16Bit, Gray8Bit, RGB48Bit, RGB24Bit}) : first({Gray8Bit, RGB24Bit});
+    if (isFloat && allowed(RGBA64BitFloat))
+        return hasAlpha ? RGBA64BitFloat : RGB48BitFloat;
+    if (hasAlpha)
+        return isDeep ? first({RGBA64Bit, RGBA32Bit, RGB48Bit, RGB24Bit, Indexed8Bit})
+                      : first({RGBA32Bit, RGB24Bit, Indexed8Bit});
+    return isDeep ? first({RGB48Bit, RGB24Bit, Indexed8Bit}) : first({RGB24Bit, RGB32Bit, Indexed8Bit});
+}
+
+CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const CustomExportOptions& options,
+                                                EncoderOutput& output, const CancellationToken& cancellation) {
+    if (options.ModifyMetadataOnly) {
+        // The pixels are never encoded again for it. A JPEG that keeps all its metadata has its orientation tag set
+        // where it stands; anything more needs the metadata writer.
+        const int orientation = options.FrameOptions.front().MetadataOrientation;
+        const bool keepsJpeg =
+            GetImageContainerFormat(media) == CustomImageContainerFormat::Jpeg &&
+            options.OutputFormat.value_or(CustomExportImageFormat::Jpeg) == CustomExportImageFormat::Jpeg;
+        if (keepsJpeg && options.PreserveMetadata == CustomPreserveMetadataOption::All) {
+            QByteArray bytes = media.ReadAll();
+            if (orientation == 0 || SetJpegOrientation(bytes, orientation)) {
+                output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+                return CustomTranscodeResult::Success;
+            }
+        }
+        return CustomTranscodeResult::MetadataRotationError;
+    }
+    Input input;
+    input.Source = OpenDecoder(media, cancellation);
+    input.Info = input.Source->Info(cancellation);
+    input.Container = input.Source->Format();
+    if (options.FrameIndex >= input.Info.FrameCount)
+        throw MediaLoadError::FrameIndexOutOfRange();
+    input.First = std::make_shared<const ImageFrame>(
+        input.Source->Decode({.FrameIndex = options.FrameIndex, .ComposeFrames = !options.RawGifFrames}, cancellation));
+    input.Metadata = input.Source->Metadata();
+    if (input.Container == CustomImageContainerFormat::Jpeg)
+        input.Quality = EstimateJpegQuality(media);
+    Transcode(input, options, output, cancellation);
+    return CustomTranscodeResult::Success;
+}
+
+void TranscodeFrameWithOptions(ImageFramePtr frame, const CustomExportOptions& options, EncoderOutput& output,
+                               const CancellationToken& cancellation) {
+    Input input;
+    input.First = std::move(frame);
+    input.Info.Size = input.First->FullSize;
+    Transcode(input, options, output, cancellation);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,115 @@
+// TIFF, JPEG XR and HEIC are written by a `vistaloom-codec` worker, so that the program starts without their
+// libraries. The frames are packed here in the output's layout, and the file comes back whole.
+#include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Encoders/PaletteQuantizer.h"
+#include "Imaging/Encoders/PixelPacker.h"
+
+namespace Vistaloom {
+namespace {
+
+class WorkerEncoder final : public ImageEncoder {
+public:
+    explicit WorkerEncoder(CustomExportImageFormat format) : format(format) {}
+
+    void Encode(std::span<const EncoderFrame> frames, const EncoderSettings& settings, EncoderOutput& output,
+                const CancellationToken& cancellation) override {
+        const CustomExportPixelFormatInfo& info =
+            *ExportImageFormatHelper::GetExportPixelFormatInfo(settings.PixelFormat);
+        const bool isIndexed = info.ColorType == CustomExportPixelFormatColorType::Indexed;
+        WorkerEncodeRequest request{.Format = static_cast<std::uint8_t>(format),
+                                    .PixelFormat = static_cast<std::uint8_t>(settings.PixelFormat),
+                                    .TiffCompression = static_cast<std::uint8_t>(settings.TiffCompression),
+                                    .Quality = settings.Quality,
+                                    .DpiX = settings.DpiX,
+                                    .DpiY = settings.DpiY,
+                                    .IccProfile = settings.IccProfile,
+                                    .Exif = settings.Metadata.Exif,
+                                    .Xmp = settings.Metadata.Xmp,
+                                    .PhotoshopResources = settings.Metadata.PhotoshopResources,
+                                    .EmbedThumbnail = settings.EmbedThumbnail};
+        std::uint64_t total = 0;
+        for (const EncoderFrame& frame : frames)
+            total += (std::uint64_t{1} * frame.Pixels->Size().width() * info.BitsPerPixel + 7) / 8 *
+                     frame.Pixels->Size().height();
+        if (total > PixelBuffer::AllowedBytes() || total > std::uint64_t(std::numeric_limits<qsizetype>::max()))
+            throw MediaLoadError::TooLarge();
+        QByteArray packed;
+        packed.reserve(static_cast<qsizetype>(total));
+        std::vector<Color> palette;
+        for (const EncoderFrame& frame : frames) {
+            const QSize size = frame.Pixels->Size();
+            request.FrameWidths.push_back(static_cast<std::uint32_t>(size.width()));
+            request.FrameHeights.push_back(static_cast<std::uint32_t>(size.height()));
+            if (isIndexed)
+                PackIndexed(frame, settings, info.BitsPerPixel, palette, packed, cancellation);
+            else
+                PackSamples(*frame.Pixels, settings, packed, cancellation);
+        }
+        for (const Color& color : palette)
+            request.Palette.append(char(color.R)).append(char(color.G)).append(char(color.B)).append(char(color.A));
+
+        WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
+        ask.Encode = std::move(request);
+        const WorkerReply reply = AskWorker(MediaInput::FromBytes(std::move(packed)), ask, cancellation);
+        if (reply.Encoded.isEmpty())
+            throw MediaLoadError(CustomMediaIOError::Other, "The file could not be written.");
+        output.Write(reply.Encoded.constData(), static_cast<std::size_t>(reply.Encoded.size()));
+    }
+
+private:
+    static void PackSamples(const EncoderPixelSource& source, const EncoderSettings& settings, QByteArray& packed,
+                            const CancellationToken& cancellation) {
+        const QSize size = source.Size();
+        const PixelPacker packer(settings.PixelFormat, settings.Matte, settings.IsLinear);
+        const auto rowBytes = static_cast<qsizetype>(packer.RowBytes(size.width()));
+        const int stripRows = StripRowsFor(size.width(), source.IsHighBitDepth() ? 16 : 4);
+        for (int top = 0; top < size.height(); top += stripRows) {
+            const int count = std::min(stripRows, size.height() - top);
+            const QImage strip = source.Strip(top, count, cancellation);
+            for (int y = 0; y < count; ++y) {
+                const qsizetype at = packed.size();
+                packed.resize(at + rowBytes);
+                packer.Pack(strip, y, source.IsCmyk(), reinterpret_cast<std::uint8_t*>(packed.data() + at));
+            }
+        }
+    }
+
+    /// A TIFF palette has no alpha and serves every page: the first frame's serves the rest.
+    static void PackIndexed(const EncoderFrame& frame, const EncoderSettings& settings, int bits,
+                            std::vector<Color>& palette, QByteArray& packed, const CancellationToken& cancellation) {
+        const QSize size = frame.Pixels->Size();
+        IndexedFrame indexed;
+        if (palette.empty()) {
+            indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
+            palette = indexed.Palette;
+        } else {
+            const std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, true, cancellation);
+            indexed = PaletteQuantizer(1 << bits).Remap(rgba, size, palette, cancellation);
+        }
+        const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * bits + 7) / 8;
+        for (int y = 0; y < size.height(); ++y) {
+            QByteArray row(rowBytes, '\0');
+            const std::uint8_t* index = indexed.Indices.data() + static_cast<std::size_t>(y) * size.width();
+            for (int x = 0; x < size.width(); ++x) {
+                const int bit = x * bits;
+                row[bit / 8] = static_cast<char>(row[bit / 8] | index[x] << (8 - bits - bit % 8));
+            }
+            packed.append(row);
+        }
+    }
+
+    CustomExportImageFormat format;
+};
+
+} // namespace
+
+std::unique_ptr<ImageEncoder> MakeWorkerEncoder(CustomExportImageFormat format) {
+    switch (format) {
+    case CustomExportImageFormat::Tiff:
+    case CustomExportImageFormat::Heic: return std::make_unique<WorkerEncoder>(format);
+    default: return nullptr;
+    }
+}
+
+} // namespace Vistaloom

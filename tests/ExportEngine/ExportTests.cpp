@@ -1,0 +1,233 @@
+#include "ExportEngine/ExportImageHelper.h"
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Encoders/ExifPatch.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Encoders/ImageTranscoder.h"
+#include "Imaging/Encoders/JpegQuality.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using enum CustomExportPixelFormat;
+
+QByteArray Write(CustomExportImageFormat format, const QImage& image, CustomExportPixelFormat pixelFormat,
+                 bool isCmyk = false) {
+    const WholeImagePixelSource pixels(image, isCmyk);
+    const EncoderFrame frame{&pixels};
+    ByteArrayEncoderOutput output;
+    MakeInProcessEncoder(format)->Encode({&frame, 1}, {.PixelFormat = pixelFormat}, output, {});
+    return output.Bytes();
+}
+
+QImage TransparentCard(QSize size) {
+    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < 3; ++y)
+        for (int x = 0; x < 3; ++x)
+            card.setPixel(x, y, 0);
+    return card;
+}
+
+QImage CmykCard(QSize size) {
+    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<float*>(card.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            for (int ink = 0; ink < 4; ++ink)
+                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
+    }
+    return card;
+}
+
+struct Source {
+    const char* Name;
+    const char* Extension;
+    QByteArray Bytes;
+    bool IsColored = true; ///< The test card's four colours, which survive any RGB output.
+};
+
+std::vector<Source> Sources() {
+    const QSize size{40, 30};
+    return {
+        {"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = size}))},
+        {"transparent", ".png", QByteArray::fromStdString(MakePng(TransparentCard(size)))},
+        {"16-bit", ".png", QByteArray::fromStdString(MakePng(TestCard(size).convertToFormat(QImage::Format_RGBA64)))},
+        {"grey", ".png", QByteArray::fromStdString(MakePng(TestCard(size).convertToFormat(QImage::Format_Grayscale8))),
+         false},
+        {"float", ".bmp",
+         Write(CustomExportImageFormat::Bmp, TestCard(size).convertToFormat(QImage::Format_RGBA32FPx4_Premultiplied),
+               RGBA64BitFixedPoint)},
+        {"CMYK", ".jpg", Write(CustomExportImageFormat::Jpeg, CmykCard(size), CMYK32Bit, true), false},
+    };
+}
+
+ExportToMemoryResult Export(const Source& source, ExportImageOptionsPtr options) {
+    return Await(ExportImageHelper::ExportImageStream(MediaInput::FromBytes(source.Bytes), source.Extension,
+                                                      std::move(options), false));
+}
+
+/// Every format, each of its pixel formats and Auto, from every kind of source, read back by our own decoders.
+TEST(Export, WritesEveryFormatFromEverySource) {
+    for (const ExportImageFormatRow& row : ExportImageFormatHelper::Formats()) {
+        if (!MakeEncoder(row.Format))
+            continue;
+        std::vector<CustomExportPixelFormat> pixelFormats{Auto};
+        pixelFormats.insert(pixelFormats.end(), row.AllowedPixelFormats.begin(), row.AllowedPixelFormats.end());
+        for (const Source& source : Sources()) {
+            const DecodedImage input = DecodeImage(MediaInput::FromBytes(source.Bytes));
+            for (const CustomExportPixelFormat pixelFormat : pixelFormats) {
+                const CustomExportPixelFormat expected =
+                    ResolvePixelFormat(row.Format, pixelFormat, input.Frame->OriginalPixelFormatInfo, false);
+                const CustomExportPixelFormatInfo& info = *ExportImageFormatHelper::GetExportPixelFormatInfo(expected);
+                SCOPED_TRACE(testing::Message() << row.Extension << " " << static_cast<int>(pixelFormat) << " ("
+                                                << info.Name.toStdString() << ") from " << source.Name);
+                auto options = std::make_shared<ExportImageOptions>();
+                options->ExportFormat = row.Format;
+                options->ExportPixelFormat = pixelFormat;
+                options->DpiX = options->DpiY = 200;
+                const ExportToMemoryResult result = Export(source, options);
+                ASSERT_EQ(result.Result, CustomExportResult::Success);
+
+                const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
+                const ImageFrame& frame = *output.Frame;
+                EXPECT_EQ(frame.FullSize, QSize(40, 30));
+                const CustomPixelFormatInfo& stored = frame.OriginalPixelFormatInfo;
+                const bool isIndexed = info.ColorType == CustomExportPixelFormatColorType::Indexed;
+                EXPECT_EQ(stored.IsCmyk, info.IsCmyk());
+                EXPECT_EQ(stored.NumericRepresentation == CustomPixelNumericRepresentation::Indexed, isIndexed);
+                if (!isIndexed) {
+                    EXPECT_EQ(stored.ChannelCount, static_cast<std::uint32_t>(info.ChannelCount()));
+                    EXPECT_EQ(stored.MaxBitsPerChannel(),
+                              expected == RGB16Bit565 ? 6U : std::uint32_t(info.BitsPerSample()));
+                }
+                if (row.SupportsEmbeddedColorProfiles && !isIndexed)
+                    EXPECT_TRUE(frame.Color.IsTagged());
+                if (row.Format != CustomExportImageFormat::Gif &&
+                    !(row.Format == CustomExportImageFormat::Jpeg && info.IsCmyk()) &&
+                    row.Format != CustomExportImageFormat::Heic) {
+                    const auto dpi = GetCommonImageMetadata(MediaInput::FromBytes(result.Bytes)).Dpi;
+                    ASSERT_TRUE(dpi);
+                    EXPECT_NEAR(dpi->X, 200, 0.05);
+                }
+                if (source.IsColored && !info.IsCmyk() && info.ColorType != CustomExportPixelFormatColorType::Gray &&
+                    info.BitsPerPixel >= 4)
+                    EXPECT_EQ(Quarters(frame), "RGBY");
+            }
+        }
+    }
+}
+
+TEST(Export, TurnsScalesAndCropsAsOneTransform) {
+    const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {400, 300}}))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Png;
+    options->FlipRotation.Rotation = 90;
+    options->OutputWidth = 150;
+    auto frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
+    EXPECT_EQ(frame->FullSize, QSize(150, 200));
+    EXPECT_EQ(Quarters(*frame), "BRYG");
+
+    options->FlipRotation = {CustomFlip::Horizontal, 0};
+    options->OutputWidth.reset();
+    options->ExportArea = Rect(0, 0, 200, 150);
+    frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
+    EXPECT_EQ(frame->FullSize, QSize(200, 150));
+    EXPECT_EQ(Quarters(*frame), "GGGG");
+
+    // A free rotation's corners stay transparent, or take the background colour.
+    options->ExportArea.reset();
+    options->FlipRotation = {CustomFlip::None, 7};
+    options->ExportPixelFormat = RGBA32Bit;
+    frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
+    EXPECT_GT(frame->FullSize.width(), 400);
+    EXPECT_EQ(ColorAt(*frame, 0, 0), '.');
+    EXPECT_EQ(Quarters(*frame), "RGBY");
+    options->BackgroundColor = Colors::Black;
+    frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
+    EXPECT_EQ(ColorAt(*frame, 0, 0), 'K');
+    options->BackgroundColor.reset();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    options->ExportPixelFormat = Auto;
+    frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
+    EXPECT_EQ(ColorAt(*frame, 0, 0), 'W');
+}
+
+TEST(Export, AnAreaOutsideThePictureFails) {
+    const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}}))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportArea = Rect(100, 100, 10, 10);
+    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+}
+
+TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("photo.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 1}));
+    const QByteArray before = QByteArray::fromStdString(folder.Read("photo.jpg"));
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 90;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)), CustomExportResult::Success);
+    const QByteArray after = QByteArray::fromStdString(folder.Read("photo.jpg"));
+    ASSERT_EQ(after.size(), before.size());
+    int changed = 0;
+    for (qsizetype at = 0; at < before.size(); ++at)
+        changed += before[at] != after[at];
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(ReadJpegOrientation(after), 6);
+
+    // A PNG has no tag that could be set without the metadata writer, and is never encoded again for it.
+    const auto png = folder.Write("card.png", MakePng());
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(png, png, options, true)),
+              CustomExportResult::MetadataRotationError);
+    EXPECT_EQ(folder.Read("card.png"), MakePng());
+}
+
+TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("photo.jpg", MakeJpeg());
+    const auto target = folder.Write("out.png", "old");
+    chmod(target.c_str(), 0444);
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Png;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(input, target, options, true)), CustomExportResult::GenericError);
+    EXPECT_EQ(folder.Read("out.png"), "old");
+
+    // An undecodable input that is its own output is never replaced by its thumbnail.
+    const auto damaged = folder.Write("damaged.jpg", "\xFF\xD8\xFF\xE0 not a picture");
+    options->ExportFormat = CustomExportImageFormat::Png;
+    EXPECT_NE(Await(ExportImageHelper::ExportImage(damaged, damaged, options, true)), CustomExportResult::Success);
+    EXPECT_EQ(folder.Read("damaged.jpg"), "\xFF\xD8\xFF\xE0 not a picture");
+
+    chmod(target.c_str(), 0644);
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(input, target, options, true)), CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::Open(target)).Info.ContainerFormat, CustomImageContainerFormat::Png);
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++count;
+    EXPECT_EQ(count, 3U);
+}
+
+TEST(Export, KeepsAJpegsQualityAndMetadata) {
+    const Source photo{"8-bit", ".jpg",
+                       QByteArray::fromStdString(MakeJpeg({.Size = {64, 48}, .Orientation = 6, .Title = "Harbour"}))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->EmbedThumbnail = true;
+    const QByteArray bytes = Export(photo, options).Bytes;
+    EXPECT_NEAR(EstimateJpegQuality(MediaInput::FromBytes(bytes)).value_or(0), 0.9F, 0.02F);
+    // The thumbnail is a JPEG within the EXIF block.
+    EXPECT_GT(bytes.indexOf(QByteArray("\xFF\xD8\xFF"), 2), 0);
+    EXPECT_EQ(ReadJpegOrientation(bytes), 1);
+    EXPECT_EQ(DecodeImage(MediaInput::FromBytes(bytes)).Info.Size, QSize(48, 64));
+    EXPECT_TRUE(bytes.contains("Harbour"));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

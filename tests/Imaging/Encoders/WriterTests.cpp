@@ -1,0 +1,211 @@
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Support/Media/MediaFixtures.h"
+
+#include <QtEndian>
+
+#include <set>
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using enum CustomExportPixelFormat;
+
+/// The test card with a transparent top-left corner and a half-transparent band along the bottom.
+QImage TransparentCard(QSize size) {
+    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (x < 3 && y < 3)
+                card.setPixel(x, y, 0);
+            else if (y == size.height() - 1)
+                card.setPixel(x, y, (card.pixel(x, y) & 0xFFFFFF) | 0x80000000);
+        }
+    }
+    return card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+/// Inks: cyan, magenta, yellow and black in the four quarters.
+QImage CmykCard(QSize size) {
+    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<float*>(card.scanLine(y));
+        for (int x = 0; x < size.width(); ++x)
+            for (int ink = 0; ink < 4; ++ink)
+                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
+    }
+    return card;
+}
+
+struct Source {
+    const char* Name;
+    QImage Image;
+    bool IsCmyk = false;
+};
+
+std::vector<Source> Sources() {
+    const QSize size{37, 21};
+    return {{"8-bit", TransparentCard(size)},
+            {"float", TransparentCard(size).convertToFormat(QImage::Format_RGBA32FPx4_Premultiplied)},
+            {"CMYK", CmykCard(size), true}};
+}
+
+QByteArray Encode(CustomExportImageFormat format, const EncoderPixelSource& source, EncoderSettings settings) {
+    ByteArrayEncoderOutput output;
+    const EncoderFrame frame{&source};
+    MakeInProcessEncoder(format)->Encode({&frame, 1}, settings, output, {});
+    return output.Bytes();
+}
+
+ColorModel ModelOf(const CustomExportPixelFormatInfo& info) {
+    using enum CustomExportPixelFormatColorType;
+    return info.ColorType == Gray ? ColorModel::Gray : info.IsCmyk() ? ColorModel::Cmyk : ColorModel::Rgb;
+}
+
+/// Each writer, with each of its pixel formats, from each source that fits it: the file reads back as it was meant.
+TEST(Writers, WriteEveryPixelFormatTheyAllow) {
+    for (const ExportImageFormatRow& row : ExportImageFormatHelper::Formats()) {
+        if (!MakeInProcessEncoder(row.Format))
+            continue;
+        for (const CustomExportPixelFormat pixelFormat : row.AllowedPixelFormats) {
+            const CustomExportPixelFormatInfo& info = *ExportImageFormatHelper::GetExportPixelFormatInfo(pixelFormat);
+            for (const Source& source : Sources()) {
+                if (source.IsCmyk != info.IsCmyk())
+                    continue;
+                SCOPED_TRACE(testing::Message()
+                             << row.Extension << " " << info.Name.toStdString() << " from " << source.Name);
+                const WholeImagePixelSource pixels(source.Image, source.IsCmyk);
+                const bool isIndexed = info.ColorType == CustomExportPixelFormatColorType::Indexed;
+                EncoderSettings settings{.PixelFormat = pixelFormat, .DpiX = 300, .DpiY = 150};
+                if (row.SupportsEmbeddedColorProfiles && !isIndexed)
+                    settings.IccProfile = ColorProfile::DefaultFor(ModelOf(info))->IccBytes();
+                const QByteArray file = Encode(row.Format, pixels, settings);
+
+                const DecodedImage decoded = DecodeImage(MediaInput::FromBytes(file));
+                const ImageFrame& frame = *decoded.Frame;
+                EXPECT_EQ(frame.FullSize, source.Image.size());
+                const CustomPixelFormatInfo& stored = frame.OriginalPixelFormatInfo;
+                EXPECT_EQ(stored.BitsPerPixel, static_cast<std::uint32_t>(info.BitsPerPixel));
+                EXPECT_EQ(stored.IsCmyk, info.IsCmyk());
+                EXPECT_EQ(stored.NumericRepresentation == CustomPixelNumericRepresentation::Indexed, isIndexed);
+                if (!isIndexed)
+                    EXPECT_EQ(stored.SupportsTransparency, info.HasAlpha());
+                EXPECT_EQ(frame.Color.IccProfile, settings.IccProfile);
+                const std::optional<ImageResolution> dpi = GetCommonImageMetadata(MediaInput::FromBytes(file)).Dpi;
+                if (info.IsCmyk()) {
+                    // Cyan, magenta, yellow and black ink in the four quarters.
+                    const std::vector<float> ink = SamplesAt(frame, 0, 0);
+                    EXPECT_GT(ink[0], 0.9F);
+                    EXPECT_LT(ink[1], 0.1F);
+                    EXPECT_GT(SamplesAt(frame, source.Image.width() - 1, source.Image.height() - 1)[3], 0.9F);
+                } else if (info.ColorType != CustomExportPixelFormatColorType::Gray && info.BitsPerPixel >= 4) {
+                    EXPECT_EQ(Quarters(frame), "RGBY");
+                    // A bitmap's palette has no alpha.
+                    const bool isTransparent =
+                        info.HasAlpha() || (isIndexed && row.Format != CustomExportImageFormat::Bmp);
+                    EXPECT_EQ(ColorAt(frame, 0, 0), isTransparent ? '.' : 'W');
+                }
+                // Lossless pixels come back as they were, half-transparent ones too.
+                if (!row.SupportsImageQuality && info.HasAlpha()) {
+                    const std::vector<float> half =
+                        SamplesAt(frame, source.Image.width() - 1, source.Image.height() - 1);
+                    EXPECT_NEAR(half[3], 128 / 255.0F, 1 / 8192.0F); // s2.13 holds no finer step.
+                    EXPECT_EQ(half[2], 0.0F);
+                    EXPECT_EQ(half[0], 1.0F);
+                }
+                // GIF has no resolution; a CMYK JPEG has it only in EXIF.
+                if (row.Format != CustomExportImageFormat::Gif &&
+                    (row.Format != CustomExportImageFormat::Jpeg || !info.IsCmyk())) {
+                    ASSERT_TRUE(dpi);
+                    EXPECT_NEAR(dpi->X, 300, 0.05);
+                    EXPECT_NEAR(dpi->Y, 150, 0.05);
+                }
+            }
+        }
+    }
+}
+
+/// The filter byte of each row of a PNG's pixels.
+std::vector<int> PngRowFilters(const QByteArray& file, int rowBytes) {
+    QByteArray compressed;
+    for (qsizetype at = 8; at + 8 <= file.size();) {
+        const auto length = qFromBigEndian<quint32>(file.constData() + at);
+        if (file.mid(at + 4, 4) == "IDAT")
+            compressed += file.mid(at + 8, length);
+        at += 12 + length;
+    }
+    QByteArray pixels(1 << 20, '\0');
+    uLongf size = static_cast<uLongf>(pixels.size());
+    EXPECT_EQ(uncompress(reinterpret_cast<Bytef*>(pixels.data()), &size,
+                         reinterpret_cast<const Bytef*>(compressed.constData()), compressed.size()),
+              Z_OK);
+    std::vector<int> filters;
+    for (uLongf at = 0; at < size; at += rowBytes + 1)
+        filters.push_back(pixels[static_cast<qsizetype>(at)]);
+    return filters;
+}
+
+TEST(Writers, PngFiltersAreThoseAsked) {
+    const WholeImagePixelSource pixels(TransparentCard({64, 40}));
+    const auto filtersOf = [&](CustomPngCompression compression) {
+        const QByteArray file =
+            Encode(CustomExportImageFormat::Png, pixels, {.PixelFormat = RGB24Bit, .PngCompression = compression});
+        const std::vector<int> filters = PngRowFilters(file, 64 * 3);
+        return std::set<int>(filters.begin(), filters.end());
+    };
+    EXPECT_EQ(filtersOf(CustomPngCompression::None), std::set<int>{0});
+    EXPECT_EQ(filtersOf(CustomPngCompression::Sub), std::set<int>{1});
+    EXPECT_EQ(filtersOf(CustomPngCompression::Up), std::set<int>{2});
+    EXPECT_EQ(filtersOf(CustomPngCompression::Average), std::set<int>{3});
+    EXPECT_EQ(filtersOf(CustomPngCompression::Paeth), std::set<int>{4});
+    // Adaptive filtering picks per row, and the flat rows of the card suit more than one filter.
+    EXPECT_GT(filtersOf(CustomPngCompression::Maximum).size(), 1U);
+}
+
+/// The sampling factors of the first component, from the start of frame.
+std::pair<int, int> JpegLumaSampling(const QByteArray& file) {
+    for (qsizetype at = 2; at + 4 < file.size();) {
+        const auto marker = static_cast<std::uint8_t>(file[at + 1]);
+        const int length = qFromBigEndian<quint16>(file.constData() + at + 2);
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            const auto factors = static_cast<std::uint8_t>(file[at + 11]);
+            return {factors >> 4, factors & 15};
+        }
+        at += 2 + length;
+    }
+    return {};
+}
+
+TEST(Writers, JpegTakesSubsamplingAndQuality) {
+    const WholeImagePixelSource pixels(TestCard({64, 48}));
+    const auto jpeg = [&](CustomJpegSubsamplingMode mode, float quality) {
+        return Encode(CustomExportImageFormat::Jpeg, pixels,
+                      {.PixelFormat = RGB24Bit, .Quality = quality, .JpegSubsampling = mode});
+    };
+    using enum CustomJpegSubsamplingMode;
+    const std::vector<std::pair<CustomJpegSubsamplingMode, std::pair<int, int>>> cases{
+        {Default, {2, 2}}, {YCbCr420, {2, 2}}, {YCbCr422, {2, 1}}, {YCbCr444, {1, 1}}, {YCbCr440, {1, 2}}};
+    for (const auto& [mode, factors] : cases)
+        EXPECT_EQ(JpegLumaSampling(jpeg(mode, 0.9F)), factors) << static_cast<int>(mode);
+    EXPECT_LT(jpeg(YCbCr444, 0.3F).size(), jpeg(YCbCr444, 1.0F).size());
+}
+
+TEST(Writers, CarryMetadataBlocks) {
+    const WholeImagePixelSource pixels(TestCard({16, 16}));
+    EncoderSettings settings{.PixelFormat = RGB24Bit};
+    settings.Metadata.Xmp =
+        R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title><rdf:Alt><rdf:li xml:lang="x-default">Harbour</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>)";
+    for (const auto format : {CustomExportImageFormat::Jpeg, CustomExportImageFormat::Png}) {
+        const QByteArray file = Encode(format, pixels, settings);
+        EXPECT_TRUE(file.contains(settings.Metadata.Xmp)) << static_cast<int>(format);
+    }
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

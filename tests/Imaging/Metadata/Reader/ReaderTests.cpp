@@ -1,0 +1,194 @@
+// The metadata tree of real files of each format, read through the workers.
+#include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
+#include "MetadataTree.h"
+#include "Support/Media/FormatFixtures.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using namespace std::string_literals;
+using B = TiffBuilder;
+using ::testing::IsSupersetOf;
+
+std::string TextureDds() {
+    return MakeDds({8, 8}, 28, std::string(256, 'x'));
+}
+
+std::string StillHeif() {
+    return MakeHeif(MakePng(TestCard({128, 96})), ".heic");
+}
+
+struct FormatCase {
+    const char* Name;
+    std::string (*Make)();
+    /// None for the container.
+    std::optional<std::uint32_t> FrameIndex;
+    std::vector<std::string> Expected;
+};
+
+void PrintTo(const FormatCase& format, std::ostream* out) {
+    *out << format.Name;
+}
+
+class MetadataTreeTest : public ::testing::TestWithParam<FormatCase> {};
+
+TEST_P(MetadataTreeTest, HasTheBlocksOfItsFormatWithExactTypes) {
+    const TemporaryFolder folder;
+    const auto reader =
+        ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write(GetParam().Name, GetParam().Make())));
+    reader->InitializeReader();
+    const std::optional<std::uint32_t> frame = GetParam().FrameIndex;
+    const std::vector<ImageMetadataSubBlockReader> readers =
+        frame ? reader->GetFrameMetadataSubBlockReaders(0, 100, *frame)
+              : reader->GetContainerMetadataSubBlockReaders(0, 100);
+    std::vector<MetadataBlock> blocks;
+    for (const ImageMetadataSubBlockReader& block : readers)
+        blocks.push_back({block.GetFormat(), block.GetItems(0, block.GetItemCount())});
+    EXPECT_THAT(FlattenMetadata(blocks), IsSupersetOf(GetParam().Expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Formats, MetadataTreeTest,
+    ::testing::Values(
+        FormatCase{"camera.jpg",
+                   CameraJpeg,
+                   0U,
+                   {"App0 0 u16",
+                    "App0 1 u8",
+                    "App0 2 u16",
+                    "App0 4 u8",
+                    "App1 - block",
+                    "App1/Ifd 274 u16",
+                    "App1/Ifd 282 rational",
+                    "App1/Ifd 34665 block",
+                    "App1/Ifd/Exif 36867 string",
+                    "App1/Ifd/Exif 37500 bytes",
+                    "App1/Ifd/Exif 37510 bytes",
+                    "App1/Ifd/Exif 40965 block",
+                    "App1/Ifd/Exif/Interop 1 string",
+                    "App1/Ifd 34853 block",
+                    "App1/Ifd/Gps 0 bytes",
+                    "App1/Ifd/Gps 1 string",
+                    "App1/Ifd/Gps 2 rational[]",
+                    "App1 - block",
+                    "App1/Thumbnail 259 u16",
+                    "App1/Thumbnail 513 u32",
+                    "App1/Thumbnail - bytes",
+                    "Xmp Rating string",
+                    "Xmp title block",
+                    "Xmp/XmpAlt x-default string",
+                    "Xmp subject block",
+                    "Xmp/XmpBag 1 string",
+                    "Xmp/XmpBag 2 string",
+                    "App13 - block",
+                    "App13/Irb 1028 block",
+                    "App13/Irb/EightBimIptc PString string",
+                    "App13/Irb/EightBimIptc IPTC block",
+                    "App13/Irb/EightBimIptc/Iptc RecordVersion u16",
+                    "App13/Irb/EightBimIptc/Iptc ObjectName string",
+                    "App13/Irb/EightBimIptc/Iptc Keywords string",
+                    "App13/Irb 1005 block",
+                    "App13/Irb/EightBimResolutionInfo HResolution u32",
+                    "App13/Irb/EightBimResolutionInfo WidthUnit u16",
+                    "App13/Irb 1061 block",
+                    "App13/Irb/EightBimIptcDigest Digest bytes",
+                    "App13/Irb 1057 bytes",
+                    "JpegComment Comment string",
+                    "JpegLuminance Table u16[]",
+                    "JpegChrominance Table u16[]"}},
+        FormatCase{"tagged.png",
+                   TaggedPng,
+                   0U,
+                   {"ChunkgAMA ImageGamma u32", "ChunksRGB RenderingIntent u8", "ChunkcHRM RedX u32",
+                    "ChunktEXt Keyword string", "ChunktEXt Text string", "ChunkiTXt Keyword string",
+                    "ChunkiTXt CompressionFlag bool", "ChunkiTXt Text string", "Xmp Rating string",
+                    "ChunktIME Year u16", "ChunktIME Second u8", "ChunkiCCP ProfileName string",
+                    "ChunkiCCP ProfileData bytes", "Ifd 274 u16"}},
+        FormatCase{"pages.tif",
+                   PagedTiff,
+                   1U,
+                   {"Ifd 256 u32", "Ifd 258 u16[]", "Ifd 700 block", "Ifd/Xmp creator block", "Ifd/Xmp/XmpSeq 1 string",
+                    "Ifd 33723 block", "Ifd/Iptc ObjectName string", "Ifd 34377 block", "Ifd/Irb 1028 block",
+                    "Ifd/Irb/EightBimIptc/Iptc ObjectName string"}},
+        FormatCase{"container.gif",
+                   CommentedGif,
+                   std::nullopt,
+                   {"Lsd Signature bytes", "Lsd Width u16", "Lsd GlobalColorTableFlag bool", "Ape Application bytes",
+                    "Ape Data bytes", "GifComment TextEntry string"}},
+        FormatCase{"frame.gif",
+                   CommentedGif,
+                   1U,
+                   {"Imd Left u16", "Imd LocalColorTableFlag bool", "Gce Disposal u8", "Gce Delay u16"}},
+        FormatCase{"frame.webp", WebPWithMetadata, 0U, {"Ifd 274 u16", "Xmp Rating string"}},
+        FormatCase{"container.dds",
+                   TextureDds,
+                   std::nullopt,
+                   {"Dds Width u32", "Dds FourCC string", "Dds DxgiFormat u32", "Dds ArraySize u32"}},
+        FormatCase{
+            "frame.heic", StillHeif, 0U, {"Heif ImageWidth u32", "Heif ImageHeight u32", "Heif BitsPerChannel bytes"}}),
+    [](const auto& info) { return QString(info.param.Name).replace(u'.', u'_').toStdString(); });
+
+TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
+    const TemporaryFolder folder;
+    const auto jpeg = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.jpg", CameraJpeg())));
+    jpeg->InitializeReader();
+    EXPECT_EQ(jpeg->GetImageContainerFormat(), CustomImageContainerFormat::Jpeg);
+    EXPECT_EQ(jpeg->GetFrameCount(), 1U);
+    EXPECT_EQ(jpeg->GetContainerMetadataBlockCount(), 0U);
+    EXPECT_EQ(jpeg->GetFrameDimensions(0), QSize(64, 48)); // As stored, though the orientation turns it.
+    EXPECT_EQ(jpeg->GetFrameThumbnailSize(0), QSize(16, 12));
+    EXPECT_EQ(jpeg->GetFramePixelFormatInfo(0)->ChannelCount, 3U);
+    EXPECT_THROW(jpeg->GetFrameDimensions(1), MediaLoadError);
+
+    const auto tiff = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.tif", PagedTiff())));
+    tiff->InitializeReader();
+    EXPECT_EQ(tiff->GetFrameCount(), 2U);
+    EXPECT_EQ(tiff->GetFrameDimensions(1), QSize(4, 2));
+    EXPECT_EQ(tiff->GetFrameDpi(1), (ImageResolution{96, 96})); // The file records none.
+
+    const auto heif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.heic", StillHeif())));
+    heif->InitializeReader();
+    EXPECT_EQ(heif->GetFrameThumbnailSize(0), QSize(64, 48));
+
+    const auto gif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.gif", CommentedGif())));
+    gif->InitializeReader();
+    EXPECT_EQ(gif->GetFrameCount(), 3U);
+    EXPECT_EQ(gif->GetFrameColorPalette(2)->front(), (MetadataColor{0xFF, 0, 0, 0xFF}));
+
+    const auto png = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.png", TaggedPng())));
+    png->InitializeReader();
+    ASSERT_EQ(png->GetFrameColorProfileInfoList(0).size(), 1U);
+    EXPECT_EQ(png->GetFrameColorProfileBytes(0, 0), "not a real profile");
+}
+
+TEST(ImageMetadataReaderExtraTest, ShowsAUnicodeUserCommentLittleEndianInABigEndianFile) {
+    // A big-endian EXIF block whose comment is in UTF-16 of that order.
+    const auto BigEndian16 = [](std::uint16_t value) { return std::string{char(value >> 8), char(value)}; };
+    const auto BigEndian32 = [&](std::uint32_t value) {
+        return BigEndian16(std::uint16_t(value >> 16)) + BigEndian16(std::uint16_t(value));
+    };
+    const std::string comment = "UNICODE\0\0H\0i"s;
+    std::string exif = "MM\0\x2A\0\0\0\x08"s + BigEndian16(1) + BigEndian16(37510) + BigEndian16(7) +
+                       BigEndian32(static_cast<std::uint32_t>(comment.size())) + BigEndian32(26) + BigEndian32(0) +
+                       comment;
+    std::string file = MakeJpeg();
+    file.insert(2, JpegSegment('\xE1', "Exif\0\0"s + exif));
+    const TemporaryFolder folder;
+    const auto reader = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.jpg", file)));
+    reader->InitializeReader();
+    const auto blocks = reader->GetFrameMetadataSubBlockReaders(0, 10, 0);
+    const auto app1 =
+        std::ranges::find(blocks, ImageMetadataSubBlockFormat::App1, &ImageMetadataSubBlockReader::GetFormat);
+    ASSERT_NE(app1, blocks.end());
+    const auto ifd = ImageMetadataSubBlockReader(std::get<MetadataBlockPointer>(app1->GetItems(0, 1)[0].Value));
+    EXPECT_EQ(std::get<QByteArray>(ifd.GetItems(0, 1)[0].Value), QByteArray("UNICODE\0H\0i\0", 12));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

@@ -1,0 +1,22 @@
+// Files whose metadata has a block of each kind that their format can hold, for the tests of the metadata panel.
+#pragma once
+
+#include <string>
+
+namespace Vistaloom::Testing {
+
+std::string JpegSegment(char marker, const std::string& payload);
+/// JFIF, EXIF with its EXIF, interoperability and GPS directories and a thumbnail, XMP, Photoshop resources with
+/// IPTC, resolution and digest records, a comment and the quantisation tables.
+std::string CameraJpeg();
+/// gAMA, sRGB, cHRM, tEXt, iTXt (one of them XMP), tIME, iCCP and eXIf.
+std::string TaggedPng();
+/// Two pages; the second holds XMP, IPTC and Photoshop resources.
+std::string PagedTiff();
+
+/// An animation of three frames with a loop extension and a comment.
+std::string CommentedGif();
+/// A still WebP with EXIF and XMP chunks.
+std::string WebPWithMetadata();
+
+} // namespace Vistaloom::Testing
