@@ -6,7 +6,9 @@
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <ctime>
 
@@ -47,7 +49,8 @@ void DragStep(benchmark::State& state) {
         at.rx() += step;
         step = -step;
         SendMove(overlay, at);
-        overlay.repaint();
+        // Paints what the step has made out of date, as the window would next.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
     Release(overlay, at.toPoint());
 }
@@ -70,8 +73,9 @@ void Clock(benchmark::State& state, ClockTimeFormat format, bool seconds) {
         const double cpuStart = ProcessSeconds();
         QElapsedTimer wall;
         wall.start();
-        while (wall.elapsed() < 3000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QEventLoop loop;
+        QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+        loop.exec();
         percent = (ProcessSeconds() - cpuStart) / (double(wall.nsecsElapsed()) / 1e9) * 100;
         state.SetIterationTime(double(wall.nsecsElapsed()) / 1e9);
     }

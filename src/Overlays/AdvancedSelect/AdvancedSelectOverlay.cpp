@@ -348,7 +348,14 @@ void AdvancedSelectOverlay::UpdateControls() {
         return;
     menu->UpdateControls();
     if (!controller.BlockLayoutUpdate())
-        update();
+        RepaintSelection();
+}
+
+void AdvancedSelectOverlay::RepaintSelection() {
+    // Outside the old and the new selection, with room for their texts, nothing has changed.
+    const QRect area = SelectionRect().toAlignedRect().adjusted(-130, -40, 130, 40).intersected(rect());
+    update(area | paintedSelection | paintedTexts);
+    paintedSelection = area;
 }
 
 void AdvancedSelectOverlay::resizeEvent(QResizeEvent*) {
@@ -483,9 +490,11 @@ void AdvancedSelectOverlay::mouseMoveEvent(QMouseEvent* event) {
         return;
     }
     if (!event->buttons()) {
-        hovered = HitTest(at);
-        UpdateCursor(hovered);
-        update(SelectionRect().toAlignedRect().adjusted(-20, -20, 20, 20));
+        if (const auto now = HitTest(at); now != hovered) {
+            hovered = now;
+            UpdateCursor(hovered);
+            RepaintSelection();
+        }
     } else {
         event->ignore();
     }
@@ -608,7 +617,7 @@ void AdvancedSelectOverlay::UpdateSelect(QPointF delta) {
     controller.TranslateAndZoomViewIfNeeded(
         MediaLayoutHelper::ImageRectToViewRect(rect, workspace.Layout().State().Geometry()), direction);
     controller.SetCurrentAreaSelected(rect, !controller.IsRatioLocked(), true);
-    update();
+    RepaintSelection();
 }
 
 void AdvancedSelectOverlay::StopSelect() {
@@ -692,11 +701,18 @@ void AdvancedSelectOverlay::paintEvent(QPaintEvent*) {
         surround = QColor::fromRgba(
             CustomColorConverter::ColorFromString(settings.BackgroundColor).value_or(Colors::Black).ToArgb());
     if (opacity > 0) {
-        QPainterPath around;
-        around.addRect(outer);
-        around.addRect(r);
+        // Four bands around the selection.
         painter.setOpacity(opacity);
-        painter.fillPath(around, surround);
+        const QRectF inner = r.intersected(outer);
+        painter.fillRect(QRectF(outer.left(), outer.top(), outer.width(), std::max(0.0, inner.top() - outer.top())),
+                         surround);
+        painter.fillRect(
+            QRectF(outer.left(), inner.bottom(), outer.width(), std::max(0.0, outer.bottom() - inner.bottom())),
+            surround);
+        painter.fillRect(QRectF(outer.left(), inner.top(), std::max(0.0, inner.left() - outer.left()), inner.height()),
+                         surround);
+        painter.fillRect(
+            QRectF(inner.right(), inner.top(), std::max(0.0, outer.right() - inner.right()), inner.height()), surround);
         painter.setOpacity(1);
     }
 
@@ -798,10 +814,12 @@ void AdvancedSelectOverlay::PaintTexts(QPainter& painter, const QRectF& s) const
         widthBox->moveRight(end->left() - 10);
 
     const ThemeColors& colors = Theme::Colors(true);
+    paintedTexts = {};
     for (const auto& [box, text] : std::initializer_list<std::pair<std::optional<QRectF>, QString>>{
              {start, startText}, {end, endText}, {widthBox, widthText}, {heightBox, heightText}}) {
         if (!box)
             continue;
+        paintedTexts |= box->toAlignedRect();
         PaintBox(painter, *box, Theme::ControlRadius,
                  QColor(colors.Card.red(), colors.Card.green(), colors.Card.blue(), 220));
         painter.setPen(colors.Text);

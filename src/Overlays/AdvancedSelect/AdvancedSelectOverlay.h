@@ -60,6 +60,7 @@ private:
     void UpdateControls();
     /// Leaves room for the bar, the handles and the texts around the image.
     void PlaceImage();
+    void RepaintSelection();
     /// What a press at the point would drag; none outside the selection.
     std::optional<CustomAdvancedSelectDirection> HitTest(QPointF point) const;
     void UpdateSelect(QPointF delta);
@@ -90,6 +91,9 @@ private:
     Qt::MouseButton pressButton = Qt::NoButton;
     bool movedSincePress = false;
     bool isZoomDrag = false;
+    // What the last paint drew of the selection and of its texts.
+    QRect paintedSelection;
+    mutable QRect paintedTexts;
 
     // The horizon being drawn.
     std::optional<QPointF> horizonStart, horizonEnd;

@@ -112,7 +112,7 @@ QWidget* AdvancedSelectOverlayMenu::MakeRatioGroup() {
     ratioBoxes[0] = MakeBox("Ratio width", "0.###");
     ratioBoxes[1] = MakeBox("Ratio height", "0.###");
     for (NumberBox* box : ratioBoxes) {
-        box->setFixedWidth(Theme::Scaled(48));
+        box->setFixedWidth(Theme::Scaled(60));
         connect(box, &NumberBox::ValueEdited, this, &AdvancedSelectOverlayMenu::TakeRatio);
     }
     lockRatio = new CheckBox("Lock");
