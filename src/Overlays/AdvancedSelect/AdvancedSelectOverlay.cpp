@@ -57,19 +57,6 @@ Direction FlipVertically(Direction d) {
     }
 }
 
-bool DragsLeft(Direction d) {
-    return d == Direction::Left || d == Direction::TopLeft || d == Direction::BottomLeft;
-}
-bool DragsRight(Direction d) {
-    return d == Direction::Right || d == Direction::TopRight || d == Direction::BottomRight;
-}
-bool DragsTop(Direction d) {
-    return d == Direction::Top || d == Direction::TopLeft || d == Direction::TopRight;
-}
-bool DragsBottom(Direction d) {
-    return d == Direction::Bottom || d == Direction::BottomLeft || d == Direction::BottomRight;
-}
-
 Qt::CursorShape CursorFor(Direction d) {
     switch (d) {
     case Direction::Left:
@@ -83,6 +70,13 @@ Qt::CursorShape CursorFor(Direction d) {
     case Direction::Move: return Qt::SizeAllCursor;
     }
     return Qt::ArrowCursor;
+}
+
+/// The selection widened about its centre to a thumb each way, so that a small one can still be taken by each corner.
+QRectF ThumbFrame(QRectF selection) {
+    const double t = AdvancedSelectOverlay::ThumbHitSize;
+    const double dx = std::max(0.0, t - selection.width()) / 2, dy = std::max(0.0, t - selection.height()) / 2;
+    return selection.adjusted(-dx, -dy, dx, dy);
 }
 
 QString Whole(double value) {
@@ -385,12 +379,7 @@ std::optional<Direction> AdvancedSelectOverlay::HitTest(QPointF point) const {
     const QRectF container = QRectF(QPointF(), ToQt(workspace.Layout().State().Properties().ContainerSize))
                                  .translated(Offset())
                                  .adjusted(-1, -1, 1, 1);
-    // The thumbs stand at least a thumb apart, so that a small selection can still be taken by each corner.
-    QRectF y = r;
-    if (y.width() < ThumbHitSize)
-        y.adjust(-(ThumbHitSize - y.width()) / 2, 0, (ThumbHitSize - y.width()) / 2, 0);
-    if (y.height() < ThumbHitSize)
-        y.adjust(0, -(ThumbHitSize - y.height()) / 2, 0, (ThumbHitSize - y.height()) / 2);
+    const QRectF y = ThumbFrame(r);
     const auto thumb = [&](QPointF corner) {
         return container.contains(corner) &&
                QRectF(corner - QPointF(ThumbHitSize / 2, ThumbHitSize / 2), QSizeF(ThumbHitSize, ThumbHitSize))
@@ -547,7 +536,7 @@ void AdvancedSelectOverlay::UpdateSelect(QPointF delta) {
     const double dx = delta.x(), dy = delta.y();
     Direction direction = *dragDirection;
     Direction next = direction;
-    if (DragsLeft(direction)) {
+    if (MovesLeftEdge(direction)) {
         if (r.Width - dx >= 0) {
             r.X += float(dx);
             r.Width -= float(dx);
@@ -557,7 +546,7 @@ void AdvancedSelectOverlay::UpdateSelect(QPointF delta) {
             r.Width = float(dx - r.Width);
             next = FlipHorizontally(next);
         }
-    } else if (DragsRight(direction)) {
+    } else if (MovesRightEdge(direction)) {
         if (r.Width + dx >= 0) {
             r.Width += float(dx);
         } else {
@@ -566,7 +555,7 @@ void AdvancedSelectOverlay::UpdateSelect(QPointF delta) {
             next = FlipHorizontally(next);
         }
     }
-    if (DragsTop(direction)) {
+    if (MovesTopEdge(direction)) {
         if (r.Height - dy >= 0) {
             r.Y += float(dy);
             r.Height -= float(dy);
@@ -575,7 +564,7 @@ void AdvancedSelectOverlay::UpdateSelect(QPointF delta) {
             r.Height = float(dy - r.Height);
             next = FlipVertically(next);
         }
-    } else if (DragsBottom(direction)) {
+    } else if (MovesBottomEdge(direction)) {
         if (r.Height + dy >= 0) {
             r.Height += float(dy);
         } else {
@@ -751,11 +740,7 @@ void AdvancedSelectOverlay::paintEvent(QPaintEvent*) {
 
     const bool quiet = isRotating && during != ViewDuringRotateOption::Unchanged;
     if (settings.ShowHandles && !quiet) {
-        QRectF y = r;
-        if (y.width() < ThumbHitSize)
-            y.adjust(-(ThumbHitSize - y.width()) / 2, 0, (ThumbHitSize - y.width()) / 2, 0);
-        if (y.height() < ThumbHitSize)
-            y.adjust(0, -(ThumbHitSize - y.height()) / 2, 0, (ThumbHitSize - y.height()) / 2);
+        const QRectF y = ThumbFrame(r);
         const ThemeColors& colors = Theme::Colors(*this);
         const std::pair<QPointF, Direction> corners[] = {{y.topLeft(), Direction::TopLeft},
                                                          {y.topRight(), Direction::TopRight},

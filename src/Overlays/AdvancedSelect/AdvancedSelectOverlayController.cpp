@@ -19,20 +19,20 @@ Rect Intersect(Rect a, Rect b) {
     return MathHelperCore::ZeroRectIfEmpty(MathHelperCore::IntersectRects(a, b));
 }
 
-bool MovesLeft(Direction d) {
+} // namespace
+
+bool MovesLeftEdge(Direction d) {
     return d == Direction::Left || d == Direction::TopLeft || d == Direction::BottomLeft;
 }
-bool MovesRight(Direction d) {
+bool MovesRightEdge(Direction d) {
     return d == Direction::Right || d == Direction::TopRight || d == Direction::BottomRight;
 }
-bool MovesTop(Direction d) {
+bool MovesTopEdge(Direction d) {
     return d == Direction::Top || d == Direction::TopLeft || d == Direction::TopRight;
 }
-bool MovesBottom(Direction d) {
+bool MovesBottomEdge(Direction d) {
     return d == Direction::Bottom || d == Direction::BottomLeft || d == Direction::BottomRight;
 }
-
-} // namespace
 
 AdvancedSelectOverlayController::AdvancedSelectOverlayController(CombinedWorkspace& workspace, QObject* parent)
     : QObject(parent), workspace(workspace), deferrals([this] {
@@ -193,20 +193,19 @@ Rect AdvancedSelectOverlayController::CorrectImageAreaRectForRatio(Rect sel, dou
         return sel;
     const Rect image = ImageRect();
     const double iLeft = image.Left(), iTop = image.Top(), iRight = image.Right(), iBottom = image.Bottom();
-    // Where the selection may grow while its anchored edges stay.
-    double bx = iLeft, by = iTop, bw = image.Width, bh = image.Height;
+    // How far the selection may grow while its anchored edges stay.
+    double bw = image.Width, bh = image.Height;
     switch (direction) {
     case Direction::Left: bw = sel.Right() - iLeft; break;
-    case Direction::Right: bx = sel.X, bw = iRight - sel.X; break;
+    case Direction::Right: bw = iRight - sel.X; break;
     case Direction::Top: bh = sel.Bottom() - iTop; break;
-    case Direction::Bottom: by = sel.Y, bh = iBottom - sel.Y; break;
+    case Direction::Bottom: bh = iBottom - sel.Y; break;
     case Direction::TopLeft: bw = sel.Right() - iLeft, bh = sel.Bottom() - iTop; break;
-    case Direction::TopRight: bx = sel.X, bw = iRight - sel.X, bh = sel.Bottom() - iTop; break;
-    case Direction::BottomLeft: by = sel.Y, bw = sel.Right() - iLeft, bh = iBottom - sel.Y; break;
-    case Direction::BottomRight: bx = sel.X, by = sel.Y, bw = iRight - sel.X, bh = iBottom - sel.Y; break;
+    case Direction::TopRight: bw = iRight - sel.X, bh = sel.Bottom() - iTop; break;
+    case Direction::BottomLeft: bw = sel.Right() - iLeft, bh = iBottom - sel.Y; break;
+    case Direction::BottomRight: bw = iRight - sel.X, bh = iBottom - sel.Y; break;
     case Direction::Move: break;
     }
-    (void)bx, (void)by;
     bw = std::max(0.0, bw);
     bh = std::max(0.0, bh);
     const bool widthFits = bw / ratio <= bh;
@@ -368,27 +367,27 @@ void AdvancedSelectOverlayController::TranslateAndZoomViewIfNeeded(Rect viewRect
         }
     };
     pan(true, visible.Left(), visible.Right(), sel.Left(), sel.Right(), old.Left(), old.Right(), container.Left(),
-        container.Right(), imageView.Width, MovesLeft(direction), MovesRight(direction));
+        container.Right(), imageView.Width, MovesLeftEdge(direction), MovesRightEdge(direction));
     pan(false, visible.Top(), visible.Bottom(), sel.Top(), sel.Bottom(), old.Top(), old.Bottom(), container.Top(),
-        container.Bottom(), imageView.Height, MovesTop(direction), MovesBottom(direction));
+        container.Bottom(), imageView.Height, MovesTopEdge(direction), MovesBottomEdge(direction));
     if (changed) {
         workspace.Layout().Edit()->SetTranslation(translation);
     } else if (direction != Direction::Move) {
         // Nothing to pan: the fixed edges stay in view, and the view zooms out to show the dragged ones.
         Rect r = sel;
-        if (!MovesLeft(direction) && r.X < visible.Left()) {
+        if (!MovesLeftEdge(direction) && r.X < visible.Left()) {
             const double shift = visible.Left() - r.X;
             r.X = float(visible.Left());
             r.Width = float(std::max(0.0, r.Width - shift));
         }
-        if (!MovesRight(direction) && r.Right() > visible.Right())
+        if (!MovesRightEdge(direction) && r.Right() > visible.Right())
             r.Width = float(std::max(0.0, visible.Right() - r.X));
-        if (!MovesTop(direction) && r.Y < visible.Top()) {
+        if (!MovesTopEdge(direction) && r.Y < visible.Top()) {
             const double shift = visible.Top() - r.Y;
             r.Y = float(visible.Top());
             r.Height = float(std::max(0.0, r.Height - shift));
         }
-        if (!MovesBottom(direction) && r.Bottom() > visible.Bottom())
+        if (!MovesBottomEdge(direction) && r.Bottom() > visible.Bottom())
             r.Height = float(std::max(0.0, visible.Bottom() - r.Y));
         const Rect u = MathHelperCore::UnionNonEmptyRects(r, visible);
         if (u.Width > geometry.ContainerSize.Width + 0.0001 || u.Height > geometry.ContainerSize.Height + 0.0001) {

@@ -19,6 +19,12 @@ class CombinedWorkspace;
 enum class CustomAdvancedSelectDirection { Left, Right, Top, Bottom, TopLeft, TopRight, BottomLeft, BottomRight, Move };
 enum class AdvancedSelectOverlayTool { None, DrawHorizon };
 
+// Which edges a drag in that direction moves.
+bool MovesLeftEdge(CustomAdvancedSelectDirection direction);
+bool MovesRightEdge(CustomAdvancedSelectDirection direction);
+bool MovesTopEdge(CustomAdvancedSelectDirection direction);
+bool MovesBottomEdge(CustomAdvancedSelectDirection direction);
+
 class AdvancedSelectOverlayController : public QObject {
     Q_OBJECT
 
