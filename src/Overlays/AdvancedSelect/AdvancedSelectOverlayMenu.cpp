@@ -56,6 +56,24 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     ratioGroup = MakeRatioGroup();
     rotateGroup = MakeRotateGroup();
 
+    // A requester that allows rotation gets the choice of the two toolbars.
+    toolbarButton = new IconButton("tools"_icon, "Select or rotate");
+    auto* toolbars = new FlyoutMenu;
+    toolbars->AddCommand("crop"_icon, "Select an area",
+                         [this] { this->controller.SetSelectedToolbar(AdvancedSelectToolbar::SetViewportClip, true); });
+    toolbars->AddCommand("arrow-clockwise"_icon, "Rotate",
+                         [this] { this->controller.SetSelectedToolbar(AdvancedSelectToolbar::Rotate, true); });
+    CustomFlyout* toolbarFlyout = toolbars->MakeFlyout(this);
+    connect(toolbarButton, &IconButton::clicked, this,
+            [this, toolbarFlyout] { toolbarFlyout->ShowAt(*toolbarButton); });
+    addViewportClip = new TextButton;
+    addViewportClip->SetLabel("Select an area");
+    releaseViewportClip = new TextButton;
+    releaseViewportClip->SetLabel("Whole image");
+    releaseViewportClip->setToolTip("Keep no visible area or clip, only the rotation");
+    connect(addViewportClip, &TextButton::clicked, this, [this] { this->controller.TurnOnAddViewportClip(true); });
+    connect(releaseViewportClip, &TextButton::clicked, this, [this] { this->controller.TurnOffAddViewportClip(true); });
+
     moreButton = new IconButton("three-dots"_icon, "More");
     moreFlyout = new CustomFlyout(MakeMoreContent(), this);
     moreFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
@@ -71,6 +89,9 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     connect(cancelButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Canceled);
     connect(doneButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Completed);
 
+    firstRow->addWidget(toolbarButton);
+    firstRow->addWidget(addViewportClip);
+    firstRow->addWidget(releaseViewportClip);
     firstRow->addWidget(areaGroup);
     firstRow->addWidget(ratioGroup);
     firstRow->addWidget(rotateGroup);
@@ -184,6 +205,14 @@ QWidget* AdvancedSelectOverlayMenu::MakeMoreContent() {
     center->AddCommand("plus-lg"_icon, "Both ways", [this] { controller.CenterSelectionBoth(); });
     menu->AddSubMenu("align-center"_icon, "Center the selection", center);
     menu->AddCommand("zoom-in"_icon, "Zoom to the selection", [this] { controller.ZoomToSelection(); });
+    zoomBox = new NumberBox({.Minimum = MediaLayoutState::MinScale * 100,
+                             .Maximum = MediaLayoutState::MaxScale * 100,
+                             .Pattern = QStringLiteral("0.##")});
+    zoomBox->setAccessibleName("Zoom");
+    zoomBox->setFixedWidth(Theme::Scaled(80));
+    connect(zoomBox, &NumberBox::ValueEdited, this,
+            [this](double percent) { workspace.Layout().Edit()->SetScale(percent / 100); });
+    menu->AddControl(Group(Row({new Label("Zoom"), Stretch{}, zoomBox, new Label("%", TextRole::Quiet)})));
     menu->AddSeparator();
 
     zoomedViewport = new RadioButton("Zoom to the area");
@@ -204,7 +233,8 @@ QWidget* AdvancedSelectOverlayMenu::MakeMoreContent() {
     menu->AddControl(moreRatioSlot);
     menu->AddSeparator();
 
-    auto* form = new SettingsForm(*settings, FormStyle::Menu);
+    // A card of its own, with its reset button and "Make default".
+    auto* form = new SettingsForm(*settings, FormStyle::Page);
     AddAdvancedSelectRows(form->Group(SettingsGroup::AdvancedSelectSettings, "Select tool settings"));
     menu->AddControl(form);
     return menu;
@@ -250,6 +280,12 @@ void AdvancedSelectOverlayMenu::UpdateControls() {
     areaGroup->setVisible(selects);
     ratioGroup->setVisible(selects);
     rotateGroup->setVisible(controller.AllowRotate() && controller.SelectedToolbar() == AdvancedSelectToolbar::Rotate);
+    toolbarButton->setVisible(controller.AllowRotate());
+    const bool clipsOrRotates = controller.SelectedToolbar() == AdvancedSelectToolbar::SetViewportClip && !isTemporary;
+    addViewportClip->setVisible(clipsOrRotates && !controller.AddViewportClip() && controller.AllowRotate());
+    releaseViewportClip->setVisible(clipsOrRotates && controller.AddViewportClip() && controller.AllowRotate());
+    if (!zoomBox->hasFocus())
+        zoomBox->SetValue(workspace.Layout().State().Scale() * 100);
     if (!rotateBox->hasFocus())
         rotateBox->SetValue(
             MathHelperCore::RotationInDegreesToSymmetricRange(workspace.Layout().State().FlipRotation().Rotation));

@@ -83,6 +83,10 @@ private:
     NumberBox* rotateBox;
     std::optional<double> rotateSliderInitialRotation;
     bool blockRotateSliderChange = false;
+    IconButton* toolbarButton;
+    TextButton* addViewportClip;
+    TextButton* releaseViewportClip;
+    NumberBox* zoomBox;
     IconButton* moreButton;
     CustomFlyout* moreFlyout;
     QWidget* moreRatioSlot;
