@@ -17,6 +17,9 @@
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+
 #include <set>
 
 #include <gmock/gmock.h>
@@ -136,6 +139,61 @@ TEST_F(EffectsPanelTest, TheGroupCommandMovesIntoTheMenuBelow349Pixels) {
         ASSERT_EQ(panel.width(), std::min(c.Width, 350));
         EXPECT_EQ(TryFind<QAbstractButton>(panel, "Create group") != nullptr, !c.IsNarrow) << c.Width;
     }
+}
+
+TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Color options of this file");
+    Settle();
+    const struct {
+        const char* Row;
+        const char* Option;
+        std::function<bool()> Holds;
+    } cases[] = {
+        {"Skip converting from the image's color space", "Yes",
+         [&] { return Manager().EffectRelatedData().Values().DisableInputColorTransform == true; }},
+        {"Skip converting from the image's color space", "Default",
+         [&] { return !Manager().EffectRelatedData().Values().DisableInputColorTransform; }},
+        {"Tone mapping precision", "Precise",
+         [&] {
+             return Manager().EffectRelatedData().Values().HdrToneMappingPrecision == HdrToneMappingPrecision::Precise;
+         }},
+        {"Color space of the image", "Display color space",
+         [&] {
+             const auto* data = Manager().Data().get();
+             return data && data->ExtraData && data->ExtraData->OverrideInputColorSpace &&
+                    data->ExtraData->OverrideInputColorSpace->Option == ImageFallbackColorSpace::Display;
+         }},
+    };
+    for (const auto& c : cases) {
+        Choose(Find<QComboBox>(panel, c.Row), c.Option);
+        Settle();
+        EXPECT_TRUE(c.Holds()) << c.Row << ": " << c.Option;
+    }
+    // The display is SDR: its luminance and HDR output rows are not offered.
+    EXPECT_FALSE(TryFind<QComboBox>(panel, "Disable HDR output"));
+    Click(panel, "Reset all");
+    Settle();
+    EXPECT_FALSE(Manager().EffectRelatedData().HasData());
+    EXPECT_FALSE(Manager().Data()->ExtraData);
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset all"));
+}
+
+TEST_F(EffectsPanelTest, TheDefaultsRowShowsWhileTheWindowDiffersFromTheDefaults) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Effect settings");
+    Settle();
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset"));
+    Click(Find<QCheckBox>(panel, "Carry the effects over to a file that has none of its own"));
+    Settle();
+    EXPECT_TRUE(app.Workspace().Settings().EffectsSettings.KeepEffects);
+    EXPECT_TRUE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    Click(panel, "Reset");
+    Settle();
+    EXPECT_FALSE(app.Workspace().Settings().EffectsSettings.KeepEffects);
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset"));
 }
 
 TEST(BuiltInEffectCatalogue, ListsEveryKindOnceUnderItsCategory) {
