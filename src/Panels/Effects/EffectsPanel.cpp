@@ -365,11 +365,12 @@ void EffectsPanel::UpdateControls() {
 
     const SelectEffectMode mode = rootViewModel->SelectEffectMode();
     const bool inserting = IsTopLevelInsertionPending();
-    effectActionsPanel->setVisible(mode == SelectEffectMode::None && !inserting);
-    selectEffectActionsPanel->setVisible(mode != SelectEffectMode::None);
+    // The commands belong with the list: without it they have nothing to act on.
+    effectActionsPanel->setVisible(isPossible && mode == SelectEffectMode::None && !inserting);
+    selectEffectActionsPanel->setVisible(isPossible && mode != SelectEffectMode::None);
     selectEffectDoneButton->setVisible(mode == SelectEffectMode::Multiple);
     selectEffectAllButton->setVisible(mode == SelectEffectMode::Multiple);
-    insertEffectActionsPanel->setVisible(inserting);
+    insertEffectActionsPanel->setVisible(isPossible && inserting);
     const bool canModify = rootViewModel->IsModifyEffectListEffectEnabled();
     addEffectButton->setEnabled(canModify);
     createGroupLink->setEnabled(rootViewModel->IsCreateGroupButtonEnabled());

@@ -5,6 +5,7 @@
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Imaging/Effects/EffectDescriptor.h"
+#include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/BuiltInEffectCatalogue.h"
 #include "Panels/Effects/EffectListRow.h"
@@ -194,6 +195,43 @@ TEST_F(EffectsPanelTest, TheDefaultsRowShowsWhileTheWindowDiffersFromTheDefaults
     EXPECT_FALSE(app.Workspace().Settings().EffectsSettings.KeepEffects);
     EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Set as defaults"));
     EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset"));
+}
+
+TEST_F(EffectsPanelTest, RemovingAMaskedEffectAsksUntilToldNotTo) {
+    EffectsPanel& panel = Open();
+    for (int i = 0; i < 2; ++i) {
+        auto effect = InvertEffectData::Create();
+        effect->EffectMask = std::make_shared<EffectMaskData>();
+        effect->EffectMask->IsEnabled = false;
+        Add(panel, effect);
+    }
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
+    Click(app.Window, "No");
+    Settle();
+    EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 2U) << "declined";
+
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
+    Click(Find<QCheckBox>(app.Window, "Do not show this again"));
+    Click(app.Window, "Yes");
+    Settle();
+    EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
+    EXPECT_TRUE(
+        WaitUntil([&] { return !app.Workspace().Settings().EffectsSettings.ShowDeleteEffectWithMaskWarningDialog; }));
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    Settle();
+    EXPECT_TRUE(Manager().Data()->Root()->EffectList().empty()) << "removed without asking";
+}
+
+TEST_F(EffectsPanelTest, AFileThatCannotTakeEffectsSaysWhy) {
+    EffectsPanel& panel = Open();
+    app.ChangeSettings([](SessionSettings& s) { s.ImageRenderMode = CustomImageRenderMode::SizedBitmapImage; });
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QAbstractButton>(panel, "Use the color-managed render mode"); }));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Add effect"));
+    Click(panel, "Use the color-managed render mode");
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<QAbstractButton>(panel, "Add effect"); }));
+    EXPECT_EQ(app.Workspace().Settings().ImageRenderMode, CustomImageRenderMode::CanvasBitmap);
 }
 
 TEST(BuiltInEffectCatalogue, ListsEveryKindOnceUnderItsCategory) {
