@@ -4,6 +4,7 @@
 #include "Panels/Effects/EffectRootViewModel.h"
 #include "Panels/Effects/ViewModels/EffectViewModelFactory.h"
 #include "Panels/Effects/ViewModels/GroupedEffectViewModel.h"
+#include "Panels/Effects/VisualTreeListDiff.h"
 
 #include <QVBoxLayout>
 
@@ -135,17 +136,16 @@ void EffectListView::Refresh() {
 
     for (const auto& [effect, row] : rows)
         if (!kept.contains(effect)) {
+            column->removeWidget(row);
             row->hide();
             row->deleteLater();
             viewModels.erase(effect);
         }
     rows = std::move(kept);
     owners = std::move(newOwners);
-    for (int index = 0; index < int(order.size()); ++index)
-        if (column->indexOf(order[std::size_t(index)]) != index) {
-            column->removeWidget(order[std::size_t(index)]);
-            column->insertWidget(index, order[std::size_t(index)]);
-        }
+    VisualTreeList::BoxLayoutChildren children(*column);
+    const auto element = [](EffectListRow* row) { return static_cast<QWidget*>(row); };
+    VisualTreeList::Patch(children, order, element, VisualTreeList::Diff(children, order, element));
 }
 
 bool EffectListView::ExpandEffect(const IEffectData* effect) {
