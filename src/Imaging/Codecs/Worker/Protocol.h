@@ -57,9 +57,9 @@ struct WorkerRequest {
     CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;
     DecodeOptions Options;
     VideoStillOptions Still;
-    WorkerEncodeRequest Encode;
     // Metadata blocks.
     EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
+    WorkerEncodeRequest Encode;
 };
 
 struct WorkerReply {
@@ -81,13 +81,13 @@ struct WorkerReply {
 
     // Metadata blocks.
     ImageMetadataPart Metadata;
+    VideoMetadataInfo Video;
+    /// A JPEG or a PNG.
+    QByteArray EmbeddedImage;
     /// The length of a written file, which comes back as the attachment.
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.
     QByteArray Encoded;
-    VideoMetadataInfo Video;
-    /// A JPEG or a PNG.
-    QByteArray EmbeddedImage;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
