@@ -6,7 +6,9 @@
 #include "Panels/Effects/EffectRootViewModel.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 
+#include <QDragEnterEvent>
 #include <QLayout>
+#include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -93,6 +95,23 @@ TEST(EffectListView, RowsFollowTheTreeAndSurviveMovesBetweenGroups) {
     list.UpdateEffectDataAndProperties(chain);
     EXPECT_EQ(RowOrder(list), (Order{group.get(), a.get(), b.get()})) << "a removed row leaves the layout at once";
     EXPECT_EQ(list.RowCount(), 3);
+}
+
+TEST(EffectListView, ARowRefusesADragFromElsewhere) {
+    EffectListView list;
+    const auto chain = std::make_shared<GroupedEffectData>();
+    chain->SetEffectList({std::make_shared<AddNoiseEffectData>()});
+    list.UpdateEffectDataAndProperties(chain);
+    std::vector<EffectListRow*> rows;
+    RowOrder(list, &rows);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_TRUE(rows[0]->acceptDrops());
+
+    QMimeData files;
+    files.setText("/tmp/photo.jpg");
+    QDragEnterEvent enter(QPoint(2, 2), Qt::MoveAction | Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(rows[0], &enter);
+    EXPECT_FALSE(enter.isAccepted());
 }
 
 } // namespace
