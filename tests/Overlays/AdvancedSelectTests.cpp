@@ -287,6 +287,11 @@ TEST_F(AdvancedSelectOverlayTest, TakesTheTwoRatioBoxesAsOnePair) {
 }
 
 TEST_F(AdvancedSelectOverlayTest, OffersTheWholeImageWithoutARequester) {
+    {
+        const auto edit = app.Workspace.Layout().Edit();
+        edit->SetVisibleAreaOption(VisibleAreaOption::Clip);
+        ASSERT_TRUE(edit->SetVisibleArea({20, 20, 200, 100}));
+    }
     overlay.Show();
     EXPECT_FALSE(overlay.Controller().AllowRotate());
     ASSERT_TRUE(overlay.Menu().WholeImageButton().isVisibleTo(&overlay.Menu()));
@@ -294,7 +299,8 @@ TEST_F(AdvancedSelectOverlayTest, OffersTheWholeImageWithoutARequester) {
     Testing::Click(overlay.Menu().WholeImageButton());
     EXPECT_FALSE(overlay.Controller().AddViewportClip());
     overlay.Complete();
-    EXPECT_FALSE(app.Workspace.Layout().State().GetVisibleArea());
+    EXPECT_FALSE(app.Workspace.Layout().State().Properties().VisibleAreaClip);
+    EXPECT_FALSE(app.Workspace.Layout().State().Properties().VisibleAreaRatio);
 }
 
 } // namespace Vistaloom

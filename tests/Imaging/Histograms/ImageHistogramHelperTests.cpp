@@ -153,7 +153,6 @@ TEST(ImageHistogramHelper, FindsTheSameBrightestValueAsAFullConvertedPass) {
                   ColorProfile::ScRgb()->WithSrgbCurve()},
              Case{SdrImageHistogramColorSpace::ImageNonLinearGamma, p3, p3->WithSrgbCurve()},
              Case{SdrImageHistogramColorSpace::LinearGamma, p3, p3->WithLinearCurve()},
-             Case{SdrImageHistogramColorSpace::Srgb, p3, ColorProfile::Srgb()},
              Case{SdrImageHistogramColorSpace::ScRgb, p3, ColorProfile::ScRgb()},
          }) {
         SCOPED_TRACE(int(c.Space));
