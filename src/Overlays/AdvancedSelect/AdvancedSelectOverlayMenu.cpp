@@ -95,6 +95,8 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     doneButton->SetFilled(true);
     doneButton->setDefault(true);
     connect(cancelButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Canceled);
+    for (TextButton* button : {cancelButton, doneButton})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     connect(doneButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Completed);
 
     firstRow->addWidget(toolbarButton);
@@ -385,6 +387,12 @@ void AdvancedSelectOverlayMenu::ArrangeForWidth() {
         place(ratioGroup, firstRow, wrapArea ? 0 : 1);
     moreRatioSlot->setVisible(ratioInMore && !ratioGroup->isHidden());
     ratioLabel->setVisible(ratioInMore || w >= RatioLabelThreshold);
+    // Short labels where the bar is narrow, so that Cancel and Done keep theirs.
+    const bool compact = w < RatioLabelThreshold;
+    if (std::exchange(hasCompactLabels, compact) != compact) {
+        addViewportClip->SetLabel(compact ? "Area" : "Select an area");
+        releaseViewportClip->SetLabel(compact ? "Whole" : "Whole image");
+    }
     secondRowWidget->setVisible((wrapArea && !areaGroup->isHidden()) || (wrapRotate && !rotateGroup->isHidden()));
     rotateSlider->setMaximumWidth(wrapRotate ? Theme::Scaled(130) : QWIDGETSIZE_MAX);
     layout()->activate();

@@ -76,6 +76,7 @@ private:
     SettingsViewModel* settings;
     bool isActive = false;
     bool updatingControls = false;
+    bool hasCompactLabels = false;
 
     QHBoxLayout* firstRow;
     QHBoxLayout* secondRow;
