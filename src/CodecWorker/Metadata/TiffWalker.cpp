@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 
+#include <ranges>
+
 namespace Vistaloom {
 namespace {
 
@@ -338,6 +340,62 @@ std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
     if (pages.size() > 1)
         blocks.push_back(ReadDirectory(pages[1], Format::Thumbnail, 2, seen));
     return blocks;
+}
+
+std::optional<TiffWalker::Reduction> TiffWalker::AsReduction(std::uint64_t offset, std::uint64_t* next) const {
+    constexpr std::uint32_t reduced = 1, mask = 4;
+    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12, nextSize = isBig ? 8 : 4;
+    *next = 0;
+    const QByteArray countBytes = input.Read(offset, countSize);
+    const std::uint64_t entries = isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+    if (countBytes.size() != static_cast<qsizetype>(countSize) || entries > mostEntries)
+        return {};
+    const QByteArray table = input.Read(offset + countSize, entries * entrySize + nextSize);
+    if (static_cast<std::uint64_t>(table.size()) < entries * entrySize + nextSize)
+        return {};
+    *next =
+        isBig ? Number<std::uint64_t>(table, entries * entrySize) : Number<std::uint32_t>(table, entries * entrySize);
+    std::uint64_t subfileType = 0, width = 0, height = 0;
+    for (std::uint64_t at = 0; at < entries * entrySize; at += entrySize) {
+        const std::uint16_t type = Number<std::uint16_t>(table, at + 2);
+        const std::uint64_t valueAt = at + 4 + (isBig ? 8 : 4);
+        const std::uint64_t value = type == Short  ? Number<std::uint16_t>(table, valueAt)
+                                    : type == Long ? Number<std::uint32_t>(table, valueAt)
+                                                   : 0;
+        switch (Number<std::uint16_t>(table, at)) {
+        case 254: subfileType = value; break;
+        case 256: width = value; break;
+        case 257: height = value; break;
+        default: break;
+        }
+    }
+    constexpr std::uint64_t largestSide = 1 << 20;
+    if (!(subfileType & reduced) || (subfileType & mask) || width == 0 || height == 0 || width > largestSide ||
+        height > largestSide)
+        return {};
+    return Reduction{offset, QSize(static_cast<int>(width), static_cast<int>(height))};
+}
+
+std::vector<TiffWalker::Reduction> TiffWalker::Reductions(std::optional<std::uint64_t> page) const {
+    std::vector<Reduction> found;
+    std::uint64_t next = 0;
+    if (page) {
+        for (const Entry& entry : ReadEntries(*page, nullptr))
+            if (entry.Tag == SubDirectories)
+                for (const std::uint64_t offset : Offsets(entry) | std::views::take(mostEntries))
+                    if (std::optional<Reduction> reduction = AsReduction(offset, &next))
+                        found.push_back(*reduction);
+    } else {
+        constexpr std::size_t mostDirectories = 1 << 16;
+        std::set<std::uint64_t> seen;
+        for (std::uint64_t offset = isValid ? first : 0;
+             offset != 0 && seen.size() < mostDirectories && seen.insert(offset).second; offset = next)
+            if (std::optional<Reduction> reduction = AsReduction(offset, &next))
+                found.push_back(*reduction);
+    }
+    std::ranges::stable_sort(
+        found, {}, [](const Reduction& each) { return std::int64_t{each.Size.width()} * each.Size.height(); });
+    return found;
 }
 
 QByteArray TiffWalker::PageTagBytes(std::uint64_t offset, std::uint16_t tag) const {

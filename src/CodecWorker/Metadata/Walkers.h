@@ -50,6 +50,15 @@ public:
     /// The bytes of a tag of a page's directory, such as its colour profile.
     QByteArray PageTagBytes(std::uint64_t offset, std::uint16_t tag) const;
 
+    /// A picture that the file keeps as a smaller copy of another: a directory marked as a reduced image.
+    struct Reduction {
+        std::uint64_t Offset = 0;
+        QSize Size;
+    };
+    /// Those of the chain of directories, where a file keeps its preview and thumbnail, with nothing given by
+    /// `page`; else those among that page's sub-directories. Smallest first.
+    std::vector<Reduction> Reductions(std::optional<std::uint64_t> page) const;
+
 private:
     struct Entry {
         std::uint16_t Tag = 0;
@@ -63,6 +72,8 @@ private:
     MetadataValue ValueOf(const Entry& entry) const;
     MetadataValue NestedValue(const Entry& entry, Format format, int depth, std::set<std::uint64_t>& seen) const;
     std::vector<std::uint64_t> Offsets(const Entry& entry) const;
+    /// A directory's size and whether it is a reduced image, from the values that its table holds in place.
+    std::optional<Reduction> AsReduction(std::uint64_t offset, std::uint64_t* next) const;
 
     template <typename T>
     T Number(QByteArrayView bytes, std::uint64_t offset) const;

@@ -1,4 +1,5 @@
 // Damaged files give an error or fewer blocks, and never stop or hang the worker.
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "MetadataTree.h"
 #include "Support/Media/FormatFixtures.h"
@@ -105,6 +106,15 @@ TEST(Samples, MetadataOfRealFilesReadsOrFailsCleanly) {
             ++read;
             withExif +=
                 std::ranges::count(blocks, ImageMetadataSubBlockFormat::App1, &ImageMetadataSubBlockReader::GetFormat);
+            // Every picture that the reader reports can be had.
+            const std::pair<EmbeddedImageKind, QSize> pictures[]{
+                {EmbeddedImageKind::Preview, reader->GetPreviewSize()},
+                {EmbeddedImageKind::ContainerThumbnail, reader->GetContainerThumbnailSize()},
+                {EmbeddedImageKind::FrameThumbnail, reader->GetFrameThumbnailSize(0)}};
+            for (const auto& [kind, size] : pictures)
+                if (!size.isEmpty())
+                    EXPECT_NO_THROW(DecodeEmbeddedImage(MediaInput::Open(entry.path()), kind, 0, {}))
+                        << entry.path() << " " << static_cast<int>(kind);
         } catch (const MediaLoadError& error) {
             EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos)
                 << entry.path() << ": " << error.what();
