@@ -79,21 +79,26 @@ QByteArray ReductionAsPng(const MediaInput& input, const std::optional<TiffWalke
     return reduction ? PngOf(OpenTiffDirectory(input, reduction->Offset)->Decode({}, {})) : QByteArray();
 }
 
+std::int64_t AreaOf(QSize size) {
+    return std::int64_t{size.width()} * size.height();
+}
+
 /// Where a TIFF keeps its preview, the largest reduced image of its chain, and its thumbnail, the smallest. A
 /// single one is the thumbnail.
-std::optional<TiffWalker::Reduction> TiffContainerPicture(const TiffWalker& tiff, EmbeddedImageKind kind) {
-    const std::vector<TiffWalker::Reduction> found = tiff.Reductions(std::nullopt);
+std::optional<TiffWalker::Reduction> TiffContainerPicture(const std::vector<TiffWalker::Reduction>& found,
+                                                          EmbeddedImageKind kind) {
     if (found.empty() || (kind == EmbeddedImageKind::Preview && found.size() < 2))
         return {};
-    return kind == EmbeddedImageKind::Preview ? found.back() : found.front();
+    const auto area = [](const TiffWalker::Reduction& each) { return AreaOf(each.Size); };
+    return kind == EmbeddedImageKind::Preview ? *std::ranges::max_element(found, {}, area)
+                                              : *std::ranges::min_element(found, {}, area);
 }
 
 /// A TIFF page's thumbnail: the smallest reduced image among its sub-directories.
 std::optional<TiffWalker::Reduction> TiffFrameThumbnail(const TiffWalker& tiff, std::optional<std::uint64_t> page) {
     if (!page)
         return {};
-    const std::vector<TiffWalker::Reduction> found = tiff.Reductions(*page);
-    return found.empty() ? std::nullopt : std::optional(found.front());
+    return TiffContainerPicture(tiff.Reductions(*page), EmbeddedImageKind::FrameThumbnail);
 }
 
 QSize SizeOf(const std::optional<TiffWalker::Reduction>& reduction) {
@@ -115,9 +120,8 @@ RawThumbnail SmallestRawPicture(const MediaInput& input) {
     std::vector<TiffWalker::Reduction> found = tiff.Reductions(std::nullopt);
     if (const std::vector<std::uint64_t> first = tiff.Pages(1); !first.empty())
         std::ranges::copy(tiff.Reductions(first[0]), std::back_inserter(found));
-    const auto area = [](QSize size) { return std::int64_t{size.width()} * size.height(); };
     for (const TiffWalker::Reduction& reduction : found)
-        if (smallest.Size.isEmpty() || area(reduction.Size) < area(smallest.Size))
+        if (smallest.Size.isEmpty() || AreaOf(reduction.Size) < AreaOf(smallest.Size))
             smallest = {reduction.Size, reduction, {}};
     return smallest;
 }
@@ -226,10 +230,12 @@ ImageMetadataPart ReadTiffContainerPart(const MediaInput& input) {
         throw MediaLoadError::Damaged();
     // As many as the decoder takes.
     constexpr std::uint64_t mostPages = 1 << 16;
+    std::vector<TiffWalker::Reduction> reductions;
+    const std::size_t pages = tiff.ImagePages(mostPages, &reductions).size();
     return {.ContainerFormat = CustomImageContainerFormat::Tiff,
-            .FrameCount = static_cast<std::uint32_t>(std::max<std::size_t>(tiff.ImagePages(mostPages).size(), 1)),
-            .PreviewSize = SizeOf(TiffContainerPicture(tiff, EmbeddedImageKind::Preview)),
-            .ThumbnailSize = SizeOf(TiffContainerPicture(tiff, EmbeddedImageKind::ContainerThumbnail))};
+            .FrameCount = static_cast<std::uint32_t>(std::max<std::size_t>(pages, 1)),
+            .PreviewSize = SizeOf(TiffContainerPicture(reductions, EmbeddedImageKind::Preview)),
+            .ThumbnailSize = SizeOf(TiffContainerPicture(reductions, EmbeddedImageKind::ContainerThumbnail))};
 }
 
 QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex) {
@@ -242,7 +248,7 @@ QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint
         const TiffWalker tiff(input);
         return ReductionAsPng(input, kind == EmbeddedImageKind::FrameThumbnail
                                          ? TiffFrameThumbnail(tiff, tiff.PageOffset(frameIndex))
-                                         : TiffContainerPicture(tiff, kind));
+                                         : TiffContainerPicture(tiff.Reductions(std::nullopt), kind));
     }
     if (kind == EmbeddedImageKind::Preview)
         return isRaw ? ReadRawPreview(input, true).Bytes : QByteArray();
