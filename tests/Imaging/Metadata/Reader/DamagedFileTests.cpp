@@ -46,6 +46,19 @@ std::size_t CountBlocks(const std::string& bytes, const std::string& name) {
                 blocks.push_back({block.GetFormat(), block.GetItems(0, block.GetItemCount())});
             lines += FlattenMetadata(blocks).size();
         }
+        // The pictures that it reports decode or fail cleanly.
+        const std::pair<EmbeddedImageKind, QSize> pictures[]{
+            {EmbeddedImageKind::Preview, reader->GetPreviewSize()},
+            {EmbeddedImageKind::ContainerThumbnail, reader->GetContainerThumbnailSize()},
+            {EmbeddedImageKind::FrameThumbnail, reader->GetFrameThumbnailSize(0)}};
+        for (const auto& [kind, size] : pictures)
+            if (!size.isEmpty())
+                try {
+                    DecodeEmbeddedImage(MediaInput::Open(folder.Path() / name), kind, 0, {});
+                } catch (const MediaLoadError& error) {
+                    EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos)
+                        << name << ": " << error.what();
+                }
     } catch (const MediaLoadError& error) {
         EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos) << name << ": " << error.what();
     }
@@ -70,6 +83,12 @@ TEST(DamagedMetadataTest, CutAndScrambledFilesOfEachFormat) {
         {"b.jpg", CameraJpeg()},
         {"b.png", TaggedPng()},
         {"b.tif", PagedTiff()},
+        {"c.tif",
+         [] {
+             TiffPage page = TestCardPage({16, 12}, {});
+             page.Reductions = {TestCardPage({8, 6})};
+             return MakeTiff({page, TestCardPage({4, 3}, {{254, TiffBuilder::Longs({1})}})});
+         }()},
         {"a.gif", CommentedGif()},
         {"a.webp", WebPWithMetadata()},
         {"a.dds", MakeDds({8, 8}, 28, std::string(256, 'x'))},
