@@ -2,6 +2,8 @@
 
 #include "Panels/Effects/EffectListRow.h"
 #include "Panels/Effects/EffectRootViewModel.h"
+#include "Panels/Effects/ViewModels/EffectViewModelFactory.h"
+#include "Panels/Effects/ViewModels/GroupedEffectViewModel.h"
 
 #include <QVBoxLayout>
 
@@ -16,6 +18,9 @@ void EffectListView::SetRootViewModel(EffectRootViewModel* viewModel) {
     if (rootViewModel)
         disconnect(rootViewModel, nullptr, this, nullptr);
     rootViewModel = viewModel;
+    for (const auto& [effect, effectViewModel] : viewModels)
+        if (effectViewModel)
+            effectViewModel->SetRootViewModel(viewModel);
     if (rootViewModel)
         connect(rootViewModel, &EffectRootViewModel::IsModifyEffectListEffectEnabledChanged, this,
                 &EffectListView::Refresh);
@@ -46,9 +51,27 @@ EffectListRow* EffectListView::RowOf(const IEffectData* effect) const {
     return found != rows.end() ? found->second : nullptr;
 }
 
+EffectViewModelBase* EffectListView::ViewModelOf(const IEffectData* effect) const {
+    const auto found = viewModels.find(effect);
+    return found != viewModels.end() ? found->second.data() : nullptr;
+}
+
 EffectListRow* EffectListView::MakeRow(const EffectDataPtr& effect) {
     auto* row = new EffectListRow(effect, this);
     const IEffectData* key = effect.get();
+    // Edits go through the view model of the effect's kind, which writes them into the effect.
+    if (std::unique_ptr<EffectViewModelBase> viewModel = CreateEffectViewModel(effect->Descriptor(), row)) {
+        viewModel->SetRootViewModel(rootViewModel);
+        viewModel->LoadFromEffect(*effect);
+        connect(viewModel.get(), &EffectViewModelBase::EffectUpdated, this,
+                [this, viewModel = viewModel.get(), target = std::weak_ptr(effect)](bool assetsChanged) {
+                    if (const EffectDataPtr edited = target.lock()) {
+                        viewModel->UpdateEffect(*edited);
+                        Q_EMIT EffectUpdated(assetsChanged);
+                    }
+                });
+        viewModels[key] = viewModel.release();
+    }
     connect(row, &EffectListRow::ToggleCollapsedRequested, this, [this, key] {
         SetCollapsed(*key, !IsCollapsed(*key));
         Refresh();
@@ -61,11 +84,9 @@ EffectListRow* EffectListView::MakeRow(const EffectDataPtr& effect) {
     connect(row, &EffectListRow::InsertRequested, this,
             [this, row](bool after) { Q_EMIT InsertEffectRequested(row->Effect(), after); });
     connect(row, &EffectListRow::IsSelectedChanged, this, &EffectListView::EffectIsSelectedChanged);
-    connect(row, &EffectListRow::NameEdited, this, [this, row](const QString& name) {
-        if (auto* group = dynamic_cast<GroupedEffectData*>(row->Effect().get()); group && group->Name != name) {
-            group->Name = name;
-            Q_EMIT EffectUpdated(false);
-        }
+    connect(row, &EffectListRow::NameEdited, this, [this, key](const QString& name) {
+        if (auto* group = dynamic_cast<GroupedEffectViewModel*>(ViewModelOf(key)))
+            group->SetName(name);
     });
     return row;
 }
@@ -102,6 +123,8 @@ void EffectListView::Refresh() {
                 EffectListRow* row = RowOf(effect.get());
                 if (!row)
                     row = MakeRow(effect);
+                else if (EffectViewModelBase* viewModel = ViewModelOf(effect.get()))
+                    viewModel->LoadFromEffect(*effect);
                 kept.emplace(effect.get(), row);
                 newOwners.emplace(effect.get(), group);
                 const bool collapsed = IsCollapsed(*effect);
@@ -121,6 +144,7 @@ void EffectListView::Refresh() {
         if (!kept.contains(effect)) {
             row->hide();
             row->deleteLater();
+            viewModels.erase(effect);
         }
     rows = std::move(kept);
     owners = std::move(newOwners);

@@ -17,6 +17,7 @@ namespace Vistaloom {
 
 class EffectListRow;
 class EffectRootViewModel;
+class EffectViewModelBase;
 
 class EffectListView : public QWidget {
     Q_OBJECT
@@ -53,6 +54,8 @@ Q_SIGNALS:
 private:
     EffectListRow* RowOf(const IEffectData* effect) const;
     EffectListRow* MakeRow(const EffectDataPtr& effect);
+    /// The view model of the effect's kind, which its row owns, or null.
+    EffectViewModelBase* ViewModelOf(const IEffectData* effect) const;
     bool IsCollapsed(const IEffectData& effect) const;
     void SetCollapsed(const IEffectData& effect, bool collapsed);
     /// Lays the rows out again in the order of the chain.
@@ -65,6 +68,7 @@ private:
     std::shared_ptr<EffectsExtraState> extraState;
     std::shared_ptr<GroupedEffectData> root;
     std::unordered_map<const IEffectData*, EffectListRow*> rows;
+    std::unordered_map<const IEffectData*, QPointer<EffectViewModelBase>> viewModels;
     std::unordered_map<const IEffectData*, std::shared_ptr<GroupedEffectData>> owners;
     std::function<bool(const IEffectData&)> canSelect;
     bool isInInsertMode = false;
