@@ -2,9 +2,11 @@
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Render/ImageCanvasProcessingOptions.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/EffectViewOptions.h"
 #include "Workspace/Effects/SavedEffectsStore.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Media/MediaViews.h"
@@ -264,6 +266,30 @@ TEST_F(CurrentEffects, TheViewCarriesOneSnapshotPerChainAndNeighboursKeepTheirAs
         << "the next file is one too";
     App.ChangeAppSettings([](AppSettings& s) { s.PreloadImages = PreloadImagesOption::None; });
     EXPECT_TRUE(WaitUntil([&] { return loader->IsDisposed(); }));
+}
+
+TEST_F(CurrentEffects, AFilesColorChoicesReachItsPictureShownOrPrepared) {
+    App.OpenPhotos(2);
+    Settings(true, false);
+    const MediaViews& views = App.Workspace.Views();
+    const EffectViewOptions neighbours(Effects);
+    const auto disablesInput = [&](const QString& name) {
+        ImageCanvasProcessingOptions options;
+        neighbours.Apply(App.File(name).get(), options);
+        return options.DisableInputColorTransform;
+    };
+    EXPECT_FALSE(views.GetMainImageState().DisableInputColorTransform);
+
+    Manager.EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
+    EXPECT_TRUE(views.GetMainImageState().DisableInputColorTransform) << "the shown file, without a reload";
+    App.Show("img2.jpg");
+    EXPECT_FALSE(views.GetMainImageState().DisableInputColorTransform) << "the next file has its own";
+    EXPECT_TRUE(disablesInput("img1.jpg")) << "a prepared neighbour keeps the one it was left with";
+    App.Show("img1.jpg");
+    EXPECT_TRUE(views.GetMainImageState().DisableInputColorTransform);
+    Manager.EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(false));
+    App.Show("img2.jpg");
+    EXPECT_FALSE(disablesInput("img1.jpg"));
 }
 
 } // namespace
