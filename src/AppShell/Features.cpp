@@ -1,8 +1,11 @@
 #include "AppShell/Features.h"
 
 #include "ImageGridComponent/ImageGrid.h"
+#include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
+#include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Effects/EffectsFeatures.h"
+#include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
@@ -14,8 +17,11 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ThumbnailGrid = Make<ImageGrid>;
 
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
+    features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
+    features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
+    features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
