@@ -9,6 +9,7 @@
 #include "Workspace/Effects/EffectViewOptions.h"
 #include "Workspace/Effects/SavedEffectsStore.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Media/MediaViews.h"
 
 #include <gtest/gtest.h>
@@ -290,6 +291,34 @@ TEST_F(CurrentEffects, AFilesColorChoicesReachItsPictureShownOrPrepared) {
     Manager.EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(false));
     App.Show("img2.jpg");
     EXPECT_FALSE(disablesInput("img1.jpg"));
+}
+
+TEST_F(CurrentEffects, TheHistogramCountsInTheInputSpaceThatTheShownChainChooses) {
+    App.OpenPhotos(2);
+    WorkspaceImageHistogramManager& histograms = App.Workspace.Histograms();
+    int changes = 0;
+    QObject::connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, &histograms,
+                     [&] { ++changes; });
+    const auto overrideOf = [&](const QString& name) -> std::optional<ImageFallbackColorSpaceWithExtra> {
+        const EffectSnapshotPtr snapshot = histograms.GetImageHistogramManagerExtraImageProperties(*App.File(name));
+        return snapshot ? snapshot->OverrideInputColorSpace() : std::nullopt;
+    };
+    const ImageFallbackColorSpaceWithExtra display{ImageFallbackColorSpace::Display};
+
+    auto chain = Edit();
+    changes = 0;
+    Effects.HandleEffectListUpdated(false, false);
+    EXPECT_EQ(changes, 0) << "an edit of the effects alone leaves the histogram as it is";
+    chain->ExtraData = std::make_shared<ExtraProcessingEffectData>();
+    chain->ExtraData->OverrideInputColorSpace = display;
+    Await(Effects.HandleEffectPropertiesUpdated(false, true, false));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(overrideOf("img1.jpg"), display);
+    EXPECT_EQ(overrideOf("img2.jpg"), std::nullopt) << "only the shown file's";
+
+    Effects.ClearEffectsForAllFiles(true);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(overrideOf("img1.jpg"), std::nullopt);
 }
 
 } // namespace
