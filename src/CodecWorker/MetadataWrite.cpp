@@ -19,7 +19,9 @@ using enum MetadataValueType;
 constexpr std::string_view orientationKey = "System.Photo.Orientation";
 constexpr std::string_view gpsPrefix = "System.GPS.";
 /// An IPTC text is limited by its data set; longer ones are left out, never cut.
-constexpr int iptcTextLimit = 64;
+qsizetype IptcTextLimit(std::string_view place) {
+    return place == "Iptc.Application2.Byline" ? 32 : place == "Iptc.Application2.Copyright" ? 128 : 64;
+}
 
 bool IsGpsBlock(std::string_view key) {
     return key == "/app1/ifd/gps" || key == "/ifd/gps";
@@ -197,7 +199,7 @@ private:
                 exif[place] = Utf8(joined);
             } else if (place.starts_with("Iptc.")) {
                 for (const QString& text : isList ? texts : QStringList{joined}) {
-                    if (text.toUtf8().size() > iptcTextLimit)
+                    if (text.toUtf8().size() > IptcTextLimit(place))
                         continue;
                     Exiv2::Iptcdatum datum{Exiv2::IptcKey(place)};
                     datum.setValue(Utf8(text));

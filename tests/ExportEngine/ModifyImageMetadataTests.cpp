@@ -151,6 +151,20 @@ TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
     }
 }
 
+// Cancelling kills the worker; nothing of its work reaches the file.
+TEST(ModifyImageMetadata, LeavesTheFileAsItWasWhenCancelled) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const auto file = folder.Write("photo.jpg", original);
+    const BasicCancellationObject cancel;
+    cancel.Cancel();
+    EXPECT_THROW(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}}, true, {}, cancel.Token()),
+                 OperationCanceled);
+    EXPECT_THROW(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}, cancel.Token()), OperationCanceled);
+    EXPECT_EQ(folder.Read("photo.jpg"), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
 TEST(ModifyImageMetadata, CommitsAPartialResultOnlyWhenTheTestAcceptsIt) {
     const TemporaryFolder folder;
     const std::string original = Testing::CameraJpeg();
