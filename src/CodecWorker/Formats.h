@@ -60,4 +60,14 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
 /// A file of the format that the request names, from the pixels that it describes.
 QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
+// Metadata writing.
+struct MetadataWriteResult {
+    /// The whole new file; empty when no key was done.
+    QByteArray Bytes;
+    QStringList Done;
+};
+/// Damaged input throws, and no partial file comes back.
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input);
+
 } // namespace Vistaloom
