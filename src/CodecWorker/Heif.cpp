@@ -531,7 +531,7 @@ private:
 
 /// A file opened for its primary image's extras alone.
 struct PrimaryImage {
-    explicit PrimaryImage(const MediaInput& input) : Stream(input) {
+    explicit PrimaryImage(const MediaInput& input) : Stream{InputStream(input)} {
         [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
         Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
         heif_image_handle* found = nullptr;
@@ -539,7 +539,7 @@ struct PrimaryImage {
         Primary.reset(found);
     }
 
-    InputStream Stream;
+    PatchedStream Stream; ///< Unpatched: the reader that libheif is given reads this type.
     Owned<heif_context, heif_context_free> Context{heif_context_alloc()};
     Handle Primary;
 };
