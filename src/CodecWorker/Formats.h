@@ -4,6 +4,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
+#include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
 
@@ -17,6 +18,20 @@ struct HeifExtras {
     QSize ThumbnailSize{0, 0};
 };
 HeifExtras ReadHeifExtras(const MediaInput& input);
+/// The primary image's thumbnail as a PNG file; empty when it has none.
+QByteArray ReadHeifThumbnail(const MediaInput& input);
+
+/// The preview that LibRaw finds in a raw file, the largest it holds: its size, and with `withBytes` its JPEG, or a
+/// PNG of a preview that is stored as pixels. 0 x 0 for none.
+struct RawPreview {
+    QSize Size{0, 0};
+    QByteArray Bytes;
+};
+RawPreview ReadRawPreview(const MediaInput& input, bool withBytes);
+
+/// The stored bytes of an embedded picture (`EmbeddedImageKind`): a JPEG, or a PNG of a picture that was not one.
+/// Empty when there is none.
+QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex);
 std::unique_ptr<Decoder> OpenJpegXr(const MediaInput& input);
 /// `format` is `Raw` or `Dng`.
 std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFormat format);
@@ -32,8 +47,12 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 
 /// The container's part of the metadata, or with a frame index that frame's.
 ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex);
+/// The container's part of a TIFF file, which has no blocks of its own.
+ImageMetadataPart ReadTiffContainerPart(const MediaInput& input);
 
 PropertyMap ReadVideoProperties(const MediaInput& input);
+/// Also of a file without a picture. Opening it ends with an error after 15 seconds.
+VideoMetadataInfo ReadVideoMetadata(const MediaInput& input);
 ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& options);
 
 /// A file of the format that the request names, from the pixels that it describes.

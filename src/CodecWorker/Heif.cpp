@@ -6,6 +6,9 @@
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <bit>
 
 #include <libheif/heif.h>
@@ -158,6 +161,21 @@ private:
     QSize size;
 };
 
+/// A file opened for its primary image's extras alone.
+struct PrimaryImage {
+    explicit PrimaryImage(const MediaInput& input) : Stream(input) {
+        [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+        Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
+        heif_image_handle* found = nullptr;
+        Check(heif_context_get_primary_image_handle(Context.get(), &found));
+        Primary.reset(found);
+    }
+
+    InputStream Stream;
+    Owned<heif_context, heif_context_free> Context{heif_context_alloc()};
+    Handle Primary;
+};
+
 } // namespace
 
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
@@ -165,14 +183,35 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
     return std::make_unique<HeifDecoder>(input);
 }
 
+QByteArray ReadHeifThumbnail(const MediaInput& input) {
+    const PrimaryImage file(input);
+    const Handle& primary = file.Primary;
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), &id, 1) != 1)
+        return {};
+    heif_image_handle* handle = nullptr;
+    Check(heif_image_handle_get_thumbnail(primary.get(), id, &handle));
+    const Handle thumbnail(handle);
+    heif_image* decoded = nullptr;
+    Check(heif_decode_image(thumbnail.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr));
+    const Owned<heif_image, heif_image_release> image(decoded);
+    int stride = 0;
+    const std::uint8_t* samples = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
+    const int width = heif_image_get_width(decoded, heif_channel_interleaved);
+    const int height = heif_image_get_height(decoded, heif_channel_interleaved);
+    if (!samples || width <= 0 || height <= 0 || stride < 4 * width)
+        throw MediaLoadError::Damaged();
+    // PNG keeps every sample; the program makes a JPEG of it when one is wanted.
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QImage(samples, width, height, stride, QImage::Format_RGBA8888).save(&buffer, "PNG");
+    return png;
+}
+
 HeifExtras ReadHeifExtras(const MediaInput& input) {
-    [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
-    InputStream stream(input);
-    const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
-    heif_image_handle* found = nullptr;
-    Check(heif_context_get_primary_image_handle(context.get(), &found));
-    const Handle primary(found);
+    const PrimaryImage file(input);
+    const Handle& primary = file.Primary;
     HeifExtras extras;
     if (const std::size_t length = heif_image_handle_get_raw_color_profile_size(primary.get())) {
         extras.IccProfile.resize(static_cast<qsizetype>(length));

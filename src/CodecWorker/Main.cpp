@@ -105,6 +105,13 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Properties = ReadVideoProperties(input);
         return reply;
     }
+    // Metadata blocks.
+    if (request.Wanted == Operation::VideoMetadata) {
+        // Past its own limit of 15 seconds the reading fails, which the program is told in time.
+        ExpectToTake(20s);
+        reply.Video = ReadVideoMetadata(input);
+        return reply;
+    }
     if (request.Wanted == Operation::VideoStill) {
         ExpectToTake(20s);
         reply.Frame = ReadVideoStill(input, request.Still);
@@ -118,12 +125,22 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         return reply;
     }
 
+    // Metadata blocks. A TIFF's pages are counted without opening every one of them.
+    if (request.Wanted == Operation::ContainerMetadata && request.Format == CustomImageContainerFormat::Tiff) {
+        reply.Metadata = ReadTiffContainerPart(input);
+        return reply;
+    }
+
     const auto decoder = Open(input, request.Format);
     reply.Info = decoder->Info({});
     // Metadata blocks.
     if (request.Wanted == Operation::ContainerMetadata || request.Wanted == Operation::FrameMetadata) {
         const bool isFrame = request.Wanted == Operation::FrameMetadata;
         reply.Metadata = ReadMetadataPart(*decoder, isFrame ? std::optional(request.Options.FrameIndex) : std::nullopt);
+        return reply;
+    }
+    if (request.Wanted == Operation::EmbeddedImage) {
+        reply.EmbeddedImage = ReadEmbeddedImage(*decoder, request.Embedded, request.Options.FrameIndex);
         return reply;
     }
     if (request.Wanted == Operation::BasicProperties) {

@@ -6,6 +6,9 @@
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 
+#include <QBuffer>
+#include <QImage>
+
 #include <libraw/libraw.h>
 
 namespace Vistaloom {
@@ -211,6 +214,29 @@ std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFo
             throw error;
         }
     }
+}
+
+// Metadata blocks.
+RawPreview ReadRawPreview(const MediaInput& input, bool withBytes) {
+    LibRaw raw;
+    RawPreview preview;
+    if (raw.open_file(input.DescriptorPath().c_str(), 0) != LIBRAW_SUCCESS)
+        return preview;
+    preview.Size = QSize(raw.imgdata.thumbnail.twidth, raw.imgdata.thumbnail.theight);
+    if (!withBytes || raw.unpack_thumb() != LIBRAW_SUCCESS)
+        return preview;
+    const MemoryImage image(raw.dcraw_make_mem_thumb());
+    if (!image)
+        return preview;
+    if (image->type == LIBRAW_IMAGE_JPEG) {
+        preview.Bytes = QByteArray(reinterpret_cast<const char*>(image->data), image->data_size);
+    } else if (image->colors == 3 && image->bits == 8 &&
+               std::size_t{3} * image->width * image->height <= image->data_size) {
+        QBuffer buffer(&preview.Bytes);
+        buffer.open(QIODevice::WriteOnly);
+        QImage(image->data, image->width, image->height, 3 * image->width, QImage::Format_RGB888).save(&buffer, "PNG");
+    }
+    return preview;
 }
 
 } // namespace Vistaloom

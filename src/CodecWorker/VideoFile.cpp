@@ -49,7 +49,8 @@ void VideoFile::FreeReader(AVIOContext* reader) {
     avio_context_free(&reader);
 }
 
-VideoFile::VideoFile(const MediaInput& input) : stream(input) {
+VideoFile::VideoFile(const MediaInput& input, bool needsPicture, std::chrono::steady_clock::time_point deadline)
+    : stream(input), deadline(deadline) {
     av_log_set_level(AV_LOG_QUIET);
     reader.reset(avio_alloc_context(static_cast<std::uint8_t*>(av_malloc(readerBufferSize)), readerBufferSize, false,
                                     &stream, ReadBytes, nullptr, SeekBytes));
@@ -57,6 +58,11 @@ VideoFile::VideoFile(const MediaInput& input) : stream(input) {
     if (!reader || !context)
         throw std::bad_alloc();
     context->pb = reader.get();
+    context->interrupt_callback = {
+        [](void* file) {
+            return std::chrono::steady_clock::now() >= static_cast<const VideoFile*>(file)->deadline ? 1 : 0;
+        },
+        this};
     context->io_open = [](AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) { return AVERROR(EPERM); };
     context->protocol_whitelist = av_strdup("none");
     context->format_whitelist = av_strdup(AllowedVideoContainers);
@@ -69,6 +75,8 @@ VideoFile::VideoFile(const MediaInput& input) : stream(input) {
         context->codec_whitelist = av_strdup("none");
     Check(avformat_find_stream_info(context, nullptr));
     const int index = av_find_best_stream(context, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (index < 0 && !needsPicture)
+        return;
     Check(index);
     picture = context->streams[index];
 }

@@ -8,6 +8,8 @@
 
 #include <QSize>
 
+#include <chrono>
+
 extern "C" {
 #include <libavformat/avformat.h>
 }
@@ -16,8 +18,10 @@ namespace Vistaloom {
 
 class VideoFile {
 public:
-    /// Throws `MediaLoadError` for a file that has no picture.
-    explicit VideoFile(const MediaInput& input);
+    /// Throws `MediaLoadError` for a file that has no picture, unless `needsPicture` is false; then `Picture` may be
+    /// null. Reading the file's header stops with an error at `deadline`.
+    explicit VideoFile(const MediaInput& input, bool needsPicture = true,
+                       std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
     VideoFile(const VideoFile&) = delete;
     VideoFile& operator=(const VideoFile&) = delete;
 
@@ -43,6 +47,7 @@ private:
     Owned<AVIOContext, FreeReader> reader;
     Owned<AVFormatContext, avformat_close_input> container;
     AVStream* picture = nullptr;
+    std::chrono::steady_clock::time_point deadline;
 };
 
 } // namespace Vistaloom

@@ -1,6 +1,8 @@
 // XMP and IPTC through Exiv2, regrouped into blocks: XMP paths become nested structures and arrays.
 #include "CodecWorker/Metadata/Walkers.h"
 
+#include <ranges>
+
 #include <exiv2/exiv2.hpp>
 
 namespace Vistaloom {

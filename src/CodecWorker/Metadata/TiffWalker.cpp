@@ -157,6 +157,29 @@ std::vector<std::uint64_t> TiffWalker::Pages(std::uint64_t count) const {
     return pages;
 }
 
+std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count) const {
+    constexpr std::uint32_t reducedOrMask = 1 | 4;
+    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12;
+    std::vector<std::uint64_t> pages;
+    const std::vector<std::uint64_t> all = Pages(std::numeric_limits<std::uint64_t>::max());
+    for (const std::uint64_t offset : all) {
+        if (pages.size() >= count)
+            break;
+        const std::uint64_t entries =
+            isBig ? Number<std::uint64_t>(input.Read(offset, 8), 0) : Number<std::uint16_t>(input.Read(offset, 2), 0);
+        const QByteArray table = input.Read(offset + countSize, entries * entrySize);
+        std::uint32_t subfileType = 0;
+        for (std::uint64_t at = 0; at + entrySize <= static_cast<std::uint64_t>(table.size()); at += entrySize)
+            if (Number<std::uint16_t>(table, at) == 254)
+                subfileType = Number<std::uint32_t>(table, at + (isBig ? 12 : 8));
+        if (!(subfileType & reducedOrMask))
+            pages.push_back(offset);
+    }
+    if (pages.empty() && !all.empty())
+        pages.push_back(all.front());
+    return pages;
+}
+
 std::vector<std::uint64_t> TiffWalker::Offsets(const Entry& entry) const {
     std::vector<std::uint64_t> offsets;
     const std::uint64_t elementSize = SizeOf(entry.Type);
@@ -289,7 +312,7 @@ MetadataBlock TiffWalker::ReadDirectory(std::uint64_t offset, Format format, int
 }
 
 std::optional<MetadataBlock> TiffWalker::ReadPage(std::uint32_t index) const {
-    const std::vector<std::uint64_t> pages = Pages(std::uint64_t{index} + 1);
+    const std::vector<std::uint64_t> pages = ImagePages(std::uint64_t{index} + 1);
     if (pages.size() <= index)
         return {};
     std::set<std::uint64_t> seen;
@@ -308,7 +331,7 @@ std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
 }
 
 QByteArray TiffWalker::PageTagBytes(std::uint32_t index, std::uint16_t tag) const {
-    const std::vector<std::uint64_t> pages = Pages(std::uint64_t{index} + 1);
+    const std::vector<std::uint64_t> pages = ImagePages(std::uint64_t{index} + 1);
     if (pages.size() <= index)
         return {};
     for (const Entry& entry : ReadEntries(pages[index], nullptr))

@@ -6,6 +6,7 @@
 #include "Imaging/Codecs/ImageMetadataPart.h"
 #include "Imaging/Codecs/MediaInput.h"
 
+#include <map>
 #include <set>
 
 namespace Vistaloom {
@@ -38,7 +39,9 @@ public:
     bool IsValid() const { return isValid; }
     /// The offsets of the chain of directories, up to `count` of them; a loop ends it.
     std::vector<std::uint64_t> Pages(std::uint64_t count) const;
-    /// The page's directory as an `Ifd` block, with the blocks that its tags point to.
+    /// The same, without the thumbnails and masks, which are not pages; the first directory when all are.
+    std::vector<std::uint64_t> ImagePages(std::uint64_t count) const;
+    /// The image page's directory as an `Ifd` block, with the blocks that its tags point to.
     std::optional<MetadataBlock> ReadPage(std::uint32_t index) const;
     /// An EXIF block: the first directory as `Ifd`, the second as `Thumbnail` with its JPEG.
     std::vector<MetadataBlock> ReadExifBlock() const;

@@ -14,6 +14,9 @@ struct MetadataColorProfile {
     QByteArray Bytes; ///< Empty for a profile that the file names by a tag.
 };
 
+/// The pictures that a file may hold beside its own.
+enum class EmbeddedImageKind : std::uint8_t { Preview, ContainerThumbnail, FrameThumbnail };
+
 struct ImageMetadataPart {
     CustomImageContainerFormat ContainerFormat = CustomImageContainerFormat::Unknown;
     std::uint32_t FrameCount = 1;

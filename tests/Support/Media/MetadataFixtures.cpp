@@ -50,6 +50,7 @@ std::string ExifWithThumbnail() {
     const std::uint32_t interop = builder.AddDirectory({{1, B::Text("R98")}});
     const std::string comment = "UNICODE\0"s + std::string("H\0i\0", 4);
     const std::uint32_t exif = builder.AddDirectory({{36867, B::Text("2024:05:06 07:08:09")},
+                                                     {40961, B::Shorts({1})},
                                                      {37500, B::Bytes("maker note")},
                                                      {37510, {7, comment.size(), comment}},
                                                      {40965, B::Longs({interop})}});
@@ -67,12 +68,14 @@ std::string ExifWithThumbnail() {
 
 } // namespace
 
+std::string CameraMetadataSegments() {
+    return JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
+           JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) + JpegSegment('\xFE', "Taken at dawn");
+}
+
 std::string CameraJpeg() {
     std::string file = MakeJpeg({.Rating = 4, .Title = "Harbour", .Keywords = {"sea", "boat"}});
-    const std::string segments = JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
-                                 JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) +
-                                 JpegSegment('\xFE', "Taken at dawn");
-    return file.insert(2, segments);
+    return file.insert(2, CameraMetadataSegments());
 }
 
 namespace {

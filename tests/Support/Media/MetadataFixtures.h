@@ -9,6 +9,8 @@ std::string JpegSegment(char marker, const std::string& payload);
 /// JFIF, EXIF with its EXIF, interoperability and GPS directories and a thumbnail, XMP, Photoshop resources with
 /// IPTC, resolution and digest records, a comment and the quantisation tables.
 std::string CameraJpeg();
+/// The EXIF, Photoshop and comment segments of that file, to go after the start of another JPEG.
+std::string CameraMetadataSegments();
 /// gAMA, sRGB, cHRM, tEXt, iTXt (one of them XMP), tIME, iCCP and eXIf.
 std::string TaggedPng();
 /// Two pages; the second holds XMP, IPTC and Photoshop resources.

@@ -35,12 +35,12 @@ auto Fields(WorkerEncodeRequest& v) {
     return std::tie(v.Format, v.PixelFormat, v.TiffCompression, v.Quality, v.DpiX, v.DpiY, v.IccProfile, v.Exif, v.Xmp,
                     v.PhotoshopResources, v.EmbedThumbnail, v.FrameWidths, v.FrameHeights, v.Palette);
 }
-auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode); }
+auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Embedded, v.Encode); }
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
                     v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,
                     // Metadata blocks.
-                    v.Metadata);
+                    v.Metadata, v.Video, v.EmbeddedImage);
 }
 // Metadata blocks.
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
@@ -49,6 +49,12 @@ auto Fields(MetadataRational& v) { return std::tie(v.Numerator, v.Denominator, v
 auto Fields(MetadataItem& v) { return std::tie(v.Id, v.Schema, v.Value); }
 auto Fields(MetadataBlock& v) { return std::tie(v.Format, v.Items); }
 auto Fields(MetadataColorProfile& v) { return std::tie(v.Info, v.Bytes); }
+auto Fields(VideoMetadataAttribute& v) { return std::tie(v.Key, v.Value); }
+auto Fields(VideoTrackInfo& v) {
+    return std::tie(v.TrackKind, v.Name, v.Language, v.Subtype, v.Width, v.Height, v.TimedMetadataKind, v.DispatchType,
+                    v.Attributes);
+}
+auto Fields(VideoMetadataInfo& v) { return std::tie(v.ContainerType, v.Duration, v.ContainerAttributes, v.Tracks); }
 auto Fields(ImageMetadataPart& v) {
     return std::tie(v.ContainerFormat, v.FrameCount, v.ColorProfiles, v.Palette, v.PreviewSize, v.ThumbnailSize,
                     v.Dimensions, v.Dpi, v.PixelFormat, v.Blocks);

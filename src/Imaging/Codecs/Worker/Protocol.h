@@ -5,6 +5,7 @@
 
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ImageMetadataPart.h"
+#include "Imaging/Codecs/VideoMetadataInfo.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Platform/File.h"
 
@@ -46,6 +47,8 @@ struct WorkerRequest {
         // Metadata blocks.
         ContainerMetadata,
         FrameMetadata,
+        VideoMetadata,
+        EmbeddedImage,
         // Export.
         Encode,
     };
@@ -55,6 +58,8 @@ struct WorkerRequest {
     DecodeOptions Options;
     VideoStillOptions Still;
     WorkerEncodeRequest Encode;
+    // Metadata blocks.
+    EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
 };
 
 struct WorkerReply {
@@ -76,6 +81,9 @@ struct WorkerReply {
 
     // Metadata blocks.
     ImageMetadataPart Metadata;
+    VideoMetadataInfo Video;
+    /// A JPEG or a PNG.
+    QByteArray EmbeddedImage;
     /// The length of a written file, which comes back as the attachment.
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.

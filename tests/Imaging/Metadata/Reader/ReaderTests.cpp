@@ -1,4 +1,5 @@
 // The metadata tree of real files of each format, read through the workers.
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "MetadataTree.h"
 #include "Support/Media/FormatFixtures.h"
@@ -143,6 +144,10 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     EXPECT_EQ(jpeg->GetContainerMetadataBlockCount(), 0U);
     EXPECT_EQ(jpeg->GetFrameDimensions(0), QSize(64, 48)); // As stored, though the orientation turns it.
     EXPECT_EQ(jpeg->GetFrameThumbnailSize(0), QSize(16, 12));
+    // sRGB by the EXIF colour space tag alone.
+    ASSERT_EQ(jpeg->GetFrameColorProfileInfoList(0).size(), 1U);
+    EXPECT_FALSE(jpeg->GetFrameColorProfileInfoList(0)[0].IsFromIccProfileBytes);
+    EXPECT_EQ(jpeg->GetFrameColorProfileBytes(0, 0), QByteArray());
     EXPECT_EQ(jpeg->GetFramePixelFormatInfo(0)->ChannelCount, 3U);
     EXPECT_THROW(jpeg->GetFrameDimensions(1), MediaLoadError);
 
@@ -188,6 +193,34 @@ TEST(ImageMetadataReaderExtraTest, ShowsAUnicodeUserCommentLittleEndianInABigEnd
     ASSERT_NE(app1, blocks.end());
     const auto ifd = ImageMetadataSubBlockReader(std::get<MetadataBlockPointer>(app1->GetItems(0, 1)[0].Value));
     EXPECT_EQ(std::get<QByteArray>(ifd.GetItems(0, 1)[0].Value), QByteArray("UNICODE\0H\0i\0", 12));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
+
+namespace Vistaloom::Testing {
+namespace {
+
+TEST(EmbeddedImageTest, ThumbnailsAreDecodedWithinASizeAndSavedAsJpeg) {
+    const TemporaryFolder folder;
+    const MediaInput jpeg = MediaInput::Open(folder.Write("a.jpg", CameraJpeg()));
+    const ImageFramePtr thumbnail =
+        DecodeEmbeddedImage(jpeg, EmbeddedImageKind::FrameThumbnail, 0, {.WantedSize = {8, 8}});
+    EXPECT_LE(thumbnail->Pixels.Size().width(), 16);
+    const QByteArray saved = EmbeddedImageAsJpeg(jpeg, EmbeddedImageKind::FrameThumbnail, 0);
+    EXPECT_EQ(saved.toStdString(), MakeJpeg({.Size = {16, 12}})); // The stored bytes, unchanged.
+    EXPECT_THROW(EmbeddedImageAsJpeg(jpeg, EmbeddedImageKind::Preview, 0), MediaLoadError);
+
+    const MediaInput dng = MediaInput::Open(folder.Write("a.dng", MakeDng(1, true)));
+    const auto reader = ImageMetadataReaderExtra::Create(dng);
+    reader->InitializeReader();
+    EXPECT_EQ(reader->GetPreviewSize(), QSize(32, 24));
+    EXPECT_TRUE(EmbeddedImageAsJpeg(dng, EmbeddedImageKind::Preview, 0).startsWith("\xFF\xD8"));
+    EXPECT_EQ(DecodeEmbeddedImage(dng, EmbeddedImageKind::Preview, 0, {})->Pixels.Size(), QSize(32, 24));
+
+    const MediaInput heif = MediaInput::Open(folder.Write("a.heic", StillHeif()));
+    EXPECT_EQ(DecodeEmbeddedImage(heif, EmbeddedImageKind::FrameThumbnail, 0, {})->Pixels.Size(), QSize(64, 48));
+    EXPECT_TRUE(EmbeddedImageAsJpeg(heif, EmbeddedImageKind::FrameThumbnail, 0).startsWith("\xFF\xD8"));
 }
 
 } // namespace

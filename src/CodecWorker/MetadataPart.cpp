@@ -13,6 +13,15 @@ void AddProfile(ImageMetadataPart& part, const QByteArray& profile) {
         part.ColorProfiles.push_back({CustomColorProfileInfo::LoadFromBuffer(profile), profile});
 }
 
+/// The JPEG of the second directory of a TIFF-like file, which is the smallest picture of most cameras' raw files.
+QByteArray ExifThumbnail(const MediaInput& input) {
+    for (const MetadataBlock& block : TiffWalker(input).ReadExifBlock())
+        if (block.Format == Format::Thumbnail && !block.Items.empty() && !block.Items.back().Id.index())
+            if (const auto* bytes = std::get_if<QByteArray>(&block.Items.back().Value); bytes && JpegFrameSize(*bytes))
+                return *bytes;
+    return {};
+}
+
 void ReadContainerBlocks(const Decoder& decoder, ImageMetadataPart& part) {
     using enum CustomImageContainerFormat;
     const MediaInput& input = decoder.Input();
@@ -27,6 +36,11 @@ void ReadContainerBlocks(const Decoder& decoder, ImageMetadataPart& part) {
     case Dds:
         if (std::optional<MetadataBlock> header = WalkDds(input))
             part.Blocks.push_back(std::move(*header));
+        break;
+    case Dng:
+    case Raw:
+        part.PreviewSize = ReadRawPreview(input, false).Size;
+        part.ThumbnailSize = JpegFrameSize(ExifThumbnail(input)).value_or(QSize(0, 0));
         break;
     default: break;
     }
@@ -101,6 +115,32 @@ void ReadFrameBlocks(Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPa
 
 } // namespace
 
+ImageMetadataPart ReadTiffContainerPart(const MediaInput& input) {
+    const TiffWalker tiff(input);
+    if (!tiff.IsValid())
+        throw MediaLoadError::Damaged();
+    // As many as the decoder takes.
+    constexpr std::uint64_t mostPages = 1 << 16;
+    return {.ContainerFormat = CustomImageContainerFormat::Tiff,
+            .FrameCount = static_cast<std::uint32_t>(std::max<std::size_t>(tiff.ImagePages(mostPages).size(), 1))};
+}
+
+QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex) {
+    using enum CustomImageContainerFormat;
+    if (frameIndex >= decoder.Info({}).FrameCount)
+        throw MediaLoadError::FrameIndexOutOfRange();
+    const bool isRaw = decoder.Format() == Dng || decoder.Format() == Raw;
+    if (kind == EmbeddedImageKind::Preview)
+        return isRaw ? ReadRawPreview(decoder.Input(), true).Bytes : QByteArray();
+    if (kind == EmbeddedImageKind::ContainerThumbnail)
+        return isRaw ? ExifThumbnail(decoder.Input()) : QByteArray();
+    if (decoder.Format() == Jpeg)
+        return WalkJpeg(decoder.Input()).ExifThumbnail;
+    if (decoder.Format() == Heif)
+        return ReadHeifThumbnail(decoder.Input());
+    return {};
+}
+
 ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t> frameIndex) {
     ImageMetadataPart part;
     const ImageInfo info = decoder.Info({});
@@ -116,6 +156,10 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
     part.Dpi = header.Dpi.value_or(ImageResolution{96, 96});
     part.PixelFormat = header.StoredFormat;
     ReadFrameBlocks(decoder, *frameIndex, part);
+    // A colour space that only an EXIF tag names comes after any embedded profile, marked as not from one.
+    if (decoder.Format() != CustomImageContainerFormat::Png && decoder.Format() != CustomImageContainerFormat::Gif)
+        if (const ColorDescription named = decoder.Metadata().NamedColorSpace(); named.Info)
+            part.ColorProfiles.push_back({{named.Info->Description, named.Info->ColorSpaceType, false}, {}});
     return part;
 }
 
