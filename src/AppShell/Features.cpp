@@ -3,6 +3,7 @@
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Information/InformationFeatures.h"
+#include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -15,6 +16,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
+    features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

@@ -1,8 +1,8 @@
 #include "Imaging/Metadata/Reader/EmbeddedImages.h"
 
 #include "Imaging/Codecs/DecodeImage.h"
-#include "Imaging/Codecs/TranscodeImage.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Encoders/TranscodeImage.h"
 
 namespace Vistaloom {
 namespace {
