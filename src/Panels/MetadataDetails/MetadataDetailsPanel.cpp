@@ -12,6 +12,7 @@
 #include "Platform/Pool.h"
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Storage/FileInfo/FileInfoText.h"
+#include "Theme/Icon.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -94,11 +95,14 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     searchBox->setAccessibleName("Search metadata");
     saveCsvButton->setToolTip("Save every item of the file as a table");
 
-    const std::array<std::pair<const char*, const char*>, 4> frameActions{
-        {{"⏮", "First frame"}, {"◀", "Previous frame"}, {"▶", "Next frame"}, {"⏭", "Last frame"}}};
+    const std::array<std::pair<Icon, const char*>, 4> frameActions{{{"skip-start"_icon, "First frame"},
+                                                                    {"chevron-left"_icon, "Previous frame"},
+                                                                    {"chevron-right"_icon, "Next frame"},
+                                                                    {"skip-end"_icon, "Last frame"}}};
     for (std::size_t i = 0; i < frameButtons.size(); ++i) {
         frameButtons[i] = new QToolButton;
-        frameButtons[i]->setText(QString::fromUtf8(frameActions[i].first));
+        frameButtons[i]->setIcon(ToQIcon(frameActions[i].first));
+        frameButtons[i]->setAutoRaise(true);
         frameButtons[i]->setToolTip(frameActions[i].second);
         frameButtons[i]->setAccessibleName(frameActions[i].second);
     }

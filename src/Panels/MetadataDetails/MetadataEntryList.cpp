@@ -1,6 +1,7 @@
 #include "Panels/MetadataDetails/MetadataEntryList.h"
 
 #include "MetadataDetailsPanelComponents/MetadataItemLayoutController.h"
+#include "Theme/Icon.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
@@ -232,7 +233,12 @@ QSize MetadataEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     const MetadataEntry* entry = model->Entry(index.row());
     if (!entry)
         return {};
-    return {option.rect.width(), Height(option.rect, *entry)};
+    const int key = option.rect.width() * 4 + (layout.IsRawValueVisible() ? 2 : 0) + (layout.IsSchemaVisible() ? 1 : 0);
+    if (entry->CachedFor != key) {
+        entry->CachedHeight = Height(option.rect, *entry);
+        entry->CachedFor = key;
+    }
+    return {option.rect.width(), entry->CachedHeight};
 }
 
 void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
@@ -257,16 +263,9 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         const QRect text = inner.adjusted(0, Theme::Spacing, -Theme::Scaled(24), 0);
         draw(text, entry->Text, FontOf(*entry, false), colors.Text);
         const bool collapsed = model->IsSectionCollapsed(entry->Section);
-        // A chevron that tells whether a click opens or folds the section.
-        painter->setPen(QPen(colors.QuietText, 1.5));
-        const QPointF centre(inner.right() - Theme::Scaled(10), text.top() + Theme::Scaled(10));
-        const double s = Theme::Scaled(4);
-        if (collapsed)
-            painter->drawPolyline(
-                QPolygonF{centre + QPointF(-s / 2, -s), centre + QPointF(s / 2, 0), centre + QPointF(-s / 2, s)});
-        else
-            painter->drawPolyline(
-                QPolygonF{centre + QPointF(-s, -s / 2), centre + QPointF(0, s / 2), centre + QPointF(s, -s / 2)});
+        // Tells whether a click opens or folds the section.
+        const QRect chevron(inner.right() - Theme::Scaled(20), text.top(), Theme::Scaled(20), Theme::Scaled(20));
+        PaintIcon(*painter, collapsed ? "chevron-right"_icon : "chevron-down"_icon, chevron, colors.QuietText);
         painter->setPen(colors.Line);
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         break;
@@ -302,11 +301,7 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         if (!columns.Schema.isEmpty())
             draw(columns.Schema, row.Schema(), Theme::Font(TextRole::Quiet), colors.QuietText);
         if (!columns.More.isEmpty()) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(colors.QuietText);
-            const QPointF c = QRectF(columns.More).center();
-            for (int dot = -1; dot <= 1; ++dot)
-                painter->drawEllipse(c + QPointF(dot * Theme::Scaled(5), 0), 1.5, 1.5);
+            PaintIcon(*painter, "three-dots"_icon, columns.More, colors.QuietText);
         }
         if (row.CanShowExpandedValue()) {
             painter->setPen(colors.Accent);

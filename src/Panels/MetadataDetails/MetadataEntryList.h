@@ -23,6 +23,9 @@ struct MetadataEntry {
     QString Value;
     std::shared_ptr<MetadataSubBlockViewModel> Block;
     std::shared_ptr<MetadataItemViewModel> Row;
+    /// The painted height at a width and column layout, kept since the list asks for it again on every change.
+    mutable int CachedHeight = -1;
+    mutable int CachedFor = -1;
 };
 
 class MetadataEntryModel : public QAbstractListModel {
