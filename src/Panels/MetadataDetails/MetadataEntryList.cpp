@@ -176,17 +176,13 @@ MetadataEntryDelegate::RowColumns MetadataEntryDelegate::Columns(const QRect& re
     const QRect inner = rect.adjusted(padding + (entry.Row && entry.Row->IsSubItem() ? Theme::Spacing * 2 : 0), padding,
                                       -padding, -padding);
     int right = inner.right();
-    const int more = Theme::Scaled(24);
-    if (layout.IsMoreVisible()) {
-        columns.More = QRect(right - more + 1, inner.top(), more, Theme::Scaled(20));
-        right -= more + padding;
-    }
     const int column = Theme::Scaled(columnWidth);
-    if (layout.IsSchemaVisible()) {
+    // A column that the row leaves empty goes to its value, as a grid column sized to its content would.
+    if (layout.IsSchemaVisible() && entry.Row && !entry.Row->Schema().isEmpty()) {
         columns.Schema = QRect(right - column + 1, inner.top(), column, inner.height());
         right -= column + Theme::Spacing;
     }
-    if (layout.IsRawValueVisible()) {
+    if (layout.IsRawValueVisible() && entry.Row && !entry.Row->RawValue().isEmpty()) {
         columns.RawValue = QRect(right - column + 1, inner.top(), column, inner.height());
         right -= column + Theme::Spacing;
     }
@@ -209,8 +205,7 @@ int MetadataEntryDelegate::Height(const QRect& rect, const MetadataEntry& entry)
         int height = std::max({TextHeight(FontOf(entry, false), columns.Name.width(), RowName(row)),
                                TextHeight(FontOf(entry, true), columns.Value.width(), row.Value()),
                                TextHeight(FontOf(entry, false), columns.RawValue.width(), row.RawValue()),
-                               TextHeight(Theme::Font(TextRole::Quiet), columns.Schema.width(), row.Schema()),
-                               columns.More.height()});
+                               TextHeight(Theme::Font(TextRole::Quiet), columns.Schema.width(), row.Schema())});
         return height + 2 * padding;
     }
     case Type::BlockHead:
@@ -300,15 +295,6 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         }
         if (!columns.Schema.isEmpty())
             draw(columns.Schema, row.Schema(), Theme::Font(TextRole::Quiet), colors.QuietText);
-        if (!columns.More.isEmpty()) {
-            PaintIcon(*painter, "three-dots"_icon, columns.More, colors.QuietText);
-        }
-        if (row.CanShowExpandedValue()) {
-            painter->setPen(colors.Accent);
-            painter->setFont(Theme::Font(TextRole::Small));
-            const QRect value = columns.Value;
-            painter->drawText(value, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("…"));
-        }
         break;
     }
     }

@@ -71,9 +71,9 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
-    /// Where a row's value, raw value, schema and more button go at `width`.
+    /// Where a row's name, value, raw value and schema go.
     struct RowColumns {
-        QRect Name, Value, RawValue, Schema, More;
+        QRect Name, Value, RawValue, Schema;
     };
     RowColumns Columns(const QRect& rect, const MetadataEntry& entry) const;
 
