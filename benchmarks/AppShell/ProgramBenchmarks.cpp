@@ -48,10 +48,12 @@ QString NameOf(int number) {
     return QString("img%1.jpg").arg(number);
 }
 
-/// The photos alternate between two looks, and the last has a third.
-void FillWithPhotos(const TemporaryFolder& folder, int count) {
+/// The photos take turns between a few looks, mirrored or upside down, and the last has one of its own.
+void FillWithPhotos(const TemporaryFolder& folder, int count, int looks = 2) {
+    constexpr int orientations[] = {1, 2, 4};
     for (int i = 1; i <= count; ++i)
-        fs::create_hard_link(LargePhoto(i == count ? 3 : 2 - i % 2), folder / NameOf(i).toStdString());
+        fs::create_hard_link(LargePhoto(i == count ? 3 : orientations[(i - 1) % looks]),
+                             folder / NameOf(i).toStdString());
 }
 
 /// Of a process and its children, with shared pages counted by their share.
@@ -114,8 +116,8 @@ BENCHMARK(StartToPhoto)->Arg(3)->Arg(100'000)->Iterations(11)->UseManualTime()->
 
 /// The program, showing the first of a folder of photos.
 struct Browsing {
-    explicit Browsing(int count) {
-        FillWithPhotos(Folder, count);
+    explicit Browsing(int count, int looks = 2) {
+        FillWithPhotos(Folder, count, looks);
         Program = Display.Start({QString::fromStdString(Folder / "img1.jpg")});
         WatchUntil([this] { return ShowsPhoto(Display); });
         Display.FocusWindow();
@@ -159,25 +161,68 @@ void KeyToNextPhoto(benchmark::State& state) {
 BENCHMARK(KeyToNextPhoto)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 /// From the last press of a run at the speed of a held key, to the last photo.
+/// Also the longest time without a new photo on screen while the key is held: the photos take turns between three
+/// looks, so that each new one changes the watched pixel, whether it is still the quick picture or already sharp.
 void HeldKeyToLastPhoto(benchmark::State& state) {
     constexpr int count = 200;
+    constexpr int looks = 3;
+    constexpr double repeatMilliseconds = 40; // The keyboard's rate of 25 a second.
     for ([[maybe_unused]] auto _ : state) {
-        const Browsing app(count);
+        const Browsing app(count, looks);
+        std::vector<QColor> shownLooks;
+        for (int i = 0; i < looks; ++i) {
+            shownLooks.push_back(app.Display.PixelAt(probe));
+            app.Display.PressKey("Right");
+            app.Rest();
+        }
         app.Display.PressKey("End");
         app.Rest();
         const QColor lastPhoto = app.Display.PixelAt(probe);
+        shownLooks.push_back(lastPhoto);
         app.Display.PressKey("Home");
         app.Rest();
 
+        // The quick picture's colour is near, but not equal, to the sharp one's.
+        const auto lookShown = [&] {
+            const QColor pixel = app.Display.PixelAt(probe);
+            const auto distance = [&](const QColor& look) {
+                return std::abs(look.red() - pixel.red()) + std::abs(look.green() - pixel.green()) +
+                       std::abs(look.blue() - pixel.blue());
+            };
+            return std::ranges::min_element(shownLooks, {}, distance) - shownLooks.begin();
+        };
+        QElapsedTimer clock;
+        clock.start();
+        const auto now = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
+        auto shown = lookShown();
+        double lastChange = 0;
+        double longestGap = 0;
+        const auto watch = [&] {
+            if (const auto look = lookShown(); look != shown) {
+                shown = look;
+                longestGap = std::max(longestGap, now() - lastChange);
+                lastChange = now();
+            }
+        };
+
         double mostMemory = 0;
         for (int i = 1; i < count; ++i) {
-            std::this_thread::sleep_for(30ms);
+            while (now() < i * repeatMilliseconds)
+                watch();
             if (i % 10 == 0)
                 mostMemory = std::max(mostMemory, MegabytesOf(app.Program->processId()));
             app.Display.PressKey("Right");
         }
-        state.SetIterationTime(
-            MillisecondsOf([&] { WatchUntil([&] { return app.Display.PixelAt(probe) == lastPhoto; }); }) / 1000);
+        // The stretch from the last new photo to the release counts as well.
+        const double gapAtRelease = now() - lastChange;
+        state.SetIterationTime(MillisecondsOf([&] {
+                                   WatchUntil([&] {
+                                       watch();
+                                       return app.Display.PixelAt(probe) == lastPhoto;
+                                   });
+                               }) /
+                               1000);
+        state.counters["longest_gap_ms"] = std::max(longestGap, gapAtRelease);
         state.counters["memory_mb"] = mostMemory;
     }
 }

@@ -1,5 +1,6 @@
 #include "AppShell/App.h"
 
+#include "AppShell/AppSavedEffectsStore.h"
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
@@ -16,6 +17,7 @@
 #include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 #include "SettingsPanelComponents/Rows/InitialEffectRows.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
@@ -39,6 +41,10 @@ void AddSavedEffects() {
     AppStorageItemAccessListSpaceManager::AppManager().AddStore(store, store.TokenManager());
     AddSavedEffectsAppDataPart();
     RegisterInitialEffectRows();
+    // The windows start files with a saved effect, and saved effects find the built-in textures, through these.
+    SavedEffectsStore::Register(new AppSavedEffectsStore(store));
+    SetBuiltInTextureFinder(
+        [](QString key) { return BuiltInEffectAssetsManager::AppManager().GetTextureFileByKey(key); });
 }
 
 } // namespace

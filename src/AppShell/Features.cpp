@@ -1,7 +1,11 @@
 #include "AppShell/Features.h"
 
 #include "ImageGridComponent/ImageGrid.h"
+#include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
+#include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/EffectsFeatures.h"
+#include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
@@ -14,13 +18,17 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ThumbnailGrid = Make<ImageGrid>;
 
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
+    features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
+    features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
+    features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
+    AddEffectsFeatures(features);
 
     return features;
 }

@@ -5,11 +5,14 @@
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
+#include "Imaging/Color/TransferCurve.h"
 
 #include <QBuffer>
 #include <QImage>
 
 #include <bit>
+#include <cmath>
+#include <cstring>
 
 #include <libheif/heif.h>
 
@@ -25,24 +28,174 @@ void Check(const heif_error& error) {
         throw MediaLoadError::Damaged(error.message);
 }
 
-InputStream& StreamOf(void* data) {
-    return *static_cast<InputStream*>(data);
+/// A box's type and where its content lies.
+struct Box {
+    QByteArrayView Type;
+    QByteArrayView Content;
+};
+
+/// The boxes one after the other in `bytes`; a box cut short ends the list.
+std::vector<Box> BoxesIn(QByteArrayView bytes) {
+    std::vector<Box> boxes;
+    for (std::uint64_t at = 0; HasBytes(bytes, at, 8);) {
+        std::uint64_t size = BigEndian<std::uint32_t>(bytes, at), header = 8;
+        if (size == 1) {
+            size = BigEndian<std::uint64_t>(bytes, at + 8);
+            header = 16;
+        } else if (size == 0) {
+            size = bytes.size() - at;
+        }
+        if (size < header || !HasBytes(bytes, at, size))
+            break;
+        boxes.push_back({bytes.sliced(at + 4, 4), bytes.sliced(at + header, size - header)});
+        at += size;
+    }
+    return boxes;
+}
+
+QByteArrayView Find(const std::vector<Box>& boxes, QByteArrayView type) {
+    const auto found = std::ranges::find(boxes, type, &Box::Type);
+    return found == boxes.end() ? QByteArrayView() : found->Content;
+}
+
+/// What the file's 'meta' box says of its primary picture.
+struct PrimaryItem {
+    QByteArray Type;           ///< Empty when the box names none.
+    bool IsMonochrome = false; ///< As its AV1 or HEVC configuration says.
+    /// Where its code points of ITU-T H.273 begin in the file, if a 'colr' box gives them.
+    std::optional<std::uint64_t> CodePointsAt;
+    int Matrix = 0;
+    bool IsFullRange = false;
+};
+
+/// `start` is the 'meta' box, which begins at `offset` in the file.
+PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
+    const QByteArrayView meta = Find(BoxesIn(start), "meta");
+    if (meta.size() < 4)
+        return {};
+    const std::vector<Box> inMeta = BoxesIn(meta.sliced(4));
+    const QByteArrayView primary = Find(inMeta, "pitm"), items = Find(inMeta, "iinf");
+    if (primary.size() < 6 || items.size() < 6)
+        return {};
+    const bool isShort = ByteAt(primary, 0) == 0;
+    const std::uint32_t id = isShort ? BigEndian<std::uint16_t>(primary, 4) : BigEndian<std::uint32_t>(primary, 4);
+
+    PrimaryItem item;
+    for (const Box& entry : BoxesIn(items.sliced(ByteAt(items, 0) == 0 ? 6 : 8))) {
+        const QByteArrayView info = entry.Content;
+        const int version = ByteAt(info, 0);
+        const std::uint32_t itemId =
+            version == 2 ? BigEndian<std::uint16_t>(info, 4) : BigEndian<std::uint32_t>(info, 4);
+        const std::uint64_t typeAt = version == 2 ? 8 : 10;
+        if (entry.Type == "infe" && version >= 2 && itemId == id && HasBytes(info, typeAt, 4))
+            item.Type = info.sliced(typeAt, 4).toByteArray();
+    }
+
+    // The item's associations in 'ipma' count from 1 among the boxes of 'ipco'.
+    const std::vector<Box> inProperties = BoxesIn(Find(inMeta, "iprp"));
+    const std::vector<Box> properties = BoxesIn(Find(inProperties, "ipco"));
+    const QByteArrayView associations = Find(inProperties, "ipma");
+    const bool hasWideIds = ByteAt(associations, 0) >= 1, hasWideIndices = ByteAt(associations, 3) & 1;
+    std::uint64_t at = 8;
+    for (std::uint32_t entry = 0; entry < BigEndian<std::uint32_t>(associations, 4) && HasBytes(associations, at, 5);
+         ++entry) {
+        const std::uint32_t itemId =
+            hasWideIds ? BigEndian<std::uint32_t>(associations, at) : BigEndian<std::uint16_t>(associations, at);
+        at += hasWideIds ? 4 : 2;
+        const int count = ByteAt(associations, at++);
+        for (int association = 0; association < count; ++association, at += hasWideIndices ? 2 : 1) {
+            const std::size_t index =
+                hasWideIndices ? BigEndian<std::uint16_t>(associations, at) & 0x7FFF : ByteAt(associations, at) & 0x7F;
+            if (itemId != id || index < 1 || index > properties.size())
+                continue;
+            const auto& [type, content] = properties[index - 1];
+            if (type == "colr" && HasSignature(content, 0, "nclx") && content.size() >= 11) {
+                item.CodePointsAt = offset + static_cast<std::uint64_t>(content.data() - start.data());
+                item.Matrix = BigEndian<std::uint16_t>(content, 8);
+                item.IsFullRange = ByteAt(content, 10) & 0x80;
+            } else if (type == "av1C") {
+                item.IsMonochrome = ByteAt(content, 2) & 0x10;
+            } else if (type == "hvcC") {
+                item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
+            }
+        }
+    }
+    return item;
+}
+
+PrimaryItem ReadPrimaryItem(const MediaInput& input) {
+    // 'meta' is among the first top-level boxes, and small.
+    constexpr std::uint64_t mostBoxes = 8, mostMeta = 1 << 20;
+    std::uint64_t at = 0;
+    for (std::uint64_t box = 0; box < mostBoxes && at < input.Size(); ++box) {
+        const QByteArray header = input.Read(at, 16);
+        std::uint64_t size = BigEndian<std::uint32_t>(header, 0);
+        size = size == 1 ? BigEndian<std::uint64_t>(header, 8) : size == 0 ? input.Size() - at : size;
+        if (size < 8)
+            break;
+        if (HasSignature(header, 4, "meta"))
+            return ReadPrimaryItem(input.Read(at, std::min(size, mostMeta)), at);
+        at += size;
+    }
+    return {};
+}
+
+/// Whether the file is of a kind of HEIF that this libheif cannot read: a brand that it does not know, or a primary
+/// picture coded in a way that it lacks, such as uncompressed or generically compressed items.
+bool IsUnsupportedKind(const MediaInput& input) {
+    const QByteArray start = input.Read(0, 64);
+    const heif_filetype_result kind = heif_check_filetype(UnsignedData(start), static_cast<int>(start.size()));
+    if (kind == heif_filetype_no || kind == heif_filetype_yes_unsupported)
+        return true;
+    static constexpr std::array<std::string_view, 5> decodable{"hvc1", "av01", "grid", "iden", "iovl"};
+    const QByteArray type = ReadPrimaryItem(input).Type;
+    return !type.isEmpty() && std::ranges::find(decodable, type.toStdString()) == decodable.end();
+}
+
+/// Reports a failure of libheif. Its text is kept where the file is damaged, not where it is of another kind.
+void Check(const heif_error& error, const MediaInput& input) {
+    if (error.code != heif_error_Ok && IsUnsupportedKind(input))
+        throw MediaLoadError::Unsupported("This kind of HEIF file is not supported.");
+    Check(error);
+}
+
+/// The file as libheif reads it, where the code points of the primary picture can differ from the file's.
+struct PatchedStream {
+    InputStream Stream;
+    std::uint64_t PatchAt = 0;
+    std::array<std::uint8_t, 11> Patch{}; ///< "nclx", primaries, transfer, matrix, and the range; from the matrix on.
+    bool IsPatched = false;
+
+    std::size_t Read(void* buffer, std::size_t count) {
+        const std::uint64_t from = Stream.Position();
+        const std::size_t read = Stream.Read(buffer, count);
+        for (std::uint64_t at = PatchAt + 8; IsPatched && at < PatchAt + Patch.size(); ++at) {
+            if (at >= from && at < from + read)
+                static_cast<std::uint8_t*>(buffer)[at - from] = Patch[at - PatchAt];
+        }
+        return read;
+    }
+};
+
+PatchedStream& StreamOf(void* data) {
+    return *static_cast<PatchedStream*>(data);
 }
 
 constexpr heif_reader streamReader{
     .reader_api_version = 1,
-    .get_position = [](void* data) { return static_cast<std::int64_t>(StreamOf(data).Position()); },
+    .get_position = [](void* data) { return static_cast<std::int64_t>(StreamOf(data).Stream.Position()); },
     .read = [](void* buffer, std::size_t count,
                void* data) { return StreamOf(data).Read(buffer, count) == count ? 0 : 1; },
     .seek =
         [](std::int64_t position, void* data) {
-            StreamOf(data).Seek(position, SEEK_SET);
+            StreamOf(data).Stream.Seek(position, SEEK_SET);
             return 0;
         },
     .wait_for_file_size =
         [](std::int64_t size, void* data) {
-            return static_cast<std::uint64_t>(size) <= StreamOf(data).Size() ? heif_reader_grow_status_size_reached
-                                                                             : heif_reader_grow_status_size_beyond_eof;
+            return static_cast<std::uint64_t>(size) <= StreamOf(data).Stream.Size()
+                       ? heif_reader_grow_status_size_reached
+                       : heif_reader_grow_status_size_beyond_eof;
         },
 };
 
@@ -50,9 +203,10 @@ QSize SizeOf(const Handle& image) {
     return {heif_image_handle_get_width(image.get()), heif_image_handle_get_height(image.get())};
 }
 
-SampleLayout LayoutOf(const Handle& image) {
+SampleLayout LayoutOf(const Handle& image, bool isMonochrome) {
     const int bits = heif_image_handle_get_luma_bits_per_pixel(image.get());
-    return {.HasAlpha = heif_image_handle_has_alpha_channel(image.get()) != 0,
+    return {.ColorChannels = isMonochrome ? 1 : 3,
+            .HasAlpha = heif_image_handle_has_alpha_channel(image.get()) != 0,
             .Bits = bits > 8 ? 16 : 8,
             .SignificantBits = bits > 8 ? std::min(bits, 16) : 0,
             .IsPremultiplied = heif_image_handle_is_premultiplied_alpha(image.get()) != 0};
@@ -66,13 +220,211 @@ heif_chroma ChromaOf(const SampleLayout& layout) {
     return layout.HasAlpha ? heif_chroma_interleaved_RRGGBBAA_BE : heif_chroma_interleaved_RRGGBB_BE;
 }
 
+using Nclx = Owned<heif_color_profile_nclx, heif_nclx_color_profile_free>;
+
+Nclx NclxOf(const heif_image_handle* handle) {
+    heif_color_profile_nclx* found = nullptr;
+    return Nclx(heif_image_handle_get_nclx_color_profile(handle, &found).code == heif_error_Ok ? found : nullptr);
+}
+
+Nclx NclxOf(const heif_image* image) {
+    heif_color_profile_nclx* found = nullptr;
+    return Nclx(heif_image_get_nclx_color_profile(image, &found).code == heif_error_Ok ? found : nullptr);
+}
+
+/// The samples of a plane of luma or alpha, from 0 to 1.
+class Plane {
+public:
+    Plane(const heif_image* image, heif_channel channel, bool isFullRange) {
+        // libheif asserts on questions about a channel that is missing.
+        if (!heif_image_has_channel(image, channel))
+            return;
+        int stride = 0;
+        samples = heif_image_get_plane_readonly(image, channel, &stride);
+        this->stride = static_cast<std::size_t>(stride);
+        width = heif_image_get_width(image, channel);
+        height = heif_image_get_height(image, channel);
+        isWide = heif_image_get_bits_per_pixel(image, channel) > 8;
+        const int bits = heif_image_get_bits_per_pixel_range(image, channel);
+        const double step = std::ldexp(1.0, bits - 8);
+        // H.273's equations for the two ranges.
+        scale = static_cast<float>(isFullRange ? 1 / (std::ldexp(1.0, bits) - 1) : 1 / (219 * step));
+        offset = isFullRange ? 0 : static_cast<float>(-16 * step * scale);
+    }
+
+    bool IsThere() const { return samples && width > 0 && height > 0; }
+
+    /// At the place in the plane of a pixel of a picture of `size`.
+    float At(int x, int y, QSize size) const {
+        const std::size_t column = static_cast<std::size_t>(x) * width / size.width();
+        const std::uint8_t* row = samples + stride * (static_cast<std::size_t>(y) * height / size.height());
+        const float value = isWide ? reinterpret_cast<const std::uint16_t*>(row)[column] : row[column];
+        return value * scale + offset;
+    }
+
+private:
+    const std::uint8_t* samples = nullptr;
+    std::size_t stride = 0;
+    int width = 0, height = 0;
+    bool isWide = false;
+    float scale = 1, offset = 0;
+};
+
+/// From the planes of a grey picture to grey of its depth, with alpha if it has that.
+PixelBuffer ConvertGrayPlanes(const heif_image* image, const Nclx& given, const SampleLayout& stored) {
+    // The container's word holds over the coded picture's.
+    const Nclx coded = given ? nullptr : NclxOf(image);
+    const heif_color_profile_nclx* nclx = given ? given.get() : coded.get();
+    const Plane luma(image, heif_channel_Y, nclx && nclx->full_range_flag), alpha(image, heif_channel_Alpha, true);
+    const QSize size(heif_image_get_primary_width(image), heif_image_get_primary_height(image));
+    if (!luma.IsThere())
+        throw MediaLoadError::Damaged();
+
+    const SampleLayout layout{.ColorChannels = 1,
+                              .HasAlpha = alpha.IsThere(),
+                              .Bits = stored.Bits,
+                              .IsPremultiplied = stored.IsPremultiplied};
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    std::vector<std::uint8_t> row(layout.RowBytes(size.width()));
+    const float full = layout.Bits == 8 ? 255 : 65535;
+    for (int y = 0; y < size.height(); ++y) {
+        std::uint8_t* sample = row.data();
+        const auto store = [&](float value) {
+            const auto stored = static_cast<std::uint16_t>(std::clamp(value, 0.0F, 1.0F) * full + 0.5F);
+            std::memcpy(sample, &stored, layout.Bits / 8);
+            sample += layout.Bits / 8;
+        };
+        for (int x = 0; x < size.width(); ++x) {
+            store(luma.At(x, y, size));
+            if (layout.HasAlpha)
+                store(alpha.At(x, y, size));
+        }
+        layout.Unpack(row.data(), pixels.Row(y), size.width());
+    }
+    return pixels;
+}
+
+constexpr int constantLuminanceMatrix = 10;
+
+/// A transfer function of ITU-T H.273, from linear light of 0 to 1 to its signal and back, in tables.
+class SignalTables {
+public:
+    explicit SignalTables(int transfer) {
+        const auto [toSignal, toLight] = FunctionsOf(transfer);
+        for (std::size_t index = 0; index < size; ++index) {
+            const double at = static_cast<double>(index) / (size - 1);
+            // The light is looked up by its square root, for the steep start of the curves.
+            signals[index] = static_cast<float>(toSignal(at * at));
+            lights[index] = static_cast<float>(toLight(at));
+        }
+    }
+
+    float Signal(float light) const { return signals[IndexOf(std::sqrt(std::max(light, 0.0F)))]; }
+    float Light(float signal) const { return lights[IndexOf(signal)]; }
+
+private:
+    static constexpr std::size_t size = 1 << 16;
+    using Function = double (*)(double);
+
+    static std::pair<Function, Function> FunctionsOf(int transfer) {
+        if (transfer == Cicp::PqTransfer) {
+            return {[](double light) { return LinearToPq(light * PqToLinear(1)); },
+                    [](double signal) { return PqToLinear(signal) / PqToLinear(1); }};
+        }
+        static constexpr double a = 0.17883277, b = 0.28466892, c = 0.55991073;
+        if (transfer == Cicp::HlgTransfer) {
+            return {[](double light) {
+                        return light <= 1.0 / 12 ? std::sqrt(3 * light) : a * std::log(12 * light - b) + c;
+                    },
+                    [](double signal) {
+                        return signal <= 0.5 ? signal * signal / 3 : (std::exp((signal - c) / a) + b) / 12;
+                    }};
+        }
+        // BT.709's and BT.2020's.
+        static constexpr double alpha = 1.09929682680944, beta = 0.018053968510807;
+        return {[](double light) { return light < beta ? 4.5 * light : alpha * std::pow(light, 0.45) - (alpha - 1); },
+                [](double signal) {
+                    return signal < 4.5 * beta ? signal / 4.5 : std::pow((signal + alpha - 1) / alpha, 1 / 0.45);
+                }};
+    }
+
+    static std::size_t IndexOf(float value) {
+        return static_cast<std::size_t>(std::clamp(value, 0.0F, 1.0F) * (size - 1) + 0.5F);
+    }
+
+    std::vector<float> signals = std::vector<float>(size), lights = std::vector<float>(size);
+};
+
+/// From BT.2020's constant-luminance Y'CbCr, which libheif has handed over as G, B and R samples, to R'G'B' in the
+/// picture's own transfer function, by the equations of ITU-T H.273.
+PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QSize size, const SampleLayout& stored,
+                                     bool isFullRange, int transfer) {
+    const int bits = stored.SignificantBits ? stored.SignificantBits : stored.Bits;
+    const double step = std::ldexp(1.0, bits - 8);
+    const float full = static_cast<float>(std::ldexp(1.0, bits) - 1);
+    const float lumaScale = isFullRange ? 1 / full : static_cast<float>(1 / (219 * step));
+    const float lumaOffset = isFullRange ? 0 : static_cast<float>(16 * step);
+    const float chromaScale = isFullRange ? 1 / full : static_cast<float>(1 / (224 * step));
+    const float chromaOffset = static_cast<float>(128 * step);
+
+    const SignalTables signals(transfer);
+    constexpr float kr = 0.2627F, kb = 0.0593F;
+    const float positiveBlue = 2 * (1 - signals.Signal(kb)), negativeBlue = 2 * signals.Signal(1 - kb);
+    const float positiveRed = 2 * (1 - signals.Signal(kr)), negativeRed = 2 * signals.Signal(1 - kr);
+
+    const SampleLayout layout{.HasAlpha = stored.HasAlpha, .Bits = 16, .IsPremultiplied = stored.IsPremultiplied};
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    const std::size_t count = layout.SamplesPerPixel();
+    std::vector<std::uint16_t> row(count * size.width());
+    const auto load = [&](const std::uint8_t* from, std::size_t index) -> float {
+        if (stored.Bits == 8)
+            return from[index];
+        std::uint16_t value;
+        std::memcpy(&value, from + 2 * index, 2);
+        return value;
+    };
+    const auto store = [](float value) {
+        return static_cast<std::uint16_t>(std::clamp(value, 0.0F, 1.0F) * 65535 + 0.5F);
+    };
+    for (int y = 0; y < size.height(); ++y) {
+        const std::uint8_t* source = samples + static_cast<std::size_t>(stride) * y;
+        for (std::size_t x = 0; x < static_cast<std::size_t>(size.width()); ++x) {
+            const float luma = (load(source, count * x + 1) - lumaOffset) * lumaScale;
+            const float cb = (load(source, count * x + 2) - chromaOffset) * chromaScale;
+            const float cr = (load(source, count * x) - chromaOffset) * chromaScale;
+            const float blue = luma + cb * (cb <= 0 ? negativeBlue : positiveBlue);
+            const float red = luma + cr * (cr <= 0 ? negativeRed : positiveRed);
+            const float green = signals.Signal(
+                (signals.Light(luma) - kr * signals.Light(red) - kb * signals.Light(blue)) / (1 - kr - kb));
+            std::uint16_t* target = &row[count * x];
+            target[0] = store(red);
+            target[1] = store(green);
+            target[2] = store(blue);
+            if (layout.HasAlpha)
+                target[3] = store(load(source, count * x + 3) / full);
+        }
+        layout.Unpack(reinterpret_cast<const std::uint8_t*>(row.data()), pixels.Row(y), size.width());
+    }
+    return pixels;
+}
+
 class HeifDecoder final : public Decoder {
 public:
-    explicit HeifDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Heif), stream(input) {
+    explicit HeifDecoder(const MediaInput& input)
+        : Decoder(input, CustomImageContainerFormat::Heif), stream{InputStream(input)}, item(ReadPrimaryItem(input)) {
+        // libheif takes BT.2020's constant-luminance Y'CbCr for the ordinary kind. It is told that the samples are
+        // full-range G, B and R instead, so that it hands them over untouched, and `ConvertConstantLuminance` does
+        // the rest.
+        if (IsConstantLuminance()) {
+            stream.PatchAt = *item.CodePointsAt;
+            stream.Patch[9] = 0;
+            stream.Patch[10] = 0x80;
+            stream.IsPatched = true;
+        }
         heif_context_set_max_decoding_threads(context.get(), static_cast<int>(std::thread::hardware_concurrency()));
-        Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr));
+        Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr), input);
         heif_image_handle* handle = nullptr;
-        Check(heif_context_get_primary_image_handle(context.get(), &handle));
+        Check(heif_context_get_primary_image_handle(context.get(), &handle), input);
         primary.reset(handle);
         size = CheckedSize(SizeOf(primary).width(), SizeOf(primary).height(), 1 << 14);
     }
@@ -80,7 +432,7 @@ public:
 private:
     FrameHeader ReadHeader(std::uint32_t, bool, const CancellationToken&) override {
         const EmbeddedMetadata metadata = ReadMetadata();
-        return {size, metadata.Orientation(), LayoutOf(primary).StoredFormat(), metadata.Resolution()};
+        return {size, metadata.Orientation(), LayoutOf(primary, isMonochrome).StoredFormat(), metadata.Resolution()};
     }
 
     EmbeddedMetadata ReadMetadata() override {
@@ -112,7 +464,7 @@ private:
             Handle thumbnail(handle);
             if (thumbnail && options.WantedScale(size) < 1 && options.IsServedBy(SizeOf(thumbnail), size) &&
                 IsReductionOf(SizeOf(thumbnail), size) &&
-                LayoutOf(thumbnail).StoredFormat() == LayoutOf(primary).StoredFormat())
+                LayoutOf(thumbnail, isMonochrome).StoredFormat() == LayoutOf(primary, isMonochrome).StoredFormat())
                 return thumbnail;
         }
         return nullptr;
@@ -134,16 +486,25 @@ private:
                                                  static_cast<std::uint8_t>(nclx->transfer_characteristics)});
     }
 
+    /// libheif keeps the limited range of grey above 8 bits in its conversion to RGB, so grey is converted here. The
+    /// thumbnail, whose coding may differ, is passed over then, and for constant luminance.
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken&) override {
-        const Handle thumbnail = FindThumbnail(options);
-        const SampleLayout layout = LayoutOf(primary);
+        const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
+        const SampleLayout layout = LayoutOf(primary, isMonochrome);
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = "dav1d";
         heif_image* decoded = nullptr;
-        Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded, heif_colorspace_RGB,
-                                ChromaOf(layout), settings.get()));
+        Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
+                                isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
+                                isMonochrome ? heif_chroma_monochrome : ChromaOf(layout), settings.get()),
+              Input());
         const Owned<heif_image, heif_image_release> image(decoded);
+        if (isMonochrome) {
+            PixelBuffer pixels = ConvertGrayPlanes(decoded, NclxOf(primary.get()), layout);
+            const QSize decodedSize = pixels.Size();
+            return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
+        }
 
         int stride = 0;
         const std::uint8_t* samples = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);
@@ -151,11 +512,18 @@ private:
                                 heif_image_get_height(decoded, heif_channel_interleaved));
         if (!samples || static_cast<std::size_t>(stride) < layout.RowBytes(decodedSize.width()))
             throw MediaLoadError::Damaged();
-        return {layout.UnpackAll(samples, stride, decodedSize), thumbnail ? size : decodedSize, ReadColor(decoded),
-                layout.StoredFormat()};
+        PixelBuffer pixels = IsConstantLuminance()
+                                 ? ConvertConstantLuminance(samples, stride, decodedSize, layout, item.IsFullRange,
+                                                            NclxOf(primary.get())->transfer_characteristics)
+                                 : layout.UnpackAll(samples, stride, decodedSize);
+        return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
     }
 
-    InputStream stream;
+    bool IsConstantLuminance() const { return item.CodePointsAt && item.Matrix == constantLuminanceMatrix; }
+
+    PatchedStream stream;
+    const PrimaryItem item;
+    const bool isMonochrome = item.IsMonochrome;
     Owned<heif_context, heif_context_free> context{heif_context_alloc()};
     Handle primary;
     QSize size;

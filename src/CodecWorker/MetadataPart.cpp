@@ -80,9 +80,10 @@ void ReadFrameBlocks(Decoder& decoder, std::uint32_t frameIndex, ImageMetadataPa
     case Raw:
     case JpegXr: {
         const TiffWalker tiff(input);
-        if (std::optional<MetadataBlock> page = tiff.ReadPage(frameIndex))
-            part.Blocks.push_back(std::move(*page));
-        AddProfile(part, tiff.PageTagBytes(frameIndex, iccProfileTag));
+        if (const std::optional<std::uint64_t> page = tiff.PageOffset(frameIndex)) {
+            part.Blocks.push_back(tiff.ReadPage(*page));
+            AddProfile(part, tiff.PageTagBytes(*page, iccProfileTag));
+        }
         break;
     }
     case Gif: {

@@ -1,5 +1,5 @@
-// TIFF through libtiff. Grey, RGB and CMYK keep their depth; palettes and the rarer colour models go through libtiff's
-// own conversion to 8-bit RGBA.
+// TIFF through libtiff. Grey, RGB and CMYK keep their depth, and CIELab becomes sRGB of its depth; palettes and the
+// rarer colour models go through libtiff's own conversion to 8-bit RGBA.
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/Owned.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
@@ -11,12 +11,47 @@
 
 #include <cstring>
 
+#include <lcms2.h>
 #include <tiffio.h>
 
 namespace Vistaloom {
 namespace {
 
 constexpr std::uint64_t pixelsPerByte = 1 << 14;
+
+bool IsLab(int model) {
+    return model == PHOTOMETRIC_CIELAB || model == PHOTOMETRIC_ICCLAB;
+}
+
+/// Turns pixels that hold L, a and b, as unsigned samples, into sRGB. CIELab's a and b are signed, ICCLab's are offset
+/// by half their range; both are relative to D50, whose white becomes sRGB's.
+void ConvertLabToSrgb(PixelBuffer& pixels, int model) {
+    using Profile = Owned<void, cmsCloseProfile>;
+    const Profile lab(cmsCreateLab4Profile(nullptr)), srgb(cmsCreate_sRGBProfile());
+    const bool isDeep = pixels.Format() == PixelFormat::Rgba16;
+    const Owned<void, cmsDeleteTransform> transform(cmsCreateTransform(lab.get(), TYPE_Lab_DBL, srgb.get(),
+                                                                       isDeep ? TYPE_RGBA_16 : TYPE_BGRA_8,
+                                                                       INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
+    if (!transform)
+        throw MediaLoadError::Unsupported("The file's colours cannot be converted.");
+    const double full = isDeep ? 65535 : 255, half = isDeep ? 32768 : 128;
+    std::vector<cmsCIELab> row(static_cast<std::size_t>(pixels.Width()));
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const auto read = [&](int x, int channel) -> double {
+            return isDeep ? pixels.Row<std::uint16_t>(y)[4 * x + channel] : pixels.Row(y)[4 * x + channel];
+        };
+        const auto opposite = [&](double value) {
+            const double centred = model == PHOTOMETRIC_ICCLAB ? value - half
+                                   : value >= half             ? value - 2 * half
+                                                               : value;
+            return centred * 256 / (2 * half);
+        };
+        for (int x = 0; x < pixels.Width(); ++x)
+            row[x] = {read(x, 0) * 100 / full, opposite(read(x, 1)), opposite(read(x, 2))};
+        // The transform leaves alpha, the fourth sample, as it was.
+        cmsDoTransformLineStride(transform.get(), row.data(), pixels.Row(y), pixels.Width(), 1, 0, 0, 0, 0);
+    }
+}
 
 Owned<TIFF, TIFFClose> OpenStream(InputStream& stream) {
     static constexpr auto of = [](thandle_t handle) -> InputStream& { return *static_cast<InputStream*>(handle); };
@@ -94,6 +129,11 @@ private:
         layout.HasAlpha = count > layout.ColorChannels && extraCount > 0 && extras[0] != EXTRASAMPLE_UNSPECIFIED;
         layout.IsPremultiplied = layout.HasAlpha && extras[0] == EXTRASAMPLE_ASSOCALPHA;
         layout.UnusedSamples = count - layout.SamplesPerPixel();
+        if (IsLab(model)) {
+            // Kept as they are, in the order L, a, b, for `ConvertLabToSrgb`.
+            layout.Representation = UnsignedInteger;
+            layout.IsBgr = layout.Bits <= 8;
+        }
         return layout;
     }
 
@@ -109,6 +149,8 @@ private:
         case PHOTOMETRIC_MINISWHITE:
         case PHOTOMETRIC_RGB:
         case PHOTOMETRIC_SEPARATED: return true;
+        case PHOTOMETRIC_CIELAB:
+        case PHOTOMETRIC_ICCLAB: return layout.ColorChannels == 3 && (layout.Bits == 8 || layout.Bits == 16);
         case PHOTOMETRIC_YCBCR:
             return Short(TIFFTAG_COMPRESSION) == COMPRESSION_JPEG && !HasSeparatePlanes() &&
                    TIFFSetField(tiff.get(), TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
@@ -213,10 +255,16 @@ private:
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const FrameHeader header = ReadHeader(options.FrameIndex, true, cancellation);
         const SampleLayout layout = Samples();
-        PixelBuffer pixels = CanReadSamples(layout) ? ReadSamples(layout) : ReadConverted();
+        const bool canReadSamples = CanReadSamples(layout);
+        PixelBuffer pixels = canReadSamples ? ReadSamples(layout) : ReadConverted();
+        const int model = Short(TIFFTAG_PHOTOMETRIC);
+        const bool isLab = canReadSamples && IsLab(model);
+        if (isLab)
+            ConvertLabToSrgb(pixels, model);
         return {TurnUpright(std::move(pixels), header.Orientation, cancellation),
                 {},
-                ColorDescription::FromIccProfile(Block(TIFFTAG_ICCPROFILE)),
+                isLab ? ColorDescription::FromCodePoints({})
+                      : ColorDescription::FromIccProfile(Block(TIFFTAG_ICCPROFILE)),
                 header.StoredFormat};
     }
 

@@ -1,6 +1,6 @@
 #include "ExportEngine/ExportImageHelper.h"
 
-#include "ExportEngine/ExportGeometry.h"
+#include "ExportEngine/ExportComponentOptions.h"
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
@@ -22,59 +22,12 @@ using enum CustomExportImageFormat;
 
 constexpr int systemThumbnailSize = 1600;
 
-/// Reading the input's structure failed: the thumbnail may stand in.
-struct UndecodableInput {};
-
 std::string Lower(const QString& extension) {
     return extension.toLower().toStdString();
 }
 
 std::string ExtensionOf(const std::filesystem::path& file) {
     return Lower(QString::fromStdString(file.extension().string()));
-}
-
-ColorProfilePtr ProfileOf(const SharedBytes& bytes) {
-    return bytes && !bytes->isEmpty() ? ColorProfile::LoadFromBuffer(*bytes) : nullptr;
-}
-
-std::optional<float> FiniteQuality(std::optional<float> quality) {
-    return quality && std::isfinite(*quality) && *quality >= 0 && *quality <= 1 ? quality : std::nullopt;
-}
-
-/// What the record says of colour, tone mapping and effects, in the renderer's terms.
-ImageCanvasProcessingOptions RenderingOf(const ExportImageOptions& options,
-                                         std::shared_ptr<const EffectSnapshot> effects) {
-    ImageCanvasProcessingOptions rendering;
-    const ExportInterpolationMode mode = options.InterpolationMode.value_or(ExportInterpolationMode::HighQualityCubic);
-    rendering.InterpolationMode =
-        mode == ExportInterpolationMode::Auto ? ExportInterpolationMode::HighQualityCubic : mode;
-    rendering.InputImageUseEmbeddedProfile = options.InputImageUseEmbeddedProfile;
-    rendering.InputImageFallbackColorSpace = options.InputImageFallbackColorSpace;
-    rendering.CustomInputImageColorProfile = ProfileOf(options.CustomInputImageColorProfile);
-    rendering.RequireEmbeddedProfileMatchesPixelFormat = options.RequireEmbeddedProfileMatchesPixelFormat;
-    rendering.ImageProcessingColorSpace = options.ImageProcessingColorSpace;
-    rendering.CustomImageProcessingColorProfile = ProfileOf(options.ImageProcessingColorProfile);
-    rendering.DisableInputColorTransform = options.DisableInputColorTransform;
-    rendering.DisableOutputColorTransform = options.DisableOutputColorTransform;
-    rendering.InputRenderingIntent = options.InputRenderingIntent;
-    rendering.OutputRenderingIntent = options.OutputRenderingIntent;
-    rendering.ImageProcessingBufferPrecision = options.ImageProcessingBufferPrecision;
-    rendering.BufferPrecisionAtLeastImagePrecision = options.BufferPrecisionAtLeastImagePrecision;
-    rendering.AutoApplyHdrToneMapping = options.AutoApplyHdrToneMapping;
-    rendering.HdrToneMappingForInput = options.HdrToneMappingForInput;
-    rendering.HdrToneMappingForOutput = options.HdrToneMappingForOutput;
-    rendering.HdrToneMappingForInputOverride = options.HdrToneMappingForInputOverride;
-    rendering.HdrToneMappingForOutputOverride = options.HdrToneMappingForOutputOverride;
-    rendering.HdrToneMappingPrecision = options.HdrToneMappingPrecision;
-    rendering.DisplayColorProfileOption = options.DisplayColorProfileOption;
-    rendering.DisplayColorProfile = ProfileOf(options.DisplayColorProfile);
-    rendering.DisplayMode = options.DisplayMode;
-    rendering.OutputImageColorProfileOption = options.OutputImageColorProfileOption;
-    rendering.CustomOutputImageColorProfile = ProfileOf(options.CustomOutputImageColorProfile);
-    if (options.OverrideOutputMaxPcsLuminance && std::isfinite(*options.OverrideOutputMaxPcsLuminance))
-        rendering.OverrideOutputMaxPcsLuminance = options.OverrideOutputMaxPcsLuminance;
-    rendering.Effects = std::move(effects);
-    return rendering;
 }
 
 /// A private copy of the effects, with their assets, for the pool.
@@ -85,130 +38,6 @@ std::shared_ptr<const EffectSnapshot> EffectsOf(std::shared_ptr<CombinedExtraEff
     CombinedExtraEffectAssetLoader loader;
     loader.LoadAssets(*effects, {}, nullptr, cancellation);
     return EffectSnapshot::Take(effects.get(), loader.Assets());
-}
-
-/// Whether the output may be the input's bytes with a new orientation tag.
-bool MayModifyInPlace(const ExportImageOptions& options, std::optional<CustomExportImageFormat> computed, bool matches,
-                      bool mayHaveFrames) {
-    const bool embedsAsInput =
-        options.EmbedColorProfileOption.Option == ExportEmbedColorProfileOption::MatchInputExactly ||
-        (options.EmbedColorProfileOption.Option == ExportEmbedColorProfileOption::Auto &&
-         options.EmbedColorProfileMethod == ExportEmbedColorProfileMethod::Auto);
-    const bool framesFit =
-        !options.FrameIndex ||
-        (*options.FrameIndex == 0 && (!mayHaveFrames || (computed && computed != Gif && computed != Tiff)));
-    return computed && computed != Heic && options.ModifyMetadataOnly && matches &&
-           options.PreserveMetadata == CustomPreserveMetadataOption::All && embedsAsInput && framesFit;
-}
-
-struct Formats {
-    std::optional<CustomExportImageFormat> Computed;
-    bool Matches = false;
-    bool MayHaveFrames = true;
-};
-
-Formats FormatsOf(const ExportImageOptions& options, const std::string& extension) {
-    const std::optional<CustomExportImageFormat> input =
-        ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(extension));
-    const CanonicalFileExtension* type = FileTypeHelper::GetCanonicalFileExtension(extension);
-    return {options.ExportFormat ? options.ExportFormat : input, !options.ExportFormat || options.ExportFormat == input,
-            !type || type->CanHaveMultipleFrames};
-}
-
-/// Fills the frames of the component's options from the input's structure.
-CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Formats& formats, Decoder& decoder,
-                                     const CancellationToken& cancellation) {
-    CustomExportOptions component;
-    const bool rawGifFrames = !options.FrameIndex && formats.Computed == Gif ? false : options.RawGifFrames;
-    const bool outputHasFrames = !formats.Computed || formats.Computed == Gif || formats.Computed == Tiff;
-    ImageInfo info;
-    try {
-        info = decoder.Info(cancellation);
-    } catch (const MediaLoadError&) {
-        throw UndecodableInput();
-    }
-    const std::uint32_t frameCount = std::max<std::uint32_t>(info.FrameCount, 1);
-    std::uint32_t start = 0, count = formats.Matches || outputHasFrames ? frameCount : 1;
-    if (options.FrameIndex) {
-        start = *options.FrameIndex < frameCount ? *options.FrameIndex : 0;
-        count = 1;
-    }
-    const bool canRotateViaMetadata =
-        options.ExportFormat ? ExportImageFormatHelper::CanRotateExportFormatViaMetadata(options.ExportFormat) : false;
-    component.FrameIndex = start;
-    component.FrameOptions.clear();
-    for (std::uint32_t index = start; index < start + count && index < frameCount; ++index) {
-        FrameHeader header;
-        try {
-            header = decoder.Header(index, !rawGifFrames, cancellation);
-        } catch (const MediaLoadError&) {
-            throw UndecodableInput();
-        }
-        QSize frameSize = header.Size;
-        if (!info.Size.isEmpty() && options.OutputDimensionsApplyToFrame != true &&
-            !(info.ContainerFormat == CustomImageContainerFormat::Gif && rawGifFrames))
-            frameSize = info.Size;
-        CustomExportFrameOptions frame;
-        const auto stored = static_cast<PhotoOrientation>(header.Orientation);
-        if (canRotateViaMetadata && stored != PhotoOrientation::Unspecified &&
-            options.PreserveMetadata != CustomPreserveMetadataOption::None)
-            frame.MetadataOrientation = static_cast<int>(PhotoOrientation::Normal);
-        if (options.ModifyMetadataOnly) {
-            const CustomFlipRotation combined =
-                CustomFlipRotation::Combine(MediaPropertiesHelper::GetCustomFlipRotation(stored), options.FlipRotation);
-            if (!combined.IsIdentity())
-                frame.MetadataOrientation = static_cast<int>(MediaPropertiesHelper::GetPhotoOrientation(combined));
-        } else {
-            frame.FlipRotation = CustomMediaTransformHelper::GetTransform(options.FlipRotation);
-            const Size rotated =
-                ExportImageCoreHelper::GetRotatedImageSize(Size(frameSize.width(), frameSize.height()), &options);
-            // An area that misses the picture leaves nothing to write.
-            if (const std::optional<Rect> area = ExportImageCoreHelper::GetExportArea(rotated, &options);
-                area && (area->Width <= 0 || area->Height <= 0))
-                throw MediaLoadError(CustomMediaIOError::Other, "The area to export lies outside the picture.");
-            frame.Scale = ExportImageHelper::GetScale(rotated, &options, true);
-            frame.CropRect = ExportImageHelper::GetCropRect(rotated, &options).value_or(Rect());
-        }
-        component.FrameOptions.push_back(frame);
-    }
-    if (component.FrameOptions.empty())
-        throw UndecodableInput();
-
-    component.ModifyMetadataOnly = options.ModifyMetadataOnly;
-    component.OutputFormat = options.ModifyMetadataOnly ? std::nullopt : options.ExportFormat;
-    if (!component.OutputFormat && !options.ModifyMetadataOnly)
-        component.OutputFormat = formats.Computed;
-    component.PreserveMetadata = options.PreserveMetadata;
-    component.RawGifFrames = rawGifFrames;
-    if (options.ModifyMetadataOnly)
-        return component;
-    if (ExportImageFormatHelper::OutputFormatSupportsImageQuality(formats.Computed))
-        component.Quality = FiniteQuality(options.EncodingQuality);
-    if (formats.Computed == Jpeg && options.JpegSubsamplingMode)
-        component.JpegSubsampling = *options.JpegSubsamplingMode;
-    if (formats.Computed == Png && options.PngCompression)
-        component.PngCompression = *options.PngCompression;
-    if (formats.Computed == Tiff && options.TiffCompression) {
-        using enum CustomTiffCompression;
-        const bool isBilevel = options.ExportPixelFormat == CustomExportPixelFormat::Indexed1Bit ||
-                               options.ExportPixelFormat == CustomExportPixelFormat::Gray1Bit;
-        const CustomTiffCompression compression = *options.TiffCompression;
-        if (isBilevel || (compression != Ccitt3 && compression != Ccitt4 && compression != Rle))
-            component.TiffCompression = compression;
-    }
-    component.EmbedColorProfileOption = options.EmbedColorProfileOption;
-    component.EmbedColorProfileMethod = options.EmbedColorProfileMethod;
-    if (options.CustomEmbeddingColorProfile)
-        component.CustomEmbeddingColorProfile = *options.CustomEmbeddingColorProfile;
-    component.EmbedThumbnail = options.EmbedThumbnail == true;
-    component.BackgroundColor = options.BackgroundColor;
-    component.PixelFormat = options.ExportPixelFormat;
-    component.PreferPixelFormatWithTransparency = options.PreferPixelFormatWithTransparency;
-    if (std::isfinite(options.DpiX) && std::isfinite(options.DpiY))
-        component.DpiX = options.DpiX, component.DpiY = options.DpiY;
-    component.Palette = options.OutputColorPalette;
-    component.Disposal = options.GifFrameDisposalMethod;
-    return component;
 }
 
 /// The core, on the pool.
@@ -319,32 +148,6 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
 std::shared_ptr<CombinedExtraEffectData> PrivateEffects(const ExportImageOptions& options) {
     const auto& effects = options.CombinedExtraEffectData;
     return effects && effects->HasEffects(true, false) ? effects->Clone() : nullptr;
-}
-
-CustomExportOptions StillOptions(const ExportImageOptions& options, QSize size,
-                                 std::shared_ptr<const EffectSnapshot> effects) {
-    CustomExportOptions component;
-    component.OutputFormat = options.ExportFormat.value_or(Png);
-    CustomExportFrameOptions& frame = component.FrameOptions.front();
-    frame.FlipRotation = CustomMediaTransformHelper::GetTransform(options.FlipRotation);
-    const Size rotated = ExportImageCoreHelper::GetRotatedImageSize(Size(size.width(), size.height()), &options);
-    if (const std::optional<Rect> area = ExportImageCoreHelper::GetExportArea(rotated, &options);
-        area && (area->Width <= 0 || area->Height <= 0))
-        throw MediaLoadError(CustomMediaIOError::Other, "The area to export lies outside the picture.");
-    frame.Scale = ExportImageHelper::GetScale(rotated, &options, true);
-    frame.CropRect = ExportImageHelper::GetCropRect(rotated, &options).value_or(Rect());
-    if (ExportImageFormatHelper::OutputFormatSupportsImageQuality(component.OutputFormat))
-        component.Quality = FiniteQuality(options.EncodingQuality);
-    component.JpegSubsampling = options.JpegSubsamplingMode.value_or(CustomJpegSubsamplingMode::Default);
-    component.PngCompression = options.PngCompression.value_or(CustomPngCompression::Automatic);
-    component.EmbedColorProfileOption = options.EmbedColorProfileOption;
-    component.BackgroundColor = options.BackgroundColor;
-    component.PixelFormat = options.ExportPixelFormat;
-    component.PreferPixelFormatWithTransparency = options.PreferPixelFormatWithTransparency;
-    component.DpiX = std::isfinite(options.DpiX) ? options.DpiX : 0;
-    component.DpiY = std::isfinite(options.DpiY) ? options.DpiY : 0;
-    component.Rendering = RenderingOf(options, std::move(effects));
-    return component;
 }
 
 ImageFramePtr StillOf(const std::filesystem::path& video, const ExportImageOptions& options,

@@ -100,16 +100,26 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement) {
     return valid;
 }
 
-bool IsReadOnly(const StorageItem* item) {
-    if (!item)
-        return false;
+namespace {
+
+/// Whether the item exists and may not be written.
+bool IsPathReadOnly(const Path& path) {
     using enum std::filesystem::perms;
-    const Path path = item->Path();
     std::error_code error;
     const auto permissions = std::filesystem::status(path, error).permissions();
     // The mode is looked at too, because the system lets the superuser write anything.
     return !error &&
            ((permissions & (owner_write | group_write | others_write)) == none || access(path.c_str(), W_OK) != 0);
+}
+
+} // namespace
+
+bool IsReadOnly(const StorageItem* item) {
+    return item && IsPathReadOnly(item->Path());
+}
+
+bool IsInReadOnlyFolder(const StorageItem* item) {
+    return item && IsPathReadOnly(item->Path().parent_path());
 }
 
 QString GetStorageItemPathOrName(const StorageItem* item) {

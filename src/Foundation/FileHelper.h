@@ -41,6 +41,8 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement = u'_');
 
 /// Whether the item exists and may not be written. Touches the disk.
 bool IsReadOnly(const StorageItem* item);
+/// Whether the folder that holds the item, or its file system, keeps it from being renamed, moved or deleted.
+bool IsInReadOnlyFolder(const StorageItem* item);
 /// For people.
 QString GetStorageItemPathOrName(const StorageItem* item);
 /// By path. With `fullCompare`, which touches the disk, also two paths that lead to the same item are equal.

@@ -42,8 +42,13 @@ ImageGridViewModel::ImageGridViewModel(CombinedWorkspace& workspace)
 
     connect(&animator, &ThumbnailAnimator::FrameChanged, this, &Self::ItemChanged);
     connect(&loader.Thumbnails(), &ThumbnailScheduler::ThumbnailLoaded, this, [this](const CustomFileFolderPtr& item) {
+        const auto file = std::static_pointer_cast<CustomFile>(item);
+        const LoadedThumbnail* thumbnail = loader.Thumbnails().Find(*item);
+        manager.NoteFailed(file, thumbnail && thumbnail->Image.isNull());
         UpdateAnimations();
-        Q_EMIT ItemChanged(std::static_pointer_cast<CustomFile>(item));
+        Q_EMIT ItemChanged(file);
+        if (IsShown())
+            updates.Request();
     });
     ApplySettings();
 }

@@ -31,6 +31,7 @@ MainImagePlayback::MainImagePlayback(CombinedWorkspace& workspace, PlaybackOptio
     connect(&image, &MainImage::StateChanged, this, &MainImagePlayback::TakeImageState);
     connect(&image, &MainImage::BackgroundStateChanged, this, &MainImagePlayback::TakeBackgroundState);
     connect(&image, &MainImage::ImageVisibleAreaMarginChanged, this, &MainImagePlayback::UpdateCaptionArea);
+    connect(&image, &MainImage::ImageVisibleAreaMarginChanged, this, &MainImagePlayback::UpdateSubtitleArea);
 
     connect(&video, &MainImagePlayer::SourceChanged, this, &MainImagePlayback::HandleVideoChanged);
     connect(&video, &MainImagePlayer::StateChanged, this, &MainImagePlayback::HandleVideoChanged);
@@ -42,6 +43,9 @@ MainImagePlayback::MainImagePlayback(CombinedWorkspace& workspace, PlaybackOptio
             Q_EMIT CurrentMediaControlsHeightChanged();
         });
     }
+    for (const auto signal :
+         {&TransportBarManager::CurrentMediaControlsHeightChanged, &TransportBarManager::MediaControlsShownChanged})
+        connect(&videoControls, signal, this, &MainImagePlayback::UpdateSubtitleArea);
     connect(&videoLayer, &MainImageVideoManager::MediaSourceDimensionsChanged, this, [&workspace, &image] {
         if (image.CurrentMediaSource() == workspace.Media().CurrentlyVisibleMediaSource())
             workspace.HandleMediaSourceDimensionsChanged();
@@ -107,14 +111,22 @@ void MainImagePlayback::HandleVideoChanged() {
     image.SetPlayerFailure(video.Player().Status().Failure);
 }
 
+void MainImagePlayback::UpdateSubtitleArea() {
+    const bool isCovered = videoControls.AreMediaControlsShown();
+    videoLayer.SetCoveredBottom(
+        isCovered ? image.ImageVisibleAreaMargin().bottom() + videoControls.CurrentMediaControlsHeight() : 0);
+}
+
 void MainImagePlayback::UpdateCaptionArea() {
     captions.SetArea(image.size(),
                      image.ImageVisibleAreaMargin() + QMarginsF(0, 0, 0, Controls().CurrentMediaControlsHeight()));
 }
 
 bool MainImagePlayback::eventFilter(QObject*, QEvent* event) {
-    if (event->type() == QEvent::Resize)
+    if (event->type() == QEvent::Resize) {
         UpdateCaptionArea();
+        UpdateSubtitleArea();
+    }
     return false;
 }
 

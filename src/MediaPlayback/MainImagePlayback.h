@@ -40,6 +40,7 @@ private:
     void TakeBackgroundState();
     void HandleVideoChanged();
     void UpdateCaptionArea();
+    void UpdateSubtitleArea();
 
     CombinedWorkspace& workspace;
     MainImage& image;

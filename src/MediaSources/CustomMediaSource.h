@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <atomic>
+
 namespace Vistaloom {
 
 enum class CustomMediaSourcePreviewType {
@@ -31,8 +33,15 @@ public:
     virtual CustomMediaSourcePreviewType PreviewType() const { return CustomMediaSourcePreviewType::None; }
     virtual bool SupportsEffects() const { return false; }
 
+    /// Identifies the source in caches of what was computed from it. Never reused, unlike an address; never 0.
+    std::uint64_t Key() const { return key; }
+
 Q_SIGNALS:
     void MemoryUsageChanged();
+
+private:
+    static inline std::atomic<std::uint64_t> lastKey = 0;
+    const std::uint64_t key = ++lastKey;
 };
 
 using CustomMediaSourcePtr = std::shared_ptr<CustomMediaSource>;

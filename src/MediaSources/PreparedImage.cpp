@@ -100,7 +100,31 @@ Task<std::optional<PreparedImage>> FinishEarlyDecode(EarlyImageDecode::Decode de
     co_return co_await std::move(decode.Result);
 }
 
+/// Of the formats that decode at a reduced scale, only JPEG does so in a fraction of the time.
+std::optional<PreparedImage> DecodeQuickPicture(const std::filesystem::path& path,
+                                                const CancellationToken& cancellation) {
+    try {
+        const auto input = MediaInput::Open(path);
+        if (GetImageContainerFormat(input) != CustomImageContainerFormat::Jpeg)
+            return std::nullopt;
+        // The least scale that serves a single pixel is the least that the format has.
+        const DecodeOptions options{.WantedSize = {1, 1}};
+        PreparedImage prepared{.Image = DecodeImage(input, options, cancellation),
+                               .PreviewType = CustomMediaSourcePreviewType::Initial};
+        prepared.Pyramid = std::make_shared<ImagePyramid>(prepared.Image.Frame);
+        prepared.Pyramid->Build(cancellation);
+        return prepared;
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
+
+Task<std::optional<PreparedImage>> LoadQuickPicture(std::filesystem::path path, CancellationToken cancellation) {
+    auto picture = co_await RunOnPool([=] { return DecodeQuickPicture(path, cancellation); });
+    co_return cancellation.IsCancellationRequested() ? std::nullopt : std::move(picture);
+}
 
 PreparedImage PrepareImage(const MediaInput& input, DecodeOptions options, const CancellationToken& cancellation) {
     PreparedImage prepared{.Image = DecodeImage(input, options, cancellation)};

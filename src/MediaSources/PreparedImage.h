@@ -27,4 +27,8 @@ Task<CustomMediaSourceWithLoadResult<PreparedImage>> LoadPreparedImage(std::file
                                                                        std::uint32_t frameIndex,
                                                                        CancellationToken cancellation);
 
+/// A picture that is quick to decode, to stand in while the image itself loads: a JPEG at an eighth of its size, in a
+/// small part of the time that the whole takes. Nothing for other formats and after any failure. Interface thread.
+Task<std::optional<PreparedImage>> LoadQuickPicture(std::filesystem::path path, CancellationToken cancellation);
+
 } // namespace Vistaloom

@@ -8,6 +8,7 @@
 #include "Theme/Theme.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QKeyEvent>
 #include <QPainter>
 
@@ -101,6 +102,11 @@ void QuickAccessItemRow::mouseMoveEvent(QMouseEvent* event) {
     QAbstractButton::mouseMoveEvent(event);
 }
 
+bool QuickAccessItemRow::IsUnderPointer() const {
+    // Qt tells a widget that the pointer is over it only when the pointer moves, not when the list scrolls under it.
+    return window()->underMouse() && rect().contains(mapFromGlobal(QCursor::pos()));
+}
+
 void QuickAccessItemRow::paintEvent(QPaintEvent*) {
     const DisplayItemPtr shown = Item();
     if (!shown)
@@ -110,7 +116,7 @@ void QuickAccessItemRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     if (isFaded)
         painter.setOpacity(0.2);
-    else if (isDown() || underMouse())
+    else if (isDown() || IsUnderPointer())
         PaintBox(painter, face, Theme::CardRadius, isDown() ? colors.Pressed : colors.Hover);
     if (Theme::HasVisibleFocus(*this))
         PaintFocusRing(painter, face, Theme::CardRadius, colors);

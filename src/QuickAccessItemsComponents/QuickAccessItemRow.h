@@ -31,6 +31,8 @@ Q_SIGNALS:
     void DragRequested();
 
 protected:
+    /// Also after the list has scrolled under a pointer that stands still.
+    bool IsUnderPointer() const;
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

@@ -92,6 +92,13 @@ void QuickAccessItemsListView::RefreshRows() {
             row->Refresh();
 }
 
+/// A scroll moves the list, and the rows that have come under the pointer, or left it, are to look so.
+void QuickAccessItemsListView::moveEvent(QMoveEvent*) {
+    for (QuickAccessItemRow* row : panel->findChildren<QuickAccessItemRow*>(Qt::FindDirectChildrenOnly))
+        if (!row->isHidden())
+            row->update();
+}
+
 void QuickAccessItemsListView::showEvent(QShowEvent*) {
     manager.SetIsVisible(true);
 }

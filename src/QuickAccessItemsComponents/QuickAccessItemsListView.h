@@ -40,6 +40,7 @@ protected:
     void dragLeaveEvent(QDragLeaveEvent*) override;
     void dropEvent(QDropEvent* event) override;
     void paintEvent(QPaintEvent*) override;
+    void moveEvent(QMoveEvent*) override;
 
 private:
     QWidget* MakeRow();

@@ -43,6 +43,8 @@ public:
     /// Supplied by whoever manages effects. A media load with `LoadEffectAssets` awaits it for a file that remembers
     /// effects, so that the image is never shown without them. Its failure is not the image's.
     std::function<Task<>(CustomFilePtr, LoadMediaOptions, CancellationToken)> LoadEffectAssets;
+    /// When set, each media load awaits it before reading the file: the way for a test to hold decodes back.
+    std::function<Task<>(CustomFilePtr)> BeforeReadingMedia;
 
     // The two files whose media the limits leave alone. Either may be null.
     const CustomFilePtr& CurrentFile() const;

@@ -14,6 +14,7 @@
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/LastOpenedFileRecorder.h"
 #include "Workspace/Media/LoadingIndicator.h"
@@ -58,6 +59,7 @@ struct CombinedWorkspace::Managers {
     LoadingIndicator Loading{Session, Media};
     LastOpenedFileRecorder LastOpened{Session, Media};
     MediaViews Views{Session, Media, Layout, ImageProcessing, Effects};
+    WorkspaceImageHistogramManager Histograms{Hub, Session, Media, ImageProcessing};
     WorkspaceMediaNavigationManager Navigation{Hub, Session, Media, Playback, MainTimer};
 
     // This one follows the media's managers, so that they have taken new settings before it announces them.
@@ -201,6 +203,10 @@ WorkspaceDisplayInfoManager& CombinedWorkspace::Display() const {
 
 WorkspaceImageProcessingResourcesManager& CombinedWorkspace::ImageProcessing() const {
     return managers->ImageProcessing;
+}
+
+WorkspaceImageHistogramManager& CombinedWorkspace::Histograms() const {
+    return managers->Histograms;
 }
 
 // The services of the window

@@ -20,6 +20,7 @@ class WorkspaceCursorManager;
 class WorkspaceDialogManager;
 class WorkspaceDisplayInfoManager;
 class WorkspaceFileManager;
+class WorkspaceImageHistogramManager;
 class WorkspaceImageProcessingResourcesManager;
 class WorkspaceMediaLayoutManager;
 class WorkspaceMediaNavigationManager;
@@ -83,6 +84,7 @@ public:
     WorkspaceMediaNavigationManager& Navigation() const;
     WorkspaceDisplayInfoManager& Display() const;
     WorkspaceImageProcessingResourcesManager& ImageProcessing() const;
+    WorkspaceImageHistogramManager& Histograms() const;
 
     /// For the page, when the visible source has learnt or changed its size.
     void HandleMediaSourceDimensionsChanged();

@@ -11,7 +11,9 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/MediaViews.h"
 #include "Workspace/Media/NeighborPreloader.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
@@ -156,6 +158,18 @@ void WorkspaceWiring::ConnectMedia() {
             });
     connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::SaveSettingsRequested, &hub.SettingsManager(),
             &WorkspaceSettingsManager::SaveSettings);
+    // A histogram of the shown file counts it in the input colour space that its effects choose.
+    hub.Histograms().SetExtraImagePropertiesProvider([&hub = hub](const CustomFile& file) -> EffectSnapshotPtr {
+        return hub.Media().CurrentlyVisibleFile().get() == &file ? hub.Views().CurrentEffectSnapshot() : nullptr;
+    });
+    connect(&hub.Effects(), &WorkspaceCurrentEffectsManager::CurrentEffectsUpdated, &hub.Histograms(),
+            [this](const WorkspaceCurrentEffectsUpdates& kinds) {
+                using enum WorkspaceCurrentEffectsUpdateType;
+                if (std::ranges::any_of(kinds, [](auto kind) {
+                        return kind == ExtraProcessingEffectProperties || kind == ExtraProcessingEffectAssets;
+                    }))
+                    Q_EMIT hub.Histograms().ExtraImagePropertiesChanged();
+            });
     connect(&media, &MediaManager::SaveMediaLayoutRequested, this,
             [this](const CustomFilePtr& file) { hub.Layout().State().SaveTo(file->SavedProperties()); });
     connect(&media, &MediaManager::CurrentlyBlankedFileChanged, this, [this](const CustomFilePtr& previous) {

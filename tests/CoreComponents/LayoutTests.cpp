@@ -2,6 +2,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/Layout/WrapPanel.h"
+#include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
@@ -34,6 +35,36 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
         EXPECT_EQ((std::array{items[0].x(), items[2].x(), items[3].x()}), lefts);
         EXPECT_EQ(items[3].y(), 25);
     }
+}
+
+TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
+    QWidget page;
+    auto* panel = new WrapPanel(5, 0);
+    page.setLayout(panel);
+    QWidget links[3];
+    QWidget bars[2];
+    for (int i = 0; i < 3; ++i) {
+        links[i].setFixedSize(40, 20);
+        if (i > 0) {
+            bars[i - 1].setFixedSize(4, 20);
+            panel->AddSeparator(&bars[i - 1]);
+        }
+        panel->addWidget(&links[i]);
+    }
+    page.show();
+    // Two links and their bar take 40 + 5 + 4 + 5 + 40 = 94; a third would need 148.
+    for (const int width : {94, 147}) {
+        page.resize(width, 100);
+        Settle();
+        EXPECT_EQ(bars[0].geometry(), QRect(45, 0, 4, 20)) << width;
+        EXPECT_TRUE(bars[0].isVisible() && bars[1].isHidden()) << width;
+        EXPECT_EQ(links[2].pos(), QPoint(0, 20)) << width;
+    }
+    EXPECT_EQ(panel->heightForWidth(148), 20);
+    page.resize(93, 100);
+    Settle();
+    EXPECT_TRUE(bars[0].isHidden());
+    EXPECT_EQ(links[1].pos(), QPoint(0, 20));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "ExportEngine/ExportImageHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Encoders/ExifPatch.h"
@@ -9,6 +10,8 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -25,25 +28,6 @@ QByteArray Write(CustomExportImageFormat format, const QImage& image, CustomExpo
     ByteArrayEncoderOutput output;
     MakeInProcessEncoder(format)->Encode({&frame, 1}, {.PixelFormat = pixelFormat}, output, {});
     return output.Bytes();
-}
-
-QImage TransparentCard(QSize size) {
-    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 3; ++x)
-            card.setPixel(x, y, 0);
-    return card;
-}
-
-QImage CmykCard(QSize size) {
-    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<float*>(card.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            for (int ink = 0; ink < 4; ++ink)
-                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
-    }
-    return card;
 }
 
 struct Source {
@@ -157,6 +141,120 @@ TEST(Export, TurnsScalesAndCropsAsOneTransform) {
     options->ExportPixelFormat = Auto;
     frame = DecodeImage(MediaInput::FromBytes(Export(photo, options).Bytes)).Frame;
     EXPECT_EQ(ColorAt(*frame, 0, 0), 'W');
+}
+
+TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
+    const Source animation{
+        "GIF", ".gif",
+        QByteArray::fromStdString(MakeGif({16, 12}, {{Qt::red, 50}, {Qt::green, 120}, {Qt::blue, 70}}, 2))};
+    auto options = std::make_shared<ExportImageOptions>();
+    for (const auto format :
+         {CustomExportImageFormat::Gif, CustomExportImageFormat::Tiff, CustomExportImageFormat::Png}) {
+        SCOPED_TRACE(static_cast<int>(format));
+        options->ExportFormat = format;
+        const ExportToMemoryResult result = Export(animation, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
+        EXPECT_EQ(output.Info.FrameCount, format == CustomExportImageFormat::Png ? 1U : 3U);
+        if (format != CustomExportImageFormat::Gif)
+            continue;
+        ASSERT_TRUE(output.Info.AnimationInfo);
+        EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        const std::vector<int> delays{50, 120, 70};
+        const std::string colors = "RGB";
+        for (std::uint32_t frame = 0; frame < 3; ++frame) {
+            const ImageFrame decoded = output.FrameSource->Decode({.FrameIndex = frame}, {});
+            EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            EXPECT_EQ(ColorAt(decoded, 8, 6), colors[frame]);
+        }
+    }
+    // One frame asked for is the one written.
+    options->ExportFormat = CustomExportImageFormat::Gif;
+    options->FrameIndex = 1;
+    const DecodedImage second = DecodeImage(MediaInput::FromBytes(Export(animation, options).Bytes));
+    EXPECT_EQ(second.Info.FrameCount, 1U);
+    EXPECT_EQ(ColorAt(*second.Frame, 8, 6), 'G');
+}
+
+/// A value of the first directory of a little-endian TIFF.
+std::optional<std::uint32_t> TiffTag(const QByteArray& file, std::uint16_t wanted) {
+    const auto at = qFromLittleEndian<quint32>(file.constData() + 4);
+    const auto count = qFromLittleEndian<quint16>(file.constData() + at);
+    for (quint32 index = 0; index < count; ++index) {
+        const char* entry = file.constData() + at + 2 + 12 * index;
+        if (qFromLittleEndian<quint16>(entry) == wanted)
+            return qFromLittleEndian<quint16>(entry + 2) == 3 ? qFromLittleEndian<quint16>(entry + 8)
+                                                              : qFromLittleEndian<quint32>(entry + 8);
+    }
+    return {};
+}
+
+TEST(Export, TiffTakesTheCompressionAsked) {
+    const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}}))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    using enum CustomTiffCompression;
+    // TIFF's numbers: 1 none, 2 modified Huffman, 3 and 4 CCITT, 5 LZW, 8 deflate; predictor 2 is horizontal.
+    const std::vector<std::tuple<CustomTiffCompression, CustomExportPixelFormat, int, int>> cases{
+        {None, RGB24Bit, 1, 1},     {Lzw, RGB24Bit, 5, 1},       {LzwhDifferencing, RGB24Bit, 5, 2},
+        {Zip, RGB24Bit, 8, 1},      {Automatic, RGB24Bit, 5, 2}, {Ccitt4, RGB24Bit, 5, 2},
+        {Ccitt3, Gray1Bit, 3, 1},   {Ccitt4, Gray1Bit, 4, 1},    {Rle, Gray1Bit, 2, 1},
+        {Automatic, Gray1Bit, 4, 1}};
+    for (const auto& [compression, pixelFormat, tag, predictor] : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(compression) << " " << static_cast<int>(pixelFormat));
+        options->TiffCompression = compression;
+        options->ExportPixelFormat = pixelFormat;
+        const ExportToMemoryResult result = Export(photo, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        EXPECT_EQ(TiffTag(result.Bytes, 259), std::uint32_t(tag));
+        EXPECT_EQ(TiffTag(result.Bytes, 317).value_or(1), std::uint32_t(predictor));
+        EXPECT_EQ(DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame->FullSize, QSize(40, 30));
+    }
+}
+
+TEST(Export, ACancelledExportLeavesTheOldFileWholeAndNoStrayFile) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("photo.png", MakePng(TestCard({3000, 2000})));
+    const auto target = folder.Write("out.png", "old");
+    auto options = std::make_shared<ExportImageOptions>();
+    options->PngCompression = CustomPngCompression::Maximum;
+    const BasicCancellationObject cancellation;
+    Task<CustomExportResult> export_ =
+        ExportImageHelper::ExportImage(input, target, options, false, cancellation.Token());
+    cancellation.Cancel();
+    EXPECT_THROW(Await(std::move(export_)), OperationCanceled);
+    EXPECT_EQ(folder.Read("out.png"), "old");
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+        ++count;
+    EXPECT_EQ(count, 2U);
+}
+
+TEST(Export, TakesAVideoStillAtTheTimeAsked) {
+    const TemporaryFolder folder;
+    const auto video = MakeVideo(folder / "clip.mp4");
+    auto options = std::make_shared<ExportImageOptions>();
+    const auto stillAt = [&](std::optional<TimeSpan> time, bool fromEnd) {
+        options->VideoTime = time;
+        options->IsVideoTimeFromEnd = fromEnd;
+        const ExportToMemoryResult result = Await(ExportVideoFrameHelper::ExportVideoFrameToStream(video, options));
+        EXPECT_EQ(result.Result, CustomExportResult::Success);
+        return DecodeImage(MediaInput::FromBytes(result.Bytes));
+    };
+    // The start is the very first frame, and a still with no format asked for is a PNG.
+    const DecodedImage first = stillAt(std::nullopt, false);
+    EXPECT_EQ(first.Info.ContainerFormat, CustomImageContainerFormat::Png);
+    EXPECT_EQ(first.Info.Size, QSize(64, 48));
+    EXPECT_EQ(ColorAt(*first.Frame, 32, 24), 'R');
+    EXPECT_EQ(ColorAt(*stillAt(TimeSpan::FromMilliseconds(1500), false).Frame, 32, 24), 'G');
+    EXPECT_EQ(ColorAt(*stillAt(TimeSpan(), true).Frame, 32, 24), 'B');
+
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    const auto file = folder / "still.jpg";
+    EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, file, options)), CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(video, folder / "x.png", options, false)),
+              CustomExportResult::VideoNotSupportedError);
 }
 
 TEST(Export, AnAreaOutsideThePictureFails) {

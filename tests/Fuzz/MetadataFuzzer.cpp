@@ -14,7 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const TiffWalker tiff(input);
         tiff.ReadExifBlock();
         for (std::uint32_t page = 0; page < 4; ++page)
-            tiff.ReadPage(page);
+            if (const auto offset = tiff.PageOffset(page))
+                tiff.ReadPage(*offset);
         break;
     }
     case 3: WalkGif(input); break;

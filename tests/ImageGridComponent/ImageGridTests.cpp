@@ -1,6 +1,7 @@
 #include "GridFixture.h"
 #include "ImageGridComponent/Items/ImageGridItemInfo.h"
 #include "Storage/Thumbnails/AnimatedThumbnail.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -46,12 +47,18 @@ TEST_F(ImageGridTest, ShowsEachPictureInItsOwnShapeAndAPlaceholderForADamagedFil
     app.Folder.Write("a.jpg", MakeJpeg({.Size = photoSize, .Color = Qt::red}));
     app.Folder.Write("b.jpg", "not a picture");
     app.Folder.Write("c.jpg", MakeJpeg({.Size = photoSize, .Color = Qt::blue, .Orientation = 6}));
+    // Its header promises a long thin picture, and nothing follows.
+    app.Folder.Write("d.bmp", MakeBitmap({4000, 2}, 24, 0, 0, ""));
     app.OpenFolder();
     Show();
 
     EXPECT_EQ(Item("a.jpg").ContentBounds.size(), QSizeF(225, 150));
     EXPECT_EQ(Item("c.jpg").ContentBounds.size(), QSizeF(100, 150));
-    EXPECT_TRUE(grid->ViewModel().ThumbnailOf(*Item("b.jpg").File)->Image.isNull());
+    for (const char* damaged : {"b.jpg", "d.bmp"}) {
+        EXPECT_TRUE(grid->ViewModel().ThumbnailOf(*Item(damaged).File)->Image.isNull());
+        EXPECT_EQ(Item(damaged).ImageContainerBounds.height(), 150) << damaged;
+        EXPECT_LT(Item(damaged).ImageContainerBounds.width(), 300) << damaged;
+    }
     const QImage picture = Screenshot(*grid, "grid-damaged");
     EXPECT_GT(picture.pixelColor(PlaceOf("a.jpg")).red(), 240);
     EXPECT_GT(picture.pixelColor(PlaceOf("c.jpg")).blue(), 240);

@@ -226,6 +226,19 @@ TEST(ZoomMenu, ZoomsByButtonsTextAndSliders) {
     EXPECT_EQ(box.text(), "150");
 }
 
+TEST(ZoomMenu, ShowsTheWholePercentageUpToTheLargestScale) {
+    MenuPage app;
+    for (const auto& [typed, shown] : {std::pair{"12.345", "12.35"}, {"304449.31", "304449"}, {"9999999", "1000000"}}) {
+        auto& box = Find<TextBox>(app.OpenMenu("Zoom"));
+        Enter(box, typed);
+        auto& shownBox = Find<TextBox>(app.OpenMenu("Zoom"));
+        EXPECT_EQ(shownBox.text(), shown);
+        // The frame and the line edit's own margins take about 12 pixels.
+        EXPECT_LE(shownBox.fontMetrics().horizontalAdvance(shownBox.text()) + 12, shownBox.width()) << shown;
+        PressKey(app.Window, Qt::Key_Escape);
+    }
+}
+
 TEST(ZoomMenu, MakesARatioTheInitialViewportAndThenTheDefault) {
     MenuPage app;
     WindowLayer& menu = app.OpenMenu("Zoom");

@@ -1,5 +1,6 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
+#include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "MediaPlayback/Video/SubtitleCue.h"
 #include "PlaybackFixture.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -152,12 +153,17 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
     MakeNumberedClip("a.mkv", 5,
                      {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "1", "-map", "2",
                       "-metadata:s:a:1", "title=Commentary", "-g", "10"});
-    const auto showsRedText = [&] {
+    /// The lowest row of the image that shows the red text, or -1.
+    const auto lowestRedRow = [&] {
         const QImage picture = Painted();
-        const auto* pixels = reinterpret_cast<const QRgb*>(picture.constBits());
-        return std::any_of(pixels, pixels + picture.sizeInBytes() / sizeof(QRgb),
-                           [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 120; });
+        for (int y = picture.height() - 1; y >= 0; --y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + picture.width(), [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 120; }))
+                return y;
+        }
+        return -1;
     };
+    const auto showsRedText = [&] { return lowestRedRow() >= 0; };
     const auto choose = [&](const QString& track) {
         Click(Image, "Subtitles and audio tracks");
         Screenshot(Window, "tracks");
@@ -178,6 +184,10 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         choose("Subtitle track 1");
         EXPECT_TRUE(WaitUntil(showsRedText));
         EXPECT_EQ(ShownFrame(), 40);
+        // The bar is shown, since its menu was used, and the text stands above it.
+        const auto& bar = Find<CustomMediaControls>(Window);
+        EXPECT_TRUE(WaitUntil([&] { return lowestRedRow() < bar.mapTo(&Image, QPoint()).y(); }))
+            << lowestRedRow() << " " << bar.mapTo(&Image, QPoint()).y();
         Screenshot(Window, "subtitles" + QString::number(static_cast<int>(method)));
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return !showsRedText(); }));

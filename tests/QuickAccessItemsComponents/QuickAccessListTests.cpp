@@ -10,6 +10,8 @@
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QApplication>
+#include <QCursor>
 #include <QMimeData>
 
 #include <gmock/gmock.h>
@@ -231,6 +233,40 @@ TEST_F(QuickAccessList, TabGoesDownBothListsAlsoAfterScrollingHasReusedTheRows) 
             visited << focus->accessibleName();
     }
     EXPECT_EQ(visited, names);
+}
+
+TEST_F(QuickAccessList, TheHoverLookFollowsTheRowsThatScrollUnderAStillPointer) {
+    for (int number = 1; number <= 30; ++number)
+        pinned.AddItem({.File = Photo("p" + std::to_string(number) + ".jpg")});
+    ASSERT_TRUE(WaitUntil([&] { return Shown().contains("p1.jpg"); }));
+    const QPoint pointer = area.mapToGlobal(QPoint(area.width() / 3, area.height() / 2));
+    QCursor::setPos(pointer);
+    Settle();
+    const auto rowAt = [&] { return qobject_cast<QuickAccessItemRow*>(QApplication::widgetAt(pointer)); };
+    // The hover look is a box behind the row, which shows at its left edge; the other rows all look alike there.
+    const auto hoveredRows = [&] {
+        std::map<QRgb, QStringList> looks;
+        for (QuickAccessItemRow* row : area.findChildren<QuickAccessItemRow*>())
+            if (row->isVisible() && row->Item())
+                looks[row->grab().toImage().pixel(2, row->height() / 2)] << row->accessibleName();
+        const auto usual = std::ranges::max_element(looks, {}, [](const auto& look) { return look.second.size(); });
+        QStringList hovered;
+        for (const auto& [look, names] : looks)
+            if (look != usual->first)
+                hovered << names;
+        return hovered;
+    };
+    QuickAccessItemRow* before = rowAt();
+    ASSERT_TRUE(before);
+    const QString name = before->accessibleName();
+    EXPECT_TRUE(WaitUntil([&] { return hoveredRows() == QStringList{name}; }))
+        << hoveredRows().join(", ").toStdString();
+
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->value() + 3 * before->height());
+    Settle();
+    QuickAccessItemRow* after = rowAt();
+    ASSERT_TRUE(after && after->accessibleName() != name);
+    EXPECT_EQ(hoveredRows(), QStringList{after->accessibleName()});
 }
 
 TEST_F(QuickAccessList, DroppingMovesAnEntryPastWholeBlocks) {

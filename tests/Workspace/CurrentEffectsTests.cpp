@@ -3,7 +3,7 @@
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Storage/CustomFileSavedProperties.h"
-#include "Support/SavedEffectStandIn.h"
+#include "Storage/SavedEffects/SavedEffectData.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Effects/SavedEffectsStore.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"

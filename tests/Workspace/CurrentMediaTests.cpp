@@ -87,6 +87,26 @@ TEST_F(CurrentMedia, QuickStepsEndOnTheRightPictureAndKeepOnlyItsNeighbors) {
     EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(shown, &std::weak_ptr<CustomMediaSource>::expired); }));
 }
 
+TEST_F(CurrentMedia, StepsFasterThanDecodesShowEachFilesQuickPictureBeforeTheNext) {
+    using enum CustomMediaSourcePreviewType;
+    OpenPhotos(6, {640, 480});
+    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
+    const TaskCompletionSource<> decodes;
+    Session.FileMediaLoader().BeforeReadingMedia = [decodes](const CustomFilePtr&) { return decodes.GetTask(); };
+    const auto shownPreview = [&] { return Media.CurrentlyVisibleMediaSource()->PreviewType(); };
+
+    for (int number = 2; number <= 6; ++number) {
+        Workspace.Navigation().ShowNextPicture();
+        ASSERT_TRUE(WaitUntilShown(QString("img%1.jpg").arg(number)));
+        // The preloaded neighbour is sharp at once; the others have only their quick pictures while decodes wait.
+        EXPECT_EQ(shownPreview(), number == 2 ? None : Initial) << number;
+        EXPECT_EQ(ShownSize(), Size(640, 480)) << number;
+    }
+    decodes.SetResult();
+    EXPECT_TRUE(WaitUntil([&] { return shownPreview() == None; }));
+    EXPECT_EQ(VisibleName(), "img6.jpg");
+}
+
 TEST_F(CurrentMedia, ComingBackBeforeAnotherFileShowsPreloadsAgain) {
     OpenPhotos(6);
     ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));

@@ -54,7 +54,10 @@ TEST(FileCommandsInAnUnwritableFolder, FailWithAMessageAndLoseNothing) {
     app.ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = false; });
 
     app.Workspace.Files().ConfirmDeleteFiles({app.Session.CurrentFile()});
-    app.AnswerDialog("Failed to delete the file img1.jpg.", "OK");
+    app.AnswerDialog(
+        "Failed to delete the file img1.jpg. The file img1.jpg cannot be changed: its folder or file system "
+        "is read-only.",
+        "OK");
     EXPECT_FALSE(Await(app.Workspace.Files().DuplicateFile(app.Session.CurrentFile(), false)));
     app.AnswerDialog("Failed to duplicate the file.", "OK");
 

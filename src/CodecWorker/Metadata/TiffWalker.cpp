@@ -159,24 +159,32 @@ std::vector<std::uint64_t> TiffWalker::Pages(std::uint64_t count) const {
 
 std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count) const {
     constexpr std::uint32_t reducedOrMask = 1 | 4;
-    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12;
+    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12, nextSize = isBig ? 8 : 4;
     std::vector<std::uint64_t> pages;
-    const std::vector<std::uint64_t> all = Pages(std::numeric_limits<std::uint64_t>::max());
-    for (const std::uint64_t offset : all) {
-        if (pages.size() >= count)
-            break;
+    std::optional<std::uint64_t> first;
+    std::set<std::uint64_t> seen;
+    for (std::uint64_t offset = isValid ? this->first : 0;
+         offset != 0 && pages.size() < count && seen.insert(offset).second;) {
+        const QByteArray countBytes = input.Read(offset, countSize);
         const std::uint64_t entries =
-            isBig ? Number<std::uint64_t>(input.Read(offset, 8), 0) : Number<std::uint16_t>(input.Read(offset, 2), 0);
-        const QByteArray table = input.Read(offset + countSize, entries * entrySize);
+            isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+        if (countBytes.size() != static_cast<qsizetype>(countSize) || entries > mostEntries)
+            break;
+        // The entries and the next offset in one read.
+        const QByteArray table = input.Read(offset + countSize, entries * entrySize + nextSize);
         std::uint32_t subfileType = 0;
-        for (std::uint64_t at = 0; at + entrySize <= static_cast<std::uint64_t>(table.size()); at += entrySize)
+        for (std::uint64_t at = 0; at + entrySize <= entries * entrySize; at += entrySize)
             if (Number<std::uint16_t>(table, at) == 254)
                 subfileType = Number<std::uint32_t>(table, at + (isBig ? 12 : 8));
         if (!(subfileType & reducedOrMask))
             pages.push_back(offset);
+        if (!first)
+            first = offset;
+        offset = isBig ? Number<std::uint64_t>(table, entries * entrySize)
+                       : Number<std::uint32_t>(table, entries * entrySize);
     }
-    if (pages.empty() && !all.empty())
-        pages.push_back(all.front());
+    if (pages.empty() && first)
+        pages.push_back(*first);
     return pages;
 }
 
@@ -311,12 +319,14 @@ MetadataBlock TiffWalker::ReadDirectory(std::uint64_t offset, Format format, int
     return block;
 }
 
-std::optional<MetadataBlock> TiffWalker::ReadPage(std::uint32_t index) const {
+std::optional<std::uint64_t> TiffWalker::PageOffset(std::uint32_t index) const {
     const std::vector<std::uint64_t> pages = ImagePages(std::uint64_t{index} + 1);
-    if (pages.size() <= index)
-        return {};
+    return pages.size() > index ? std::optional(pages[index]) : std::nullopt;
+}
+
+MetadataBlock TiffWalker::ReadPage(std::uint64_t offset) const {
     std::set<std::uint64_t> seen;
-    return ReadDirectory(pages[index], Format::Ifd, 1, seen);
+    return ReadDirectory(offset, Format::Ifd, 1, seen);
 }
 
 std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
@@ -330,11 +340,8 @@ std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
     return blocks;
 }
 
-QByteArray TiffWalker::PageTagBytes(std::uint32_t index, std::uint16_t tag) const {
-    const std::vector<std::uint64_t> pages = ImagePages(std::uint64_t{index} + 1);
-    if (pages.size() <= index)
-        return {};
-    for (const Entry& entry : ReadEntries(pages[index], nullptr))
+QByteArray TiffWalker::PageTagBytes(std::uint64_t offset, std::uint16_t tag) const {
+    for (const Entry& entry : ReadEntries(offset, nullptr))
         if (entry.Tag == tag)
             return entry.Value;
     return {};

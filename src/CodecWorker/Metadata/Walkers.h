@@ -41,12 +41,14 @@ public:
     std::vector<std::uint64_t> Pages(std::uint64_t count) const;
     /// The same, without the thumbnails and masks, which are not pages; the first directory when all are.
     std::vector<std::uint64_t> ImagePages(std::uint64_t count) const;
-    /// The image page's directory as an `Ifd` block, with the blocks that its tags point to.
-    std::optional<MetadataBlock> ReadPage(std::uint32_t index) const;
+    /// Where the image page of that index begins; nothing when there is no such page.
+    std::optional<std::uint64_t> PageOffset(std::uint32_t index) const;
+    /// A page's directory as an `Ifd` block, with the blocks that its tags point to.
+    MetadataBlock ReadPage(std::uint64_t offset) const;
     /// An EXIF block: the first directory as `Ifd`, the second as `Thumbnail` with its JPEG.
     std::vector<MetadataBlock> ReadExifBlock() const;
-    /// The bytes of a tag of the page's directory, such as its colour profile.
-    QByteArray PageTagBytes(std::uint32_t index, std::uint16_t tag) const;
+    /// The bytes of a tag of a page's directory, such as its colour profile.
+    QByteArray PageTagBytes(std::uint64_t offset, std::uint16_t tag) const;
 
 private:
     struct Entry {

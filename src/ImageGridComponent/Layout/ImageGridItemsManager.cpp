@@ -25,6 +25,8 @@ void ImageGridItemsManager::Update(const Arrangement& newArrangement) {
 
     bool isNewlyShown = (std::exchange(wasHidden, false) && hasCurrentFileChanged) || before.Mode != arrangement.Mode;
     if (std::exchange(haveFilesChanged, false) && files != session.FilesFiltered()) {
+        // Those that a filter hides keep their thumbnails, and so their failures.
+        std::erase_if(failedFiles, [&](const auto& failed) { return session.GetFileOrderedIndex(failed.second) < 0; });
         const CustomFileList previous = std::exchange(files, session.FilesFiltered());
         isNewlyShown |= previous.empty();
         layout.ReplaceItems(
@@ -43,9 +45,18 @@ void ImageGridItemsManager::Update(const Arrangement& newArrangement) {
         RevealCurrentFile(isNewlyShown);
 }
 
+void ImageGridItemsManager::NoteFailed(const CustomFilePtr& file, bool hasFailed) {
+    if (hasFailed ? failedFiles.emplace(file.get(), file).second : failedFiles.erase(file.get()) > 0) {
+        // Its size had gone into the average, which unknown cells take.
+        haveFailuresChanged = true;
+        InvalidateFile(file);
+    }
+}
+
 void ImageGridItemsManager::Clear() {
     files = CustomFileList();
     changedFiles.clear();
+    failedFiles.clear();
     lastCurrentFile.reset();
     layout.Reset(layout.GetViewport(), {});
 }
@@ -139,8 +150,13 @@ int ImageGridItemsManager::IndexOf(const CustomFilePtr& file) const {
     return index >= 0 && index < std::ssize(files) && files[index] == file ? index : -1;
 }
 
+/// Null for a file whose size is unknown or not to be trusted.
+const BasicMediaProperties* ImageGridItemsManager::PropertiesOf(const CustomFile& file) const {
+    return failedFiles.contains(&file) ? nullptr : file.BasicMediaProperties().get();
+}
+
 ImageGridCellSize ImageGridItemsManager::SizeOf(const CustomFile& file) const {
-    return arrangement.Metrics.ComputeItemSize(file.BasicMediaProperties().get(), averageRatio, arrangement.Size);
+    return arrangement.Metrics.ComputeItemSize(PropertiesOf(file), averageRatio, arrangement.Size);
 }
 
 GridLayout::Cell ImageGridItemsManager::CellOf(const CustomFile& file) const {
@@ -152,10 +168,15 @@ GridLayout::Cell ImageGridItemsManager::CellOf(const CustomFile& file) const {
     return {static_cast<float>(size.width()), static_cast<float>(size.height())};
 }
 
-std::vector<GridLayout::Cell> ImageGridItemsManager::MeasureFiles() {
+void ImageGridItemsManager::NoteSizes() {
     sumOfRatios = widestCell = knownCount = 0;
     for (const CustomFilePtr& file : files)
         NoteSize(*file);
+}
+
+std::vector<GridLayout::Cell> ImageGridItemsManager::MeasureFiles() {
+    haveFailuresChanged = false;
+    NoteSizes();
     UpdateAverageRatio();
 
     std::vector<GridLayout::Cell> cells;
@@ -166,7 +187,7 @@ std::vector<GridLayout::Cell> ImageGridItemsManager::MeasureFiles() {
 }
 
 void ImageGridItemsManager::NoteSize(const CustomFile& file) {
-    const BasicMediaProperties* properties = file.BasicMediaProperties().get();
+    const BasicMediaProperties* properties = PropertiesOf(file);
     if (!properties)
         return;
     constexpr double unlimited = std::numeric_limits<double>::infinity();
@@ -177,9 +198,13 @@ void ImageGridItemsManager::NoteSize(const CustomFile& file) {
 }
 
 void ImageGridItemsManager::UpdateChangedFiles() {
+    const bool isRecounted = std::exchange(haveFailuresChanged, false);
+    if (isRecounted)
+        NoteSizes();
     for (const CustomFilePtr& file : std::exchange(changedFiles, {})) {
         if (const int index = IndexOf(file); index >= 0) {
-            NoteSize(*file);
+            if (!isRecounted)
+                NoteSize(*file);
             layout.SetCell(index, CellOf(*file));
         }
     }

@@ -8,6 +8,8 @@
 #include "ImageGridComponent/Layout/GridLayout.h"
 #include "ImageGridComponent/Layout/ImageGridMetrics.h"
 
+#include <unordered_map>
+
 namespace Vistaloom {
 
 class PhotoSession;
@@ -34,6 +36,9 @@ public:
     void InvalidateFiles() { haveFilesChanged = true; }
     /// Its basic properties have been read.
     void InvalidateFile(const CustomFilePtr& file) { changedFiles.push_back(file); }
+    /// Whether the file's picture could not be loaded. The size that its properties give is then not to be trusted,
+    /// and its cell has the size of one whose shape is unknown.
+    void NoteFailed(const CustomFilePtr& file, bool hasFailed);
     /// The grid has left the screen. It comes back as it is now, unless the current file or the position differs.
     void NoteHidden() { wasHidden = true; }
     /// Catches up with all that has been invalidated, and with the current file.
@@ -60,10 +65,13 @@ public:
 private:
     bool IsBar() const { return arrangement.Mode != UIMediaViewModeOption::Grid; }
     int IndexOf(const CustomFilePtr& file) const;
+    const BasicMediaProperties* PropertiesOf(const CustomFile& file) const;
     ImageGridCellSize SizeOf(const CustomFile& file) const;
     GridLayout::Cell CellOf(const CustomFile& file) const;
     std::vector<GridLayout::Cell> MeasureFiles();
     void NoteSize(const CustomFile& file);
+    /// Those of all the files.
+    void NoteSizes();
     void UpdateChangedFiles();
     bool UpdateAverageRatio();
     void RevealCurrentFile(bool isNewlyShown);
@@ -75,7 +83,10 @@ private:
     GridLayout layout;
     bool haveFilesChanged = true;
     bool wasHidden = false;
+    bool haveFailuresChanged = false;
     CustomFileList changedFiles;
+    /// Held so that another file cannot come to have the same address.
+    std::unordered_map<const CustomFile*, CustomFilePtr> failedFiles;
     CustomFilePtr lastCurrentFile;
 
     /// Assumed for the files whose size is not known.

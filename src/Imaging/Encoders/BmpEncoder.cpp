@@ -96,12 +96,7 @@ public:
         std::vector<std::uint8_t> row(rowBytes);
         if (isIndexed) {
             for (int y = size.height() - 1; y >= 0; --y) {
-                std::fill(row.begin(), row.end(), 0);
-                const std::uint8_t* index = indexed.Indices.data() + static_cast<std::size_t>(y) * size.width();
-                for (int x = 0; x < size.width(); ++x) {
-                    const int bit = x * bits;
-                    row[bit / 8] = static_cast<std::uint8_t>(row[bit / 8] | index[x] << (8 - bits - bit % 8));
-                }
+                indexed.PackRow(y, bits, row.data());
                 output.Write(row.data(), row.size());
             }
         } else {

@@ -77,6 +77,26 @@ std::optional<int> ReadExifOrientation(const QByteArray& block) {
     return orientation;
 }
 
+std::optional<int> ReadExifColorSpace(const QByteArray& block) {
+    QByteArray bytes = block;
+    Tiff tiff(bytes);
+    if (!tiff.IsValid())
+        return {};
+    std::uint32_t exifDirectory = 0;
+    tiff.Walk(tiff.U(4, 4), [&](std::uint16_t tag, std::uint32_t, std::uint32_t count, qsizetype entry) {
+        if (tag == exifPointerTag && count == 1)
+            exifDirectory = tiff.U(entry + 8, 4);
+    });
+    std::optional<int> colorSpace;
+    if (exifDirectory != 0) {
+        tiff.Walk(exifDirectory, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+            if (tag == colorSpaceTag && type == shortType && count == 1)
+                colorSpace = static_cast<int>(tiff.U(entry + 8, 2));
+        });
+    }
+    return colorSpace;
+}
+
 namespace {
 
 /// The offset and length of the TIFF structure in a JPEG's EXIF segment.

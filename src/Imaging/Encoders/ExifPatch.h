@@ -26,6 +26,9 @@ QByteArray PatchExif(QByteArray tiff, const ExifEdits& edits);
 /// The EXIF code that the block's first directory holds, if it holds one.
 std::optional<int> ReadExifOrientation(const QByteArray& tiff);
 
+/// The value of EXIF's ColorSpace tag, if the block holds one.
+std::optional<int> ReadExifColorSpace(const QByteArray& tiff);
+
 /// A JPEG's orientation set in its EXIF block where it stands, leaving every other byte as it was. False when the file
 /// has no orientation tag to set, which only the metadata writer can add.
 bool SetJpegOrientation(QByteArray& jpeg, int orientation);

@@ -107,7 +107,8 @@ int CustomExportPixelFormatInfo::ChannelCount() const {
 
 int CustomExportPixelFormatInfo::BitsPerSample() const {
     switch (PixelFormat) {
-    case RGB32Bit: return 8; // The fourth byte is padding.
+    case RGB32Bit: return 8; // The fourth sample is padding.
+    case RGB128BitFloat: return 32;
     case RGB16Bit555:
     case RGB16Bit565: return 5;
     case RGB32Bit101010: return 10;

@@ -109,13 +109,8 @@ public:
         for (const EncoderFrame& frame : frames) {
             const std::vector<std::uint8_t> rgba = BinaryAlphaRgba(frame, settings, cancellation);
             std::vector<Color> palette = globalPalette;
-            if (palette.empty() && settings.Palette == CustomExportColorPaletteOption::KeepExisting &&
-                !frame.ExistingPalette.empty() && frame.ExistingPalette.size() <= 256)
+            if (palette.empty() && frame.ExistingPalette.size() <= 256)
                 palette = frame.ExistingPalette;
-            if (palette.empty()) {
-                const std::vector<std::uint8_t>* one[] = {&rgba};
-                palette = quantizer.MakePalette(one, size, cancellation);
-            }
             const IndexedFrame indexed = quantizer.Remap(rgba, size, std::move(palette), cancellation);
             const int transparent = TransparentIndex(indexed.Palette);
 

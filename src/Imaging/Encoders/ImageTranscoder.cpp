@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Encoders/EmbeddedProfile.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/JpegQuality.h"
 #include "Imaging/Render/ImageRenderer.h"
@@ -60,12 +61,6 @@ bool IsLinear(const CustomExportPixelFormatInfo& info) {
     return info.NumericType != CustomExportPixelFormatNumericType::Integer;
 }
 
-ColorModel ModelOf(const CustomExportPixelFormatInfo& info) {
-    return info.ColorType == CustomExportPixelFormatColorType::Gray ? ColorModel::Gray
-           : info.IsCmyk()                                          ? ColorModel::Cmyk
-                                                                    : ColorModel::Rgb;
-}
-
 /// The largest side that a format's writer takes.
 int MaxSide(CustomExportImageFormat format) {
     switch (format) {
@@ -99,45 +94,6 @@ FramePlan PlanFrame(QSize fullSize, const CustomExportFrameOptions& frame) {
     else if (crop != Rect())
         throw MediaLoadError(CustomMediaIOError::Other, "The area to export lies outside the picture.");
     return {transform, area};
-}
-
-/// The profile to embed, by the options; empty for none. Throws for bytes that are no profile.
-QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescription& input,
-                          const ColorProfilePtr& output, const CustomExportPixelFormatInfo& info) {
-    using enum ExportEmbedColorProfileOption;
-    const ColorModel model = ModelOf(info);
-    QByteArray bytes;
-    switch (options.EmbedColorProfileOption.Option) {
-    case None: return {};
-    case MatchInputExactly: bytes = input.IccProfile; break;
-    case DefaultForPixelFormat:
-        bytes = (IsLinear(info) ? ColorProfile::ScRgb() : ColorProfile::DefaultFor(model))->IccBytes();
-        break;
-    case Custom:
-        bytes = options.CustomEmbeddingColorProfile;
-        if (!ColorProfile::LoadFromBuffer(bytes))
-            throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
-        break;
-    case BuiltIn:
-        bytes = ColorProfile::LoadFromColorSpace(options.EmbedColorProfileOption.BuiltInColorSpace)->IccBytes();
-        break;
-    default: {
-        // The input's own bytes while the pixels stay in its space, else the space that they are in.
-        const ColorProfilePtr inputProfile =
-            input.IccProfile.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(input.IccProfile);
-        bytes = inputProfile && output && inputProfile->IsEquivalentTo(*output) ? input.IccProfile
-                : output                                                        ? output->IccBytes()
-                                                                                : QByteArray();
-    }
-    }
-    const ColorProfilePtr parsed = bytes.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(bytes);
-    if (!bytes.isEmpty() && !parsed)
-        throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
-    if (parsed && parsed->Model() != model) {
-        // Grey is the luma of the output's numbers, so it keeps their curve.
-        return model == ColorModel::Gray ? ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes() : QByteArray();
-    }
-    return bytes;
 }
 
 /// The colours of a frame, when they are few enough to be its palette.
@@ -192,19 +148,20 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
 }
 
 EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
-                                QByteArray thumbnail) {
+                                std::optional<int> colorSpace, QByteArray thumbnail) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
         if (input.Metadata.Exif) {
-            metadata.Exif = PatchExif(input.Metadata.Exif->ReadAll(),
-                                      {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size});
+            metadata.Exif = PatchExif(
+                input.Metadata.Exif->ReadAll(),
+                {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size, .ColorSpace = colorSpace});
         }
         metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation == 0 ? 1 : orientation);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
     }
     if (!thumbnail.isEmpty()) {
         metadata.Exif = PatchExif(metadata.Exif.isEmpty() ? MinimalExif() : metadata.Exif,
-                                  {.Dimensions = size, .Thumbnail = std::move(thumbnail)});
+                                  {.Dimensions = size, .ColorSpace = colorSpace, .Thumbnail = std::move(thumbnail)});
     }
     return metadata;
 }
@@ -239,7 +196,6 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
     }
 
     std::size_t frameCount = row.SupportsMultipleFrames ? options.FrameOptions.size() : 1;
-    std::vector<ImageFramePtr> frames{input.First};
     std::vector<std::unique_ptr<RenderStripSource>> sources;
     std::vector<EncoderFrame> encoderFrames;
     ColorProfilePtr outputProfile;
@@ -271,11 +227,10 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         if (info.ColorType == CustomExportPixelFormatColorType::Indexed &&
             options.Palette != CustomExportColorPaletteOption::CreateNewPerFrame &&
             options.Palette != CustomExportColorPaletteOption::CreateNewGlobal && plan.Area.size() == frame->FullSize &&
-            options.FrameOptions[at].FlipRotation.Determinant() != 0 && !options.Rendering.Effects)
+            options.FrameOptions[at].FlipRotation == Matrix3x2() && !options.Rendering.Effects)
             palette = ColorsOf(*frame, std::size_t{1} << info.BitsPerPixel);
         encoderFrames.push_back({source.get(), frame->Duration, std::move(palette)});
         sources.push_back(std::move(source));
-        frames.push_back(frame);
     }
 
     EncoderSettings settings{
@@ -305,49 +260,17 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
     if (options.EmbedThumbnail && row.SupportsEmbeddedThumbnail && format == CustomExportImageFormat::Jpeg)
         thumbnail =
             MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
+    const std::optional<int> colorSpace = ExifColorSpace(options.EmbedColorProfileMethod, settings.IccProfile);
     settings.Metadata = CarriedMetadata(input, options, options.FrameOptions.front().MetadataOrientation,
-                                        firstPlan.Area.size(), std::move(thumbnail));
+                                        firstPlan.Area.size(), colorSpace, std::move(thumbnail));
+    // With PreferExifTag, the tag alone says sRGB where the block has it.
+    if (options.EmbedColorProfileMethod == ExportEmbedColorProfileMethod::PreferExifTag && colorSpace == 1 &&
+        ReadExifColorSpace(settings.Metadata.Exif) == 1)
+        settings.IccProfile.clear();
     encoder->Encode(encoderFrames, settings, output, cancellation);
 }
 
 } // namespace
-
-CustomExportPixelFormat ResolvePixelFormat(CustomExportImageFormat format, CustomExportPixelFormat wanted,
-                                           const CustomPixelFormatInfo& input, bool preferTransparency) {
-    if (wanted != Auto && ExportImageFormatHelper::IsAllowedExportPixelFormat(format, wanted))
-        return wanted;
-    const bool isGray =
-        input.ChannelCount == 1 && input.NumericRepresentation != CustomPixelNumericRepresentation::Indexed;
-    const bool isIndexed = input.NumericRepresentation == CustomPixelNumericRepresentation::Indexed;
-    const bool isFloat = input.NumericRepresentation == CustomPixelNumericRepresentation::Float ||
-                         input.NumericRepresentation == CustomPixelNumericRepresentation::Fixed;
-    const bool isDeep = input.MaxBitsPerChannel() > 8 || isFloat;
-    const bool hasAlpha = input.SupportsTransparency || preferTransparency;
-    const auto allowed = [&](CustomExportPixelFormat pixelFormat) {
-        return ExportImageFormatHelper::IsAllowedExportPixelFormat(format, pixelFormat);
-    };
-    const auto first = [&](std::initializer_list<CustomExportPixelFormat> choices) {
-        for (const CustomExportPixelFormat choice : choices) {
-            if (allowed(choice))
-                return choice;
-        }
-        return ExportImageFormatHelper::GetAllowedExportPixelFormats(format).front();
-    };
-    if (input.IsCmyk)
-        return isDeep ? first({CMYK64Bit, CMYK32Bit, RGB48Bit, RGB24Bit}) : first({CMYK32Bit, RGB24Bit});
-    if (isIndexed && !hasAlpha)
-        return first({Indexed8Bit, RGB24Bit});
-    if (isIndexed)
-        return first({Indexed8Bit, RGBA32Bit, RGB24Bit});
-    if (isGray && !hasAlpha)
-        return isDeep ? first({Gray16Bit, Gray8Bit, RGB48Bit, RGB24Bit}) : first({Gray8Bit, RGB24Bit});
-    if (isFloat && allowed(RGBA64BitFloat))
-        return hasAlpha ? RGBA64BitFloat : RGB48BitFloat;
-    if (hasAlpha)
-        return isDeep ? first({RGBA64Bit, RGBA32Bit, RGB48Bit, RGB24Bit, Indexed8Bit})
-                      : first({RGBA32Bit, RGB24Bit, Indexed8Bit});
-    return isDeep ? first({RGB48Bit, RGB24Bit, Indexed8Bit}) : first({RGB24Bit, RGB32Bit, Indexed8Bit});
-}
 
 CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const CustomExportOptions& options,
                                                 EncoderOutput& output, const CancellationToken& cancellation) {

@@ -5,6 +5,7 @@
 
 #include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Core/ImageFrame.h"
+#include "Imaging/Encoders/AutoPixelFormat.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Render/ImageCanvasProcessingOptions.h"
 #include "Platform/Geometry.h"
@@ -68,9 +69,5 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& input, const C
 /// The same for a frame that is decoded already, such as a still of a video. It has no metadata.
 void TranscodeFrameWithOptions(ImageFramePtr frame, const CustomExportOptions& options, EncoderOutput& output,
                                const CancellationToken& cancellation = {});
-
-/// What Auto comes to for a format and an input of this kind (docs/export.md), and what a refused format becomes.
-CustomExportPixelFormat ResolvePixelFormat(CustomExportImageFormat format, CustomExportPixelFormat wanted,
-                                           const CustomPixelFormatInfo& input, bool preferTransparency);
 
 } // namespace Vistaloom

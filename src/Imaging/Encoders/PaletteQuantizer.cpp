@@ -79,6 +79,15 @@ std::vector<std::uint8_t> StraightRgba8(const EncoderPixelSource& source, Color 
     return rgba;
 }
 
+void IndexedFrame::PackRow(int y, int bits, std::uint8_t* out) const {
+    std::fill_n(out, (static_cast<std::size_t>(Size.width()) * bits + 7) / 8, 0);
+    const std::uint8_t* index = Indices.data() + static_cast<std::size_t>(y) * Size.width();
+    for (int x = 0; x < Size.width(); ++x) {
+        const int bit = x * bits;
+        out[bit / 8] = static_cast<std::uint8_t>(out[bit / 8] | index[x] << (8 - bits - bit % 8));
+    }
+}
+
 PaletteQuantizer::PaletteQuantizer(int maxColors) : maxColors(std::clamp(maxColors, 2, 256)) {}
 
 std::vector<Color> PaletteQuantizer::MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,
@@ -98,7 +107,8 @@ std::vector<Color> PaletteQuantizer::MakePalette(std::span<const std::vector<std
 
 IndexedFrame PaletteQuantizer::Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
                                      const CancellationToken& cancellation) const {
-    const Liq<liq_attr> attr = Attributes(static_cast<int>(std::max<std::size_t>(palette.size(), 2)), cancellation);
+    const int colors = palette.empty() ? maxColors : static_cast<int>(std::max<std::size_t>(palette.size(), 2));
+    const Liq<liq_attr> attr = Attributes(colors, cancellation);
     const Liq<liq_image> image = Image(attr.get(), rgba, size);
     for (const Color& color : palette)
         Check(liq_image_add_fixed_color(image.get(), {color.R, color.G, color.B, color.A}));
@@ -115,16 +125,12 @@ IndexedFrame PaletteQuantizer::Remap(const std::vector<std::uint8_t>& rgba, QSiz
 
 IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, bool opaque,
                            const CancellationToken& cancellation) {
-    const QSize size = frame.Pixels->Size();
     const std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, opaque, cancellation);
-    const PaletteQuantizer quantizer(maxColors);
     std::vector<Color> palette = frame.ExistingPalette;
-    if (settings.Palette != CustomExportColorPaletteOption::KeepExisting || palette.empty() ||
-        std::ssize(palette) > maxColors) {
-        const std::vector<std::uint8_t>* frames[] = {&rgba};
-        palette = quantizer.MakePalette(frames, size, cancellation);
-    }
-    return quantizer.Remap(rgba, size, std::move(palette), cancellation);
+    // The transcoder offers the input's colours where the palette option keeps them.
+    if (std::ssize(palette) > maxColors)
+        palette.clear();
+    return PaletteQuantizer(maxColors).Remap(rgba, frame.Pixels->Size(), std::move(palette), cancellation);
 }
 
 } // namespace Vistaloom

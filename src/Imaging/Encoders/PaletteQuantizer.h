@@ -14,6 +14,9 @@ struct IndexedFrame {
     QSize Size;
     std::vector<Color> Palette;        ///< Straight alpha.
     std::vector<std::uint8_t> Indices; ///< One byte per pixel, row by row.
+
+    /// Row `y` with `bits` to an index, from the high bit, into `out`, which holds (width * bits + 7) / 8 bytes.
+    void PackRow(int y, int bits, std::uint8_t* out) const;
 };
 
 /// The pixels of a frame as straight 8-bit RGBA, the matte laid under them. `opaque` lays it under wholly.
@@ -28,7 +31,7 @@ public:
     /// A palette made for these frames alone, each given as StraightRgba8 gives it.
     std::vector<Color> MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,
                                    const CancellationToken& cancellation) const;
-    /// The frame in the colours of `palette`.
+    /// The frame in the colours of `palette`, or of a palette made for it in the same pass when that is empty.
     IndexedFrame Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
                        const CancellationToken& cancellation) const;
 

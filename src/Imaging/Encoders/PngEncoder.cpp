@@ -1,31 +1,138 @@
-// PNG through libpng: grey of 1 to 16 bits, RGB and RGBA of 8 and 16, and palettes of up to 256 colours.
+// PNG, our own writer over zlib: grey of 1 to 16 bits, RGB and RGBA of 8 and 16, and palettes of up to 256 colours.
+// Rows are filtered as asked and deflated in pieces on all cores at once, each ending on a byte with a flush, so the
+// pieces join into one stream; a photo's PNG takes a fraction of what one zlib stream would.
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PaletteQuantizer.h"
 #include "Imaging/Encoders/PixelPacker.h"
+#include "Imaging/Render/ParallelFor.h"
 
-#include <QScopeGuard>
+#include <QtEndian>
 
 #include <cmath>
+#include <cstdlib>
 
-#include <png.h>
+#include <zlib.h>
 
 namespace Vistaloom {
 namespace {
 
 using enum CustomExportPixelFormat;
 
-int FilterOf(CustomPngCompression compression) {
-    switch (compression) {
-    case CustomPngCompression::None: return PNG_FILTER_NONE;
-    case CustomPngCompression::Sub: return PNG_FILTER_SUB;
-    case CustomPngCompression::Up: return PNG_FILTER_UP;
-    case CustomPngCompression::Average: return PNG_FILTER_AVG;
-    case CustomPngCompression::Paeth: return PNG_FILTER_PAETH;
-    // Adaptive: each row takes the filter that suits it best.
-    case CustomPngCompression::Maximum: return PNG_ALL_FILTERS;
-    default: return PNG_FILTER_UP;
+constexpr std::uint8_t signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+/// Rows of about this many bytes go to one piece of the stream.
+constexpr std::size_t pieceBytes = 1 << 20;
+constexpr std::size_t largestChunk = 1 << 30;
+
+enum Filter : std::uint8_t { NoFilter, Sub, Up, Average, Paeth };
+
+class ChunkWriter {
+public:
+    explicit ChunkWriter(EncoderOutput& output) : output(output) {}
+
+    void Write(const char* type, const QByteArray& data) {
+        for (qsizetype at = 0; at == 0 || at < data.size(); at += static_cast<qsizetype>(largestChunk)) {
+            const QByteArray part = data.mid(at, static_cast<qsizetype>(largestChunk));
+            std::uint8_t length[4];
+            qToBigEndian(static_cast<quint32>(part.size()), length);
+            output.Write(length, 4);
+            uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(part.constData()), static_cast<uInt>(part.size()));
+            output.Write(type, 4);
+            output.Write(part.constData(), static_cast<std::size_t>(part.size()));
+            std::uint8_t check[4];
+            qToBigEndian(static_cast<quint32>(crc), check);
+            output.Write(check, 4);
+        }
     }
+
+private:
+    EncoderOutput& output;
+};
+
+QByteArray BigEndian32(std::uint32_t value) {
+    QByteArray bytes(4, '\0');
+    qToBigEndian(value, bytes.data());
+    return bytes;
+}
+
+QByteArray Compressed(const QByteArray& data) {
+    uLongf size = compressBound(static_cast<uLong>(data.size()));
+    QByteArray compressed(static_cast<qsizetype>(size), '\0');
+    if (compress2(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(data.constData()),
+                  static_cast<uLong>(data.size()), 9) != Z_OK)
+        throw std::bad_alloc();
+    compressed.truncate(static_cast<qsizetype>(size));
+    return compressed;
+}
+
+std::uint8_t PaethOf(int left, int up, int upLeft) {
+    const int estimate = left + up - upLeft;
+    const int toLeft = std::abs(estimate - left), toUp = std::abs(estimate - up),
+              toUpLeft = std::abs(estimate - upLeft);
+    return static_cast<std::uint8_t>(toLeft <= toUp && toLeft <= toUpLeft ? left : toUp <= toUpLeft ? up : upLeft);
+}
+
+/// One filtered row, its filter byte first. `previous` is the row above, unfiltered; zeros for the first.
+void FilterRow(Filter filter, const std::uint8_t* row, const std::uint8_t* previous, std::size_t size, int step,
+               std::uint8_t* out) {
+    out[0] = filter;
+    for (std::size_t at = 0; at < size; ++at) {
+        const int left = at >= std::size_t(step) ? row[at - step] : 0;
+        const int up = previous[at];
+        const int upLeft = at >= std::size_t(step) ? previous[at - step] : 0;
+        int predicted = 0;
+        switch (filter) {
+        case Sub: predicted = left; break;
+        case Up: predicted = up; break;
+        case Average: predicted = (left + up) / 2; break;
+        case Paeth: predicted = PaethOf(left, up, upLeft); break;
+        default: break;
+        }
+        out[at + 1] = static_cast<std::uint8_t>(row[at] - predicted);
+    }
+}
+
+/// Adaptive: each row takes the filter whose output has the smallest sum as signed bytes.
+void FilterAdaptive(const std::uint8_t* row, const std::uint8_t* previous, std::size_t size, int step,
+                    std::uint8_t* out, std::vector<std::uint8_t>& scratch) {
+    scratch.resize(size + 1);
+    std::uint64_t best = UINT64_MAX;
+    for (const Filter filter : {NoFilter, Sub, Up, Average, Paeth}) {
+        FilterRow(filter, row, previous, size, step, scratch.data());
+        std::uint64_t sum = 0;
+        for (std::size_t at = 1; at <= size; ++at)
+            sum += static_cast<std::uint64_t>(std::abs(static_cast<std::int8_t>(scratch[at])));
+        if (sum < best) {
+            best = sum;
+            std::copy(scratch.begin(), scratch.end(), out);
+        }
+    }
+}
+
+struct Piece {
+    QByteArray Filtered;
+    QByteArray Deflated;
+    uLong Adler = 1;
+};
+
+void Deflate(Piece& piece, int level, bool isLast) {
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK)
+        throw std::bad_alloc();
+    piece.Deflated.resize(
+        static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(piece.Filtered.size())) + 16));
+    stream.next_in = reinterpret_cast<Bytef*>(piece.Filtered.data());
+    stream.avail_in = static_cast<uInt>(piece.Filtered.size());
+    stream.next_out = reinterpret_cast<Bytef*>(piece.Deflated.data());
+    stream.avail_out = static_cast<uInt>(piece.Deflated.size());
+    const int result = deflate(&stream, isLast ? Z_FINISH : Z_SYNC_FLUSH);
+    piece.Deflated.truncate(static_cast<qsizetype>(stream.total_out));
+    deflateEnd(&stream);
+    if (result != (isLast ? Z_STREAM_END : Z_OK))
+        throw std::bad_alloc();
+    piece.Adler = adler32(1, reinterpret_cast<const Bytef*>(piece.Filtered.constData()),
+                          static_cast<uInt>(piece.Filtered.size()));
 }
 
 class PngEncoder final : public ImageEncoder {
@@ -38,104 +145,131 @@ public:
         const CustomExportPixelFormatInfo& info =
             *ExportImageFormatHelper::GetExportPixelFormatInfo(settings.PixelFormat);
         const bool isIndexed = info.ColorType == CustomExportPixelFormatColorType::Indexed;
-
-        png_structp png = png_create_write_struct(
-            PNG_LIBPNG_VER_STRING, nullptr,
-            [](png_structp, png_const_charp text) { throw MediaLoadError(CustomMediaIOError::Other, text); },
-            [](png_structp, png_const_charp) {});
-        png_infop pngInfo = png_create_info_struct(png);
-        const auto release = qScopeGuard([&] { png_destroy_write_struct(&png, &pngInfo); });
-        if (!pngInfo)
-            throw std::bad_alloc();
-        struct Sink {
-            EncoderOutput& Output;
-            const CancellationToken& Cancellation;
-        } sink{output, cancellation};
-        png_set_write_fn(
-            png, &sink,
-            [](png_structp self, png_bytep data, std::size_t size) {
-                auto& to = *static_cast<Sink*>(png_get_io_ptr(self));
-                to.Cancellation.ThrowIfCancellationRequested();
-                to.Output.Write(data, size);
-            },
-            [](png_structp) {});
-        png_set_option(png, PNG_SKIP_sRGB_CHECK_PROFILE, PNG_OPTION_ON);
-        png_set_benign_errors(png, 1);
-        png_set_filter(png, PNG_FILTER_TYPE_BASE, FilterOf(settings.PngCompression));
-        // zlib's quicker levels cost little in size on a photo, and much less time.
-        png_set_compression_level(png, settings.PngCompression == CustomPngCompression::Maximum ? 9 : 3);
-
         const int bits = isIndexed ? info.BitsPerPixel : info.BitsPerSample();
-        const int colorType = isIndexed                                                  ? PNG_COLOR_TYPE_PALETTE
-                              : info.ColorType == CustomExportPixelFormatColorType::Gray ? PNG_COLOR_TYPE_GRAY
-                              : info.HasAlpha()                                          ? PNG_COLOR_TYPE_RGB_ALPHA
-                                                                                         : PNG_COLOR_TYPE_RGB;
-        png_set_IHDR(png, pngInfo, static_cast<png_uint_32>(size.width()), static_cast<png_uint_32>(size.height()),
-                     bits, colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+        const std::uint8_t colorType = isIndexed                                                  ? 3
+                                       : info.ColorType == CustomExportPixelFormatColorType::Gray ? 0
+                                       : info.HasAlpha()                                          ? 6
+                                                                                                  : 2;
+        ChunkWriter chunks(output);
+        output.Write(signature, sizeof signature);
+        QByteArray header = BigEndian32(static_cast<std::uint32_t>(size.width())) +
+                            BigEndian32(static_cast<std::uint32_t>(size.height()));
+        header.append(char(bits)).append(char(colorType)).append('\0').append('\0').append('\0');
+        chunks.Write("IHDR", header);
 
         IndexedFrame indexed;
         if (isIndexed) {
             indexed = QuantizeFrame(frame, settings, 1 << bits, false, cancellation);
-            std::vector<png_color> palette;
-            std::vector<png_byte> alphas;
+            QByteArray palette, alphas;
             for (const Color& color : indexed.Palette) {
-                palette.push_back({color.R, color.G, color.B});
-                alphas.push_back(color.A);
+                palette.append(char(color.R)).append(char(color.G)).append(char(color.B));
+                alphas.append(char(color.A));
             }
-            png_set_PLTE(png, pngInfo, palette.data(), static_cast<int>(palette.size()));
-            while (!alphas.empty() && alphas.back() == 255)
-                alphas.pop_back();
-            if (!alphas.empty())
-                png_set_tRNS(png, pngInfo, alphas.data(), static_cast<int>(alphas.size()), nullptr);
+            while (!alphas.isEmpty() && static_cast<std::uint8_t>(alphas.back()) == 255)
+                alphas.chop(1);
+            chunks.Write("PLTE", palette);
+            if (!alphas.isEmpty())
+                chunks.Write("tRNS", alphas);
         }
         if (!settings.IccProfile.isEmpty())
-            png_set_iCCP(png, pngInfo, "ICC profile", PNG_COMPRESSION_TYPE_BASE,
-                         reinterpret_cast<png_const_bytep>(settings.IccProfile.constData()),
-                         static_cast<png_uint_32>(settings.IccProfile.size()));
+            chunks.Write("iCCP", QByteArray("ICC profile\0\0", 13) + Compressed(settings.IccProfile));
         if (settings.DpiX > 0 && settings.DpiY > 0)
-            png_set_pHYs(png, pngInfo, static_cast<png_uint_32>(std::lround(settings.DpiX / 0.0254)),
-                         static_cast<png_uint_32>(std::lround(settings.DpiY / 0.0254)), PNG_RESOLUTION_METER);
+            chunks.Write("pHYs", BigEndian32(static_cast<std::uint32_t>(std::lround(settings.DpiX / 0.0254))) +
+                                     BigEndian32(static_cast<std::uint32_t>(std::lround(settings.DpiY / 0.0254))) +
+                                     QByteArray(1, '\1'));
         if (!settings.Metadata.Exif.isEmpty())
-            png_set_eXIf_1(png, pngInfo, static_cast<png_uint_32>(settings.Metadata.Exif.size()),
-                           reinterpret_cast<png_bytep>(const_cast<char*>(settings.Metadata.Exif.constData())));
-        png_text xmp{};
-        QByteArray xmpKey = "XML:com.adobe.xmp";
-        if (!settings.Metadata.Xmp.isEmpty()) {
-            xmp.compression = PNG_ITXT_COMPRESSION_NONE;
-            xmp.key = xmpKey.data();
-            xmp.text = const_cast<char*>(settings.Metadata.Xmp.constData());
-            xmp.itxt_length = static_cast<std::size_t>(settings.Metadata.Xmp.size());
-            png_set_text(png, pngInfo, &xmp, 1);
-        }
-        png_write_info(png, pngInfo);
-        if (bits == 16)
-            png_set_swap(png);
+            chunks.Write("eXIf", settings.Metadata.Exif);
+        if (!settings.Metadata.Xmp.isEmpty())
+            chunks.Write("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + settings.Metadata.Xmp);
 
-        if (isIndexed) {
-            std::vector<png_byte> row(static_cast<std::size_t>((size.width() * bits + 7) / 8));
-            for (int y = 0; y < size.height(); ++y) {
-                std::fill(row.begin(), row.end(), 0);
-                const std::uint8_t* index = indexed.Indices.data() + static_cast<std::size_t>(y) * size.width();
-                for (int x = 0; x < size.width(); ++x) {
-                    const int bit = x * bits;
-                    row[bit / 8] = static_cast<png_byte>(row[bit / 8] | index[x] << (8 - bits - bit % 8));
-                }
-                png_write_row(png, row.data());
+        WritePixels(source, settings, isIndexed ? &indexed : nullptr, bits, chunks, cancellation);
+        chunks.Write("IEND", {});
+    }
+
+private:
+    static void WritePixels(const EncoderPixelSource& source, const EncoderSettings& settings,
+                            const IndexedFrame* indexed, int bits, ChunkWriter& chunks,
+                            const CancellationToken& cancellation) {
+        const QSize size = source.Size();
+        const std::optional<PixelPacker> packer =
+            indexed
+                ? std::nullopt
+                : std::optional<PixelPacker>(std::in_place, settings.PixelFormat, settings.Matte, settings.IsLinear);
+        const auto rowBytes = static_cast<std::size_t>(
+            (std::int64_t{size.width()} * bits *
+                 (indexed ? 1
+                          : ExportImageFormatHelper::GetExportPixelFormatInfo(settings.PixelFormat)->ChannelCount()) +
+             7) /
+            8);
+        const int step = std::max(1, int(rowBytes / std::max(size.width(), 1)));
+        const auto filter = [&] {
+            switch (settings.PngCompression) {
+            case CustomPngCompression::None: return NoFilter;
+            case CustomPngCompression::Sub: return Sub;
+            case CustomPngCompression::Average: return Average;
+            case CustomPngCompression::Paeth: return Paeth;
+            default: return Up;
             }
-        } else {
-            const PixelPacker packer(settings.PixelFormat, settings.Matte, settings.IsLinear);
-            std::vector<png_byte> row(packer.RowBytes(size.width()));
-            const int stripRows = StripRowsFor(size.width(), source.IsHighBitDepth() ? 16 : 4);
-            for (int top = 0; top < size.height(); top += stripRows) {
-                const int count = std::min(stripRows, size.height() - top);
-                const QImage strip = source.Strip(top, count, cancellation);
-                for (int y = 0; y < count; ++y) {
-                    packer.Pack(strip, y, source.IsCmyk(), row.data());
-                    png_write_row(png, row.data());
+        }();
+        const bool isAdaptive = settings.PngCompression == CustomPngCompression::Maximum;
+        const int level = isAdaptive ? 9 : 3;
+
+        std::vector<std::uint8_t> row(rowBytes), previous(rowBytes, 0), scratch;
+        const int rowsPerPiece = static_cast<int>(std::max<std::size_t>(1, pieceBytes / (rowBytes + 1)));
+        const int piecesAtOnce = 16;
+        const int stripRows = StripRowsFor(size.width(), source.IsHighBitDepth() ? 16 : 4);
+        QImage strip;
+        int stripTop = 0, stripCount = 0;
+        uLong adler = 1;
+        QByteArray stream("\x78\x5E", 2);
+        for (int top = 0; top < size.height();) {
+            // Filtering follows the rows in order; deflating the pieces does not.
+            std::vector<Piece> pieces;
+            for (int count = 0; count < piecesAtOnce && top < size.height(); ++count) {
+                Piece& piece = pieces.emplace_back();
+                const int rows = std::min(rowsPerPiece, size.height() - top);
+                piece.Filtered.resize(static_cast<qsizetype>(rows * (rowBytes + 1)));
+                for (int y = top; y < top + rows; ++y) {
+                    if (indexed) {
+                        indexed->PackRow(y, bits, row.data());
+                    } else {
+                        if (y >= stripTop + stripCount) {
+                            stripTop = y;
+                            stripCount = std::min(stripRows, size.height() - y);
+                            strip = source.Strip(stripTop, stripCount, cancellation);
+                        }
+                        packer->Pack(strip, y - stripTop, source.IsCmyk(), row.data());
+                        if (bits == 16) {
+                            auto* samples = reinterpret_cast<std::uint16_t*>(row.data());
+                            for (std::size_t at = 0; at < rowBytes / 2; ++at)
+                                samples[at] = qToBigEndian(samples[at]);
+                        }
+                    }
+                    auto* out = reinterpret_cast<std::uint8_t*>(piece.Filtered.data()) + (y - top) * (rowBytes + 1);
+                    if (isAdaptive)
+                        FilterAdaptive(row.data(), previous.data(), rowBytes, step, out, scratch);
+                    else
+                        FilterRow(filter, row.data(), previous.data(), rowBytes, step, out);
+                    std::swap(row, previous);
                 }
+                top += rows;
+            }
+            const bool endsHere = top >= size.height();
+            ParallelFor(pieces.size(), cancellation, [&](std::size_t index) {
+                Deflate(pieces[index], level, endsHere && index + 1 == pieces.size());
+            });
+            for (Piece& piece : pieces) {
+                adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Filtered.size()));
+                stream += piece.Deflated;
+            }
+            // A chunk at a time, so that the stream is never held whole.
+            if (!endsHere && stream.size() > qsizetype(pieceBytes)) {
+                chunks.Write("IDAT", stream);
+                stream.clear();
             }
         }
-        png_write_end(png, pngInfo);
+        stream += BigEndian32(static_cast<std::uint32_t>(adler));
+        chunks.Write("IDAT", stream);
     }
 };
 

@@ -89,13 +89,9 @@ private:
         }
         const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * bits + 7) / 8;
         for (int y = 0; y < size.height(); ++y) {
-            QByteArray row(rowBytes, '\0');
-            const std::uint8_t* index = indexed.Indices.data() + static_cast<std::size_t>(y) * size.width();
-            for (int x = 0; x < size.width(); ++x) {
-                const int bit = x * bits;
-                row[bit / 8] = static_cast<char>(row[bit / 8] | index[x] << (8 - bits - bit % 8));
-            }
-            packed.append(row);
+            const qsizetype at = packed.size();
+            packed.resize(at + rowBytes);
+            indexed.PackRow(y, bits, reinterpret_cast<std::uint8_t*>(packed.data() + at));
         }
     }
 
@@ -107,6 +103,7 @@ private:
 std::unique_ptr<ImageEncoder> MakeWorkerEncoder(CustomExportImageFormat format) {
     switch (format) {
     case CustomExportImageFormat::Tiff:
+    case CustomExportImageFormat::JpegXr:
     case CustomExportImageFormat::Heic: return std::make_unique<WorkerEncoder>(format);
     default: return nullptr;
     }

@@ -21,6 +21,17 @@ IconButton* MakeStepButton(WorkspaceMediaLayoutManager& layout, bool zoomIn) {
     return button;
 }
 
+/// Hundredths matter only at small scales; above them the whole percentage fits the box, up to the largest scale.
+QString PercentageText(double scale) {
+    constexpr double wholeFrom = 1000;
+    const double percent = scale * 100;
+    return FormatNumber(percent, percent < wholeFrom ? u"0.##" : u"0");
+}
+
+/// "1000000", the largest scale in percent, or "999.99".
+constexpr int mostPercentageCharacters = 7;
+static_assert(MediaLayoutState::MaxScale * 100 < 1e7);
+
 } // namespace
 
 ZoomLevelControls::ZoomLevelControls(CombinedWorkspace& workspace)
@@ -32,7 +43,8 @@ ZoomLevelControls::ZoomLevelControls(CombinedWorkspace& workspace)
     variableSlider->setAccessibleName("Zoom");
     linearSlider->setAccessibleName("Zoom");
     percentage->setAccessibleName("Zoom in percent");
-    percentage->SetWidthInDigits(6);
+    percentage->SetWidthInDigits(mostPercentageCharacters);
+    percentage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setLayout(Row({MakeStepButton(zoom, false), Stretch{variableSlider}, Stretch{linearSlider},
                    MakeStepButton(zoom, true), percentage, new Label("%", TextRole::Quiet)}));
     layout()->setSpacing(4);
@@ -61,7 +73,7 @@ void ZoomLevelControls::ZoomTo(double scale) {
 void ZoomLevelControls::Update() {
     const double scale = workspace.Layout().State().Scale();
     const bool isLinear = workspace.Settings().UseLinearZoomSlider;
-    percentage->SetStoredText(FormatNumber(scale * 100, u"0.##"));
+    percentage->SetStoredText(PercentageText(scale));
     variableSlider->setVisible(!isLinear);
     linearSlider->setVisible(isLinear);
     if (isLinear)

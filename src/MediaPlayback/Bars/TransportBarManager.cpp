@@ -188,10 +188,13 @@ void TransportBarManager::HandleTick() {
 }
 
 void TransportBarManager::Show(bool shown, bool immediate) {
+    const bool wasShown = bar->IsShown();
     bar->SetShown(shown, immediate);
     if (!shown)
         pointerBlocks.clear();
     UpdateTimer();
+    if (wasShown != shown)
+        Q_EMIT MediaControlsShownChanged();
 }
 
 void TransportBarManager::UpdateTimer() {

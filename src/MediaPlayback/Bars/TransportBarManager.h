@@ -40,6 +40,7 @@ public:
 
 Q_SIGNALS:
     void CurrentMediaControlsHeightChanged();
+    void MediaControlsShownChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -45,6 +45,21 @@ void MainImageVideoManager::SetRenderingMethod(CustomVideoRenderingMethod value)
         UpdateMediaLayout();
 }
 
+void MainImageVideoManager::SetCoveredBottom(double viewPixels) {
+    if (std::exchange(coveredBottom, viewPixels) == viewPixels)
+        return;
+    UpdateSubtitles();
+    Q_EMIT Changed();
+}
+
+double MainImageVideoManager::CoveredPart(const QRectF& area) const {
+    if (coveredBottom <= 0 || !state.LayoutProperties)
+        return 0;
+    const double coverTop =
+        (state.LayoutProperties->ContainerSize.Height - coveredBottom) * state.RawPixelsPerViewPixel;
+    return std::max(0.0, std::min(area.bottom(), visibleArea.bottom()) - coverTop);
+}
+
 void MainImageVideoManager::HandleContentChanged() {
     const QSize upright = player.Status().Format.UprightSize();
     const bool hasResized = source && !upright.isEmpty() && source->Dimensions() != FromQt(QSizeF(upright));
@@ -92,6 +107,7 @@ void MainImageVideoManager::UpdateSubtitles() {
     const VideoStatus& status = player.Status();
     if (!status.IsOpen) {
         playerDrawsSubtitles.reset();
+        playerSubtitlePosition.reset();
         return;
     }
     const bool arePictures = std::ranges::any_of(
@@ -101,18 +117,28 @@ void MainImageVideoManager::UpdateSubtitles() {
         arePictures || (method != CustomVideoRenderingMethod::SwapChain && status.Format.Rotation == 0);
     if (std::exchange(playerDrawsSubtitles, byPlayer) != byPlayer)
         player.SetDrawsSubtitles(byPlayer);
+    if (byPlayer) {
+        // The player places them in the frame, by a share of its height.
+        const QRectF frame = uprightToDevice.mapRect(QRectF(QPointF(), ToQt(*source->Dimensions())));
+        const int position =
+            frame.height() > 0 ? static_cast<int>(std::floor(100 * (1 - CoveredPart(frame) / frame.height()))) : 100;
+        if (std::exchange(playerSubtitlePosition, position) != position)
+            player.SetSubtitlePosition(position);
+    }
     if (byPlayer || status.SubtitleText.isEmpty() || visibleArea.isEmpty())
         return;
 
     const SubtitleLayout layout(SubtitleCue::Parse(status.SubtitleText), ToQt(*source->Dimensions()));
-    const QRect area = (uprightToDevice.mapRect(layout.Bounds()) & visibleArea).toAlignedRect();
+    const QRectF placed = uprightToDevice.mapRect(layout.Bounds());
+    const QTransform lift = QTransform::fromTranslate(0, -CoveredPart(placed));
+    const QRect area = (lift.mapRect(placed) & visibleArea).toAlignedRect();
     if (area.isEmpty())
         return;
     subtitlesOrigin = area.topLeft();
     subtitles = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
     subtitles.fill(Qt::transparent);
     QPainter painter(&subtitles);
-    painter.setTransform(uprightToDevice * QTransform::fromTranslate(-area.left(), -area.top()));
+    painter.setTransform(uprightToDevice * lift * QTransform::fromTranslate(-area.left(), -area.top()));
     layout.Paint(painter);
 }
 

@@ -24,6 +24,8 @@ public:
     /// The methods differ in who draws the subtitles: the player, with their own styles, or this layer, sharp at any
     /// zoom.
     void SetRenderingMethod(CustomVideoRenderingMethod value);
+    /// How far up from its bottom the image is covered, by a transport bar, in view pixels. Subtitles stand above it.
+    void SetCoveredBottom(double viewPixels);
 
     void Paint(QPainter& painter) const override;
     Rect Bounds() const override;
@@ -37,6 +39,8 @@ private:
     void UpdateMediaLayout();
     QSize ChooseFrameSize(QSize stored) const;
     void UpdateSubtitles();
+    /// Of a rectangle in device pixels, by how much it reaches into the covered bottom.
+    double CoveredPart(const QRectF& area) const;
 
     MediaPlayer& player;
     MainImageState state;
@@ -51,6 +55,8 @@ private:
     QPoint subtitlesOrigin;
     /// What the player has been told since it opened the source.
     std::optional<bool> playerDrawsSubtitles;
+    double coveredBottom = 0;
+    std::optional<int> playerSubtitlePosition;
 };
 
 } // namespace Vistaloom

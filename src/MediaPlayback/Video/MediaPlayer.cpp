@@ -136,6 +136,11 @@ void MediaPlayer::SetDrawsSubtitles(bool draws) {
         engine->Set("sub-visibility", YesOrNo(draws));
 }
 
+void MediaPlayer::SetSubtitlePosition(int percent) {
+    if (engine)
+        engine->Set("sub-pos", QString::number(std::clamp(percent, 0, 100)));
+}
+
 void MediaPlayer::SelectTrack(CustomTrackType type, std::optional<int> id) {
     if (!status.IsOpen)
         return;

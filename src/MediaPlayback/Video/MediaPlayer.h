@@ -49,6 +49,8 @@ public:
     void SetVolume(double volume, bool isMuted);
     /// Whether the frames come with the subtitles drawn into them.
     void SetDrawsSubtitles(bool draws);
+    /// Where the subtitles that it draws stand: 100 at the bottom of the frame, 0 at the top.
+    void SetSubtitlePosition(int percent);
     /// Nothing switches that kind of track off.
     void SelectTrack(CustomTrackType type, std::optional<int> id);
 

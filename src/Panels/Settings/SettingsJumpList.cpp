@@ -31,12 +31,10 @@ QWidget* SettingsJumpList::MakeLinks() {
                 flyout->Hide();
             Q_EMIT SectionChosen(section);
         });
-        // A link and its bar wrap together, so that no row starts with a bar.
-        QHBoxLayout* entry = Row({link});
-        entry->setSpacing(3);
-        if (&page != &entries.back())
-            entry->addWidget(new Label("|", TextRole::Quiet));
-        rows->addWidget(Group(entry));
+        // A bar stands only between two links of one row.
+        if (&page != &entries.front())
+            rows->AddSeparator(new Label("|", TextRole::Quiet));
+        rows->addWidget(link);
     }
     return Group(rows);
 }

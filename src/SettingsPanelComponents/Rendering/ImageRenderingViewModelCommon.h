@@ -2,12 +2,10 @@
 #pragma once
 
 #include "CoreComponents/OptionComboBox.h"
-#include "Imaging/Color/ColorOptions.h"
+#include "Imaging/Color/BuiltInColorSpaceItems.h"
 #include "Imaging/Render/RenderingOptions.h"
 
 namespace Vistaloom::ImageRenderingViewModelCommon {
-
-Options<BuiltInColorSpaceSetting> GetBuiltInColorSpaceSettingItems(bool includeCmyk, bool includeHdrOnly);
 
 // These three end in the built-in spaces, after a dividing line.
 Options<ImageProcessingColorSpaceWithExtra> GetImageProcessingColorSpaceItems();

@@ -49,8 +49,11 @@ Task<> InitialEffectRow::ShowChooser() {
             ++count;
         }
     if (count == 0) {
-        auto* notice = new Label("There are no saved effects yet. Save a group in the effects panel to start every "
-                                 "image with it.",
+        auto* notice = new Label(store.IsSavingBlocked()
+                                     ? "The saved effects could not be read. Close what else may be using them, and "
+                                       "try again."
+                                     : "There are no saved effects yet. Save a group in the effects panel to start "
+                                       "every image with it.",
                                  TextRole::Quiet);
         notice->setWordWrap(true);
         notice->setMaximumWidth(320);

@@ -52,6 +52,11 @@ QString GetAspectRatioString(double widthOverHeight) {
     return FormatNumber(numerator, u"0.###") + " : " + FormatNumber(denominator, u"0");
 }
 
+QString GetVisibleAreaString(double left, double top, double width, double height) {
+    const auto whole = [](double value) { return FormatNumber(std::nearbyint(value), u"0"); };
+    return whole(width) + " by " + whole(height) + " at (" + whole(left) + ", " + whole(top) + ")";
+}
+
 QString GetExposureTimeString(double seconds) {
     const QString ratio = DoubleToRatioString(seconds);
     return ratio.isEmpty() ? ratio : ratio + " s";

@@ -24,6 +24,8 @@ bool AreStringArraysEqualUpToMaxLength(const QStringList& a, const QStringList& 
 QString DoubleToRatioString(double value);
 /// "4 : 3"
 QString GetAspectRatioString(double widthOverHeight);
+/// "4000 by 3000 at (12, 0)": a part of an image, in whole pixels.
+QString GetVisibleAreaString(double left, double top, double width, double height);
 /// "1/250 s"
 QString GetExposureTimeString(double seconds);
 /// "01:02:03"

@@ -32,6 +32,10 @@ private:
     Task<CustomFileDataLoadResult> Read(CustomFileDataRefreshType, CancellationToken cancellation) override {
         source.reset();
         const StorageFilePtr file = File()->File();
+        if (const auto* loader = File()->MediaLoader(); loader && loader->BeforeReadingMedia)
+            co_await loader->BeforeReadingMedia(File());
+        if (cancellation.IsCancellationRequested())
+            co_return {CustomMediaLoadResult::Canceled()};
 
         if (UsesCanvas()) {
             const auto* saved = File()->FindSavedProperties();

@@ -2,9 +2,8 @@
 
 #include "Platform/Json.h"
 #include "Platform/Pool.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
-
-#include <QCoreApplication>
 
 namespace Vistaloom {
 
@@ -28,8 +27,7 @@ BuiltInSavedEffectsManager& BuiltInSavedEffectsManager::AppManager() {
 }
 
 std::filesystem::path BuiltInSavedEffectsManager::BuiltInEffectResourcesFolder() {
-    const std::filesystem::path program = QCoreApplication::applicationDirPath().toStdString();
-    return program.parent_path() / "share" / "vistaloom" / "effects";
+    return BuiltInEffectResourcesCommon::BuiltInEffectResourcesFolderPath();
 }
 
 Task<> BuiltInSavedEffectsManager::EnsureDataLoaded() {

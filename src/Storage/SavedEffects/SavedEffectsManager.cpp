@@ -215,13 +215,16 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::ReplaceSavedEffectList(Group
     if (!held)
         co_return SavedEffectsChangeResult{Blocked};
     GroupedSavedEffectList newList;
+    GroupedSavedEffectList joining;
     for (auto& group : groups) {
-        // Groups of the old list that come again keep their place in the new one as they are.
-        if (!Contains(list, group))
+        // Groups of the old list that come again are taken as they are: a listed group is never changed.
+        if (!Contains(list, group) || Contains(newList, group)) {
             group = Admit(group, newList);
+            joining.push_back(group);
+        }
         newList.push_back(group);
     }
-    AssetStepResult assets = co_await StoreAssets(groups, cancellation);
+    AssetStepResult assets = co_await StoreAssets(joining, cancellation);
     if (cancellation.IsCancellationRequested())
         co_return SavedEffectsChangeResult{Canceled, std::move(assets.UnusablePaths)};
     Commit(std::move(newList), true);

@@ -48,8 +48,8 @@ public:
     explicit SavedEffectsManager(const std::filesystem::path& file = "saved-effects.json",
                                  const std::filesystem::path& assetsFolder = "saved-effect-assets");
 
-    /// In the user's order. Empty until the store has loaded.
-    const GroupedSavedEffectList& GetSavedEffectList() const { return list; }
+    /// In the user's order; a copy, which later changes leave as it is. Empty until the store has loaded.
+    GroupedSavedEffectList GetSavedEffectList() const { return list; }
     /// The first whose name is `name` but for case; null for an empty name.
     GroupedSavedEffectPtr FindSavedEffectByName(const QString& name) const;
     /// Loads the library, and makes the named group into live effects. Null effect data when there is none.

@@ -81,12 +81,15 @@ Task<> WorkspaceFileManager::ShowDeleteFileErrorDialog(CustomFileList failedFile
     std::erase(failedFiles, nullptr);
     const auto failed = StorageFilesOf(failedFiles);
     const auto readOnly = co_await RunOnPool([files = failed]() mutable {
-        std::erase_if(files, [](const StorageFilePtr& file) { return !FileHelper::IsReadOnly(file.get()); });
+        // A file's own mode does not keep it from the trash; its folder's does.
+        std::erase_if(files, [](const StorageFilePtr& file) { return !FileHelper::IsInReadOnlyFolder(file.get()); });
         return files;
     });
     QString message = "Failed to delete the " + ListNames(failed) + ".";
-    if (!readOnly.empty())
-        message += " The " + ListNames(readOnly) + (readOnly.size() == 1 ? " was" : " were") + " opened as read-only.";
+    if (readOnly.size() == 1)
+        message += " The " + ListNames(readOnly) + " cannot be changed: its folder or file system is read-only.";
+    else if (!readOnly.empty())
+        message += " The " + ListNames(readOnly) + " cannot be changed: their folders or file systems are read-only.";
     co_await ShowError(&ui, message);
 }
 

@@ -4,6 +4,7 @@
 #include "MediaSources/CustomBitmapImageSource.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "MediaSources/CustomVideoSource.h"
+#include "MediaSources/PreparedImage.h"
 #include "Platform/Delay.h"
 #include "Platform/File.h"
 #include "Platform/FileError.h"
@@ -39,6 +40,11 @@ using Part = CustomFilePart;
 
 /// A file that is left again within this time is not worth a decode.
 constexpr std::chrono::milliseconds MinImageChangeInterval{10};
+/// Steps that come at least this often, as from a held key, are faster than decodes: each file that is not ready then
+/// shows a quick picture while its image decodes.
+constexpr std::chrono::milliseconds QuickStepInterval{500};
+/// Where steps come faster even than quick pictures, those of the files just passed still come, a step behind.
+constexpr std::size_t MaxQuickPicturesDecoding = 4;
 
 bool HasData(const CustomFile& file, CustomFilePart part) {
     return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
@@ -129,9 +135,12 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     const CustomFilePtr newFile = session.CurrentFile();
     const CustomFilePtr oldFile = std::exchange(lastCurrentFile, newFile);
     std::optional<Clock::time_point> notBefore;
+    bool isSteppingFast = false;
     if (newFile && !IsInGrid()) {
-        if (oldFile && pictureChangedTime)
+        if (oldFile && pictureChangedTime) {
             notBefore = *pictureChangedTime + MinImageChangeInterval;
+            isSteppingFast = Clock::now() - *pictureChangedTime < QuickStepInterval || !IsShownSharp(oldFile);
+        }
         pictureChangedTime = Clock::now();
     }
     loader.SetExtraAllowedLoadedFile(visible.File ? visible.File : newFile);
@@ -160,8 +169,46 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     UpdateIsLoadingCurrentImageCached();
     // There is no switch when the user comes back to the file that is still visible.
     preloader->PreloadNextPreviousImagesIfNeeded();
+    if (isSteppingFast && newFile != visible.File && !newFile->IsVideo() && !IsCurrentFileBlanked())
+        ShowQuickPicture(newFile);
     if (newFile)
         LoadFile(newFile, notBefore);
+}
+
+bool WorkspaceCurrentMediaManager::IsShownSharp(const CustomFilePtr& file) const {
+    return visible.File == file && visible.MediaSource &&
+           visible.MediaSource->PreviewType() == CustomMediaSourcePreviewType::None;
+}
+
+/// It runs beside the load of the image itself, which it never delays, and stands in only until that has come. A quick
+/// picture of a file that has been passed meanwhile is shown while nothing newer is.
+Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
+    const std::uint64_t number = ++quickPictureCount;
+    const BasicCancellationObject cancellation;
+    quickPictures.emplace_back(number, cancellation);
+    for (; quickPictures.size() > MaxQuickPicturesDecoding; quickPictures.pop_front())
+        quickPictures.front().second.Cancel();
+    auto picture = co_await LoadQuickPicture(file->File()->Path(), cancellation.Token());
+    // What is visible is laid out by its properties. They are asked for under an owner of their own, which the next
+    // step does not withdraw.
+    if (picture && !HasData(*file, Part::BasicProperties))
+        co_await loader.LoadFileDataAndWait(file, Part::BasicProperties, {.Owner = &quickPictures});
+    std::erase_if(quickPictures, [number](const auto& decode) { return decode.first == number; });
+
+    const CustomFilePtr current = session.CurrentFile();
+    if (!picture || !HasData(*file, Part::BasicProperties) || number <= shownQuickPicture || file == visible.File ||
+        visible.File == current || IsInGrid() || IsCurrentFileBlanked())
+        co_return;
+    // A file that has been passed may also have left the list meanwhile.
+    if (file != current && std::ranges::find(session.FilesFiltered(), file) == session.FilesFiltered().end())
+        co_return;
+    shownQuickPicture = number;
+    CustomMediaSourcePtr source;
+    if (session.Settings().ImageRenderMode == CustomImageRenderMode::CanvasBitmap)
+        source = std::make_shared<CustomCanvasBitmapSource>(std::move(*picture));
+    else
+        source = std::make_shared<CustomBitmapImageSource>(std::move(*picture));
+    SwitchTo({file, std::move(source), {file->File()->FileType(), {}, {}}});
 }
 
 Task<> WorkspaceCurrentMediaManager::LoadFile(CustomFilePtr file, std::optional<Clock::time_point> notBefore) {
@@ -271,6 +318,9 @@ Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
 }
 
 CurrentlyVisibleMediaChangedArgs WorkspaceCurrentMediaManager::SetCurrentlyVisibleMediaFile(LoadedMediaFile next) {
+    // The current file's own media, or its error, is newer than every quick picture so far.
+    if (next.File && next.File == session.CurrentFile() && next.MediaSource == next.File->MediaSource())
+        shownQuickPicture = quickPictureCount;
     const CurrentlyVisibleMediaChangedArgs args{visible.File, visible.MediaSource, next.File, next.MediaSource};
     isVisibleFileOutdated = false;
     Q_EMIT CurrentlyVisibleMediaChanging(args);

@@ -7,6 +7,7 @@
 #include "Storage/FileLoadOptions.h"
 
 #include <chrono>
+#include <deque>
 
 namespace Vistaloom {
 
@@ -116,6 +117,8 @@ private:
     void HandleFileDataLoaded(const CustomFileDataLoadResultExtra& result);
     void HandlePossibleFileUpdated(const CustomFilePtr& file);
     Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
+    bool IsShownSharp(const CustomFilePtr& file) const;
+    Task<> ShowQuickPicture(CustomFilePtr file);
     void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
     Task<> SwitchTo(LoadedMediaFile next);
     CurrentlyVisibleMediaChangedArgs SetCurrentlyVisibleMediaFile(LoadedMediaFile next);
@@ -142,6 +145,12 @@ private:
     CustomFilePtr lastCurrentFile;
     std::optional<std::chrono::steady_clock::time_point> pictureChangedTime;
     bool wasLoadingCurrentImage = false;
+    /// The quick pictures that are being decoded, newest last, for files that are passed faster than their images
+    /// decode. They are numbered in the order of the steps.
+    std::deque<std::pair<std::uint64_t, BasicCancellationObject>> quickPictures;
+    std::uint64_t quickPictureCount = 0;
+    /// What is visible is at least as new as the quick picture of this number.
+    std::uint64_t shownQuickPicture = 0;
     CustomFilePtr blankedFile;
     FileChangeDirection blankedDirection = FileChangeDirection::None;
 };

@@ -1,7 +1,10 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Color/TransferCurve.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
+
+#include <QtEndian>
 
 #include <random>
 
@@ -60,6 +63,26 @@ TEST(Bmp, RunsTopDownRowsAndUnusedAlpha) {
     EXPECT_EQ(Quarters(*Decode(MakeBitmap({1, 2}, 32, 0, 0, "\0\0\xFF\xFF\xFF\0\0\0"s))), "..RR");
 }
 
+// Every header gives a gamma of 1 and a red, green and blue; only calibrated colours are to use them.
+TEST(Bmp, EndPointsAndGammaCountOnlyForCalibratedColours) {
+    const auto version5 = [](const std::string& space) {
+        std::vector<std::uint32_t> fields{124, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+        fields.push_back(qFromBigEndian<std::uint32_t>(space.data()));
+        // sRGB's primaries as XYZ, in fixed point with 30 fraction bits.
+        for (const double share : {0.64, 0.33, 0.03, 0.3, 0.6, 0.1, 0.15, 0.06, 0.79})
+            fields.push_back(static_cast<std::uint32_t>(share * (1 << 30)));
+        fields.insert(fields.end(), {1 << 16, 1 << 16, 1 << 16, 4, 0, 0, 0});
+        return "BM" + BytesOf<std::uint32_t>({0, 0, 14 + 124}) + BytesOf(fields) + "\x80\x80\x80\0"s;
+    };
+    for (const std::string& space : {"sRGB", "Win ", "LINK"}) {
+        const auto frame = Decode(version5(space));
+        EXPECT_TRUE(frame->Color.IccProfile.isEmpty()) << space;
+    }
+    std::string calibrated = version5("sRGB");
+    std::fill_n(calibrated.begin() + 14 + 56, 4, '\0');
+    EXPECT_FALSE(Decode(calibrated)->Color.IccProfile.isEmpty());
+}
+
 TEST(Ico, ShowsTheLargestPictureFirstAndAppliesTheMask) {
     const std::string masked =
         MakeBitmap({2, 4}, 1, 0, 0, redAndBlue + "\x40\0\0\0\0\0\0\0"s + "\0\0\0\0\x80\0\0\0"s, false);
@@ -88,6 +111,25 @@ TEST(Dds, ArrayElementsAndMipLevelsAreFrames) {
     }
 }
 
+// ImageMagick refuses all of these. The palette's colours are those of the format's definition.
+TEST(Dds, PalettesAreDecodedAndPixelsOfUnknownMeaningRefused) {
+    const std::string palette = "\xFF\0\0\xFF\0\0\xFF\0"s + std::string(254 * 4, '\0');
+    EXPECT_EQ(Quarters(*Decode(MakeOlderDds({2, 2}, 0x20, 8, {}, palette + "\0\1\1\0"s))), "RBBR");
+    EXPECT_EQ(Quarters(*Decode(MakeOlderDds({2, 2}, 0x21, 8, {}, palette + "\0\1\1\0"s))), "R..R");
+
+    const std::string pixels(64, '\x7F');
+    const std::array<std::uint32_t, 4> bytes{0xFF, 0xFF00, 0xFF0000, 0xFF000000};
+    for (const std::string& file : {
+             MakeOlderDds({4, 4}, 0x80000, 32, bytes, pixels), // signed U, V, W and Q
+             MakeOlderDds({4, 4}, 0x80001, 32, {0x3FF, 0xFFC00, 0x3FF00000, 0xC0000000}, pixels), // with alpha
+             MakeOlderDds({4, 4}, 0x40, 16, {0xFF0000, 0xFF00, 0xFF, 0}, pixels), // masks wider than the pixel
+             MakeOlderDds({4, 4}, 0x40, 12, {0xF00, 0xF0, 0xF, 0}, pixels),
+             MakeOlderDds({4, 4}, 0x40, 32, {}, pixels),
+             MakeDds({4, 4}, 26, pixels),
+         })
+        EXPECT_EQ(ErrorOf([&] { Decode(file); }), CustomMediaIOError::UnsupportedFormat);
+}
+
 // Random blocks reach every mode and partition. The sums were taken when these decoders agreed with Pillow's.
 TEST(Dds, BlockCompression) {
     std::vector<std::uint32_t> blocks(256 * 256 / 4);
@@ -114,6 +156,49 @@ TEST(Tiff, SamplesKeepTheirDepthAndMeaning) {
         const auto frame = Decode(MakeTiff({page}));
         EXPECT_EQ(frame->Pixels.Format(), format);
         EXPECT_THAT(SamplesAt(*frame, 0, 0), Pointwise(FloatNear(0.001F), samples));
+    }
+}
+
+// Signed samples are black at zero and white at their largest, the negative half below black.
+TEST(Tiff, SignedWideAndPlanarSamples) {
+    const B::Value isSigned = B::Shorts({2}), planar = B::Shorts({2});
+    const std::string red = "\xFF", none = "\0"s, half = "\x80";
+    const std::vector<std::tuple<TiffPage, std::vector<std::vector<float>>>> cases{
+        {{{4, 1}, 1, 1, 8, {"\x80\0\x40\x7F"s}, {{339, isSigned}}}, {{0}, {0}, {64 / 127.0F}, {1}}},
+        {{{4, 1}, 1, 1, 16, {BytesOf<std::int16_t>({-32768, 0, 16384, 32767})}, {{339, isSigned}}},
+         {{0}, {0}, {0.5F}, {1}}},
+        {{{3, 1}, 1, 1, 32, {BytesOf<std::uint32_t>({0, 1U << 31, ~0U})}}, {{0}, {0.5F}, {1}}},
+        {{{3, 1}, 1, 1, 32, {BytesOf<std::int32_t>({-5, 1 << 30, 0x7FFFFFFF})}, {{339, isSigned}}}, {{0}, {0.5F}, {1}}},
+        {{{1, 1}, 2, 4, 8, {red, none, none, half}, {{284, planar}, {338, B::Shorts({2})}}}, {{1, 0, 0, 0.5F}}},
+        {{{1, 1}, 2, 4, 8, {red, none, none, half}, {{284, planar}, {338, B::Shorts({0})}}}, {{1, 0, 0, 1}}},
+        {{{1, 1}, 1, 2, 16, {"\0\x80"s, "\xFF\xFF"s}, {{284, planar}, {338, B::Shorts({2})}}}, {{0.5F, 0.5F, 0.5F, 1}}},
+    };
+    for (const auto& [page, pixels] : cases) {
+        const auto frame = Decode(MakeTiff({page}));
+        for (int x = 0; x < std::ssize(pixels); ++x)
+            EXPECT_THAT(SamplesAt(*frame, x, 0), Pointwise(FloatNear(0.002F), pixels[x])) << page.Bits << " " << x;
+    }
+}
+
+// The expected colours are those of tificc, with Little CMS's D50 Lab profile, for the same files.
+TEST(Tiff, CielabIsRelativeToD50AndKeepsItsShadows) {
+    const std::vector<std::tuple<TiffPage, PixelFormat, std::vector<std::array<int, 3>>>> cases{
+        {{{4, 1}, 8, 3, 8, {"\xFF\0\0\x80\0\0\x1A\0\0\x88\x50\x43"s}},
+         PixelFormat::Bgra8,
+         {{254, 255, 254}, {119, 119, 119}, {27, 27, 27}, {250, 3, 11}}},
+        {{{3, 1}, 8, 3, 16, {"\xFF\xFF\0\0\0\0\0\x80\0\0\0\0\x9A\x19\0\0\0\0"s}},
+         PixelFormat::Rgba16,
+         {{255, 255, 255}, {119, 119, 119}, {27, 27, 27}}},
+    };
+    for (const auto& [page, format, colors] : cases) {
+        const auto frame = Decode(MakeTiff({page}));
+        EXPECT_EQ(frame->Pixels.Format(), format);
+        EXPECT_EQ(frame->Color, ColorDescription::FromCodePoints({}));
+        for (int x = 0; x < std::ssize(colors); ++x) {
+            const std::vector<float> samples = SamplesAt(*frame, x, 0);
+            for (int channel = 0; channel < 3; ++channel)
+                EXPECT_NEAR(samples[channel] * 255, colors[x][channel], 3) << x << " " << channel;
+        }
     }
 }
 
@@ -176,6 +261,88 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(Quarters(*deep), "RGBY");
     EXPECT_EQ(deep->Pixels.Format(), PixelFormat::Rgba16);
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
+}
+
+// Grey of 16 and 235 is stored as about 30 and 218 in limited range. avifdec shows it as 16 and 235 at 10 and 12 bits;
+// libheif's own conversion to RGB kept 30 and 218.
+TEST(Heif, GreyInLimitedRangeIsExpandedAtEveryDepth) {
+    QImage grey(64, 32, QImage::Format_Grayscale16);
+    grey.fill(QColor(16, 16, 16));
+    for (int y = 0; y < grey.height(); ++y)
+        std::fill_n(reinterpret_cast<std::uint16_t*>(grey.scanLine(y)) + 32, 32, 235 * 257);
+    for (const int depth : {8, 10, 12}) {
+        const auto frame = Decode(MakeAvif(
+            MakePng(grey), ".png",
+            {"-d", QString::number(depth), "-y", "400", "-r", "limited", "-s", "10", "--min", "0", "--max", "10"}));
+        EXPECT_EQ(ColorModelOf(frame->Pixels.Format()), ColorModel::Gray) << depth;
+        EXPECT_NEAR(SamplesAt(*frame, 8, 8)[0] * 255, 16, 1) << depth;
+        EXPECT_NEAR(SamplesAt(*frame, 40, 8)[0] * 255, 235, 1) << depth;
+    }
+}
+
+// Two colours of PQ signals, coded by the equations of ITU-T H.273 for BT.2020's constant luminance. libheif's own
+// conversion showed the first as (254, 75, 79); avifdec refuses the matrix.
+TEST(Heif, ConstantLuminanceIsDecodedByItsOwnEquations) {
+    const std::array<std::array<double, 3>, 2> colors{{{0.6, 0.4, 0.3}, {0.3, 0.55, 0.5}}};
+    const auto signal = [](double light) { return LinearToPq(light * PqToLinear(1)); };
+    const auto light = [](double signal) { return PqToLinear(signal) / PqToLinear(1); };
+    constexpr double kr = 0.2627, kb = 0.0593;
+    std::array<std::vector<std::uint16_t>, 3> planes;
+    for (int y = 0; y < 16; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            const auto [red, green, blue] = colors[x / 8];
+            const double luma = signal(kr * light(red) + (1 - kr - kb) * light(green) + kb * light(blue));
+            const double cb = (blue - luma) / (blue <= luma ? 2 * signal(1 - kb) : 2 * (1 - signal(kb)));
+            const double cr = (red - luma) / (red <= luma ? 2 * signal(1 - kr) : 2 * (1 - signal(kr)));
+            // 10 bits in limited range.
+            planes[0].push_back(static_cast<std::uint16_t>(std::lround(64 + 876 * luma)));
+            planes[1].push_back(static_cast<std::uint16_t>(std::lround(512 + 896 * cb)));
+            planes[2].push_back(static_cast<std::uint16_t>(std::lround(512 + 896 * cr)));
+        }
+    }
+    const std::string y4m = "YUV4MPEG2 W16 H16 F25:1 Ip A1:1 C444p10 XYSCSS=444P10 XCOLORRANGE=LIMITED\nFRAME\n" +
+                            BytesOf(planes[0]) + BytesOf(planes[1]) + BytesOf(planes[2]);
+    const auto frame =
+        Decode(MakeAvif(y4m, ".y4m", {"--cicp", "9/16/10", "-r", "limited", "--min", "0", "--max", "0", "-s", "10"}));
+    EXPECT_EQ(frame->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
+    for (int at = 0; at < 2; ++at) {
+        const std::vector<float> samples = SamplesAt(*frame, 8 * at + 4, 4);
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(samples[channel], colors[at][channel], 0.004) << at << " " << channel;
+    }
+}
+
+// heif-info fails on each as this does: on the first two with "'pitm' box references a non-existing image".
+TEST(Heif, KindsThatLibheifLacksAreUnsupportedAndDamageIsDamage) {
+    const auto box = [](const std::string& type, const std::string& content, int version = -1) {
+        const std::string body = (version >= 0 ? std::string{static_cast<char>(version), 0, 0, 0} : "") + content;
+        const auto size = qToBigEndian(static_cast<std::uint32_t>(8 + body.size()));
+        return std::string(reinterpret_cast<const char*>(&size), 4) + type + body;
+    };
+    const auto heif = [&](const std::string& brands, const std::string& itemType) {
+        return box("ftyp", brands.substr(0, 4) + "\0\0\0\0"s + brands) +
+               box("meta",
+                   box("hdlr", "\0\0\0\0pict"s + std::string(13, '\0'), 0) + box("pitm", "\0\1"s, 0) +
+                       box("iloc", "\x44\0\0\0"s, 0) +
+                       box("iinf", "\0\1"s + box("infe", "\0\1\0\0"s + itemType + '\0', 2), 0) +
+                       box("iprp", box("ipco", "") + box("ipma", "\0\0\0\0"s, 0)),
+                   0);
+    };
+    const std::string unsupported = "This kind of HEIF file is not supported.";
+    for (const auto& [file, kind, message] : std::vector<std::tuple<std::string, CustomMediaIOError, std::string>>{
+             {heif("mif1heic", "unci"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("mif1", "cmpd"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("unifmif1", "hvc1"), CustomMediaIOError::UnsupportedFormat, unsupported},
+             {heif("mif1heic", "hvc1"), CustomMediaIOError::Other, "no properties assigned"},
+         }) {
+        try {
+            Decode(file);
+            ADD_FAILURE() << "decoded";
+        } catch (const MediaLoadError& error) {
+            EXPECT_EQ(error.Kind(), kind);
+            EXPECT_THAT(error.what(), testing::HasSubstr(message));
+        }
+    }
 }
 
 TEST(Raw, IsDevelopedOrPreviewedUprightAtOneSize) {

@@ -17,32 +17,6 @@ namespace {
 
 using enum CustomExportPixelFormat;
 
-/// The test card with a transparent top-left corner and a half-transparent band along the bottom.
-QImage TransparentCard(QSize size) {
-    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-        for (int x = 0; x < size.width(); ++x) {
-            if (x < 3 && y < 3)
-                card.setPixel(x, y, 0);
-            else if (y == size.height() - 1)
-                card.setPixel(x, y, (card.pixel(x, y) & 0xFFFFFF) | 0x80000000);
-        }
-    }
-    return card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-}
-
-/// Inks: cyan, magenta, yellow and black in the four quarters.
-QImage CmykCard(QSize size) {
-    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
-    for (int y = 0; y < size.height(); ++y) {
-        auto* row = reinterpret_cast<float*>(card.scanLine(y));
-        for (int x = 0; x < size.width(); ++x)
-            for (int ink = 0; ink < 4; ++ink)
-                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
-    }
-    return card;
-}
-
 struct Source {
     const char* Name;
     QImage Image;

@@ -3,6 +3,7 @@
 #include "Foundation/AppErrorLogger.h"
 #include "Foundation/ConfigurationContainer.h"
 #include "Panels/Information/InformationFeatures.h"
+#include "Panels/Information/Welcome/WelcomeBanner.h"
 #include "Panels/Information/Welcome/WelcomePanel.h"
 #include "Platform/UnhandledException.h"
 #include "Support/Page/TestMainPage.h"
@@ -78,6 +79,19 @@ TEST_F(InformationPanels, WelcomeIsAsTallAsWhatItShows) {
     Settle();
     EXPECT_LT(panel.height(), full / 2);
     EXPECT_TRUE(app.Window.rect().contains(panel.geometry()));
+}
+
+TEST_F(InformationPanels, WelcomeLeavesOutItsBannerWhereRoomIsShort) {
+    const WelcomePanel& panel = LaunchToWelcome();
+    const auto& banner = *panel.findChild<WelcomeBanner*>();
+    for (const auto& [size, hasBanner] : {std::pair{QSize(1100, 800), true},
+                                          {QSize(320, 250), false},
+                                          {QSize(600, 560), true},
+                                          {QSize(600, 420), false}}) {
+        app.Window.resize(size);
+        Settle();
+        EXPECT_EQ(banner.isVisible(), hasBanner) << size.height();
+    }
 }
 
 TEST_F(InformationPanels, WelcomeTogglesKeepWhatIsSetForThisWindow) {

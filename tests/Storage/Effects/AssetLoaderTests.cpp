@@ -59,6 +59,8 @@ TEST(EffectChainAssetLoader, ClonesShareTheLoadedAssets) {
     const auto texture = loader->Assets().Texture(TextureOf(*chain));
     ASSERT_TRUE(texture);
 
+    EXPECT_TRUE(loader->LoadAssetsAsync(chain, {}, nullptr).IsCompleted()) << "nothing to load takes no trip";
+
     const auto copy = loader->Clone();
     ASSERT_TRUE(copy);
     EXPECT_EQ(copy->Assets().Texture(TextureOf(*chain)), texture);

@@ -4,7 +4,7 @@
 #include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Storage/Effects/EffectDataTreeHelper.h"
 #include "Storage/Effects/EffectManager.h"
-#include "Support/SavedEffectStandIn.h"
+#include "Storage/SavedEffects/SavedEffectData.h"
 
 #include <cmath>
 

@@ -1,6 +1,8 @@
+#include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/EffectFixtures.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/Json.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Support/TemporaryFolder.h"
@@ -14,6 +16,8 @@ namespace {
 using namespace Testing;
 
 TEST(BuiltInSavedEffects, EveryLookOfTheInstalledFileIsReadWholeAndChangesAPhoto) {
+    SetBuiltInTextureFinder(
+        [](QString key) { return BuiltInEffectAssetsManager::AppManager().GetTextureFileByKey(key); });
     auto& manager = BuiltInSavedEffectsManager::AppManager();
     EXPECT_TRUE(manager.GetSavedEffectList().empty());
     Await(manager.EnsureDataLoaded());
@@ -44,6 +48,10 @@ TEST(BuiltInSavedEffects, EveryLookOfTheInstalledFileIsReadWholeAndChangesAPhoto
 
         const auto made = Await(look->CreateEffectData(nullptr));
         EXPECT_TRUE(made.FailedToLoadAssetPaths.empty());
+        made.EffectData->ForEachNode([](const IEffectData& node) {
+            if (const auto* texture = dynamic_cast<const BlendWithTextureEffectData*>(&node))
+                EXPECT_TRUE(texture->TextureFile.File) << texture->BuiltInTextureKey.toStdString() << " is not found";
+        });
         EXPECT_GT(MaxDifference(Render(scene, made.EffectData), plain), 0.02F);
     }
 }

@@ -64,6 +64,10 @@ std::string MakeHeif(const std::string& png, const std::string& extension, const
                    ".png", png, extension);
 }
 
+std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments) {
+    return Convert("avifenc", arguments + QStringList{"IN", "OUT"}, extension, source, ".avif");
+}
+
 std::string MakeTiff(const std::vector<TiffPage>& pages) {
     B builder;
     std::uint32_t next = 0;
@@ -126,6 +130,12 @@ std::string MakeDds(QSize size, std::uint32_t dxgiFormat, const std::string& dat
                     std::uint32_t elements) {
     return "DDS " + Words({124, 0x21007, size.height(), size.width(), 0, 0, levels}) + std::string(44, '\0') +
            Words({32, 4}) + "DX10" + std::string(40, '\0') + Words({dxgiFormat, 3, 0, elements, 0}) + data;
+}
+
+std::string MakeOlderDds(QSize size, std::uint32_t flags, std::uint32_t bits, const std::array<std::uint32_t, 4>& masks,
+                         const std::string& data) {
+    return "DDS " + Words({124, 0x1007, size.height(), size.width(), 0, 0, 1}) + std::string(44, '\0') +
+           Words({32, flags, 0, bits, masks[0], masks[1], masks[2], masks[3]}) + std::string(20, '\0') + data;
 }
 
 } // namespace Vistaloom::Testing

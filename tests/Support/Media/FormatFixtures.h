@@ -5,6 +5,8 @@
 
 #include <QImage>
 
+#include <array>
+
 namespace Vistaloom::Testing {
 
 /// Written by the ffmpeg program, in the format of the extension.
@@ -13,6 +15,8 @@ std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension,
 std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat);
 /// Written by heif-enc, with a thumbnail of 64 pixels. `extension` is ".heic" or ".avif".
 std::string MakeHeif(const std::string& png, const std::string& extension, const QStringList& arguments = {});
+/// Written by libavif's avifenc, which can write grey, and takes Y'CbCr as it stands from a ".y4m".
+std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments);
 
 struct TiffPage {
     QSize Size;
@@ -35,5 +39,8 @@ std::string MakeBitmap(QSize size, int bits, int compression, int colors, const 
                        bool withFileHeader = true);
 std::string MakeDds(QSize size, std::uint32_t dxgiFormat, const std::string& data, std::uint32_t levels = 1,
                     std::uint32_t elements = 1);
+/// With the older header only, whose pixel format is `flags`, a bit count and the red, green, blue and alpha masks.
+std::string MakeOlderDds(QSize size, std::uint32_t flags, std::uint32_t bits, const std::array<std::uint32_t, 4>& masks,
+                         const std::string& data);
 
 } // namespace Vistaloom::Testing

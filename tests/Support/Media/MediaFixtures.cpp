@@ -109,6 +109,31 @@ QImage SolidImage(QSize size, QColor color) {
     return image;
 }
 
+QImage TransparentCard(QSize size) {
+    QImage card = TestCard(size).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            if (x < 3 && y < 3)
+                card.setPixel(x, y, 0);
+            else if (y == size.height() - 1)
+                card.setPixel(x, y, (card.pixel(x, y) & 0xFFFFFF) | 0x80000000);
+        }
+    }
+    return card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+QImage CmykCard(QSize size) {
+    QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<float*>(card.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            for (int ink = 0; ink < 4; ++ink)
+                row[4 * x + ink] = ink == 2 * (2 * y >= size.height()) + (2 * x >= size.width()) ? 1.0F : 0.0F;
+        }
+    }
+    return card;
+}
+
 std::string MakeJpeg(const JpegFixture& fixture) {
     return MakeJpeg(fixture.Color ? SolidImage(fixture.Size, *fixture.Color) : TestCard(fixture.Size), fixture);
 }

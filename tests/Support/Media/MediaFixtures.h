@@ -14,6 +14,10 @@ namespace Vistaloom::Testing {
 /// Four quarters by which any turn or mirroring shows: red and green above, blue and yellow below.
 QImage TestCard(QSize size);
 QImage SolidImage(QSize size, QColor color);
+/// The test card with a transparent top-left corner of 3 x 3 and a half-transparent bottom row, premultiplied.
+QImage TransparentCard(QSize size);
+/// Float inks, as a CMYK rendering gives them: cyan, magenta, yellow and black in the four quarters.
+QImage CmykCard(QSize size);
 
 struct JpegFixture {
     /// As stored: orientations 5 to 8 swap the sides when it is shown.

@@ -64,10 +64,13 @@ void SliderStep(benchmark::State& state, const EffectDescriptor* kind) {
     QObject::connect(viewModel.get(), &EffectViewModelBase::EffectUpdated, viewModel.get(),
                      [&](bool) { viewModel->UpdateEffect(*effect); });
     bool there = false;
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
         there = !there;
         Step(*viewModel, there);
     }
+    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    state.counters["us"] = spent.count() / double(state.iterations());
 }
 
 void LoadChain(benchmark::State& state) {

@@ -60,12 +60,31 @@ struct BlockLayout {
     }
 };
 
-using Layout = std::variant<BlockLayout, SampleLayout, MaskLayout>;
+/// Indices into the 256 colours that follow the header.
+struct PaletteLayout {
+    std::array<std::uint32_t, 256> Colors{}; ///< As `PixelFormat::Bgra8` holds them.
+    bool HasAlpha = false;
+
+    CustomPixelFormatInfo StoredFormat() const { return CustomPixelFormatInfo::Indexed(8, HasAlpha); }
+    PixelBuffer MakeBuffer(QSize size) const {
+        return {size, PixelFormat::Bgra8, HasAlpha ? AlphaMode::Straight : AlphaMode::Opaque};
+    }
+    void Unpack(const std::uint8_t* source, std::uint8_t* target, int width) const {
+        auto* pixels = reinterpret_cast<std::uint32_t*>(target);
+        for (int x = 0; x < width; ++x)
+            pixels[x] = Colors[source[x]];
+    }
+};
+
+using Layout = std::variant<BlockLayout, SampleLayout, MaskLayout, PaletteLayout>;
 
 constexpr SampleLayout Channels(int count, int bits,
                                 CustomPixelNumericRepresentation representation = UnsignedInteger) {
-    return {
-        .ColorChannels = std::min(count, 3), .HasAlpha = count == 4, .Bits = bits, .Representation = representation};
+    return {.ColorChannels = std::min(count, 3),
+            .HasAlpha = count == 4,
+            .Bits = bits,
+            .Representation = representation,
+            .IsSignedAroundGrey = representation == SignedInteger};
 }
 
 constexpr std::uint32_t FourCC(const char (&text)[5]) {
@@ -168,13 +187,24 @@ public:
         : Decoder(input, CustomImageContainerFormat::Dds), header(input.Read(0, 148)) {
         const bool isExtended = HasCode() && Field(84) == FourCC("DX10");
         layout = isExtended ? LayoutOf(Field(128), (Field(144) & 7) == 2) : OlderLayout();
+        std::uint64_t dataOffset = isExtended ? 148 : 128;
+        if (auto* palette = std::get_if<PaletteLayout>(&layout)) {
+            const QByteArray colors = input.Read(dataOffset, 4 * palette->Colors.size());
+            // Red, green, blue, and a fourth byte that is alpha only where the header says there is alpha.
+            for (std::size_t index = 0; index < palette->Colors.size(); ++index) {
+                const auto byte = [&](int channel) -> std::uint32_t { return ByteAt(colors, 4 * index + channel); };
+                const std::uint32_t alpha = palette->HasAlpha ? byte(3) : 0xFF;
+                palette->Colors[index] = qToLittleEndian(byte(2) | byte(1) << 8 | byte(0) << 16 | alpha << 24);
+            }
+            dataOffset += 4 * palette->Colors.size();
+        }
 
         constexpr std::uint32_t cubeFlag = 0x200, faceFlags = 0xFC00, volumeFlag = 0x200000, extendedCubeFlag = 4;
         std::uint64_t elements = Field(112) & cubeFlag ? std::popcount(Field(112) & faceFlags) : 1;
         if (isExtended)
             elements = std::uint64_t{Field(140)} * (Field(136) & extendedCubeFlag ? 6 : 1);
         const bool isVolume = Field(112) & volumeFlag || (isExtended && Field(132) == 4);
-        FindSurfaces(isExtended ? 148 : 128, std::max<std::uint64_t>(elements, 1), isVolume ? Field(24) : 1);
+        FindSurfaces(dataOffset, std::max<std::uint64_t>(elements, 1), isVolume ? Field(24) : 1);
     }
 
 private:
@@ -193,16 +223,27 @@ private:
             return LayoutOf(known == std::end(olderCodes) ? 0 : known->second,
                             Field(84) == FourCC("DXT2") || Field(84) == FourCC("DXT4"));
         }
-        constexpr std::uint32_t alphaFlags = 3, rgbFlag = 0x40, luminanceFlag = 0x20000;
+        constexpr std::uint32_t alphaFlags = 3, rgbFlag = 0x40, luminanceFlag = 0x20000, paletteFlag = 0x20;
+        // Palettes of 4 bits, YUV, and the signed bump maps, whose masks pick out U, V and W.
+        constexpr std::uint32_t otherFlags = 0x8 | 0x200 | 0x40000 | 0x80000;
         const std::uint32_t flags = Field(80), bits = Field(88);
-        if (!(flags & (alphaFlags | rgbFlag | luminanceFlag)) || bits == 0 || bits > 32 || bits % 8 != 0)
+        if (flags & paletteFlag && bits == 8 && !(flags & otherFlags))
+            return PaletteLayout{.HasAlpha = (flags & alphaFlags) != 0};
+        if (!(flags & (alphaFlags | rgbFlag | luminanceFlag)) || flags & (otherFlags | paletteFlag) || bits == 0 ||
+            bits > 32 || bits % 8 != 0)
             throw UnsupportedTexture();
         const std::uint32_t alpha = flags & alphaFlags ? Field(104) : 0;
         const bool isGray = flags & luminanceFlag || (flags & rgbFlag && !Field(96) && !Field(100));
-        if (isGray && !alpha && bits <= 16)
+        if (isGray && !alpha && bits <= 16 && Field(92) == (1U << bits) - 1)
             return Channels(1, static_cast<int>(bits));
-        return MaskLayout{static_cast<int>(bits),
-                          {Field(92), Field(isGray ? 92 : 96), Field(isGray ? 92 : 100), alpha}};
+        const MaskLayout masks{static_cast<int>(bits),
+                               {Field(92), Field(isGray ? 92 : 96), Field(isGray ? 92 : 100), alpha}};
+        // Every mask is to lie within the pixel, and one at least to pick out something.
+        const std::uint32_t within = bits == 32 ? ~0U : (1U << bits) - 1;
+        if (std::ranges::any_of(masks.Masks, [&](std::uint32_t mask) { return mask & ~within; }) ||
+            std::ranges::all_of(masks.Masks, [](std::uint32_t mask) { return mask == 0; }))
+            throw UnsupportedTexture();
+        return masks;
     }
 
     /// The rows that are stored together.
@@ -213,6 +254,8 @@ private:
             return (width + 3) / 4 * blocks->BlockBytes();
         if (const auto* samples = std::get_if<SampleLayout>(&layout))
             return samples->RowBytes(width);
+        if (std::holds_alternative<PaletteLayout>(layout))
+            return width;
         return width * std::get<MaskLayout>(layout).BitsPerPixel / 8;
     }
 

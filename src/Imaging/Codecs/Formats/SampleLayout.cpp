@@ -43,8 +43,13 @@ float LoadSample(const SampleLayout& layout, const std::uint8_t* samples, std::s
                           : static_cast<float>(Load<std::int32_t>(samples, index)) / (1 << 24);
     }
     std::uint32_t value = LoadUnsigned(samples, index, bits);
-    if (layout.Representation == SignedInteger)
-        value ^= 1U << (bits - 1);
+    if (layout.Representation == SignedInteger) {
+        const std::uint32_t sign = 1U << (bits - 1);
+        if (layout.IsSignedAroundGrey)
+            return static_cast<float>(value ^ sign) / static_cast<float>(~0U >> (32 - bits));
+        const auto signedValue = static_cast<std::int64_t>(value & (sign - 1)) - ((value & sign) ? sign : 0);
+        return static_cast<float>(signedValue) / static_cast<float>(std::max(sign - 1, 1U));
+    }
     return static_cast<float>(value) /
            static_cast<float>(~0U >> (32 - (layout.SignificantBits ? layout.SignificantBits : bits)));
 }

@@ -19,6 +19,9 @@ struct SampleLayout {
     int SignificantBits = 0;
     /// `Fixed` is JPEG XR's: 13 fraction bits of 16, or 24 of 32.
     CustomPixelNumericRepresentation Representation = CustomPixelNumericRepresentation::UnsignedInteger;
+    /// Signed samples run from black at zero to white at their largest, the negative half lying below black; textures
+    /// instead span the whole range, with zero as mid-grey.
+    bool IsSignedAroundGrey = false;
     bool IsBgr = false;
     bool IsPremultiplied = false;
     bool IsInverted = false; ///< Zero is white.

@@ -35,7 +35,11 @@ auto Fields(WorkerEncodeRequest& v) {
     return std::tie(v.Format, v.PixelFormat, v.TiffCompression, v.Quality, v.DpiX, v.DpiY, v.IccProfile, v.Exif, v.Xmp,
                     v.PhotoshopResources, v.EmbedThumbnail, v.FrameWidths, v.FrameHeights, v.Palette);
 }
-auto Fields(WorkerRequest& v) { return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Embedded, v.Encode); }
+auto Fields(WorkerRequest& v) {
+    return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode,
+                    // Metadata blocks.
+                    v.Embedded);
+}
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
                     v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,

@@ -57,9 +57,9 @@ struct WorkerRequest {
     CustomImageContainerFormat Format = CustomImageContainerFormat::Unknown;
     DecodeOptions Options;
     VideoStillOptions Still;
-    WorkerEncodeRequest Encode;
     // Metadata blocks.
     EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
+    WorkerEncodeRequest Encode;
 };
 
 struct WorkerReply {

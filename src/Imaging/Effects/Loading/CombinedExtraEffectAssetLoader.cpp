@@ -10,6 +10,8 @@
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 
+#include <set>
+
 namespace Vistaloom {
 
 namespace {
@@ -154,10 +156,32 @@ Task<> CombinedExtraEffectAssetLoader::LoadAssetsAsync(std::shared_ptr<CombinedE
                                                        EffectAssetLoadOptions options,
                                                        std::shared_ptr<EffectAssetCache> cache,
                                                        CancellationToken cancellation) {
+    // A chain whose assets are all here, or which needs none, costs no trip to the pool: a step to a file that
+    // remembers its effects stays immediate.
+    if (HoldsEverythingFor(*chain, options)) {
+        UpdateFailedFlags(*chain);
+        co_return;
+    }
     co_await RunOnPool([self = shared_from_this(), copy = chain->Clone(), options, cache, cancellation] {
         self->LoadAssets(*copy, options, cache.get(), cancellation);
     });
     UpdateFailedFlags(*chain);
+}
+
+bool CombinedExtraEffectAssetLoader::HoldsEverythingFor(CombinedExtraEffectData& chain,
+                                                        const EffectAssetLoadOptions& options) const {
+    const EffectAssets held = Assets();
+    std::set<std::string> needed;
+    ForEachUse(chain, [&](const AssetUse& use) { needed.insert(use.Key()); });
+    const std::scoped_lock lock(mutex);
+    if (needed.empty())
+        return assets.ByKey.empty();
+    if (!(loadedWith == options) || needed.size() != held.ByKey.size())
+        return false;
+    return std::ranges::all_of(needed, [&](const std::string& key) {
+        const auto found = held.ByKey.find(key);
+        return found != held.ByKey.end() && !EffectAssets::IsFailed(found->second);
+    });
 }
 
 void CombinedExtraEffectAssetLoader::UpdateFailedFlags(CombinedExtraEffectData& chain) const {

@@ -38,6 +38,8 @@ public:
 
 private:
     void UpdateFailedFlags(CombinedExtraEffectData& chain) const;
+    /// Whether a load would change nothing: every asset of the chain is here, loaded with these options, and no other.
+    bool HoldsEverythingFor(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options) const;
 
     mutable std::mutex mutex;
     EffectAssets assets;

@@ -1,5 +1,7 @@
 #include "Panels/Effects/ViewModels/EffectComponentBaseViewModel.h"
 
+#include "Storage/Effects/EffectsExtraState.h"
+
 namespace Vistaloom {
 
 void EffectComponentBaseViewModel::SetIsCollapsed(bool value) {
@@ -17,9 +19,14 @@ void EffectComponentBaseViewModel::SetIsInInsertEffectMode(bool value) {
     Q_EMIT Changed();
 }
 
-void EffectComponentBaseViewModel::LoadFromEffectComponentSavedState(std::optional<bool> savedIsCollapsed) {
-    if (savedIsCollapsed)
-        SetIsCollapsed(*savedIsCollapsed);
+void EffectComponentBaseViewModel::LoadFromEffectComponentSavedState(const EffectComponentSavedStateBase* state) {
+    if (state)
+        SetIsCollapsed(state->IsCollapsed);
+}
+
+void EffectComponentBaseViewModel::UpdateEffectComponentSavedState(EffectComponentSavedStateBase* state) const {
+    if (state)
+        state->IsCollapsed = isCollapsed;
 }
 
 } // namespace Vistaloom

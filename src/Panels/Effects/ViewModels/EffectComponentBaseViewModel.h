@@ -4,9 +4,9 @@
 
 #include <QObject>
 
-#include <optional>
-
 namespace Vistaloom {
+
+class EffectComponentSavedStateBase;
 
 class EffectComponentBaseViewModel : public QObject {
     Q_OBJECT
@@ -20,8 +20,9 @@ public:
     bool IsInInsertEffectMode() const { return isInInsertEffectMode; }
     void SetIsInInsertEffectMode(bool value);
 
-    /// From the card's saved state, which has nothing to say while there is none.
-    void LoadFromEffectComponentSavedState(std::optional<bool> savedIsCollapsed);
+    /// From the card's saved state; without one, nothing changes.
+    void LoadFromEffectComponentSavedState(const EffectComponentSavedStateBase* state);
+    void UpdateEffectComponentSavedState(EffectComponentSavedStateBase* state) const;
 
 Q_SIGNALS:
     void Changed();

@@ -38,7 +38,7 @@ void EffectViewModelBase::SetRootViewModel(EffectRootViewModel* root) {
     if (root == rootViewModel)
         return;
     rootViewModel = root;
-    Q_EMIT RootViewModelChanged();
+    NotifyChanged();
 }
 
 void EffectViewModelBase::LoadFromEffect(const IEffectData& effect) {

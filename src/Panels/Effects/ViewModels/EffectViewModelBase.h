@@ -80,8 +80,6 @@ public:
     const std::vector<EffectViewModelRow*>& Rows() const { return allRows; }
 
     [[nodiscard]] UpdateBlock BlockOnEffectUpdated() { return UpdateBlock(*this); }
-    bool IsEffectUpdateBlocked() const { return blockDepth > 0; }
-    bool IsLoading() const { return isLoading; }
 
     /// Raises EffectUpdated unless blocked or loading.
     void OnEffectUpdated(bool assetsChanged = false);
@@ -93,7 +91,6 @@ Q_SIGNALS:
     void EffectUpdated(bool assetsChanged);
     /// Something that the editor shows has changed.
     void Changed();
-    void RootViewModelChanged();
 
 protected:
     static constexpr auto Unlisted = EffectViewModelRow::Unlisted;

@@ -1,5 +1,7 @@
 #include "Panels/Effects/ViewModels/EffectViewModelCommon.h"
 
+#include "Imaging/Color/BuiltInColorSpaceItems.h"
+
 namespace Vistaloom::EffectViewModelCommon {
 
 namespace {
@@ -142,23 +144,7 @@ Options<CustomRenderingIntentOption> GetCustomEffectRenderingIntentItemList() {
 }
 
 Options<BuiltInColorSpaceSetting> GetColorManagementRelatedEffectBuiltInColorSpaceItemList() {
-    using enum BuiltInColorSpaceSetting;
-    return Build<BuiltInColorSpaceSetting>({
-        {Srgb, "sRGB"},
-        {ScRgb, "scRGB (sRGB primaries, linear curve)"},
-        {SrgbWithHdr, "sRGB with HDR support"},
-        {AdobeRgb, "Adobe RGB"},
-        {AdobeRgbG10, "Adobe RGB primaries, linear curve"},
-        {DisplayP3G22, "Display P3"},
-        {DisplayP3G10, "Display P3 primaries, linear curve"},
-        {DisplayP3G2084, "Display P3 primaries, ST 2084 curve"},
-        {DisplayP3G22WithHdr, "Display P3 with HDR support"},
-        {Bt2020G22, "BT.2020 primaries, sRGB curve"},
-        {Bt2020G10, "BT.2020 primaries, linear curve"},
-        {Bt2020G2084, "BT.2020 primaries, ST 2084 curve"},
-        {Bt2020G22WithHdr, "BT.2020 primaries, sRGB curve with HDR support"},
-        {AgfaSwopStandard, "Agfa Swop Standard (CMYK)"},
-    });
+    return GetBuiltInColorSpaceSettingItems(true, true);
 }
 
 Options<ColorManagementRelatedEffectColorSpaceWithExtra> GetColorManagementRelatedEffectColorSpaceItemList() {

@@ -131,6 +131,27 @@ void WelcomePanel::resizeEvent(QResizeEvent* event) {
     const bool isNarrowNow = width() < MinTwoColumnWidth;
     if (std::exchange(isNarrow, isNarrowNow) != isNarrowNow)
         UpdateControlLayout();
+    UpdateBanner();
+}
+
+void WelcomePanel::showEvent(QShowEvent* event) {
+    PanelBase::showEvent(event);
+    if (parentWidget())
+        parentWidget()->installEventFilter(this);
+    UpdateBanner();
+}
+
+bool WelcomePanel::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parentWidget() && event->type() == QEvent::Resize)
+        UpdateBanner();
+    return PanelBase::eventFilter(watched, event);
+}
+
+/// Where the room is short, the banner would leave the sections a line or two. The panel itself is only as tall as
+/// what it shows, so the room is that of the page that holds it.
+void WelcomePanel::UpdateBanner() {
+    const QWidget* room = parentWidget() ? parentWidget() : this;
+    banner->setVisible(room->height() >= MinHeightWithBanner);
 }
 
 bool WelcomePanel::focusNextPrevChild(bool next) {

@@ -17,15 +17,20 @@ class WelcomePanel : public PanelBase {
 
 public:
     static constexpr int MinTwoColumnWidth = 680;
+    /// Below this height the banner is left out.
+    static constexpr int MinHeightWithBanner = 500;
 
     explicit WelcomePanel(const WindowContext& context);
 
 protected:
     void OnOpened() override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
 
 private:
+    void UpdateBanner();
     QWidget* MakeFooter();
     CustomFlyout* MakeEditFlyout();
     void UpdateControlLayout();

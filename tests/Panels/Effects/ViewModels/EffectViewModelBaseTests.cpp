@@ -8,6 +8,7 @@
 #include "Panels/Effects/ViewModels/Kinds/ExposureEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/HdrToneMapExtraEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/PosterizeEffectViewModel.h"
+#include "Storage/Effects/EffectsExtraState.h"
 #include "ViewModelFixtures.h"
 
 #include <QSignalSpy>
@@ -190,12 +191,16 @@ TEST(GroupedEffectViewModel, LoadsAndWritesTheName) {
 TEST(EffectComponentBaseViewModel, AsksToStoreItsStateWhenCollapsed) {
     EffectComponentBaseViewModel viewModel;
     QSignalSpy requests(&viewModel, &EffectComponentBaseViewModel::EffectComponentSavedStateUpdateRequested);
-    viewModel.LoadFromEffectComponentSavedState(std::nullopt);
+    viewModel.LoadFromEffectComponentSavedState(nullptr);
     viewModel.SetIsCollapsed(true);
-    viewModel.LoadFromEffectComponentSavedState(true);
+    EffectComponentSavedStateBase state;
+    viewModel.UpdateEffectComponentSavedState(&state);
+    EXPECT_TRUE(state.IsCollapsed);
+    viewModel.LoadFromEffectComponentSavedState(&state);
     viewModel.SetIsInInsertEffectMode(true);
     EXPECT_EQ(requests.count(), 1);
-    viewModel.LoadFromEffectComponentSavedState(false);
+    state.IsCollapsed = false;
+    viewModel.LoadFromEffectComponentSavedState(&state);
     EXPECT_FALSE(viewModel.IsCollapsed());
     EXPECT_EQ(requests.count(), 2);
 }

@@ -133,6 +133,86 @@ TEST_P(EveryKindViewModel, NumberRowsClampRefuseBadTextAndWriteTheirOwnMember) {
     }
 }
 
+/// An effect as a damaged file may give it: numbers that are not finite or far beyond their limits, and
+/// enumerations without a member.
+EffectDataPtr DamagedEffect(const EffectDescriptor& kind, bool isFinite) {
+    const double bad = isFinite ? 1e30 : std::numeric_limits<double>::quiet_NaN();
+    EffectDataPtr effect = kind.Create();
+    for (const EffectParameter& parameter : kind.Parameters) {
+        EffectValue value = parameter.Get(*effect);
+        std::visit(
+            [&](auto& held) {
+                using T = std::remove_reference_t<decltype(held)>;
+                if constexpr (std::is_same_v<T, std::int32_t>)
+                    held = parameter.Choices.empty() ? std::int32_t(-7) : std::int32_t(999);
+                else if constexpr (std::is_floating_point_v<T>)
+                    held = static_cast<T>(bad);
+                else if constexpr (std::is_same_v<T, Vector2>)
+                    held = {bad, -bad};
+                else if constexpr (std::is_same_v<T, Vector3>)
+                    held = {float(bad), float(bad), float(-bad)};
+                else if constexpr (std::is_same_v<T, Vector4>)
+                    held = {float(bad), 0, 0, 1};
+                else if constexpr (std::is_same_v<T, Size>)
+                    held = {bad, bad};
+                else if constexpr (std::is_same_v<T, std::optional<CanvasColorSpace>>)
+                    held = static_cast<CanvasColorSpace>(77);
+                else if constexpr (std::is_same_v<T, EffectCurve>)
+                    held = {{float(bad), 0.5F}};
+                else if constexpr (std::is_same_v<T, std::vector<HueSaturationEffectAdjustmentData>>)
+                    held = std::vector(3000,
+                                       HueSaturationEffectAdjustmentData{.HueRangeCenterHue = bad, .HueAmount = bad});
+            },
+            value);
+        parameter.Set(*effect, value);
+    }
+    return effect;
+}
+
+TEST_P(EveryKindViewModel, DamagedEffectsLoadToValuesThatCanBeShownAndEdited) {
+    for (const bool isFinite : {false, true}) {
+        SCOPED_TRACE(isFinite ? "far beyond the limits" : "not finite");
+        const EffectDataPtr damaged = DamagedEffect(Kind(), isFinite);
+        const auto viewModel = Loaded(*damaged);
+        ASSERT_TRUE(viewModel);
+        for (const NumberRow* row : RowsOf<NumberRow>(*viewModel)) {
+            EXPECT_TRUE(std::isfinite(row->Value())) << row->Name();
+            EXPECT_GE(row->Value(), row->Minimum()) << row->Name();
+            EXPECT_LE(row->Value(), row->Maximum()) << row->Name();
+        }
+        const EffectDataPtr written = damaged->Clone();
+        viewModel->UpdateEffect(*written);
+        // A number that is not finite gives way to the default; what is finite stays as it was.
+        if (!isFinite)
+            written->ForEachNode([](const IEffectData& node) {
+                for (const EffectParameter& parameter : node.Descriptor().Parameters)
+                    std::visit(
+                        [&](const auto& held) {
+                            if constexpr (std::is_floating_point_v<std::decay_t<decltype(held)>>)
+                                EXPECT_TRUE(std::isfinite(held)) << parameter.Name;
+                        },
+                        parameter.Get(node));
+            });
+        // An edit changes only its own member.
+        for (NumberRow* row : RowsOf<NumberRow>(*viewModel)) {
+            if (!row->IsListed() || row->Minimum() == row->Maximum())
+                continue;
+            row->SetValue(row->Value() == row->Minimum() ? row->Maximum() : row->Minimum());
+            const EffectDataPtr edited = written->Clone();
+            viewModel->UpdateEffect(*edited);
+            // What the kind leaves alone may hold a NaN, which never equals itself.
+            auto differing = DifferingParameters(*edited, *written);
+            std::erase_if(differing, [&](std::string_view name) {
+                return std::ranges::count(NamesOf(notWritten, Kind().Kind), name) > 0;
+            });
+            EXPECT_LE(differing.size(), 1U) << row->Name();
+            for (const std::string_view name : differing)
+                EXPECT_EQ(name, row->Name());
+            viewModel->UpdateEffect(*written);
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(, EveryKindViewModel, testing::ValuesIn(BuiltInEffects().begin(), BuiltInEffects().end()),
                          [](const auto& info) { return std::string(info.param->Kind); });
 

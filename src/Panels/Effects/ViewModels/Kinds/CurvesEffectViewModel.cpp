@@ -25,6 +25,8 @@ bool CurvesEffectViewModel::IsCurveIdentity(const EffectCurve& curve) {
 }
 
 EffectCurve CurvesEffectViewModel::Corrected(EffectCurve curve, const EffectCurve& held) {
+    // A point that is no number is left out of what the editor shows and writes.
+    std::erase_if(curve, [](Vector2 point) { return !std::isfinite(point.X) || !std::isfinite(point.Y); });
     if (held.size() >= 2 && IsCurveIdentity(curve) && IsCurveIdentity(held))
         return held;
     if (curve.size() >= 2)
@@ -48,8 +50,6 @@ void CurvesEffectViewModel::SetCurve(CurvesEffectSelectedChannel which, EffectCu
                                      bool changed) {
     if (static_cast<std::size_t>(which) >= channels.size())
         return;
-    // A point that is no number would reach the kernel; it is left out.
-    std::erase_if(curve, [](Vector2 point) { return !std::isfinite(point.X) || !std::isfinite(point.Y); });
     Channel& channel = At(which);
     channel.Curve = Corrected(std::move(curve), channel.Curve);
     if (raiseCurveChanged)

@@ -135,10 +135,7 @@ void HueSaturationEffectViewModel::Populate(const HueSaturationEffectAdjustmentD
         loadedRange = DefaultEffectRangeOf(selectedChannel);
     HueRange range;
     std::ranges::transform(loadedRange, range.begin(), [](double end) { return end * 180; });
-    isSettingHueRange = true;
-    isRangeEdited = false;
-    SetHueRangeValues(range);
-    isSettingHueRange = false;
+    StoreHueRange(range);
     isRangeEdited = false;
     HueAmount.LoadNumber(adjustment.HueAmount);
     SaturationAmount.LoadNumber(adjustment.SaturationAmount);
@@ -147,22 +144,23 @@ void HueSaturationEffectViewModel::Populate(const HueSaturationEffectAdjustmentD
     UpdateIsHueRangeSymmetricIfNeeded();
 }
 
-void HueSaturationEffectViewModel::SetHueRangeValues(HueRange range) {
-    if (!std::ranges::all_of(range, [](double end) { return std::isfinite(end); }))
-        return;
+void HueSaturationEffectViewModel::StoreHueRange(HueRange range) {
     range[0] = std::clamp(range[0], -180.0, 180.0);
     for (std::size_t i = 1; i < range.size(); ++i)
         range[i] = std::max(range[i - 1], std::min(180.0, range[i]));
-    const bool isLoad = isSettingHueRange;
-    if (range == hueRange && !isLoad)
-        return;
     hueRange = range;
     UpdateHueRangeText();
-    NotifyChanged();
-    if (!isLoad) {
-        isRangeEdited = true;
-        OnEffectUpdated();
-    }
+}
+
+void HueSaturationEffectViewModel::SetHueRangeValues(HueRange range) {
+    if (range == hueRange || isSettingHueRange ||
+        !std::ranges::all_of(range, [](double end) { return std::isfinite(end); }))
+        return;
+    isSettingHueRange = true;
+    StoreHueRange(range);
+    isRangeEdited = true;
+    isSettingHueRange = false;
+    OnEffectUpdated();
 }
 
 void HueSaturationEffectViewModel::UpdateHueRangeText() {

@@ -62,6 +62,8 @@ public:
 private:
     static HueRange DefaultRangeOf(HueSaturationEffectChannel channel);
     void Populate(const HueSaturationEffectAdjustmentData& adjustment);
+    /// Keeps the range in order by raising later ends, never by lowering earlier ones.
+    void StoreHueRange(HueRange range);
     void UpdateHueRangeText();
     void UpdateIsHueRangeSymmetricIfNeeded();
 

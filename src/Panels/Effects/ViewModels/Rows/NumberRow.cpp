@@ -33,10 +33,10 @@ NumberRow::NumberRow(EffectViewModelBase& owner, NumberRowSpec spec, Listing lis
         defaultNumber = EffectValueParts::Get(defaults, spec.Part);
     }
     defaultNumber = spec.Default.value_or(defaultNumber);
-    SetScale(spec.Scale);
+    ApplyScale(spec.Scale);
 }
 
-void NumberRow::SetScale(NumberScale scale) {
+void NumberRow::ApplyScale(NumberScale scale) {
     spec.Scale = scale;
     const double parameterMin = parameter ? parameter->Min : -Unlimited;
     const double parameterMax = parameter ? parameter->Max : Unlimited;
@@ -106,7 +106,6 @@ void NumberRow::Store(double newValue, bool fromSlider) {
     value = Limit(newValue);
     number = FromUi(value);
     text = Format(fromSlider);
-    isTouched = true;
     NotifyChanged();
 }
 
@@ -176,7 +175,6 @@ void NumberRow::LoadNumber(double effectNumber) {
     value = Limit(ToUi(effectNumber));
     number = RoundForEffect(effectNumber);
     text = Format(false);
-    isTouched = false;
     NotifyChanged();
 }
 

@@ -92,16 +92,9 @@ public:
     void LoadNumber(double effectNumber);
     /// Sets the value as an edit would, with the slider's text when `fromSlider`, but raises no EffectUpdated.
     void Assign(double newValue, bool fromSlider = false);
-    /// Whether the user has changed the value since the last load.
-    bool IsTouched() const { return isTouched; }
 
     /// For a kind whose default depends on a choice, such as the channel of a hue adjustment.
     void SetDefault(double effectNumber) { defaultNumber = effectNumber; }
-    /// The scale of a kind whose units change (the clamp's); the value follows, the effect's number does not.
-    void SetScale(NumberScale scale);
-    double ToUi(double effectNumber) const;
-    double FromUi(double uiValue) const;
-
     /// Runs after each edit, before EffectUpdated, for a kind's interlocks.
     std::function<void()> OnEdited;
 
@@ -109,6 +102,10 @@ public:
     void Write(IEffectData& effect) const override;
 
 private:
+    /// Sets the limits in the editor's units.
+    void ApplyScale(NumberScale scale);
+    double ToUi(double effectNumber) const;
+    double FromUi(double uiValue) const;
     double Limit(double newValue) const;
     void Store(double newValue, bool fromSlider);
     double RoundForEffect(double effectNumber) const;
@@ -124,7 +121,6 @@ private:
     double number = 0;
     QString text = QStringLiteral("0");
     bool isSetting = false;
-    bool isTouched = false;
 };
 
 /// A parameter of the kind, or a failure that the tests of every kind catch.

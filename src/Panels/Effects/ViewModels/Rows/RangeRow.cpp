@@ -23,11 +23,11 @@ void RangeRow::Store(double newStart, double newEnd, bool fromSlider) {
     NotifyChanged();
 }
 
-void RangeRow::SetRange(double newStart, double newEnd) {
+void RangeRow::SetRange(double newStart, double newEnd, bool fromSlider) {
     if (!std::isfinite(newStart) || !std::isfinite(newEnd) || (newStart == start && newEnd == end) || isSetting)
         return;
     isSetting = true;
-    Store(newStart, newEnd, false);
+    Store(newStart, newEnd, fromSlider);
     isTouched = true;
     isSetting = false;
     NotifyEffectUpdated();
@@ -35,14 +35,7 @@ void RangeRow::SetRange(double newStart, double newEnd) {
 
 void RangeRow::SetSliderValues(double startPosition, double endPosition) {
     const auto value = [this](double position) { return spec.Mapping ? spec.Mapping->Mapped(position) : position; };
-    const double newStart = value(startPosition), newEnd = value(endPosition);
-    if (!std::isfinite(newStart) || !std::isfinite(newEnd) || (newStart == start && newEnd == end) || isSetting)
-        return;
-    isSetting = true;
-    Store(newStart, newEnd, true);
-    isTouched = true;
-    isSetting = false;
-    NotifyEffectUpdated();
+    SetRange(value(startPosition), value(endPosition), true);
 }
 
 void RangeRow::SetStartText(const QString& text) {

@@ -22,8 +22,8 @@ public:
     double End() const { return end; }
     const QString& StartText() const { return startText; }
     const QString& EndText() const { return endText; }
-    /// Holds the end at the start or above.
-    void SetRange(double newStart, double newEnd);
+    /// Holds the end at the start or above. Values from a slider have the slider's text.
+    void SetRange(double newStart, double newEnd, bool fromSlider = false);
     /// A start beyond the end moves the end too.
     void SetStartText(const QString& text);
     /// An end below the start moves the start too.

@@ -1,0 +1,42 @@
+// The record of an export in the terms of Imaging/Encoders: its frames' geometry, the encoder's settings and the
+// renderer's options. Pure functions, but for reading the input's structure.
+#pragma once
+
+#include "ExportEngine/ExportImageOptions.h"
+#include "Imaging/Encoders/ImageTranscoder.h"
+
+namespace Vistaloom {
+
+class Decoder;
+class EffectSnapshot;
+
+/// Reading the input's structure failed: the thumbnail may stand in.
+struct UndecodableInput {};
+
+struct Formats {
+    /// The record's format, else the input's.
+    std::optional<CustomExportImageFormat> Computed;
+    bool Matches = false;
+    bool MayHaveFrames = true;
+};
+
+/// `extension` is in lower case, with its dot.
+Formats FormatsOf(const ExportImageOptions& options, const std::string& extension);
+
+/// What the record says of colour, tone mapping and effects, in the renderer's terms.
+ImageCanvasProcessingOptions RenderingOf(const ExportImageOptions& options,
+                                         std::shared_ptr<const EffectSnapshot> effects);
+
+/// Whether the output may be the input's bytes with a new orientation tag.
+bool MayModifyInPlace(const ExportImageOptions& options, std::optional<CustomExportImageFormat> computed, bool matches,
+                      bool mayHaveFrames);
+
+/// Every frame to export, from the input's structure. Throws UndecodableInput where that cannot be read.
+CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Formats& formats, Decoder& decoder,
+                                     const CancellationToken& cancellation);
+
+/// For a still of a video of this size.
+CustomExportOptions StillOptions(const ExportImageOptions& options, QSize size,
+                                 std::shared_ptr<const EffectSnapshot> effects);
+
+} // namespace Vistaloom

@@ -1,0 +1,115 @@
+// The side panel in which the user edits the effects of the shown file. The chain is the window's EffectManager's;
+// the panel shows it in its list, turns what the user does into the group operations and reports each change to the
+// current-effects manager, which loads assets and refreshes the window. Below the list lie the file's own colour
+// options and the effects settings. Interface thread.
+#pragma once
+
+#include "PanelCommonComponents/PanelBase.h"
+#include "Panels/Effects/SelectEffectMode.h"
+#include "Panels/Effects/ViewModels/EffectToInsertData.h"
+#include "Storage/Effects/SavedEffectLink.h"
+#include "Workspace/WorkspaceCombinedEventsManager.h"
+
+namespace Vistaloom {
+
+class AddEffectMenu;
+class CombinedWorkspace;
+class CustomFlyout;
+class EffectFixedOptionsView;
+class EffectListView;
+class EffectRootViewModel;
+class FlyoutMenu;
+class IconButton;
+class LinkButton;
+class RemoveAllEffectsDialog;
+class SettingsViewModel;
+struct FeatureRegistry;
+struct WindowContext;
+
+class EffectsPanel : public PanelBase {
+    Q_OBJECT
+
+public:
+    explicit EffectsPanel(const WindowContext& context);
+    ~EffectsPanel() override;
+
+    EffectRootViewModel& RootViewModel() const { return *rootViewModel; }
+    EffectListView& List() const { return *list; }
+    AddEffectMenu& AddMenu() const { return *addEffectMenu; }
+
+    /// What the add menu's choice does: the effect goes at the end, or beside `reference`.
+    void AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source,
+                   bool ungroup, const IEffectData* reference, bool after);
+    /// Starts picking the effects that go into a new group.
+    void StartCreateGroup();
+    /// Ends a select mode with what is ticked.
+    void CompleteSelectEffects();
+    void CancelSelectEffects();
+    void CancelInsertEffect();
+    Task<> RemoveAllEffects();
+
+protected:
+    void OnOpened() override;
+    void OnClosed() override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct CreateEffectGroupData {};
+    struct CopyEffectMaskToOtherEffectData {
+        EffectDataPtr SourceEffect;
+    };
+
+    void BuildHeader();
+    void BuildBody(const FeatureRegistry& features);
+    FlyoutMenu* BuildMoreActions();
+
+    void HandleViewUpdated(ViewUpdates updates);
+    void LoadEffects(bool full);
+    void UpdateControls();
+    void UpdateControlsLayout();
+    void UpdateEffectsImageTarget();
+    bool IsTopLevelInsertionPending() const;
+
+    void HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
+                                  GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
+    Task<> RemoveEffect(EffectDataPtr effect, std::shared_ptr<GroupedEffectData> owner);
+    void StartCopyEffectMask(const EffectDataPtr& source);
+    Task<> LoadBuiltInTextures();
+    Task<> OpenBuiltInTexture(QString key);
+
+    CombinedWorkspace& workspace;
+    EffectRootViewModel* rootViewModel;
+    AddEffectMenu* addEffectMenu;
+    EffectListView* list;
+    std::vector<EffectDataPtr> effectsToExpand;
+    std::unique_ptr<RemoveAllEffectsDialog> removeAllEffectsDialog;
+    SettingsViewModel* settingsViewModel;
+
+    // The header.
+    IconButton* effectsToggle;
+    LinkButton* addEffectButton;
+    LinkButton* createGroupLink;
+    IconButton* moreActionsButton;
+    CustomFlyout* moreActionsFlyout;
+    QWidget* createGroupMenuRow;
+    FlyoutMenu* texturesMenu;
+    QWidget* effectActionsPanel;
+    QWidget* selectEffectActionsPanel;
+    QWidget* selectEffectDoneButton;
+    QWidget* selectEffectAllButton;
+    QWidget* insertEffectActionsPanel;
+
+    // The body.
+    QWidget* notSupportedPanel;
+    Label* notSupportedMessageText;
+    QWidget* switchRenderModePanel;
+    QWidget* effectsContentPanel;
+    Label* emptyText;
+    EffectFixedOptionsView* fixedOptions;
+
+    bool isLoadingEffects = false;
+    bool isUpdatingControls = false;
+    bool hasLoadedBuiltInTextures = false;
+};
+
+} // namespace Vistaloom

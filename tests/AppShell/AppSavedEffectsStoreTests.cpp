@@ -1,0 +1,44 @@
+// The windows' way to the library of saved effects, with the real store and a real workspace.
+#include "AppShell/AppSavedEffectsStore.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Storage/Effects/EffectManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/Wait.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+TEST(AppSavedEffectsStore, AFileStartsWithTheNamedGroupAndTheSettingFollowsTheLibrary) {
+    SavedEffectsManager store("saved-effects.json");
+    AppSavedEffectsStore library(store);
+    SavedEffectsStore::Register(&library);
+    const GroupedSavedEffectPtr warm = SavedGroup("Warm", QByteArray(4000, 'w'));
+    ASSERT_EQ(Await(store.AddSavedEffect(warm)).Change, SavedEffectsChange::Saved);
+
+    TestWorkspace app;
+    app.OpenPhotos(2);
+    app.ChangeSettings([](SessionSettings& s) { s.EffectsSettings.InitialEffect = "warm"; });
+    app.Show("img2.jpg");
+    EffectManager& manager = app.Workspace.Effects().EffectManager();
+    ASSERT_TRUE(WaitUntil([&] { return manager.Data() != nullptr; }));
+    const auto& made = *manager.Data()->Root()->EffectList().at(0);
+    EXPECT_TRUE(warm->IsEqualToEffectData(made));
+    EXPECT_TRUE(library.IsEqualToEffectData(*warm, made));
+    ASSERT_EQ(manager.AssociatedGroupedSavedEffects().size(), 1U);
+    EXPECT_EQ(manager.AssociatedGroupedSavedEffects().begin()->second.SavedEffectData, warm);
+
+    const GroupedSavedEffectPtr sunny = SavedGroup("Sunny", QByteArray(4000, 'w'));
+    ASSERT_EQ(Await(store.ReplaceSavedEffect(sunny, warm, false)).Change, SavedEffectsChange::Saved);
+    EXPECT_TRUE(WaitUntil([&] { return app.Session.Settings().EffectsSettings.InitialEffect == "Sunny"; }));
+    ASSERT_EQ(Await(store.RemoveSavedEffect(sunny)).Change, SavedEffectsChange::Saved);
+    EXPECT_TRUE(WaitUntil([&] { return app.Session.Settings().EffectsSettings.InitialEffect.isEmpty(); }));
+    SavedEffectsStore::Register(nullptr);
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

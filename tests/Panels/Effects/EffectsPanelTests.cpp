@@ -1,0 +1,197 @@
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
+#include "Imaging/Effects/BuiltIn/InvertEffectData.h"
+#include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Effects/EffectDescriptor.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/BuiltInEffectCatalogue.h"
+#include "Panels/Effects/EffectListRow.h"
+#include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/EffectRootViewModel.h"
+#include "Panels/Effects/EffectsFeatures.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Settings/Model/SessionSettings.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Support/Page/TestMainPage.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+
+#include <set>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class EffectsPanelTest : public testing::Test {
+protected:
+    EffectsPanelTest() {
+        AddEffectsFeatures(app.Features);
+        app.OpenPhotos(3);
+    }
+
+    EffectsPanel& Open() {
+        PressKey(app.Window, Qt::Key_A, Qt::AltModifier);
+        Settle();
+        return Find<EffectsPanel>(app.Window);
+    }
+    EffectManager& Manager() const { return app.Workspace().Effects().EffectManager(); }
+    /// The names of the rows from the top, a group's children after it.
+    QStringList Rows(const EffectsPanel& panel) const {
+        QStringList ordered;
+        auto* layout = panel.List().layout();
+        for (int i = 0; i < layout->count(); ++i)
+            if (auto* row = qobject_cast<EffectListRow*>(layout->itemAt(i)->widget()); row && row->isVisible())
+                ordered << row->findChild<Label*>()->text();
+        return ordered;
+    }
+    void Add(EffectsPanel& panel, EffectDataPtr effect, bool choosePosition = false) {
+        Q_EMIT panel.AddMenu().AddEffectRequested(std::move(effect), nullptr, SavedEffectSourceNone, false,
+                                                  choosePosition);
+        Settle();
+    }
+
+    TestMainPage app{{1100, 800}};
+};
+
+TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved) {
+    EffectsPanel& panel = Open();
+    EXPECT_TRUE(ShowsText(panel, "This file has no effects."));
+    Add(panel, GrayscaleEffectData::Create());
+    Add(panel, InvertEffectData::Create());
+    EXPECT_EQ(Rows(panel), (QStringList{"Grayscale", "Invert"}));
+
+    // At a place: the effect waits until a row is chosen.
+    Add(panel, SepiaEffectData::Create(), true);
+    EXPECT_EQ(Rows(panel).size(), 2);
+    EXPECT_TRUE(ShowsText(panel, "Choose where it goes: above or below an effect."));
+    Click(Find<IconButton>(panel.List(), "Insert above"));
+    Settle();
+    EXPECT_EQ(Rows(panel), (QStringList{"Sepia", "Grayscale", "Invert"}));
+
+    Click(panel, "Create group");
+    Settle();
+    Click(panel, "Select all");
+    Settle();
+    EXPECT_EQ(Rows(panel), (QStringList{"Group 1", "Sepia", "Grayscale", "Invert"}));
+    ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
+
+    // Collapsing hides the children, and is remembered with the file.
+    Click(Find<IconButton>(panel.List(), "Collapse"));
+    Settle();
+    EXPECT_EQ(Rows(panel), (QStringList{"Group 1"}));
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(app.WaitUntilShown("img2.jpg"));
+    Settle();
+    EXPECT_TRUE(Rows(panel).isEmpty());
+    PressKey(app.Window, Qt::Key_Left);
+    ASSERT_TRUE(app.WaitUntilShown("img1.jpg"));
+    Settle();
+    EXPECT_EQ(Rows(panel), (QStringList{"Group 1"}));
+
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    Settle();
+    EXPECT_TRUE(Rows(panel).isEmpty());
+    EXPECT_FALSE(Manager().Data()->HasEffects());
+}
+
+TEST_F(EffectsPanelTest, RemoveAllAsksForColorOptionsAloneAndThenResetsThem) {
+    EffectsPanel& panel = Open();
+    Manager().EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
+    panel.RemoveAllEffects();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "Remove all effects"); }));
+    Click(app.Window, "Remove");
+    Settle();
+    EXPECT_FALSE(Manager().EffectRelatedData().HasData());
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(app.WaitUntilShown("img2.jpg"));
+    PressKey(app.Window, Qt::Key_Left);
+    ASSERT_TRUE(app.WaitUntilShown("img1.jpg"));
+    EXPECT_FALSE(Manager().EffectRelatedData().HasData()) << "confirming really removed them";
+
+    // With effects only on another file, it still asks, and offers all files.
+    Add(panel, SepiaEffectData::Create());
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(app.WaitUntilShown("img2.jpg"));
+    panel.RemoveAllEffects();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "Also remove the effects of all other files"); }));
+    Click(Find<QCheckBox>(app.Window, "Also remove the effects of all other files"));
+    Click(app.Window, "Remove");
+    Settle();
+    const auto* saved = app.Session().FilesInGivenOrder()[0]->FindSavedProperties();
+    EXPECT_FALSE(saved && saved->CombinedExtraEffectData);
+}
+
+TEST_F(EffectsPanelTest, TheGroupCommandMovesIntoTheMenuBelow349Pixels) {
+    EffectsPanel& panel = Open();
+    const struct {
+        int Width;
+        bool IsNarrow;
+    } cases[] = {{348, true}, {349, false}, {350, false}, {1100, false}};
+    for (const auto& c : cases) {
+        // A window narrower than the panel's place gives it its own width.
+        app.Window.resize(c.Width, 800);
+        Settle();
+        ASSERT_EQ(panel.width(), std::min(c.Width, 350));
+        EXPECT_EQ(TryFind<QAbstractButton>(panel, "Create group") != nullptr, !c.IsNarrow) << c.Width;
+    }
+}
+
+TEST(BuiltInEffectCatalogue, ListsEveryKindOnceUnderItsCategory) {
+    const auto effects = BuiltInEffectDisplayDataLists::Effects();
+    EXPECT_EQ(effects.size(), 35U);
+    std::set<const EffectDescriptor*> kinds;
+    std::map<BuiltInEffectCategory, int> counts;
+    for (const BuiltInEffectDataInfo& entry : effects) {
+        EXPECT_TRUE(kinds.insert(entry.Descriptor).second) << entry.Name.toStdString();
+        ++counts[entry.Category];
+        const EffectDataPtr first = entry.Create();
+        EXPECT_NE(first, entry.Create()) << "a new effect each time";
+        EXPECT_EQ(BuiltInEffectDisplayDataLists::Find(*first), &entry);
+    }
+    for (const BuiltInEffectCategoryInfo& category : BuiltInEffectDisplayDataLists::EffectCategories())
+        EXPECT_GE(counts[category.Category], 1) << category.Name.toStdString();
+    EXPECT_EQ(counts[BuiltInEffectCategory::Scene], 1);
+    EXPECT_EQ(counts[BuiltInEffectCategory::Color], 14);
+    EXPECT_EQ(BuiltInEffectDisplayDataLists::Find(GroupedEffectData()), nullptr);
+}
+
+TEST(EffectRootViewModel, ASelectModeStopsEditsAndSettingsAreTakenByIdentity) {
+    EffectRootViewModel model;
+    int requests = 0;
+    int settingsChanges = 0;
+    QObject::connect(&model, &EffectRootViewModel::UpdateSessionSettingsRequested, [&] { ++requests; });
+    QObject::connect(&model, &EffectRootViewModel::SessionSettingsChanged, [&] { ++settingsChanges; });
+    SessionSettings settings;
+    model.UpdateSessionSettings(settings);
+    EXPECT_EQ(requests, 0) << "nothing before the window's settings came";
+    SessionSettings saved;
+    model.HandleSessionSettingsChanged(&settings, &saved);
+    settings.EffectsSettings.KeepEffects = true;
+    model.HandleSessionSettingsChanged(&settings, &saved);
+    EXPECT_EQ(settingsChanges, 1);
+    model.UpdateSessionSettings(settings);
+    EXPECT_EQ(requests, 1);
+
+    model.SetHasEffects(true);
+    const struct {
+        SelectEffectMode Mode;
+        bool AreEnabled;
+        bool CanModify;
+        bool CanGroup;
+    } cases[] = {{SelectEffectMode::None, true, true, true},
+                 {SelectEffectMode::Single, true, false, false},
+                 {SelectEffectMode::Multiple, true, false, false},
+                 {SelectEffectMode::None, false, false, false},
+                 {SelectEffectMode::None, true, true, true}};
+    for (const auto& c : cases) {
+        model.SetAreEffectsEnabled(c.AreEnabled);
+        model.SetSelectEffectMode(c.Mode, {});
+        EXPECT_EQ(model.IsModifyEffectListEffectEnabled(), c.CanModify) << int(c.Mode) << c.AreEnabled;
+        EXPECT_EQ(model.IsCreateGroupButtonEnabled(), c.CanGroup) << int(c.Mode) << c.AreEnabled;
+    }
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

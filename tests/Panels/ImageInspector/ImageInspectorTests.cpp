@@ -1,0 +1,121 @@
+#include "Commands/FeatureRegistry.h"
+#include "CoreComponents/OptionComboBox.h"
+#include "PanelCommonComponents/HistogramStrip.h"
+#include "Panels/ImageInspector/ImageInspectorPanel.h"
+#include "Panels/ImageInspector/ImageInspectorTexts.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+
+namespace Texts = ImageInspectorTexts;
+
+TEST(ImageInspectorTexts, WritesColorsInEachForm) {
+    struct Case {
+        Vector4 Color;
+        bool Alpha;
+        Texts::ColorStringOption Option;
+        bool Hdr;
+        const char* Expected;
+    };
+    const Vector4 bright{1.25F, 1, 0, 1};
+    for (const Case& c : {Case{bright, false, Texts::ColorStringOption::Hex, false, "#ffff00"},
+                          Case{bright, false, Texts::ColorStringOption::DecimalFloat, false, "RGB(1.25, 1, 0)"},
+                          Case{bright, false, Texts::ColorStringOption::DecimalUInt, false, "RGB(255, 255, 0)"},
+                          Case{bright, true, Texts::ColorStringOption::Hex, false, "#ffff00ff"},
+                          Case{bright, true, Texts::ColorStringOption::DecimalFloat, false, "RGBA(1.25, 1, 0, 1)"},
+                          Case{bright, false, Texts::ColorStringOption::Auto, false, "#ffff00"},
+                          Case{bright, false, Texts::ColorStringOption::Auto, true, "RGB(1.25, 1, 0)"}})
+        EXPECT_EQ(Texts::ColorString(c.Color, c.Alpha, c.Option, c.Hdr), c.Expected);
+    EXPECT_EQ(Texts::ColorString(std::nullopt, false, Texts::ColorStringOption::Hex, false), "");
+    EXPECT_EQ(Texts::CoordinateString(Point(10.04, 3.96)), "(10, 4)");
+    EXPECT_EQ(Texts::DimensionsString(Size(4000, 3000)), "4000 by 3000   (4 : 3)");
+    EXPECT_EQ(Texts::DimensionsString(Size(0, 0)), "0 by 0");
+    for (const auto& [scale, text] : {std::pair{0.9996, "100%"}, {0.9994, "99.9%"}, {0.0094, "0.94%"}, {0.005, "0.5%"}})
+        EXPECT_EQ(Texts::ZoomString(scale), text) << scale;
+}
+
+namespace {
+
+class ImageInspectorTest : public testing::Test {
+protected:
+    ImageInspectorTest() {
+        app.OpenPhotos(2, {400, 300});
+        panel.setGeometry(500, 0, 400, 640);
+        panel.Open();
+        Testing::Settle();
+    }
+
+    void ChooseSpace(const QString& name) {
+        Testing::Choose(Testing::Find<QComboBox>(panel, "Coordinates in"), name);
+        Testing::Settle();
+    }
+
+    Testing::TestWorkspace app;
+    FeatureRegistry features;
+    ImageInspectorPanel panel{{app.Workspace, features}};
+};
+
+} // namespace
+
+TEST_F(ImageInspectorTest, FollowsZoomPanAndClip) {
+    EXPECT_EQ(panel.DimensionsText(), "400 by 300   (4 : 3)");
+    {
+        const auto edit = app.Workspace.Layout().Edit();
+        edit->SetVisibleAreaOption(VisibleAreaOption::Clip);
+        ASSERT_TRUE(edit->SetVisibleArea(Rect(100, 80, 200, 100)));
+    }
+    Testing::Settle();
+    EXPECT_TRUE(panel.VisibleAreaText().startsWith("200 by 100 at (100, 80)   (2 : 1)"))
+        << panel.VisibleAreaText().toStdString();
+    // The picture's part within its clip is measured where both are in pixels of the turned image.
+    ChooseSpace("Image after clip");
+    EXPECT_EQ(panel.DimensionsText(), "200 by 100   (2 : 1)");
+    EXPECT_TRUE(panel.VisibleAreaText().startsWith("200 by 100 at (0, 0)")) << panel.VisibleAreaText().toStdString();
+    ChooseSpace("Original image");
+    EXPECT_EQ(panel.DimensionsText(), "400 by 300   (4 : 3)");
+
+    app.Workspace.Layout().ReleaseVisibleArea(true);
+    app.Workspace.Layout().Edit()->SetScale(2);
+    Testing::Settle();
+    EXPECT_TRUE(panel.VisibleAreaText().endsWith("200%")) << panel.VisibleAreaText().toStdString();
+}
+
+TEST_F(ImageInspectorTest, ShowsTheHistogramOfEachFile) {
+    HistogramStrip& strip = panel.Histogram();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return strip.CurrentState() == HistogramStrip::State::Shown; }));
+    const auto first = strip.CachedHistogram();
+    ASSERT_TRUE(first && first->Histogram);
+    EXPECT_EQ(first->Histogram->Histogram.size(), 256U);
+
+    app.Show("img2.jpg");
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return strip.CurrentState() == HistogramStrip::State::Shown && strip.CachedHistogram() != first; }));
+    EXPECT_NE(strip.CachedHistogram()->CacheKey.BitmapSourceKey, first->CacheKey.BitmapSourceKey);
+    EXPECT_EQ(app.Workspace.Histograms().ImageHistogramManager()->CachedHistogramCount(), 2U);
+
+    // Another channel is counted anew; the first comes back from the cache.
+    Testing::Choose(Testing::Find<QComboBox>(panel, "Channel"), "Red");
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        return strip.CurrentState() == HistogramStrip::State::Shown &&
+               strip.CachedHistogram()->CacheKey.Channel == ImageHistogramChannel::Red;
+    }));
+}
+
+TEST(HistogramStrip, TintsEachChannelForTheTheme) {
+    EXPECT_EQ(HistogramStrip::GetHistogramColor(ImageHistogramChannel::Value, true), QColor(230, 230, 230));
+    EXPECT_EQ(HistogramStrip::GetHistogramColor(ImageHistogramChannel::Alpha, false),
+              HistogramStrip::GetHistogramColor(std::nullopt, false));
+    const QColor lightRed = HistogramStrip::GetHistogramColor(ImageHistogramChannel::Red, true);
+    const QColor darkRed = HistogramStrip::GetHistogramColor(ImageHistogramChannel::Red, false);
+    EXPECT_GT(lightRed.red(), lightRed.green());
+    EXPECT_GT(lightRed.lightness(), 200);
+    EXPECT_LT(darkRed.lightness(), 60);
+}
+
+} // namespace Vistaloom
