@@ -257,10 +257,33 @@ TEST(Export, TakesAVideoStillAtTheTimeAsked) {
               CustomExportResult::VideoNotSupportedError);
 }
 
-TEST(Export, AnAreaOutsideThePictureFails) {
+TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
     const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}}))};
     auto options = std::make_shared<ExportImageOptions>();
     options->ExportArea = Rect(100, 100, 10, 10);
+    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+
+    // Profile bytes that do not parse are never embedded.
+    options->ExportArea.reset();
+    options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Custom;
+    options->CustomEmbeddingColorProfile = std::make_shared<const QByteArray>("not a profile");
+    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+
+    // A pixel format that the output refuses is Auto, and a quality out of range is none.
+    options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Auto;
+    options->ExportFormat = CustomExportImageFormat::Png;
+    options->ExportPixelFormat = CMYK32Bit;
+    options->EncodingQuality = 7;
+    const ExportToMemoryResult result = Export(photo, options);
+    ASSERT_EQ(result.Result, CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame->OriginalPixelFormatInfo.BitsPerPixel, 24U);
+
+    // A JPEG side has at most 65,535 pixels.
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    options->ExportPixelFormat = Auto;
+    options->OutputWidth = 70000;
+    options->OutputHeight = 10;
+    options->OutputDimensionsScaleOption = ExportResizeScaleOption::Stretch;
     EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
 }
 

@@ -95,7 +95,7 @@ BENCHMARK_CAPTURE(Export, Rotated7Vips, {Jpeg, 1, 7, {}, vips, {"rotate", "{in}"
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, PngVips, {Png, 1, 0, {}, vips, {"copy", "{in}", "{out}"}, ".png"})
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(3)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(
     Export, TiffLzwVips,
@@ -105,11 +105,11 @@ BENCHMARK_CAPTURE(
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, GifVips, {Gif, 1, 0, {}, vips, {"gifsave", "{in}", "{out}"}, ".gif"})
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, HeicHeifEnc, {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic"})
     ->UseManualTime()
-    ->Iterations(1)
+    ->Iterations(2)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

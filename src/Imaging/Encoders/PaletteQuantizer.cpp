@@ -33,6 +33,8 @@ void Check(liq_error error) {
 Liq<liq_attr> Attributes(int maxColors, const CancellationToken& cancellation) {
     Liq<liq_attr> attr(liq_attr_create());
     Check(liq_set_max_colors(attr.get(), std::clamp(maxColors, 2, 256)));
+    // A step quicker than the library's default: a photo's palette hardly differs, and a large GIF is written sooner.
+    Check(liq_set_speed(attr.get(), 5));
     liq_attr_set_progress_callback(
         attr.get(),
         [](float, void* token) {

@@ -26,8 +26,13 @@ void EffectListView::SetRootViewModel(EffectRootViewModel* viewModel) {
                 &EffectListView::Refresh);
 }
 
-void EffectListView::SetSavedStateMap(EffectComponentSavedStateMap* map) {
-    savedStates = map;
+void EffectListView::SetExtraState(std::shared_ptr<EffectsExtraState> state) {
+    extraState = std::move(state);
+}
+
+EffectComponentSavedStateMap* EffectListView::SavedStates() const {
+    return extraState && extraState->EffectComponentSavedStateMap ? &*extraState->EffectComponentSavedStateMap
+                                                                  : nullptr;
 }
 
 void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> newRoot) {
@@ -37,7 +42,7 @@ void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffect
 
 void EffectListView::ClearEffectData() {
     root = nullptr;
-    savedStates = nullptr;
+    extraState = nullptr;
     Refresh();
 }
 
@@ -87,6 +92,7 @@ EffectListRow* EffectListView::MakeRow(const EffectDataPtr& effect) {
 }
 
 bool EffectListView::IsCollapsed(const IEffectData& effect) const {
+    const EffectComponentSavedStateMap* savedStates = SavedStates();
     if (!savedStates)
         return false;
     const auto found = savedStates->find(effect.EffectInstanceId);
@@ -94,6 +100,7 @@ bool EffectListView::IsCollapsed(const IEffectData& effect) const {
 }
 
 void EffectListView::SetCollapsed(const IEffectData& effect, bool collapsed) {
+    EffectComponentSavedStateMap* savedStates = SavedStates();
     if (!savedStates)
         return;
     auto& state = (*savedStates)[effect.EffectInstanceId];

@@ -26,8 +26,8 @@ public:
     explicit EffectListView(QWidget* parent = nullptr);
 
     void SetRootViewModel(EffectRootViewModel* viewModel);
-    /// Where the rows keep their state; null keeps none.
-    void SetSavedStateMap(EffectComponentSavedStateMap* map);
+    /// Where the rows keep their state: the card states of the file, which the list holds on to. Null keeps none.
+    void SetExtraState(std::shared_ptr<EffectsExtraState> state);
     /// Shows the chain below `root`, or nothing.
     void UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> root);
     void ClearEffectData();
@@ -63,7 +63,9 @@ private:
 
     QVBoxLayout* column;
     QPointer<EffectRootViewModel> rootViewModel;
-    EffectComponentSavedStateMap* savedStates = nullptr;
+    EffectComponentSavedStateMap* SavedStates() const;
+
+    std::shared_ptr<EffectsExtraState> extraState;
     std::shared_ptr<GroupedEffectData> root;
     std::unordered_map<const IEffectData*, EffectListRow*> rows;
     std::unordered_map<const IEffectData*, QPointer<EffectViewModelBase>> viewModels;

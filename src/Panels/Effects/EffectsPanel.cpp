@@ -322,9 +322,7 @@ void EffectsPanel::LoadEffects(bool full) {
         if (!manager.ExtraState->EffectComponentSavedStateMap)
             manager.ExtraState->EffectComponentSavedStateMap.emplace();
     }
-    list->SetSavedStateMap(manager.ExtraState && manager.ExtraState->EffectComponentSavedStateMap
-                               ? &*manager.ExtraState->EffectComponentSavedStateMap
-                               : nullptr);
+    list->SetExtraState(manager.ExtraState);
     rootViewModel->SetHasEffects(hasChain);
     list->UpdateEffectDataAndProperties(data && data->EffectChainData ? data->EffectChainData->RootGroupedEffect
                                                                       : nullptr);
@@ -365,11 +363,12 @@ void EffectsPanel::UpdateControls() {
 
     const SelectEffectMode mode = rootViewModel->SelectEffectMode();
     const bool inserting = IsTopLevelInsertionPending();
-    effectActionsPanel->setVisible(mode == SelectEffectMode::None && !inserting);
-    selectEffectActionsPanel->setVisible(mode != SelectEffectMode::None);
+    // The commands belong with the list: without it they have nothing to act on.
+    effectActionsPanel->setVisible(isPossible && mode == SelectEffectMode::None && !inserting);
+    selectEffectActionsPanel->setVisible(isPossible && mode != SelectEffectMode::None);
     selectEffectDoneButton->setVisible(mode == SelectEffectMode::Multiple);
     selectEffectAllButton->setVisible(mode == SelectEffectMode::Multiple);
-    insertEffectActionsPanel->setVisible(inserting);
+    insertEffectActionsPanel->setVisible(isPossible && inserting);
     const bool canModify = rootViewModel->IsModifyEffectListEffectEnabled();
     addEffectButton->setEnabled(canModify);
     createGroupLink->setEnabled(rootViewModel->IsCreateGroupButtonEnabled());
@@ -413,7 +412,7 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
     AddEffect(effect, saved, source, ungroup, nullptr, true);
 }
 
-void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr, GroupedSavedEffectDataSource,
+void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source,
                              bool ungroup, const IEffectData* reference, bool after) {
     if (!effect || !workspace.Media().CurrentlyVisibleFile() || !rootViewModel->AreEffectsEnabled())
         return;
@@ -433,8 +432,12 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr, Gr
     }
     if (!GroupedEffectManager::AddEffect(root, effect, reference, after))
         return;
-    if (ungroup && dynamic_cast<const GroupedEffectData*>(effect.get()))
-        GroupedEffectManager::UngroupGroupedEffect(root, effect.get());
+    auto group = std::dynamic_pointer_cast<GroupedEffectData>(effect);
+    if (ungroup && group)
+        GroupedEffectManager::UngroupGroupedEffect(root, group.get());
+    else if (saved && group)
+        // The link waits in the manager, with the file, for the card that will show it.
+        manager.AssociateGroupedSavedEffect(saved, source, group);
     workspace.Effects().HandleEffectListUpdated(effect->CanHaveAssets(true), false);
 }
 

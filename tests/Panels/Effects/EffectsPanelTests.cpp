@@ -5,6 +5,7 @@
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Imaging/Effects/EffectDescriptor.h"
+#include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/BuiltInEffectCatalogue.h"
 #include "Panels/Effects/EffectListRow.h"
@@ -16,6 +17,9 @@
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 
 #include <set>
 
@@ -136,6 +140,98 @@ TEST_F(EffectsPanelTest, TheGroupCommandMovesIntoTheMenuBelow349Pixels) {
         ASSERT_EQ(panel.width(), std::min(c.Width, 350));
         EXPECT_EQ(TryFind<QAbstractButton>(panel, "Create group") != nullptr, !c.IsNarrow) << c.Width;
     }
+}
+
+TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Color options of this file");
+    Settle();
+    const struct {
+        const char* Row;
+        const char* Option;
+        std::function<bool()> Holds;
+    } cases[] = {
+        {"Skip converting from the image's color space", "Yes",
+         [&] { return Manager().EffectRelatedData().Values().DisableInputColorTransform == true; }},
+        {"Skip converting from the image's color space", "Default",
+         [&] { return !Manager().EffectRelatedData().Values().DisableInputColorTransform; }},
+        {"Tone mapping precision", "Precise",
+         [&] {
+             return Manager().EffectRelatedData().Values().HdrToneMappingPrecision == HdrToneMappingPrecision::Precise;
+         }},
+        {"Color space of the image", "Display color space",
+         [&] {
+             const auto* data = Manager().Data().get();
+             return data && data->ExtraData && data->ExtraData->OverrideInputColorSpace &&
+                    data->ExtraData->OverrideInputColorSpace->Option == ImageFallbackColorSpace::Display;
+         }},
+    };
+    for (const auto& c : cases) {
+        Choose(Find<QComboBox>(panel, c.Row), c.Option);
+        Settle();
+        EXPECT_TRUE(c.Holds()) << c.Row << ": " << c.Option;
+    }
+    // The display is SDR: its luminance and HDR output rows are not offered.
+    EXPECT_FALSE(TryFind<QComboBox>(panel, "Disable HDR output"));
+    Click(panel, "Reset all");
+    Settle();
+    EXPECT_FALSE(Manager().EffectRelatedData().HasData());
+    EXPECT_FALSE(Manager().Data()->ExtraData);
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset all"));
+}
+
+TEST_F(EffectsPanelTest, TheDefaultsRowShowsWhileTheWindowDiffersFromTheDefaults) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Effect settings");
+    Settle();
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset"));
+    Click(Find<QCheckBox>(panel, "Carry the effects over to a file that has none of its own"));
+    Settle();
+    EXPECT_TRUE(app.Workspace().Settings().EffectsSettings.KeepEffects);
+    EXPECT_TRUE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    Click(panel, "Reset");
+    Settle();
+    EXPECT_FALSE(app.Workspace().Settings().EffectsSettings.KeepEffects);
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Set as defaults"));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset"));
+}
+
+TEST_F(EffectsPanelTest, RemovingAMaskedEffectAsksUntilToldNotTo) {
+    EffectsPanel& panel = Open();
+    for (int i = 0; i < 2; ++i) {
+        auto effect = InvertEffectData::Create();
+        effect->EffectMask = std::make_shared<EffectMaskData>();
+        effect->EffectMask->IsEnabled = false;
+        Add(panel, effect);
+    }
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
+    Click(app.Window, "No");
+    Settle();
+    EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 2U) << "declined";
+
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
+    Click(Find<QCheckBox>(app.Window, "Do not show this again"));
+    Click(app.Window, "Yes");
+    Settle();
+    EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
+    EXPECT_TRUE(
+        WaitUntil([&] { return !app.Workspace().Settings().EffectsSettings.ShowDeleteEffectWithMaskWarningDialog; }));
+    Click(Find<IconButton>(panel.List(), "Remove"));
+    Settle();
+    EXPECT_TRUE(Manager().Data()->Root()->EffectList().empty()) << "removed without asking";
+}
+
+TEST_F(EffectsPanelTest, AFileThatCannotTakeEffectsSaysWhy) {
+    EffectsPanel& panel = Open();
+    app.ChangeSettings([](SessionSettings& s) { s.ImageRenderMode = CustomImageRenderMode::SizedBitmapImage; });
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QAbstractButton>(panel, "Use the color-managed render mode"); }));
+    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Add effect"));
+    Click(panel, "Use the color-managed render mode");
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<QAbstractButton>(panel, "Add effect"); }));
+    EXPECT_EQ(app.Workspace().Settings().ImageRenderMode, CustomImageRenderMode::CanvasBitmap);
 }
 
 TEST(BuiltInEffectCatalogue, ListsEveryKindOnceUnderItsCategory) {

@@ -176,6 +176,7 @@ TEST(EffectNonUniformSliderMapping, IsLinearThenQuadratic) {
 }
 
 TEST(GroupedEffectViewModel, LoadsAndWritesTheName) {
+    EXPECT_TRUE(dynamic_cast<GroupedEffectViewModel*>(CreateEffectViewModel(GroupedEffectData::Describe()).get()));
     GroupedEffectViewModel viewModel;
     GroupedEffectData group;
     viewModel.LoadFromEffect(group);
