@@ -70,7 +70,8 @@ BENCHMARK(FillTenThousandRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void CsvOfTenThousandRows(benchmark::State& state) {
     std::vector<QStringList> table;
-    for (const auto& block : *TenThousandRows())
+    const auto blocks = TenThousandRows();
+    for (const auto& block : *blocks)
         for (const auto& row : *block->MetadataItems())
             table.push_back(
                 {row->Id(), row->FriendlyName(), row->Units(), row->Value(), row->RawValue(), row->Schema()});
