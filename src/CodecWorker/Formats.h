@@ -11,6 +11,8 @@
 namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
+/// One directory of a TIFF structure as the only page, such as a reduced image that is not a page of its own.
+std::unique_ptr<Decoder> OpenTiffDirectory(const MediaInput& input, std::uint64_t offset);
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
 /// What the metadata panel wants of a HEIF file beyond its metadata blocks.
 struct HeifExtras {
