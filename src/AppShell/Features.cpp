@@ -7,6 +7,7 @@
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
+#include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -22,6 +23,7 @@ FeatureRegistry CreateFeatureRegistry() {
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
+    features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

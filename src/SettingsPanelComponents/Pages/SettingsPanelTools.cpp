@@ -47,7 +47,8 @@ SettingsPanelTools::SettingsPanelTools(SettingsViewModel& viewModel) : SettingsF
         .ShownWhen(&S::ShowToolsButton)
         .Check(&S::OtherConfirmation, "Ask before other changes, such as setting the wallpaper");
 
-    if (viewModel.Features().Has(PanelType::MetadataDetailsPanel))
+    // Metadata is edited in the info panel, so these act only once it is there.
+    if (viewModel.Features().Has(PanelType::MediaInfoPanel))
         AddMetadataGroups();
     if (viewModel.Features().Has(PanelType::ExportPanel))
         AddExportGroups();

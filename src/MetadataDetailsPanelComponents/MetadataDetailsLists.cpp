@@ -1,0 +1,71 @@
+#include "MetadataDetailsPanelComponents/MetadataDetailsLists.h"
+
+#include "Platform/Delay.h"
+
+namespace Vistaloom {
+
+std::shared_ptr<const MetadataSubBlockList>
+MetadataDetailsLists::ApplyFilter(const std::shared_ptr<const MetadataSubBlockList>& blocks, const QString& text) {
+    if (!blocks)
+        return nullptr;
+    if (text.isEmpty()) {
+        for (const auto& block : *blocks)
+            block->SetMetadataItemsFiltered(block->MetadataItems());
+        return blocks;
+    }
+    auto result = std::make_shared<MetadataSubBlockList>();
+    for (const auto& block : *blocks) {
+        if (!block->MetadataItems()) {
+            block->SetMetadataItemsFiltered(nullptr);
+            continue;
+        }
+        auto rows = std::make_shared<MetadataItemViewModelList>();
+        for (const auto& row : *block->MetadataItems())
+            if (row->Id().contains(text, Qt::CaseInsensitive) ||
+                row->FriendlyName().contains(text, Qt::CaseInsensitive))
+                rows->push_back(row);
+        const bool matches = !rows->empty();
+        block->SetMetadataItemsFiltered(std::move(rows));
+        if (matches)
+            result->push_back(block);
+    }
+    return result;
+}
+
+std::vector<std::vector<MetadataShownEntry>> MetadataDetailsLists::Batches(const MetadataSubBlockList& source) {
+    std::vector<std::vector<MetadataShownEntry>> batches(1);
+    const auto add = [&](MetadataShownEntry entry) {
+        if (batches.back().size() == BatchSize)
+            batches.emplace_back();
+        batches.back().push_back(std::move(entry));
+    };
+    for (const auto& block : source) {
+        add({block, nullptr});
+        const auto& rows = block->MetadataItemsFiltered() ? block->MetadataItemsFiltered() : block->MetadataItems();
+        if (rows)
+            for (const auto& row : *rows)
+                add({block, row});
+    }
+    if (batches.back().empty())
+        batches.pop_back();
+    return batches;
+}
+
+Task<> MetadataDetailsLists::Fill(std::shared_ptr<const MetadataSubBlockList> source,
+                                  std::function<void(std::vector<MetadataShownEntry>)> append,
+                                  std::function<bool()> stop) {
+    if (!source)
+        co_return;
+    // Batched up front: the rows of a published section do not change, only how they are filtered, which makes a
+    // new source.
+    auto batches = Batches(*source);
+    for (std::size_t i = 0; i < batches.size(); ++i) {
+        if (stop())
+            co_return;
+        append(std::move(batches[i]));
+        if (i + 1 < batches.size())
+            co_await Delay(BatchDelay);
+    }
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,38 @@
+// The search filter over a section's blocks, and the fill that hands the shown list its blocks and rows a batch at a
+// time, so that thousands of rows never hold the interface for long. Interface thread.
+#pragma once
+
+#include "MetadataDetailsPanelComponents/MetadataItemViewModel.h"
+#include "Platform/Task.h"
+
+#include <chrono>
+#include <functional>
+
+namespace Vistaloom {
+
+/// One addition to a shown list: a block's head when `Row` is null, else one of its rows.
+struct MetadataShownEntry {
+    std::shared_ptr<MetadataSubBlockViewModel> Block;
+    std::shared_ptr<MetadataItemViewModel> Row;
+};
+
+class MetadataDetailsLists {
+public:
+    static constexpr int BatchSize = 20;
+    static constexpr std::chrono::milliseconds BatchDelay{16};
+
+    /// With no text every block's filtered list is its whole list, and the blocks come back as they are; otherwise
+    /// only the blocks with a row whose id or name holds the text, in any letter case.
+    static std::shared_ptr<const MetadataSubBlockList>
+    ApplyFilter(const std::shared_ptr<const MetadataSubBlockList>& blocks, const QString& text);
+
+    /// Hands `append` the blocks and rows of `source` (each block's filtered rows when it has them), `BatchSize`
+    /// additions at a time with `BatchDelay` between, until all are shown or `stop` says so before a batch.
+    static Task<> Fill(std::shared_ptr<const MetadataSubBlockList> source,
+                       std::function<void(std::vector<MetadataShownEntry>)> append, std::function<bool()> stop);
+
+    /// The batches that `Fill` makes, all at once.
+    static std::vector<std::vector<MetadataShownEntry>> Batches(const MetadataSubBlockList& source);
+};
+
+} // namespace Vistaloom
