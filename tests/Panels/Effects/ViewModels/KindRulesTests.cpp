@@ -1,4 +1,5 @@
 // The rules of the kinds that add some of their own to the shared pattern.
+#include "Panels/Effects/ViewModels/EffectImageHistogramHelper.h"
 #include "Panels/Effects/ViewModels/Kinds/AddBackgroundColorEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/AddNoiseEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/BlendWithColorEffectViewModel.h"
@@ -359,6 +360,21 @@ TEST(BlendModeItemList, HasDividersAfterEachGroup) {
     EXPECT_EQ(items.front().Value, BlendEffectBlendMode::Normal);
     EXPECT_TRUE(items[2].Name.isNull());
     EXPECT_EQ(items[2].Value, BlendEffectBlendMode::Dissolve);
+}
+
+TEST(EffectImageHistogramHelper, CountsInTheSpaceThatTheEffectWorksIn) {
+    using Gamma = CustomEffectColorSpaceGamma;
+    using Space = SdrImageHistogramColorSpace;
+    const std::pair<int, Space> cases[] = {
+        {0, Space::Image},     {1, Space::ImageNonLinearGamma},
+        {2, Space::SrgbGamma}, {3, Space::LinearGamma},
+        {4, Space::Image},     {-1, Space::Image},
+    };
+    for (const auto& [gamma, space] : cases)
+        EXPECT_EQ(EffectImageHistogramHelper::EffectProcessingColorSpaceGammaToImageHistogramColorSpace(
+                      static_cast<Gamma>(gamma)),
+                  space)
+            << gamma;
 }
 
 } // namespace
