@@ -184,6 +184,31 @@ TEST(ClampEffectViewModel, SwitchesScaleAndUniformityInOneEditEach) {
     EXPECT_EQ(viewModel.ClampAlpha.End(), 255);
 }
 
+TEST(ClampEffectViewModel, SwitchingTheScaleChangesNoRangeThatWasNotEdited) {
+    for (const bool uniform : {true, false}) {
+        ClampEffectViewModel viewModel;
+        const auto make = [uniform] {
+            auto effect = NewEffect<ClampEffectData>();
+            effect->UniformRgb = uniform;
+            effect->ClampRedStart = 0.1;
+            effect->ClampRedEnd = 0.7;
+            effect->ClampGreenStart = 0.3;
+            effect->ClampBlueEnd = 0.9;
+            effect->ClampAlphaStart = 0.37;
+            return effect;
+        };
+        const auto effect = make(), loaded = make();
+        viewModel.LoadFromEffect(*effect);
+        viewModel.SetIsHdrRangeMode(true);
+        viewModel.UpdateEffect(*effect);
+        EXPECT_TRUE(effect->IsEqualTo(*loaded)) << uniform;
+        viewModel.SetIsHdrRangeMode(false);
+        viewModel.UpdateEffect(*effect);
+        EXPECT_TRUE(effect->IsEqualTo(*loaded)) << uniform;
+        EXPECT_DOUBLE_EQ(viewModel.ClampRed.Start(), 25.5);
+    }
+}
+
 TEST(ClampEffectViewModel, ALoadBeyondZeroToOneTurnsToTheEffectsScale) {
     ClampEffectViewModel viewModel;
     auto effect = NewEffect<ClampEffectData>();
