@@ -12,6 +12,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace Vistaloom {
 namespace {
 
@@ -102,9 +104,24 @@ void QuickAccessItemRow::mouseMoveEvent(QMouseEvent* event) {
     QAbstractButton::mouseMoveEvent(event);
 }
 
+namespace {
+
+/// Asking where the pointer is costs a round trip to the display, so one answer serves every row that is painted in
+/// one pass of the event loop: a scroll repaints them all.
+QPoint PointerPosition() {
+    static std::optional<QPoint> known;
+    if (!known) {
+        known = QCursor::pos();
+        QMetaObject::invokeMethod(qApp, [] { known.reset(); }, Qt::QueuedConnection);
+    }
+    return *known;
+}
+
+} // namespace
+
 bool QuickAccessItemRow::IsUnderPointer() const {
     // Qt tells a widget that the pointer is over it only when the pointer moves, not when the list scrolls under it.
-    return window()->underMouse() && rect().contains(mapFromGlobal(QCursor::pos()));
+    return window()->underMouse() && rect().contains(mapFromGlobal(PointerPosition()));
 }
 
 void QuickAccessItemRow::paintEvent(QPaintEvent*) {

@@ -1,9 +1,12 @@
 #include "Panels/Effects/EffectListView.h"
 
+#include "Panels/Effects/EffectListDragDrop.h"
 #include "Panels/Effects/EffectListRow.h"
 #include "Panels/Effects/EffectRootViewModel.h"
 #include "Panels/Effects/ViewModels/EffectViewModelFactory.h"
 #include "Panels/Effects/ViewModels/GroupedEffectViewModel.h"
+#include "Panels/Effects/VisualTreeListDiff.h"
+#include "Storage/Effects/GroupedEffectManager.h"
 
 #include <QVBoxLayout>
 
@@ -12,6 +15,22 @@ namespace Vistaloom {
 EffectListView::EffectListView(QWidget* parent) : QWidget(parent), column(new QVBoxLayout(this)) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    dragDrop = new EffectListDragDrop(
+        [this](const IEffectData& effect) {
+            const auto found = owners.find(&effect);
+            return found != owners.end() ? found->second : nullptr;
+        },
+        [this] {
+            return !rootViewModel ||
+                   (rootViewModel->AreEffectsEnabled() && rootViewModel->IsModifyEffectListEffectEnabled());
+        },
+        this);
+    connect(dragDrop, &EffectListDragDrop::ReorderEffectRequested, this,
+            [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& source,
+                   const EffectDataPtr& target, const std::shared_ptr<GroupedEffectData>& targetGroup, bool after) {
+                if (GroupedEffectManager::ReorderEffect(effect, source.get(), target.get(), targetGroup.get(), after))
+                    Q_EMIT EffectListUpdated();
+            });
 }
 
 void EffectListView::SetRootViewModel(EffectRootViewModel* viewModel) {
@@ -59,6 +78,7 @@ EffectViewModelBase* EffectListView::ViewModelOf(const IEffectData* effect) cons
 EffectListRow* EffectListView::MakeRow(const EffectDataPtr& effect) {
     auto* row = new EffectListRow(effect, this);
     const IEffectData* key = effect.get();
+    dragDrop->Attach(*row);
     // Edits go through the view model of the effect's kind, which writes them into the effect.
     if (std::unique_ptr<EffectViewModelBase> viewModel = CreateEffectViewModel(effect->Descriptor(), row)) {
         viewModel->SetRootViewModel(rootViewModel);
@@ -142,17 +162,16 @@ void EffectListView::Refresh() {
 
     for (const auto& [effect, row] : rows)
         if (!kept.contains(effect)) {
+            column->removeWidget(row);
             row->hide();
             row->deleteLater();
             viewModels.erase(effect);
         }
     rows = std::move(kept);
     owners = std::move(newOwners);
-    for (int index = 0; index < int(order.size()); ++index)
-        if (column->indexOf(order[std::size_t(index)]) != index) {
-            column->removeWidget(order[std::size_t(index)]);
-            column->insertWidget(index, order[std::size_t(index)]);
-        }
+    VisualTreeList::BoxLayoutChildren children(*column);
+    const auto element = [](EffectListRow* row) { return static_cast<QWidget*>(row); };
+    VisualTreeList::Patch(children, order, element, VisualTreeList::Diff(children, order, element));
 }
 
 bool EffectListView::ExpandEffect(const IEffectData* effect) {

@@ -15,6 +15,7 @@ class QVBoxLayout;
 
 namespace Vistaloom {
 
+class EffectListDragDrop;
 class EffectListRow;
 class EffectRootViewModel;
 class EffectViewModelBase;
@@ -50,6 +51,8 @@ Q_SIGNALS:
     void RemoveEffectRequested(const Vistaloom::EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner);
     void InsertEffectRequested(const Vistaloom::EffectDataPtr& reference, bool after);
     void EffectIsSelectedChanged();
+    /// The chain's structure changed here: an effect was moved by dragging.
+    void EffectListUpdated();
 
 private:
     EffectListRow* RowOf(const IEffectData* effect) const;
@@ -62,6 +65,7 @@ private:
     void Refresh();
 
     QVBoxLayout* column;
+    EffectListDragDrop* dragDrop;
     QPointer<EffectRootViewModel> rootViewModel;
     EffectComponentSavedStateMap* SavedStates() const;
 

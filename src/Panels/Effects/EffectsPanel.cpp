@@ -83,6 +83,8 @@ EffectsPanel::EffectsPanel(const WindowContext& context)
     list->SetRootViewModel(rootViewModel);
     connect(list, &EffectListView::EffectUpdated, this,
             [this](bool loadAssets) { workspace.Effects().HandleEffectPropertiesUpdated(loadAssets, false, false); });
+    connect(list, &EffectListView::EffectListUpdated, this,
+            [this] { workspace.Effects().HandleEffectListUpdated(false, false); });
     connect(list, &EffectListView::RemoveEffectRequested, this,
             [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner) {
                 RemoveEffect(effect, owner);

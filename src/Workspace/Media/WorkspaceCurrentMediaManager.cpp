@@ -43,8 +43,9 @@ constexpr std::chrono::milliseconds MinImageChangeInterval{10};
 /// Steps that come at least this often, as from a held key, are faster than decodes: each file that is not ready then
 /// shows a quick picture while its image decodes.
 constexpr std::chrono::milliseconds QuickStepInterval{500};
-/// Where steps come faster even than quick pictures, those of the files just passed still come, a step behind.
-constexpr std::size_t MaxQuickPicturesDecoding = 4;
+/// Where steps come faster even than quick pictures, those of the files just passed still come, a step or two behind:
+/// a step never cancels a quick picture that is decoding, which on a busy machine would leave none to finish.
+constexpr std::size_t MaxQuickPicturesDecoding = 3;
 
 bool HasData(const CustomFile& file, CustomFilePart part) {
     return file.GetLoadState(part) == State::Loaded || file.GetLoadState(part) == State::Refreshing;
@@ -170,7 +171,7 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     // There is no switch when the user comes back to the file that is still visible.
     preloader->PreloadNextPreviousImagesIfNeeded();
     if (isSteppingFast && newFile != visible.File && !newFile->IsVideo() && !IsCurrentFileBlanked())
-        ShowQuickPicture(newFile);
+        RequestQuickPicture(newFile);
     if (newFile)
         LoadFile(newFile, notBefore);
 }
@@ -182,18 +183,33 @@ bool WorkspaceCurrentMediaManager::IsShownSharp(const CustomFilePtr& file) const
 
 /// It runs beside the load of the image itself, which it never delays, and stands in only until that has come. A quick
 /// picture of a file that has been passed meanwhile is shown while nothing newer is.
+/// While as many quick pictures are decoding as may, the newest file waits for one of them to end.
+void WorkspaceCurrentMediaManager::RequestQuickPicture(const CustomFilePtr& file) {
+    if (quickPictures.size() < MaxQuickPicturesDecoding)
+        ShowQuickPicture(file);
+    else
+        waitingQuickPicture = file;
+}
+
+void WorkspaceCurrentMediaManager::CancelQuickPictures() {
+    for (const auto& decode : quickPictures)
+        decode.second.Cancel();
+    waitingQuickPicture = nullptr;
+}
+
 Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
     const std::uint64_t number = ++quickPictureCount;
     const BasicCancellationObject cancellation;
     quickPictures.emplace_back(number, cancellation);
-    for (; quickPictures.size() > MaxQuickPicturesDecoding; quickPictures.pop_front())
-        quickPictures.front().second.Cancel();
     auto picture = co_await LoadQuickPicture(file->File()->Path(), cancellation.Token());
     // What is visible is laid out by its properties. They are asked for under an owner of their own, which the next
     // step does not withdraw.
     if (picture && !HasData(*file, Part::BasicProperties))
         co_await loader.LoadFileDataAndWait(file, Part::BasicProperties, {.Owner = &quickPictures});
     std::erase_if(quickPictures, [number](const auto& decode) { return decode.first == number; });
+    if (const CustomFilePtr waiting = std::exchange(waitingQuickPicture, nullptr);
+        waiting && waiting == session.CurrentFile() && waiting != visible.File)
+        ShowQuickPicture(waiting);
 
     const CustomFilePtr current = session.CurrentFile();
     if (!picture || !HasData(*file, Part::BasicProperties) || number <= shownQuickPicture || file == visible.File ||
@@ -319,8 +335,10 @@ Task<> WorkspaceCurrentMediaManager::SwitchTo(LoadedMediaFile next) {
 
 CurrentlyVisibleMediaChangedArgs WorkspaceCurrentMediaManager::SetCurrentlyVisibleMediaFile(LoadedMediaFile next) {
     // The current file's own media, or its error, is newer than every quick picture so far.
-    if (next.File && next.File == session.CurrentFile() && next.MediaSource == next.File->MediaSource())
+    if (next.File && next.File == session.CurrentFile() && next.MediaSource == next.File->MediaSource()) {
         shownQuickPicture = quickPictureCount;
+        CancelQuickPictures();
+    }
     const CurrentlyVisibleMediaChangedArgs args{visible.File, visible.MediaSource, next.File, next.MediaSource};
     isVisibleFileOutdated = false;
     Q_EMIT CurrentlyVisibleMediaChanging(args);

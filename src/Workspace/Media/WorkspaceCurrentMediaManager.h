@@ -118,6 +118,8 @@ private:
     void HandlePossibleFileUpdated(const CustomFilePtr& file);
     Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
     bool IsShownSharp(const CustomFilePtr& file) const;
+    void RequestQuickPicture(const CustomFilePtr& file);
+    void CancelQuickPictures();
     Task<> ShowQuickPicture(CustomFilePtr file);
     void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
     Task<> SwitchTo(LoadedMediaFile next);
@@ -149,6 +151,8 @@ private:
     /// decode. They are numbered in the order of the steps.
     std::deque<std::pair<std::uint64_t, BasicCancellationObject>> quickPictures;
     std::uint64_t quickPictureCount = 0;
+    /// The newest file passed while the most quick pictures were decoding.
+    CustomFilePtr waitingQuickPicture;
     /// What is visible is at least as new as the quick picture of this number.
     std::uint64_t shownQuickPicture = 0;
     CustomFilePtr blankedFile;

@@ -63,24 +63,33 @@ TEST(Bmp, RunsTopDownRowsAndUnusedAlpha) {
     EXPECT_EQ(Quarters(*Decode(MakeBitmap({1, 2}, 32, 0, 0, "\0\0\xFF\xFF\xFF\0\0\0"s))), "..RR");
 }
 
-// Every header gives a gamma of 1 and a red, green and blue; only calibrated colours are to use them.
+// Every header gives a gamma of 2 and a red, green and blue; only calibrated colours are to use them, and the
+// others' pixels are sRGB as they stand.
 TEST(Bmp, EndPointsAndGammaCountOnlyForCalibratedColours) {
-    const auto version5 = [](const std::string& space) {
-        std::vector<std::uint32_t> fields{124, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
+    const auto bitmap = [](std::uint32_t headerSize, const std::string& space) {
+        std::vector<std::uint32_t> fields{headerSize, 1, 1, 1 | 24 << 16, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0};
         fields.push_back(qFromBigEndian<std::uint32_t>(space.data()));
         // sRGB's primaries as XYZ, in fixed point with 30 fraction bits.
         for (const double share : {0.64, 0.33, 0.03, 0.3, 0.6, 0.1, 0.15, 0.06, 0.79})
             fields.push_back(static_cast<std::uint32_t>(share * (1 << 30)));
-        fields.insert(fields.end(), {1 << 16, 1 << 16, 1 << 16, 4, 0, 0, 0});
-        return "BM" + BytesOf<std::uint32_t>({0, 0, 14 + 124}) + BytesOf(fields) + "\x80\x80\x80\0"s;
+        fields.insert(fields.end(), {2 << 16, 2 << 16, 2 << 16});
+        if (headerSize == 124)
+            fields.insert(fields.end(), {4, 0, 0, 0});
+        return "BM" + BytesOf<std::uint32_t>({0, 0, 14 + headerSize}) + BytesOf(fields) + "\x80\x40\x20\0"s;
     };
-    for (const std::string& space : {"sRGB", "Win ", "LINK"}) {
-        const auto frame = Decode(version5(space));
-        EXPECT_TRUE(frame->Color.IccProfile.isEmpty()) << space;
+    for (const std::uint32_t headerSize : {108u, 124u}) {
+        for (const std::string& space : {"sRGB", "Win ", "LINK", "MBED"}) {
+            const auto frame = Decode(bitmap(headerSize, space));
+            EXPECT_TRUE(frame->Color.IccProfile.isEmpty()) << headerSize << space;
+            EXPECT_TRUE(!frame->Color.CodePoints || *frame->Color.CodePoints == Cicp{}) << headerSize << space;
+            const auto* pixel = reinterpret_cast<const std::uint8_t*>(frame->Pixels.Row(0));
+            EXPECT_EQ((std::vector<int>{pixel[0], pixel[1], pixel[2]}), (std::vector<int>{0x80, 0x40, 0x20}))
+                << headerSize << space;
+        }
+        std::string calibrated = bitmap(headerSize, "sRGB");
+        std::fill_n(calibrated.begin() + 14 + 56, 4, '\0');
+        EXPECT_FALSE(Decode(calibrated)->Color.IccProfile.isEmpty()) << headerSize;
     }
-    std::string calibrated = version5("sRGB");
-    std::fill_n(calibrated.begin() + 14 + 56, 4, '\0');
-    EXPECT_FALSE(Decode(calibrated)->Color.IccProfile.isEmpty());
 }
 
 TEST(Ico, ShowsTheLargestPictureFirstAndAppliesTheMask) {
