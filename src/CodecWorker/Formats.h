@@ -11,6 +11,8 @@
 namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
+/// One directory of a TIFF structure as the only page, such as a reduced image that is not a page of its own.
+std::unique_ptr<Decoder> OpenTiffDirectory(const MediaInput& input, std::uint64_t offset);
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
 /// What the metadata panel wants of a HEIF file beyond its metadata blocks.
 struct HeifExtras {
@@ -57,5 +59,15 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
 
 /// A file of the format that the request names, from the pixels that it describes.
 QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
+
+// Metadata writing.
+struct MetadataWriteResult {
+    /// The whole new file; empty when no key was done.
+    QByteArray Bytes;
+    QStringList Done;
+};
+/// Damaged input throws, and no partial file comes back.
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input);
 
 } // namespace Vistaloom

@@ -124,6 +124,14 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         reply.Encoded = EncodeInWorker(request.Encode, input);
         return reply;
     }
+    // Metadata writing.
+    if (request.Wanted == Operation::WriteMetadata) {
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 10'000));
+        MetadataWriteResult written = WriteMetadataInWorker(request.Write, request.Options.FrameIndex, input);
+        reply.Encoded = std::move(written.Bytes);
+        reply.KeysDone = std::move(written.Done);
+        return reply;
+    }
 
     // Metadata blocks. A TIFF's pages are counted without opening every one of them.
     if (request.Wanted == Operation::ContainerMetadata && request.Format == CustomImageContainerFormat::Tiff) {

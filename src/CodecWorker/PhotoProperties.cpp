@@ -1,6 +1,7 @@
 // A photo's properties through Exiv2, by one table of where each is looked for.
 #include "CodecWorker/Formats.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
 
 #include <QStringDecoder>
 
@@ -11,6 +12,7 @@ namespace {
 
 using namespace PropertyKeys;
 using Sources = std::initializer_list<const char*>;
+using Places = std::span<const std::string_view>;
 
 /// EXIF and IPTC texts do not reliably name their encoding.
 QString DecodeText(const std::string& bytes) {
@@ -165,9 +167,10 @@ private:
 };
 
 /// Takes a property from the first of its sources that has it.
-template <typename T>
-void Take(const Tags& tags, PropertyMap& properties, PropertyKey<T> key, Sources sources) {
-    for (const std::string source : sources) {
+template <typename T, typename Range>
+void Take(const Tags& tags, PropertyMap& properties, PropertyKey<T> key, const Range& sources) {
+    for (const std::string_view name : sources) {
+        const std::string source(name);
         if constexpr (std::is_same_v<T, QString>) {
             key.Offer(properties, tags.Texts(source).value(0));
         } else if constexpr (std::is_same_v<T, QStringList>) {
@@ -182,14 +185,17 @@ void Take(const Tags& tags, PropertyMap& properties, PropertyKey<T> key, Sources
 
 void TakeAll(const Tags& tags, PropertyMap& properties) {
     const auto take = [&](auto key, Sources sources) { Take(tags, properties, key, sources); };
-    take(Title, {"Xmp.dc.title", "Exif.Image.XPTitle", "Iptc.Application2.ObjectName", "Exif.Image.ImageDescription"});
-    take(Keywords, {"Xmp.dc.subject", "Iptc.Application2.Keywords", "Exif.Image.XPKeywords"});
-    take(SimpleRating, {"Xmp.xmp.Rating", "Exif.Image.Rating"});
-    take(Rating, {"Xmp.MicrosoftPhoto.Rating", "Exif.Image.RatingPercent"});
-    take(Author, {"Xmp.dc.creator", "Exif.Image.Artist", "Iptc.Application2.Byline", "Exif.Image.XPAuthor"});
-    take(Copyright, {"Xmp.dc.rights", "Exif.Image.Copyright", "Iptc.Application2.Copyright"});
-    take(Altitude, {"Exif.GPSInfo.GPSAltitude", "Xmp.exif.GPSAltitude"});
-    take(AltitudeRef, {"Exif.GPSInfo.GPSAltitudeRef", "Xmp.exif.GPSAltitudeRef"});
+    // The edited keys, from every copy that the writers keep in line.
+    const auto edited = [&](auto key) { Take(tags, properties, key, MetadataKeyTable::PhotoCopies(key)); };
+    edited(Title);
+    edited(Keywords);
+    edited(SimpleRating);
+    edited(Rating);
+    edited(Author);
+    edited(Copyright);
+    const Places altitude = MetadataKeyTable::PhotoCopies(Altitude);
+    Take(tags, properties, Altitude, std::array{altitude[0], altitude[2]});
+    Take(tags, properties, AltitudeRef, std::array{altitude[1], altitude[3]});
     take(CameraManufacturer, {"Exif.Image.Make", "Xmp.tiff.Make"});
     take(CameraModel, {"Exif.Image.Model", "Xmp.tiff.Model"});
     take(FNumber, {"Exif.Photo.FNumber", "Exif.Image.FNumber", "Xmp.exif.FNumber"});

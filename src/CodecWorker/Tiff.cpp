@@ -69,10 +69,14 @@ Owned<TIFF, TIFFClose> OpenStream(InputStream& stream) {
 
 class TiffDecoder final : public Decoder {
 public:
-    explicit TiffDecoder(const MediaInput& input)
+    explicit TiffDecoder(const MediaInput& input, std::optional<std::uint64_t> directory = std::nullopt)
         : Decoder(input, CustomImageContainerFormat::Tiff), stream(input), tiff(OpenStream(stream)) {
         if (!tiff)
             throw MediaLoadError::Damaged();
+        if (directory) {
+            pages.push_back(*directory);
+            return;
+        }
         constexpr std::size_t mostPages = 1 << 16;
         do {
             // Thumbnails and masks are not pages.
@@ -278,6 +282,10 @@ private:
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input) {
     return std::make_unique<TiffDecoder>(input);
+}
+
+std::unique_ptr<Decoder> OpenTiffDirectory(const MediaInput& input, std::uint64_t offset) {
+    return std::make_unique<TiffDecoder>(input, offset);
 }
 
 } // namespace Vistaloom

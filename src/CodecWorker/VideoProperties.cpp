@@ -1,6 +1,7 @@
 // A video's properties: those of its picture, and the container's tags by one table of where each is looked for.
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/VideoFile.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
 
 #include <QRegularExpression>
 
@@ -8,12 +9,12 @@ namespace Vistaloom {
 namespace {
 
 using namespace PropertyKeys;
-using Sources = std::initializer_list<const char*>;
 
-/// Tags are matched in any letter case.
-QString FirstTag(const VideoFile& video, Sources sources) {
-    for (const char* source : sources) {
-        const AVDictionaryEntry* entry = av_dict_get(video.Container()->metadata, source, nullptr, 0);
+/// Tags are matched in any letter case, in the key table's order.
+QString FirstTag(const VideoFile& video, std::string_view key) {
+    for (const std::string_view name : MetadataKeyTable::VideoCopies(key)) {
+        const std::string source(name);
+        const AVDictionaryEntry* entry = av_dict_get(video.Container()->metadata, source.c_str(), nullptr, 0);
         if (const QString text = QString::fromUtf8(entry ? entry->value : "").trimmed(); !text.isEmpty())
             return text;
     }
@@ -38,27 +39,23 @@ void TakeLocation(const QString& text, PropertyMap& properties) {
 }
 
 void TakeTags(const VideoFile& video, PropertyMap& properties) {
-    const auto text = [&](PropertyKey<QString> key, Sources sources) {
-        key.Offer(properties, FirstTag(video, sources));
+    const auto text = [&](PropertyKey<QString> key) { key.Offer(properties, FirstTag(video, key)); };
+    const auto list = [&](PropertyKey<QStringList> key, const char* separators = ";") {
+        key.Offer(properties, FirstTag(video, key).split(QRegularExpression(separators), Qt::SkipEmptyParts));
     };
-    const auto list = [&](PropertyKey<QStringList> key, Sources sources, const char* separators = ";") {
-        key.Offer(properties, FirstTag(video, sources).split(QRegularExpression(separators), Qt::SkipEmptyParts));
-    };
-    text(Title, {"title", "com.apple.quicktime.title", "com.apple.quicktime.displayname"});
-    text(SubTitle, {"subtitle", "WM/SubTitle"});
-    text(Copyright, {"copyright", "com.apple.quicktime.copyright"});
-    text(Publisher, {"publisher", "com.apple.quicktime.publisher"});
-    list(Keywords, {"keywords", "com.apple.quicktime.keywords", "WM/Category", "IKEY"}, "[;,]");
-    list(Author, {"artist", "author", "com.apple.quicktime.author", "com.apple.quicktime.artist"});
-    list(Producer, {"producer", "com.apple.quicktime.producer", "WM/Producer"});
-    list(Writer, {"writer", "written_by", "WM/Writer"});
-    list(Director, {"director", "com.apple.quicktime.director", "WM/Director"});
-    OfferCount(
-        properties, Year,
-        FirstTag(video, {"year", "date", "date_released", "WM/Year", "com.apple.quicktime.year"}).left(4).toInt());
-    OfferCount(properties, Rating, FirstTag(video, {"WM/SharedUserRating"}).toInt());
-    OfferCount(properties, SimpleRating, FirstTag(video, {"com.apple.quicktime.rating.user"}).toDouble());
-    TakeLocation(FirstTag(video, {"com.apple.quicktime.location.ISO6709", "location"}), properties);
+    text(Title);
+    text(SubTitle);
+    text(Copyright);
+    text(Publisher);
+    list(Keywords, "[;,]");
+    list(Author);
+    list(Producer);
+    list(Writer);
+    list(Director);
+    OfferCount(properties, Year, FirstTag(video, Year).left(4).toInt());
+    OfferCount(properties, Rating, FirstTag(video, Rating).toInt());
+    OfferCount(properties, SimpleRating, FirstTag(video, SimpleRating).toDouble());
+    TakeLocation(FirstTag(video, Latitude), properties);
 }
 
 /// The same code for a codec in every container, as far as there is one.

@@ -1,4 +1,5 @@
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/TextButton.h"
 #include "Foundation/MathHelperGeometry.h"
 #include "MediaLayout/MediaLayoutHelper.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
@@ -246,6 +247,60 @@ TEST_F(AdvancedSelectOverlayTest, ARequesterMayAllowRotation) {
     const auto& saved = app.File("img1.jpg")->SavedProperties().FlipRotation;
     ASSERT_TRUE(saved);
     EXPECT_DOUBLE_EQ(saved->Rotation, 12);
+}
+
+TEST_F(AdvancedSelectOverlayTest, CancelPutsBackWhetherTheUserHadZoomedAndPanned) {
+    ASSERT_FALSE(app.Workspace.Layout().State().HasUserChangedZoom());
+    ASSERT_FALSE(app.Workspace.Layout().State().HasUserChangedTranslation());
+    overlay.Show();
+    {
+        const auto edit = app.Workspace.Layout().Edit();
+        edit->SetScale(edit->Scale() * 2, Point(10, 10));
+    }
+    ASSERT_TRUE(app.Workspace.Layout().State().HasUserChangedZoom());
+    overlay.Hide();
+    EXPECT_FALSE(app.Workspace.Layout().State().HasUserChangedZoom());
+    EXPECT_FALSE(app.Workspace.Layout().State().HasUserChangedTranslation());
+}
+
+TEST_F(AdvancedSelectOverlayTest, TakesTheTwoRatioBoxesAsOnePair) {
+    overlay.Show();
+    AdvancedSelectOverlayMenu& menu = overlay.Menu();
+    AdvancedSelectOverlayController& selection = overlay.Controller();
+    selection.SetCurrentAreaSelected({0, 0, 400, 300}, true, true);
+    const Point before = selection.CurrentAreaSelectedRatio();
+    Testing::Type(menu.RatioBox(0), "16");
+    Testing::Type(menu.RatioBox(1), "9"); // The focus went on to the other box: nothing yet.
+    Testing::Settle();
+    EXPECT_EQ(selection.CurrentAreaSelectedRatio(), before);
+    Testing::Click(menu.AreaBox(0)); // Leaving the pair applies it.
+    Testing::Settle();
+    EXPECT_EQ(selection.CurrentAreaSelectedRatio(), Point(16, 9));
+    ExpectRect(selection.CurrentAreaSelected(), {0, 37.5, 400, 225});
+
+    Testing::Click(menu.RatioBox(1)); // Leaving a box unchanged applies nothing.
+    Testing::Click(menu.AreaBox(0));
+    Testing::Settle();
+    EXPECT_EQ(selection.CurrentAreaSelectedRatio(), Point(16, 9));
+    Testing::Enter(menu.RatioBox(0), "1"); // Enter applies at once.
+    EXPECT_EQ(selection.CurrentAreaSelectedRatio(), Point(1, 9));
+}
+
+TEST_F(AdvancedSelectOverlayTest, OffersTheWholeImageWithoutARequester) {
+    {
+        const auto edit = app.Workspace.Layout().Edit();
+        edit->SetVisibleAreaOption(VisibleAreaOption::Clip);
+        ASSERT_TRUE(edit->SetVisibleArea({20, 20, 200, 100}));
+    }
+    overlay.Show();
+    EXPECT_FALSE(overlay.Controller().AllowRotate());
+    ASSERT_TRUE(overlay.Menu().WholeImageButton().isVisibleTo(&overlay.Menu()));
+    overlay.Controller().SetCurrentAreaSelected({10, 10, 100, 100}, true, true);
+    Testing::Click(overlay.Menu().WholeImageButton());
+    EXPECT_FALSE(overlay.Controller().AddViewportClip());
+    overlay.Complete();
+    EXPECT_FALSE(app.Workspace.Layout().State().Properties().VisibleAreaClip);
+    EXPECT_FALSE(app.Workspace.Layout().State().Properties().VisibleAreaRatio);
 }
 
 } // namespace Vistaloom

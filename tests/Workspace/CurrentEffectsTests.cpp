@@ -2,11 +2,14 @@
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Render/ImageCanvasProcessingOptions.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/EffectViewOptions.h"
 #include "Workspace/Effects/SavedEffectsStore.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Media/MediaViews.h"
 
 #include <gtest/gtest.h>
@@ -264,6 +267,58 @@ TEST_F(CurrentEffects, TheViewCarriesOneSnapshotPerChainAndNeighboursKeepTheirAs
         << "the next file is one too";
     App.ChangeAppSettings([](AppSettings& s) { s.PreloadImages = PreloadImagesOption::None; });
     EXPECT_TRUE(WaitUntil([&] { return loader->IsDisposed(); }));
+}
+
+TEST_F(CurrentEffects, AFilesColorChoicesReachItsPictureShownOrPrepared) {
+    App.OpenPhotos(2);
+    Settings(true, false);
+    const MediaViews& views = App.Workspace.Views();
+    const EffectViewOptions neighbours(Effects);
+    const auto disablesInput = [&](const QString& name) {
+        ImageCanvasProcessingOptions options;
+        neighbours.Apply(App.File(name).get(), options);
+        return options.DisableInputColorTransform;
+    };
+    EXPECT_FALSE(views.GetMainImageState().DisableInputColorTransform);
+
+    Manager.EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
+    EXPECT_TRUE(views.GetMainImageState().DisableInputColorTransform) << "the shown file, without a reload";
+    App.Show("img2.jpg");
+    EXPECT_FALSE(views.GetMainImageState().DisableInputColorTransform) << "the next file has its own";
+    EXPECT_TRUE(disablesInput("img1.jpg")) << "a prepared neighbour keeps the one it was left with";
+    App.Show("img1.jpg");
+    EXPECT_TRUE(views.GetMainImageState().DisableInputColorTransform);
+    Manager.EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(false));
+    App.Show("img2.jpg");
+    EXPECT_FALSE(disablesInput("img1.jpg"));
+}
+
+TEST_F(CurrentEffects, TheHistogramCountsInTheInputSpaceThatTheShownChainChooses) {
+    App.OpenPhotos(2);
+    WorkspaceImageHistogramManager& histograms = App.Workspace.Histograms();
+    int changes = 0;
+    QObject::connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, &histograms,
+                     [&] { ++changes; });
+    const auto overrideOf = [&](const QString& name) -> std::optional<ImageFallbackColorSpaceWithExtra> {
+        const EffectSnapshotPtr snapshot = histograms.GetImageHistogramManagerExtraImageProperties(*App.File(name));
+        return snapshot ? snapshot->OverrideInputColorSpace() : std::nullopt;
+    };
+    const ImageFallbackColorSpaceWithExtra display{ImageFallbackColorSpace::Display};
+
+    auto chain = Edit();
+    changes = 0;
+    Effects.HandleEffectListUpdated(false, false);
+    EXPECT_EQ(changes, 0) << "an edit of the effects alone leaves the histogram as it is";
+    chain->ExtraData = std::make_shared<ExtraProcessingEffectData>();
+    chain->ExtraData->OverrideInputColorSpace = display;
+    Await(Effects.HandleEffectPropertiesUpdated(false, true, false));
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(overrideOf("img1.jpg"), display);
+    EXPECT_EQ(overrideOf("img2.jpg"), std::nullopt) << "only the shown file's";
+
+    Effects.ClearEffectsForAllFiles(true);
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(overrideOf("img1.jpg"), std::nullopt);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 
+#include <ranges>
+
 namespace Vistaloom {
 namespace {
 
@@ -157,31 +159,22 @@ std::vector<std::uint64_t> TiffWalker::Pages(std::uint64_t count) const {
     return pages;
 }
 
-std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count) const {
-    constexpr std::uint32_t reducedOrMask = 1 | 4;
-    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12, nextSize = isBig ? 8 : 4;
+std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count, std::vector<Reduction>* reductions) const {
     std::vector<std::uint64_t> pages;
     std::optional<std::uint64_t> first;
     std::set<std::uint64_t> seen;
     for (std::uint64_t offset = isValid ? this->first : 0;
          offset != 0 && pages.size() < count && seen.insert(offset).second;) {
-        const QByteArray countBytes = input.Read(offset, countSize);
-        const std::uint64_t entries =
-            isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
-        if (countBytes.size() != static_cast<qsizetype>(countSize) || entries > mostEntries)
+        const std::optional<DirectoryFacts> facts = FactsOf(offset);
+        if (!facts)
             break;
-        // The entries and the next offset in one read.
-        const QByteArray table = input.Read(offset + countSize, entries * entrySize + nextSize);
-        std::uint32_t subfileType = 0;
-        for (std::uint64_t at = 0; at + entrySize <= entries * entrySize; at += entrySize)
-            if (Number<std::uint16_t>(table, at) == 254)
-                subfileType = Number<std::uint32_t>(table, at + (isBig ? 12 : 8));
-        if (!(subfileType & reducedOrMask))
+        if (!facts->IsReducedOrMask)
             pages.push_back(offset);
+        else if (reductions && facts->Reduced)
+            reductions->push_back(*facts->Reduced);
         if (!first)
             first = offset;
-        offset = isBig ? Number<std::uint64_t>(table, entries * entrySize)
-                       : Number<std::uint32_t>(table, entries * entrySize);
+        offset = facts->Next;
     }
     if (pages.empty() && first)
         pages.push_back(*first);
@@ -338,6 +331,55 @@ std::vector<MetadataBlock> TiffWalker::ReadExifBlock() const {
     if (pages.size() > 1)
         blocks.push_back(ReadDirectory(pages[1], Format::Thumbnail, 2, seen));
     return blocks;
+}
+
+std::optional<TiffWalker::DirectoryFacts> TiffWalker::FactsOf(std::uint64_t offset) const {
+    constexpr std::uint64_t reduced = 1, mask = 4;
+    const std::uint64_t countSize = isBig ? 8 : 2, entrySize = isBig ? 20 : 12, nextSize = isBig ? 8 : 4;
+    const QByteArray countBytes = input.Read(offset, countSize);
+    const std::uint64_t entries = isBig ? Number<std::uint64_t>(countBytes, 0) : Number<std::uint16_t>(countBytes, 0);
+    if (countBytes.size() != static_cast<qsizetype>(countSize) || entries > mostEntries)
+        return {};
+    // The entries and the next offset in one read.
+    const QByteArray table = input.Read(offset + countSize, entries * entrySize + nextSize);
+    DirectoryFacts facts;
+    facts.Next =
+        isBig ? Number<std::uint64_t>(table, entries * entrySize) : Number<std::uint32_t>(table, entries * entrySize);
+    std::uint64_t subfileType = 0, width = 0, height = 0;
+    for (std::uint64_t at = 0; at < entries * entrySize; at += entrySize) {
+        const std::uint16_t type = Number<std::uint16_t>(table, at + 2);
+        const std::uint64_t valueAt = at + 4 + (isBig ? 8 : 4);
+        const std::uint64_t value = type == Short  ? Number<std::uint16_t>(table, valueAt)
+                                    : type == Long ? Number<std::uint32_t>(table, valueAt)
+                                                   : 0;
+        switch (Number<std::uint16_t>(table, at)) {
+        case 254: subfileType = value; break;
+        case 256: width = value; break;
+        case 257: height = value; break;
+        default: break;
+        }
+    }
+    facts.IsReducedOrMask = (subfileType & (reduced | mask)) != 0;
+    constexpr std::uint64_t largestSide = 1 << 20;
+    if ((subfileType & reduced) && !(subfileType & mask) && width > 0 && height > 0 && width <= largestSide &&
+        height <= largestSide)
+        facts.Reduced = Reduction{offset, QSize(static_cast<int>(width), static_cast<int>(height))};
+    return facts;
+}
+
+std::vector<TiffWalker::Reduction> TiffWalker::Reductions(std::optional<std::uint64_t> page) const {
+    std::vector<Reduction> found;
+    if (page) {
+        for (const Entry& entry : ReadEntries(*page, nullptr))
+            if (entry.Tag == SubDirectories)
+                for (const std::uint64_t offset : Offsets(entry) | std::views::take(mostEntries))
+                    if (const std::optional<DirectoryFacts> facts = FactsOf(offset); facts && facts->Reduced)
+                        found.push_back(*facts->Reduced);
+    } else {
+        constexpr std::uint64_t mostPages = 1 << 16;
+        ImagePages(mostPages, &found);
+    }
+    return found;
 }
 
 QByteArray TiffWalker::PageTagBytes(std::uint64_t offset, std::uint16_t tag) const {

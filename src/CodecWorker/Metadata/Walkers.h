@@ -37,10 +37,17 @@ public:
     explicit TiffWalker(MediaInput input);
 
     bool IsValid() const { return isValid; }
+
+    /// A picture that the file keeps as a smaller copy of another: a directory marked as a reduced image.
+    struct Reduction {
+        std::uint64_t Offset = 0;
+        QSize Size;
+    };
     /// The offsets of the chain of directories, up to `count` of them; a loop ends it.
     std::vector<std::uint64_t> Pages(std::uint64_t count) const;
-    /// The same, without the thumbnails and masks, which are not pages; the first directory when all are.
-    std::vector<std::uint64_t> ImagePages(std::uint64_t count) const;
+    /// The same, without the thumbnails and masks, which are not pages; the first directory when all are. The
+    /// reduced images among them go to `reductions`, when it is given.
+    std::vector<std::uint64_t> ImagePages(std::uint64_t count, std::vector<Reduction>* reductions = nullptr) const;
     /// Where the image page of that index begins; nothing when there is no such page.
     std::optional<std::uint64_t> PageOffset(std::uint32_t index) const;
     /// A page's directory as an `Ifd` block, with the blocks that its tags point to.
@@ -49,6 +56,10 @@ public:
     std::vector<MetadataBlock> ReadExifBlock() const;
     /// The bytes of a tag of a page's directory, such as its colour profile.
     QByteArray PageTagBytes(std::uint64_t offset, std::uint16_t tag) const;
+
+    /// Those of the chain of directories, where a file keeps its preview and thumbnail, with nothing given by
+    /// `page`; else those among that page's sub-directories. In file order.
+    std::vector<Reduction> Reductions(std::optional<std::uint64_t> page) const;
 
 private:
     struct Entry {
@@ -63,6 +74,13 @@ private:
     MetadataValue ValueOf(const Entry& entry) const;
     MetadataValue NestedValue(const Entry& entry, Format format, int depth, std::set<std::uint64_t>& seen) const;
     std::vector<std::uint64_t> Offsets(const Entry& entry) const;
+    /// What the table of a directory says in place: where the next one is, and whether it is a page.
+    struct DirectoryFacts {
+        std::uint64_t Next = 0;
+        bool IsReducedOrMask = false;
+        std::optional<Reduction> Reduced;
+    };
+    std::optional<DirectoryFacts> FactsOf(std::uint64_t offset) const;
 
     template <typename T>
     T Number(QByteArrayView bytes, std::uint64_t offset) const;

@@ -115,9 +115,11 @@ ComputeHistogramResultPtr ComputeHistogram(const ImagePyramid& image, const Hist
     // Only values above SDR white go to the extended range, so exact white stays in the last standard bin.
     float maxValue = 1;
     const bool isFloat = full.Format() == PixelFormat::RgbaFloat;
-    const bool changesOnlyCurves = request.Space == SdrImageHistogramColorSpace::ImageNonLinearGamma ||
-                                   request.Space == SdrImageHistogramColorSpace::SrgbGamma ||
-                                   request.Space == SdrImageHistogramColorSpace::LinearGamma;
+    // A space of tables has no primaries to keep, and its curve-only counterparts are other spaces.
+    const bool changesOnlyCurves = (request.Space == SdrImageHistogramColorSpace::ImageNonLinearGamma ||
+                                    request.Space == SdrImageHistogramColorSpace::SrgbGamma ||
+                                    request.Space == SdrImageHistogramColorSpace::LinearGamma) &&
+                                   input->Matrix();
     if (request.IncludeHdrPart && transform && !changesOnlyCurves) {
         maxValue = MaxColorValue(full, transform, cancellation);
     } else if (request.IncludeHdrPart && isFloat) {

@@ -196,7 +196,9 @@ void AdvancedSelectOverlay::DoSetup() {
     WorkspaceMediaLayoutManager& layout = workspace.Layout();
     const MediaLayoutState& state = layout.State();
     const std::optional<Rect> originalVisibleArea = state.GetVisibleArea();
-    saved = Saved{state.Properties(), state.ZoomOption(), state.ImageAlign(), state.VisibleAreaOptionSelected()};
+    saved = Saved{state.Properties(),         state.ZoomOption(),
+                  state.ImageAlign(),         state.VisibleAreaOptionSelected(),
+                  state.HasUserChangedZoom(), state.HasUserChangedTranslation()};
     layout.ReleaseVisibleArea(false);
     ToggleMenu(true);
 
@@ -331,6 +333,7 @@ void AdvancedSelectOverlay::Restore() {
         edit->SetImageAlignAndUpdateTranslation(before.ImageAlign);
     else
         edit->SetTranslation(before.Layout.Translation);
+    edit->RestoreUserChangedFlags(before.HasUserChangedZoom, before.HasUserChangedTranslation);
     initialScaleAfterSetup.reset();
     hasChangedScale = false;
 }

@@ -53,6 +53,8 @@ private:
         ImageZoomOption ZoomOption = ImageZoomOption::Custom;
         std::optional<ImageAlignOption> ImageAlign;
         VisibleAreaOption AreaOption = VisibleAreaOption::ZoomedViewport;
+        bool HasUserChangedZoom = false;
+        bool HasUserChangedTranslation = false;
     };
 
     void DoSetup();

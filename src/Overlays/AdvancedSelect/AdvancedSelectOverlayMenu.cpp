@@ -20,8 +20,10 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QButtonGroup>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <cmath>
 
@@ -70,9 +72,15 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     addViewportClip->SetLabel("Select an area");
     releaseViewportClip = new TextButton;
     releaseViewportClip->SetLabel("Whole image");
-    releaseViewportClip->setToolTip("Keep no visible area or clip, only the rotation");
-    connect(addViewportClip, &TextButton::clicked, this, [this] { this->controller.TurnOnAddViewportClip(true); });
-    connect(releaseViewportClip, &TextButton::clicked, this, [this] { this->controller.TurnOffAddViewportClip(true); });
+    releaseViewportClip->setToolTip("Show the whole image, without a visible area or clip");
+    connect(addViewportClip, &TextButton::clicked, this, [this] {
+        this->controller.TurnOnAddViewportClip(true);
+        releaseViewportClip->setFocus();
+    });
+    connect(releaseViewportClip, &TextButton::clicked, this, [this] {
+        this->controller.TurnOffAddViewportClip(true);
+        addViewportClip->setFocus();
+    });
 
     moreButton = new IconButton("three-dots"_icon, "More");
     moreFlyout = new CustomFlyout(MakeMoreContent(), this);
@@ -87,6 +95,8 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
     doneButton->SetFilled(true);
     doneButton->setDefault(true);
     connect(cancelButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Canceled);
+    for (TextButton* button : {cancelButton, doneButton})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
     connect(doneButton, &TextButton::clicked, this, &AdvancedSelectOverlayMenu::Completed);
 
     firstRow->addWidget(toolbarButton);
@@ -134,7 +144,8 @@ QWidget* AdvancedSelectOverlayMenu::MakeRatioGroup() {
     ratioBoxes[1] = MakeBox("Ratio height", "0.###");
     for (NumberBox* box : ratioBoxes) {
         box->setFixedWidth(Theme::Scaled(60));
-        connect(box, &NumberBox::ValueEdited, this, &AdvancedSelectOverlayMenu::TakeRatio);
+        connect(box, &NumberBox::ValueEdited, this, [this, box] { TakeRatio(*box); });
+        box->installEventFilter(this);
     }
     lockRatio = new CheckBox("Lock");
     lockRatio->setToolTip("Keep the ratio while dragging");
@@ -282,8 +293,8 @@ void AdvancedSelectOverlayMenu::UpdateControls() {
     rotateGroup->setVisible(controller.AllowRotate() && controller.SelectedToolbar() == AdvancedSelectToolbar::Rotate);
     toolbarButton->setVisible(controller.AllowRotate());
     const bool clipsOrRotates = controller.SelectedToolbar() == AdvancedSelectToolbar::SetViewportClip && !isTemporary;
-    addViewportClip->setVisible(clipsOrRotates && !controller.AddViewportClip() && controller.AllowRotate());
-    releaseViewportClip->setVisible(clipsOrRotates && controller.AddViewportClip() && controller.AllowRotate());
+    addViewportClip->setVisible(clipsOrRotates && !controller.AddViewportClip());
+    releaseViewportClip->setVisible(clipsOrRotates && controller.AddViewportClip());
     if (!zoomBox->hasFocus())
         zoomBox->SetValue(workspace.Layout().State().Scale() * 100);
     if (!rotateBox->hasFocus())
@@ -323,10 +334,30 @@ void AdvancedSelectOverlayMenu::TakeArea(int index, double value) {
     UpdateControls();
 }
 
-void AdvancedSelectOverlayMenu::TakeRatio() {
+void AdvancedSelectOverlayMenu::TakeRatio(const NumberBox& box) {
     const auto width = ratioBoxes[0]->Value(), height = ratioBoxes[1]->Value();
+    pendingRatio.reset();
     if (width && height && *width > 0 && *height > 0)
-        controller.UpdateAreaSelectedFromRatio(Point(*width, *height), true);
+        pendingRatio = Point(*width, *height);
+    if (box.hasFocus()) // Enter
+        ApplyPendingRatio();
+}
+
+void AdvancedSelectOverlayMenu::ApplyPendingRatio() {
+    if (pendingRatio)
+        controller.UpdateAreaSelectedFromRatio(*std::exchange(pendingRatio, std::nullopt), true);
+}
+
+bool AdvancedSelectOverlayMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason &&
+        (watched == ratioBoxes[0] || watched == ratioBoxes[1])) {
+        // At idle, after the box has taken its text; the focus may have gone on to the other ratio box.
+        QTimer::singleShot(0, this, [this] {
+            if (!ratioBoxes[0]->hasFocus() && !ratioBoxes[1]->hasFocus())
+                ApplyPendingRatio();
+        });
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void AdvancedSelectOverlayMenu::resizeEvent(QResizeEvent* event) {
@@ -356,6 +387,12 @@ void AdvancedSelectOverlayMenu::ArrangeForWidth() {
         place(ratioGroup, firstRow, wrapArea ? 0 : 1);
     moreRatioSlot->setVisible(ratioInMore && !ratioGroup->isHidden());
     ratioLabel->setVisible(ratioInMore || w >= RatioLabelThreshold);
+    // Short labels where the bar is narrow, so that Cancel and Done keep theirs.
+    const bool compact = w < RatioLabelThreshold;
+    if (std::exchange(hasCompactLabels, compact) != compact) {
+        addViewportClip->SetLabel(compact ? "Area" : "Select an area");
+        releaseViewportClip->SetLabel(compact ? "Whole" : "Whole image");
+    }
     secondRowWidget->setVisible((wrapArea && !areaGroup->isHidden()) || (wrapRotate && !rotateGroup->isHidden()));
     rotateSlider->setMaximumWidth(wrapRotate ? Theme::Scaled(130) : QWIDGETSIZE_MAX);
     layout()->activate();

@@ -1,12 +1,15 @@
 // The bar at the top of the window while a fine selection is made: the area as numbers, its ratio, the rotation when a
 // requester allows it, a More flyout with the selection commands and the tool's settings, and Done and Cancel. It keeps
-// no state of its own: it shows the controller and hands every edit to it. Narrow windows get a shorter bar.
-// Interface thread.
+// no state of its own but a typed ratio not yet applied: it shows the controller and hands every edit to it. Narrow
+// windows get a shorter bar. Interface thread.
 #pragma once
 
 #include "CoreComponents/Toggles.h"
+#include "Platform/Geometry.h"
 
 #include <QWidget>
+
+#include <optional>
 
 class QHBoxLayout;
 
@@ -42,6 +45,8 @@ public:
     /// Types into one of the area's boxes, as the user would: 0 left, 1 top, 2 width, 3 height.
     NumberBox& AreaBox(int index) const;
     NumberBox& RatioBox(int index) const;
+    /// Leaves the visible area or clip off, and shows the whole image.
+    TextButton& WholeImageButton() const { return *releaseViewportClip; }
 
 Q_SIGNALS:
     void Completed();
@@ -51,6 +56,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
@@ -59,7 +65,10 @@ private:
     QWidget* MakeRotateGroup();
     QWidget* MakeMoreContent();
     void TakeArea(int index, double value);
-    void TakeRatio();
+    /// A ratio box was edited: Enter applies at once; leaving the box waits, so that moving on to the other box
+    /// applies the pair once.
+    void TakeRatio(const NumberBox& box);
+    void ApplyPendingRatio();
     void ArrangeForWidth();
 
     CombinedWorkspace& workspace;
@@ -67,6 +76,7 @@ private:
     SettingsViewModel* settings;
     bool isActive = false;
     bool updatingControls = false;
+    bool hasCompactLabels = false;
 
     QHBoxLayout* firstRow;
     QHBoxLayout* secondRow;
@@ -76,6 +86,8 @@ private:
     QWidget* ratioGroup;
     Label* ratioLabel;
     NumberBox* ratioBoxes[2];
+    /// A ratio typed and not yet applied, in width and height.
+    std::optional<Point> pendingRatio;
     CheckBox* lockRatio;
     IconButton* ratioPresets;
     QWidget* rotateGroup;

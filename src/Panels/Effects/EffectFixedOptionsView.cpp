@@ -31,18 +31,45 @@ Options<std::optional<T>> WithDefault(const Options<T>& options, const QString& 
     return list;
 }
 
-/// One option of EffectRelatedDataForFile; its first entry leaves it to the settings.
+/// One option of EffectRelatedDataForFile; its first entry leaves it to the settings. `follow` makes the options that
+/// depend on it match, in the same announced change.
 template <class T>
 QWidget* MakeRelatedChoice(QWidget& owner, std::vector<std::function<void()>>& loaders, EffectRelatedDataForFile& data,
                            std::optional<T> EffectRelatedValues::* member, const Options<std::optional<T>>& options,
-                           const std::function<void()>& changed) {
+                           const std::function<void()>& changed, const std::function<void()>& follow = {}) {
     auto* box = new OptionComboBox<std::optional<T>>(options);
-    box->OnChosen(&owner, [&data, member, changed](const std::optional<T>& value) {
+    box->OnChosen(&owner, [&data, member, changed, follow](const std::optional<T>& value) {
+        data.DeferEffectRelatedDataChanged();
         data.Set(member, value);
+        if (follow)
+            follow();
+        data.UndeferEffectRelatedDataChanged();
         changed();
     });
     loaders.push_back([box, &data, member] { box->SetValue(data.Values().*member); });
     return box;
+}
+
+/// An entry of the export tone-mapping list. "Same as display" and "Default" both carry no curve of their own: the
+/// first stores the display's choice for export too, and follows it; the second leaves export to the settings.
+struct ExportToneMappingItem {
+    std::optional<HdrToneMappingOption> Value;
+    bool MatchOther = false;
+    bool operator==(const ExportToneMappingItem&) const = default;
+};
+
+Options<ExportToneMappingItem> ExportToneMappingItems() {
+    Options<ExportToneMappingItem> list{{{std::nullopt, true}, "Same as display"}, {{std::nullopt, false}, "Default"}};
+    for (const auto& option : ImageRenderingViewModelCommon::GetHdrToneMappingOptionItems())
+        list.push_back({{option.Value, false}, option.Name});
+    return list;
+}
+
+/// A file whose stored export and display curves are equal shows "Same as display".
+ExportToneMappingItem ExportToneMappingItemOf(const EffectRelatedValues& values) {
+    if (values.HdrToneMappingForExportOutput == values.HdrToneMappingForDisplayOutput)
+        return {std::nullopt, true};
+    return {values.HdrToneMappingForExportOutput, false};
 }
 
 } // namespace
@@ -88,9 +115,17 @@ EffectFixedOptionsView::EffectFixedOptionsView(CombinedWorkspace& workspace, con
     const auto toneMapping = WithDefault(ImageRenderingViewModelCommon::GetHdrToneMappingOptionItems());
     add("Tone mapping of the image",
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForInput, toneMapping, changed));
+    const bool exportsOrPrints = features.Has(PanelType::ExportPanel) || features.Has(PanelType::PrintSetupPanel);
+    auto* exportToneMapping =
+        exportsOrPrints ? new OptionComboBox<ExportToneMappingItem>(ExportToneMappingItems()) : nullptr;
+    const auto exportFollowsDisplay = [&data, exportToneMapping] {
+        // Export set to "Same as display" takes the display's new curve.
+        if (exportToneMapping && exportToneMapping->Value() && exportToneMapping->Value()->MatchOther)
+            data.Set(&EffectRelatedValues::HdrToneMappingForExportOutput, data.Values().HdrToneMappingForDisplayOutput);
+    };
     add("Tone mapping for the display",
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForDisplayOutput, toneMapping,
-                          changed));
+                          changed, exportFollowsDisplay));
     add("Tone mapping precision",
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingPrecision,
                           WithDefault(ImageRenderingViewModelCommon::GetHdrToneMappingPrecisionItems()), changed));
@@ -101,13 +136,15 @@ EffectFixedOptionsView::EffectFixedOptionsView(CombinedWorkspace& workspace, con
         MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::DisableOutputColorTransformForDisplay,
                           DefaultNoYes(), changed));
     // The display is never HDR here: its SDR white, peak luminance and HDR output rows would do nothing.
-    if (features.Has(PanelType::ExportPanel) || features.Has(PanelType::PrintSetupPanel)) {
-        auto exportToneMapping = toneMapping;
-        exportToneMapping.insert(exportToneMapping.begin(), {std::nullopt, "Same as display"});
-        exportToneMapping.erase(exportToneMapping.begin() + 1);
-        add("Tone mapping for export",
-            MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::HdrToneMappingForExportOutput,
-                              exportToneMapping, changed));
+    if (exportToneMapping) {
+        exportToneMapping->OnChosen(this, [&data, changed](const ExportToneMappingItem& item) {
+            data.Set(&EffectRelatedValues::HdrToneMappingForExportOutput,
+                     item.MatchOther ? data.Values().HdrToneMappingForDisplayOutput : item.Value);
+            changed();
+        });
+        loaders.push_back(
+            [exportToneMapping, &data] { exportToneMapping->SetValue(ExportToneMappingItemOf(data.Values())); });
+        add("Tone mapping for export", exportToneMapping);
         add("Skip converting to the color space of an export",
             MakeRelatedChoice(*this, loaders, data, &EffectRelatedValues::DisableOutputColorTransformForExport,
                               DefaultNoYes(), changed));

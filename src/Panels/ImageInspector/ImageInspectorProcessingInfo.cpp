@@ -30,6 +30,14 @@ constexpr const char* rowLabels[] = {
     "Brightest light",
 };
 
+/// One of the spaces the program carries itself, rather than one read from a file's profile.
+bool IsBuiltIn(const ColorProfilePtr& profile) {
+    for (int space = 0; space < BuiltInColorSpaceCount; ++space)
+        if (ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting(space)) == profile)
+            return true;
+    return false;
+}
+
 QString Describe(const ColorProfilePtr& profile) {
     if (!profile)
         return "None";
@@ -38,7 +46,8 @@ QString Describe(const ColorProfilePtr& profile) {
     const char* model = profile->Model() == ColorModel::Gray   ? "grey"
                         : profile->Model() == ColorModel::Cmyk ? "CMYK"
                                                                : "RGB";
-    return name + " (" + model + (profile->IsExtendedOutputLuminanceSupported() ? ", HDR capable)" : ", SDR)");
+    return name + " (" + (IsBuiltIn(profile) ? "built in, " : "from a profile, ") + model +
+           (profile->IsExtendedOutputLuminanceSupported() ? ", HDR capable)" : ", SDR)");
 }
 
 QString PrecisionText(BufferPrecision precision) {

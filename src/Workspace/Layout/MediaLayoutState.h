@@ -50,6 +50,14 @@ public:
     /// Nothing once the user has moved the image away from its aligned place.
     std::optional<ImageAlignOption> ImageAlign() const { return imageAlign; }
     VisibleAreaOption VisibleAreaOptionSelected() const { return visibleAreaOption; }
+    /// Whether the user has zoomed or panned away from what the settings give; such a view is kept for the next file.
+    bool HasUserChangedZoom() const { return hasUserChangedZoom; }
+    bool HasUserChangedTranslation() const { return hasUserChangedTranslation; }
+    /// Puts back the flags of an earlier moment, as a cancelled change of the view does.
+    void RestoreUserChangedFlags(bool zoom, bool translation) {
+        hasUserChangedZoom = zoom;
+        hasUserChangedTranslation = translation;
+    }
     bool HasCurrentlyVisibleMediaSource() const { return imageSize.has_value(); }
     Size OriginalImageSize() const { return imageSize.value_or(Size{}); }
     Size GetRotatedImageSize() const;

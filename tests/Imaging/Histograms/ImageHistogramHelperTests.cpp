@@ -1,5 +1,8 @@
 #include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Color/ColorTransform.h"
 #include "Imaging/Histograms/ImageHistogramHelper.h"
+#include "Imaging/Render/PixelKernels.h"
+#include "Imaging/Render/Resampler.h"
 #include "Support/Frames/Frames.h"
 
 #include <QImage>
@@ -120,6 +123,47 @@ TEST(ImageHistogramHelper, AddsATailOnlyForValuesAboveWhite) {
     EXPECT_FALSE(Count(bright, {.InputProfile = ColorProfile::ScRgb()})->ExtendedRangeStartIndex);
     EXPECT_FLOAT_EQ(Count(bright, {.InputProfile = ColorProfile::ScRgb()})->Histogram[255], 1);
     EXPECT_FALSE(Count(MakeImage({4, 4}, Flat({1, 1, 1, 1})), {.IncludeHdrPart = true})->ExtendedRangeStartIndex);
+}
+
+TEST(ImageHistogramHelper, FindsTheSameBrightestValueAsAFullConvertedPass) {
+    // Bright and dim channels everywhere, the brightest red in one pixel and the brightest blue in another.
+    const auto image = FloatImage({24, 20}, [](int x, int y) {
+        return Testing::Samples{0.2F * float(x), 0.1F * float(y), x == 3 && y == 17 ? 5.5F : 0.3F, 1};
+    });
+    const PixelBuffer& pixels = image->Level(0);
+    const auto fullPass = [&](const ColorProfilePtr& from, const ColorProfilePtr& to) {
+        const auto transform = ColorTransform::Get(from, to);
+        std::vector<float> row(std::size_t(pixels.Width()) * 4);
+        float peak = 0;
+        for (int y = 0; y < pixels.Height(); ++y) {
+            LoadPixels(ViewOf(pixels), 0, y, pixels.Width(), row.data());
+            transform->Apply(row.data(), std::size_t(pixels.Width()), AlphaMode::Straight);
+            for (std::size_t i = 0; i < row.size(); i += 4)
+                peak = std::max({peak, row[i], row[i + 1], row[i + 2]});
+        }
+        return peak;
+    };
+    struct Case {
+        SdrImageHistogramColorSpace Space;
+        ColorProfilePtr Input, Target;
+    };
+    const auto p3 = ColorProfile::LoadFromColorSpace(BuiltInColorSpaceSetting::DisplayP3G10);
+    for (const Case& c : {
+             Case{SdrImageHistogramColorSpace::SrgbGamma, ColorProfile::ScRgb(),
+                  ColorProfile::ScRgb()->WithSrgbCurve()},
+             Case{SdrImageHistogramColorSpace::ImageNonLinearGamma, p3, p3->WithSrgbCurve()},
+             Case{SdrImageHistogramColorSpace::LinearGamma, p3, p3->WithLinearCurve()},
+             Case{SdrImageHistogramColorSpace::ScRgb, p3, ColorProfile::ScRgb()},
+         }) {
+        SCOPED_TRACE(int(c.Space));
+        const auto result = Count(image, {.Channel = ImageHistogramChannel::Value,
+                                          .Space = c.Space,
+                                          .InputProfile = c.Input,
+                                          .IncludeHdrPart = true});
+        ASSERT_TRUE(result);
+        ASSERT_TRUE(result->HistogramMaxValue);
+        EXPECT_NEAR(*result->HistogramMaxValue, fullPass(c.Input, c.Target), 1e-4);
+    }
 }
 
 TEST(ImageHistogramHelper, CountsALargeImageAtAPyramidLevel) {

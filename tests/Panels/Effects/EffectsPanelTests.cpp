@@ -30,8 +30,10 @@ namespace {
 
 class EffectsPanelTest : public testing::Test {
 protected:
-    EffectsPanelTest() {
+    explicit EffectsPanelTest(bool withExport = false) {
         AddEffectsFeatures(app.Features);
+        if (withExport) // The rows for export show once an export panel is in the program; it is never opened here.
+            app.Features.Panels[PanelType::ExportPanel] = {};
         app.OpenPhotos(3);
     }
 
@@ -178,6 +180,57 @@ TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea)
     EXPECT_FALSE(Manager().EffectRelatedData().HasData());
     EXPECT_FALSE(Manager().Data()->ExtraData);
     EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset all"));
+}
+
+TEST_F(EffectsPanelTest, TheExportRowsHideUntilExportOrPrintingIsInTheProgram) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Color options of this file");
+    Settle();
+    EXPECT_TRUE(TryFind<QComboBox>(panel, "Tone mapping for the display"));
+    EXPECT_FALSE(TryFind<QComboBox>(panel, "Tone mapping for export"));
+    EXPECT_FALSE(TryFind<QComboBox>(panel, "Skip converting to the color space of an export"));
+}
+
+class EffectsPanelWithExportTest : public EffectsPanelTest {
+protected:
+    EffectsPanelWithExportTest() : EffectsPanelTest(true) {}
+};
+
+TEST_F(EffectsPanelWithExportTest, SameAsDisplayFollowsTheDisplayWhileDefaultLeavesExportToTheSettings) {
+    EffectsPanel& panel = Open();
+    Click(panel, "Color options of this file");
+    Settle();
+    auto* display = &Find<QComboBox>(panel, "Tone mapping for the display");
+    auto* exported = &Find<QComboBox>(panel, "Tone mapping for export");
+    const auto values = [&] { return Manager().EffectRelatedData().Values(); };
+    EXPECT_EQ(exported->currentText(), "Same as display");
+    const QString curve = display->itemText(2);
+
+    // "Same as display" stores the display's curve, and follows it.
+    Choose(*display, curve);
+    Settle();
+    EXPECT_TRUE(values().HdrToneMappingForExportOutput);
+    EXPECT_EQ(values().HdrToneMappingForExportOutput, values().HdrToneMappingForDisplayOutput);
+    EXPECT_EQ(exported->currentText(), "Same as display");
+
+    // "Default" is told apart from it: no curve of its own, and it stays while the display changes.
+    Choose(*exported, "Default");
+    Settle();
+    EXPECT_FALSE(values().HdrToneMappingForExportOutput);
+    EXPECT_EQ(exported->currentText(), "Default");
+    Choose(*display, display->itemText(3));
+    Settle();
+    EXPECT_FALSE(values().HdrToneMappingForExportOutput);
+    EXPECT_EQ(exported->currentText(), "Default");
+
+    // A curve of its own, then back to "Same as display".
+    Choose(*exported, curve);
+    Settle();
+    EXPECT_EQ(exported->currentText(), curve);
+    EXPECT_NE(values().HdrToneMappingForExportOutput, values().HdrToneMappingForDisplayOutput);
+    Choose(*exported, "Same as display");
+    Settle();
+    EXPECT_EQ(values().HdrToneMappingForExportOutput, values().HdrToneMappingForDisplayOutput);
 }
 
 TEST_F(EffectsPanelTest, TheDefaultsRowShowsWhileTheWindowDiffersFromTheDefaults) {

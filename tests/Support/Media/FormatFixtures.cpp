@@ -41,6 +41,14 @@ B::Tags TagsOf(B& builder, const TiffPage& page) {
                  {isTiled ? 325 : 279, B::Longs(lengths)}});
     if (!isTiled)
         tags.emplace(278, number(page.Size.height()));
+    std::vector<std::uint32_t> reductions;
+    for (const TiffPage& reduction : page.Reductions) {
+        B::Tags own = TagsOf(builder, reduction);
+        own.emplace(254, B::Longs({1}));
+        reductions.push_back(builder.AddDirectory(own));
+    }
+    if (!reductions.empty())
+        tags.emplace(330, B::Longs(reductions));
     return tags;
 }
 

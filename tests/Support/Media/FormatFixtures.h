@@ -26,6 +26,8 @@ struct TiffPage {
     /// One strip; or tiles or planes, when `Tags` says so.
     std::vector<std::string> Blocks;
     TiffBuilder::Tags Tags;
+    /// Smaller copies of the page, as its sub-directories.
+    std::vector<TiffPage> Reductions;
 };
 
 std::string MakeTiff(const std::vector<TiffPage>& pages);

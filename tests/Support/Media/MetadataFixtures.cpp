@@ -132,18 +132,24 @@ std::string CommentedGif() {
     return gif.insert(gif.size() - 1, "!\xFE\x05Hello\0"s);
 }
 
-std::string WebPWithMetadata() {
+std::string WebPWithMetadata(bool withThumbnail) {
     const std::string still = ConvertWithFfmpeg(TestCard({8, 6}), ".webp", {"-c:v", "libwebp"});
     const auto little32 = [](std::uint32_t value) { return BytesOf(std::vector{value}); };
     const auto chunk = [&](const std::string& type, const std::string& data) {
         return type + little32(static_cast<std::uint32_t>(data.size())) + data + (data.size() % 2 ? "\0"s : ""s);
     };
     B exif;
+    std::uint32_t thumbnail = 0;
+    if (withThumbnail) {
+        const std::string jpeg = MakeJpeg({.Size = {8, 6}});
+        thumbnail = exif.AddDirectory(
+            {{513, B::Longs({exif.AddData(jpeg)})}, {514, B::Longs({static_cast<std::uint32_t>(jpeg.size())})}});
+    }
     const std::string xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                             "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description rdf:about='' "
                             "xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmp:Rating='2'/></rdf:RDF></x:xmpmeta>";
     const std::string body = "WEBP"s + chunk("VP8X", "\x0C\0\0\0\x07\0\0\x05\0\0"s) + still.substr(12) +
-                             chunk("EXIF", exif.Finish(exif.AddDirectory({{274, B::Shorts({1})}}))) +
+                             chunk("EXIF", exif.Finish(exif.AddDirectory({{274, B::Shorts({1})}}, thumbnail))) +
                              chunk("XMP ", xmp);
     return "RIFF"s + little32(static_cast<std::uint32_t>(body.size())) + body;
 }

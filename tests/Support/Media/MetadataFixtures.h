@@ -19,6 +19,6 @@ std::string PagedTiff();
 /// An animation of three frames with a loop extension and a comment.
 std::string CommentedGif();
 /// A still WebP with EXIF and XMP chunks.
-std::string WebPWithMetadata();
+std::string WebPWithMetadata(bool withThumbnail = false);
 
 } // namespace Vistaloom::Testing

@@ -23,6 +23,14 @@ TestWorkspace::TestWorkspace(QSize windowSize, bool isDark) : Window(windowSize,
     Session.StartSession();
 }
 
+TestWorkspace::~TestWorkspace() {
+    if (settingsBefore) {
+        Await(AppSettingsManager::AppManager().UpdateSettings(std::move(*settingsBefore)));
+        Await(AppSettingsManager::AppManager().SaveIfNeeded());
+        RunQueuedWork();
+    }
+}
+
 void TestWorkspace::OpenPhotos(int count, QSize size) {
     const std::string photo = MakeJpeg({.Size = size});
     for (int number = 1; number <= count; ++number)
@@ -69,6 +77,8 @@ void TestWorkspace::ChangeSettings(const std::function<void(SessionSettings&)>& 
 }
 
 void TestWorkspace::ChangeAppSettings(const std::function<void(AppSettings&)>& change) {
+    if (!settingsBefore)
+        settingsBefore = std::make_unique<AppSettings>(AppSettingsManager::AppManager().Settings());
     AppSettings settings = Workspace.SettingsManager().CloneSettings();
     change(settings);
     Workspace.SettingsManager().SaveSettings(std::move(settings));

@@ -13,12 +13,16 @@
 #include "Support/Window/TestWindow.h"
 #include "Workspace/CombinedWorkspace.h"
 
+#include <memory>
+
 namespace Vistaloom::Testing {
 
 /// Nothing draws the medium. The session has started, and the image's container is as large as the window.
 class TestWorkspace {
 public:
     explicit TestWorkspace(QSize windowSize = {900, 640}, bool isDark = true);
+    /// Puts back the stored settings that it changed, which the next test of the process would otherwise inherit.
+    ~TestWorkspace();
 
     /// Writes img1.jpg, img2.jpg... and opens the folder.
     void OpenPhotos(int count, QSize size = {64, 48});
@@ -34,13 +38,18 @@ public:
     /// Of the filtered list.
     QStringList Names() const;
 
-    // These save, as the settings panel does.
+    // These save, as the settings panel does, until the workspace ends.
     void ChangeSettings(const std::function<void(SessionSettings&)>& change);
     void ChangeAppSettings(const std::function<void(AppSettings&)>& change);
 
     /// Waits for a dialog that shows `text` and clicks its button of that name. Throws if none comes.
     void AnswerDialog(const QString& text, const QString& button);
 
+private:
+    /// The stored settings before the first change.
+    std::unique_ptr<AppSettings> settingsBefore;
+
+public:
     TemporaryFolder Folder;
     /// Its own `UI` and `Settings` are not the workspace's.
     TestWindow Window;

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
 
 #include <QScopeGuard>
 
@@ -85,14 +86,24 @@ private:
         const auto text = [&] { return isInternational ? QString::fromUtf8(value) : QString::fromLatin1(value); };
         if (keyword == "XML:com.adobe.xmp")
             metadata.Xmp = value;
-        else if (keyword == "Title")
-            PropertyKeys::Title.Offer(metadata.Properties, text());
-        else if (keyword == "Author")
-            PropertyKeys::Author.Offer(metadata.Properties, QStringList{text()});
-        else if (keyword == "Copyright")
-            PropertyKeys::Copyright.Offer(metadata.Properties, text());
-        else if (keyword == "Creation Time")
-            PropertyKeys::DateTaken.Offer(metadata.Properties, ParseMetadataDate(value));
+        else if (const MetadataKeyCopies* key = MetadataKeyTable::FindPngText(keyword.toStdString()))
+            TakeTextField(*key, value, text());
+    }
+
+    void TakeTextField(const MetadataKeyCopies& key, const QByteArray& value, const QString& text) {
+        switch (key.Type) {
+        case MetadataValueType::Text:
+            PropertyKey<QString>(key.Key.data(), key.Key.size()).Offer(metadata.Properties, text);
+            break;
+        case MetadataValueType::TextList:
+            PropertyKey<QStringList>(key.Key.data(), key.Key.size()).Offer(metadata.Properties, QStringList{text});
+            break;
+        case MetadataValueType::Date:
+            PropertyKey<DateTimeOffset>(key.Key.data(), key.Key.size())
+                .Offer(metadata.Properties, ParseMetadataDate(value));
+            break;
+        default: break;
+        }
     }
 
     /// In the order of precedence that the format lays down.

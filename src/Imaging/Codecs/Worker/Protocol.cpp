@@ -38,14 +38,20 @@ auto Fields(WorkerEncodeRequest& v) {
 auto Fields(WorkerRequest& v) {
     return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode,
                     // Metadata blocks.
-                    v.Embedded);
+                    v.Embedded,
+                    // Metadata writing.
+                    v.Write);
 }
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.Info, v.Header, v.Properties, v.Frame,
                     v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,
                     // Metadata blocks.
-                    v.Metadata, v.Video, v.EmbeddedImage);
+                    v.Metadata, v.Video, v.EmbeddedImage,
+                    // Metadata writing.
+                    v.KeysDone);
 }
+// Metadata writing.
+auto Fields(WorkerMetadataWriteRequest& v) { return std::tie(v.Set, v.Remove, v.AllowInPlace, v.InPlaceOnly); }
 // Metadata blocks.
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
 auto Fields(MetadataColor& v) { return std::tie(v.A, v.R, v.G, v.B); }

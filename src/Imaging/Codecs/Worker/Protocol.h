@@ -35,6 +35,16 @@ struct WorkerEncodeRequest {
     QByteArray Palette;
 };
 
+/// Metadata to change in a copy of the file. The worker answers with the keys done and the whole new file.
+struct WorkerMetadataWriteRequest {
+    PropertyMap Set;
+    QStringList Remove;
+    /// Try the writer that keeps every length first.
+    bool AllowInPlace = true;
+    /// Stop after that writer, whatever it could not do.
+    bool InPlaceOnly = false;
+};
+
 struct WorkerRequest {
     enum class Operation : std::uint8_t {
         Info,
@@ -51,6 +61,8 @@ struct WorkerRequest {
         EmbeddedImage,
         // Export.
         Encode,
+        // Metadata writing.
+        WriteMetadata,
     };
 
     Operation Wanted = Operation::Info;
@@ -60,6 +72,8 @@ struct WorkerRequest {
     // Metadata blocks.
     EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
     WorkerEncodeRequest Encode;
+    // Metadata writing.
+    WorkerMetadataWriteRequest Write;
 };
 
 struct WorkerReply {
@@ -88,6 +102,8 @@ struct WorkerReply {
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.
     QByteArray Encoded;
+    // Metadata writing.
+    QStringList KeysDone;
 };
 
 QByteArray Serialize(const WorkerRequest& request);

@@ -80,6 +80,54 @@ ImageMetadataReaderExtra::Part ImageMetadataReaderExtra::Frame(std::uint32_t fra
     return part;
 }
 
+template <typename Read>
+auto ImageMetadataReaderExtra::OfFrameAsync(std::uint32_t frameIndex, Read read) {
+    return RunOnPool(
+        [self = shared_from_this(), frameIndex, read = std::move(read)] { return read(self->Frame(frameIndex)); });
+}
+
+Task<QSize> ImageMetadataReaderExtra::GetFrameDimensionsAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return part->Dimensions; });
+}
+
+Task<ImageResolution> ImageMetadataReaderExtra::GetFrameDpiAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return part->Dpi; });
+}
+
+Task<std::optional<CustomPixelFormatInfo>>
+ImageMetadataReaderExtra::GetFramePixelFormatInfoAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return part->PixelFormat; });
+}
+
+Task<std::vector<CustomColorProfileInfo>>
+ImageMetadataReaderExtra::GetFrameColorProfileInfoListAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return InfosOf(*part); });
+}
+
+Task<QByteArray> ImageMetadataReaderExtra::GetFrameColorProfileAtIndexBytesAsync(std::uint32_t index,
+                                                                                 std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [index](const Part& part) { return BytesOf(*part, index); });
+}
+
+Task<std::optional<std::vector<MetadataColor>>>
+ImageMetadataReaderExtra::GetFrameColorPaletteAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return part->Palette; });
+}
+
+Task<QSize> ImageMetadataReaderExtra::GetFrameThumbnailSizeAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return part->ThumbnailSize; });
+}
+
+Task<std::uint32_t> ImageMetadataReaderExtra::GetFrameMetadataBlockCountAsync(std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [](const Part& part) { return static_cast<std::uint32_t>(part->Blocks.size()); });
+}
+
+Task<std::vector<ImageMetadataSubBlockReader>>
+ImageMetadataReaderExtra::GetFrameMetadataSubBlockReadersAsync(std::uint32_t first, std::uint32_t count,
+                                                               std::uint32_t frameIndex) {
+    return OfFrameAsync(frameIndex, [first, count](const Part& part) { return Readers(part, first, count); });
+}
+
 std::vector<ImageMetadataSubBlockReader> ImageMetadataReaderExtra::Readers(const Part& part, std::uint32_t first,
                                                                            std::uint32_t count) {
     std::vector<ImageMetadataSubBlockReader> readers;

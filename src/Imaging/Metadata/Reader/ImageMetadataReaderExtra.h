@@ -2,8 +2,9 @@
 // embedded pictures and the tree of metadata blocks. The libraries that parse metadata live in the workers, so
 // `InitializeReaderAsync` asks one for the container's part; a frame's part is one more request when first needed.
 //
-// After initialisation every call may run on any thread; the frame calls block for their request, and throw
-// `MediaLoadError` when it fails or the frame does not exist.
+// After initialisation every call may run on any thread. A frame's part is one request to a worker: each frame call
+// has an `...Async` form for the interface thread, which never blocks, and a blocking one for work that is already on
+// the pool. Both fail with `MediaLoadError` when the request fails or the frame does not exist.
 #pragma once
 
 #include "Imaging/Codecs/ImageMetadataPart.h"
@@ -68,6 +69,18 @@ public:
     std::vector<ImageMetadataSubBlockReader> GetFrameMetadataSubBlockReaders(std::uint32_t first, std::uint32_t count,
                                                                              std::uint32_t frameIndex);
 
+    /// The frame calls without blocking: the request, when one is needed, runs on the pool.
+    Task<QSize> GetFrameDimensionsAsync(std::uint32_t frameIndex);
+    Task<ImageResolution> GetFrameDpiAsync(std::uint32_t frameIndex);
+    Task<std::optional<CustomPixelFormatInfo>> GetFramePixelFormatInfoAsync(std::uint32_t frameIndex);
+    Task<std::vector<CustomColorProfileInfo>> GetFrameColorProfileInfoListAsync(std::uint32_t frameIndex);
+    Task<QByteArray> GetFrameColorProfileAtIndexBytesAsync(std::uint32_t index, std::uint32_t frameIndex);
+    Task<std::optional<std::vector<MetadataColor>>> GetFrameColorPaletteAsync(std::uint32_t frameIndex);
+    Task<QSize> GetFrameThumbnailSizeAsync(std::uint32_t frameIndex);
+    Task<std::uint32_t> GetFrameMetadataBlockCountAsync(std::uint32_t frameIndex);
+    Task<std::vector<ImageMetadataSubBlockReader>>
+    GetFrameMetadataSubBlockReadersAsync(std::uint32_t first, std::uint32_t count, std::uint32_t frameIndex);
+
     /// Stops a frame request that is waiting for its worker.
     void Cancel() { cancellation.Cancel(); }
 
@@ -78,6 +91,9 @@ private:
 
     const ImageMetadataPart& Container() const;
     Part Frame(std::uint32_t frameIndex);
+    /// `read` of the frame's part, on the pool; the reader lives until it is done.
+    template <typename Read>
+    auto OfFrameAsync(std::uint32_t frameIndex, Read read);
     static std::vector<ImageMetadataSubBlockReader> Readers(const Part& part, std::uint32_t first, std::uint32_t count);
 
     const MediaInput input;

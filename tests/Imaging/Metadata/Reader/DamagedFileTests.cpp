@@ -1,4 +1,5 @@
 // Damaged files give an error or fewer blocks, and never stop or hang the worker.
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "MetadataTree.h"
 #include "Support/Media/FormatFixtures.h"
@@ -45,6 +46,19 @@ std::size_t CountBlocks(const std::string& bytes, const std::string& name) {
                 blocks.push_back({block.GetFormat(), block.GetItems(0, block.GetItemCount())});
             lines += FlattenMetadata(blocks).size();
         }
+        // The pictures that it reports decode or fail cleanly.
+        const std::pair<EmbeddedImageKind, QSize> pictures[]{
+            {EmbeddedImageKind::Preview, reader->GetPreviewSize()},
+            {EmbeddedImageKind::ContainerThumbnail, reader->GetContainerThumbnailSize()},
+            {EmbeddedImageKind::FrameThumbnail, reader->GetFrameThumbnailSize(0)}};
+        for (const auto& [kind, size] : pictures)
+            if (!size.isEmpty())
+                try {
+                    DecodeEmbeddedImage(MediaInput::Open(folder.Path() / name), kind, 0, {});
+                } catch (const MediaLoadError& error) {
+                    EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos)
+                        << name << ": " << error.what();
+                }
     } catch (const MediaLoadError& error) {
         EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos) << name << ": " << error.what();
     }
@@ -69,6 +83,12 @@ TEST(DamagedMetadataTest, CutAndScrambledFilesOfEachFormat) {
         {"b.jpg", CameraJpeg()},
         {"b.png", TaggedPng()},
         {"b.tif", PagedTiff()},
+        {"c.tif",
+         [] {
+             TiffPage page = TestCardPage({16, 12}, {});
+             page.Reductions = {TestCardPage({8, 6})};
+             return MakeTiff({page, TestCardPage({4, 3}, {{254, TiffBuilder::Longs({1})}})});
+         }()},
         {"a.gif", CommentedGif()},
         {"a.webp", WebPWithMetadata()},
         {"a.dds", MakeDds({8, 8}, 28, std::string(256, 'x'))},
@@ -105,6 +125,15 @@ TEST(Samples, MetadataOfRealFilesReadsOrFailsCleanly) {
             ++read;
             withExif +=
                 std::ranges::count(blocks, ImageMetadataSubBlockFormat::App1, &ImageMetadataSubBlockReader::GetFormat);
+            // Every picture that the reader reports can be had.
+            const std::pair<EmbeddedImageKind, QSize> pictures[]{
+                {EmbeddedImageKind::Preview, reader->GetPreviewSize()},
+                {EmbeddedImageKind::ContainerThumbnail, reader->GetContainerThumbnailSize()},
+                {EmbeddedImageKind::FrameThumbnail, reader->GetFrameThumbnailSize(0)}};
+            for (const auto& [kind, size] : pictures)
+                if (!size.isEmpty())
+                    EXPECT_NO_THROW(DecodeEmbeddedImage(MediaInput::Open(entry.path()), kind, 0, {}))
+                        << entry.path() << " " << static_cast<int>(kind);
         } catch (const MediaLoadError& error) {
             EXPECT_EQ(std::string(error.what()).find("stopped"), std::string::npos)
                 << entry.path() << ": " << error.what();

@@ -6,6 +6,7 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -126,7 +127,7 @@ INSTANTIATE_TEST_SUITE_P(
                    CommentedGif,
                    1U,
                    {"Imd Left u16", "Imd LocalColorTableFlag bool", "Gce Disposal u8", "Gce Delay u16"}},
-        FormatCase{"frame.webp", WebPWithMetadata, 0U, {"Ifd 274 u16", "Xmp Rating string"}},
+        FormatCase{"frame.webp", [] { return WebPWithMetadata(); }, 0U, {"Ifd 274 u16", "Xmp Rating string"}},
         FormatCase{"container.dds",
                    TextureDds,
                    std::nullopt,
@@ -156,6 +157,11 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     EXPECT_EQ(tiff->GetFrameCount(), 2U);
     EXPECT_EQ(tiff->GetFrameDimensions(1), QSize(4, 2));
     EXPECT_EQ(tiff->GetFrameDpi(1), (ImageResolution{96, 96})); // The file records none.
+    // The same through the calls that do not block.
+    EXPECT_EQ(Await(tiff->GetFrameDimensionsAsync(1)), QSize(4, 2));
+    EXPECT_EQ(Await(tiff->GetFrameMetadataBlockCountAsync(1)), tiff->GetFrameMetadataBlockCount(1));
+    EXPECT_EQ(Await(tiff->GetFrameMetadataSubBlockReadersAsync(0, 1, 0)).size(), 1U);
+    EXPECT_THROW(Await(tiff->GetFrameDpiAsync(2)), MediaLoadError);
 
     const auto heif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.heic", StillHeif())));
     heif->InitializeReader();
@@ -221,6 +227,58 @@ TEST(EmbeddedImageTest, ThumbnailsAreDecodedWithinASizeAndSavedAsJpeg) {
     const MediaInput heif = MediaInput::Open(folder.Write("a.heic", StillHeif()));
     EXPECT_EQ(DecodeEmbeddedImage(heif, EmbeddedImageKind::FrameThumbnail, 0, {})->Pixels.Size(), QSize(64, 48));
     EXPECT_TRUE(EmbeddedImageAsJpeg(heif, EmbeddedImageKind::FrameThumbnail, 0).startsWith("\xFF\xD8"));
+}
+
+TEST(EmbeddedImageTest, EachFormatOffersThePicturesThatItKeeps) {
+    const TemporaryFolder folder;
+    struct Case {
+        const char* Name;
+        std::string File;
+        EmbeddedImageKind Kind;
+        std::uint32_t FrameIndex;
+        QSize Size; ///< 0 by 0 for none.
+    };
+    // A TIFF keeps reduced copies in its chain of directories, the preview the largest and the thumbnail the
+    // smallest, and a page's own among its sub-directories.
+    const std::string reduced = MakeTiff({TestCardPage({16, 12}), TestCardPage({8, 6}, {{254, B::Longs({1})}}),
+                                          TestCardPage({4, 3}, {{254, B::Longs({1})}})});
+    TiffPage withThumbnail = TestCardPage({20, 10});
+    withThumbnail.Reductions = {TestCardPage({10, 5}), TestCardPage({6, 3})};
+    const std::string pages = MakeTiff({TestCardPage({8, 8}), withThumbnail});
+    const std::string jpegXr =
+        MakeJpegXr(ConvertWithFfmpeg(TestCard({64, 40}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0);
+    const std::vector<Case> cases{
+        {"reduced.tif", reduced, EmbeddedImageKind::Preview, 0, {8, 6}},
+        {"reduced.tif", reduced, EmbeddedImageKind::ContainerThumbnail, 0, {4, 3}},
+        {"reduced.tif", reduced, EmbeddedImageKind::FrameThumbnail, 0, {0, 0}},
+        {"pages.tif", pages, EmbeddedImageKind::Preview, 0, {0, 0}},
+        {"pages.tif", pages, EmbeddedImageKind::FrameThumbnail, 0, {0, 0}},
+        {"pages.tif", pages, EmbeddedImageKind::FrameThumbnail, 1, {6, 3}},
+        {"a.jxr", jpegXr, EmbeddedImageKind::FrameThumbnail, 0, {4, 3}},
+        // A raw file's thumbnail is its smallest picture: here the reduced first directory, also its preview.
+        {"a.dng", MakeDng(1, true), EmbeddedImageKind::ContainerThumbnail, 0, {32, 24}},
+        {"plain.webp", WebPWithMetadata(), EmbeddedImageKind::FrameThumbnail, 0, {0, 0}},
+        {"a.webp", WebPWithMetadata(true), EmbeddedImageKind::FrameThumbnail, 0, {8, 6}},
+    };
+    for (const Case& each : cases) {
+        SCOPED_TRACE(std::string(each.Name) + " " + std::to_string(static_cast<int>(each.Kind)));
+        const MediaInput input = MediaInput::Open(folder.Write(each.Name, each.File));
+        const auto reader = ImageMetadataReaderExtra::Create(input);
+        reader->InitializeReader();
+        const QSize reported = each.Kind == EmbeddedImageKind::Preview ? reader->GetPreviewSize()
+                               : each.Kind == EmbeddedImageKind::ContainerThumbnail
+                                   ? reader->GetContainerThumbnailSize()
+                                   : reader->GetFrameThumbnailSize(each.FrameIndex);
+        EXPECT_EQ(reported, each.Size);
+        if (each.Size.isEmpty()) {
+            EXPECT_THROW(EmbeddedImageAsJpeg(input, each.Kind, each.FrameIndex), MediaLoadError);
+            continue;
+        }
+        EXPECT_EQ(DecodeEmbeddedImage(input, each.Kind, each.FrameIndex, {})->Pixels.Size(), each.Size);
+        const QByteArray jpeg = EmbeddedImageAsJpeg(input, each.Kind, each.FrameIndex);
+        EXPECT_TRUE(jpeg.startsWith("\xFF\xD8"));
+        EXPECT_EQ(QImage::fromData(jpeg).size(), each.Size);
+    }
 }
 
 } // namespace

@@ -1,0 +1,453 @@
+// Metadata writing for the program: the keys of the key table, set in their first place and brought in line in every
+// other place the file holds, or removed from all of them. The in-place writer changes only bytes whose length it
+// keeps; the copying writer rebuilds the blocks through Exiv2, on a memory copy, never on the user's path.
+#include "CodecWorker/Formats.h"
+#include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
+
+#include <QRegularExpression>
+
+#include <cmath>
+
+#include <exiv2/exiv2.hpp>
+
+namespace Vistaloom {
+namespace {
+
+using enum MetadataValueType;
+
+constexpr std::string_view orientationKey = "System.Photo.Orientation";
+constexpr std::string_view gpsPrefix = "System.GPS.";
+/// An IPTC text is limited by its data set; longer ones are left out, never cut.
+qsizetype IptcTextLimit(std::string_view place) {
+    return place == "Iptc.Application2.Byline" ? 32 : place == "Iptc.Application2.Copyright" ? 128 : 64;
+}
+
+bool IsGpsBlock(std::string_view key) {
+    return key == "/app1/ifd/gps" || key == "/ifd/gps";
+}
+
+/// XML 1.0 cannot hold most control characters, so such a text would break the packet.
+bool IsXmlText(const QString& text) {
+    return std::ranges::none_of(text, [](QChar c) { return c < u' ' && c != u'\t' && c != u'\n' && c != u'\r'; });
+}
+
+/// What the XP tags hold: UTF-16LE with its closing zero.
+Exiv2::DataValue Utf16Bytes(const QString& text) {
+    QByteArray bytes(reinterpret_cast<const char*>(text.utf16()), text.size() * 2);
+    bytes.append(2, '\0');
+    Exiv2::DataValue value(Exiv2::unsignedByte);
+    value.read(UnsignedData(bytes), static_cast<long>(bytes.size()), Exiv2::littleEndian);
+    return value;
+}
+
+std::string Utf8(const QString& text) {
+    return text.toStdString();
+}
+
+QStringList TextsOf(const PropertyValue& value) {
+    if (const auto* text = std::get_if<QString>(&value))
+        return {*text};
+    if (const auto* list = std::get_if<QStringList>(&value))
+        return *list;
+    return {};
+}
+
+std::optional<double> NumberOf(const PropertyValue& value) {
+    return std::visit(
+        [](const auto& held) -> std::optional<double> {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(held)>>)
+                return static_cast<double>(held);
+            else
+                return std::nullopt;
+        },
+        value);
+}
+
+/// Whole degrees, whole minutes and seconds to a ten-thousandth: within 3e-8 degrees.
+Exiv2::URationalValue DegreesMinutesSeconds(double degrees) {
+    const double magnitude = std::abs(degrees);
+    auto whole = static_cast<std::uint32_t>(magnitude);
+    const double minutesWithFraction = (magnitude - whole) * 60;
+    auto minutes = static_cast<std::uint32_t>(minutesWithFraction);
+    auto tenThousandths = static_cast<std::uint32_t>(std::llround((minutesWithFraction - minutes) * 60 * 10000));
+    if (tenThousandths >= 600000) {
+        tenThousandths -= 600000;
+        if (++minutes == 60) {
+            minutes = 0;
+            ++whole;
+        }
+    }
+    Exiv2::URationalValue value;
+    value.value_ = {{whole, 1}, {minutes, 1}, {tenThousandths, 10000}};
+    return value;
+}
+
+/// XMP's form: degrees, then minutes with their fraction, then the side.
+std::string XmpCoordinate(double degrees, bool isLatitude) {
+    const double magnitude = std::abs(degrees);
+    const auto whole = static_cast<int>(magnitude);
+    const char side = isLatitude ? (degrees < 0 ? 'S' : 'N') : (degrees < 0 ? 'W' : 'E');
+    return QStringLiteral("%1,%2%3").arg(whole).arg((magnitude - whole) * 60, 0, 'f', 8).arg(QChar(side)).toStdString();
+}
+
+/// The changes of one request on one file's three kinds of metadata.
+class MetadataEdit {
+public:
+    explicit MetadataEdit(Exiv2::Image& image) : exif(image.exifData()), xmp(image.xmpData()), iptc(image.iptcData()) {}
+
+    bool Set(std::string_view key, const PropertyValue& value) {
+        const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
+        if (!copies || copies->Photo.empty())
+            return false;
+        switch (copies->Type) {
+        case Text: return SetTexts(*copies, TextsOf(value).mid(0, 1));
+        case TextList: return SetTexts(*copies, TextsOf(value));
+        case Count: return SetCount(*copies, NumberOf(value));
+        case Coordinate: return SetCoordinate(*copies, NumberOf(value));
+        case Altitude: return SetAltitude(*copies, NumberOf(value));
+        case Date: {
+            const auto* date = std::get_if<DateTimeOffset>(&value);
+            return date && SetDate(*copies, *date);
+        }
+        case Orientation: {
+            const std::optional<double> number = NumberOf(value);
+            return number && *number >= 1 && *number <= 8 && SetCount(*copies, number);
+        }
+        }
+        return false;
+    }
+
+    bool Remove(std::string_view key) {
+        if (IsGpsBlock(key)) {
+            EraseIf(exif, [](const std::string& name) { return name.starts_with("Exif.GPSInfo."); });
+            EraseIf(xmp, [](const std::string& name) { return name.starts_with("Xmp.exif.GPS"); });
+            return true;
+        }
+        if (const MetadataKeyCopies* copies = MetadataKeyTable::Find(key); copies && !copies->Photo.empty()) {
+            for (const std::string_view place : copies->Photo)
+                Erase(place);
+            return true;
+        }
+        if (key.starts_with(gpsPrefix)) {
+            const std::string tag = GpsTagName(key.substr(gpsPrefix.size()));
+            Erase("Exif.GPSInfo." + tag);
+            Erase("Xmp.exif." + tag);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    /// "LatitudeNumerator" and "LatitudeDenominator" name the one rational tag "GPSLatitude".
+    static std::string GpsTagName(std::string_view name) {
+        for (const std::string_view half : {std::string_view("Numerator"), std::string_view("Denominator")}) {
+            if (name.ends_with(half))
+                name.remove_suffix(half.size());
+        }
+        return name == "Date" ? "GPSDateStamp" : "GPS" + std::string(name);
+    }
+
+    template <typename Data, typename Test>
+    static void EraseIf(Data& data, Test test) {
+        for (auto datum = data.begin(); datum != data.end();)
+            datum = test(datum->key()) ? data.erase(datum) : std::next(datum);
+    }
+
+    void Erase(std::string_view place) {
+        const std::string name(place);
+        if (name.starts_with("Exif."))
+            EraseIf(exif, [&](const std::string& key) { return key == name; });
+        else if (name.starts_with("Xmp."))
+            EraseIf(xmp, [&](const std::string& key) { return key == name || key.starts_with(name + "["); });
+        else
+            EraseIf(iptc, [&](const std::string& key) { return key == name; });
+    }
+
+    bool Holds(std::string_view place) const {
+        const std::string name(place);
+        if (name.starts_with("Exif."))
+            return exif.findKey(Exiv2::ExifKey(name)) != exif.end();
+        if (name.starts_with("Xmp."))
+            return xmp.findKey(Exiv2::XmpKey(name)) != xmp.end();
+        return iptc.findKey(Exiv2::IptcKey(name)) != iptc.end();
+    }
+
+    /// The first place is always written; the others only where the file has them already.
+    template <typename Write>
+    void EachPlace(std::span<const std::string_view> places, Write write) {
+        bool isFirst = true;
+        for (const std::string_view place : places) {
+            if (std::exchange(isFirst, false) || Holds(place)) {
+                Erase(place);
+                write(std::string(place));
+            }
+        }
+    }
+
+    bool SetTexts(const MetadataKeyCopies& copies, QStringList texts) {
+        texts.removeAll(QString());
+        if (texts.isEmpty() || !std::ranges::all_of(texts, IsXmlText))
+            return false;
+        const QString joined = texts.join(u"; ");
+        const bool isList = copies.Type == TextList;
+        EachPlace(copies.Photo, [&](const std::string& place) {
+            if (place.starts_with("Exif.Image.XP")) {
+                const Exiv2::DataValue bytes = Utf16Bytes(isList ? texts.join(u';') : joined);
+                exif[place].setValue(&bytes);
+            } else if (place.starts_with("Exif.")) {
+                exif[place] = Utf8(joined);
+            } else if (place.starts_with("Iptc.")) {
+                for (const QString& text : isList ? texts : QStringList{joined}) {
+                    if (text.toUtf8().size() > IptcTextLimit(place))
+                        continue;
+                    Exiv2::Iptcdatum datum{Exiv2::IptcKey(place)};
+                    datum.setValue(Utf8(text));
+                    iptc.add(datum);
+                }
+            } else if (place == "Xmp.dc.title" || place == "Xmp.dc.rights") {
+                Exiv2::LangAltValue value;
+                value.read("lang=x-default " + Utf8(joined));
+                xmp.add(Exiv2::XmpKey(place), &value);
+            } else {
+                Exiv2::XmpArrayValue value(place == "Xmp.dc.creator" ? Exiv2::xmpSeq : Exiv2::xmpBag);
+                for (const QString& text : texts)
+                    value.read(Utf8(text));
+                xmp.add(Exiv2::XmpKey(place), &value);
+            }
+        });
+        return true;
+    }
+
+    bool SetCount(const MetadataKeyCopies& copies, std::optional<double> number) {
+        if (!number || *number < 0 || *number > 65535)
+            return false;
+        const auto count = static_cast<std::uint16_t>(std::lround(*number));
+        EachPlace(copies.Photo, [&](const std::string& place) {
+            if (place.starts_with("Exif."))
+                exif[place] = count;
+            else
+                xmp[place] = std::to_string(count);
+        });
+        return true;
+    }
+
+    void SetGpsVersion() {
+        if (exif.findKey(Exiv2::ExifKey("Exif.GPSInfo.GPSVersionID")) == exif.end())
+            exif["Exif.GPSInfo.GPSVersionID"] = std::string("2 3 0 0");
+    }
+
+    bool SetCoordinate(const MetadataKeyCopies& copies, std::optional<double> degrees) {
+        const bool isLatitude = copies.Key == "System.GPS.LatitudeDecimal";
+        if (!degrees || !std::isfinite(*degrees) || std::abs(*degrees) > (isLatitude ? 90 : 180))
+            return false;
+        // The rational and its Ref are one place, written together; XMP's form holds both.
+        const std::string tag(copies.Photo[0]), ref(copies.Photo[1]), xmpPlace(copies.Photo[2]);
+        SetGpsVersion();
+        const Exiv2::URationalValue parts = DegreesMinutesSeconds(*degrees);
+        exif[tag].setValue(&parts);
+        exif[ref] = std::string(isLatitude ? (*degrees < 0 ? "S" : "N") : (*degrees < 0 ? "W" : "E"));
+        if (Holds(xmpPlace))
+            xmp[xmpPlace] = XmpCoordinate(*degrees, isLatitude);
+        return true;
+    }
+
+    bool SetAltitude(const MetadataKeyCopies& copies, std::optional<double> metres) {
+        if (!metres || !std::isfinite(*metres) || std::abs(*metres) > 1e6)
+            return false;
+        const auto thousandths = static_cast<std::uint32_t>(std::llround(std::abs(*metres) * 1000));
+        const std::uint16_t below = *metres < 0 ? 1 : 0;
+        SetGpsVersion();
+        Exiv2::URationalValue magnitude;
+        magnitude.value_ = {{thousandths, 1000}};
+        exif[std::string(copies.Photo[0])].setValue(&magnitude);
+        Exiv2::DataValue ref(Exiv2::unsignedByte);
+        const Exiv2::byte refByte = static_cast<Exiv2::byte>(below);
+        ref.read(&refByte, 1);
+        exif[std::string(copies.Photo[1])].setValue(&ref);
+        if (Holds(copies.Photo[2]) || Holds(copies.Photo[3])) {
+            xmp[std::string(copies.Photo[2])] = std::to_string(thousandths) + "/1000";
+            xmp[std::string(copies.Photo[3])] = std::to_string(below);
+        }
+        return true;
+    }
+
+    bool SetDate(const MetadataKeyCopies& copies, const DateTimeOffset& date) {
+        const DateTimeParts parts = date.Parts();
+        if (parts.Year < 1 || parts.Year > 9999)
+            return false;
+        const qint64 offsetMinutes = date.Offset().Ticks() / TimeSpan::TicksPerMinute;
+        const QString offset = QStringLiteral("%1%2:%3")
+                                   .arg(QChar(offsetMinutes < 0 ? u'-' : u'+'))
+                                   .arg(std::abs(offsetMinutes) / 60, 2, 10, QChar(u'0'))
+                                   .arg(std::abs(offsetMinutes) % 60, 2, 10, QChar(u'0'));
+        const int hundredths = parts.Ticks / (TimeSpan::TicksPerMillisecond * 10);
+        const auto two = [](int number) { return QStringLiteral("%1").arg(number, 2, 10, QChar(u'0')); };
+        const QString day =
+            QStringLiteral("%1-%2-%3").arg(parts.Year, 4, 10, QChar(u'0')).arg(two(parts.Month), two(parts.Day));
+        const QString clock = QStringLiteral("%1:%2:%3").arg(two(parts.Hour), two(parts.Minute), two(parts.Second));
+        const QString iso = day + u'T' + clock + u'.' + two(hundredths) + offset;
+        for (const std::string_view view : copies.Photo) {
+            const std::string place(view);
+            if (place == "Exif.Photo.DateTimeOriginal")
+                exif[place] = Utf8(QString(day).replace(u'-', u':') + u' ' + clock);
+            else if (place == "Exif.Photo.SubSecTimeOriginal")
+                exif[place] = Utf8(two(hundredths));
+            else if (place == "Exif.Photo.OffsetTimeOriginal")
+                exif[place] = Utf8(offset);
+            else if (place == "Xmp.exif.DateTimeOriginal" || Holds(place)) {
+                Erase(place);
+                if (place.starts_with("Xmp."))
+                    xmp[place] = Utf8(iso);
+                else if (place == "Iptc.Application2.DateCreated")
+                    iptc[place] = Utf8(day);
+                else
+                    iptc[place] = Utf8(clock + offset);
+            }
+        }
+        return true;
+    }
+
+    Exiv2::ExifData& exif;
+    Exiv2::XmpData& xmp;
+    Exiv2::IptcData& iptc;
+};
+
+/// The length-keeping writer: an orientation is two bytes of the first directory, and one digit in XMP.
+class InPlaceJpegEdit {
+public:
+    explicit InPlaceJpegEdit(QByteArray& bytes) : bytes(bytes) {}
+
+    bool SetOrientation(std::uint16_t orientation) {
+        if (orientation < 1 || orientation > 8)
+            return false;
+        bool isExifDone = false;
+        bool hasExif = false;
+        qsizetype at = 2;
+        // Segments up to the scan; each length is checked against the bytes before it is used.
+        while (at + 4 <= bytes.size() && static_cast<std::uint8_t>(bytes[at]) == 0xFF) {
+            const auto marker = static_cast<std::uint8_t>(bytes[at + 1]);
+            if (marker == 0xDA || marker == 0xD9)
+                break;
+            const qsizetype length =
+                (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]);
+            if (length < 2 || at + 2 + length > bytes.size())
+                return false;
+            const qsizetype data = at + 4, size = length - 2;
+            if (marker == 0xE1 && size > 6 && QByteArrayView(bytes).sliced(data, 6) == QByteArrayView("Exif\0\0", 6)) {
+                hasExif = true;
+                isExifDone = PatchTiffOrientation(data + 6, size - 6, orientation) || isExifDone;
+            } else if (marker == 0xE1 &&
+                       QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
+                if (!PatchXmpOrientation(data, size, orientation))
+                    return false;
+            }
+            at += 2 + length;
+        }
+        return hasExif && isExifDone;
+    }
+
+private:
+    std::uint32_t Read(qsizetype at, int width, bool isBig) const {
+        std::uint32_t value = 0;
+        for (int index = 0; index < width; ++index) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at + (isBig ? index : width - 1 - index)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+    bool PatchTiffOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
+        if (size < 8)
+            return false;
+        const bool isBig = bytes[start] == 'M';
+        if (!isBig && bytes[start] != 'I')
+            return false;
+        const std::uint32_t directory = Read(start + 4, 4, isBig);
+        if (directory > size - 2)
+            return false;
+        const std::uint32_t count = Read(start + directory, 2, isBig);
+        if (directory + 2 + qsizetype{count} * 12 > size)
+            return false;
+        for (std::uint32_t entry = 0; entry < count; ++entry) {
+            const qsizetype at = start + directory + 2 + qsizetype{entry} * 12;
+            if (Read(at, 2, isBig) == 0x0112 && Read(at + 2, 2, isBig) == 3 && Read(at + 4, 4, isBig) == 1) {
+                bytes[at + 8 + (isBig ? 0 : 1)] = 0;
+                bytes[at + 8 + (isBig ? 1 : 0)] = static_cast<char>(orientation);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// Either form of the property; a packet without it is left as it is.
+    bool PatchXmpOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
+        static const QRegularExpression property(R"(tiff:Orientation(?:="|>)\s*([0-9]+))");
+        const QString packet = QString::fromLatin1(QByteArrayView(bytes).sliced(start, size));
+        const QRegularExpressionMatch match = property.match(packet);
+        if (!match.hasMatch())
+            return true;
+        if (match.capturedLength(1) != 1)
+            return false;
+        bytes[start + match.capturedStart(1)] = static_cast<char>('0' + orientation);
+        return true;
+    }
+
+    QByteArray& bytes;
+};
+
+bool IsJpeg(const QByteArray& bytes) {
+    return bytes.startsWith("\xFF\xD8\xFF");
+}
+
+} // namespace
+
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input) {
+    MetadataWriteResult result;
+    QByteArray bytes = input.ReadAll();
+    if (!IsJpeg(bytes))
+        throw MediaLoadError::Unsupported();
+    if (frameIndex > 0)
+        throw MediaLoadError::FrameIndexOutOfRange();
+    QSet<QString> done;
+    const auto requested = [&] {
+        QSet<QString> keys(request.Remove.begin(), request.Remove.end());
+        for (const auto& [key, value] : request.Set)
+            keys.insert(QString::fromStdString(key));
+        return keys;
+    }();
+
+    // In place first, on the copy that the rewrite then starts from, so that their keys add up.
+    if (request.AllowInPlace && request.Remove.isEmpty() && request.Set.size() == 1 &&
+        request.Set.begin()->first == orientationKey) {
+        const auto orientation = NumberOf(request.Set.begin()->second);
+        if (orientation && InPlaceJpegEdit(bytes).SetOrientation(static_cast<std::uint16_t>(*orientation)))
+            done.insert(QString::fromUtf8(orientationKey));
+    }
+    if (done.size() < requested.size() && !request.InPlaceOnly) {
+        auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
+        image->readMetadata();
+        MetadataEdit edit(*image);
+        for (const auto& [key, value] : request.Set) {
+            if (!done.contains(QString::fromStdString(key)) && edit.Set(key, value))
+                done.insert(QString::fromStdString(key));
+        }
+        for (const QString& key : request.Remove) {
+            if (edit.Remove(key.toStdString()))
+                done.insert(key);
+        }
+        image->writeMetadata();
+        Exiv2::BasicIo& io = image->io();
+        io.seek(0, Exiv2::BasicIo::beg);
+        const Exiv2::DataBuf written = io.read(io.size());
+        bytes = QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<qsizetype>(written.size_));
+    }
+    result.Done = QStringList(done.begin(), done.end());
+    result.Done.sort();
+    if (!result.Done.isEmpty())
+        result.Bytes = std::move(bytes);
+    return result;
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,201 @@
+#include "ExportEngine/ModifyImageMetadataHelper.h"
+
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "MediaLayout/MediaPropertiesHelper.h"
+#include "Platform/FileCommit.h"
+
+#include <mutex>
+
+#include <sys/stat.h>
+
+namespace Vistaloom {
+namespace {
+
+using Operation = WorkerRequest::Operation;
+
+struct FileIdentity {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    static std::optional<FileIdentity> Of(const std::filesystem::path& file) {
+        struct stat status{};
+        if (stat(file.c_str(), &status) != 0)
+            return {};
+        return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    }
+
+    bool operator==(const FileIdentity& other) const {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+/// Writes to one file follow each other, from whichever window they come.
+class FileWriteLocks {
+public:
+    std::shared_ptr<std::mutex> For(const std::filesystem::path& file) {
+        const std::scoped_lock lock(guard);
+        std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
+        const std::string key = std::filesystem::weakly_canonical(file).native();
+        auto held = locks[key].lock();
+        if (!held)
+            locks[key] = held = std::make_shared<std::mutex>();
+        return held;
+    }
+
+private:
+    std::mutex guard;
+    std::map<std::string, std::weak_ptr<std::mutex>> locks;
+};
+
+FileWriteLocks& WriteLocks() {
+    static FileWriteLocks locks;
+    return locks;
+}
+
+struct WorkerWrite {
+    MetadataKeySet Done;
+    QByteArray Bytes;
+};
+
+WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, bool allowInPlace, bool inPlaceOnly,
+                       const CancellationToken& cancellation) {
+    WorkerRequest request{.Wanted = Operation::WriteMetadata};
+    request.Options.FrameIndex = changes.FrameIndex.value_or(0);
+    request.Write.Set = changes.ToSet;
+    for (const std::string& key : changes.ToRemove)
+        request.Write.Remove << QString::fromStdString(key);
+    request.Write.AllowInPlace = allowInPlace;
+    request.Write.InPlaceOnly = inPlaceOnly;
+    WorkerReply reply = AskWorker(input, request, cancellation);
+    if (reply.Outcome != WorkerReply::State::Done || reply.Encoded.isEmpty())
+        return {};
+    const MetadataKeySet requested = changes.Requested();
+    WorkerWrite write{.Bytes = std::move(reply.Encoded)};
+    // The worker's answer is a stranger's too: only keys that were asked for count.
+    for (const QString& key : reply.KeysDone) {
+        if (requested.contains(key.toStdString()))
+            write.Done.insert(key.toStdString());
+    }
+    return write;
+}
+
+/// Replaces `output` with the bytes, unless the file has changed since `before` was taken. Nothing of a failed commit
+/// is left.
+bool Commit(const std::filesystem::path& output, const std::optional<FileIdentity>& before, QByteArrayView bytes) {
+    try {
+        FileCommit commit(output, NameCollisionOption::ReplaceExisting);
+        commit.Write(bytes);
+        if (before && FileIdentity::Of(output) != before)
+            return false;
+        commit.Commit();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace
+
+MetadataKeySet MetadataChanges::Requested() const {
+    MetadataKeySet keys(ToRemove.begin(), ToRemove.end());
+    for (const auto& [key, value] : ToSet)
+        keys.insert(key);
+    return keys;
+}
+
+namespace ModifyImageMetadataHelper {
+
+bool ExportTypeSupportsInPlaceMetadataWriting(std::optional<CustomExportImageFormat> format) {
+    return format && *format != CustomExportImageFormat::Heic;
+}
+
+bool FileTypeSupportsInPlaceMetadataWriting(std::string_view extension) {
+    if (extension.empty())
+        return false;
+    const QString text = QString::fromUtf8(extension.data(), static_cast<qsizetype>(extension.size()));
+    return ExportTypeSupportsInPlaceMetadataWriting(ExportImageFormatHelper::GetExportImageFormat(text));
+}
+
+MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& output, const MetadataChanges& changes,
+                                         std::string_view extension, bool allowTryModifyOutputInPlace,
+                                         const CancellationToken& cancellation) {
+    output.clear();
+    if (changes.Requested().empty() || FileTypeHelper::IsVideoExtension(extension))
+        return {};
+    try {
+        const bool allowInPlace = allowTryModifyOutputInPlace && FileTypeSupportsInPlaceMetadataWriting(extension);
+        WorkerWrite write = AskToWrite(input, changes, allowInPlace, false, cancellation);
+        output = std::move(write.Bytes);
+        return write.Done;
+    } catch (const OperationCanceled&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std::filesystem::path& output,
+                                   const MetadataChanges& changes, bool allowTryModifyOutputInPlace,
+                                   const MetadataSuccessTest& successTest, const CancellationToken& cancellation) {
+    const MetadataKeySet requested = changes.Requested();
+    if (requested.empty() || input.empty() || output.empty() || FileTypeHelper::IsVideo(input) ||
+        FileTypeHelper::IsVideo(output))
+        return {};
+    const auto lock = WriteLocks().For(output);
+    const std::scoped_lock writing(*lock);
+    std::error_code error;
+    const bool isSameFile = std::filesystem::equivalent(input, output, error);
+    const std::optional<FileIdentity> before = isSameFile ? FileIdentity::Of(output) : std::nullopt;
+    QByteArray written;
+    MetadataKeySet done;
+    try {
+        done = ModifyImageMetadataStream(MediaInput::Open(input), written, changes, input.extension().native(),
+                                         allowTryModifyOutputInPlace, cancellation);
+    } catch (const OperationCanceled&) {
+        throw;
+    } catch (const std::exception&) {
+        return {};
+    }
+    const bool isAccepted = done.size() == requested.size() || (!done.empty() && successTest && successTest(done));
+    // Only what reached the disk is reported: an unwritten file must not read as written.
+    if (!isAccepted || written.isEmpty() || !Commit(output, before, written))
+        return {};
+    return done;
+}
+
+bool ModifyImageMetadataRotationInPlace(const std::filesystem::path& file, CustomFlipRotation flipRotationToAdd,
+                                        const CancellationToken& cancellation) {
+    if (file.empty())
+        return false;
+    if (flipRotationToAdd.IsIdentity())
+        return true;
+    const auto lock = WriteLocks().For(file);
+    const std::scoped_lock writing(*lock);
+    try {
+        const std::optional<FileIdentity> before = FileIdentity::Of(file);
+        const MediaInput input = MediaInput::Open(file);
+        const PropertyMap properties = ReadImageProperties(input, {PropertyKeys::Orientation}, 0, cancellation);
+        std::uint16_t current = PropertyKeys::Orientation.Get(properties).value_or(0);
+        if (current > 8)
+            current = 0;
+        const CustomFlipRotation combined = CustomFlipRotation::Combine(
+            MediaPropertiesHelper::GetCustomFlipRotation(MediaPropertiesHelper::GetPhotoOrientationFromRaw(current)),
+            flipRotationToAdd);
+        const auto orientation = static_cast<std::uint16_t>(MediaPropertiesHelper::GetPhotoOrientation(combined));
+        const MetadataChanges changes{.ToSet = {{std::string(PropertyKeys::Orientation), orientation}}};
+        const WorkerWrite write = AskToWrite(input, changes, true, true, cancellation);
+        return write.Done.contains(PropertyKeys::Orientation) && Commit(file, before, write.Bytes);
+    } catch (const OperationCanceled&) {
+        throw;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+} // namespace ModifyImageMetadataHelper
+} // namespace Vistaloom

@@ -1,0 +1,238 @@
+#include "ExportEngine/ModifyImageMetadataHelper.h"
+#include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace ModifyImageMetadataHelper;
+using namespace PropertyKeys;
+using Testing::TemporaryFolder;
+
+/// The entropy-coded image, from the start of its scan to the end: the last scan, past the thumbnail's.
+std::string ScanOf(const std::string& jpeg) {
+    const auto scan = jpeg.rfind("\xFF\xDA");
+    return scan == std::string::npos ? std::string() : jpeg.substr(scan);
+}
+
+PropertyMap Read(const std::filesystem::path& file) {
+    PropertyKeyList keys;
+    for (const MetadataKeyCopies& copies : MetadataKeyTable::Keys())
+        keys.push_back(copies.Key);
+    keys.push_back(CameraManufacturer);
+    keys.push_back(AltitudeRef);
+    return ReadMediaProperties(file, keys);
+}
+
+DateTimeOffset Date(const char* text) {
+    return DateTimeOffset::Parse(QString::fromLatin1(text)).value();
+}
+
+struct KeyCase {
+    std::string_view key;
+    PropertyValue value;
+    /// What reads back, where the readers' type differs from the one written.
+    PropertyValue expected = {};
+};
+
+const std::vector<KeyCase>& PhotoKeyCases() {
+    static const std::vector<KeyCase> cases{
+        {Title, QString("Harbour at dawn")},
+        {Author, QStringList{"Ana", "Ben; Jr."}},
+        {Copyright, QString("© 2026 Ana")},
+        {Keywords, QStringList{"sea", "boat; small", "dawn"}},
+        {SimpleRating, std::uint32_t{5}},
+        {Latitude, -33.8567844},
+        {Longitude, 151.2152967},
+        // A signed altitude reads back as its magnitude and its side of sea level.
+        {Altitude, -12.5, 12.5},
+        {DateTaken, Date("2024-05-06T07:08:09.25+09:30")},
+    };
+    return cases;
+}
+
+bool ReadsBack(const PropertyMap& properties, const KeyCase& test) {
+    const auto found = properties.find(test.key);
+    if (found == properties.end())
+        return false;
+    const PropertyValue& expected = std::holds_alternative<std::monostate>(test.expected) ? test.value : test.expected;
+    if (const auto* number = std::get_if<double>(&expected))
+        return std::holds_alternative<double>(found->second) &&
+               std::abs(std::get<double>(found->second) - *number) < 5e-7;
+    if (const auto* date = std::get_if<DateTimeOffset>(&expected)) {
+        const auto* read = std::get_if<DateTimeOffset>(&found->second);
+        return read && *read == *date && read->Offset() == date->Offset();
+    }
+    return found->second == expected;
+}
+
+// Every writable key of a JPEG: written, read back by the real readers, then removed for good; the scan, the maker
+// note and the other tags stay as they were.
+TEST(ModifyImageMetadata, WritesReadsBackAndRemovesEveryJpegKey) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    for (const KeyCase& test : PhotoKeyCases()) {
+        SCOPED_TRACE(std::string(test.key));
+        ASSERT_TRUE(ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(".jpg", test.key));
+        const auto file = folder.Write("photo.jpg", original);
+        const MetadataChanges set{.ToSet = {{std::string(test.key), test.value}}};
+        EXPECT_EQ(ModifyImageMetadata(file, file, set, true), MetadataKeySet{std::string(test.key)});
+        const std::string written = folder.Read("photo.jpg");
+        const PropertyMap read = Read(file);
+        EXPECT_TRUE(ReadsBack(read, test));
+        if (test.key == Altitude)
+            EXPECT_EQ(AltitudeRef.Get(read), 1);
+        if (test.key == DateTaken && DateTaken.Get(read))
+            EXPECT_EQ(DateTaken.Get(read)->ToString(), std::get<DateTimeOffset>(test.value).ToString());
+        EXPECT_EQ(ScanOf(written), ScanOf(original));
+        EXPECT_NE(written.find("maker note"), std::string::npos);
+        EXPECT_EQ(CameraManufacturer.Get(Read(file)), CameraManufacturer.Get(Read(folder.Write("o.jpg", original))));
+
+        const MetadataChanges remove{.ToRemove = {std::string(test.key)}};
+        EXPECT_EQ(ModifyImageMetadata(file, file, remove, true), MetadataKeySet{std::string(test.key)});
+        EXPECT_FALSE(Read(file).contains(test.key));
+        EXPECT_EQ(ScanOf(folder.Read("photo.jpg")), ScanOf(original));
+    }
+}
+
+TEST(ModifyImageMetadata, SetsAllKeysInOneCommit) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("photo.jpg", Testing::CameraJpeg());
+    MetadataChanges changes;
+    for (const KeyCase& test : PhotoKeyCases())
+        changes.ToSet.emplace(test.key, test.value);
+    EXPECT_EQ(ModifyImageMetadata(file, file, changes, true).size(), PhotoKeyCases().size());
+    const PropertyMap read = Read(file);
+    for (const KeyCase& test : PhotoKeyCases())
+        EXPECT_TRUE(ReadsBack(read, test)) << test.key;
+}
+
+TEST(ModifyImageMetadata, RemovingTheGpsBlockClearsTheLocation) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("photo.jpg", Testing::CameraJpeg());
+    ASSERT_TRUE(Read(file).contains(Latitude));
+    std::vector<std::string> removals{"/app1/ifd/gps"};
+    for (const std::string_view key : ModifyMediaMetadataCommonHelper::GpsMetadataKeys())
+        removals.emplace_back(key);
+    EXPECT_EQ(ModifyImageMetadata(file, file, {.ToRemove = removals}, true).size(), removals.size());
+    const PropertyMap read = Read(file);
+    EXPECT_FALSE(read.contains(Latitude) || read.contains(Longitude) || read.contains(Altitude));
+}
+
+// Nothing unwritten is reported as written, and a failure leaves the file whole.
+TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const struct {
+        const char* name;
+        MetadataChanges changes;
+        std::string content;
+        MetadataKeySet expected;
+    } cases[] = {
+        {"a control character in a title", {.ToSet = {{"System.Title", QString("a\x01")}}}, original, {}},
+        {"an unknown key", {.ToSet = {{"System.Nothing", QString("x")}}}, original, {}},
+        {"a latitude past the pole", {.ToSet = {{"System.GPS.LatitudeDecimal", 91.0}}}, original, {}},
+        {"a frame the file lacks", {.ToSet = {{"System.Title", QString("x")}}, .FrameIndex = 1}, original, {}},
+        {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), {}},
+        {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all", {}},
+        {"nothing to do", {}, original, {}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = folder.Write("photo.jpg", test.content);
+        EXPECT_EQ(ModifyImageMetadata(file, file, test.changes, true), test.expected);
+        EXPECT_EQ(folder.Read("photo.jpg"), test.content);
+    }
+}
+
+// Cancelling kills the worker; nothing of its work reaches the file.
+TEST(ModifyImageMetadata, LeavesTheFileAsItWasWhenCancelled) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const auto file = folder.Write("photo.jpg", original);
+    const BasicCancellationObject cancel;
+    cancel.Cancel();
+    EXPECT_THROW(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}}, true, {}, cancel.Token()),
+                 OperationCanceled);
+    EXPECT_THROW(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}, cancel.Token()), OperationCanceled);
+    EXPECT_EQ(folder.Read("photo.jpg"), original);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
+}
+
+TEST(ModifyImageMetadata, CommitsAPartialResultOnlyWhenTheTestAcceptsIt) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const MetadataChanges changes{.ToSet = {{"System.Title", QString("Quay")}, {"System.Nothing", QString("x")}}};
+    const auto file = folder.Write("photo.jpg", original);
+    EXPECT_TRUE(ModifyImageMetadata(file, file, changes, true).empty());
+    EXPECT_EQ(folder.Read("photo.jpg"), original);
+    EXPECT_TRUE(ModifyImageMetadata(file, file, changes, true, [](const MetadataKeySet&) { return false; }).empty());
+    EXPECT_EQ(ModifyImageMetadata(file, file, changes, true, [](const MetadataKeySet&) { return true; }),
+              MetadataKeySet{"System.Title"});
+    EXPECT_EQ(Title.Get(Read(file)), "Quay");
+}
+
+TEST(ModifyImageMetadata, WritesIntoAnotherFileAndLeavesReadOnlyOnesUntouched) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const auto input = folder.Write("in.jpg", original);
+    const auto output = folder / "out.jpg";
+    EXPECT_EQ(ModifyImageMetadata(input, output, {.ToSet = {{"System.Title", QString("Copy")}}}, true).size(), 1U);
+    EXPECT_EQ(folder.Read("in.jpg"), original);
+    EXPECT_EQ(Title.Get(Read(output)), "Copy");
+
+    const auto readOnly = folder.Write("read-only.jpg", original);
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
+    EXPECT_TRUE(ModifyImageMetadata(readOnly, readOnly, {.ToSet = {{"System.Title", QString("No")}}}, true).empty());
+    EXPECT_EQ(folder.Read("read-only.jpg"), original);
+
+    const auto locked = folder.Write("locked/photo.jpg", original);
+    std::filesystem::permissions(folder / "locked",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    if (access((folder / "locked").c_str(), W_OK) == 0)
+        GTEST_SKIP() << "running with rights that ignore a folder's mode";
+    EXPECT_TRUE(ModifyImageMetadata(locked, locked, {.ToSet = {{"System.Title", QString("No")}}}, true).empty());
+    EXPECT_EQ(folder.Read("locked/photo.jpg"), original);
+    std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
+}
+
+// Turning by metadata changes the orientation's bytes and nothing else.
+TEST(ModifyImageMetadataRotationInPlace, TurnsByTwoBytes) {
+    const TemporaryFolder folder;
+    const std::string original = Testing::CameraJpeg();
+    const auto file = folder.Write("photo.jpg", original);
+    ASSERT_EQ(Orientation.Get(Read(file)), 6);
+    EXPECT_TRUE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
+    const std::string turned = folder.Read("photo.jpg");
+    ASSERT_EQ(turned.size(), original.size());
+    int changed = 0;
+    for (std::size_t at = 0; at < turned.size(); ++at)
+        changed += turned[at] != original[at];
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(Orientation.Get(Read(file)), 3);
+    EXPECT_TRUE(ModifyImageMetadataRotationInPlace(file, {}));
+    EXPECT_EQ(folder.Read("photo.jpg"), turned);
+
+    // Without an orientation tag to change in place the file is left for the caller's fallback.
+    const auto bare = folder.Write("bare.jpg", original.substr(0, 2) + ScanOf(original));
+    EXPECT_FALSE(ModifyImageMetadataRotationInPlace(bare, {.Rotation = 90}));
+    EXPECT_EQ(folder.Read("bare.jpg"), original.substr(0, 2) + ScanOf(original));
+}
+
+TEST(ModifyImageMetadataHelper, TellsWhichTypesAreWrittenInPlace) {
+    for (const char* ext : {".jpg", ".JPEG", ".jfif", ".png", ".gif", ".tif", ".bmp", ".wdp"})
+        EXPECT_TRUE(FileTypeSupportsInPlaceMetadataWriting(ext)) << ext;
+    for (const char* ext : {".heic", ".hif", ".webp", ".avif", ".mp4", ""})
+        EXPECT_FALSE(FileTypeSupportsInPlaceMetadataWriting(ext)) << ext;
+    EXPECT_FALSE(ExportTypeSupportsInPlaceMetadataWriting(std::nullopt));
+    EXPECT_FALSE(ExportTypeSupportsInPlaceMetadataWriting(CustomExportImageFormat::Heic));
+}
+
+} // namespace
+} // namespace Vistaloom
