@@ -3,6 +3,7 @@
 // painting runs where the painter is.
 #pragma once
 
+#include "Imaging/Histograms/ImageHistogramChannel.h"
 #include "Imaging/Render/ImagePyramid.h"
 #include "Platform/Cancellation.h"
 
@@ -19,19 +20,6 @@ namespace Vistaloom {
 
 class ColorProfile;
 using ColorProfilePtr = std::shared_ptr<const ColorProfile>;
-
-enum class ImageHistogramChannel { Red = 0, Green = 1, Blue = 2, Alpha = 3, Value = 4 };
-
-/// The space that values are counted in.
-enum class SdrImageHistogramColorSpace {
-    Image = 0,
-    /// The image's primaries with a non-linear curve: its own curve, or sRGB's where the image is linear.
-    ImageNonLinearGamma = 1,
-    SrgbGamma = 2,
-    LinearGamma = 3,
-    Srgb = 4,
-    ScRgb = 5,
-};
 
 struct ComputeHistogramResult {
     /// The share of all pixels in each bin. The standard bins are followed by those of the extended range.

@@ -26,11 +26,11 @@ EffectCurve LongCurve(float lift) {
 /// Moves the kind's first slider, or what it has in place of one, to one of two places.
 void Step(EffectViewModelBase& viewModel, bool there) {
     if (auto* levels = dynamic_cast<LevelsEffectViewModel*>(&viewModel)) {
-        levels->SetInputValues(EffectToneChannel::Value, {there ? 10.0 : 5.0, 50, 100}, true);
+        levels->SetInputValues(ImageHistogramChannel::Value, {there ? 10.0 : 5.0, 50, 100}, true);
         return;
     }
     if (auto* curves = dynamic_cast<CurvesEffectViewModel*>(&viewModel)) {
-        curves->SetCurve(EffectToneChannel::Green, LongCurve(there ? 0.1F : 0.2F));
+        curves->SetCurve(ImageHistogramChannel::Green, LongCurve(there ? 0.1F : 0.2F));
         return;
     }
     // A number first, then a range, a colour or a switch.

@@ -1,4 +1,5 @@
 // The rules of the kinds that add some of their own to the shared pattern.
+#include "Panels/Effects/ViewModels/EffectImageHistogramHelper.h"
 #include "Panels/Effects/ViewModels/Kinds/AddBackgroundColorEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/AddNoiseEffectViewModel.h"
 #include "Panels/Effects/ViewModels/Kinds/BlendWithColorEffectViewModel.h"
@@ -183,6 +184,31 @@ TEST(ClampEffectViewModel, SwitchesScaleAndUniformityInOneEditEach) {
     EXPECT_EQ(viewModel.ClampAlpha.End(), 255);
 }
 
+TEST(ClampEffectViewModel, SwitchingTheScaleChangesNoRangeThatWasNotEdited) {
+    for (const bool uniform : {true, false}) {
+        ClampEffectViewModel viewModel;
+        const auto make = [uniform] {
+            auto effect = NewEffect<ClampEffectData>();
+            effect->UniformRgb = uniform;
+            effect->ClampRedStart = 0.1;
+            effect->ClampRedEnd = 0.7;
+            effect->ClampGreenStart = 0.3;
+            effect->ClampBlueEnd = 0.9;
+            effect->ClampAlphaStart = 0.37;
+            return effect;
+        };
+        const auto effect = make(), loaded = make();
+        viewModel.LoadFromEffect(*effect);
+        viewModel.SetIsHdrRangeMode(true);
+        viewModel.UpdateEffect(*effect);
+        EXPECT_TRUE(effect->IsEqualTo(*loaded)) << uniform;
+        viewModel.SetIsHdrRangeMode(false);
+        viewModel.UpdateEffect(*effect);
+        EXPECT_TRUE(effect->IsEqualTo(*loaded)) << uniform;
+        EXPECT_DOUBLE_EQ(viewModel.ClampRed.Start(), 25.5);
+    }
+}
+
 TEST(ClampEffectViewModel, ALoadBeyondZeroToOneTurnsToTheEffectsScale) {
     ClampEffectViewModel viewModel;
     auto effect = NewEffect<ClampEffectData>();
@@ -359,6 +385,21 @@ TEST(BlendModeItemList, HasDividersAfterEachGroup) {
     EXPECT_EQ(items.front().Value, BlendEffectBlendMode::Normal);
     EXPECT_TRUE(items[2].Name.isNull());
     EXPECT_EQ(items[2].Value, BlendEffectBlendMode::Dissolve);
+}
+
+TEST(EffectImageHistogramHelper, CountsInTheSpaceThatTheEffectWorksIn) {
+    using Gamma = CustomEffectColorSpaceGamma;
+    using Space = SdrImageHistogramColorSpace;
+    const std::pair<int, Space> cases[] = {
+        {0, Space::Image},     {1, Space::ImageNonLinearGamma},
+        {2, Space::SrgbGamma}, {3, Space::LinearGamma},
+        {4, Space::Image},     {-1, Space::Image},
+    };
+    for (const auto& [gamma, space] : cases)
+        EXPECT_EQ(EffectImageHistogramHelper::EffectProcessingColorSpaceGammaToImageHistogramColorSpace(
+                      static_cast<Gamma>(gamma)),
+                  space)
+            << gamma;
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 namespace Vistaloom::Testing {
 namespace {
 
-using enum EffectToneChannel;
+using enum ImageHistogramChannel;
 using Text = LevelsEffectViewModel::Text;
 using Input = LevelsEffectViewModel::InputValues;
 

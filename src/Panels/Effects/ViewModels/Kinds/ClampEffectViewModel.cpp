@@ -32,6 +32,13 @@ void ClampEffectViewModel::SetIsHdrRangeMode(bool value) {
             range->SetScale(1, u"0.###", HdrSliderMapping);
         else
             range->SetScale(255, u"0.#", std::nullopt);
+        // A range that was not edited shows its loaded numbers on the new scale and writes them back as they were,
+        // unless the narrower scale has to limit them.
+        const double effectStart = range->EffectStart(), effectEnd = range->EffectEnd();
+        if (!range->IsTouched() && (value || (effectStart >= 0 && effectEnd <= 1))) {
+            range->LoadNumbers(effectStart, effectEnd);
+            continue;
+        }
         range->SetRange(value ? start : std::clamp(start, 0.0, 255.0), value ? end : std::clamp(end, 0.0, 255.0));
     }
     NotifyChanged();

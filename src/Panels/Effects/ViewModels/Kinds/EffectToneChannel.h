@@ -2,17 +2,17 @@
 #pragma once
 
 #include "Foundation/Option.h"
+#include "Imaging/Histograms/ImageHistogramChannel.h"
 #include "Panels/Effects/ViewModels/EffectViewModelBase.h"
 
 namespace Vistaloom {
 
-/// Value adjusts red, green and blue at once.
-enum class EffectToneChannel { Red = 0, Green = 1, Blue = 2, Alpha = 3, Value = 4 };
-using LevelsEffectSelectedChannel = EffectToneChannel;
-using CurvesEffectSelectedChannel = EffectToneChannel;
+/// The channels are stored by the histogram's numbers, so that the editor's histogram shows the one being adjusted.
+using LevelsEffectSelectedChannel = ImageHistogramChannel;
+using CurvesEffectSelectedChannel = ImageHistogramChannel;
 
-inline Options<EffectToneChannel> EffectToneChannelItems() {
-    using enum EffectToneChannel;
+inline Options<ImageHistogramChannel> EffectToneChannelItems() {
+    using enum ImageHistogramChannel;
     return {{Value, "RGB"}, {Red, "Red"}, {Green, "Green"}, {Blue, "Blue"}, {Alpha, "Alpha"}};
 }
 
