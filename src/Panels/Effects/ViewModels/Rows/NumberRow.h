@@ -35,7 +35,7 @@ enum class NumberRowKind {
 };
 
 struct NumberRowSpec {
-    /// Empty for a number that the kind's own rules read and write, whose limits and default the spec gives.
+    /// Empty for a number that the kind's own rules read and write, whose limits and default this record gives.
     std::string_view Parameter;
     /// For a vector or a size, which of its numbers; EffectValueParts::MeanOfXY for both.
     int Part = 0;
