@@ -8,6 +8,8 @@
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
 
+class QImage;
+
 namespace Vistaloom {
 
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
@@ -22,6 +24,10 @@ struct HeifExtras {
 HeifExtras ReadHeifExtras(const MediaInput& input);
 /// The primary image's thumbnail as a PNG file; empty when it has none.
 QByteArray ReadHeifThumbnail(const MediaInput& input);
+
+/// A picture as the bytes of a PNG file, made in memory: they go back to the program, which writes no file of them
+/// itself but hands them on (to a save that commits, or to a decoder).
+QByteArray PngBytes(const QImage& image);
 
 /// The preview that LibRaw finds in a raw file, the largest it holds: its size, and with `withBytes` its JPEG, or a
 /// PNG of a preview that is stored as pixels. 0 x 0 for none.

@@ -7,7 +7,6 @@
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 #include "Imaging/Color/TransferCurve.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <bit>
@@ -570,11 +569,7 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
     if (!samples || width <= 0 || height <= 0 || stride < 4 * width)
         throw MediaLoadError::Damaged();
     // PNG keeps every sample; the program makes a JPEG of it when one is wanted.
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    QImage(samples, width, height, stride, QImage::Format_RGBA8888).save(&buffer, "PNG");
-    return png;
+    return PngBytes(QImage(samples, width, height, stride, QImage::Format_RGBA8888));
 }
 
 HeifExtras ReadHeifExtras(const MediaInput& input) {

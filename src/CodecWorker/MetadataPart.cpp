@@ -67,11 +67,7 @@ QByteArray PngOf(const ImageFrame& frame) {
     QImage image(pixels.Row(0), pixels.Width(), pixels.Height(), static_cast<qsizetype>(pixels.Stride()), format);
     if (!frame.Color.IccProfile.isEmpty())
         image.setColorSpace(QColorSpace::fromIccProfile(frame.Color.IccProfile));
-    QByteArray png;
-    QBuffer buffer(&png);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return png;
+    return PngBytes(image);
 }
 
 /// A reduced image of a TIFF structure as a PNG file; empty for none.
@@ -300,6 +296,14 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
         if (const ColorDescription named = decoder.Metadata().NamedColorSpace(); named.Info)
             part.ColorProfiles.push_back({{named.Info->Description, named.Info->ColorSpaceType, false}, {}});
     return part;
+}
+
+QByteArray PngBytes(const QImage& image) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
 }
 
 } // namespace Vistaloom

@@ -6,7 +6,6 @@
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <libraw/libraw.h>
@@ -232,9 +231,8 @@ RawPreview ReadRawPreview(const MediaInput& input, bool withBytes) {
         preview.Bytes = QByteArray(reinterpret_cast<const char*>(image->data), image->data_size);
     } else if (image->colors == 3 && image->bits == 8 &&
                std::size_t{3} * image->width * image->height <= image->data_size) {
-        QBuffer buffer(&preview.Bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QImage(image->data, image->width, image->height, 3 * image->width, QImage::Format_RGB888).save(&buffer, "PNG");
+        preview.Bytes =
+            PngBytes(QImage(image->data, image->width, image->height, 3 * image->width, QImage::Format_RGB888));
     }
     return preview;
 }

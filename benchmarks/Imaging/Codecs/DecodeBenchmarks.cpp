@@ -5,6 +5,7 @@
 #include "Support/LargePhoto.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/TiffBuilder.h"
+#include "Support/Seconds.h"
 #include "Support/TemporaryFolder.h"
 
 #include <future>
@@ -13,14 +14,6 @@
 
 namespace Vistaloom::Testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 /// The two take turns and their best times are compared, so that other load falls on both alike.
 void Jpeg(benchmark::State& state, int orientation, QSize view) {

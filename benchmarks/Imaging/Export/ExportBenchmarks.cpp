@@ -5,6 +5,7 @@
 #include "Platform/Geometry.h"
 #include "Support/LargePhoto.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Seconds.h"
 #include "Support/TemporaryFolder.h"
 
 #include <cmath>
@@ -13,14 +14,6 @@
 
 namespace Vistaloom::Testing {
 namespace {
-
-using Clock = std::chrono::steady_clock;
-
-double Seconds(const std::function<void()>& work) {
-    const auto start = Clock::now();
-    work();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
 
 struct Case {
     CustomExportImageFormat Format;

@@ -31,4 +31,17 @@ Options<BuiltInColorSpaceSetting> GetBuiltInColorSpaceSettingItems(bool includeC
     return options;
 }
 
+Options<CustomRenderingIntentOption> GetRenderingIntentItems(const QString& autoName) {
+    using enum CustomRenderingIntentOption;
+    return {
+        {Auto, autoName},
+        {Perceptual, "Perceptual"},
+        {RelativeColorimetric, "Relative colorimetric"},
+        {RelativeColorimetricWithBpc, "Relative colorimetric with black point compensation"},
+        {Saturation, "Saturation"},
+        {AbsoluteColorimetricCorrected, "Absolute colorimetric (corrected)"},
+        {AbsoluteColorimetricUncorrected, "Absolute colorimetric (uncorrected)"},
+    };
+}
+
 } // namespace Vistaloom

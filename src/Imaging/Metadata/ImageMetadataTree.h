@@ -14,8 +14,9 @@
 
 namespace Vistaloom {
 
-/// The kind of a metadata block; the numbers are those of the block formats that the panel knows.
-enum class ImageMetadataSubBlockFormat : std::uint8_t {
+/// The kind of a metadata block. 0 to 41 are the block formats that images hold; the rest are the application's own,
+/// for the tracks of a video.
+enum class CustomMetadataSubBlockFormat : std::uint8_t {
     UnknownImage = 0,
     Ifd = 1,
     SubIfd = 2,
@@ -58,7 +59,18 @@ enum class ImageMetadataSubBlockFormat : std::uint8_t {
     HeifHdr = 39,
     WebPAnim = 40,
     WebPAnmf = 41,
+    GenericImageNested = 42,
+    GenericVideoMetadata = 43,
+    Mpeg1Or2VideoMetadata = 44,
+    H263VideoMetadata = 45,
+    H264VideoMetadata = 46,
+    H265VideoMetadata = 47,
+    VP8VideoMetadata = 48,
+    VP9VideoMetadata = 49,
 };
+
+/// What the image reader hands out: only the values from 0 to 41 occur there.
+using ImageMetadataSubBlockFormat = CustomMetadataSubBlockFormat;
 
 /// A width and a height packed in one number; written "640 by 480".
 struct MetadataIntegralSize {

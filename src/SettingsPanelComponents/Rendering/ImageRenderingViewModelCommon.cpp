@@ -44,16 +44,7 @@ Options<DisplayColorProfileOptionWithExtra> GetDisplayColorProfileOptionItems() 
 }
 
 Options<CustomRenderingIntentOption> GetCustomRenderingIntentOptionItems() {
-    using enum CustomRenderingIntentOption;
-    return {
-        {Auto, "Auto (perceptual except relative for HDR to HDR)"},
-        {Perceptual, "Perceptual"},
-        {RelativeColorimetric, "Relative colorimetric"},
-        {RelativeColorimetricWithBpc, "Relative colorimetric with black point compensation"},
-        {Saturation, "Saturation"},
-        {AbsoluteColorimetricCorrected, "Absolute colorimetric (corrected)"},
-        {AbsoluteColorimetricUncorrected, "Absolute colorimetric (uncorrected)"},
-    };
+    return GetRenderingIntentItems(QStringLiteral("Auto (perceptual except relative for HDR to HDR)"));
 }
 
 Options<ImageProcessingBufferPrecision> GetImageProcessingBufferPrecisionItems() {

@@ -131,16 +131,7 @@ QString ShortName(CustomEffectFlip flip) {
 }
 
 Options<CustomRenderingIntentOption> GetCustomEffectRenderingIntentItemList() {
-    using enum CustomRenderingIntentOption;
-    return Build<CustomRenderingIntentOption>({
-        {Auto, "Auto"},
-        {Perceptual, "Perceptual"},
-        {RelativeColorimetric, "Relative colorimetric"},
-        {RelativeColorimetricWithBpc, "Relative colorimetric with black point compensation"},
-        {Saturation, "Saturation"},
-        {AbsoluteColorimetricCorrected, "Absolute colorimetric (corrected)"},
-        {AbsoluteColorimetricUncorrected, "Absolute colorimetric (uncorrected)"},
-    });
+    return GetRenderingIntentItems(QStringLiteral("Auto"));
 }
 
 Options<BuiltInColorSpaceSetting> GetColorManagementRelatedEffectBuiltInColorSpaceItemList() {
