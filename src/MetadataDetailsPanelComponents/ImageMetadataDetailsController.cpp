@@ -70,8 +70,12 @@ std::optional<std::vector<ColorProfileViewModel>> ProfileLines(const std::vector
 std::shared_ptr<MetadataItemViewModel> PaletteRow(const std::optional<std::vector<MetadataColor>>& palette) {
     if (!palette)
         return nullptr;
-    return MetadataDetailsControllerSharedHelper::CreateMetadataItemViewModelFromData(
+    auto row = MetadataDetailsControllerSharedHelper::CreateMetadataItemViewModelFromData(
         CustomMetadataSubBlockFormat::UnknownImage, {}, {}, *palette);
+    // The colours can be opened whatever their number.
+    row->ParentFormat = CustomMetadataSubBlockFormat::UnknownImage;
+    row->CorrectedOriginalValue = *palette;
+    return row;
 }
 
 void SetListingError(ImageMetadataSection& section, const std::optional<ReadMetadataSubBlocksError>& error,

@@ -132,9 +132,9 @@ VideoMetadataDetailsController::VideoMetadataDetailsController(const Dispatcher&
                                                                ReadMetadata read)
     : QObject(parent),
       read(read ? std::move(read)
-                : [](const std::filesystem::path& file, const CancellationToken& cancellation) {
-                      return ReadVideoMetadata(MediaInput::Open(file), cancellation);
-                  }),
+                : [](const std::filesystem::path& file,
+                     const CancellationToken&
+                         cancellation) { return ReadVideoMetadata(MediaInput::Open(file), cancellation); }),
       updates(dispatcher, [this](Kinds kinds, Runs::CancellationPtr c) { return UpdateViewModelDirect(kinds, c); }),
       fills(dispatcher,
             [this](Kinds kinds, Runs::CancellationPtr c) { return UpdateViewModelObservableListsDirect(kinds, c); }) {}
@@ -269,10 +269,9 @@ Task<> VideoMetadataDetailsController::UpdateViewModelDirect(Kinds kinds, Runs::
     // One worker request stands for opening the media, its time limit and its encoding profile.
     std::optional<VideoMetadataInfo> info;
     try {
-        info = co_await RunOnPool(
-            [read = read, path = file->File()->Path(), token = cancellation->Token(Kind::Full)] {
-                return read(path, token);
-            });
+        info = co_await RunOnPool([read = read, path = file->File()->Path(), token = cancellation->Token(Kind::Full)] {
+            return read(path, token);
+        });
     } catch (const std::exception&) {
     }
     if (cancelled())
@@ -293,8 +292,8 @@ Task<> VideoMetadataDetailsController::UpdateViewModelDirect(Kinds kinds, Runs::
     if (const auto* extra = dynamic_cast<const ExtraVideoProperties*>(file->ExtraMediaProperties().get())) {
         if (extra->Bitrate && *extra->Bitrate != 0)
             container->TotalBitrate = FormatNumber(double(*extra->Bitrate), u"N0") + " bps";
-        container->MetadataSubBlocks = Joined(container->MetadataSubBlocks,
-                                              OneBlock(QStringLiteral("Selected metadata"), SelectedMetadataRows(*extra)));
+        container->MetadataSubBlocks = Joined(
+            container->MetadataSubBlocks, OneBlock(QStringLiteral("Selected metadata"), SelectedMetadataRows(*extra)));
     }
 
     std::array<std::shared_ptr<const VideoTrackList>, 3> lists;

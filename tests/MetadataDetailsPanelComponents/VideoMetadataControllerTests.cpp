@@ -3,9 +3,9 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
-#include <gtest/gtest.h>
-
 #include <future>
+
+#include <gtest/gtest.h>
 
 namespace Vistaloom::Testing {
 namespace {
