@@ -496,12 +496,16 @@ MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done) {
     return result;
 }
 
-MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                          const MediaInput& input) {
+void PrepareExiv2() {
     [[maybe_unused]] static const bool isInitialized = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         return Exiv2::XmpParser::initialize();
     }();
+}
+
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input) {
+    PrepareExiv2();
     QByteArray bytes = input.ReadAll();
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
     const bool isTiffStructure = head.startsWith("II*\0") || head.startsWith("MM\0*") || head.startsWith("II\xBC\x01");

@@ -17,6 +17,9 @@ struct MetadataBlocks {
     Exiv2::IptcData Iptc;
 };
 
+/// Before the first use of Exiv2's XMP parser; any thread.
+void PrepareExiv2();
+
 /// The distinct keys that the request sets or removes.
 QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request);
 
@@ -46,5 +49,9 @@ MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, 
 /// TIFF and JPEG XR: the directory of that page.
 MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                       std::uint32_t pageIndex);
+
+/// A TIFF file whose first page takes the EXIF, GPS and descriptive tags of an EXIF block, for an export that carries
+/// them.
+QByteArray WithExifInFirstPage(QByteArray tiff, const QByteArray& exif);
 
 } // namespace Vistaloom
