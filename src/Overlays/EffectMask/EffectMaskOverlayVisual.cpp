@@ -153,11 +153,10 @@ QImage Compose(const EffectMaskVisualInput& input, const CancellationToken& canc
             fill.fill(Qt::transparent);
             QPainter layerPainter(&fill);
             layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            layerPainter.setTransform(toDevice);
             // Only the image area is covered, as in the render.
-            layerPainter.setClipRect(
-                input.ImageToDevice.mapRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height)),
-                Qt::ReplaceClip);
+            layerPainter.setTransform(input.ImageToDevice);
+            layerPainter.setClipRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height));
+            layerPainter.setTransform(toDevice);
             layerPainter.drawImage(QPointF(0, 0), source);
             layerPainter.resetTransform();
             layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
