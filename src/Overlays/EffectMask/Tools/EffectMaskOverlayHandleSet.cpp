@@ -77,8 +77,8 @@ bool EffectMaskOverlayHandleSet::Move(Vector2 viewPoint) {
     return isDragging;
 }
 
-std::optional<EffectMaskOverlayHandleSet::Release> EffectMaskOverlayHandleSet::EndPress(std::optional<Vector2> viewPoint,
-                                                                                        bool cancelled) {
+std::optional<EffectMaskOverlayHandleSet::Release>
+EffectMaskOverlayHandleSet::EndPress(std::optional<Vector2> viewPoint, bool cancelled) {
     if (!pressed)
         return std::nullopt;
     Release release{*pressed, isDragging, false};
