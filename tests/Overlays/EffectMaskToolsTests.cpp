@@ -1,5 +1,6 @@
 #include "Overlays/EffectMask/EffectMaskOverlayMediaLayoutController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayCommonPathStylesCache.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayDrawGradientController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayDrawingController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayPanController.h"
 
@@ -18,15 +19,16 @@ using Controller = EffectMaskOverlayDrawingController;
 class FakeLayout final : public IEffectMaskOverlayMediaLayoutController {
 public:
     double Scale = 1;
+    Size ImageSize{400, 300};
 
-    Size GetImageSize() const override { return {400, 300}; }
+    Size GetImageSize() const override { return ImageSize; }
     Point ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing(Point input) const override {
         return {input.X * Scale + 10, input.Y * Scale + 20};
     }
     Point CorrectedViewCoordinatesToImageCoordinatesCorrectedDrawing(Point input, bool clipToImage) const override {
         Point image{(input.X - 10) / Scale, (input.Y - 20) / Scale};
         if (clipToImage)
-            image = {std::clamp(image.X, 0.0F, 400.0F), std::clamp(image.Y, 0.0F, 300.0F)};
+            image = {std::clamp(image.X, 0.0F, ImageSize.Width), std::clamp(image.Y, 0.0F, ImageSize.Height)};
         return image;
     }
     double ImageDistanceToViewDistanceScale() const override { return Scale; }
@@ -307,6 +309,110 @@ TEST_F(PathEditTest, RetypingAndSnappingHandles) {
     const Vector2 handle = Bezier(0).Segments[0].Control2;
     Drag(handle, {203, 97});
     EXPECT_EQ(Bezier(0).Segments[0].Control2, (Vector2{200, 100}));
+}
+
+class GradientTest : public testing::Test {
+protected:
+    using Id = EffectMaskOverlayDrawGradientController::GradientEditNodeIdentifier;
+    using N = EffectMaskOverlayGradientFillViewModel::Number;
+
+    GradientTest() {
+        layout.ImageSize = {4000, 3000};
+        layout.Scale = 0.1;
+        controller.SetCurrentGradientFillViewModel(&fill);
+        controller.SetIsEnabled(true);
+    }
+
+    Vector2 View(Vector2 image) const {
+        return layout.ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing(image);
+    }
+    void DragView(Vector2 from, Vector2 to) {
+        controller.PointerPressed(from, Qt::LeftButton);
+        controller.PointerMoved(to);
+        controller.PointerReleased(to, false);
+    }
+
+    FakeLayout layout;
+    EffectMaskOverlayGradientToolsViewModel tools;
+    EffectMaskOverlayGradientFillViewModel fill;
+    EffectMaskOverlayCommonPathStylesCache styles;
+    EffectMaskOverlayDrawGradientController controller{tools, layout, styles};
+};
+
+TEST_F(GradientTest, ANewFillTypeGetsGeometryOfTheImage) {
+    controller.SetIsEnabled(false); // the side panel's choice works with the tool off
+    fill.SetFillType(EffectMaskOverlayFillType::LinearGradient);
+    EXPECT_EQ(fill.Value(N::LinearGradientStartX), 2000);
+    EXPECT_EQ(fill.Value(N::LinearGradientStartY), 3000);
+    EXPECT_EQ(fill.Value(N::LinearGradientEndY), 0);
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    EXPECT_EQ(fill.Value(N::RadialGradientCenterX), 2000);
+    EXPECT_EQ(fill.Value(N::RadialGradientCenterY), 1500);
+    EXPECT_EQ(fill.Value(N::RadialGradientRadiusX), 2000);
+    EXPECT_EQ(fill.Value(N::RadialGradientRadiusY), 1500);
+    EXPECT_TRUE(controller.Handles().Handles().empty()) << "no handles while off";
+
+    // Loading stored data keeps its geometry.
+    fill.SetValue(N::RadialGradientRadiusX, 10);
+    fill.IsLoadingData = true;
+    fill.SetFillType(EffectMaskOverlayFillType::LinearGradient);
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    EXPECT_EQ(fill.Value(N::RadialGradientRadiusX), 10);
+}
+
+TEST_F(GradientTest, RadiusHandlesSetTheRadiusAndTurnTheEllipse) {
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    ASSERT_EQ(controller.Handles().Handles().size(), 3U);
+    // The X radius handle from the right of the centre to straight below it: rotation 90, the same radius.
+    DragView(View({4000, 1500}), View({2000, 3500}));
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusX), 2000, 1e-2);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 90, 1e-3);
+    const auto points = controller.GetHandlePoints();
+    EXPECT_NEAR(points[1].second.X, 2000, 1e-2);
+    EXPECT_NEAR(points[1].second.Y, 3500, 1e-2);
+
+    // With the aspect locked the other radius follows.
+    fill.SetValue(N::RadialGradientRotation, 0);
+    tools.SetIsRadialGradientAspectRatioLocked(true);
+    DragView(View({4000, 1500}), View({3000, 1500}));
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusX), 1000, 1e-2);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 750, 1e-2);
+}
+
+TEST_F(GradientTest, FillStopsMoveAlongTheirAxisUpToTheirNeighbours) {
+    fill.SetFillType(EffectMaskOverlayFillType::LinearGradient); // from (2000, 3000) up to (2000, 0)
+    auto stops = EffectMaskOverlayGradientFillViewModel::CreateInitialFillStops();
+    stops.insert(stops.begin() + 1, std::make_shared<EffectMaskOverlayFillStopViewModel>(50, 50));
+    fill.SetFillStops(stops);
+    tools.SetSelectedSubTool(EffectMaskOverlayDrawGradientSubTool::FillStops);
+    ASSERT_EQ(controller.Handles().Handles().size(), 3U);
+
+    DragView(View({2000, 1500}), View({2000, 1200})); // 10 % of the axis towards its end
+    EXPECT_NEAR(fill.FillStops()[1]->Position(), 60, 1e-3);
+    DragView(View({2000, 1200}), View({2000, -500})); // stops at its neighbour
+    EXPECT_EQ(fill.FillStops()[1]->Position(), 100);
+    // A tap selects a stop; Delete deletes it.
+    DragView(View({2000, 3000}), View({2000, 3000}));
+    EXPECT_EQ(fill.SelectedFillStopIndex(), 0);
+    EXPECT_TRUE(controller.HandleDeleteKeyPressed());
+    EXPECT_EQ(fill.FillStops().size(), 2U);
+
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    fill.SetFillStops(stops);
+    EXPECT_EQ(controller.Handles().Handles().size(), 6U) << "each stop on both radius axes";
+    tools.SetSelectedSubTool(EffectMaskOverlayDrawGradientSubTool::GradientProperties);
+    EXPECT_FALSE(controller.HandleDeleteKeyPressed());
+}
+
+TEST_F(GradientTest, AFillOffsetStartsBesideTheCentre) {
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    layout.Scale = 1;
+    fill.SetValue(N::RadialGradientCenterX, 290);
+    fill.SetValue(N::RadialGradientCenterY, 180); // view (300, 200)
+    fill.SetRadialGradientHasFillOffset(true);
+    const auto points = controller.GetHandlePoints();
+    ASSERT_EQ(points[1].first, Id::OriginOffset);
+    EXPECT_EQ(View(points[1].second), (Vector2{320, 180}));
 }
 
 TEST(EffectMaskPan, PansFromAWholeViewPixel) {

@@ -31,10 +31,6 @@ Vector2 PositionOf(const QMouseEvent& event) {
     return {event.position().x(), event.position().y()};
 }
 
-QTransform ToQTransform(const Matrix3x2& m) {
-    return {m.M11, m.M12, m.M21, m.M22, m.M31, m.M32};
-}
-
 NodeType ClosingNodeType(NodeType startType) {
     return startType != NodeType::StraightCorner ? NodeType::Corner : NodeType::StraightCorner;
 }
@@ -874,15 +870,7 @@ void EffectMaskOverlayDrawingController::Draw(QPainter& painter, const QTransfor
         }
     }
 
-    // Handles are sized in view units: map those onto the painter's device pixels.
-    QTransform viewToImage;
-    bool invertible = false;
-    viewToImage =
-        ToQTransform(layout.GetImageCoordinatesToViewCoordinatesCorrectedDrawingTransform(false)).inverted(&invertible);
-    if (invertible) {
-        painter.setTransform(viewToImage * imageToDevice, true);
-        handles.Paint(painter, styles);
-    }
+    handles.Paint(painter, imageToDevice, layout, styles);
     painter.restore();
 }
 

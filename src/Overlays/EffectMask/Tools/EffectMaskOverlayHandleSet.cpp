@@ -1,5 +1,6 @@
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
 
+#include "Overlays/EffectMask/EffectMaskOverlayMediaLayoutController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayCommonPathStylesCache.h"
 
 #include <QPainter>
@@ -107,6 +108,20 @@ void EffectMaskOverlayHandleSet::Paint(QPainter& painter, const EffectMaskOverla
         else
             painter.drawEllipse(bounds);
     }
+    painter.restore();
+}
+
+void EffectMaskOverlayHandleSet::Paint(QPainter& painter, const QTransform& imageToDevice,
+                                       const IEffectMaskOverlayMediaLayoutController& layout,
+                                       const EffectMaskOverlayCommonPathStylesCache& styles) const {
+    const Matrix3x2 m = layout.GetImageCoordinatesToViewCoordinatesCorrectedDrawingTransform(false);
+    bool invertible = false;
+    const QTransform viewToImage = QTransform(m.M11, m.M12, m.M21, m.M22, m.M31, m.M32).inverted(&invertible);
+    if (!invertible)
+        return;
+    painter.save();
+    painter.setTransform(viewToImage * imageToDevice, true);
+    Paint(painter, styles);
     painter.restore();
 }
 

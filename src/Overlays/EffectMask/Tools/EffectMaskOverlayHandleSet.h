@@ -11,10 +11,12 @@
 #include <vector>
 
 class QPainter;
+class QTransform;
 
 namespace Vistaloom {
 
 class EffectMaskOverlayCommonPathStylesCache;
+class IEffectMaskOverlayMediaLayoutController;
 
 enum class EffectMaskOverlayHandleShape { Square, Circle };
 enum class EffectMaskOverlayHandleColor { Main, Alt };
@@ -70,7 +72,12 @@ public:
     /// Ends the press, if there is one. A cancelled press (another grab, lost focus) is never a tap.
     std::optional<Release> EndPress(std::optional<Vector2> viewPoint, bool cancelled);
 
+    /// With the painter in view units.
     void Paint(QPainter& painter, const EffectMaskOverlayCommonPathStylesCache& styles) const;
+    /// With the painter in the device pixels that `imageToDevice` maps image pixels to, as a tool draws.
+    void Paint(QPainter& painter, const QTransform& imageToDevice,
+               const IEffectMaskOverlayMediaLayoutController& layout,
+               const EffectMaskOverlayCommonPathStylesCache& styles) const;
 
 private:
     std::vector<EffectMaskOverlayHandle> handles;

@@ -1,26 +1,49 @@
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayPanController.h"
 
+#include <QMouseEvent>
+
 #include <cmath>
 
 namespace Vistaloom {
 
-void EffectMaskOverlayPanController::SetIsEnabled(bool value) {
-    if (isEnabled == value)
-        return;
-    isEnabled = value;
-    if (!isEnabled)
+namespace {
+
+Vector2 PositionOf(const QMouseEvent& event) {
+    return {event.position().x(), event.position().y()};
+}
+
+} // namespace
+
+void EffectMaskOverlayPanController::OnIsEnabledChanged() {
+    if (!IsEnabled())
         EndPan();
 }
 
+bool EffectMaskOverlayPanController::MousePress(QMouseEvent& event) {
+    return HandlePointerPressed(event.button(), PositionOf(event));
+}
+
+bool EffectMaskOverlayPanController::MouseMove(QMouseEvent& event) {
+    const bool hadPress = rightButtonPressedPoint.has_value();
+    HandlePointerMoved(PositionOf(event));
+    return hadPress;
+}
+
+bool EffectMaskOverlayPanController::MouseRelease(QMouseEvent& event) {
+    if (event.button() != Qt::RightButton)
+        return false;
+    return HandlePointerReleased();
+}
+
 bool EffectMaskOverlayPanController::HandlePointerPressed(Qt::MouseButton button, Vector2 position) {
-    if (!isEnabled || button != Qt::RightButton)
+    if (!IsEnabled() || button != Qt::RightButton)
         return false;
     rightButtonPressedPoint = position;
     return true;
 }
 
 void EffectMaskOverlayPanController::HandlePointerMoved(Vector2 position) {
-    if (!isEnabled) {
+    if (!IsEnabled()) {
         EndPan();
         return;
     }
@@ -55,7 +78,7 @@ void EffectMaskOverlayPanController::StartPanIfNeeded(Vector2 pressedPoint, Vect
 void EffectMaskOverlayPanController::UpdatePan(Vector2 position) {
     if (!isPanning)
         return;
-    if (previousPanPosition && isEnabled)
+    if (previousPanPosition && IsEnabled())
         Q_EMIT PanRequested({double{position.X} - previousPanPosition->X, double{position.Y} - previousPanPosition->Y});
     previousPanPosition = position;
 }

@@ -2,24 +2,28 @@
 // movement once a press has moved a whole view pixel; the overlay moves the view. Interface thread.
 #pragma once
 
+#include "Overlays/EffectMask/EffectMaskOverlayToolController.h"
 #include "Platform/Geometry.h"
-
-#include <QObject>
 
 #include <optional>
 
 namespace Vistaloom {
 
-class EffectMaskOverlayPanController : public QObject {
+class EffectMaskOverlayPanController final : public EffectMaskOverlayToolController {
     Q_OBJECT
 
 public:
-    using QObject::QObject;
+    using EffectMaskOverlayToolController::EffectMaskOverlayToolController;
 
-    bool IsEnabled() const { return isEnabled; }
-    /// Switching off ends a pan, but the press is kept until its release.
-    void SetIsEnabled(bool value);
+    /// Any tool: panning needs no layer.
+    std::optional<EffectMaskOverlayTool> Tool() const override { return std::nullopt; }
     bool IsPanning() const { return isPanning; }
+
+    bool MousePress(QMouseEvent& event) override;
+    bool MouseMove(QMouseEvent& event) override;
+    /// Takes only a release that ended a pan; the overlay opens its context menu on one that began none.
+    bool MouseRelease(QMouseEvent& event) override;
+    void PointerCanceled() override { HandlePointerReleased(); }
 
     /// Positions are in view pixels of the drawing panel. True when the press is the controller's, which then wants
     /// the pointer captured until the release.
@@ -36,11 +40,12 @@ Q_SIGNALS:
 private:
     static constexpr double panStartThreshold = 1.0;
 
+    /// Switching off ends a pan, but the press is kept until its release.
+    void OnIsEnabledChanged() override;
     void StartPanIfNeeded(Vector2 pressedPoint, Vector2 currentPoint);
     void UpdatePan(Vector2 position);
     void EndPan();
 
-    bool isEnabled = false;
     std::optional<Vector2> rightButtonPressedPoint;
     bool isHandlingPointerReleased = false;
     bool isPanning = false;
