@@ -3,6 +3,9 @@
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayDrawGradientController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayDrawingController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayPanController.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayThresholdSelectController.h"
+#include "Support/Frames/Frames.h"
+#include "Support/Wait.h"
 
 #include <QSignalSpy>
 
@@ -413,6 +416,90 @@ TEST_F(GradientTest, AFillOffsetStartsBesideTheCentre) {
     const auto points = controller.GetHandlePoints();
     ASSERT_EQ(points[1].first, Id::OriginOffset);
     EXPECT_EQ(View(points[1].second), (Vector2{320, 180}));
+}
+
+/// A picture of 100 x 100, red on the left half and blue on the right, shown at scale 1 from view (10, 20).
+class ThresholdTest : public testing::Test {
+protected:
+    using Threshold = EffectMaskOverlayThresholdSelectController;
+
+    ThresholdTest() {
+        layout.ImageSize = {100, 100};
+        controller.SetIsEnabled(true);
+    }
+
+    /// A click at an image point, moved by `move` view units before its release; waits for the computation.
+    void Click(Vector2 image, Vector2 move = {}) {
+        const Vector2 view = layout.ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing(image);
+        controller.PointerPressed(view, Qt::LeftButton);
+        controller.PointerReleased(view + move, false);
+        ASSERT_TRUE(WaitUntil([&] { return !controller.IsComputing(); }));
+    }
+    float SelectedWidth() const {
+        return controller.Selection() ? controller.Selection()->UsedBounds.Width * controller.Selection()->Scale.X : 0;
+    }
+
+    FakeLayout layout;
+    EffectMaskOverlayThresholdSelectViewModel viewModel;
+    EffectMaskOverlayCommonPathStylesCache styles;
+    int renders = 0;
+    bool isShown = true;
+    ImagePyramidPtr picture =
+        MakeImage({100, 100}, [](int x, int) { return x < 50 ? Samples{1, 0, 0, 1} : Samples{0, 0, 1, 1}; });
+    Threshold controller{viewModel, layout, styles, [this]() -> std::optional<Threshold::Source> {
+                             if (!isShown)
+                                 return std::nullopt;
+                             return Threshold::Source{1, 0, [this] {
+                                                          ++renders;
+                                                          return Task<ImagePyramidPtr>::FromResult(picture);
+                                                      }};
+                         }};
+};
+
+TEST_F(ThresholdTest, AClickSelectsTheSimilarArea) {
+    Click({10, 30});
+    ASSERT_TRUE(controller.Selection());
+    EXPECT_TRUE(viewModel.HasSelection());
+    EXPECT_FALSE(viewModel.IsThresholdSelectOperationInProgress());
+    EXPECT_NEAR(SelectedWidth(), 50, 1);
+    Click({80, 30});
+    EXPECT_NEAR(controller.Selection()->UsedBounds.X * controller.Selection()->Scale.X +
+                    controller.Selection()->Offset.X,
+                50, 1);
+    EXPECT_EQ(renders, 1) << "the render is kept for the same picture";
+
+    // A new option computes again from the same point, on the kept render.
+    viewModel.SetThresholdSelectChannelIndex(6); // Hue
+    ASSERT_TRUE(WaitUntil([&] { return !controller.IsComputing(); }));
+    EXPECT_TRUE(controller.Selection());
+    EXPECT_EQ(renders, 1);
+
+    // Switching the tool off drops the selection and, when it comes back, the render.
+    controller.SetIsEnabled(false);
+    EXPECT_FALSE(viewModel.HasSelection());
+    controller.SetIsEnabled(true);
+    Click({10, 30});
+    EXPECT_EQ(renders, 2);
+}
+
+TEST_F(ThresholdTest, WhatIsNoClick) {
+    struct Case {
+        Vector2 Image, Move;
+        bool Selects;
+    };
+    for (const auto& [image, move, selects] : std::initializer_list<Case>{
+             {{10, 30}, {5, -5}, true},    // 5 view units still click
+             {{10, 30}, {5.5F, 0}, false}, // more is a drag
+             {{-2, 30}, {}, true},         // 2 pixels outside: the edge
+             {{-2.5F, 30}, {}, false},     // further out: nothing
+         }) {
+        Click({10, 30});
+        Click(image, move);
+        EXPECT_EQ(controller.Selection().has_value(), selects) << image.X << " " << move.X;
+    }
+    isShown = false; // a video, or an animation that plays
+    Click({10, 30});
+    EXPECT_FALSE(controller.Selection());
 }
 
 TEST(EffectMaskPan, PansFromAWholeViewPixel) {
