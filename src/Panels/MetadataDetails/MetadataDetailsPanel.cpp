@@ -63,10 +63,16 @@ MetadataEntry Summary(MetadataSection section, const QString& label, const QStri
 MetadataEntry SummaryHead(MetadataSection section) {
     return {.EntryType = Type::SummaryHead, .Section = section, .Text = "Summary"};
 }
-MetadataEntry Navigation(MetadataSection section) {
-    return {.EntryType = Type::Navigation,
-            .Section = section,
-            .Actions = {Action::First, Action::Previous, Action::Next, Action::Last}};
+/// First and last are enabled while there is somewhere to go; previous and next wrap around.
+MetadataEntry Navigation(MetadataSection section, bool canGoToPrevious, bool canGoToNext) {
+    MetadataEntry entry{.EntryType = Type::Navigation,
+                        .Section = section,
+                        .Actions = {Action::First, Action::Previous, Action::Next, Action::Last}};
+    if (!canGoToPrevious)
+        entry.DisabledActions.push_back(Action::First);
+    if (!canGoToNext)
+        entry.DisabledActions.push_back(Action::Last);
+    return entry;
 }
 void AddNotes(std::vector<MetadataEntry>& entries, MetadataSection s, const MetadataSectionBlocks& section) {
     if (!section.Error.isEmpty())
@@ -114,6 +120,15 @@ public:
     const MetadataEntryDelegate& Delegate() const { return *static_cast<MetadataEntryDelegate*>(itemDelegate()); }
 
 protected:
+    // The entry with the focus is marked only when the keyboard brought it.
+    void focusInEvent(QFocusEvent* event) override {
+        setProperty("keyboardFocus", event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+        QListView::focusInEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        setProperty("keyboardFocus", false);
+        QListView::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListView::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton || !Clicked)
@@ -126,12 +141,15 @@ protected:
             return;
         for (const auto& button : Delegate().Buttons(visualRect(index), *entry))
             if (button.Area.contains(at)) {
-                Clicked(index, button.Action);
+                if (button.Enabled)
+                    Clicked(index, button.Action);
                 return;
             }
         Clicked(index, std::nullopt);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        setProperty("keyboardFocus", true);
+        viewport()->update();
         const bool activates =
             event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
         const auto* entries = static_cast<const MetadataEntryModel*>(model());
@@ -495,7 +513,7 @@ void MetadataDetailsPanel::ShowImageHeads() {
         const auto s = MetadataSection::Frame;
         frame = {Head(s, vm.FrameMetadataTitle())};
         if (vm.HasMultipleFrames())
-            frame.push_back(Navigation(s));
+            frame.push_back(Navigation(s, vm.CanGoToPreviousFrame(), vm.CanGoToNextFrame()));
         frame.push_back(SummaryHead(s));
         frame.push_back(Summary(s, "Dimensions", f->Dimensions));
         if (!f->Dpi.isEmpty())
@@ -543,7 +561,7 @@ void MetadataDetailsPanel::ShowVideoHeads() {
         if (const auto& t = group.Current) {
             entries.push_back(Head(s, vm.TrackMetadataTitle(kind)));
             if (group.HasMultiple())
-                entries.push_back(Navigation(s));
+                entries.push_back(Navigation(s, group.CanGoToPrevious(), group.CanGoToNext()));
             entries.push_back(SummaryHead(s));
             entries.push_back(Summary(s, "Type", t->Type));
             if (kind == VideoTrackKind::Video)
