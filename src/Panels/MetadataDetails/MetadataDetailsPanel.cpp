@@ -122,7 +122,8 @@ public:
 protected:
     // The entry with the focus is marked only when the keyboard brought it.
     void focusInEvent(QFocusEvent* event) override {
-        setProperty("keyboardFocus", event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+        setProperty("keyboardFocus",
+                    event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
         QListView::focusInEvent(event);
     }
     void mousePressEvent(QMouseEvent* event) override {
@@ -656,14 +657,19 @@ void MetadataDetailsPanel::ShowExpandedValue(QPoint at, std::shared_ptr<Metadata
         valueFlyout = new CustomFlyout(valueContent, this);
         valueFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
         connect(valueContent, &MetadataDetailsExpandFlyoutContent::Closed, valueFlyout, &CustomFlyout::Hide);
+        connect(valueContent, &MetadataDetailsExpandFlyoutContent::ContentChanged, valueFlyout, [this] {
+            if (valueFlyout->IsOpen())
+                valueFlyout->ShowAt(*list->viewport(), valueAt);
+        });
         // Releases the value.
         connect(valueFlyout, &CustomFlyout::Closed, valueContent,
                 [this] { valueContent->SetMetadataItem(std::nullopt, {}, {}, false); });
     }
     valueFlyout->SetMaximumWidth(width());
     valueContent->SetShownFile(currentFile ? currentFile->File()->Path() : std::filesystem::path());
-    valueContent->SetMetadataItem(item->ParentFormat, item->OriginalId, item->CorrectedOriginalValue, raw);
+    valueAt = at;
     valueFlyout->ShowAt(*list->viewport(), at);
+    valueContent->SetMetadataItem(item->ParentFormat, item->OriginalId, item->CorrectedOriginalValue, raw);
 }
 
 void MetadataDetailsPanel::ShowMore(QPoint at, std::shared_ptr<MetadataItemViewModel> item) {
@@ -700,6 +706,10 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         thumbnailFlyout = new CustomFlyout(thumbnailContent, this);
         thumbnailFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
         connect(thumbnailContent, &MetadataDetailsThumbnailViewer::Closed, thumbnailFlyout, &CustomFlyout::Hide);
+        connect(thumbnailContent, &MetadataDetailsThumbnailViewer::ImageChanged, thumbnailFlyout, [this] {
+            if (thumbnailFlyout->IsOpen())
+                thumbnailFlyout->ShowAt(*list->viewport(), thumbnailAt);
+        });
         connect(thumbnailFlyout, &CustomFlyout::Closed, thumbnailContent,
                 [this] { thumbnailContent->SetSource(std::nullopt, EmbeddedImageKind::ContainerThumbnail, 0, {}); });
     }
@@ -721,8 +731,9 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         options.DisableInputColorTransform = true;
         options.DisableOutputColorTransform = true;
     }
-    thumbnailContent->SetSource(currentFile->File()->Path(), kind, vm.CurrentFrameIndexRaw, std::move(options));
+    thumbnailAt = at;
     thumbnailFlyout->ShowAt(*list->viewport(), at);
+    thumbnailContent->SetSource(currentFile->File()->Path(), kind, vm.CurrentFrameIndexRaw, std::move(options));
 }
 
 bool MetadataDetailsPanel::IsLoading() const {

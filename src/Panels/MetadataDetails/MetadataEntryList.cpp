@@ -247,8 +247,11 @@ std::vector<MetadataEntryDelegate::Button> MetadataEntryDelegate::Buttons(const 
     int x = atLeft ? rect.left() + padding : rect.right() - padding - size * int(actions.size()) + 1;
     const int y = rect.top() + padding / 2;
     for (const Action action : actions) {
-        Button button{QRect(x, y, size, size), action, {}, {}, std::ranges::find(entry.DisabledActions, action) ==
-                                                                   entry.DisabledActions.end()};
+        Button button{QRect(x, y, size, size),
+                      action,
+                      {},
+                      {},
+                      std::ranges::find(entry.DisabledActions, action) == entry.DisabledActions.end()};
         switch (action) {
         case Action::First:
             button.Glyph = "skip-start"_icon;
