@@ -422,10 +422,10 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
         image->setXmpData(blocks.Xmp);
         image->setIptcData(blocks.Iptc);
         image->writeMetadata();
+        // Straight from Exiv2's memory, without a copy of its own between.
         Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
-        bytes = QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<qsizetype>(written.size_));
+        bytes = QByteArray(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
+        io.munmap();
     }
     return WriteResult(std::move(bytes), done);
 }
@@ -506,7 +506,12 @@ void PrepareExiv2() {
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
                                           const MediaInput& input) {
     PrepareExiv2();
-    QByteArray bytes = input.ReadAll();
+    // Room for what the editors append, so that a large file is not moved again to grow it.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(input.Size() + (input.Size() >> 6) + (1 << 20)));
+    bytes.resize(static_cast<qsizetype>(input.Size()));
+    bytes.resize(static_cast<qsizetype>(
+        input.ReadAt(0, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())})));
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
     const bool isTiffStructure = head.startsWith("II*\0") || head.startsWith("MM\0*") || head.startsWith("II\xBC\x01");
     if (isTiffStructure)
