@@ -33,11 +33,6 @@ constexpr int mostPages = 1 << 16;
 /// The EXIF orientation of each JPEG XR transformation code; a code is its index here.
 constexpr std::array<std::uint16_t, 8> jpegXrOrientations{1, 4, 2, 3, 6, 7, 5, 8};
 
-std::uint32_t SizeOf(std::uint16_t type) {
-    static constexpr std::array<std::uint32_t, 14> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    return type < sizes.size() ? sizes[type] : 0;
-}
-
 /// A tag's value as it is to be written: Exiv2's type, count and bytes in the file's order.
 struct TagValue {
     std::uint16_t Type = 0;
@@ -139,7 +134,7 @@ public:
 
     /// The bytes of an entry's value, inline or not; empty when they lie past the end.
     QByteArrayView ValueOf(const Entry& entry) const {
-        const std::uint64_t size = std::uint64_t{SizeOf(entry.Type)} * entry.Count;
+        const std::uint64_t size = std::uint64_t{TiffTypeSize(entry.Type)} * entry.Count;
         if (size <= 4)
             return QByteArrayView(entry.Field.data(), static_cast<qsizetype>(size));
         const std::uint32_t offset = FieldNumber(entry);
@@ -237,7 +232,7 @@ void CheckImageData(const TiffStructure& tiff, const Entries& entries, qsizetype
     const auto numbers = [&](const TiffStructure::Entry& entry) {
         std::vector<std::uint64_t> values;
         const QByteArrayView bytes = tiff.ValueOf(entry);
-        const std::uint32_t size = SizeOf(entry.Type);
+        const auto size = static_cast<std::uint32_t>(TiffTypeSize(entry.Type));
         if ((size != 2 && size != 4) || bytes.size() != qsizetype{size} * entry.Count)
             throw MediaLoadError::Damaged("TIFF image data past the end");
         for (qsizetype at = 0; at < bytes.size(); at += size)
