@@ -1,5 +1,6 @@
 // Every writable key in every format that takes one: written, read back through the real readers and removed for good,
 // with the coded image byte for byte the same and the other tags kept.
+#include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
@@ -20,48 +21,7 @@ namespace {
 
 using namespace ModifyImageMetadataHelper;
 using namespace PropertyKeys;
-using Testing::TemporaryFolder;
-
-DateTimeOffset Date(const char* text) {
-    return DateTimeOffset::Parse(QString::fromLatin1(text)).value();
-}
-
-struct KeyCase {
-    std::string_view key;
-    PropertyValue value;
-    /// What reads back, where the readers' type differs from the one written.
-    PropertyValue expected = {};
-};
-
-const std::vector<KeyCase>& KeyCases() {
-    static const std::vector<KeyCase> cases{
-        {Title, QString("Harbour at dawn")},
-        {Author, QStringList{"Ana", "Ben; Jr."}},
-        {Copyright, QString("© 2026 Ana")},
-        {Keywords, QStringList{"sea", "boat; small", "dawn"}},
-        {SimpleRating, std::uint32_t{4}},
-        {Latitude, -33.8567844},
-        {Longitude, 151.2152967},
-        {Altitude, -12.5, 12.5},
-        {DateTaken, Date("2024-05-06T07:08:09.25+09:30")},
-    };
-    return cases;
-}
-
-bool ReadsBack(const PropertyMap& properties, const KeyCase& test) {
-    const auto found = properties.find(test.key);
-    if (found == properties.end())
-        return false;
-    const PropertyValue& expected = std::holds_alternative<std::monostate>(test.expected) ? test.value : test.expected;
-    if (const auto* number = std::get_if<double>(&expected))
-        return std::holds_alternative<double>(found->second) &&
-               std::abs(std::get<double>(found->second) - *number) < 5e-7;
-    if (const auto* date = std::get_if<DateTimeOffset>(&expected)) {
-        const auto* read = std::get_if<DateTimeOffset>(&found->second);
-        return read && *read == *date && read->Offset() == date->Offset();
-    }
-    return found->second == expected;
-}
+using namespace Testing;
 
 /// The concatenated image data chunks of a PNG.
 std::string PngImageData(const std::string& png) {
@@ -165,7 +125,7 @@ TEST(MetadataFormats, WritesReadsBackAndRemovesEveryKeyOfEachFormat) {
         const std::string original = format.make();
         const std::string name = std::string("photo") + format.extension;
         const std::vector<QByteArray> pixels = Pixels(folder.Write(name, original));
-        for (const KeyCase& test : KeyCases()) {
+        for (const KeyCase& test : PhotoKeyCases()) {
             if (!ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(format.extension, test.key))
                 continue;
             SCOPED_TRACE(std::string(test.key));
