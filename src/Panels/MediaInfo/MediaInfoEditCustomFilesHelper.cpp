@@ -1,6 +1,7 @@
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 
 #include "CoreDialogs/CustomConfirmDialog.h"
+#include "ExportEngine/ModifyVideoMetadataHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
 #include "Session/PhotoSession.h"
@@ -124,9 +125,8 @@ QString DescribeFiles(const CustomFileList& files) {
 
 MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const MetadataChanges& changes,
                                  const MetadataSuccessTest& successTest) {
-    // Videos wait for their writer; until then nothing is written to them, and the caller reports it.
     if (FileTypeHelper::IsVideo(file))
-        return {};
+        return ModifyVideoMetadataHelper::ModifyVideoMetadata(file, changes.ToSet, changes.ToRemove);
     return ModifyImageMetadataHelper::ModifyImageMetadata(file, file, changes, true, successTest);
 }
 

@@ -119,7 +119,9 @@ MediaInfoFieldRow TextRow(MediaInfoField field, QString label, MediaInfoEditorKi
         return EditorValue{.Text = value ? std::get<QString>(*value) : QString()};
     };
     // A title is never refused; what surrounds it is trimmed away.
-    row.Parse = [](const EditorValue& editor, const FieldContext&) -> ParsedValue { return editor.Text.trimmed(); };
+    row.Parse = [](const EditorValue& editor, const FieldContext&) -> ParsedValue {
+        return FieldValue(editor.Text.trimmed());
+    };
     row.Shows = [read = row.Read](FieldRecords records, const FieldValue& value, const FieldContext& context) {
         return Text::NormalizeLineBreaks(std::get<QString>(read(records, context))) ==
                Text::NormalizeLineBreaks(std::get<QString>(value));
@@ -149,7 +151,7 @@ MediaInfoFieldRow ListRow(MediaInfoField field, QString label, std::string_view 
         for (const QString& item : editor.Items)
             if (const QString trimmed = item.trimmed(); !trimmed.isEmpty())
                 items << trimmed;
-        return items;
+        return FieldValue(items);
     };
     return row;
 }
@@ -174,9 +176,9 @@ MediaInfoFieldRow DateTakenRow() {
     };
     row.Parse = [](const EditorValue& editor, const FieldContext& context) -> ParsedValue {
         if (editor.Text.trimmed().isEmpty())
-            return std::optional<DateTimeOffset>();
+            return FieldValue(std::optional<DateTimeOffset>());
         if (const auto date = Text::ParseDateTaken(editor.Text, context.Locale))
-            return date;
+            return FieldValue(date);
         return Text::InvalidDateText;
     };
     row.Orders = {OrderOption::DateTakenAscending, OrderOption::DateTakenDescending};
@@ -192,7 +194,7 @@ MediaInfoFieldRow RatingRow() {
     };
     row.Parse = [](const EditorValue& editor, const FieldContext&) -> ParsedValue {
         const double stars = std::nearbyint(editor.Rating);
-        return stars > 0 ? static_cast<std::uint32_t>(std::min(stars, 1e9)) : 0U;
+        return FieldValue(stars > 0 ? static_cast<std::uint32_t>(std::min(stars, 1e9)) : 0U);
     };
     row.Changes = [](const FieldValue& value, const FieldContext&) {
         const auto stars = std::get<std::uint32_t>(value);
@@ -221,9 +223,9 @@ MediaInfoFieldRow YearRow() {
     row.Parse = [](const EditorValue& editor, const FieldContext&) -> ParsedValue {
         const QString text = editor.Text.trimmed();
         if (text.isEmpty())
-            return 0U;
+            return FieldValue(0U);
         if (const auto year = ParseInteger<std::uint32_t>(text); year && *year != 0)
-            return *year;
+            return FieldValue(*year);
         return QString("Year must be a positive whole number");
     };
     return row;
@@ -294,7 +296,7 @@ MediaInfoFieldRow LocationRow() {
             if (!value.Altitude)
                 return Text::InvalidAltitudeText;
         }
-        return value;
+        return FieldValue(value);
     };
     row.IsUnchanged = [](const FieldValue& newValue, const std::optional<FieldValue>& current) {
         const GeoValue now = std::get<GeoValue>(newValue), before = current ? std::get<GeoValue>(*current) : GeoValue{};
@@ -313,14 +315,15 @@ MediaInfoFieldRow LocationRow() {
                 changes.ToRemove.emplace_back(block);
             return changes;
         }
-        // The references and rational forms of what is written stay for the writer to bring in line, and the version
-        // too, since the writers keep or set it themselves.
+        // The references and rational forms of what is written stay for the writer to bring in line.
         static constexpr std::array<std::string_view, 10> kept{
             "System.GPS.AltitudeNumerator",  "System.GPS.AltitudeDenominator",  "System.GPS.AltitudeRef",
             "System.GPS.LatitudeNumerator",  "System.GPS.LatitudeDenominator",  "System.GPS.LatitudeRef",
             "System.GPS.LongitudeNumerator", "System.GPS.LongitudeDenominator", "System.GPS.LongitudeRef",
             "System.GPS.VersionID"};
-        changes.ToSet = {{std::string(latitudeKey), *geo.Latitude}, {std::string(longitudeKey), *geo.Longitude}};
+        changes.ToSet = {{std::string(latitudeKey), *geo.Latitude},
+                         {std::string(longitudeKey), *geo.Longitude},
+                         {std::string(PropertyKeys::GpsVersion), QByteArray("\x02\x02\x00\x00", 4)}};
         for (const std::string_view key : gpsKeys)
             if (std::ranges::find(kept, key) == kept.end())
                 changes.ToRemove.emplace_back(key);

@@ -70,7 +70,7 @@ struct FieldContext {
     QLocale Locale;
 };
 
-/// The value, or the text that says why the input was refused.
+/// The value, or the text that says why the input was refused. A value is always given as a FieldValue.
 using ParsedValue = std::variant<FieldValue, QString>;
 
 struct MediaInfoFieldRow {

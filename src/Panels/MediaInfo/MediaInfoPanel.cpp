@@ -25,6 +25,7 @@
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QShowEvent>
 #include <QTimer>
@@ -430,7 +431,7 @@ void MediaInfoPanel::ShowInfo() {
     const FileInfo& info = viewModel.FileInfo().Info();
     const auto set = [this](const QString& key, const QString& text) {
         if (const auto found = values.find(key); found != values.end())
-            found->second->setText(text);
+            found->second->SetTextOrHide(text);
         if (const auto found = rows.find(key); found != rows.end())
             found->second->setVisible(!text.isEmpty());
     };
@@ -530,6 +531,8 @@ void MediaInfoPanel::FocusAfterStart(MediaInfoField field) {
         return;
     }
     target->setFocus(FieldRow(field).Editor == Kind::Rating ? Qt::OtherFocusReason : Qt::TabFocusReason);
+    if (auto* box = qobject_cast<QPlainTextEdit*>(target))
+        box->moveCursor(QTextCursor::End);
     if (auto* line = qobject_cast<QLineEdit*>(target); line && field == FileName) {
         // The name without its extension, ready to be typed over.
         const qsizetype dot = line->text().lastIndexOf(u'.');

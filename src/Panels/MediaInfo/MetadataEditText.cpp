@@ -75,6 +75,22 @@ std::optional<Coordinates> Match(const QString& text) {
     return {};
 }
 
+/// The locale's short and long forms of a date, alone or with a time, the time without its zone.
+QStringList LocalePatterns(const QLocale& locale) {
+    QStringList patterns;
+    for (const auto dateForm : {QLocale::ShortFormat, QLocale::LongFormat}) {
+        const QString date = locale.dateFormat(dateForm);
+        for (const auto timeForm : {QLocale::ShortFormat, QLocale::LongFormat}) {
+            QString time = locale.timeFormat(timeForm);
+            time.remove(QRegularExpression(R"(\s*t+\s*)"));
+            patterns << date + ' ' + time;
+        }
+        patterns << date;
+    }
+    patterns.removeDuplicates();
+    return patterns;
+}
+
 } // namespace
 
 QString FormatLocation(Coordinates location, const QLocale& locale) {
@@ -110,16 +126,15 @@ std::optional<DateTimeOffset> ParseDateTaken(const QString& text, const QLocale&
         return {};
     if (auto date = DateTimeOffset::Parse(trimmed))
         return date;
-    for (const auto format : {QLocale::ShortFormat, QLocale::LongFormat, QLocale::NarrowFormat}) {
-        QDateTime parsed = locale.toDateTime(trimmed, format);
-        if (!parsed.isValid()) {
-            const QDate day = locale.toDate(trimmed, format);
-            if (day.isValid())
-                parsed = QDateTime(day, QTime(0, 0));
-        }
+    for (const QString& pattern : LocalePatterns(locale)) {
+        QDateTime parsed = locale.toDateTime(trimmed, pattern);
         if (!parsed.isValid())
             continue;
-        const QDate day = parsed.date();
+        QDate day = parsed.date();
+        // A year of two digits is taken in the century that brings it nearest to now.
+        if (!pattern.contains("yyy") && day.year() >= 1900 && day.year() < 2000 &&
+            day.year() + 100 <= QDate::currentDate().year() + 20)
+            day = day.addYears(100);
         const QTime time = parsed.time();
         if (auto date = DateTimeOffset::FromParts(
                 {day.year(), day.month(), day.day(), time.hour(), time.minute(), time.second(), time.msec() * 10'000}))
