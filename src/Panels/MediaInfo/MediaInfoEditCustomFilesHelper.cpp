@@ -157,7 +157,7 @@ Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, Custom
         co_return {};
     FileJob job(workspace, {.Title = "Update progress",
                             .TotalFiles = static_cast<int>(files.size()),
-                            .Dialog = FileJobDialogRule::AtOnce});
+                            .Dialog = FileJobDialogRule::AfterDelay});
     co_await RunJob(job, state);
     co_return state->Result;
 }

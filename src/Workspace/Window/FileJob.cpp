@@ -14,6 +14,13 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     operations.AddAsyncOperation(operation.Operation());
     if (this->options.Dialog == FileJobDialogRule::AtOnce)
         ShowDialog();
+    else if (this->options.Dialog == FileJobDialogRule::AfterDelay)
+        ShowDialogAfterDelay();
+}
+
+Task<> FileJob::ShowDialogAfterDelay() {
+    if (co_await Delay(ProgressDialogDelay))
+        ShowDialog();
 }
 
 FileJob::~FileJob() {
@@ -39,7 +46,7 @@ void FileJob::BeginFile(const QString& inputName) {
 }
 
 Task<bool> FileJob::PromptContinueOnError(QString error) {
-    if (options.Dialog == FileJobDialogRule::AtFirstPrompt)
+    if (options.Dialog != FileJobDialogRule::Never)
         ShowDialog();
     if (!isDialogShown || isFinished)
         co_return false;

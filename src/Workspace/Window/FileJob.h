@@ -9,6 +9,7 @@
 
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "Platform/CustomAsyncOperation.h"
+#include "Platform/Delay.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 namespace Vistaloom {
@@ -19,6 +20,8 @@ enum class FileJobDialogRule {
     Never,
     /// From the start.
     AtOnce,
+    /// Once the job has taken `ProgressDialogDelay`, so that a quick one shows none, or at its first question.
+    AfterDelay,
     /// Only when the job must ask something.
     AtFirstPrompt,
 };
@@ -30,6 +33,8 @@ struct FileJobOptions {
 };
 
 enum class FileJobStep { Continue, Stop };
+
+inline constexpr std::chrono::milliseconds ProgressDialogDelay{400};
 
 class FileJob : public TaskOwner {
 public:
@@ -63,6 +68,7 @@ public:
 
 private:
     void ShowDialog();
+    Task<> ShowDialogAfterDelay();
 
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;

@@ -152,7 +152,6 @@ TEST_F(MediaInfoEditJobTest, ACancelStopsAfterTheFileInHand) {
 
     // The window's cancel stops the job the same way.
     auto closing = Modify({files[2], files[3]});
-    ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() != nullptr; }));
     app.Workspace.Operations().CancelAllAsyncOperations();
     EXPECT_EQ(Testing::Await(closing).size(), 1U);
     EXPECT_EQ(TitleOnDisk(app.Folder / "c.jpg"), "New");
