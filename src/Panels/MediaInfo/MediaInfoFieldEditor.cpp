@@ -7,13 +7,16 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
+#include "Theme/Icon.h"
 
 #include <QCalendarWidget>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QToolButton>
 
 namespace Vistaloom {
 namespace {
@@ -143,6 +146,15 @@ QWidget* MediaInfoFieldEditor::MakeDateFlyoutButton() {
     calendar = new QCalendarWidget;
     calendar->setGridVisible(false);
     calendar->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+    calendar->setMinimumWidth(Theme::Scaled(280));
+    // Weekends as other days, and the theme's arrows.
+    for (const Qt::DayOfWeek day : {Qt::Saturday, Qt::Sunday})
+        calendar->setWeekdayTextFormat(day, QTextCharFormat());
+    for (const auto& [name, icon] : {std::pair{"qt_calendar_prevmonth", "chevron-left"_icon},
+                                     std::pair{"qt_calendar_nextmonth", "chevron-right"_icon}})
+        if (auto* arrow = calendar->findChild<QToolButton*>(name))
+            arrow->setIcon(ToQIcon(icon));
     timeBox = new QTimeEdit;
     timeBox->setDisplayFormat("HH:mm:ss");
     timeBox->setAccessibleName("Time");

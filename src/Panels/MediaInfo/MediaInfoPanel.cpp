@@ -268,6 +268,11 @@ void MediaInfoPanel::OnClosed() {
     optionsToApplyOnOpen.reset();
     elementToFocusOnShow = nullptr;
     loadManager.CancelUpdateSelectedFileProperties();
+    // Closing the panel leaves its fields too: where that saves, what was typed is not lost.
+    if (workspace.Settings().EditMetadataSaveOption == EditMetadataSaveOption::SaveOnBlur)
+        for (const MediaInfoFieldRow& row : MediaInfoFieldRows())
+            if (viewModel.EditInfo().IsEditing(row.Field) && !viewModel.EditInfo().IsSaving(row.Field))
+                editManager.SaveEdit(row.Field);
     editManager.CancelAllEditing();
 }
 
