@@ -8,6 +8,7 @@
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
@@ -29,6 +30,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
+    features.Panels[PanelType::MediaInfoPanel] = Make<MediaInfoPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
