@@ -10,6 +10,7 @@
 #include "Panels/Effects/EffectComponentActionsBar.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -311,13 +312,15 @@ void GroupedEffectComponent::AddEffect(const EffectDataPtr& effect, const Groupe
     if (ungroup && added)
         GroupedEffectManager::UngroupGroupedEffect(group.get(), added.get());
     const QPointer self(this);
-    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
-    if (!self)
-        return;
-    UpdateAssociatedSavedEffectDataReset(true);
+    const SessionSettings* settings = RootViewModel() ? RootViewModel()->Settings() : nullptr;
+    if (added && !ungroup && saved && settings &&
+        settings->EffectsSettings.SavedEffectGroupExpandState == GroupedEffectInitialExpandState::Collapsed)
+        effectListView->SetInitialCollapsed(*added, true);
     if (added && !ungroup && saved && source != SavedEffectSourceNone)
-        if (auto* card = qobject_cast<GroupedEffectComponent*>(effectListView->CardOf(added.get())))
-            card->SetAssociatedSavedEffectData(saved, source, true);
+        effectListView->SetInitialAssociation(*added, {saved, source});
+    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
+    if (self)
+        UpdateAssociatedSavedEffectDataReset(true);
 }
 
 // The saved group
