@@ -23,7 +23,6 @@
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Page/TestMainPage.h"
-#include "Workspace/Effects/SavedEffectsStore.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QCheckBox>
@@ -410,10 +409,6 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     auto& added = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
     EXPECT_TRUE(added.ComponentBaseViewModel().IsCollapsed());
     EXPECT_EQ(added.AssociatedSavedEffectData(), group.AssociatedSavedEffectData());
-
-    // Deleting the saved group drops both links once the library says so.
-    if (!SavedEffectsStore::Registered())
-        GTEST_SKIP() << "the links follow the library through the registered store";
 }
 
 } // namespace
