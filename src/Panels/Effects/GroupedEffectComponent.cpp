@@ -55,10 +55,6 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     headerRow->setSpacing(Theme::Spacing / 2);
     headerRow->addWidget(selectButton);
     headerRow->addWidget(collapseButton);
-    auto* groupIcon = new IconButton("collection"_icon, "Group");
-    groupIcon->SetSmall(true);
-    groupIcon->setEnabled(false);
-    headerRow->addWidget(groupIcon);
     headerRow->addWidget(nameButton, 1, Qt::AlignLeft);
     headerRow->addWidget(nameTextBox, 1);
     headerRow->addWidget(insertBeforeButton);
@@ -119,6 +115,7 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
         viewModel->SetName(text.trimmed());
         HideNameTextBox();
     });
+    connect(nameTextBox, &QLineEdit::editingFinished, this, &GroupedEffectComponent::HideNameTextBox);
     connect(addEffectButton, &LinkButton::clicked, this, &GroupedEffectComponent::OpenAddEffectMenu);
     connect(moreActionsButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
