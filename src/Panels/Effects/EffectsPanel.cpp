@@ -90,6 +90,8 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     list->SetUIManager(&workspace);
     list->SetEditors(this->editors);
     list->SetSharedAddEffectMenu(addEffectMenu);
+    addEffectMenu->SetRootViewModel(rootViewModel);
+    addEffectMenu->SetUIManager(&workspace);
     list->SetAssociationSource([this](const GroupedEffectData& group) -> std::optional<EffectListAssociation> {
         const EffectManager::Associations& links = workspace.Effects().EffectManager().AssociatedGroupedSavedEffects();
         const auto found = links.find(&group);
@@ -483,10 +485,24 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr sav
     auto group = std::dynamic_pointer_cast<GroupedEffectData>(effect);
     if (ungroup && group)
         GroupedEffectManager::UngroupGroupedEffect(root, group.get());
-    else if (saved && group)
+    else if (saved && group) {
         // The link waits in the manager, with the file, for the card that will show it.
         manager.AssociateGroupedSavedEffect(saved, source, group);
+        MarkSavedGroupCollapsed(*group);
+    }
     workspace.Effects().HandleEffectListUpdated(effect->CanHaveAssets(true), false);
+}
+
+void EffectsPanel::MarkSavedGroupCollapsed(const GroupedEffectData& group) {
+    EffectManager& manager = workspace.Effects().EffectManager();
+    if (workspace.Settings().EffectsSettings.SavedEffectGroupExpandState != GroupedEffectInitialExpandState::Collapsed)
+        return;
+    if (!manager.ExtraState)
+        manager.ExtraState = std::make_shared<EffectsExtraState>();
+    if (!manager.ExtraState->EffectComponentSavedStateMap)
+        manager.ExtraState->EffectComponentSavedStateMap.emplace();
+    list->SetExtraState(manager.ExtraState);
+    list->SetInitialCollapsed(group, true);
 }
 
 void EffectsPanel::CancelInsertEffect() {

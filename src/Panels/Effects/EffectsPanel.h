@@ -73,6 +73,8 @@ private:
     void UpdateEffectsImageTarget();
     bool IsTopLevelInsertionPending() const;
 
+    /// A saved group arrives collapsed when the settings say so.
+    void MarkSavedGroupCollapsed(const GroupedEffectData& group);
     void HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                                   GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
     Task<> RemoveEffect(EffectDataPtr effect, std::shared_ptr<GroupedEffectData> owner);

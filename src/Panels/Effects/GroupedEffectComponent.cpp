@@ -10,6 +10,7 @@
 #include "Panels/Effects/EffectComponentActionsBar.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -54,10 +55,6 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     headerRow->setSpacing(Theme::Spacing / 2);
     headerRow->addWidget(selectButton);
     headerRow->addWidget(collapseButton);
-    auto* groupIcon = new IconButton("collection"_icon, "Group");
-    groupIcon->SetSmall(true);
-    groupIcon->setEnabled(false);
-    headerRow->addWidget(groupIcon);
     headerRow->addWidget(nameButton, 1, Qt::AlignLeft);
     headerRow->addWidget(nameTextBox, 1);
     headerRow->addWidget(insertBeforeButton);
@@ -118,6 +115,7 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
         viewModel->SetName(text.trimmed());
         HideNameTextBox();
     });
+    connect(nameTextBox, &QLineEdit::editingFinished, this, &GroupedEffectComponent::HideNameTextBox);
     connect(addEffectButton, &LinkButton::clicked, this, &GroupedEffectComponent::OpenAddEffectMenu);
     connect(moreActionsButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
@@ -311,13 +309,15 @@ void GroupedEffectComponent::AddEffect(const EffectDataPtr& effect, const Groupe
     if (ungroup && added)
         GroupedEffectManager::UngroupGroupedEffect(group.get(), added.get());
     const QPointer self(this);
-    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
-    if (!self)
-        return;
-    UpdateAssociatedSavedEffectDataReset(true);
+    const SessionSettings* settings = RootViewModel() ? RootViewModel()->Settings() : nullptr;
+    if (added && !ungroup && saved && settings &&
+        settings->EffectsSettings.SavedEffectGroupExpandState == GroupedEffectInitialExpandState::Collapsed)
+        effectListView->SetInitialCollapsed(*added, true);
     if (added && !ungroup && saved && source != SavedEffectSourceNone)
-        if (auto* card = qobject_cast<GroupedEffectComponent*>(effectListView->CardOf(added.get())))
-            card->SetAssociatedSavedEffectData(saved, source, true);
+        effectListView->SetInitialAssociation(*added, {saved, source});
+    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
+    if (self)
+        UpdateAssociatedSavedEffectDataReset(true);
 }
 
 // The saved group

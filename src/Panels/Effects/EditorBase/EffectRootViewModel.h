@@ -71,6 +71,8 @@ public:
     bool IsModifyEffectListEffectEnabled() const { return isModifyEnabled; }
     bool IsCreateGroupButtonEnabled() const { return areEffectsEnabled && hasEffects && !IsInSelectEffectMode(); }
 
+    /// Something edits masks: the mask editor has joined the window.
+    bool CanEditEffectMask() const;
     /// `completion` runs once the mask has changed.
     void RequestEditEffectMask(const EffectDataPtr& effect, std::function<void()> completion);
     void RequestCopyEffectMaskToOtherEffect(const EffectDataPtr& effect);
