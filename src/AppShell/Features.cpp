@@ -4,6 +4,7 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
@@ -28,7 +29,9 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
-    AddEffectsFeatures(features);
+    EffectEditorRegistry effectEditors;
+    RegisterBuiltInEffectEditors(effectEditors);
+    AddEffectsFeatures(features, std::move(effectEditors));
 
     return features;
 }

@@ -31,6 +31,7 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -148,6 +149,14 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    // The picture's histogram, for the levels and curves editors.
+    WorkspaceImageHistogramManager& histograms = workspace.Histograms();
+    rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
+        const CustomFilePtr& file = workspace.Media().CurrentlyVisibleFile();
+        return file ? workspace.Histograms().GetImageHistogramManagerExtraImageProperties(*file) : nullptr;
+    });
+    connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, rootViewModel,
+            &EffectRootViewModel::ImageHistogramManagerExtraImagePropertiesChanged);
     UpdateEffectsImageTarget();
 }
 

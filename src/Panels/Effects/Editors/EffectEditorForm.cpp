@@ -82,7 +82,8 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
 
     CustomSlider* slider = nullptr;
     const double sliderMin = options.SliderMin.value_or(row.Minimum());
-    const double sliderMax = options.SliderMax.value_or(row.SliderMaximum());
+    const double sliderMax =
+        options.SliderMaxNow ? options.SliderMaxNow() : options.SliderMax.value_or(row.SliderMaximum());
     if (options.HasSlider && std::isfinite(sliderMin) && std::isfinite(sliderMax) && sliderMax > sliderMin) {
         slider = new CustomSlider;
         slider->setAccessibleName(options.Label);
@@ -119,9 +120,12 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
     QWidget* widget = Labelled(Group(line), options.Label, reset);
 
     AddRow(std::move(formRow), widget,
-           [&row, slider, box, reset, sliderValue = options.SliderValue, resetIsEnabled = options.ResetIsEnabled] {
+           [&row, slider, box, reset, sliderMin, sliderValue = options.SliderValue,
+            resetIsEnabled = options.ResetIsEnabled, sliderMaxNow = options.SliderMaxNow] {
                if (slider) {
                    const QSignalBlocker block(slider);
+                   if (sliderMaxNow)
+                       slider->SetRange(sliderMin, sliderMaxNow());
                    slider->SetValue(sliderValue ? sliderValue() : row.SliderValue());
                }
                box->SetStoredText(row.Text());

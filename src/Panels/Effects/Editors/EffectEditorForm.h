@@ -40,6 +40,8 @@ struct NumberRowOptions {
     /// The slider's reach, where it is not the value's limits or its mapping's.
     std::optional<double> SliderMin = {};
     std::optional<double> SliderMax = {};
+    /// A reach that changes with other choices, asked again at each refresh.
+    std::function<double()> SliderMaxNow = {};
     /// What one step of the slider is; by its reach unless given.
     std::optional<double> Step = {};
     /// A text box alone, for a number that no slider suits.

@@ -1,6 +1,5 @@
 #include "Panels/Effects/Editors/Curves/CurveArea.h"
 
-#include "CoreComponents/Contracts/IUIManager.h"
 #include "Imaging/Effects/CurvesEffectRealizer.h"
 #include "Theme/Theme.h"
 
@@ -122,15 +121,6 @@ QString CurveArea::SelectedPointText() const {
         .arg(std::nearbyint(point.Y * 255.0), 0, 'f', 0);
 }
 
-void CurveArea::SetUIManager(IUIManager* manager) {
-    if (manager == uiManager)
-        return;
-    if (uiManager && hasSetCursor)
-        uiManager->SetCursorToDefault();
-    hasSetCursor = false;
-    uiManager = manager;
-}
-
 void CurveArea::SetSelected(std::optional<int> index) {
     if (index == selected)
         return;
@@ -155,15 +145,9 @@ void CurveArea::UpdateHover(QPointF position) {
 }
 
 void CurveArea::UpdateCursor() {
-    if (!uiManager)
-        return;
-    if (underMouse() && isVisible()) {
-        const bool onPoint = hovered || (isPressed && selected);
-        uiManager->SetCursorByType(onPoint ? Qt::PointingHandCursor : Qt::CrossCursor, true);
-        hasSetCursor = true;
-    } else if (std::exchange(hasSetCursor, false)) {
-        uiManager->SetCursorToDefault();
-    }
+    // The area's own cursor shows only while the pointer is over it.
+    const bool onPoint = hovered || (isPressed && selected);
+    setCursor(onPoint ? Qt::PointingHandCursor : Qt::CrossCursor);
 }
 
 void CurveArea::HandCurve(EffectCurve curve) {

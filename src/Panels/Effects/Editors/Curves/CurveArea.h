@@ -12,8 +12,6 @@
 
 namespace Vistaloom {
 
-class IUIManager;
-
 class CurveArea : public QWidget {
     Q_OBJECT
 
@@ -39,9 +37,6 @@ public:
     /// "(x,y)" on the 0 to 255 scale, or empty without a selection.
     QString SelectedPointText() const;
     void RemoveSelectedPoint();
-
-    /// For the cursor over the area.
-    void SetUIManager(IUIManager* manager);
 
     QSize sizeHint() const override { return {256, Height}; }
     QSize minimumSizeHint() const override { return {64, Height}; }
@@ -72,7 +67,6 @@ private:
     void PaintPoints(QPainter& painter, const QColor& color) const;
 
     CurvesEffectViewModel& viewModel;
-    IUIManager* uiManager = nullptr;
     std::optional<int> selected;
     std::optional<int> hovered;
     bool isPressed = false;
@@ -81,7 +75,6 @@ private:
     /// From the pointer to the dragged point's place, in view pixels.
     QPointF grabOffset;
     bool isHandingCurve = false;
-    bool hasSetCursor = false;
 };
 
 } // namespace Vistaloom

@@ -122,8 +122,7 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
             [this](double hue) { this->viewModel.HueRangeCenterHue.SetValue(hue, true); });
     connect(centerText, &TextBox::Committed, this,
             [this](const QString& text) { this->viewModel.HueRangeCenterHue.SetText(text); });
-    connect(resetCenterButton, &QAbstractButton::clicked, this,
-            [this] { this->viewModel.HueRangeCenterHue.Reset(); });
+    connect(resetCenterButton, &QAbstractButton::clicked, this, [this] { this->viewModel.HueRangeCenterHue.Reset(); });
     connect(eyeDropper, &EyeDropperControl::ColorPicked, this, [this](const EyeDropperPick& pick) {
         const AhslColor hsl = AhslColor::FromArgbColor({pick.Color.W, pick.Color.X, pick.Color.Y, pick.Color.Z});
         this->viewModel.HueRangeCenterHue.SetValue(hsl.H * 360);

@@ -40,11 +40,11 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
                 if (values.size() < 3)
                     return;
                 const Channel channel = this->viewModel.SelectedChannel();
-                this->viewModel.SetInputValues(
-                    channel,
-                    InputValuesAfterMove(this->viewModel.GetInputValues(channel), {values[0], values[1], values[2]},
-                                         this->viewModel.GetOutputValues(channel), moved),
-                    true);
+                this->viewModel.SetInputValues(channel,
+                                               InputValuesAfterMove(this->viewModel.GetInputValues(channel),
+                                                                    {values[0], values[1], values[2]},
+                                                                    this->viewModel.GetOutputValues(channel), moved),
+                                               true);
             });
     connect(output, &MultivalueSlider::ValuesChanged, this,
             [this](const std::vector<double>&, const std::vector<double>& values, std::optional<int>) {
