@@ -210,6 +210,9 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
     ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Burn", QByteArray(5000, 'b')))).IsChanged());
+    // What an earlier export of this name left goes; the files of another export beside it stay.
+    Folder.Write("backup~auto~OLD.qlvbin", "old");
+    Folder.Write("backup~2~auto~KEEP.qlvbin", "other");
 
     Task<> command = manager.ExportAppData();
     WaitForDialog("Export app data options");
@@ -224,6 +227,8 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     EXPECT_EQ(exported.parent_path(), Folder.Path());
     EXPECT_TRUE(exported.filename().string().starts_with("backup~auto~"));
     EXPECT_TRUE(document.at("SavedEffectsData").at("StoredFileTokens").is_null());
+    EXPECT_FALSE(exists(Folder / "backup~auto~OLD.qlvbin"));
+    EXPECT_TRUE(exists(Folder / "backup~2~auto~KEEP.qlvbin"));
 
     command = manager.ClearAppData();
     WaitForDialog("Clear app data options");

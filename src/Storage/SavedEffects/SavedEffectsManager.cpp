@@ -116,7 +116,8 @@ Task<> SavedEffectsManager::FinishSave() {
     if (!isPruneDue)
         co_return;
     const auto held = co_await changeLock.LockAsync();
-    isPruneDue = false;
+    // A change that came during the write is not in the file yet: its files may go only after the next write.
+    isPruneDue = written != list;
     // The file just written and the list as it is now: neither may lose a file.
     std::set<std::string> used = UsedGeneratedAssetNames(written);
     used.merge(UsedGeneratedAssetNames(list));
@@ -276,12 +277,13 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::ReplaceSavedEffect(GroupedSa
         co_return SavedEffectsChangeResult{Unchanged};
 
     GroupedSavedEffectList others = newList;
-    if (found != newList.end()) {
+    if (found != newList.end())
         others.erase(others.begin() + (found - newList.begin()));
-        // Its files keep their names, so that those the new group shares with it are not copied.
-        group->SetListId(toBeReplaced->ListId());
-    }
+    // A group listed elsewhere comes as a copy, and only that takes the identity.
     group = Admit(group, others);
+    // Its files keep their names, so that those the new group shares with it are not copied.
+    if (found != newList.end())
+        group->SetListId(toBeReplaced->ListId());
     AssetStepResult assets = co_await StoreAssets({group}, cancellation);
     if (cancellation.IsCancellationRequested())
         co_return SavedEffectsChangeResult{Canceled, std::move(assets.UnusablePaths)};

@@ -170,6 +170,40 @@ TEST_F(SavedEffectsStore, NoChangeDeletesAFileThatAListedGroupUses) {
     EXPECT_EQ(Await(store.ClearSavedEffectList()).Change, Unchanged);
 }
 
+TEST_F(SavedEffectsStore, AListedGroupThatReplacesAnotherGoesInAsACopyWithTheOthersIdentity) {
+    EXPECT_EQ(Add(SavedGroup("A", Bytes(4000, 'a'))), Saved);
+    EXPECT_EQ(Add(SavedGroup("B", Bytes(4000, 'b'))), Saved);
+    const GroupedSavedEffectPtr a = store.GetSavedEffectList()[0];
+    const GroupedSavedEffectPtr b = store.GetSavedEffectList()[1];
+    const auto idOfA = a->ListId();
+    const auto idOfB = b->ListId();
+
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(a, b, false)).Change, Saved);
+    const GroupedSavedEffectList list = store.GetSavedEffectList();
+    ASSERT_EQ(list.size(), 2U);
+    EXPECT_EQ(list[0], a);
+    EXPECT_EQ(a->ListId(), idOfA);
+    EXPECT_NE(list[1], a);
+    EXPECT_EQ(list[1]->ListId(), idOfB);
+    EXPECT_TRUE(exists(LayerOf(a).DataFile.Path()));
+    EXPECT_EQ(ReadFile(LayerOf(list[1]).DataFile.Path()), Bytes(4000, 'a'));
+}
+
+TEST_F(SavedEffectsStore, AGroupRemovedWhileAWriteRunsLosesItsFilesWithTheNextWrite) {
+    EXPECT_EQ(Add(SavedGroup("Gone", Bytes(5000, 'g'))), Saved);
+    const GroupedSavedEffectPtr gone = store.GetSavedEffectList()[0];
+    const auto file = LayerOf(gone).DataFile.Path();
+    ASSERT_TRUE(exists(file));
+
+    // The removal comes while the addition is being written, which must still keep the file.
+    Task<SavedEffectsChangeResult> adding = store.AddSavedEffect(SavedGroup("Kept"));
+    Task<SavedEffectsChangeResult> removing = store.RemoveSavedEffect(gone);
+    EXPECT_EQ(Await(std::move(adding)).Change, Saved);
+    EXPECT_EQ(Await(std::move(removing)).Change, Saved);
+    EXPECT_THAT(Names(NextRun()), ElementsAre("Kept"));
+    EXPECT_FALSE(exists(file));
+}
+
 TEST_F(SavedEffectsStore, SmallMasksStayInlineAndLargeOnesBecomeFilesNamedByTheirHash) {
     EXPECT_EQ(Add(SavedGroup("Small", Bytes(2048, 'x'))), Saved);
     EXPECT_EQ(Add(SavedGroup("Large", Bytes(2049, 'x'))), Saved);
