@@ -317,7 +317,8 @@ void EffectsPanel::HandleViewUpdated(ViewUpdates updates) {
         UpdateControls();
     if (updates.Concerns({Settings, Session, ViewMode, CurrentFileDisplaySettings, EffectList, EffectProperties}))
         fixedOptions->LoadFromEffectManager();
-    if (updates.Concerns({EffectProperties, EffectList}))
+    // Loading a chain's assets sets the failure flags of its files, which the editors show.
+    if (updates.Concerns({EffectProperties, EffectList, EffectAssets}))
         LoadEffects(updates.Concerns({EffectList}));
     if (updates.Concerns({Frame, MediaPlaybackState, Settings}))
         UpdateEffectsImageTarget();

@@ -199,8 +199,8 @@ EffectEditorForm& EffectEditorForm::Color(ColorRow& row, const QString& label) {
         row.SetColorSpace(picker->ColorSpace());
         row.SetColor(picker->ColorHdr());
     });
+    // The picker reports only what the user does, and needs its own signals to show a new colour.
     AddRow(std::move(formRow), Labelled(picker, label), [picker, &row] {
-        const QSignalBlocker block(picker);
         picker->SetColorHdr(row.Color());
         picker->SetColorSpace(row.ColorSpace());
     });

@@ -139,7 +139,7 @@ public:
 
     /// The usual pieces of a row, for editors that lay out rows of their own.
     static IconButton* MakeResetButton(const QString& what);
-    static TextBox* MakeTextBox(const QString& accessibleName, int digits = 7);
+    static TextBox* MakeTextBox(const QString& accessibleName, int digits = 6);
     static double SliderStepFor(double minimum, double maximum);
 
 private:

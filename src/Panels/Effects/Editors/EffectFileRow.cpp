@@ -4,11 +4,12 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/LinkButton.h"
-#include "CoreComponents/TextButton.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/Launcher.h"
 #include "Platform/File.h"
 #include "Platform/Pool.h"
+
+#include <QPushButton>
 
 namespace Vistaloom {
 
@@ -16,12 +17,11 @@ EffectFileRow::EffectFileRow(FileRow& row, EffectFileRowOptions options, QWidget
     : QWidget(parent),
       row(row),
       options(std::move(options)),
-      selectButton(new TextButton),
+      selectButton(new QPushButton("Choose a file…")),
       fileName(new Label),
       infoLink(new LinkButton("Details")),
       clearLink(new LinkButton("Clear")),
       failureLine(new Label(this->options.FailureText, TextRole::Error)) {
-    selectButton->SetLabel("Choose a file…");
     fileName->SetElideMode(Qt::ElideMiddle);
     connect(selectButton, &QAbstractButton::clicked, this, [this] { Select(); });
     connect(clearLink, &QAbstractButton::clicked, this, &EffectFileRow::Clear);

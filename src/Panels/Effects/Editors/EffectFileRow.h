@@ -8,12 +8,13 @@
 
 #include <QWidget>
 
+class QPushButton;
+
 namespace Vistaloom {
 
 class CustomFlyout;
 class Label;
 class LinkButton;
-class TextButton;
 
 struct EffectFileRowOptions {
     FilePickerOptions Picker;
@@ -31,7 +32,7 @@ public:
     /// The picker of colour profiles, which keeps its own folder.
     static FilePickerOptions ColorProfilePicker();
 
-    TextButton* SelectButton() const { return selectButton; }
+    QPushButton* SelectButton() const { return selectButton; }
     LinkButton* InfoLink() const { return infoLink; }
     LinkButton* ClearLink() const { return clearLink; }
     Label* FailureLine() const { return failureLine; }
@@ -49,7 +50,7 @@ private:
 
     FileRow& row;
     EffectFileRowOptions options;
-    TextButton* selectButton;
+    QPushButton* selectButton;
     Label* fileName;
     LinkButton* infoLink;
     LinkButton* clearLink;

@@ -7,11 +7,8 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltInEffects.h"
-#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
-#include "Panels/Effects/Editors/BuiltInEffectEditors.h"
-#include "Panels/Effects/Editors/EffectFormEditor.h"
+#include "Panels/Effects/Editors/EditorFixture.h"
 #include "Support/Window/Input.h"
-#include "Support/Window/TestWindow.h"
 
 #include <QComboBox>
 
@@ -22,36 +19,6 @@ using namespace Vistaloom::Testing;
 using RowKind = EffectEditorForm::RowKind;
 
 namespace {
-
-struct EditorUnderTest {
-    explicit EditorUnderTest(const EffectDescriptor& kind) : effect(kind.Create()) {
-        RegisterBuiltInEffectEditors(registry);
-        auto made = registry.CreateEditor(*effect);
-        editor = dynamic_cast<EffectFormEditor*>(made.get());
-        if (!editor)
-            return;
-        window.Add(made.release());
-        QObject::connect(editor, &StandardEffectComponentBase::EffectUpdated, &root,
-                         [this](auto*, const EffectDataPtr&, bool assetsChanged) {
-                             ++updates;
-                             lastAssetsChanged = assetsChanged;
-                         });
-        editor->SetEffectData(effect);
-        editor->SetRootViewModel(&root);
-        editor->LoadFromEffectData();
-        Settle();
-    }
-
-    bool IsShown(const EffectEditorForm::FormRow& row) const { return row.Widget->isVisibleTo(&window); }
-
-    EffectEditorRegistry registry;
-    EffectDataPtr effect;
-    TestWindow window{{460, 1900}};
-    EffectRootViewModel root;
-    EffectFormEditor* editor = nullptr;
-    int updates = 0;
-    bool lastAssetsChanged = false;
-};
 
 /// A number within the row's limits that differs from its value.
 QString OtherNumber(const NumberRow& row) {
@@ -163,6 +130,18 @@ TEST_P(EveryKindEditor, EachEditOfEachRowIsReportedOnceAndEachResetRestoresTheDe
         ++driven;
     }
     EXPECT_GT(driven, 0);
+}
+
+TEST_P(EveryKindEditor, FitsANarrowPanelInBothThemes) {
+    for (const bool isDark : {true, false}) {
+        EditorUnderTest test(*GetParam(), {340, 1900}, isDark);
+        ASSERT_TRUE(test.editor);
+        EXPECT_LE(test.editor->minimumSizeHint().width(), 320);
+        Screenshot(*test.editor,
+                   QString("editor-%1-%2")
+                       .arg(QString::fromLatin1(GetParam()->Kind.data(), qsizetype(GetParam()->Kind.size())),
+                            isDark ? "dark" : "light"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(AllKinds, EveryKindEditor, testing::ValuesIn(BuiltInEffects()), KindName);

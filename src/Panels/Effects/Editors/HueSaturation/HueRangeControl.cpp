@@ -50,10 +50,12 @@ std::vector<HueStop> HueRangeControl::RangeStops(double centerHue) {
 }
 
 std::vector<HueStop> HueRangeControl::OutputStops(std::span<const double> range, double centerHue, double hueAmount) {
+    // Without a whole range nothing is shifted.
+    if (range.size() < 4)
+        return RangeStops(centerHue);
     std::array<double, 4> p{};
-    if (range.size() >= 4)
-        for (int k = 0; k < 4; ++k)
-            p[k] = (range[k] / 180 + 1) / 2;
+    for (int k = 0; k < 4; ++k)
+        p[k] = (range[k] / 180 + 1) / 2;
     constexpr std::array<double, 4> cornerWeights{0, 1, 1, 0};
     const auto stop = [&](double x, double weight) {
         return HueStop{x, centerHue - 180 + 360 * x + std::fmod(hueAmount * weight, 360.0)};
