@@ -5,6 +5,7 @@
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
@@ -35,7 +36,9 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
-    AddEffectsFeatures(features);
+    EffectEditorRegistry effectEditors;
+    RegisterBuiltInEffectEditors(effectEditors);
+    AddEffectsFeatures(features, std::move(effectEditors));
 
     return features;
 }

@@ -34,6 +34,7 @@
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -189,6 +190,14 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    // The picture's histogram, for the levels and curves editors.
+    WorkspaceImageHistogramManager& histograms = workspace.Histograms();
+    rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
+        const CustomFilePtr& file = workspace.Media().CurrentlyVisibleFile();
+        return file ? workspace.Histograms().GetImageHistogramManagerExtraImageProperties(*file) : nullptr;
+    });
+    connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, rootViewModel,
+            &EffectRootViewModel::ImageHistogramManagerExtraImagePropertiesChanged);
     UpdateEffectsImageTarget();
 }
 
@@ -349,7 +358,8 @@ void EffectsPanel::HandleViewUpdated(ViewUpdates updates) {
         UpdateControls();
     if (updates.Concerns({Settings, Session, ViewMode, CurrentFileDisplaySettings, EffectList, EffectProperties}))
         fixedOptions->LoadFromEffectManager();
-    if (updates.Concerns({EffectProperties, EffectList}))
+    // Loading a chain's assets sets the failure flags of its files, which the editors show.
+    if (updates.Concerns({EffectProperties, EffectList, EffectAssets}))
         LoadEffects(updates.Concerns({EffectList}));
     if (updates.Concerns({Frame, MediaPlaybackState, Settings}))
         UpdateEffectsImageTarget();
