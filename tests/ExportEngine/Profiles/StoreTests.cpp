@@ -125,7 +125,8 @@ TEST_F(ExportProfileStore, TheDefaultRenamePatternIsSavedOnlyWhenItChanges) {
 }
 
 TEST_F(ExportProfileStore, ADamagedFileGivesAnEmptyStoreAndIsKept) {
-    for (const char* text : {R"({"ExportProfileList": [{"CropIsOn": [1]}]})", R"({"ExportProfileList": [7]})", "[1, 2"}) {
+    for (const char* text :
+         {R"({"ExportProfileList": [{"CropIsOn": [1]}]})", R"({"ExportProfileList": [7]})", "[1, 2"}) {
         SCOPED_TRACE(text);
         WriteDataFile(FileName, text);
         ExportProfilesManager next(FileName);
