@@ -50,7 +50,27 @@ inline bool IsReductionOf(QSize embedded, QSize full) {
     return embedded.width() <= full.width() && embedded.height() <= full.height() && std::abs(ratio - 1) < 0.02;
 }
 
-/// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give.
+/// A TIFF file as if the page at `index` were its first, for readers that know only the first directory. The file is
+/// mapped privately, so only the header is copied. Nothing for the first page, or one the file lacks.
+class TiffPageBytes {
+public:
+    static std::unique_ptr<TiffPageBytes> Of(const MediaInput& input, std::uint32_t index);
+    TiffPageBytes(const TiffPageBytes&) = delete;
+    TiffPageBytes& operator=(const TiffPageBytes&) = delete;
+    ~TiffPageBytes();
+
+    /// Valid while this lives.
+    const QByteArray& Bytes() const { return bytes; }
+
+private:
+    TiffPageBytes(QByteArray bytes, void* mapped) : bytes(std::move(bytes)), mapped(mapped) {}
+
+    QByteArray bytes;
+    void* mapped;
+};
+
+/// Every photo property that the EXIF, XMP and IPTC blocks or the format's own fields give; a TIFF page's from its
+/// own directory.
 PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex);
 
 /// The container's part of the metadata, or with a frame index that frame's.

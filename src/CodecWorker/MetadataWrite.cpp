@@ -1,15 +1,14 @@
 // Metadata writing for the program: the keys of the key table, set in their first place and brought in line in every
 // other place the file holds, or removed from all of them. The in-place writer changes only bytes whose length it
 // keeps; the copying writer rebuilds the blocks through Exiv2, on a memory copy, never on the user's path.
-#include "CodecWorker/Formats.h"
+#include "CodecWorker/MetadataWrite.h"
+
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
-
-#include <exiv2/exiv2.hpp>
 
 namespace Vistaloom {
 namespace {
@@ -94,7 +93,7 @@ std::string XmpCoordinate(double degrees, bool isLatitude) {
 /// The changes of one request on one file's three kinds of metadata.
 class MetadataEdit {
 public:
-    explicit MetadataEdit(Exiv2::Image& image) : exif(image.exifData()), xmp(image.xmpData()), iptc(image.iptcData()) {}
+    explicit MetadataEdit(MetadataBlocks& blocks) : exif(blocks.Exif), xmp(blocks.Xmp), iptc(blocks.Iptc) {}
 
     bool Set(std::string_view key, const PropertyValue& value) {
         const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
@@ -339,7 +338,7 @@ public:
                 isExifDone = PatchTiffOrientation(data + 6, size - 6, orientation) || isExifDone;
             } else if (marker == 0xE1 &&
                        QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
-                if (!PatchXmpOrientation(data, size, orientation))
+                if (!PatchXmpOrientation(bytes, data, size, orientation))
                     return false;
             }
             at += 2 + length;
@@ -380,19 +379,6 @@ private:
         return false;
     }
 
-    /// Either form of the property; a packet without it is left as it is.
-    bool PatchXmpOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
-        static const QRegularExpression property(R"(tiff:Orientation(?:="|>)\s*([0-9]+))");
-        const QString packet = QString::fromLatin1(QByteArrayView(bytes).sliced(start, size));
-        const QRegularExpressionMatch match = property.match(packet);
-        if (!match.hasMatch())
-            return true;
-        if (match.capturedLength(1) != 1)
-            return false;
-        bytes[start + match.capturedStart(1)] = static_cast<char>('0' + orientation);
-        return true;
-    }
-
     QByteArray& bytes;
 };
 
@@ -400,54 +386,116 @@ bool IsJpeg(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF");
 }
 
-} // namespace
-
-MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                          const MediaInput& input) {
-    MetadataWriteResult result;
-    QByteArray bytes = input.ReadAll();
-    if (!IsJpeg(bytes))
-        throw MediaLoadError::Unsupported();
-    if (frameIndex > 0)
-        throw MediaLoadError::FrameIndexOutOfRange();
+MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
     QSet<QString> done;
-    const auto requested = [&] {
-        QSet<QString> keys(request.Remove.begin(), request.Remove.end());
-        for (const auto& [key, value] : request.Set)
-            keys.insert(QString::fromStdString(key));
-        return keys;
-    }();
-
     // In place first, on the copy that the rewrite then starts from, so that their keys add up.
-    if (request.AllowInPlace && request.Remove.isEmpty() && request.Set.size() == 1 &&
-        request.Set.begin()->first == orientationKey) {
-        const auto orientation = NumberOf(request.Set.begin()->second);
-        if (orientation && InPlaceJpegEdit(bytes).SetOrientation(static_cast<std::uint16_t>(*orientation)))
-            done.insert(QString::fromUtf8(orientationKey));
-    }
-    if (done.size() < requested.size() && !request.InPlaceOnly) {
+    if (const auto orientation = OrientationOnly(request);
+        orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
+        done.insert(QString::fromUtf8(orientationKey));
+    if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
         auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
         image->readMetadata();
-        MetadataEdit edit(*image);
-        for (const auto& [key, value] : request.Set) {
-            if (!done.contains(QString::fromStdString(key)) && edit.Set(key, value))
-                done.insert(QString::fromStdString(key));
-        }
-        for (const QString& key : request.Remove) {
-            if (edit.Remove(key.toStdString()))
-                done.insert(key);
-        }
+        MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
+        EditMetadataBlocks(request, blocks, done);
+        image->setExifData(blocks.Exif);
+        image->setXmpData(blocks.Xmp);
+        image->setIptcData(blocks.Iptc);
         image->writeMetadata();
         Exiv2::BasicIo& io = image->io();
         io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(io.size());
+        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
         bytes = QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<qsizetype>(written.size_));
     }
+    return WriteResult(std::move(bytes), done);
+}
+
+} // namespace
+
+QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request) {
+    QSet<QString> keys(request.Remove.begin(), request.Remove.end());
+    for (const auto& [key, value] : request.Set)
+        keys.insert(QString::fromStdString(key));
+    return keys;
+}
+
+void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlocks& blocks, QSet<QString>& done) {
+    MetadataEdit edit(blocks);
+    for (const auto& [key, value] : request.Set) {
+        if (!done.contains(QString::fromStdString(key)) && edit.Set(key, value))
+            done.insert(QString::fromStdString(key));
+    }
+    for (const QString& key : request.Remove) {
+        if (!done.contains(key) && edit.Remove(key.toStdString()))
+            done.insert(key);
+    }
+}
+
+std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request) {
+    if (!request.AllowInPlace || !request.Remove.isEmpty() || request.Set.size() != 1 ||
+        request.Set.begin()->first != orientationKey)
+        return {};
+    const auto orientation = NumberOf(request.Set.begin()->second);
+    if (!orientation || *orientation < 1 || *orientation > 8)
+        return {};
+    return static_cast<std::uint16_t>(*orientation);
+}
+
+bool PatchXmpOrientation(QByteArray& bytes, qsizetype start, qsizetype size, std::uint16_t orientation) {
+    static const QRegularExpression property(R"(tiff:Orientation(?:="|>)\s*([0-9]+))");
+    const QString packet = QString::fromLatin1(QByteArrayView(bytes).sliced(start, size));
+    const QRegularExpressionMatch match = property.match(packet);
+    if (!match.hasMatch())
+        return true;
+    if (match.capturedLength(1) != 1)
+        return false;
+    bytes[start + match.capturedStart(1)] = static_cast<char>('0' + orientation);
+    return true;
+}
+
+std::string EncodeXmp(const Exiv2::XmpData& xmp) {
+    std::string packet;
+    if (!xmp.empty() && Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat) != 0)
+        throw MediaLoadError::Damaged("XMP that cannot be written");
+    return packet;
+}
+
+std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet) {
+    Exiv2::XmpData xmp;
+    if (!packet.isEmpty() && Exiv2::XmpParser::decode(xmp, std::string(packet.data(), packet.size())) != 0)
+        return {};
+    return xmp;
+}
+
+MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done) {
+    MetadataWriteResult result;
     result.Done = QStringList(done.begin(), done.end());
     result.Done.sort();
     if (!result.Done.isEmpty())
         result.Bytes = std::move(bytes);
     return result;
+}
+
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input) {
+    [[maybe_unused]] static const bool isInitialized = [] {
+        Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
+        return Exiv2::XmpParser::initialize();
+    }();
+    QByteArray bytes = input.ReadAll();
+    const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
+    const bool isTiffStructure = head.startsWith("II*\0") || head.startsWith("MM\0*") || head.startsWith("II\xBC\x01");
+    if (isTiffStructure)
+        return WriteTiffMetadata(request, std::move(bytes), frameIndex);
+    // The other formats hold one picture, or keep their keys for the whole file.
+    if (frameIndex > 0 && !head.startsWith("GIF8"))
+        throw MediaLoadError::FrameIndexOutOfRange();
+    if (IsJpeg(bytes))
+        return WriteJpegMetadata(request, std::move(bytes));
+    if (head.startsWith("\x89PNG\r\n\x1A\n"))
+        return WritePngMetadata(request, std::move(bytes));
+    if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
+        return WriteGifMetadata(request, std::move(bytes), frameIndex);
+    throw MediaLoadError::Unsupported();
 }
 
 } // namespace Vistaloom

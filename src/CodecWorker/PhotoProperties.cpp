@@ -62,7 +62,8 @@ QStringList TextsOf(const Exiv2::Metadatum& datum) {
 /// The three kinds of metadata of one picture, looked up by Exiv2's keys.
 class Tags {
 public:
-    explicit Tags(Decoder& decoder, const EmbeddedMetadata& blocks) {
+    /// `page` is a TIFF page's structure as if it were the first.
+    Tags(Decoder& decoder, const EmbeddedMetadata& blocks, const TiffPageBytes* page) {
         using enum CustomImageContainerFormat;
         // One unreadable block does not spoil the others.
         const auto attempt = [](auto read) {
@@ -72,7 +73,9 @@ public:
                 return;
             }
         };
-        if (decoder.Format() == Tiff || decoder.Format() == Dng || decoder.Format() == Raw)
+        if (page)
+            attempt([&] { ReadExif(page->Bytes()); });
+        else if (decoder.Format() == Tiff || decoder.Format() == Dng || decoder.Format() == Raw)
             attempt([&] { ReadFile(decoder.Input()); });
         else if (blocks.Exif)
             attempt([&] { ReadExif(blocks.Exif->ReadAll()); });
@@ -148,7 +151,7 @@ private:
         xmp = image->xmpData();
     }
 
-    void ReadExif(const QByteArray& block) {
+    void ReadExif(QByteArrayView block) {
         Exiv2::TiffParser::decode(exif, iptc, xmp, UnsignedData(block), static_cast<std::uint32_t>(block.size()));
     }
 
@@ -232,7 +235,15 @@ PropertyMap ReadPhotoProperties(Decoder& decoder, std::uint32_t frameIndex) {
 
     PropertyMap properties = decoder.BasicProperties(frameIndex, {});
     EmbeddedMetadata blocks = decoder.Metadata();
-    TakeAll(Tags(decoder, blocks), properties);
+    const auto page =
+        decoder.Format() == CustomImageContainerFormat::Tiff ? TiffPageBytes::Of(decoder.Input(), frameIndex) : nullptr;
+    if (page) {
+        // The first directory's date is not this page's.
+        blocks.Exif = MediaInput::FromBytes(page->Bytes());
+        properties.erase(std::string(DateTaken));
+        DateTaken.Offer(properties, blocks.DateTaken());
+    }
+    TakeAll(Tags(decoder, blocks, page.get()), properties);
     properties.merge(blocks.Properties);
     DropUnknownExposure(properties);
     return properties;

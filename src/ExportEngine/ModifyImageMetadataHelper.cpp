@@ -178,18 +178,29 @@ bool ModifyImageMetadataRotationInPlace(const std::filesystem::path& file, Custo
     const std::scoped_lock writing(*lock);
     try {
         const std::optional<FileIdentity> before = FileIdentity::Of(file);
-        const MediaInput input = MediaInput::Open(file);
-        const PropertyMap properties = ReadImageProperties(input, {PropertyKeys::Orientation}, 0, cancellation);
-        std::uint16_t current = PropertyKeys::Orientation.Get(properties).value_or(0);
-        if (current > 8)
-            current = 0;
-        const CustomFlipRotation combined = CustomFlipRotation::Combine(
-            MediaPropertiesHelper::GetCustomFlipRotation(MediaPropertiesHelper::GetPhotoOrientationFromRaw(current)),
-            flipRotationToAdd);
-        const auto orientation = static_cast<std::uint16_t>(MediaPropertiesHelper::GetPhotoOrientation(combined));
-        const MetadataChanges changes{.ToSet = {{std::string(PropertyKeys::Orientation), orientation}}};
-        const WorkerWrite write = AskToWrite(input, changes, true, true, cancellation);
-        return write.Done.contains(PropertyKeys::Orientation) && Commit(file, before, write.Bytes);
+        MediaInput input = MediaInput::Open(file);
+        const std::uint32_t frameCount = std::max<std::uint32_t>(ReadImageInfo(input, cancellation).FrameCount, 1);
+        QByteArray written;
+        // Each frame is turned on the copy that the one before left, and the file is replaced once, with all turned.
+        for (std::uint32_t frame = 0; frame < frameCount; ++frame) {
+            const PropertyMap properties = ReadImageProperties(input, {PropertyKeys::Orientation}, frame, cancellation);
+            std::uint16_t current = PropertyKeys::Orientation.Get(properties).value_or(0);
+            if (current > 8)
+                current = 0;
+            const CustomFlipRotation combined =
+                CustomFlipRotation::Combine(MediaPropertiesHelper::GetCustomFlipRotation(
+                                                MediaPropertiesHelper::GetPhotoOrientationFromRaw(current)),
+                                            flipRotationToAdd);
+            const auto orientation = static_cast<std::uint16_t>(MediaPropertiesHelper::GetPhotoOrientation(combined));
+            const MetadataChanges changes{.ToSet = {{std::string(PropertyKeys::Orientation), orientation}},
+                                          .FrameIndex = frame};
+            WorkerWrite write = AskToWrite(input, changes, true, true, cancellation);
+            if (!write.Done.contains(PropertyKeys::Orientation))
+                return false;
+            written = std::move(write.Bytes);
+            input = MediaInput::FromBytes(written);
+        }
+        return Commit(file, before, written);
     } catch (const OperationCanceled&) {
         throw;
     } catch (const std::exception&) {

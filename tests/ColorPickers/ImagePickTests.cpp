@@ -3,6 +3,7 @@
 #include "ColorPickers/EyeDropperControl.h"
 #include "ColorPickers/WrappingColorPickerEyeDropperProvider.h"
 #include "Support/Printers.h"
+#include "Support/Window/FakePickTools.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
@@ -14,29 +15,8 @@ using enum ColorPickerEyeDropperAlphaMode;
 
 namespace {
 
-template <class Provider>
-struct Tool : Provider {
-    bool CanShow() const override { return true; }
-    PickOwnerKey CurrentOwnerKey() const override { return Owner; }
-    void Hide(PickOwnerKey key) override {
-        if (key == Owner)
-            PassTo(nullptr);
-    }
-    void PassTo(PickOwnerKey key) {
-        Owner = key;
-        Q_EMIT this->Toggled(key != nullptr);
-    }
-
-    PickOwnerKey Owner = nullptr;
-};
-
-struct EyeDropper : Tool<IColorPickerEyeDropperProvider> {
-    void ShowEyeDropper(const EyeDropperRequest&, PickOwnerKey key) override { PassTo(key); }
-};
-
-struct PointPicker : Tool<ICoordinatePickerProvider> {
-    void ShowCoordinatePicker(CoordinatePickerCoordinateSpace, PickOwnerKey key) override { PassTo(key); }
-};
+using EyeDropper = FakeEyeDropper;
+using PointPicker = FakeCoordinatePicker;
 
 } // namespace
 

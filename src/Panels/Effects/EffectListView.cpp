@@ -1,8 +1,8 @@
 #include "Panels/Effects/EffectListView.h"
 
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectListDragDrop.h"
 #include "Panels/Effects/EffectListRow.h"
-#include "Panels/Effects/EffectRootViewModel.h"
 #include "Panels/Effects/ViewModels/EffectViewModelFactory.h"
 #include "Panels/Effects/ViewModels/GroupedEffectViewModel.h"
 #include "Panels/Effects/VisualTreeListDiff.h"

@@ -5,8 +5,11 @@
 
 namespace Vistaloom {
 
-void AddEffectsFeatures(FeatureRegistry& features) {
-    features.Panels[PanelType::EffectsPanel] = Make<EffectsPanel>;
+void AddEffectsFeatures(FeatureRegistry& features, EffectEditorRegistry editors) {
+    auto shared = std::make_shared<const EffectEditorRegistry>(std::move(editors));
+    features.Panels[PanelType::EffectsPanel] = [shared](const WindowContext& context) {
+        return new EffectsPanel(context, shared);
+    };
 }
 
 } // namespace Vistaloom

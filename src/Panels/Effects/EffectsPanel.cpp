@@ -13,9 +13,10 @@
 #include "MediaSources/CustomBitmapImageSource.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EditorBase/EffectEditorRegistry.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectFixedOptionsView.h"
 #include "Panels/Effects/EffectListView.h"
-#include "Panels/Effects/EffectRootViewModel.h"
 #include "Panels/Effects/GroupedEffectManagerWithUI.h"
 #include "Panels/Effects/RemoveAllEffectsDialog.h"
 #include "Session/PhotoSession.h"
@@ -70,9 +71,10 @@ QWidget* Expander(const QString& title, QWidget* content, bool isOpen) {
 
 } // namespace
 
-EffectsPanel::EffectsPanel(const WindowContext& context)
+EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const EffectEditorRegistry> editors)
     : PanelBase(PanelType::EffectsPanel, "Effects", context.Workspace, context.Workspace.SettingsManager()),
       workspace(context.Workspace),
+      editors(editors ? std::move(editors) : std::make_shared<const EffectEditorRegistry>()),
       rootViewModel(new EffectRootViewModel(this)),
       addEffectMenu(new AddEffectMenu(this)),
       list(new EffectListView),

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "PanelCommonComponents/PanelBase.h"
-#include "Panels/Effects/SelectEffectMode.h"
+#include "Panels/Effects/EditorBase/SelectEffectMode.h"
 #include "Panels/Effects/ViewModels/EffectToInsertData.h"
 #include "Storage/Effects/SavedEffectLink.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
@@ -16,6 +16,7 @@ class AddEffectMenu;
 class CombinedWorkspace;
 class CustomFlyout;
 class EffectFixedOptionsView;
+class EffectEditorRegistry;
 class EffectListView;
 class EffectRootViewModel;
 class FlyoutMenu;
@@ -30,7 +31,8 @@ class EffectsPanel : public PanelBase {
     Q_OBJECT
 
 public:
-    explicit EffectsPanel(const WindowContext& context);
+    /// Without `editors`, the cards show their headers only.
+    explicit EffectsPanel(const WindowContext& context, std::shared_ptr<const EffectEditorRegistry> editors = nullptr);
     ~EffectsPanel() override;
 
     EffectRootViewModel& RootViewModel() const { return *rootViewModel; }
@@ -78,6 +80,7 @@ private:
     Task<> OpenBuiltInTexture(QString key);
 
     CombinedWorkspace& workspace;
+    std::shared_ptr<const EffectEditorRegistry> editors;
     EffectRootViewModel* rootViewModel;
     AddEffectMenu* addEffectMenu;
     EffectListView* list;

@@ -1,7 +1,7 @@
 #include "Panels/Effects/GroupedEffectManagerWithUI.h"
 
 #include "CoreDialogs/CustomConfirmDialog.h"
-#include "Panels/Effects/EffectRootViewModel.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/Effects/EffectDataTreeHelper.h"
 #include "Storage/Effects/GroupedEffectManager.h"

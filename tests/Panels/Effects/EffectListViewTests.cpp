@@ -1,9 +1,9 @@
 // The list's rows edit their effects through the view models of the effects' kinds.
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltIn/AddNoiseEffectData.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectListRow.h"
 #include "Panels/Effects/EffectListView.h"
-#include "Panels/Effects/EffectRootViewModel.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 
 #include <QDragEnterEvent>

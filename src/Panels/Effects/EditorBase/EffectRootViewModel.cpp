@@ -1,4 +1,4 @@
-#include "Panels/Effects/EffectRootViewModel.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 
 #include "ColorPickers/IColorPickerEyeDropperProvider.h"
 #include "CoreComponents/ViewModels/UICoreViewModel.h"

@@ -7,7 +7,7 @@
 #include "CoreComponents/ViewModels/UICoreViewModel.h"
 #include "Imaging/Color/CustomDisplayInfo.h"
 #include "MediaSources/CustomMediaSource.h"
-#include "Panels/Effects/SelectEffectMode.h"
+#include "Panels/Effects/EditorBase/SelectEffectMode.h"
 #include "Panels/Effects/ViewModels/EffectToInsertData.h"
 #include "Storage/Effects/SavedEffectLink.h"
 

@@ -1,0 +1,50 @@
+// What the metadata writers of the worker share: the edit of the EXIF, XMP and IPTC blocks by the key table, which
+// every format's own editor then puts back in its place, and the few length-keeping changes.
+#pragma once
+
+#include "CodecWorker/Formats.h"
+
+#include <QSet>
+
+#include <exiv2/exiv2.hpp>
+
+namespace Vistaloom {
+
+/// One picture's three kinds of metadata, as Exiv2 holds them.
+struct MetadataBlocks {
+    Exiv2::ExifData Exif;
+    Exiv2::XmpData Xmp;
+    Exiv2::IptcData Iptc;
+};
+
+/// The distinct keys that the request sets or removes.
+QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request);
+
+/// Sets and removes what the request asks in the blocks, but for the keys in `done`, and adds the keys it did there.
+void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlocks& blocks, QSet<QString>& done);
+
+/// The orientation of a request that asks for nothing else, which the length-keeping writers can do.
+std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request);
+
+/// Changes the digit of tiff:Orientation in an XMP packet of `bytes`, in either of its forms. True also when the packet
+/// has none; false when the value there is not one digit.
+bool PatchXmpOrientation(QByteArray& bytes, qsizetype start, qsizetype size, std::uint16_t orientation);
+
+/// XMP's text of the blocks; empty for no property.
+std::string EncodeXmp(const Exiv2::XmpData& xmp);
+/// The packet of an XMP block, or nothing for bytes that do not parse.
+std::optional<Exiv2::XmpData> DecodeXmp(QByteArrayView packet);
+
+/// What the worker answers: the keys done, and the new file when there are some.
+MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done);
+
+/// Each takes the whole file and throws on one it cannot rewrite whole.
+MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
+/// The title is the whole file's; the frame only has to exist.
+MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
+                                     std::uint32_t frameIndex);
+/// TIFF and JPEG XR: the directory of that page.
+MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
+                                      std::uint32_t pageIndex);
+
+} // namespace Vistaloom

@@ -1,0 +1,387 @@
+// Our editor of TIFF structures, for TIFF and JPEG XR. A page's directory, and its EXIF and GPS directories, are
+// rebuilt at the end of the file and pointed to in place of the old ones; entries that did not change are copied as
+// they stand, so that strips, tiles, the codestream and maker notes keep their offsets and never move.
+#include "CodecWorker/Metadata/Walkers.h"
+#include "CodecWorker/MetadataWrite.h"
+#include "Imaging/Codecs/Formats/Bytes.h"
+
+#include <QtEndian>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+namespace Vistaloom {
+namespace {
+
+enum Tag : std::uint16_t {
+    OrientationTag = 274,
+    XmpTag = 700,
+    IptcTag = 33723,
+    PhotoshopTag = 34377,
+    ExifTag = 34665,
+    GpsTag = 34853,
+    JpegXrTransformation = 0xBC02,
+};
+
+enum Type : std::uint16_t { ByteType = 1, ShortType = 3, LongType = 4, UndefinedType = 7 };
+
+constexpr std::uint16_t jpegXrMagic = 0x01BC;
+/// More entries than any real directory has, so that a damaged one ends soon.
+constexpr std::uint32_t mostEntries = 4096;
+constexpr int mostPages = 1 << 16;
+/// The EXIF orientation of each JPEG XR transformation code; a code is its index here.
+constexpr std::array<std::uint16_t, 8> jpegXrOrientations{1, 4, 2, 3, 6, 7, 5, 8};
+
+std::uint32_t SizeOf(std::uint16_t type) {
+    static constexpr std::array<std::uint32_t, 14> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
+    return type < sizes.size() ? sizes[type] : 0;
+}
+
+/// A tag's value as it is to be written: Exiv2's type, count and bytes in the file's order.
+struct TagValue {
+    std::uint16_t Type = 0;
+    std::uint32_t Count = 0;
+    QByteArray Bytes;
+
+    bool operator==(const TagValue&) const = default;
+};
+using TagValues = std::map<std::uint16_t, TagValue>;
+
+TagValues ValuesOf(const Exiv2::ExifData& exif, std::string_view group, Exiv2::ByteOrder order) {
+    TagValues values;
+    for (const Exiv2::Exifdatum& datum : exif) {
+        if (datum.groupName() != group || datum.typeId() < 1 || datum.typeId() > 12)
+            continue;
+        QByteArray bytes(datum.size(), '\0');
+        datum.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), order);
+        values[datum.tag()] = {static_cast<std::uint16_t>(datum.typeId()), static_cast<std::uint32_t>(datum.count()),
+                               std::move(bytes)};
+    }
+    return values;
+}
+
+/// A tag to write, or none to remove, for each tag whose value differs.
+using TagChanges = std::map<std::uint16_t, std::optional<TagValue>>;
+
+TagChanges Differences(const TagValues& before, const TagValues& after) {
+    TagChanges changes;
+    for (const auto& [tag, value] : before) {
+        if (!after.contains(tag))
+            changes[tag] = std::nullopt;
+    }
+    for (const auto& [tag, value] : after) {
+        if (const auto found = before.find(tag); found == before.end() || found->second != value)
+            changes[tag] = value;
+    }
+    return changes;
+}
+
+class TiffStructure {
+public:
+    struct Entry {
+        std::uint16_t Tag = 0;
+        std::uint16_t Type = 0;
+        std::uint32_t Count = 0;
+        /// The value, or the offset of a longer one, as the file holds it.
+        std::array<char, 4> Field{};
+    };
+
+    explicit TiffStructure(QByteArray& bytes) : bytes(bytes) {
+        isBigEndian = bytes.startsWith("MM");
+        if (!isBigEndian && !bytes.startsWith("II"))
+            throw MediaLoadError::Damaged("not a TIFF structure");
+        const std::uint16_t magic = Read16(2);
+        isJpegXr = magic == jpegXrMagic;
+        if (magic != 42 && !isJpegXr)
+            throw MediaLoadError::Unsupported();
+    }
+
+    bool IsJpegXr() const { return isJpegXr; }
+    Exiv2::ByteOrder Order() const { return isBigEndian ? Exiv2::bigEndian : Exiv2::littleEndian; }
+
+    /// Where the page's directory is, and where the offset that leads to it is kept.
+    struct Page {
+        std::uint32_t Offset = 0;
+        qsizetype PointerAt = 0;
+    };
+    Page FindPage(std::uint32_t index) const {
+        const std::optional<std::uint64_t> wanted = TiffWalker(MediaInput::FromBytes(bytes)).PageOffset(index);
+        if (!wanted || (isJpegXr && index > 0))
+            throw MediaLoadError::FrameIndexOutOfRange();
+        std::set<std::uint32_t> seen;
+        for (qsizetype pointer = 4; seen.size() < mostPages;) {
+            const std::uint32_t offset = Read32(pointer);
+            if (offset == *wanted)
+                return {offset, pointer};
+            if (offset == 0 || !seen.insert(offset).second)
+                break;
+            pointer = offset + 2 + qsizetype{Read16(offset)} * 12;
+        }
+        throw MediaLoadError::Damaged("TIFF page outside its chain");
+    }
+
+    std::vector<Entry> ReadDirectory(std::uint32_t offset, std::uint32_t* next = nullptr) const {
+        const std::uint32_t count = Read16(offset);
+        if (count > mostEntries || !HasBytes(bytes, offset, 2 + std::uint64_t{count} * 12 + 4))
+            throw MediaLoadError::Damaged("TIFF directory past the end");
+        std::vector<Entry> entries(count);
+        for (std::uint32_t index = 0; index < count; ++index) {
+            const qsizetype at = offset + 2 + qsizetype{index} * 12;
+            Entry& entry = entries[index];
+            entry = {Read16(at), Read16(at + 2), Read32(at + 4)};
+            std::memcpy(entry.Field.data(), bytes.constData() + at + 8, 4);
+        }
+        if (next)
+            *next = Read32(offset + 2 + qsizetype{count} * 12);
+        return entries;
+    }
+
+    /// The bytes of an entry's value, inline or not; empty when they lie past the end.
+    QByteArrayView ValueOf(const Entry& entry) const {
+        const std::uint64_t size = std::uint64_t{SizeOf(entry.Type)} * entry.Count;
+        if (size <= 4)
+            return QByteArrayView(entry.Field.data(), static_cast<qsizetype>(size));
+        const std::uint32_t offset = FieldNumber(entry);
+        return HasBytes(bytes, offset, size) ? QByteArrayView(bytes).sliced(offset, static_cast<qsizetype>(size))
+                                             : QByteArrayView();
+    }
+
+    std::uint32_t FieldNumber(const Entry& entry) const {
+        return entry.Type == ShortType ? Read16(entry.Field.data()) : Read32(entry.Field.data());
+    }
+
+    Entry MakeEntry(std::uint16_t tag, const TagValue& value) {
+        Entry entry{tag, value.Type, value.Count};
+        if (value.Bytes.size() <= 4)
+            std::memcpy(entry.Field.data(), value.Bytes.constData(), static_cast<std::size_t>(value.Bytes.size()));
+        else
+            Write32(entry.Field.data(), Append(value.Bytes));
+        return entry;
+    }
+
+    /// Appends the bytes at an even offset, as the format wants.
+    std::uint32_t Append(QByteArrayView data) {
+        if (bytes.size() % 2)
+            bytes.append('\0');
+        const qsizetype offset = bytes.size();
+        if (std::uint64_t{static_cast<std::uint64_t>(offset)} + data.size() > std::numeric_limits<std::uint32_t>::max())
+            throw MediaLoadError::TooLarge();
+        bytes.append(data);
+        return static_cast<std::uint32_t>(offset);
+    }
+
+    std::uint32_t AppendDirectory(std::vector<Entry> entries, std::uint32_t next) {
+        std::ranges::sort(entries, {}, &Entry::Tag);
+        QByteArray directory(2 + static_cast<qsizetype>(entries.size()) * 12 + 4, '\0');
+        Write16(directory.data(), static_cast<std::uint16_t>(entries.size()));
+        for (std::size_t index = 0; index < entries.size(); ++index) {
+            char* at = directory.data() + 2 + index * 12;
+            Write16(at, entries[index].Tag);
+            Write16(at + 2, entries[index].Type);
+            Write32(at + 4, entries[index].Count);
+            std::memcpy(at + 8, entries[index].Field.data(), 4);
+        }
+        Write32(directory.data() + directory.size() - 4, next);
+        return Append(directory);
+    }
+
+    void SetPointer(qsizetype at, std::uint32_t offset) { Write32(bytes.data() + at, offset); }
+
+    /// Applies the changes to a directory's entries: removed, replaced or added.
+    std::vector<Entry> Changed(std::vector<Entry> entries, const TagChanges& changes) {
+        std::erase_if(entries, [&](const Entry& entry) { return changes.contains(entry.Tag); });
+        for (const auto& [tag, value] : changes) {
+            if (value)
+                entries.push_back(MakeEntry(tag, *value));
+        }
+        return entries;
+    }
+
+    std::uint16_t Read16(qsizetype at) const {
+        return isBigEndian ? BigEndian<std::uint16_t>(bytes, at) : LittleEndian<std::uint16_t>(bytes, at);
+    }
+    std::uint32_t Read32(qsizetype at) const {
+        return isBigEndian ? BigEndian<std::uint32_t>(bytes, at) : LittleEndian<std::uint32_t>(bytes, at);
+    }
+    std::uint16_t Read16(const char* at) const {
+        return isBigEndian ? qFromBigEndian<std::uint16_t>(at) : qFromLittleEndian<std::uint16_t>(at);
+    }
+    std::uint32_t Read32(const char* at) const {
+        return isBigEndian ? qFromBigEndian<std::uint32_t>(at) : qFromLittleEndian<std::uint32_t>(at);
+    }
+    void Write16(char* at, std::uint16_t value) const {
+        isBigEndian ? qToBigEndian(value, at) : qToLittleEndian(value, at);
+    }
+    void Write32(char* at, std::uint32_t value) const {
+        isBigEndian ? qToBigEndian(value, at) : qToLittleEndian(value, at);
+    }
+
+private:
+    QByteArray& bytes;
+    bool isBigEndian = false;
+    bool isJpegXr = false;
+};
+
+using Entries = std::vector<TiffStructure::Entry>;
+
+const TiffStructure::Entry* FindEntry(const Entries& entries, std::uint16_t tag) {
+    const auto found = std::ranges::find(entries, tag, &TiffStructure::Entry::Tag);
+    return found == entries.end() ? nullptr : &*found;
+}
+
+/// A page whose strips, tiles or codestream lie past the end is damaged, and is not rewritten.
+void CheckImageData(const TiffStructure& tiff, const Entries& entries, qsizetype fileSize) {
+    static constexpr std::array<std::pair<std::uint16_t, std::uint16_t>, 4> pieces{
+        {{273, 279}, {324, 325}, {0xBCC0, 0xBCC1}, {0xBCC2, 0xBCC3}}};
+    const auto numbers = [&](const TiffStructure::Entry& entry) {
+        std::vector<std::uint64_t> values;
+        const QByteArrayView bytes = tiff.ValueOf(entry);
+        const std::uint32_t size = SizeOf(entry.Type);
+        if ((size != 2 && size != 4) || bytes.size() != qsizetype{size} * entry.Count)
+            throw MediaLoadError::Damaged("TIFF image data past the end");
+        for (qsizetype at = 0; at < bytes.size(); at += size)
+            values.push_back(size == 2 ? tiff.Read16(bytes.data() + at) : tiff.Read32(bytes.data() + at));
+        return values;
+    };
+    for (const auto& [offsetTag, countTag] : pieces) {
+        const TiffStructure::Entry* offsets = FindEntry(entries, offsetTag);
+        const TiffStructure::Entry* counts = FindEntry(entries, countTag);
+        if (!offsets && !counts)
+            continue;
+        if (!offsets || !counts || offsets->Count != counts->Count)
+            throw MediaLoadError::Damaged("TIFF image data past the end");
+        const std::vector<std::uint64_t> starts = numbers(*offsets), sizes = numbers(*counts);
+        for (std::size_t index = 0; index < starts.size(); ++index) {
+            if (starts[index] + sizes[index] > static_cast<std::uint64_t>(fileSize))
+                throw MediaLoadError::Damaged("TIFF image data past the end");
+        }
+    }
+}
+
+/// The length-keeping writer: the orientation's field in the page's directory, and its digit in the page's XMP.
+bool SetOrientationInPlace(QByteArray& bytes, TiffStructure& tiff, const TiffStructure::Page& page,
+                           const Entries& entries, std::uint16_t orientation) {
+    const std::uint16_t tag = tiff.IsJpegXr() ? JpegXrTransformation : OrientationTag;
+    const auto entry = std::ranges::find(entries, tag, &TiffStructure::Entry::Tag);
+    if (entry == entries.end() || entry->Count != 1 || entry->Type != (tiff.IsJpegXr() ? ByteType : ShortType))
+        return false;
+    if (const TiffStructure::Entry* xmp = FindEntry(entries, XmpTag)) {
+        const QByteArrayView packet = tiff.ValueOf(*xmp);
+        if (packet.size() <= 4 ||
+            !PatchXmpOrientation(bytes, packet.data() - bytes.constData(), packet.size(), orientation))
+            return false;
+    }
+    char* field = bytes.data() + page.Offset + 2 + (entry - entries.begin()) * 12 + 8;
+    if (tiff.IsJpegXr())
+        *field = static_cast<char>(std::ranges::find(jpegXrOrientations, orientation) - jpegXrOrientations.begin());
+    else
+        tiff.Write16(field, orientation);
+    return true;
+}
+
+/// The page's metadata as Exiv2 reads it from the first directory: the header is pointed at the page for the while.
+MetadataBlocks DecodePage(QByteArray& bytes, const TiffStructure& tiff, std::uint32_t offset) {
+    const QByteArray header = bytes.first(8);
+    bytes.replace(0, 4, tiff.Order() == Exiv2::bigEndian ? QByteArrayView("MM\0*", 4) : QByteArrayView("II*\0", 4));
+    tiff.Write32(bytes.data() + 4, offset);
+    MetadataBlocks blocks;
+    const auto restore = qScopeGuard([&] { bytes.replace(0, 8, header); });
+    Exiv2::TiffParser::decode(blocks.Exif, blocks.Iptc, blocks.Xmp, UnsignedData(bytes),
+                              static_cast<std::uint32_t>(bytes.size()));
+    return blocks;
+}
+
+QByteArray Encoded(const Exiv2::IptcData& iptc) {
+    const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
+    return QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
+}
+
+} // namespace
+
+MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
+                                      std::uint32_t pageIndex) {
+    TiffStructure tiff(bytes);
+    const TiffStructure::Page page = tiff.FindPage(pageIndex);
+    std::uint32_t next = 0;
+    Entries entries = tiff.ReadDirectory(page.Offset, &next);
+    CheckImageData(tiff, entries, bytes.size());
+    QSet<QString> done;
+
+    if (const auto orientation = OrientationOnly(request);
+        orientation && SetOrientationInPlace(bytes, tiff, page, entries, *orientation))
+        done.insert(QString::fromStdString(request.Set.begin()->first));
+    if (done.size() == RequestedKeys(request).size() || request.InPlaceOnly)
+        return WriteResult(std::move(bytes), done);
+
+    // The copying writer starts from what the in-place one left, so that their keys add up.
+    const MetadataBlocks before = DecodePage(bytes, tiff, page.Offset);
+    MetadataBlocks blocks = before;
+    EditMetadataBlocks(request, blocks, done);
+    if (done.isEmpty())
+        return WriteResult(std::move(bytes), done);
+
+    const Exiv2::ByteOrder order = tiff.Order();
+    TagChanges pageChanges = Differences(ValuesOf(before.Exif, "Image", order), ValuesOf(blocks.Exif, "Image", order));
+    if (tiff.IsJpegXr()) {
+        // Its orientation is the container's transformation, and the directory has no EXIF tag for it.
+        if (const auto changed = pageChanges.find(OrientationTag); changed != pageChanges.end()) {
+            const std::optional<TagValue> orientation = changed->second;
+            pageChanges.erase(changed);
+            const auto exifOrientation = orientation ? tiff.Read16(orientation->Bytes.constData()) : std::uint16_t{1};
+            const auto code = std::ranges::find(jpegXrOrientations, exifOrientation) - jpegXrOrientations.begin();
+            pageChanges[JpegXrTransformation] = TagValue{ByteType, 1, QByteArray(1, static_cast<char>(code & 7))};
+        }
+    }
+
+    // The EXIF and GPS directories, each rebuilt when one of its tags changed; an empty one goes with its pointer.
+    pageChanges.erase(ExifTag);
+    pageChanges.erase(GpsTag);
+    for (const auto& [group, tag] : {std::pair{"Photo", ExifTag}, std::pair{"GPSInfo", GpsTag}}) {
+        const TagChanges changes =
+            Differences(ValuesOf(before.Exif, group, order), ValuesOf(blocks.Exif, group, order));
+        if (changes.empty())
+            continue;
+        const TiffStructure::Entry* pointer = FindEntry(entries, tag);
+        std::uint32_t subNext = 0;
+        const Entries rebuilt =
+            tiff.Changed(pointer ? tiff.ReadDirectory(tiff.FieldNumber(*pointer), &subNext) : Entries(), changes);
+        if (rebuilt.empty()) {
+            pageChanges[tag] = std::nullopt;
+            continue;
+        }
+        QByteArray offset(4, '\0');
+        tiff.Write32(offset.data(), tiff.AppendDirectory(rebuilt, subNext));
+        pageChanges[tag] = TagValue{LongType, 1, offset};
+    }
+
+    if (const std::string xmp = EncodeXmp(blocks.Xmp); xmp != EncodeXmp(before.Xmp)) {
+        const TiffStructure::Entry* old = FindEntry(entries, XmpTag);
+        const std::uint16_t type = old && (old->Type == UndefinedType) ? UndefinedType : ByteType;
+        pageChanges[XmpTag] =
+            xmp.empty()
+                ? std::nullopt
+                : std::optional(TagValue{type, static_cast<std::uint32_t>(xmp.size()), QByteArray::fromStdString(xmp)});
+    }
+    if (const QByteArray iptc = Encoded(blocks.Iptc); iptc != Encoded(before.Iptc)) {
+        const TiffStructure::Entry* resources = FindEntry(entries, PhotoshopTag);
+        if (resources) {
+            const QByteArrayView old = tiff.ValueOf(*resources);
+            const Exiv2::DataBuf irb =
+                Exiv2::Photoshop::setIptcIrb(UnsignedData(old), static_cast<long>(old.size()), blocks.Iptc);
+            pageChanges[PhotoshopTag] = TagValue{resources->Type == UndefinedType ? UndefinedType : ByteType,
+                                                 static_cast<std::uint32_t>(irb.size_),
+                                                 QByteArray(reinterpret_cast<const char*>(irb.pData_), irb.size_)};
+        }
+        if (!resources || FindEntry(entries, IptcTag))
+            pageChanges[IptcTag] =
+                iptc.isEmpty() ? std::nullopt
+                               : std::optional(TagValue{UndefinedType, static_cast<std::uint32_t>(iptc.size()), iptc});
+    }
+
+    const Entries rebuilt = tiff.Changed(entries, pageChanges);
+    tiff.SetPointer(page.PointerAt, tiff.AppendDirectory(rebuilt, next));
+    return WriteResult(std::move(bytes), done);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,240 @@
+// Every writable key in every format that takes one: written, read back through the real readers and removed for good,
+// with the coded image byte for byte the same and the other tags kept.
+#include "ExportEngine/ModifyImageMetadataHelper.h"
+#include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Support/Media/FormatFixtures.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/TemporaryFolder.h"
+
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace ModifyImageMetadataHelper;
+using namespace PropertyKeys;
+using Testing::TemporaryFolder;
+
+DateTimeOffset Date(const char* text) {
+    return DateTimeOffset::Parse(QString::fromLatin1(text)).value();
+}
+
+struct KeyCase {
+    std::string_view key;
+    PropertyValue value;
+    /// What reads back, where the readers' type differs from the one written.
+    PropertyValue expected = {};
+};
+
+const std::vector<KeyCase>& KeyCases() {
+    static const std::vector<KeyCase> cases{
+        {Title, QString("Harbour at dawn")},
+        {Author, QStringList{"Ana", "Ben; Jr."}},
+        {Copyright, QString("© 2026 Ana")},
+        {Keywords, QStringList{"sea", "boat; small", "dawn"}},
+        {SimpleRating, std::uint32_t{4}},
+        {Latitude, -33.8567844},
+        {Longitude, 151.2152967},
+        {Altitude, -12.5, 12.5},
+        {DateTaken, Date("2024-05-06T07:08:09.25+09:30")},
+    };
+    return cases;
+}
+
+bool ReadsBack(const PropertyMap& properties, const KeyCase& test) {
+    const auto found = properties.find(test.key);
+    if (found == properties.end())
+        return false;
+    const PropertyValue& expected = std::holds_alternative<std::monostate>(test.expected) ? test.value : test.expected;
+    if (const auto* number = std::get_if<double>(&expected))
+        return std::holds_alternative<double>(found->second) &&
+               std::abs(std::get<double>(found->second) - *number) < 5e-7;
+    if (const auto* date = std::get_if<DateTimeOffset>(&expected)) {
+        const auto* read = std::get_if<DateTimeOffset>(&found->second);
+        return read && *read == *date && read->Offset() == date->Offset();
+    }
+    return found->second == expected;
+}
+
+/// The concatenated image data chunks of a PNG.
+std::string PngImageData(const std::string& png) {
+    std::string data;
+    for (std::size_t at = 8; at + 12 <= png.size();) {
+        const auto length = qFromBigEndian<std::uint32_t>(png.data() + at);
+        if (png.compare(at + 4, 4, "IDAT") == 0)
+            data += png.substr(at + 8, length);
+        at += 12 + length;
+    }
+    return data;
+}
+
+/// How many bytes of the original differ in the new file: a TIFF structure keeps every byte but its few pointers.
+std::size_t ChangedBytes(const std::string& original, const std::string& written) {
+    std::size_t changed = 0;
+    for (std::size_t at = 0; at < original.size(); ++at)
+        changed += at >= written.size() || written[at] != original[at];
+    return changed;
+}
+
+/// The bytes of every frame's pixels.
+std::vector<QByteArray> Pixels(const std::filesystem::path& file) {
+    const DecodedImage decoded = DecodeImage(MediaInput::Open(file));
+    const auto bytesOf = [](const PixelBuffer& pixels) {
+        return QByteArray(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
+    };
+    std::vector<QByteArray> frames{bytesOf(decoded.Frame->Pixels)};
+    for (std::uint32_t index = 1; decoded.FrameSource && index < decoded.Info.FrameCount; ++index)
+        frames.push_back(bytesOf(decoded.FrameSource->Decode({.FrameIndex = index}, {}).Pixels));
+    return frames;
+}
+
+struct FormatCase {
+    const char* name;
+    const char* extension;
+    std::function<std::string()> make;
+    std::uint32_t frameIndex = 0;
+    /// Checks that the coded image is the same; by default the decoded pixels are compared too.
+    std::function<void(const std::string& original, const std::string& written)> checkCoded;
+};
+
+const std::vector<FormatCase>& FormatCases() {
+    static const std::vector<FormatCase> cases{
+        {"PNG", ".png", [] { return Testing::TaggedPng(); }, 0,
+         [](const std::string& original, const std::string& written) {
+             EXPECT_EQ(PngImageData(written), PngImageData(original));
+             EXPECT_NE(written.find("Comment"), std::string::npos) << "another text chunk";
+         }},
+        {"GIF", ".gif", [] { return Testing::CommentedGif(); }, 0,
+         [](const std::string& original, const std::string& written) {
+             EXPECT_NE(written.find("Hello"), std::string::npos) << "the comment";
+             EXPECT_GE(written.size() + 300, original.size());
+         }},
+        {"TIFF page 2", ".tif", [] { return Testing::PagedTiff(); }, 1,
+         [](const std::string& original, const std::string& written) {
+             EXPECT_LE(ChangedBytes(original, written), 4U);
+         }},
+        {"TIFF page 1", ".tiff", [] { return Testing::PagedTiff(); }, 0,
+         [](const std::string& original, const std::string& written) {
+             EXPECT_LE(ChangedBytes(original, written), 4U);
+         }},
+        {"JPEG XR", ".jxr",
+         [] {
+             static const std::string file = Testing::MakeJpegXr(
+                 Testing::ConvertWithFfmpeg(Testing::TestCard({40, 20}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0);
+             return file;
+         },
+         0,
+         [](const std::string& original, const std::string& written) {
+             EXPECT_LE(ChangedBytes(original, written), 4U);
+         }},
+    };
+    return cases;
+}
+
+PropertyMap Read(const std::filesystem::path& file, std::uint32_t frameIndex) {
+    PropertyKeyList keys;
+    for (const MetadataKeyCopies& copies : MetadataKeyTable::Keys())
+        keys.push_back(copies.Key);
+    keys.push_back(AltitudeRef);
+    return ReadImageProperties(MediaInput::Open(file), keys, frameIndex);
+}
+
+TEST(MetadataFormats, WritesReadsBackAndRemovesEveryKeyOfEachFormat) {
+    const TemporaryFolder folder;
+    for (const FormatCase& format : FormatCases()) {
+        SCOPED_TRACE(format.name);
+        const std::string original = format.make();
+        const std::string name = std::string("photo") + format.extension;
+        const std::vector<QByteArray> pixels = Pixels(folder.Write(name, original));
+        for (const KeyCase& test : KeyCases()) {
+            if (!ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(format.extension, test.key))
+                continue;
+            SCOPED_TRACE(std::string(test.key));
+            const auto file = folder.Write(name, original);
+            const MetadataChanges set{.ToSet = {{std::string(test.key), test.value}}, .FrameIndex = format.frameIndex};
+            EXPECT_EQ(ModifyImageMetadata(file, file, set, true), MetadataKeySet{std::string(test.key)});
+            EXPECT_TRUE(ReadsBack(Read(file, format.frameIndex), test));
+            format.checkCoded(original, folder.Read(name));
+            EXPECT_EQ(Pixels(file), pixels);
+
+            const MetadataChanges remove{.ToRemove = {std::string(test.key)}, .FrameIndex = format.frameIndex};
+            EXPECT_EQ(ModifyImageMetadata(file, file, remove, true), MetadataKeySet{std::string(test.key)});
+            EXPECT_FALSE(Read(file, format.frameIndex).contains(test.key));
+            EXPECT_EQ(Pixels(file), pixels);
+        }
+    }
+}
+
+TEST(MetadataFormats, KeepsWhatTheOtherPageSays) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("pages.tif", Testing::PagedTiff());
+    ASSERT_EQ(Author.Get(Read(file, 1)), QStringList{"Ann"});
+    EXPECT_EQ(
+        ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("Second")}}, .FrameIndex = 1}, true).size(),
+        1U);
+    EXPECT_EQ(Title.Get(Read(file, 1)), "Second");
+    EXPECT_EQ(Author.Get(Read(file, 1)), QStringList{"Ann"});
+    EXPECT_FALSE(Read(file, 0).contains(Title));
+    EXPECT_TRUE(
+        ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}, .FrameIndex = 2}, true).empty());
+}
+
+// Turning by metadata rewrites the orientation of the rotatable formats, in place where the tag is there already.
+TEST(MetadataFormats, TurnsByTheOrientation) {
+    const TemporaryFolder folder;
+    for (const FormatCase& format : FormatCases()) {
+        if (std::string_view(format.extension) == ".png" || std::string_view(format.extension) == ".gif")
+            continue;
+        SCOPED_TRACE(format.name);
+        const std::string original = format.make();
+        const std::string name = std::string("turned") + format.extension;
+        const auto file = folder.Write(name, original);
+        const MetadataChanges set{.ToSet = {{std::string(Orientation), std::uint16_t{6}}},
+                                  .FrameIndex = format.frameIndex};
+        EXPECT_EQ(ModifyImageMetadata(file, file, set, true).size(), 1U);
+        EXPECT_EQ(Orientation.Get(Read(file, format.frameIndex)), 6);
+        format.checkCoded(original, folder.Read(name));
+
+        // Every page is turned, or none: the first page has no tag to change in place yet.
+        const std::uint32_t pages = ReadImageInfo(MediaInput::Open(file)).FrameCount;
+        if (pages > 1) {
+            const std::string beforeTurn = folder.Read(name);
+            EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
+            EXPECT_EQ(folder.Read(name), beforeTurn);
+        }
+        for (std::uint32_t page = 0; page < pages; ++page) {
+            const MetadataChanges each{.ToSet = set.ToSet, .FrameIndex = page};
+            EXPECT_EQ(ModifyImageMetadata(file, file, each, true).size(), 1U);
+        }
+        // Now that the tags are there, a turn changes their bytes and no others.
+        const std::string written = folder.Read(name);
+        EXPECT_TRUE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
+        for (std::uint32_t page = 0; page < pages; ++page)
+            EXPECT_EQ(Orientation.Get(Read(file, page)), 3);
+        EXPECT_LE(ChangedBytes(written, folder.Read(name)), pages);
+    }
+}
+
+TEST(MetadataFormats, LeavesDamagedFilesAsTheyWere) {
+    const TemporaryFolder folder;
+    for (const FormatCase& format : FormatCases()) {
+        SCOPED_TRACE(format.name);
+        const std::string original = format.make();
+        for (const std::size_t size : {original.size() / 2, std::size_t{40}}) {
+            const std::string damaged = original.substr(0, size);
+            const auto file = folder.Write(std::string("damaged") + format.extension, damaged);
+            EXPECT_TRUE(ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("x")}}}, true).empty());
+            EXPECT_EQ(folder.Read(std::string("damaged") + format.extension), damaged);
+        }
+    }
+}
+
+} // namespace
+} // namespace Vistaloom
