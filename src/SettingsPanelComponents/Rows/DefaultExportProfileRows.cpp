@@ -1,11 +1,13 @@
 #include "SettingsPanelComponents/Rows/DefaultExportProfileRows.h"
 
-#include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
+#include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "SettingsPanelComponents/Rows/StoreRows.h"
+#include "SettingsPanelComponents/SettingsViewModel.h"
+#include "Workspace/CombinedWorkspace.h"
 
 #include <QPushButton>
 
@@ -17,53 +19,50 @@ void Edit(SettingsViewModel& viewModel, QString AppSettings::* member, const QSt
     viewModel.Edit([member, &value](AppSettings& settings) { settings.*member = value; });
 }
 
-/// A name, or a quiet "None".
-void ShowName(Label& label, const QString& name) {
-    label.setText(name.isEmpty() ? "None" : name);
-    label.SetRole(name.isEmpty() ? TextRole::Quiet : TextRole::Body);
+Task<ChoosableNames> StoredProfileNames() {
+    auto& store = ExportProfilesManager::AppManager();
+    co_await store.EnsureLoaded();
+    ChoosableNames choosable;
+    // A profile without a name could never be found again by it.
+    for (const auto& profile : store.GetExportProfileList())
+        if (!profile->Name.isEmpty())
+            choosable.Names << profile->Name;
+    choosable.NoneNotice = store.IsSavingBlocked()
+                               ? "The export profiles could not be read. Close what else may be using them, and try "
+                                 "again."
+                               : "There are no export profiles yet. Save one in the export panel to start every "
+                                 "export with it.";
+    co_return choosable;
 }
 
 } // namespace
 
 DefaultExportProfileRow::DefaultExportProfileRow(SettingsViewModel& viewModel, QWidget* parent)
-    : QWidget(parent),
-      viewModel(viewModel),
-      nameLabel(new Label),
-      chooseButton(new QPushButton("Choose")),
-      menu(new FlyoutMenu),
-      flyout(menu->MakeFlyout(this)) {
-    nameLabel->SetElideMode(Qt::ElideRight);
-    setLayout(Row({chooseButton, Stretch{nameLabel}}));
-    connect(chooseButton, &QPushButton::clicked, this, &DefaultExportProfileRow::ShowChooser);
+    : NameChooserRow(
+          StoredProfileNames,
+          [&viewModel](const QString& name) { Edit(viewModel, &AppSettings::DefaultExportProfile, name); }, parent) {}
+
+DefaultRenamePatternRow::DefaultRenamePatternRow(SettingsViewModel& viewModel, QWidget* parent)
+    : QWidget(parent), viewModel(viewModel), label(new Label) {
+    auto* changeButton = new QPushButton("Change");
+    label->SetElideMode(Qt::ElideRight);
+    setLayout(Row({changeButton, Stretch{label}}));
+    connect(changeButton, &QPushButton::clicked, this, &DefaultRenamePatternRow::ShowDialog);
 }
 
-void DefaultExportProfileRow::SetName(const QString& name) {
-    ShowName(*nameLabel, name);
+void DefaultRenamePatternRow::SetLabel(const QString& text) {
+    ShowNameOrNone(*label, text);
 }
 
-Task<> DefaultExportProfileRow::ShowChooser() {
+Task<> DefaultRenamePatternRow::ShowDialog() {
     auto& store = ExportProfilesManager::AppManager();
     co_await store.EnsureLoaded();
-    menu->Clear();
-    int count = 0;
-    // A profile without a name could never be found again by it.
-    for (const auto& profile : store.GetExportProfileList())
-        if (const QString name = profile->Name; !name.isEmpty()) {
-            menu->AddCommand({}, name, [this, name] { Edit(viewModel, &AppSettings::DefaultExportProfile, name); });
-            ++count;
-        }
-    if (count == 0) {
-        auto* notice = new Label(store.IsSavingBlocked()
-                                     ? "The export profiles could not be read. Close what else may be using them, and "
-                                       "try again."
-                                     : "There are no export profiles yet. Save one in the export panel to start every "
-                                       "export with it.",
-                                 TextRole::Quiet);
-        notice->setWordWrap(true);
-        notice->setMaximumWidth(320);
-        menu->AddControl(notice);
-    }
-    flyout->ShowAt(*chooseButton);
+    ExportRenameProfileDialog dialog(&viewModel.Workspace());
+    dialog.SetShowMakeDefault(false);
+    dialog.LoadExportRenameProfile(store.DefaultRenameProfile());
+    co_await dialog.Show();
+    if (dialog.Result())
+        co_await SetDefaultExportRenameProfile(dialog.GetExportRenameProfile());
 }
 
 void RegisterDefaultExportProfileRows() {
@@ -77,10 +76,9 @@ void RegisterDefaultExportProfileRows() {
     });
     // The pattern itself lives in the store of profiles; the settings keep its label, and clearing that clears it.
     RegisterStoreRows(SettingsGroup::DefaultExportRenameProfile, [](SettingsForm& form) {
-        auto* label = new Label;
-        label->SetElideMode(Qt::ElideRight);
-        form.Add(label, "Names of exported files").OnRefresh([label](const AppSettings& settings) {
-            ShowName(*label, settings.DefaultExportRenameProfile);
+        auto* row = new DefaultRenamePatternRow(form.ViewModel());
+        form.Add(row, "Names of exported files").OnRefresh([row](const AppSettings& settings) {
+            row->SetLabel(settings.DefaultExportRenameProfile);
         });
         form.Link("Clear",
                   [&viewModel = form.ViewModel()] { Edit(viewModel, &AppSettings::DefaultExportRenameProfile, {}); })
