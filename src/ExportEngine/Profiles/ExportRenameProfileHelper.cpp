@@ -235,10 +235,26 @@ QString GetExportFileExtension(const ExportRenameProfile& profile, const QString
 }
 
 QString CleanFileName(const QString& name) {
+    const auto isAllowed = [](QChar c) {
+        switch (c.unicode()) {
+        case u'"':
+        case u'<':
+        case u'>':
+        case u'|':
+        case u':':
+        case u'*':
+        case u'?':
+        case u'\\':
+        case u'/': return false;
+        default: return c.unicode() >= 0x20;
+        }
+    };
+    if (std::all_of(name.begin(), name.end(), isAllowed))
+        return name;
     QString clean;
     clean.reserve(name.size());
     for (const QChar c : name)
-        if (c.unicode() >= 0x20 && !QStringView(u"\"<>|:*?\\/").contains(c))
+        if (isAllowed(c))
             clean += c;
     return clean;
 }
@@ -283,11 +299,14 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
         resizeValue = Dimension(double(scale->Width) / scale->Height * 100);
     }
 
-    QStringList parts;
+    QString name;
+    name.reserve(prefix.size() + baseName.size() + suffix.size() + 32);
     for (const QString* part : {&prefix, &baseName, &suffix, &frameWord, &frameNumber, &resizeWord, &resizeValue})
-        if (!part->isEmpty())
-            parts << *part;
-    QString name = parts.join(profile.PartSeparator);
+        if (!part->isEmpty()) {
+            if (!name.isEmpty())
+                name += profile.PartSeparator;
+            name += *part;
+        }
     if (!request.UseSingleInputOutputFileName && name.isEmpty())
         name = QStringLiteral("img");
 
