@@ -14,11 +14,12 @@ QString LastPart(const QString& name) {
     return name.mid(name.lastIndexOf(u'/') + 1);
 }
 
-/// The name without its extension, and the extension with its dot.
+/// The name without its extension, and the extension with its dot. As everywhere in the program, ".jpg" is all
+/// extension and "photo." has none.
 std::pair<QString, QString> SplitName(const QString& name) {
     const QString last = LastPart(name);
     const qsizetype dot = last.lastIndexOf(u'.');
-    return dot < 0 ? std::pair{last, QString()} : std::pair{last.left(dot), last.mid(dot)};
+    return dot < 0 || dot + 1 == last.size() ? std::pair{last, QString()} : std::pair{last.left(dot), last.mid(dot)};
 }
 
 /// Characters, never half of a surrogate pair, from `start`, `count` of them.

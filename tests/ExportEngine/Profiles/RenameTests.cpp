@@ -1,3 +1,4 @@
+#include "ExportEngine/Profiles/ExportComponentRenameHelper.h"
 #include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "Platform/Json.h"
 
@@ -258,6 +259,35 @@ TEST(RenamePatterns, TheSavedFormWithOlderKeysAndTheLabels) {
     EXPECT_EQ(GetProfileLabel(&labels), "Change base name");
     EXPECT_TRUE(GetProfileLabel(nullptr).isNull());
     EXPECT_FALSE(ProfileRequiresDateModified(nullptr));
+}
+
+TEST(RenamePatterns, OutputsAreNamedByThePatternOrKeepTheirInputsName) {
+    using namespace ExportComponentRenameHelper;
+    EXPECT_EQ(GetSuggestedOutputFileExtension("a/IMG.JPG", std::nullopt), ".JPG");
+    EXPECT_EQ(GetSuggestedOutputFileExtension("IMG.JPG", CustomExportImageFormat::Png), ".png");
+    EXPECT_EQ(GetSuggestedOutputFileExtension("README", std::nullopt), "");
+    EXPECT_EQ(GetSuggestedOutputFileExtension("photo.", std::nullopt), "");
+
+    const ExportRenameFileProperties input{"IMG_7.JPG", ".JPG", {}, July14};
+    ExportRenameProfile pattern;
+    pattern.AddPrefix = ExportRenameAffixOption::Counter;
+    pattern.ExtensionCaseOption = ExportRenameExtensionCaseOption::Lower;
+    struct Case {
+        const char* What;
+        SuggestedOutputName Output;
+        const char* Expected;
+    };
+    const std::vector<Case> cases{
+        {"renamed, the third of a job", {.IsRenameOn = true, .CounterCurrentOffset = 2}, "0003-IMG_7-modified.jpg"},
+        {"renamed, a frame", {.IsRenameOn = true, .FrameIndex = 1}, "0001-IMG_7-modified-frame-2.jpg"},
+        {"typed for the one output",
+         {.IsRenameOn = true, .UseSingleInputOutputFileName = true, .SingleInputOutputFileName = "Best.jpeg"},
+         "Best.jpeg"},
+        {"not renamed", {.CounterCurrentOffset = 5}, "IMG_7.JPG"},
+        {"not renamed, a size", {.ResizeSize = Size{800, 600}}, "IMG_7-800x600.JPG"},
+    };
+    for (const auto& [what, output, expected] : cases)
+        EXPECT_EQ(GetSuggestedOutputFileName(pattern, input, output), expected) << what;
 }
 
 } // namespace
