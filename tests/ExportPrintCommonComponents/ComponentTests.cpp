@@ -1,0 +1,142 @@
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+using enum OutputFileSelectionOption;
+
+QStringList NamesOf(const CustomFileList& files) {
+    QStringList names;
+    for (const auto& file : files)
+        names << QString::fromStdString(file->File()->Path().filename().string());
+    return names;
+}
+
+class FileSelection : public testing::Test, public TestWorkspace {
+protected:
+    FileSelection() {
+        OpenPhotos(3);
+        selection.SetSession(&Session);
+        selection.SetIsVisible(true);
+    }
+    QStringList Files() { return NamesOf(selection.OutputFileStore().GetFiles()); }
+
+    OutputFileSelectionOptionComponent& selection = Window.Add(new OutputFileSelectionOptionComponent);
+};
+
+TEST_F(FileSelection, OffersTheCurrentOrTheSelectedFilesAndAll) {
+    QSignalSpy chosen(&selection, &OutputFileSelectionOptionComponent::FileSelectionOptionsChanged);
+    QSignalSpy changed(&selection, &OutputFileSelectionOptionComponent::FilesSelectedChanged);
+    EXPECT_EQ(Files(), QStringList{"img1.jpg"});
+    EXPECT_FALSE(TryFind(Window, "Selected files"));
+
+    Session.Selection().SetSelectedFiles({File("img2.jpg"), File("img3.jpg")}, File("img2.jpg"));
+    EXPECT_EQ(changed.count(), 0);
+    selection.UpdateControls();
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), Selected);
+    EXPECT_FALSE(TryFind(Window, "Current file"));
+    EXPECT_EQ(Files(), (QStringList{"img2.jpg", "img3.jpg"}));
+    EXPECT_EQ(chosen.count(), 1);
+
+    Click(Window, "All files");
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), All);
+    EXPECT_EQ(Files(), (QStringList{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    Screenshot(Window, "output-file-selection");
+    // With all files chosen, another current file leaves the list alone.
+    const auto count = changed.count();
+    Show("img3.jpg");
+    EXPECT_EQ(changed.count(), count);
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(chosen.count(), 2);
+
+    Session.Selection().SetSelectedFile(File("img1.jpg"));
+    selection.Reset();
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), Current);
+    EXPECT_EQ(Files(), QStringList{"img3.jpg"});
+    EXPECT_TRUE(TryFind(Window, "Current file"));
+
+    selection.SetSession(nullptr);
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+/// Counts its refreshes.
+class CountingComponent : public OutputOptionComponentBase {
+public:
+    CountingComponent() { MarkInitialized(); }
+    int Refreshes = 0;
+    CustomFileList Seen;
+
+private:
+    void RefreshControls(const CustomFileList& files) override {
+        EXPECT_TRUE(IsUpdatingControls());
+        ++Refreshes;
+        Seen = files;
+    }
+};
+
+TEST(OutputOptionComponents, RefreshOnlyWhileShownAndForWhatConcernsThem) {
+    TestWorkspace app;
+    app.OpenPhotos(2);
+    auto& selection = app.Window.Add(new OutputFileSelectionOptionComponent);
+    selection.SetSession(&app.Session);
+    auto& component = app.Window.Add(new CountingComponent);
+    component.SetOutputFileStore(&selection.OutputFileStore());
+    component.SetWorkspace(&app.Workspace);
+    EXPECT_EQ(component.Refreshes, 0);
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(component.Refreshes, 0);
+
+    component.SetIsVisible(true);
+    EXPECT_EQ(component.Refreshes, 1);
+    EXPECT_EQ(NamesOf(component.Seen), (QStringList{"img1.jpg", "img2.jpg"}));
+    selection.SetOutputFileSelectionOption(Current);
+    EXPECT_EQ(component.Refreshes, 2);
+    EXPECT_EQ(NamesOf(component.Seen), QStringList{"img1.jpg"});
+
+    auto& events = app.Workspace.Events();
+    events.InvokeViewUpdated({ViewUpdateType::CurrentFile, ViewUpdateType::EffectProperties});
+    EXPECT_EQ(component.Refreshes, 2);
+    events.InvokeViewUpdated({ViewUpdateType::Layout});
+    EXPECT_EQ(component.Refreshes, 2);
+    events.InvokeViewUpdated({ViewUpdateType::FrameInfo});
+    EXPECT_EQ(component.Refreshes, 3);
+
+    component.SetIsVisible(false);
+    events.InvokeViewUpdated({ViewUpdateType::All});
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(component.Refreshes, 3);
+    component.SetIsVisible(true);
+    EXPECT_EQ(component.Refreshes, 4);
+    component.SetWorkspace(nullptr);
+    events.InvokeViewUpdated({ViewUpdateType::All});
+    EXPECT_EQ(component.Refreshes, 4);
+}
+
+TEST(OutputOptionComponents, OnlyASignificantChangeOfTheViewCounts) {
+    OutputSignificantMediaLayoutCache cache;
+    MediaLayoutProperties layout;
+    EXPECT_FALSE(cache.UpdateCachedLayout(std::nullopt));
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+    layout.Scale = 4;
+    layout.Translation = {10, 10};
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+    layout.FlipRotation.Rotation = 90;
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    layout.VisibleAreaClip = Rect{0, 0, 5, 5};
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    layout.VisibleAreaRatio = 1.5;
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+}
+
+} // namespace
+} // namespace Vistaloom
