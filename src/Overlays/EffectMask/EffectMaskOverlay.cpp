@@ -108,6 +108,15 @@ void EffectMaskOverlay::Show() {
     UpdateControllersIsEnabled();
     UpdateDrawCursor();
     setFocus(Qt::OtherFocusReason);
+    if (!hasFocus())
+        // Not yet shown by the window system: once it is, try again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown && !hasFocus())
+                    setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     InvalidateMaskVisual();
 }
 

@@ -65,6 +65,8 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
         row->addWidget(line.Slider, 1);
     }
     row->addWidget(line.Box);
+    if (!withSlider)
+        row->addStretch();
     if (withReset) {
         line.Reset = new IconButton("arrow-counterclockwise"_icon, "Reset " + label.toLower());
         line.Reset->SetSmall(true);
