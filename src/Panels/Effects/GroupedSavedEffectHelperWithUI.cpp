@@ -94,7 +94,8 @@ SavedEffectAssetCorrections RelativeCorrections(const std::vector<SavedEffectAss
         const fs::path relative = FileHelper::GetRelativePath(folder, asset.Path).lexically_normal();
         if (relative.empty() || relative == asset.Path)
             continue;
-        corrections[asset.Path] = {asset.File, asset.FileTimeStamp, relative};
+        // By path: a reference that keeps its open file goes on naming the file's own, absolute path.
+        corrections[asset.Path] = {nullptr, asset.FileTimeStamp, relative};
     }
     return corrections;
 }
