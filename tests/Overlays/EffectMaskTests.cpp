@@ -334,4 +334,23 @@ TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
     }
 }
 
+TEST(EffectMaskVisualTest, GradesTheFillByTheLayersStops) {
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(100, 10, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(255);
+    bitmap->UsedBounds = {0, 0, 100, 10};
+    EffectMaskVisualLayer layer{.Bitmap = bitmap, .FillType = CustomFillType::LinearGradient};
+    layer.FillStops = {{{0, 0, 0, 1}, 0}, {{0, 0, 0, 0}, 1}};
+    layer.Linear = {{0, 0}, {100, 0}};
+    const QImage picture =
+        EffectMaskOverlayVisual::Compose({{layer},
+                                          {200, 20},
+                                          QTransform::fromScale(2, 2),
+                                          {100, 10},
+                                          {.HasFill = true, .HasBorder = false, .FillColor = {255, 255, 0, 0}}});
+    EXPECT_GT(qAlpha(picture.pixel(2, 10)), 240);
+    EXPECT_NEAR(qAlpha(picture.pixel(100, 10)), 128, 8);
+    EXPECT_LT(qAlpha(picture.pixel(197, 10)), 10);
+}
+
 } // namespace Vistaloom

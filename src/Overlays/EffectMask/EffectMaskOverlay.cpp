@@ -115,6 +115,15 @@ void EffectMaskOverlay::Show() {
     UpdateControllersIsEnabled();
     UpdateDrawCursor();
     setFocus(Qt::OtherFocusReason);
+    if (!hasFocus())
+        // Not yet shown by the window system: once it is, try again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown && !hasFocus())
+                    setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     InvalidateMaskVisual();
 }
 
@@ -356,7 +365,9 @@ void EffectMaskOverlay::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     const bool taken = OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MousePress(*event); });
-    rightPress = !taken && event->button() == Qt::RightButton ? std::make_optional(event->position()) : std::nullopt;
+    // The right button pans; a press that moves no further than a click is a right tap.
+    (void)taken;
+    rightPress = event->button() == Qt::RightButton ? std::make_optional(event->position()) : std::nullopt;
     event->accept();
 }
 
@@ -380,9 +391,9 @@ void EffectMaskOverlay::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const bool taken = OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MouseRelease(*event); });
+    OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MouseRelease(*event); });
     // A right tap is a right release that began no pan.
-    if (!taken && event->button() == Qt::RightButton && rightPress)
+    if (event->button() == Qt::RightButton && rightPress)
         ShowContextMenu(event->position().toPoint());
     rightPress.reset();
     event->accept();
@@ -458,8 +469,9 @@ void EffectMaskOverlay::ShowContextMenu(QPoint at) {
     auto* menu = new FlyoutMenu;
     menu->AddCommand("check-lg"_icon, "Done", [this] { CompleteTool(); });
     menu->AddCommand("x-lg"_icon, "Cancel", [this] { (void)CancelTool(); });
-    menu->AddCommand("menu-button-wide"_icon, isToolsMenuOpen ? "Hide menu" : "Show menu",
-                     [this] { ToggleToolsMenu(std::nullopt); });
+    if (toolsMenu)
+        menu->AddCommand("menu-button-wide"_icon, isToolsMenuOpen ? "Hide menu" : "Show menu",
+                         [this] { ToggleToolsMenu(std::nullopt); });
     CustomFlyout* flyout = menu->MakeFlyout(this);
     connect(flyout, &CustomFlyout::Closed, flyout, &QObject::deleteLater);
     flyout->ShowAt(*this, at);

@@ -25,6 +25,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
 namespace Vistaloom {
 
@@ -64,6 +65,8 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
         row->addWidget(line.Slider, 1);
     }
     row->addWidget(line.Box);
+    if (!withSlider)
+        row->addStretch();
     if (withReset) {
         line.Reset = new IconButton("arrow-counterclockwise"_icon, "Reset " + label.toLower());
         line.Reset->SetSmall(true);
@@ -229,6 +232,7 @@ EffectMaskOverlaySidePanel::EffectMaskOverlaySidePanel(EffectMaskOverlayControll
     connect(&viewModel, &EffectMaskOverlayViewModel::SelectedLayerChanged, this, [this] {
         for (LayerRow* row : controls->Rows)
             row->Refresh();
+        WatchSelectedLayer();
         UpdateLayerControls();
     });
     connect(&viewModel.Tools(), &EffectMaskViewModelBase::PropertyChanged, this, [this] { UpdateControls(); });
@@ -236,7 +240,36 @@ EffectMaskOverlaySidePanel::EffectMaskOverlaySidePanel(EffectMaskOverlayControll
     UpdateControls();
 }
 
-EffectMaskOverlaySidePanel::~EffectMaskOverlaySidePanel() = default;
+EffectMaskOverlaySidePanel::~EffectMaskOverlaySidePanel() {
+    for (const auto& connection : layerConnections)
+        disconnect(connection);
+}
+
+void EffectMaskOverlaySidePanel::WatchSelectedLayer() {
+    for (const auto& connection : layerConnections)
+        disconnect(connection);
+    layerConnections.clear();
+    const LayerPtr& layer = controller.ViewModel().SelectedLayer();
+    if (!layer)
+        return;
+    const auto update = [this] { RequestLayerControlsUpdate(); };
+    EffectMaskOverlayGradientFillViewModel& fill = layer->GradientFillViewModel();
+    layerConnections.push_back(connect(layer.get(), &EffectMaskViewModelBase::PropertyChanged, this, update));
+    layerConnections.push_back(connect(&fill, &EffectMaskViewModelBase::PropertyChanged, this, update));
+    layerConnections.push_back(connect(&fill, &EffectMaskOverlayGradientFillViewModel::FillStopsChanged, this, update));
+}
+
+void EffectMaskOverlaySidePanel::RequestLayerControlsUpdate() {
+    if (std::exchange(isLayerUpdatePending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isLayerUpdatePending = false;
+            UpdateLayerControls();
+        },
+        Qt::QueuedConnection);
+}
 
 int EffectMaskOverlaySidePanel::PreferredWidth() const {
     return panelWidth;
@@ -811,5 +844,9 @@ void EffectMaskOverlaySidePanel::paintEvent(QPaintEvent*) {
 }
 
 void EffectMaskOverlaySidePanel::resizeEvent(QResizeEvent*) {}
+
+void EffectMaskOverlaySidePanel::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
 
 } // namespace Vistaloom
