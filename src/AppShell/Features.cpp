@@ -4,6 +4,7 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayTools.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
@@ -23,7 +24,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
     // The mask editor; its tools register with it as it is made.
     features.Overlays[OverlayType::EffectMask] = [](const WindowContext& context) {
-        return new EffectMaskOverlay(context);
+        return new EffectMaskOverlay(context, RegisterEffectMaskOverlayTools);
     };
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;

@@ -283,7 +283,10 @@ void EffectMaskOverlayThresholdSelectController::Clear() {
 void EffectMaskOverlayThresholdSelectController::Draw(QPainter& painter, const QTransform& imageToDevice) const {
     if (!IsEnabled() || !selection)
         return;
-    const QSize size(painter.device()->width(), painter.device()->height());
+    const QPaintDevice& device = *painter.device();
+    const double ratio = device.devicePixelRatioF();
+    const QSize size(static_cast<int>(std::lround(device.width() * ratio)),
+                     static_cast<int>(std::lround(device.height() * ratio)));
     if (outline && outline->Generation == selectionGeneration && outline->ImageToDevice == imageToDevice &&
         outline->Size == size) {
         painter.drawImage(QPointF(0, 0), outline->Image);
