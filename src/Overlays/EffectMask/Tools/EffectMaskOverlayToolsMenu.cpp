@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QPainter>
+#include <QTimer>
 
 namespace Vistaloom {
 
@@ -141,6 +142,10 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
     p.ZoomIn = new BarButton("zoom-in"_icon, "Zoom in", "Zoom in");
     p.Cancel = new BarButton("x-lg"_icon, "Cancel", "Cancel the selection");
     p.Done = new BarButton("check-lg"_icon, "Done", "Apply the selection to the layer");
+    p.ZoomOut->SetShortLabel("Out");
+    p.ZoomIn->SetShortLabel("In");
+    for (BarButton* button : {p.Settings, p.ZoomOut, p.ZoomIn, p.Cancel, p.Done})
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     for (BarButton* zoom : {p.ZoomOut, p.ZoomIn}) {
         zoom->setAutoRepeat(true);
         const bool zoomIn = zoom == p.ZoomIn;
@@ -392,7 +397,10 @@ void EffectMaskOverlayToolsMenu::BuildSubTools() {
     for (const auto& item : host.Tools().CurrentSubTools()) {
         auto* button = new BarButton(item->ItemIcon, item->Label, item->Tooltip);
         button->SetShortLabel(item->ShortLabel);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
         p.SubToolRow->addWidget(button);
+        // Counted in the menu's size at once, not only once the layout shows it.
+        button->setVisible(true);
         p.SubToolButtons.push_back(button);
         p.SubToolConnections.push_back(connect(item.get(), &EffectMaskViewModelBase::PropertyChanged, this,
                                                &EffectMaskOverlayToolsMenu::UpdateControls));
@@ -561,6 +569,29 @@ void EffectMaskOverlayToolsMenu::UpdateControls() {
     p.Options->setVisible(anyOptions);
     p.Divider->setVisible(anyOptions && !areOptionsWrapped);
     isUpdating = false;
+    PlaceLater();
+}
+
+void EffectMaskOverlayToolsMenu::PlaceLater() {
+    if (isPlacementQueued)
+        return;
+    isPlacementQueued = true;
+    // Once the layouts have taken the change in: the overlay places the menu as it opens, but its content changes
+    // with the tool and the selection meanwhile.
+    QTimer::singleShot(0, this, [this] {
+        isPlacementQueued = false;
+        QWidget* parent = parentWidget();
+        if (!parent)
+            return;
+        for (QWidget* widget : {parts->SubToolPanel, parts->Bar, parts->Options, static_cast<QWidget*>(this)})
+            if (QLayout* layout = widget->layout()) {
+                layout->invalidate();
+                layout->activate();
+            }
+        const QSize wanted = sizeHint().boundedTo(parent->size());
+        if (size() != wanted)
+            setGeometry((parent->width() - wanted.width()) / 2, y(), wanted.width(), wanted.height());
+    });
 }
 
 void EffectMaskOverlayToolsMenu::SetContainerSize(QSize size) {

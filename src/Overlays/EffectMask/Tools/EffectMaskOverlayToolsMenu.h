@@ -66,6 +66,8 @@ private:
     void ConnectViewModels();
     void FollowSelectedLayer();
     void ArrangeForWidth();
+    /// Keeps the menu as large as its content, centred where the overlay put it.
+    void PlaceLater();
     /// A flyout blocks the window's keys, but Alt and the function keys, while it is open.
     void HoldKeysWhileOpen(CustomFlyout& flyout);
     void ZoomStep(bool zoomIn, const QToolButton& button);
@@ -79,6 +81,7 @@ private:
     bool areOptionsWrapped = false;
     bool isZoomStepStarted = false;
     bool isUpdating = false;
+    bool isPlacementQueued = false;
     std::vector<CustomDeferral> keyBlocks;
     std::vector<QMetaObject::Connection> layerConnections;
     QPointer<QWidget> watchedParent;
