@@ -66,7 +66,6 @@ QImage DrawOutline(const CreateThresholdAlphaMaskResult& selection, const QTrans
     QImage placed(size, QImage::Format_Alpha8);
     placed.fill(0);
     QPainter painter(&placed);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QTransform maskToImage;
     maskToImage.translate(selection.Offset.X, selection.Offset.Y);
     if (selection.Scale.X > 0 && selection.Scale.Y > 0)
