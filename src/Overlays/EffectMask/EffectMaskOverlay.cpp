@@ -55,13 +55,20 @@ EffectMaskOverlay::EffectMaskOverlay(const WindowContext& context, EffectMaskOve
             update();
     });
     connect(&workspace, &IUIManager::WindowKeyDownPreview, this, &EffectMaskOverlay::OnWindowKeyDownPreview);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    focusConnection =
+        connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     if (tools)
         tools(*this);
     sidePanel->SetHasTools(HasTools());
 }
 
-EffectMaskOverlay::~EffectMaskOverlay() = default;
+EffectMaskOverlay::~EffectMaskOverlay() {
+    // Returning the blocks announces view updates, which must not reach an overlay whose members are going.
+    disconnect(focusConnection);
+    disconnect(&controller, nullptr, this, nullptr);
+    blocks.clear();
+    coreKeyBlock = {};
+}
 
 void EffectMaskOverlay::SetOptions(const std::any& options) {
     const auto* given = std::any_cast<EffectMaskOverlayOptions>(&options);

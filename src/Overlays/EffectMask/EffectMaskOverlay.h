@@ -97,6 +97,8 @@ private:
     std::vector<std::unique_ptr<EffectMaskOverlayToolController>> toolControllers;
     std::optional<EffectMaskOverlayOptions> currentOptions;
     bool isShown = false;
+    // The application outlives the overlay and reports focus changes while the overlay's own children are destroyed.
+    QMetaObject::Connection focusConnection;
     std::vector<CustomDeferral> blocks;
     CustomDeferral coreKeyBlock;
     bool wasMainMenuOpenWhenShown = false, wereMediaControlsShown = false, wereCaptionsShown = false;
