@@ -15,6 +15,7 @@
 #include "Panels/Effects/EditorBase/SessionSettingsChange.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
+#include "Storage/SavedEffects/SavedEffectNames.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 
 #include <QCheckBox>
@@ -333,6 +334,14 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
         --busy;
         replace = ask.Result();
     }
+    // Imported names are distinct among themselves, and from the library's when they join it.
+    std::vector<QString> existing;
+    if (!replace)
+        for (const GroupedSavedEffectPtr& group : Store().GetSavedEffectList())
+            existing.push_back(group->DisplayName());
+    const std::vector<QString> names = GetUniqueNames(existing, loaded.Result);
+    for (std::size_t i = 0; i < names.size() && i < loaded.Result.size(); ++i)
+        loaded.Result[i]->Name = names[i];
     BasicCancellationObject cancel;
     std::optional<DelayedCancelDialog> progress;
     if (uiManager)
