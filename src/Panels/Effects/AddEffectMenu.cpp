@@ -54,6 +54,21 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
 
 } // namespace
 
+/// Holds the menu's rows in place while a question of theirs is open; lets go even if the menu has gone.
+class AddEffectMenu::BusyScope {
+public:
+    explicit BusyScope(AddEffectMenu& menu) : menu(&menu) { ++menu.busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (menu)
+            --menu->busy;
+    }
+
+private:
+    QPointer<AddEffectMenu> menu;
+};
+
 AddEffectMenu::AddEffectMenu(QObject* parent)
     : QObject(parent),
       menu(new FlyoutMenu),
@@ -253,11 +268,8 @@ void AddEffectMenu::UpdateSavedEffects() {
         });
         connect(up, &IconButton::clicked, this, [this, group] { MoveSavedEffectUp(group); });
         connect(toFile, &IconButton::clicked, this, [this, group]() -> Task<> {
-            const QPointer self(this);
-            ++busy;
+            const BusyScope holding(*this);
             co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, uiManager, DialogAnchor());
-            if (self)
-                --busy;
         });
         connect(remove, &IconButton::clicked, this, [this, group] { DeleteSavedEffect(group); });
         savedMenu->AddRow(line);
@@ -305,11 +317,13 @@ Task<> AddEffectMenu::LoadFromFile() {
 
 Task<> AddEffectMenu::ImportSavedEffectList() {
     const QPointer self(this);
-    ++busy;
-    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+    GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<GroupedSavedEffectList> loaded;
+    {
+        const BusyScope holding(*this);
+        loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+    }
     if (!self)
         co_return;
-    --busy;
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
     if (loaded.ResultType == FailedToReadFile || loaded.ResultType == FailedToParseText) {
         co_await ShowError(uiManager, loaded.ResultType == FailedToReadFile
@@ -327,11 +341,12 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
                                "yours.")
                            .arg(Store().GetSavedEffectList().size())
                            .arg(loaded.Result.size()));
-        ++busy;
-        co_await ask.Show(false, DialogAnchor());
+        {
+            const BusyScope holding(*this);
+            co_await ask.Show(false, DialogAnchor());
+        }
         if (!self)
             co_return;
-        --busy;
         replace = ask.Result();
     }
     // Imported names are distinct among themselves, and from the library's when they join it.
@@ -360,22 +375,21 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
 
 Task<> AddEffectMenu::ExportSavedEffectList() {
     const QPointer self(this);
-    ++busy;
+    const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveSavedEffectListToFile(Store().GetSavedEffectList(), uiManager,
                                                                        DialogAnchor());
-    if (self)
-        --busy;
 }
 
 Task<> AddEffectMenu::ClearSavedEffectList() {
     const QPointer self(this);
     CustomConfirmDialog confirm(uiManager);
     confirm.SetMessage("Are you sure you want to delete all your saved effect groups?");
-    ++busy;
-    co_await confirm.Show(true, DialogAnchor());
+    {
+        const BusyScope holding(*this);
+        co_await confirm.Show(true, DialogAnchor());
+    }
     if (!self)
         co_return;
-    --busy;
     if (!confirm.Result())
         co_return;
     const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList();
@@ -389,10 +403,8 @@ Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString
     const GroupedSavedEffectPtr renamed = saved->CloneGroup();
     renamed->Name = name;
     const QPointer self(this);
-    ++busy;
+    const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, uiManager, DialogAnchor());
-    if (self)
-        --busy;
 }
 
 Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
@@ -405,11 +417,12 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
         confirm.SetMessage(
             QString("Are you sure you want to delete the saved effect group '%1'?").arg(saved->DisplayName()));
         confirm.SetShowDoNotShowAgainOption(true);
-        ++busy;
-        co_await confirm.Show(true, DialogAnchor());
+        {
+            const BusyScope holding(*this);
+            co_await confirm.Show(true, DialogAnchor());
+        }
         if (!self)
             co_return;
-        --busy;
         if (!confirm.Result())
             co_return;
         if (confirm.DoNotShowAgainResult() && rootViewModel && rootViewModel->Settings())

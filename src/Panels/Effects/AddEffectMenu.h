@@ -64,6 +64,8 @@ Q_SIGNALS:
                             Vistaloom::GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
 
 private:
+    class BusyScope;
+
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
     void UpdateSavedEffects();

@@ -8,6 +8,7 @@
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
+#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
@@ -39,7 +40,10 @@ EffectComponentBase::EffectComponentBase(QWidget* parent)
     : QWidget(parent),
       componentBaseViewModel(new EffectComponentBaseViewModel(this)),
       actionsBar(new EffectComponentActionsBar(this)),
-      dropLine(new DropLine(this)) {
+      dropLine(new DropLine(this)),
+      selectButton(new QCheckBox) {
+    selectButton->hide();
+    connect(selectButton, &QCheckBox::toggled, this, [this] { Q_EMIT EffectIsSelectedChanged(this); });
     setAttribute(Qt::WA_StyledBackground, false);
     connect(actionsBar, &EffectComponentActionsBar::EffectUpdated, this, [this] {
         if (!updatingEffect && !loadingEffect)
@@ -150,6 +154,36 @@ void EffectComponentBase::UpdateEffectComponentSavedState(EffectComponentSavedSt
         return;
     componentBaseViewModel->UpdateEffectComponentSavedState(state);
     UpdateEffectComponentSavedStateInternal(*state);
+}
+
+std::vector<EffectDataPtr> EffectComponentBase::GetEffectsSelected() const {
+    return IsTicked() && effectData ? std::vector{effectData} : std::vector<EffectDataPtr>{};
+}
+
+bool EffectComponentBase::IsTicked() const {
+    return rootViewModel && rootViewModel->IsInSelectEffectMode() && canSelect && selectButton->isChecked();
+}
+
+void EffectComponentBase::SetEffectIsSelected() {
+    SetCanSelect(true);
+    selectButton->setChecked(true);
+}
+
+void EffectComponentBase::ResetEffectsSelected() {
+    selectButton->setChecked(false);
+    SetCanSelect(true);
+}
+
+void EffectComponentBase::SetCanSelect(bool value) {
+    canSelect = value;
+    if (!value)
+        selectButton->setChecked(false);
+    UpdateSelectButton();
+}
+
+void EffectComponentBase::UpdateSelectButton() {
+    selectButton->setVisible(rootViewModel && rootViewModel->IsInSelectEffectMode());
+    selectButton->setEnabled(canSelect);
 }
 
 void EffectComponentBase::SetIsDragging(bool value) {

@@ -16,6 +16,8 @@
 
 #include <optional>
 
+class QCheckBox;
+
 namespace Vistaloom {
 
 class EffectComponentActionsBar;
@@ -51,10 +53,14 @@ public:
     void ToggleIsCollapsed(std::optional<bool> collapse = std::nullopt);
 
     /// The effects ticked in a select mode: this one, or for a group those below it. Empty outside a select mode.
-    virtual std::vector<EffectDataPtr> GetEffectsSelected() const { return {}; }
-    virtual void SetEffectIsSelected() {}
-    virtual void ResetEffectsSelected() {}
-    virtual void SetCanSelect(bool) {}
+    virtual std::vector<EffectDataPtr> GetEffectsSelected() const;
+    void SetEffectIsSelected();
+    virtual void ResetEffectsSelected();
+    /// Whether the tick can be set; one that cannot is cleared.
+    virtual void SetCanSelect(bool value);
+    bool CanSelect() const { return canSelect; }
+    /// Shown in a select mode, at the start of the header.
+    QCheckBox& SelectButton() const { return *selectButton; }
 
     void LoadFromEffectComponentSavedState(const EffectComponentSavedStateBase* state);
     void UpdateEffectComponentSavedState(EffectComponentSavedStateBase* state) const;
@@ -105,6 +111,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    /// Shows the tick while the panel is in a select mode.
+    void UpdateSelectButton();
+    bool IsTicked() const;
+
 private:
     void UpdateDragHighlight();
 
@@ -114,10 +124,12 @@ private:
     EffectDataPtr effectData;
     EffectComponentActionsBar* actionsBar;
     QWidget* dropLine;
+    QCheckBox* selectButton;
     QPointer<EffectListView> parentList;
     bool updatingEffect = false;
     bool loadingEffect = false;
     bool canCollapse = false;
+    bool canSelect = false;
     bool isDragging = false;
     bool isDragHighlighted = false;
     bool isDisposed = false;

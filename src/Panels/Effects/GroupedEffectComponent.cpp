@@ -28,7 +28,6 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     : EffectComponentBase(parent),
       viewModel(new GroupedEffectViewModel(this)),
       header(new QWidget),
-      selectButton(new QCheckBox),
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       nameButton(new LinkButton({})),
       nameTextBox(new TextBox),
@@ -53,7 +52,7 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
     headerRow->setSpacing(Theme::Spacing / 2);
-    headerRow->addWidget(selectButton);
+    headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);
     headerRow->addWidget(nameButton, 1, Qt::AlignLeft);
     headerRow->addWidget(nameTextBox, 1);
@@ -100,10 +99,8 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     column->addWidget(header);
     column->addLayout(body);
 
-    connect(selectButton, &QCheckBox::toggled, this, [this] {
-        ApplyCanSelectToList();
-        Q_EMIT EffectIsSelectedChanged(this);
-    });
+    // Ticking the group locks what is inside it.
+    connect(&SelectButton(), &QCheckBox::toggled, this, &GroupedEffectComponent::ApplyCanSelectToList);
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
     connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
     connect(insertBeforeButton, &IconButton::clicked, this,
@@ -208,8 +205,7 @@ void GroupedEffectComponent::UpdateControls() {
     nameButton->setText(name.isEmpty() ? QStringLiteral("Unnamed group") : name);
     EffectRootViewModel* root = RootViewModel();
     const bool canModify = !root || root->IsModifyEffectListEffectEnabled();
-    selectButton->setVisible(root && root->IsInSelectEffectMode());
-    selectButton->setEnabled(canSelect);
+    UpdateSelectButton();
     insertBeforeButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
     insertAfterButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
     addEffectButton->setEnabled(canModify);
@@ -457,33 +453,24 @@ void GroupedEffectComponent::Ungroup() {
 // Selecting
 
 void GroupedEffectComponent::ApplyCanSelectToList() {
-    effectListView->ApplyCanSelect(canSelect && !selectButton->isChecked());
+    effectListView->ApplyCanSelect(CanSelect() && !SelectButton().isChecked());
 }
 
 void GroupedEffectComponent::SetCanSelect(bool value) {
-    canSelect = value;
-    if (!value)
-        selectButton->setChecked(false);
+    EffectComponentBase::SetCanSelect(value);
     ApplyCanSelectToList();
-    UpdateControls();
-}
-
-void GroupedEffectComponent::SetEffectIsSelected() {
-    SetCanSelect(true);
-    selectButton->setChecked(true);
 }
 
 void GroupedEffectComponent::ResetEffectsSelected() {
-    selectButton->setChecked(false);
-    SetCanSelect(true);
+    EffectComponentBase::ResetEffectsSelected();
     effectListView->ResetEffectsSelected();
 }
 
 std::vector<EffectDataPtr> GroupedEffectComponent::GetEffectsSelected() const {
-    if (!RootViewModel() || !RootViewModel()->IsInSelectEffectMode() || !canSelect)
+    if (std::vector<EffectDataPtr> self = EffectComponentBase::GetEffectsSelected(); !self.empty())
+        return self;
+    if (!RootViewModel() || !RootViewModel()->IsInSelectEffectMode() || !CanSelect())
         return {};
-    if (selectButton->isChecked())
-        return EffectData() ? std::vector{EffectData()} : std::vector<EffectDataPtr>{};
     return effectListView->GetEffectsSelected();
 }
 

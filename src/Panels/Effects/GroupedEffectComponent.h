@@ -42,7 +42,6 @@ public:
     void ShowEditName(bool selectAll);
     void DisposeComponent() override;
     std::vector<EffectDataPtr> GetEffectsSelected() const override;
-    void SetEffectIsSelected() override;
     void ResetEffectsSelected() override;
     void SetCanSelect(bool value) override;
 
@@ -53,7 +52,6 @@ public:
     /// Opens the panel's add-effect menu for this group.
     void OpenAddEffectMenu();
 
-    QCheckBox& SelectButton() const { return *selectButton; }
     IconButton& CollapseButton() const { return *collapseButton; }
     IconButton& RemoveButton() const { return *removeButton; }
     LinkButton& NameButton() const { return *nameButton; }
@@ -96,7 +94,6 @@ private:
 
     GroupedEffectViewModel* viewModel;
     QWidget* header;
-    QCheckBox* selectButton;
     IconButton* collapseButton;
     LinkButton* nameButton;
     TextBox* nameTextBox;
@@ -121,7 +118,6 @@ private:
     bool hasEffectDataChangedFromSavedVersion = false;
     QString groupedEffectNameWhenLastSaved;
     bool isSaving = false;
-    bool canSelect = false;
     bool isAddEffectMenuOurs = false;
 };
 

@@ -17,7 +17,6 @@ namespace Vistaloom {
 StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     : EffectComponentBase(parent),
       header(new QWidget),
-      selectButton(new QCheckBox),
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       titleText(new Label({}, TextRole::Heading)),
       insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
@@ -31,7 +30,7 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
     headerRow->setSpacing(Theme::Spacing / 2);
-    headerRow->addWidget(selectButton);
+    headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);
     headerRow->addWidget(titleText, 1);
     headerRow->addWidget(insertBeforeButton);
@@ -49,7 +48,6 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     column->addWidget(contentWrapper);
     contentWrapper->hide();
 
-    connect(selectButton, &QCheckBox::toggled, this, [this] { Q_EMIT EffectIsSelectedChanged(this); });
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
     connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
     connect(insertBeforeButton, &IconButton::clicked, this,
@@ -66,7 +64,7 @@ void StandardEffectComponentOuter::SetTitle(const QString& value) {
         return;
     title = value;
     titleText->setText(title);
-    selectButton->setAccessibleName("Select " + title);
+    SelectButton().setAccessibleName("Select " + title);
 }
 
 void StandardEffectComponentOuter::SetComponent(std::unique_ptr<StandardEffectComponentBase> editor) {
@@ -136,30 +134,6 @@ void StandardEffectComponentOuter::DisposeComponent() {
     }
 }
 
-std::vector<EffectDataPtr> StandardEffectComponentOuter::GetEffectsSelected() const {
-    if (EffectData() && RootViewModel() && RootViewModel()->IsInSelectEffectMode() && canSelect &&
-        selectButton->isChecked())
-        return {EffectData()};
-    return {};
-}
-
-void StandardEffectComponentOuter::SetEffectIsSelected() {
-    SetCanSelect(true);
-    selectButton->setChecked(true);
-}
-
-void StandardEffectComponentOuter::ResetEffectsSelected() {
-    selectButton->setChecked(false);
-    SetCanSelect(true);
-}
-
-void StandardEffectComponentOuter::SetCanSelect(bool value) {
-    canSelect = value;
-    if (!value)
-        selectButton->setChecked(false);
-    UpdateControls();
-}
-
 void StandardEffectComponentOuter::HandleCanCollapseChanged() {
     UpdateControls();
 }
@@ -175,9 +149,7 @@ void StandardEffectComponentOuter::UpdateControls() {
     collapseButton->SetIcon(collapsed ? "chevron-right"_icon : "chevron-down"_icon);
     collapseButton->SetDescription(collapsed ? "Click to expand" : "Click to collapse");
     ActionsBar().SetIsExpanded(!collapsed);
-    const bool selecting = RootViewModel() && RootViewModel()->IsInSelectEffectMode();
-    selectButton->setVisible(selecting);
-    selectButton->setEnabled(canSelect);
+    UpdateSelectButton();
     insertBeforeButton->setVisible(state.IsInInsertEffectMode());
     insertAfterButton->setVisible(state.IsInInsertEffectMode());
     contentWrapper->setVisible(component && !collapsed);
