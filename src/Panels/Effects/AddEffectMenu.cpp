@@ -52,6 +52,17 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
                                    .arg(QString::fromStdString(result.UnusableAssetPaths.front().string())));
 }
 
+/// Says why a file gave nothing; false when it was read or the user cancelled.
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
+                             QString expected) {
+    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
+    if (type != FailedToReadFile && type != FailedToParseText)
+        co_return false;
+    co_await ShowError(ui, type == FailedToReadFile ? QString("The file could not be read.")
+                                                    : QString("The file does not hold %1.").arg(expected));
+    co_return true;
+}
+
 } // namespace
 
 /// Holds the menu's rows in place while a question of theirs is open; lets go even if the menu has gone.
@@ -304,13 +315,8 @@ Task<> AddEffectMenu::LoadFromFile() {
     const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor());
     if (!self)
         co_return;
-    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
-    if (loaded.ResultType == FailedToReadFile || loaded.ResultType == FailedToParseText) {
-        co_await ShowError(uiManager, loaded.ResultType == FailedToReadFile
-                                          ? "The file could not be read."
-                                          : "The file does not hold an effect group that can be loaded.");
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "an effect group that can be loaded"))
         co_return;
-    }
     if (loaded.Result)
         co_await AddSavedEffect(loaded.Result, SavedEffectSourceFromFile);
 }
@@ -324,14 +330,10 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     }
     if (!self)
         co_return;
-    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
-    if (loaded.ResultType == FailedToReadFile || loaded.ResultType == FailedToParseText) {
-        co_await ShowError(uiManager, loaded.ResultType == FailedToReadFile
-                                          ? "The file could not be read."
-                                          : "The file does not hold a saved effect list that can be imported.");
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "a saved effect list that can be imported"))
         co_return;
-    }
-    if (loaded.ResultType != Success || loaded.Result.empty())
+    if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
+        loaded.Result.empty())
         co_return;
     bool replace = false;
     if (!Store().GetSavedEffectList().empty()) {

@@ -16,12 +16,14 @@
 
 #include <optional>
 
+class QBoxLayout;
 class QCheckBox;
 
 namespace Vistaloom {
 
 class EffectComponentActionsBar;
 class EffectComponentSavedStateBase;
+class IconButton;
 class EffectListView;
 
 class EffectComponentBase : public QWidget, public IEffectDropTarget {
@@ -61,6 +63,10 @@ public:
     bool CanSelect() const { return canSelect; }
     /// Shown in a select mode, at the start of the header.
     QCheckBox& SelectButton() const { return *selectButton; }
+    /// The places to insert at, shown in insert mode, and the remove button: the end of the header.
+    IconButton& InsertBeforeButton() const { return *insertBeforeButton; }
+    IconButton& InsertAfterButton() const { return *insertAfterButton; }
+    IconButton& RemoveButton() const { return *removeButton; }
 
     void LoadFromEffectComponentSavedState(const EffectComponentSavedStateBase* state);
     void UpdateEffectComponentSavedState(EffectComponentSavedStateBase* state) const;
@@ -111,8 +117,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
-    /// Shows the tick while the panel is in a select mode.
-    void UpdateSelectButton();
+    /// Shows the tick while the panel is in a select mode, the places in insert mode, and enables removing.
+    void UpdateHeaderButtons();
+    /// The insert places, the actions bar and the remove button, in that order.
+    void AddHeaderEnd(QBoxLayout& row);
     bool IsTicked() const;
 
 private:
@@ -125,6 +133,9 @@ private:
     EffectComponentActionsBar* actionsBar;
     QWidget* dropLine;
     QCheckBox* selectButton;
+    IconButton* insertBeforeButton;
+    IconButton* insertAfterButton;
+    IconButton* removeButton;
     QPointer<EffectListView> parentList;
     bool updatingEffect = false;
     bool loadingEffect = false;

@@ -31,9 +31,6 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       nameButton(new LinkButton({})),
       nameTextBox(new TextBox),
-      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
-      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
-      removeButton(new IconButton("x-lg"_icon, "Remove the group")),
       actionsWrapper(new QWidget),
       addEffectButton(new LinkButton("Add effect")),
       moreActionsButton(new LinkButton("Group actions")),
@@ -42,8 +39,8 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
       insertCancelButton(new LinkButton("Cancel")),
       effectListView(new EffectListView) {
     SetCanCollapse(true);
-    for (IconButton* button : {collapseButton, insertBeforeButton, insertAfterButton, removeButton})
-        button->SetSmall(true);
+    collapseButton->SetSmall(true);
+    RemoveButton().SetDescription("Remove the group");
     nameButton->setToolTip("Click to rename the group");
     nameTextBox->setAccessibleName("Name of the group");
     nameTextBox->setPlaceholderText("Unnamed group");
@@ -56,10 +53,7 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     headerRow->addWidget(collapseButton);
     headerRow->addWidget(nameButton, 1, Qt::AlignLeft);
     headerRow->addWidget(nameTextBox, 1);
-    headerRow->addWidget(insertBeforeButton);
-    headerRow->addWidget(insertAfterButton);
-    headerRow->addWidget(&ActionsBar());
-    headerRow->addWidget(removeButton);
+    AddHeaderEnd(*headerRow);
     header->setMinimumHeight(Theme::Scaled(36));
 
     saveButton = moreActionsMenu->AddCommand("bookmark-plus"_icon, "Save to my effects", [this] { Save(); });
@@ -102,11 +96,6 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     // Ticking the group locks what is inside it.
     connect(&SelectButton(), &QCheckBox::toggled, this, &GroupedEffectComponent::ApplyCanSelectToList);
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
-    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
-    connect(insertBeforeButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), false); });
-    connect(insertAfterButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), true); });
     connect(nameButton, &LinkButton::clicked, this, [this] { ShowEditName(false); });
     connect(nameTextBox, &TextBox::Committed, this, [this](const QString& text) {
         viewModel->SetName(text.trimmed());
@@ -205,12 +194,9 @@ void GroupedEffectComponent::UpdateControls() {
     nameButton->setText(name.isEmpty() ? QStringLiteral("Unnamed group") : name);
     EffectRootViewModel* root = RootViewModel();
     const bool canModify = !root || root->IsModifyEffectListEffectEnabled();
-    UpdateSelectButton();
-    insertBeforeButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
-    insertAfterButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
+    UpdateHeaderButtons();
     addEffectButton->setEnabled(canModify);
     ungroupButton->setEnabled(canModify);
-    removeButton->setEnabled(canModify);
     resetButton->setVisible(viewModel->CanResetToSavedVersion());
     resetButton->setEnabled(viewModel->ResetToSavedVersionIsEnabled());
     const bool showBody = !collapsed;

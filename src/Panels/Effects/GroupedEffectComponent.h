@@ -53,7 +53,6 @@ public:
     void OpenAddEffectMenu();
 
     IconButton& CollapseButton() const { return *collapseButton; }
-    IconButton& RemoveButton() const { return *removeButton; }
     LinkButton& NameButton() const { return *nameButton; }
     TextBox& NameTextBox() const { return *nameTextBox; }
     LinkButton& AddEffectButton() const { return *addEffectButton; }
@@ -97,9 +96,6 @@ private:
     IconButton* collapseButton;
     LinkButton* nameButton;
     TextBox* nameTextBox;
-    IconButton* insertBeforeButton;
-    IconButton* insertAfterButton;
-    IconButton* removeButton;
     QWidget* actionsWrapper;
     LinkButton* addEffectButton;
     LinkButton* moreActionsButton;

@@ -19,12 +19,9 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
       header(new QWidget),
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       titleText(new Label({}, TextRole::Heading)),
-      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
-      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
-      removeButton(new IconButton("x-lg"_icon, "Remove the effect")),
       contentWrapper(new QWidget) {
-    for (IconButton* button : {collapseButton, insertBeforeButton, insertAfterButton, removeButton})
-        button->SetSmall(true);
+    collapseButton->SetSmall(true);
+    RemoveButton().SetDescription("Remove the effect");
     titleText->SetElideMode(Qt::ElideRight);
     titleText->setMinimumWidth(Theme::Scaled(40));
     auto* headerRow = new QHBoxLayout(header);
@@ -33,10 +30,7 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);
     headerRow->addWidget(titleText, 1);
-    headerRow->addWidget(insertBeforeButton);
-    headerRow->addWidget(insertAfterButton);
-    headerRow->addWidget(&ActionsBar());
-    headerRow->addWidget(removeButton);
+    AddHeaderEnd(*headerRow);
     header->setMinimumHeight(Theme::Scaled(36));
 
     auto* contentColumn = new QVBoxLayout(contentWrapper);
@@ -49,11 +43,6 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     contentWrapper->hide();
 
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
-    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
-    connect(insertBeforeButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), false); });
-    connect(insertAfterButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), true); });
     UpdateControls();
 }
 
@@ -108,9 +97,12 @@ void StandardEffectComponentOuter::HandleRootViewModelChanged(bool propagate) {
     if (RootViewModel())
         connect(RootViewModel(), &EffectRootViewModel::SelectEffectModeChanged, this,
                 &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
-    if (RootViewModel())
+    if (RootViewModel()) {
         connect(RootViewModel(), &EffectRootViewModel::AreEffectsEnabledChanged, this,
                 &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+        connect(RootViewModel(), &EffectRootViewModel::IsModifyEffectListEffectEnabledChanged, this,
+                &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+    }
     if (component)
         component->SetRootViewModel(RootViewModel());
     UpdateControls();
@@ -149,9 +141,7 @@ void StandardEffectComponentOuter::UpdateControls() {
     collapseButton->SetIcon(collapsed ? "chevron-right"_icon : "chevron-down"_icon);
     collapseButton->SetDescription(collapsed ? "Click to expand" : "Click to collapse");
     ActionsBar().SetIsExpanded(!collapsed);
-    UpdateSelectButton();
-    insertBeforeButton->setVisible(state.IsInInsertEffectMode());
-    insertAfterButton->setVisible(state.IsInInsertEffectMode());
+    UpdateHeaderButtons();
     contentWrapper->setVisible(component && !collapsed);
     contentWrapper->setEnabled(!RootViewModel() || RootViewModel()->AreEffectsEnabled());
 }

@@ -29,9 +29,6 @@ public:
     void DisposeComponent() override;
 
     IconButton& CollapseButton() const { return *collapseButton; }
-    IconButton& RemoveButton() const { return *removeButton; }
-    IconButton& InsertBeforeButton() const { return *insertBeforeButton; }
-    IconButton& InsertAfterButton() const { return *insertAfterButton; }
 
 protected:
     void HandleUIManagerChanged(bool propagate) override;
@@ -51,9 +48,6 @@ private:
     QWidget* header;
     IconButton* collapseButton;
     Label* titleText;
-    IconButton* insertBeforeButton;
-    IconButton* insertAfterButton;
-    IconButton* removeButton;
     QWidget* contentWrapper;
     bool blockLoadFromEffectDataInternal = false;
 };
