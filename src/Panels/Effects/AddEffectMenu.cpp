@@ -85,8 +85,6 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
       menu(new FlyoutMenu),
       savedMenu(new FlyoutMenu),
       builtInMenu(new FlyoutMenu),
-      loadErrorControl(
-          new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.")),
       insertOption(new QCheckBox("Choose where it goes")),
       expandState(new OptionComboBox<GroupedEffectInitialExpandState>({
           {GroupedEffectInitialExpandState::Collapsed, "Collapsed"},
@@ -114,23 +112,6 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
         rootViewModel->UpdateSessionSettings(SessionSettingsChange(
             *settings, rootViewModel->SavedSessionSettings(), SettingsGroup::SavedEffectGroupExpandState,
             [value](SessionSettings& s) { s.EffectsSettings.SavedEffectGroupExpandState = *value; }));
-    });
-    connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
-        const QPointer self(this);
-        co_await Store().TryUnblock();
-        if (self)
-            UpdateControls();
-    });
-    connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
-        const QPointer self(this);
-        CustomConfirmDialog confirm(uiManager);
-        confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
-        co_await confirm.Show(false, DialogAnchor());
-        if (!self || !confirm.Result())
-            co_return;
-        co_await Store().ForceUnblock();
-        if (self)
-            UpdateControls();
     });
     // The library's events may come from any thread.
     connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
@@ -231,8 +212,7 @@ void AddEffectMenu::UpdateSavedEffects() {
         return;
     savedMenu->Clear();
     if (Store().IsSavingBlocked()) {
-        savedMenu->AddRow(loadErrorControl);
-        loadErrorControl->show();
+        savedMenu->AddRow(MakeLoadErrorControl());
         return;
     }
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();
@@ -292,6 +272,29 @@ void AddEffectMenu::UpdateSavedEffects() {
     MenuRow* clearRow = savedMenu->AddCommand("x-square"_icon, "Clear list...", [this] { ClearSavedEffectList(); });
     exportRow->setEnabled(!groups.empty());
     clearRow->setEnabled(!groups.empty());
+}
+
+AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
+    auto* loadErrorControl =
+        new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.");
+    connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        co_await Store().TryUnblock();
+        if (self)
+            UpdateControls();
+    });
+    connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        CustomConfirmDialog confirm(uiManager);
+        confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
+        co_await confirm.Show(false, DialogAnchor());
+        if (!self || !confirm.Result())
+            co_return;
+        co_await Store().ForceUnblock();
+        if (self)
+            UpdateControls();
+    });
+    return loadErrorControl;
 }
 
 void AddEffectMenu::Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,

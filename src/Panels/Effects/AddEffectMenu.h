@@ -69,6 +69,8 @@ private:
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
     void UpdateSavedEffects();
+    /// Retry and force enable, for a library that could not be read.
+    AppDataLoadErrorControl* MakeLoadErrorControl();
     void UpdateControls();
     void UpdateExpandStateFromSettings();
     void Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
@@ -82,7 +84,6 @@ private:
     FlyoutMenu* savedMenu;
     FlyoutMenu* builtInMenu;
     MenuRow* builtInRow;
-    AppDataLoadErrorControl* loadErrorControl;
     QCheckBox* insertOption;
     QWidget* insertOptionLine;
     OptionComboBox<GroupedEffectInitialExpandState>* expandState;
