@@ -14,6 +14,7 @@
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EditorBase/SessionSettingsChange.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Panels/Effects/SaveGroupedEffectDialogs.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
 #include "Storage/SavedEffects/SavedEffectNames.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -351,19 +352,15 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
         co_return;
     bool replace = false;
     if (!Store().GetSavedEffectList().empty()) {
-        CustomConfirmDialog ask(uiManager);
-        ask.SetTitle("Import saved effect list");
-        ask.SetMessage(QString("Replace your %1 saved groups with the %2 of the file? Choose No to add them to "
-                               "yours.")
-                           .arg(Store().GetSavedEffectList().size())
-                           .arg(loaded.Result.size()));
+        if (!importOptions)
+            importOptions = std::make_unique<ImportSavedEffectListOptionsDialog>(uiManager);
         {
             const BusyScope holding(*this);
-            co_await ask.Show(false, DialogAnchor());
+            co_await importOptions->Show(false, DialogAnchor());
         }
-        if (!self)
+        if (!self || !importOptions->Result())
             co_return;
-        replace = ask.Result();
+        replace = importOptions->ReplaceCurrentList();
     }
     // Imported names are distinct among themselves, and from the library's when they join it.
     std::vector<QString> existing;

@@ -21,6 +21,7 @@ namespace Vistaloom {
 
 class AppDataLoadErrorControl;
 class FlyoutMenu;
+class ImportSavedEffectListOptionsDialog;
 class MenuRow;
 template <class T>
 class OptionComboBox;
@@ -91,6 +92,8 @@ private:
     QPointer<IUIManager> uiManager;
     QPointer<QObject> host;
     QPointer<QWidget> lastTarget;
+    /// Made on the first import, and kept with its choice.
+    std::unique_ptr<ImportSavedEffectListOptionsDialog> importOptions;
     bool canInsertEffect = false;
     bool hasFilledBuiltInSavedEffects = false;
     bool isUpdatingExpandState = false;
