@@ -225,7 +225,20 @@ Task<EffectDataPtr> CreateEffectFromSavedEffectWithUI(IUIManager* ui, GroupedSav
         co_return nullptr;
     const QPointer guardUi(ui);
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
-    const SavedEffectDataCreateEffectDataResult made = co_await saved->CreateEffectData(&store.StorageItemGetter());
+    // A slow load of textures and masks can be cancelled.
+    const auto load = [&](const SavedEffectDataBase& record) -> Task<SavedEffectDataCreateEffectDataResult> {
+        BasicCancellationObject cancel;
+        std::optional<DelayedCancelDialog> progress;
+        if (guardUi)
+            progress.emplace(ui, cancel,
+                             DelayedCancelDialogOptions{.Title = "Loading", .Message = "Loading effect..."});
+        try {
+            co_return co_await record.CreateEffectData(&store.StorageItemGetter(), cancel.Token());
+        } catch (const OperationCanceled&) {
+            co_return SavedEffectDataCreateEffectDataResult{};
+        }
+    };
+    const SavedEffectDataCreateEffectDataResult made = co_await load(*saved);
     if (!made.EffectData || !guardUi || made.FailedToLoadAssetPaths.empty())
         co_return made.EffectData;
 
@@ -256,8 +269,7 @@ Task<EffectDataPtr> CreateEffectFromSavedEffectWithUI(IUIManager* ui, GroupedSav
     const GroupedSavedEffectPtr corrected = saved->CloneGroup();
     if (!corrected->CorrectAssetFiles(corrections).empty() && fromSavedEffectList)
         co_await store.ReplaceSavedEffect(corrected, std::const_pointer_cast<GroupedSavedEffectData>(saved), false);
-    const SavedEffectDataCreateEffectDataResult again =
-        co_await corrected->CreateEffectData(&store.StorageItemGetter());
+    const SavedEffectDataCreateEffectDataResult again = co_await load(*corrected);
     co_return again.EffectData ? again.EffectData : made.EffectData;
 }
 
