@@ -308,9 +308,12 @@ void AddEffectMenu::Request(const EffectDataPtr& effect, const GroupedSavedEffec
 
 Task<> AddEffectMenu::AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source) {
     const QPointer self(this);
+    // The effect is for the host that asked: a card that goes meanwhile takes nothing, nor does another host.
+    const QPointer<QObject> askedBy = host;
+    const bool hadHost = askedBy != nullptr;
     const EffectDataPtr effect = co_await GroupedSavedEffectHelperWithUI::CreateEffectFromSavedEffectWithUI(
         uiManager, saved, source == SavedEffectSourceFromSavedEffectList);
-    if (self)
+    if (self && (!hadHost || (askedBy && askedBy == host)))
         Request(effect, saved, source);
 }
 
