@@ -182,7 +182,8 @@ void GroupedEffectComponent::LoadFromEffectDataInternal() {
 }
 
 void GroupedEffectComponent::HandleIsCollapsedChanged() {
-    UpdateControls();
+    // The card's own insert mode reaches its list too.
+    HandleEffectToInsertChanged();
 }
 
 void GroupedEffectComponent::UpdateControls() {
