@@ -14,7 +14,9 @@
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EditorBase/SessionSettingsChange.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Panels/Effects/SaveGroupedEffectDialogs.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
+#include "Storage/SavedEffects/SavedEffectNames.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 
 #include <QCheckBox>
@@ -51,15 +53,39 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
                                    .arg(QString::fromStdString(result.UnusableAssetPaths.front().string())));
 }
 
+/// Says why a file gave nothing; false when it was read or the user cancelled.
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
+                             QString expected) {
+    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
+    if (type != FailedToReadFile && type != FailedToParseText)
+        co_return false;
+    co_await ShowError(ui, type == FailedToReadFile ? QString("The file could not be read.")
+                                                    : QString("The file does not hold %1.").arg(expected));
+    co_return true;
+}
+
 } // namespace
+
+/// Holds the menu's rows in place while a question of theirs is open; lets go even if the menu has gone.
+class AddEffectMenu::BusyScope {
+public:
+    explicit BusyScope(AddEffectMenu& menu) : menu(&menu) { ++menu.busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (menu)
+            --menu->busy;
+    }
+
+private:
+    QPointer<AddEffectMenu> menu;
+};
 
 AddEffectMenu::AddEffectMenu(QObject* parent)
     : QObject(parent),
       menu(new FlyoutMenu),
       savedMenu(new FlyoutMenu),
       builtInMenu(new FlyoutMenu),
-      loadErrorControl(
-          new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.")),
       insertOption(new QCheckBox("Choose where it goes")),
       expandState(new OptionComboBox<GroupedEffectInitialExpandState>({
           {GroupedEffectInitialExpandState::Collapsed, "Collapsed"},
@@ -90,23 +116,6 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
         rootViewModel->UpdateSessionSettings(SessionSettingsChange(
             *settings, rootViewModel->SavedSessionSettings(), SettingsGroup::SavedEffectGroupExpandState,
             [value](SessionSettings& s) { s.EffectsSettings.SavedEffectGroupExpandState = *value; }));
-    });
-    connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
-        const QPointer self(this);
-        co_await Store().TryUnblock();
-        if (self)
-            UpdateControls();
-    });
-    connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
-        const QPointer self(this);
-        CustomConfirmDialog confirm(uiManager);
-        confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
-        co_await confirm.Show(false, DialogAnchor());
-        if (!self || !confirm.Result())
-            co_return;
-        co_await Store().ForceUnblock();
-        if (self)
-            UpdateControls();
     });
     // The library's events may come from any thread.
     connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
@@ -208,8 +217,7 @@ void AddEffectMenu::UpdateSavedEffects() {
     savedMenu->TakeRow(loadErrorControl);
     savedMenu->Clear();
     if (Store().IsSavingBlocked()) {
-        savedMenu->AddRow(loadErrorControl);
-        loadErrorControl->show();
+        savedMenu->AddRow(MakeLoadErrorControl());
         return;
     }
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();
@@ -256,11 +264,8 @@ void AddEffectMenu::UpdateSavedEffects() {
         });
         connect(up, &IconButton::clicked, this, [this, group] { MoveSavedEffectUp(group); });
         connect(toFile, &IconButton::clicked, this, [this, group]() -> Task<> {
-            const QPointer self(this);
-            ++busy;
+            const BusyScope holding(*this);
             co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, uiManager, DialogAnchor());
-            if (self)
-                --busy;
         });
         connect(remove, &IconButton::clicked, this, [this, group] { DeleteSavedEffect(group); });
         savedMenu->AddRow(line);
@@ -274,6 +279,29 @@ void AddEffectMenu::UpdateSavedEffects() {
     clearRow->setEnabled(!groups.empty());
 }
 
+AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
+    auto* loadErrorControl =
+        new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.");
+    connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        co_await Store().TryUnblock();
+        if (self)
+            UpdateControls();
+    });
+    connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        CustomConfirmDialog confirm(uiManager);
+        confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
+        co_await confirm.Show(false, DialogAnchor());
+        if (!self || !confirm.Result())
+            co_return;
+        co_await Store().ForceUnblock();
+        if (self)
+            UpdateControls();
+    });
+    return loadErrorControl;
+}
+
 void AddEffectMenu::Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                             GroupedSavedEffectDataSource source) {
     if (!effect)
@@ -284,9 +312,12 @@ void AddEffectMenu::Request(const EffectDataPtr& effect, const GroupedSavedEffec
 
 Task<> AddEffectMenu::AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source) {
     const QPointer self(this);
+    // The effect is for the host that asked: a card that goes meanwhile takes nothing, nor does another host.
+    const QPointer<QObject> askedBy = host;
+    const bool hadHost = askedBy != nullptr;
     const EffectDataPtr effect = co_await GroupedSavedEffectHelperWithUI::CreateEffectFromSavedEffectWithUI(
         uiManager, saved, source == SavedEffectSourceFromSavedEffectList);
-    if (self)
+    if (self && (!hadHost || (askedBy && askedBy == host)))
         Request(effect, saved, source);
 }
 
@@ -295,48 +326,57 @@ Task<> AddEffectMenu::LoadFromFile() {
     const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor());
     if (!self)
         co_return;
-    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
-    if (loaded.ResultType == FailedToReadFile || loaded.ResultType == FailedToParseText) {
-        co_await ShowError(uiManager, loaded.ResultType == FailedToReadFile
-                                          ? "The file could not be read."
-                                          : "The file does not hold an effect group that can be loaded.");
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "an effect group that can be loaded"))
         co_return;
-    }
-    if (loaded.Result)
+    if (!loaded.Result)
+        co_return;
+    co_await GroupedSavedEffectHelperWithUI::PromptSelectAutoGeneratedAssetFilesFolderForImportIfNeeded({loaded.Result},
+                                                                                                        uiManager);
+    if (self)
         co_await AddSavedEffect(loaded.Result, SavedEffectSourceFromFile);
 }
 
 Task<> AddEffectMenu::ImportSavedEffectList() {
     const QPointer self(this);
-    ++busy;
-    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+    GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<GroupedSavedEffectList> loaded;
+    {
+        const BusyScope holding(*this);
+        loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+    }
     if (!self)
         co_return;
-    --busy;
-    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
-    if (loaded.ResultType == FailedToReadFile || loaded.ResultType == FailedToParseText) {
-        co_await ShowError(uiManager, loaded.ResultType == FailedToReadFile
-                                          ? "The file could not be read."
-                                          : "The file does not hold a saved effect list that can be imported.");
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "a saved effect list that can be imported"))
         co_return;
+    if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
+        loaded.Result.empty())
+        co_return;
+    {
+        const BusyScope holding(*this);
+        co_await GroupedSavedEffectHelperWithUI::PromptSelectAutoGeneratedAssetFilesFolderForImportIfNeeded(
+            loaded.Result, uiManager);
     }
-    if (loaded.ResultType != Success || loaded.Result.empty())
+    if (!self)
         co_return;
     bool replace = false;
     if (!Store().GetSavedEffectList().empty()) {
-        CustomConfirmDialog ask(uiManager);
-        ask.SetTitle("Import saved effect list");
-        ask.SetMessage(QString("Replace your %1 saved groups with the %2 of the file? Choose No to add them to "
-                               "yours.")
-                           .arg(Store().GetSavedEffectList().size())
-                           .arg(loaded.Result.size()));
-        ++busy;
-        co_await ask.Show(false, DialogAnchor());
-        if (!self)
+        if (!importOptions)
+            importOptions = std::make_unique<ImportSavedEffectListOptionsDialog>(uiManager);
+        {
+            const BusyScope holding(*this);
+            co_await importOptions->Show(false, DialogAnchor());
+        }
+        if (!self || !importOptions->Result())
             co_return;
-        --busy;
-        replace = ask.Result();
+        replace = importOptions->ReplaceCurrentList();
     }
+    // Imported names are distinct among themselves, and from the library's when they join it.
+    std::vector<QString> existing;
+    if (!replace)
+        for (const GroupedSavedEffectPtr& group : Store().GetSavedEffectList())
+            existing.push_back(group->DisplayName());
+    const std::vector<QString> names = GetUniqueNames(existing, loaded.Result);
+    for (std::size_t i = 0; i < names.size() && i < loaded.Result.size(); ++i)
+        loaded.Result[i]->Name = names[i];
     BasicCancellationObject cancel;
     std::optional<DelayedCancelDialog> progress;
     if (uiManager)
@@ -355,22 +395,21 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
 
 Task<> AddEffectMenu::ExportSavedEffectList() {
     const QPointer self(this);
-    ++busy;
+    const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveSavedEffectListToFile(Store().GetSavedEffectList(), uiManager,
                                                                        DialogAnchor());
-    if (self)
-        --busy;
 }
 
 Task<> AddEffectMenu::ClearSavedEffectList() {
     const QPointer self(this);
     CustomConfirmDialog confirm(uiManager);
     confirm.SetMessage("Are you sure you want to delete all your saved effect groups?");
-    ++busy;
-    co_await confirm.Show(true, DialogAnchor());
+    {
+        const BusyScope holding(*this);
+        co_await confirm.Show(true, DialogAnchor());
+    }
     if (!self)
         co_return;
-    --busy;
     if (!confirm.Result())
         co_return;
     const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList();
@@ -384,10 +423,8 @@ Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString
     const GroupedSavedEffectPtr renamed = saved->CloneGroup();
     renamed->Name = name;
     const QPointer self(this);
-    ++busy;
+    const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, uiManager, DialogAnchor());
-    if (self)
-        --busy;
 }
 
 Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
@@ -400,11 +437,12 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
         confirm.SetMessage(
             QString("Are you sure you want to delete the saved effect group '%1'?").arg(saved->DisplayName()));
         confirm.SetShowDoNotShowAgainOption(true);
-        ++busy;
-        co_await confirm.Show(true, DialogAnchor());
+        {
+            const BusyScope holding(*this);
+            co_await confirm.Show(true, DialogAnchor());
+        }
         if (!self)
             co_return;
-        --busy;
         if (!confirm.Result())
             co_return;
         if (confirm.DoNotShowAgainResult() && rootViewModel && rootViewModel->Settings())

@@ -21,6 +21,7 @@ namespace Vistaloom {
 
 class AppDataLoadErrorControl;
 class FlyoutMenu;
+class ImportSavedEffectListOptionsDialog;
 class MenuRow;
 template <class T>
 class OptionComboBox;
@@ -64,9 +65,13 @@ Q_SIGNALS:
                             Vistaloom::GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
 
 private:
+    class BusyScope;
+
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
     void UpdateSavedEffects();
+    /// Retry and force enable, for a library that could not be read.
+    AppDataLoadErrorControl* MakeLoadErrorControl();
     void UpdateControls();
     void UpdateExpandStateFromSettings();
     void Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
@@ -80,7 +85,6 @@ private:
     FlyoutMenu* savedMenu;
     FlyoutMenu* builtInMenu;
     MenuRow* builtInRow;
-    AppDataLoadErrorControl* loadErrorControl;
     QCheckBox* insertOption;
     QWidget* insertOptionLine;
     OptionComboBox<GroupedEffectInitialExpandState>* expandState;
@@ -88,6 +92,8 @@ private:
     QPointer<IUIManager> uiManager;
     QPointer<QObject> host;
     QPointer<QWidget> lastTarget;
+    /// Made on the first import, and kept with its choice.
+    std::unique_ptr<ImportSavedEffectListOptionsDialog> importOptions;
     bool canInsertEffect = false;
     bool hasFilledBuiltInSavedEffects = false;
     bool isUpdatingExpandState = false;

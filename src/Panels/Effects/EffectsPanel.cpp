@@ -216,6 +216,7 @@ void EffectsPanel::BuildHeader() {
     connect(addEffectButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
         addEffectMenu->SetCanInsertEffect(HasEffects(workspace.Effects().EffectManager().Data().get()));
+        menuFile = workspace.Media().CurrentlyVisibleFile();
         addEffectMenu->ShowAt(*addEffectButton, this);
     });
     createGroupLink = new LinkButton("Create group");
@@ -457,6 +458,9 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
                                             GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition) {
     if (addEffectMenu->Host() && addEffectMenu->Host() != this)
         return; // A group's card has it open.
+    // A saved group that took a while to make was meant for the file that was shown then.
+    if (menuFile && menuFile != workspace.Media().CurrentlyVisibleFile())
+        return;
     addEffectMenu->Hide();
     if (!rootViewModel->AreEffectsEnabled() || rootViewModel->IsInSelectEffectMode())
         return;

@@ -7,6 +7,7 @@
 #include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/EditorBase/SelectEffectMode.h"
 #include "Panels/Effects/ViewModels/EffectToInsertData.h"
+#include "Storage/CustomFile.h"
 #include "Storage/Effects/SavedEffectLink.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
 
@@ -88,6 +89,8 @@ private:
     AddEffectMenu* addEffectMenu;
     EffectListView* list;
     std::vector<EffectDataPtr> effectsToExpand;
+    /// The file shown when the add-effect menu was opened.
+    CustomFilePtr menuFile;
     std::unique_ptr<RemoveAllEffectsDialog> removeAllEffectsDialog;
     SettingsViewModel* settingsViewModel;
 
