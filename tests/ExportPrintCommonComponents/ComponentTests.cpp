@@ -1,8 +1,14 @@
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
+#include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -136,6 +142,84 @@ TEST(OutputOptionComponents, OnlyASignificantChangeOfTheViewCounts) {
     layout.VisibleAreaRatio = 1.5;
     EXPECT_TRUE(cache.UpdateCachedLayout(layout));
     EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+}
+
+class RenameStep : public testing::Test, public TestWorkspace {
+protected:
+    RenameStep() {
+        OpenPhotos(3);
+        selection.SetSession(&Session);
+        selection.SetIsVisible(true);
+        rename.SetOutputFileStore(&selection.OutputFileStore());
+        rename.SetWorkspace(&Workspace);
+        rename.SetShowPreview(true);
+        Await(rename.EnsureInitialDefaultsAreLoaded());
+        rename.SetIsVisible(true);
+    }
+
+    OutputFileSelectionOptionComponent& selection = Window.Add(new OutputFileSelectionOptionComponent);
+    ExportRenameWrapperComponent& rename = Window.Add(new ExportRenameWrapperComponent(Workspace));
+};
+
+TEST_F(RenameStep, NamesTheFirstOutputAndHandsAJobItsChoices) {
+    QSignalSpy named(&rename, &ExportRenameWrapperComponent::PreviewFileNameChanged);
+    EXPECT_EQ(rename.PreviewFileName(), "img1.jpg");
+    rename.SetGivenOptions({.ExportFormat = CustomExportImageFormat::Png});
+    EXPECT_EQ(rename.PreviewFileName(), "img1.png");
+
+    // One input: the user names its output.
+    Click(Window, "Rename the exported files");
+    EXPECT_TRUE(rename.IsRenameOn());
+    EXPECT_EQ(rename.PreviewFileName(), "img1-modified.png");
+    Enter(Find<QLineEdit>(Window, "Name of the exported file"), "beach.png");
+    EXPECT_EQ(rename.PreviewFileName(), "beach.png");
+    EXPECT_EQ(rename.GetExportRenameFilesOptions().SingleInputOutputFileNameWithExtension, "beach.png");
+
+    // All three: the pattern names them, from the counter on.
+    selection.SetOutputFileSelectionOption(All);
+    Choose(Find<QComboBox>(Window, "Prefix"), "Counter");
+    EXPECT_EQ(rename.PreviewFileName(), "0001-img1-modified.png");
+    rename.SetCounterCurrentOffset(9);
+    EXPECT_EQ(rename.PreviewFileName(), "0010-img1-modified.png");
+    rename.SetGivenOptions({.ExportFormat = CustomExportImageFormat::Png, .PreviewIndex = 2});
+    EXPECT_EQ(rename.PreviewFileName(), "0012-img3-modified.png");
+    const ExportRenameFilesOptions options = rename.GetExportRenameFilesOptions();
+    EXPECT_TRUE(options.IsRenameOn);
+    EXPECT_EQ(options.CounterCurrentOffset, 9);
+    EXPECT_EQ(options.RenameProfile->AddPrefix, ExportRenameAffixOption::Counter);
+    EXPECT_GE(named.count(), 5);
+    Screenshot(Window, "rename-step");
+
+    // Reset goes back to the default pattern and the first number; switching off keeps the inputs' names.
+    Click(Window, "Reset");
+    EXPECT_EQ(rename.PreviewFileName(), "img3-modified.png");
+    Click(Window, "Rename the exported files");
+    EXPECT_EQ(rename.PreviewFileName(), "img3.png");
+}
+
+TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {
+    auto& store = ExportProfilesManager::AppManager();
+    ExportRenameProfile pattern;
+    pattern.AddSuffix = ExportRenameAffixOption::None;
+    pattern.AddPrefix = ExportRenameAffixOption::Text;
+    pattern.PrefixText = "web";
+    ASSERT_TRUE(Await(SetDefaultExportRenameProfile(pattern)));
+
+    // Shown again, the step starts from the stored default.
+    rename.SetIsVisible(false);
+    rename.SetIsVisible(true);
+    rename.SetIsRenameOn(true);
+    EXPECT_EQ(rename.PreviewFileName(), "web-img1.jpg");
+
+    // An edited pattern survives while the same file stays in view.
+    rename.Editor().LoadRenameProfile(ExportRenameProfile(), true);
+    rename.SetIsVisible(false);
+    rename.SetIsVisible(true);
+    EXPECT_EQ(rename.PreviewFileName(), "img1-modified.jpg");
+
+    Click(Window, "Defaults");
+    Click(Window, "Clear the default");
+    EXPECT_TRUE(WaitUntil([&] { return !store.DefaultRenameProfile(); }));
 }
 
 } // namespace
