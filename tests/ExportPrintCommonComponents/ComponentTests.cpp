@@ -1,4 +1,6 @@
+#include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
@@ -220,6 +222,70 @@ TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {
     Click(Window, "Defaults");
     Click(Window, "Clear the default");
     EXPECT_TRUE(WaitUntil([&] { return !store.DefaultRenameProfile(); }));
+}
+
+class ProfileFiles : public testing::Test, public TestWorkspace {
+protected:
+    static ExportProfilePtr Named(const QString& name, CustomExportImageFormat format = CustomExportImageFormat::Png) {
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = name;
+        profile->ExportFormat = format;
+        return profile;
+    }
+    void Answer(const QString& button) {
+        const auto dialog = [&] { return qobject_cast<DialogBase*>(Workspace.CurrentlyOpenDialog()); };
+        ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }));
+        Click(*dialog(), button);
+    }
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+};
+
+TEST_F(ProfileFiles, StoringByANameThatIsTakenAsksFirst) {
+    using namespace ExportProfileHelperWithUI;
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    EXPECT_FALSE(Await(SaveExportProfile(Named(""), nullptr, &Workspace)));
+
+    Task<bool> declined = SaveExportProfile(Named("web", CustomExportImageFormat::Gif), nullptr, &Workspace);
+    Answer("No");
+    EXPECT_FALSE(Await(std::move(declined)));
+    Task<bool> agreed = SaveExportProfile(Named("web", CustomExportImageFormat::Gif), nullptr, &Workspace);
+    Answer("Yes");
+    EXPECT_TRUE(Await(std::move(agreed)));
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(store.GetExportProfileList()[0]->ExportFormat, CustomExportImageFormat::Gif);
+    EXPECT_FALSE(store.NeedsSaving());
+}
+
+TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
+    using namespace ExportProfileHelperWithUI;
+    using enum LoadExportProfileFromFileResultType;
+    Task<bool> saved = SaveExportProfileToFile(Named("Web: small"), &Workspace, &Window);
+    AnswerFilePicker(Folder / "web.json");
+    ASSERT_TRUE(Await(std::move(saved)));
+    Task<LoadExportProfileFromFileResult<ExportProfilePtr>> loaded = LoadExportProfileFromFile(&Window);
+    AnswerFilePicker(Folder / "web.json");
+    const auto profile = Await(std::move(loaded));
+    ASSERT_EQ(profile.ResultType, Success);
+    EXPECT_EQ(profile.Result->Name, "Web: small");
+
+    Task<bool> list = SaveExportProfileListToFile({Named("A"), nullptr, Named("B")}, &Workspace, &Window);
+    AnswerFilePicker(Folder / "list.json");
+    ASSERT_TRUE(Await(std::move(list)));
+    Task<LoadExportProfileFromFileResult<ExportProfileList>> read = LoadExportProfileListFromFile(&Window);
+    AnswerFilePicker(Folder / "list.json");
+    EXPECT_EQ(Await(std::move(read)).Result.size(), 2U);
+
+    // A single profile is no list, and null is no profile.
+    for (const auto& [file, text] : {std::pair{"single.json", R"({"Name": "A"})"}, std::pair{"empty.json", "{}"}}) {
+        Folder.Write(file, text);
+        Task<LoadExportProfileFromFileResult<ExportProfileList>> wrong = LoadExportProfileListFromFile(&Window);
+        AnswerFilePicker(Folder / file);
+        EXPECT_EQ(Await(std::move(wrong)).ResultType, FailedToParseText) << file;
+    }
+    Folder.Write("null.json", "null");
+    Task<LoadExportProfileFromFileResult<ExportProfilePtr>> none = LoadExportProfileFromFile(&Window);
+    AnswerFilePicker(Folder / "null.json");
+    EXPECT_EQ(Await(std::move(none)).ResultType, FailedToParseText);
 }
 
 } // namespace
