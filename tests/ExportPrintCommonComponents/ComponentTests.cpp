@@ -1,5 +1,6 @@
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportProfileDialogs.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
@@ -286,6 +287,57 @@ TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
     Task<LoadExportProfileFromFileResult<ExportProfilePtr>> none = LoadExportProfileFromFile(&Window);
     AnswerFilePicker(Folder / "null.json");
     EXPECT_EQ(Await(std::move(none)).ResultType, FailedToParseText);
+}
+
+TEST_F(ProfileFiles, SavingTheCurrentOptionsAsksForANameAndTheCrop) {
+    using namespace ExportProfileHelperWithUIExtra;
+    ExportProfile options;
+    options.CropIsOn = true;
+    options.CropUseAutoSettings = false;
+    options.Crop.CropType = ExportProfileCropType::SpecifyPixels;
+    options.Crop.CropArea = Rect{1, 2, 3, 4};
+    ASSERT_TRUE(Await(ExportProfileHelperWithUI::SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    const ExportProfilePtr web = store.GetExportProfileList()[0];
+
+    // Loaded from the list, it is overwritten unless the user says otherwise; the typed name counts at once, and an
+    // automatic crop keeps no area.
+    Task<ExportProfilePtr> saving = SaveExportProfileToList(options, web, true, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name"); }));
+    EXPECT_TRUE(TryFind(Window, "Replace the stored profile \u201CWeb\u201D"));
+    Screenshot(Window, "save-export-profile");
+    Type(Find<QLineEdit>(Window, "Name"), " Web, cropped ");
+    Click(Window, "OK");
+    const ExportProfilePtr saved = Await(std::move(saving));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Name, "Web, cropped");
+    EXPECT_TRUE(saved->CropUseAutoSettings);
+    EXPECT_FALSE(saved->Crop.CropArea);
+    EXPECT_EQ(saved->Crop.CropType, ExportProfileCropType::ToVisible);
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(store.GetExportProfileList()[0], saved);
+
+    // Cancelled, nothing is stored.
+    Task<ExportProfilePtr> cancelled = SaveExportProfileToList(options, nullptr, false, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name"); }));
+    EXPECT_FALSE(TryFind(Window, "Replace the stored profile"));
+    Click(Window, "Cancel");
+    EXPECT_FALSE(Await(std::move(cancelled)));
+    EXPECT_EQ(store.GetExportProfileList().size(), 1U);
+}
+
+TEST_F(ProfileFiles, AnImportedListJoinsOrReplacesAsChosenLastTime) {
+    ImportExportProfileListOptionsDialog dialog(&Workspace);
+    Task<> shown = dialog.Show();
+    Click(Window, "Replace the stored profiles with them");
+    Click(Window, "Import");
+    Await(std::move(shown));
+    EXPECT_TRUE(dialog.Result());
+    EXPECT_TRUE(dialog.ReplaceCurrentList());
+    shown = dialog.Show();
+    Click(Window, "Cancel");
+    Await(std::move(shown));
+    EXPECT_FALSE(dialog.Result());
+    EXPECT_TRUE(dialog.ReplaceCurrentList());
 }
 
 } // namespace
