@@ -40,6 +40,8 @@ void OutputOptionComponentBase::SetIsVisible(bool visible) {
     if (visible == isShown)
         return;
     isShown = visible;
+    if (isShown && isInitialized && workspace)
+        OnShown();
     UpdateControls();
 }
 

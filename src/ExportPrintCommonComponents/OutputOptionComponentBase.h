@@ -46,6 +46,8 @@ protected:
     bool IsUpdatingControls() const { return isUpdatingControls; }
     /// Shows, hides, enables or fills the controls for the files.
     virtual void RefreshControls(const CustomFileList& files) = 0;
+    /// What a component does when the host shows it, before it refreshes.
+    virtual void OnShown() {}
 
 private:
     void HandleViewUpdated(ViewUpdates updates);

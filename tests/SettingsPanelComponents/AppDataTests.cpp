@@ -66,6 +66,30 @@ protected:
     }
 
     Json ReadJson(const std::string& name) const { return ParseJson(QByteArray::fromStdString(Folder.Read(name))); }
+
+    // Every part, through the dialogs as a user goes.
+    void ExportEverything(const QString& baseName) {
+        Task<> command = manager.ExportAppData();
+        WaitForDialog("Export app data options");
+        Enter(Find<QLineEdit>(Window), baseName);
+        AnswerFilePicker(Folder.Path());
+        Await(std::move(command));
+    }
+    void ClearEverything() {
+        Task<> command = manager.ClearAppData();
+        WaitForDialog("Clear app data options");
+        Click(Window, "Clear");
+        Click(WaitForDialog("Confirm clear data"), "Yes");
+        Await(std::move(command));
+    }
+    void ImportEverything(const std::filesystem::path& file) {
+        Task<> command = manager.ImportAppData();
+        AnswerFilePicker(file);
+        WaitForDialog("Import app data options");
+        Click(Window, "Import");
+        Click(WaitForDialog("Confirm import"), "Yes");
+        Await(std::move(command));
+    }
     static const AppSettings& Stored() { return AppSettingsManager::AppManager().Settings(); }
 
     SettingsViewModel viewModel{Workspace};
@@ -224,12 +248,8 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     Folder.Write("backup~auto~OLD.qlvbin", "old");
     Folder.Write("backup~2~auto~KEEP.qlvbin", "other");
 
-    Task<> command = manager.ExportAppData();
-    WaitForDialog("Export app data options");
-    Enter(Find<QLineEdit>(Window), "backup");
-    AnswerFilePicker(Folder.Path());
-    Await(command);
-    const Json document = ParseJson(QByteArray::fromStdString(Folder.Read("backup.json")));
+    ExportEverything("backup");
+    const Json document = ReadJson("backup.json");
     const Json& list = document.at("SavedEffectsData").at("SavedEffectList");
     ASSERT_EQ(list.size(), 2U);
     const std::filesystem::path exported =
@@ -240,20 +260,11 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     EXPECT_FALSE(exists(Folder / "backup~auto~OLD.qlvbin"));
     EXPECT_TRUE(exists(Folder / "backup~2~auto~KEEP.qlvbin"));
 
-    command = manager.ClearAppData();
-    WaitForDialog("Clear app data options");
-    Click(Window, "Clear");
-    Click(WaitForDialog("Confirm clear data"), "Yes");
-    Await(command);
+    ClearEverything();
     EXPECT_TRUE(store.GetSavedEffectList().empty());
     EXPECT_THAT(SavedEffectFiles(), testing::IsEmpty());
 
-    command = manager.ImportAppData();
-    AnswerFilePicker(Folder / "backup.json");
-    WaitForDialog("Import app data options");
-    Click(Window, "Import");
-    Click(WaitForDialog("Confirm import"), "Yes");
-    Await(command);
+    ImportEverything(Folder / "backup.json");
     const GroupedSavedEffectList& imported = store.GetSavedEffectList();
     ASSERT_EQ(imported.size(), 2U);
     EXPECT_EQ(imported[1]->Name, "Burn");
@@ -296,30 +307,17 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheProfilesAndTheDefaultPatter
     store.SetDefaultRenameProfile(pattern);
     ASSERT_TRUE(Await(store.SaveIfNeeded()));
 
-    Task<> command = manager.ExportAppData();
-    WaitForDialog("Export app data options");
-    Enter(Find<QLineEdit>(Window), "backup");
-    AnswerFilePicker(Folder.Path());
-    Await(command);
+    ExportEverything("backup");
     const Json part = ReadJson("backup.json").at("ExportProfilesData");
     EXPECT_EQ(part.at("ExportProfileList").size(), 2U);
     EXPECT_TRUE(part.at("StoredFileTokens").is_null());
     EXPECT_EQ(part.at("DefaultRenameProfile").at("AddPrefix"), 4);
 
-    command = manager.ClearAppData();
-    WaitForDialog("Clear app data options");
-    Click(Window, "Clear");
-    Click(WaitForDialog("Confirm clear data"), "Yes");
-    Await(command);
+    ClearEverything();
     EXPECT_TRUE(store.GetExportProfileList().empty());
     EXPECT_FALSE(store.DefaultRenameProfile());
 
-    command = manager.ImportAppData();
-    AnswerFilePicker(Folder / "backup.json");
-    WaitForDialog("Import app data options");
-    Click(Window, "Import");
-    Click(WaitForDialog("Confirm import"), "Yes");
-    Await(command);
+    ImportEverything(Folder / "backup.json");
     ASSERT_EQ(store.GetExportProfileList().size(), 2U);
     EXPECT_EQ(store.GetExportProfileList()[1]->Name, "Print");
     EXPECT_EQ(store.GetExportProfileList()[1]->ExportFormat, CustomExportImageFormat::Png);

@@ -2,6 +2,7 @@
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "SettingsPanelComponents/Rows/DefaultExportProfileRows.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
@@ -10,6 +11,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 #include <gmock/gmock.h>
 
@@ -98,6 +100,30 @@ TEST_F(RenameDialog, TheSettingsRowStoresTheDefaultPatternAndItsLabel) {
     Click(Shown(), "Cancel");
     Settle();
     EXPECT_FALSE(store.DefaultRenameProfile());
+}
+
+TEST_F(RenameDialog, TheOneOutputOfOneInputIsNamedByTheUser) {
+    auto& editor = Window.Add(new ExportRenameComponent(Workspace));
+    QSignalSpy changed(&editor, &ExportRenameComponent::OptionsChanged);
+    editor.SetIsSingleInput(true);
+    editor.SetCurrentFileProperties(ExportRenameFileProperties{"trip.jpg", ".jpg"}, 0, true);
+    EXPECT_EQ(editor.SingleInputOutputFileName(), "trip-modified.jpg");
+    EXPECT_FALSE(TryFind<QComboBox>(Window, "Prefix"));
+    Enter(Find<QLineEdit>(Window, "Name of the exported file"), "holiday.jpg");
+    EXPECT_EQ(editor.SingleInputOutputFileName(), "holiday.jpg");
+
+    // Another output format takes its extension along.
+    editor.SetCurrentFileProperties(ExportRenameFileProperties{"trip.jpg", ".png"}, 0);
+    EXPECT_EQ(editor.SingleInputOutputFileName(), "holiday.png");
+    // Several outputs of the one input make the name a base, which the pattern's words then follow.
+    editor.SetIsMultiOutputForInput(true);
+    EXPECT_EQ(editor.SingleInputOutputFileName(), "holiday");
+    EXPECT_EQ(editor.SingleInputOutputFileNameWithExtension(), "holiday.png");
+    EXPECT_TRUE(TryFind<QComboBox>(Window, "Prefix"));
+    editor.SetIsMultiOutputForInput(false);
+    EXPECT_EQ(editor.SingleInputOutputFileName(), "holiday.png");
+    EXPECT_EQ(editor.GetSuggestedOutputFileNameWithExtension(true), "trip.png");
+    EXPECT_GE(changed.count(), 4);
 }
 
 } // namespace

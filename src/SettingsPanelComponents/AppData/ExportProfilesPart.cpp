@@ -12,11 +12,6 @@ namespace {
 constexpr auto Key = "ExportProfilesData";
 constexpr auto PartName = "Export profiles";
 
-const Json* FindPart(const Json& document) {
-    const Json* member = FindMember(document, Key);
-    return member && !member->is_null() ? member : nullptr;
-}
-
 /// The settings pages show the default rename pattern by its label, which the settings keep.
 Task<> UpdateRenameLabel() {
     const auto& pattern = ExportProfilesManager::AppManager().DefaultRenameProfile();
@@ -41,7 +36,7 @@ Task<> Export(AppDataTransferPtr transfer) {
 
 Task<> Import(AppDataTransferPtr transfer) {
     const bool isSaved = co_await ExportProfilesManager::AppManager().LoadFromExportProfilesStoredData(
-        ReadExportProfilesStoredData(*FindPart(transfer->Document)));
+        ReadExportProfilesStoredData(*FindAppDataPart(transfer->Document, Key)));
     if (!isSaved)
         transfer->Errors << QStringLiteral("%1: the imported profiles could not be saved.").arg(PartName);
     co_await UpdateRenameLabel();
@@ -58,11 +53,7 @@ void AddExportProfilesAppDataPart() {
     AppDataParts().push_back({
         .Name = PartName,
         .Export = Export,
-        .IsIn =
-            [](const Json& document) {
-                const Json* part = FindPart(document);
-                return part && (ReadExportProfilesStoredData(*part), true);
-            },
+        .IsIn = HasReadableAppDataPart(Key, ReadExportProfilesStoredData),
         .Import = Import,
         .Clear = Clear,
     });

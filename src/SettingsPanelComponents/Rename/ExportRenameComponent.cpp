@@ -4,6 +4,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "SettingsPanelComponents/DateFormat/DateFormatSettingsPicker.h"
 #include "SettingsPanelComponents/DateFormat/DateTimeFormatSettingsViewModel.h"
 
@@ -64,6 +65,16 @@ bool IsDate(ExportRenameAffixOption option) {
     return option == DateTaken || option == DateModified;
 }
 
+/// From the last dot on, "" for none; "photo." has none.
+QString ExtensionOf(const QString& name) {
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot < 0 || dot + 1 == name.size() || name.indexOf(u'/', dot) >= 0 ? QString() : name.mid(dot);
+}
+
+QString WithoutExtension(const QString& name) {
+    return name.left(name.size() - ExtensionOf(name).size());
+}
+
 } // namespace
 
 ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* parent)
@@ -94,7 +105,8 @@ ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* par
       frameWord(new TextBox),
       sizeWord(new TextBox),
       scaleWord(new TextBox),
-      extensionCase(new OptionComboBox(ExtensionCaseOptions())) {
+      extensionCase(new OptionComboBox(ExtensionCaseOptions())),
+      typedNameBox(new TextBox) {
     regexMatch->setPlaceholderText("Pattern");
     regexMatch->setAccessibleName("Pattern");
     regexReplace->setPlaceholderText("Replace with, $1 for a group");
@@ -116,10 +128,14 @@ ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* par
     frameWordRow = Labeled("Word before the frame number", frameWord);
     sizeWordRow = Labeled("Word before the size", sizeWord);
     scaleWordRow = Labeled("Word before the scale", scaleWord);
-    setLayout(Column({Labeled("Base name", baseNameOption), newBaseNameRow, skipStartRow, skipEndRow, lengthRow,
+    typedNameRow = Labeled("Name of the exported file", typedNameBox);
+    patternRows =
+        Group(Column({Labeled("Base name", baseNameOption), newBaseNameRow, skipStartRow, skipEndRow, lengthRow,
                       regexRows, Labeled("Prefix", prefixOption), prefixTextRow, Labeled("Suffix", suffixOption),
-                      suffixTextRow, Labeled("Separator between the parts", separator), dateRow, counterRows,
-                      frameWordRow, sizeWordRow, scaleWordRow, Labeled("Case of the extension", extensionCase)}));
+                      suffixTextRow, Labeled("Separator between the parts", separator), dateRow, counterRows}));
+    setLayout(Column({typedNameRow, patternRows, frameWordRow, sizeWordRow, scaleWordRow,
+                      Labeled("Case of the extension", extensionCase)}));
+    connect(typedNameBox, &TextBox::Committed, this, &ExportRenameComponent::SetSingleInputOutputFileName);
 
     baseNameOption->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.BaseNameOption = value; }); });
     prefixOption->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.AddPrefix = value; }); });
@@ -165,22 +181,102 @@ ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* par
     UpdateDatePreview();
 }
 
-void ExportRenameComponent::LoadRenameProfile(const std::optional<ExportRenameProfile>& newProfile) {
+void ExportRenameComponent::LoadRenameProfile(const std::optional<ExportRenameProfile>& newProfile,
+                                              bool updateSuggestedName) {
     const ExportRenameProfile& shown = newProfile ? *newProfile : ExportRenameProfile::Default();
-    if (shown.IsEqualTo(profile))
-        return;
+    const bool isChanged = !shown.IsEqualTo(profile);
     profile = shown;
     ShowProfile();
-    Q_EMIT ProfileChanged();
-    Q_EMIT OptionsChanged(counterOffset);
+    if (isChanged)
+        Q_EMIT ProfileChanged();
+    bool isNameChanged = false;
+    if (updateSuggestedName) {
+        const QString suggested = GetSuggestedOutputFileNameWithExtension(false);
+        const QString name = isMultiOutputForInput ? WithoutExtension(suggested) : suggested;
+        isNameChanged = std::exchange(typedName, name) != name;
+        typedNameBox->SetStoredText(typedName);
+    }
+    // One announcement for the pattern and the name together.
+    if (isChanged || isNameChanged)
+        Q_EMIT OptionsChanged(counterOffset);
 }
 
 void ExportRenameComponent::SetCurrentFileProperties(std::optional<ExportRenameFileProperties> properties,
-                                                     std::int64_t newCounterOffset) {
+                                                     std::int64_t newCounterOffset, bool updateSuggestedName) {
+    const auto extensionOf = [](const std::optional<ExportRenameFileProperties>& file) {
+        return file ? file->SuggestedExtension : QString();
+    };
+    const bool isExtensionChanged = extensionOf(properties) != extensionOf(currentFile);
     currentFile = std::move(properties);
     if (newCounterOffset != counterOffset)
         SetCounterCurrentOffset(newCounterOffset);
+    if (updateSuggestedName)
+        SetSingleInputOutputFileNameWithExtension(GetSuggestedOutputFileNameWithExtension(false));
+    else if (isExtensionChanged)
+        CorrectSingleInputOutputFileExtension();
     UpdateDatePreview();
+}
+
+void ExportRenameComponent::SetIsSingleInput(bool isSingle) {
+    if (std::exchange(isSingleInput, isSingle) == isSingle)
+        return;
+    ShowProfile();
+    Q_EMIT OptionsChanged(counterOffset);
+}
+
+void ExportRenameComponent::SetIsMultiOutputForInput(bool isMulti) {
+    if (std::exchange(isMultiOutputForInput, isMulti) == isMulti)
+        return;
+    const QString extension = currentFile ? currentFile->SuggestedExtension : QString();
+    if (isMulti)
+        typedName = WithoutExtension(typedName);
+    else if (!typedName.endsWith(extension, Qt::CaseInsensitive))
+        typedName += extension;
+    ShowProfile();
+    Q_EMIT OptionsChanged(counterOffset);
+}
+
+void ExportRenameComponent::SetSingleInputOutputFileName(const QString& name) {
+    if (name == typedName) {
+        typedNameBox->SetStoredText(typedName);
+        return;
+    }
+    typedName = name;
+    typedNameBox->SetStoredText(typedName);
+    Q_EMIT OptionsChanged(counterOffset);
+}
+
+QString ExportRenameComponent::SingleInputOutputFileNameWithExtension() const {
+    const QString extension = currentFile ? currentFile->SuggestedExtension : QString();
+    QString name = typedName;
+    if (isMultiOutputForInput && !name.endsWith(extension, Qt::CaseInsensitive))
+        name += extension;
+    if (ExtensionOf(name).isEmpty())
+        name += extension;
+    return name;
+}
+
+void ExportRenameComponent::SetSingleInputOutputFileNameWithExtension(const QString& name) {
+    SetSingleInputOutputFileName(isMultiOutputForInput ? WithoutExtension(name) : name);
+}
+
+QString ExportRenameComponent::GetSuggestedOutputFileNameWithExtension(
+    bool setToInput, std::optional<std::int64_t> overrideCounterOffset) const {
+    if (!currentFile)
+        return {};
+    return ExportRenameProfileHelper::GetExportFileName(
+        profile, {.UseSingleInputOutputFileName = setToInput,
+                  .InputName = currentFile->FileName,
+                  .OutputExtension = currentFile->SuggestedExtension,
+                  .CounterCurrentOffset = overrideCounterOffset.value_or(counterOffset),
+                  .InputDateTaken = currentFile->FileDateTaken,
+                  .InputDateModified = currentFile->FileDateModified});
+}
+
+void ExportRenameComponent::CorrectSingleInputOutputFileExtension() {
+    const QString extension = currentFile ? currentFile->SuggestedExtension : QString();
+    if (!isMultiOutputForInput && !extension.isEmpty() && !typedName.isEmpty())
+        SetSingleInputOutputFileName(WithoutExtension(typedName) + extension);
 }
 
 void ExportRenameComponent::SetCounterCurrentOffset(std::int64_t offset) {
@@ -265,6 +361,10 @@ void ExportRenameComponent::ShowProfile() {
     frameWordRow->setVisible(showsFrameWord);
     sizeWordRow->setVisible(showsSizeWord);
     scaleWordRow->setVisible(showsScaleWord);
+    typedNameBox->SetStoredText(typedName);
+    typedNameRow->setVisible(isSingleInput);
+    // A single output is named by the user alone.
+    patternRows->setVisible(!IsSingleOutput());
     isShowingProfile = false;
 }
 

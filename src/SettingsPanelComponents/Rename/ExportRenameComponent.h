@@ -26,12 +26,15 @@ class ExportRenameComponent : public QWidget {
 public:
     explicit ExportRenameComponent(IUIManager& uiManager, QWidget* parent = nullptr);
 
-    /// Null shows the factory pattern. Raises OptionsChanged once at most.
-    void LoadRenameProfile(const std::optional<ExportRenameProfile>& profile);
+    /// Null shows the factory pattern. Raises OptionsChanged once at most. With `updateSuggestedName` the typed output
+    /// name becomes the one that the pattern suggests.
+    void LoadRenameProfile(const std::optional<ExportRenameProfile>& profile, bool updateSuggestedName = false);
     const ExportRenameProfile& GetRenameProfile() const { return profile; }
 
-    /// The input whose names the owner previews, and the zero-based counter of its first output.
-    void SetCurrentFileProperties(std::optional<ExportRenameFileProperties> properties, std::int64_t counterOffset);
+    /// The input whose names the owner previews, and the zero-based counter of its first output. A typed output name
+    /// takes the new output extension, or with `updateSuggestedName` becomes the suggested name.
+    void SetCurrentFileProperties(std::optional<ExportRenameFileProperties> properties, std::int64_t counterOffset,
+                                  bool updateSuggestedName = false);
     const std::optional<ExportRenameFileProperties>& CurrentFileProperties() const { return currentFile; }
     std::int64_t CounterCurrentOffset() const { return counterOffset; }
     void SetCounterCurrentOffset(std::int64_t offset);
@@ -40,6 +43,27 @@ public:
     void SetShownMultiOutputWords(bool frames, bool sizes, bool scales);
     /// The counter's current value, which a stored pattern does not keep.
     void SetShowNonPersistableOptions(bool show);
+
+    // The one output of a single input may be named by the user.
+
+    /// The owner exports exactly one input, whose output the user may name.
+    void SetIsSingleInput(bool isSingle);
+    bool IsSingleInput() const { return isSingleInput; }
+    /// One input makes several outputs; the typed name is then a base, without an extension.
+    void SetIsMultiOutputForInput(bool isMulti);
+    bool IsMultiOutputForInput() const { return isMultiOutputForInput; }
+    bool IsSingleOutput() const { return isSingleInput && !isMultiOutputForInput; }
+    /// As typed.
+    const QString& SingleInputOutputFileName() const { return typedName; }
+    void SetSingleInputOutputFileName(const QString& name);
+    /// The typed name with the output's extension.
+    QString SingleInputOutputFileNameWithExtension() const;
+    void SetSingleInputOutputFileNameWithExtension(const QString& name);
+    /// What the pattern would name the output, or with `setToInput` the input's own base name; empty without an input.
+    QString GetSuggestedOutputFileNameWithExtension(bool setToInput,
+                                                    std::optional<std::int64_t> overrideCounterOffset = {}) const;
+    /// Gives the typed name the current output extension.
+    void CorrectSingleInputOutputFileExtension();
 
 Q_SIGNALS:
     /// Anything of the rename changed; with the counter offset from before the change.
@@ -60,6 +84,9 @@ private:
     bool showsFrameWord = false;
     bool showsSizeWord = false;
     bool showsScaleWord = false;
+    bool isSingleInput = false;
+    bool isMultiOutputForInput = false;
+    QString typedName;
 
     DateTimeFormatSettingsViewModel* dateFormat;
     OptionComboBox<ExportRenameBaseNameOption>* baseNameOption;
@@ -83,6 +110,9 @@ private:
     TextBox* sizeWord;
     TextBox* scaleWord;
     OptionComboBox<ExportRenameExtensionCaseOption>* extensionCase;
+    TextBox* typedNameBox;
+    QWidget* typedNameRow;
+    QWidget* patternRows;
     QWidget* newBaseNameRow;
     QWidget* skipStartRow;
     QWidget* skipEndRow;

@@ -18,6 +18,7 @@ ExportRenameProfileDialog::ExportRenameProfileDialog(IUIManager* uiManager)
       editor(new ExportRenameComponent(*uiManager)),
       makeDefault(new QCheckBox("Use this for every export from now on")) {
     SetTitle("Names of exported files");
+    editor->SetIsMultiOutputForInput(true);
     editor->SetShownMultiOutputWords(true, true, true);
     // The examples first, so that they stay in sight while the pattern is edited below them.
     auto* examples = new QVBoxLayout;
@@ -67,7 +68,7 @@ bool ExportRenameProfileDialog::MakeDefault() const {
 
 Task<> ExportRenameProfileDialog::Show() {
     const DateTimeOffset now = DateTimeOffset::Now();
-    editor->SetCurrentFileProperties(ExportRenameFileProperties{"input.jpg", ".png", now, now}, 0);
+    editor->SetCurrentFileProperties(ExportRenameFileProperties{"input.jpg", ".png", now, now}, 0, true);
     UpdatePreview();
     result = false;
     co_await DialogBase::Show();
