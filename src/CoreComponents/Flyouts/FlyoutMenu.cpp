@@ -62,13 +62,6 @@ QWidget* FlyoutMenu::AddControl(QWidget* control) {
     return line;
 }
 
-void FlyoutMenu::TakeRow(QWidget* row) {
-    if (rows->indexOf(row) < 0)
-        return;
-    rows->removeWidget(row);
-    row->hide();
-}
-
 void FlyoutMenu::Clear() {
     while (const std::unique_ptr<QLayoutItem> item{rows->takeAt(0)}) {
         item->widget()->hide();

@@ -34,9 +34,6 @@ public:
     void AddRow(QWidget* row);
     /// Any control, lined up with the rows' icons. Returns the widget to hide in its place.
     QWidget* AddControl(QWidget* control);
-    /// Takes a row out without deleting it, so that a row kept by its owner survives the next Clear. It stays the
-    /// menu's child, hidden.
-    void TakeRow(QWidget* row);
     /// Removes everything. Safe from within a command.
     void Clear();
 

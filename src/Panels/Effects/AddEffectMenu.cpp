@@ -93,9 +93,6 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
           {GroupedEffectInitialExpandState::Ungrouped, "As single effects"},
       })) {
     flyout = menu->MakeFlyout(this);
-    // Kept across refills of the saved list, and shown in it only while the store is blocked.
-    loadErrorControl->setParent(savedMenu);
-    loadErrorControl->hide();
     FillBuiltInEffects();
     menu->AddSeparator();
     menu->AddSubMenu("bookmark"_icon, "My effect groups", savedMenu);
@@ -214,7 +211,6 @@ void AddEffectMenu::UpdateSavedEffects() {
     // Not while a row's own question is open: it would go with its row.
     if (busy)
         return;
-    savedMenu->TakeRow(loadErrorControl);
     savedMenu->Clear();
     if (Store().IsSavingBlocked()) {
         savedMenu->AddRow(MakeLoadErrorControl());
