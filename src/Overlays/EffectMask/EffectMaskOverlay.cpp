@@ -436,6 +436,9 @@ void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& ke
     const bool inText = qobject_cast<QLineEdit*>(focus) != nullptr;
     if (key.KeyCode == VirtualKey::Escape) {
         key.ShouldPreventDefault = true;
+        // A rename or a typed number takes its own Escape.
+        if (key.IsHandled || inText)
+            return;
         if (IsToolSelected())
             (void)CancelTool();
         else

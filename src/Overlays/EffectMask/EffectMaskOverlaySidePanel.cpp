@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -119,8 +120,17 @@ public:
     std::function<void()> Selected;
     std::function<void()> RenameRequested;
     std::function<void(QPoint global)> Dropped;
+    std::function<void()> EscapePressed;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Editor && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && EscapePressed) {
+            EscapePressed();
+            return true;
+        }
+        return false;
+    }
     void paintEvent(QPaintEvent*) override {
         if (!Layer->IsSelected())
             return;
@@ -693,6 +703,12 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                     guard->controller.DeleteLayer(layer);
             }(this, layer);
         });
+        // Escape leaves the name as it was.
+        row->Editor->installEventFilter(row);
+        row->EscapePressed = [layer, row] {
+            layer->SetIsEditing(false);
+            row->Refresh();
+        };
         connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
             if (!layer->IsEditing())
                 return;
