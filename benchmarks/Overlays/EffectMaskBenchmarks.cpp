@@ -2,6 +2,7 @@
 // dragging the feather, whole-layer fills and inversions with their encoding, a long freehand figure added to a layer
 // that must grow, and opening on three full-size layers.
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -163,6 +164,9 @@ void OpenOnThreeLayers(benchmark::State& state) {
         if (!editor.WaitUntilLoaded())
             state.SkipWithError("The layers did not load.");
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        for (const LayerPtr& layer : editor.overlay.Controller().ViewModel().Layers())
+            if (layer->MaskBitmap().Current()->Bitmap.isNull())
+                state.SkipWithError("A layer has no bitmap.");
         editor.overlay.Hide();
     }
     state.counters["show_ms"] = showMs;
