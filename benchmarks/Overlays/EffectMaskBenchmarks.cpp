@@ -2,6 +2,7 @@
 // dragging the feather, whole-layer fills and inversions with their encoding, a long freehand figure added to a layer
 // that must grow, and opening on three full-size layers.
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -95,39 +96,78 @@ void FreehandIntoGrowingLayer(benchmark::State& state) {
 }
 BENCHMARK(FreehandIntoGrowingLayer)->Unit(benchmark::kMillisecond);
 
-/// From showing the editor on three stored full-size layers until their bitmaps are loaded; and how long the
-/// interface was held meanwhile.
-void OpenOnThreeLayers(benchmark::State& state) {
-    TestWorkspace app({1920, 1080});
-    app.OpenPhotos(1, {6000, 4000});
-    FeatureRegistry features;
-    EffectMaskOverlay overlay({app.Workspace, features});
-    overlay.setParent(&app.Window);
-    overlay.setGeometry(app.Window.rect());
-    auto mask = std::make_shared<EffectMaskData>();
-    for (const double dx : {-600.0, 0.0, 600.0}) {
-        const EncodeEffectMaskDataResultWithExtra encoded = Encode(*FullLayer(dx));
-        EffectMaskLayerData layer;
-        static_cast<EffectMaskEncoding&>(layer) = encoded.EncodedData;
-        layer.SetData(encoded.EncodedData.Data, true);
-        layer.DataOffset = encoded.DataOffset;
-        mask->Layers.push_back(layer);
+/// Editor shown on three stored full-size layers, with the mask picture on.
+struct ShownOnThreeLayers {
+    ShownOnThreeLayers() {
+        app.OpenPhotos(1, {6000, 4000});
+        overlay.setParent(&app.Window);
+        overlay.setGeometry(app.Window.rect());
+        mask = std::make_shared<EffectMaskData>();
+        for (const double dx : {-600.0, 0.0, 600.0}) {
+            const EncodeEffectMaskDataResultWithExtra encoded = Encode(*FullLayer(dx));
+            EffectMaskLayerData layer;
+            static_cast<EffectMaskEncoding&>(layer) = encoded.EncodedData;
+            layer.SetData(encoded.EncodedData.Data, true);
+            layer.DataOffset = encoded.DataOffset;
+            layer.FeatherRadius = 100;
+            mask->Layers.push_back(layer);
+        }
     }
-    const auto effect = std::make_shared<ExposureEffectData>();
-    double showMs = 0;
-    for (auto _ : state) {
+
+    void Show() {
         effect->EffectMask = mask;
         EffectMaskOverlayOptions options;
         options.EffectData = effect;
         overlay.SetOptions(options);
+        overlay.Show();
+    }
+
+    [[nodiscard]] bool WaitUntilLoaded() {
+        return WaitUntil([this] { return overlay.Controller().OngoingTasks().empty(); });
+    }
+
+    TestWorkspace app{{1920, 1080}};
+    FeatureRegistry features;
+    EffectMaskOverlay overlay{{app.Workspace, features}};
+    std::shared_ptr<EffectMaskData> mask;
+    std::shared_ptr<ExposureEffectData> effect = std::make_shared<ExposureEffectData>();
+};
+
+/// A step of the feather slider of one layer: the write into the effect and the mask picture composed again. The
+/// main image is not drawn here.
+void FeatherDragFrame(benchmark::State& state) {
+    ShownOnThreeLayers editor;
+    editor.Show();
+    if (!editor.WaitUntilLoaded())
+        state.SkipWithError("The layers did not load.");
+    editor.overlay.Controller().ViewModel().SetShowMaskVisual(true);
+    const LayerPtr layer = editor.overlay.Controller().ViewModel().Layers().front();
+    double feather = 100;
+    for (auto _ : state) {
+        feather = feather == 100 ? 99 : 100;
+        layer->SetFeatherRadius(feather);
+        Await(editor.overlay.WhenMaskVisualComposed());
+    }
+}
+BENCHMARK(FeatherDragFrame)->Unit(benchmark::kMillisecond);
+
+/// From showing the editor on three stored full-size layers until their bitmaps are loaded; and how long the
+/// interface was held meanwhile.
+void OpenOnThreeLayers(benchmark::State& state) {
+    ShownOnThreeLayers editor;
+    double showMs = 0;
+    for (auto _ : state) {
         QElapsedTimer clock;
         clock.start();
-        overlay.Show();
+        editor.Show();
         showMs = double(clock.nsecsElapsed()) / 1e6;
-        if (!WaitUntil([&] { return overlay.Controller().OngoingTasks().empty(); }))
+        if (!editor.WaitUntilLoaded())
             state.SkipWithError("The layers did not load.");
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
-        overlay.Hide();
+        for (const LayerPtr& layer : editor.overlay.Controller().ViewModel().Layers())
+            if (layer->MaskBitmap().Current()->Bitmap.isNull())
+                state.SkipWithError("A layer has no bitmap.");
+        editor.overlay.Hide();
     }
     state.counters["show_ms"] = showMs;
 }

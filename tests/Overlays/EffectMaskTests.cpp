@@ -4,6 +4,7 @@
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -304,6 +305,34 @@ TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne
     ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
     EXPECT_EQ(effect->EffectMask, nullptr);
     EXPECT_EQ(closes, std::vector{true});
+}
+
+TEST_F(EffectMaskTest, TheThresholdToolSwitchesOffWhatItsOptionSaysAndPutsItBack) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Sky")};
+    Open(mask);
+    auto& tools = ViewModel().Tools();
+    auto& threshold = tools.ThresholdSelectViewModel();
+    int resampled = 0;
+    QObject::connect(&threshold, &EffectMaskOverlayThresholdSelectViewModel::ThresholdSelectionSourceChangedInvoked,
+                     [&] { ++resampled; });
+    tools.SetSelectedTool(EffectMaskOverlayTool::ThresholdSelect);
+    EXPECT_EQ(resampled, 0);
+    threshold.SetThresholdSelectInputOptionIndex(1); // Disable mask.
+    EXPECT_FALSE(effect->EffectMask->IsEnabled);
+    threshold.SetThresholdSelectInputOptionIndex(3); // Disable all effects.
+    EXPECT_TRUE(effect->EffectMask->IsEnabled);
+    EXPECT_FALSE(app.Workspace.Effects().AreEffectsVisible());
+    EXPECT_EQ(resampled, 2);
+    tools.SetSelectedTool(EffectMaskOverlayTool::None);
+    EXPECT_TRUE(app.Workspace.Effects().AreEffectsVisible());
+    EXPECT_TRUE(effect->IsEnabled);
+
+    // Closing while all effects are off shows them again.
+    tools.SetSelectedTool(EffectMaskOverlayTool::ThresholdSelect);
+    EXPECT_FALSE(app.Workspace.Effects().AreEffectsVisible());
+    overlay.Hide();
+    EXPECT_TRUE(app.Workspace.Effects().AreEffectsVisible());
 }
 
 TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {

@@ -66,7 +66,7 @@ EffectMaskOverlay::~EffectMaskOverlay() {
     // Returning the blocks announces view updates, which must not reach an overlay whose members are going.
     disconnect(focusConnection);
     disconnect(&controller, nullptr, this, nullptr);
-    blocks.clear();
+    hold.Drop();
     coreKeyBlock = {};
 }
 
@@ -86,28 +86,12 @@ void EffectMaskOverlay::Show() {
     if (isShown)
         return;
     isShown = true;
-    WorkspaceUIManagerExtra& ui = workspace.UI();
-    wasMainMenuOpenWhenShown = workspace.IsMainMenuOpen();
-    blocks.push_back(workspace.BlockDropFiles());
-    blocks.push_back(workspace.BlockAutoHideCursor());
-    blocks.push_back(workspace.BlockChangePicture());
+    hold.Take(workspace);
     wasCurrentMediaSourcePlaying = workspace.Playback().GetCurrentlyVisibleMediaPlaybackPosition().IsPlaying;
     if (wasCurrentMediaSourcePlaying)
         workspace.Playback().TogglePlayMedia(false);
-    blocks.push_back(workspace.Playback().BlockChangeFrame());
-    if (workspace.CurrentViewMode() != UIMediaViewModeOption::Grid)
-        blocks.push_back(workspace.BlockGridViewMode());
-    workspace.TogglePanel(PanelType::None, {.ShowOrHide = false, .HideOthers = true, .HideFlyouts = true});
-    blocks.push_back(ui.Block(UIFeature::PanelToggle));
-    workspace.ToggleMainMenu(false, true);
-    blocks.push_back(ui.Block(UIFeature::MainMenuToggle));
-    wereMediaControlsShown = ui.CurrentMediaControlsInfo().AreMediaControlsShown;
-    ui.ToggleMediaControls(false);
-    wereCaptionsShown = ui.IsCurrentImageCaptionVisible;
-    ui.ToggleCaptions(false);
-    for (const UIFeature feature : {UIFeature::ShowMediaControls, UIFeature::ShowCaptions, UIFeature::AlwaysOnOverlay,
-                                    UIFeature::DefaultContextMenu})
-        blocks.push_back(ui.Block(feature));
+    hold.Add(workspace.Playback().BlockChangeFrame());
+    hold.Add(workspace.UI().Block(UIFeature::DefaultContextMenu));
     show();
     raise();
     controller.SetIsShown(true);
@@ -133,18 +117,12 @@ void EffectMaskOverlay::Hide() {
     isShown = false;
     hide();
     WorkspaceMediaLayoutManager& layout = workspace.Layout();
-    if (wasCurrentMediaSourcePlaying)
-        workspace.Playback().TogglePlayMedia(true);
     layout.Edit()->UninitializeScaleOnZoomStart();
     layout.SetMainImageMargin(std::nullopt);
     layout.SetForceImageScrollBarType(std::nullopt);
-    blocks.clear();
-    if (workspace.Settings().HideMenuOption == HideMenuOption::Never || wasMainMenuOpenWhenShown)
-        workspace.ToggleMainMenu(true);
-    if (wereMediaControlsShown)
-        workspace.UI().ToggleMediaControls(true);
-    if (wereCaptionsShown)
-        workspace.UI().ToggleCaptions(true);
+    hold.Release(workspace, false);
+    if (wasCurrentMediaSourcePlaying)
+        workspace.Playback().TogglePlayMedia(true);
     workspace.SetCursorToDefault();
     coreKeyBlock.Dispose();
     const bool keep = controller.KeepDataOnHide;
@@ -436,6 +414,9 @@ void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& ke
     const bool inText = qobject_cast<QLineEdit*>(focus) != nullptr;
     if (key.KeyCode == VirtualKey::Escape) {
         key.ShouldPreventDefault = true;
+        // A rename or a typed number takes its own Escape.
+        if (key.IsHandled || inText)
+            return;
         if (IsToolSelected())
             (void)CancelTool();
         else

@@ -26,7 +26,6 @@ class Label;
 class MultivalueSlider;
 class NumberBox;
 class ProgressRing;
-class TextButton;
 
 class EffectMaskOverlaySidePanel : public QWidget {
     Q_OBJECT
