@@ -138,10 +138,44 @@ void ThresholdOptionChange(benchmark::State& state, int channel) {
     }
 }
 
+/// With a selection as large as the photo, a pan step of one view pixel until the outline is ready again.
+void ThresholdOutlineAfterPan(benchmark::State& state) {
+    FittedLayout layout;
+    EffectMaskOverlayThresholdSelectViewModel viewModel;
+    EffectMaskOverlayCommonPathStylesCache styles;
+    const ImagePyramidPtr picture = MakeImage({6000, 4000}, Flat({0.2F, 0.4F, 0.6F, 1}));
+    EffectMaskOverlayThresholdSelectController controller(
+        viewModel, layout, styles, [&]() -> std::optional<EffectMaskOverlayThresholdSelectController::Source> {
+            return EffectMaskOverlayThresholdSelectController::Source{
+                1, 0, [&] { return Task<ImagePyramidPtr>::FromResult(picture); }};
+        });
+    controller.SetIsEnabled(true);
+    int draws = 0;
+    QObject::connect(&controller, &EffectMaskOverlayToolController::DrawingVisualInvalidated, [&] { ++draws; });
+    controller.PointerPressed({960, 540}, Qt::LeftButton);
+    controller.PointerReleased({960, 540}, false);
+    (void)WaitUntil([&] { return !controller.IsComputing() && controller.Selection(); });
+    QImage surface(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    double offset = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        offset = offset == 0 ? 1 : 0;
+        const QTransform panned = ImageToDevice() * QTransform::fromTranslate(offset, 0);
+        QPainter painter(&surface);
+        controller.Draw(painter, panned);
+        const int before = draws;
+        (void)WaitUntil([&] { return draws > before; });
+        controller.Draw(painter, panned);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
+}
+
 BENCHMARK(FreehandMove)->Unit(benchmark::kMillisecond);
 BENCHMARK(EditPathDragStep)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ThresholdOptionChange, Rgb, 0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 BENCHMARK_CAPTURE(ThresholdOptionChange, Hue, 6)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+BENCHMARK(ThresholdOutlineAfterPan)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace
 } // namespace Vistaloom

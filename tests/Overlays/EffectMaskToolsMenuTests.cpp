@@ -87,5 +87,15 @@ TEST_F(ToolsMenuTest, AHeldZoomButtonStepsUntilItsRelease) {
     EXPECT_LE(steps, held + 1) << "no steps after the release";
 }
 
+TEST_F(ToolsMenuTest, APressBetweenItsButtonsStaysInTheMenu) {
+    Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisibleTo(&overlay); }));
+    ASSERT_TRUE(WaitUntil([&] { return overlay.Controller().ViewModel().SelectedLayer() != nullptr; }));
+    // Two clicks on the image would give the first segment of a Bezier path.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(2, menu->height() / 2));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->width() - 2, menu->height() / 2));
+    EXPECT_FALSE(Tools().DrawingViewModel().HasSelection());
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

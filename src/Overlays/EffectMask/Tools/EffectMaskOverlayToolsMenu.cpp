@@ -23,6 +23,7 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -122,6 +123,7 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
                                                        QWidget* parent)
     : QWidget(parent), host(host), threshold(threshold), parts(std::make_unique<Parts>()) {
     setAccessibleName("Mask tools");
+    setFocusPolicy(Qt::ClickFocus);
     EffectMaskOverlayToolsViewModel& tools = host.Tools();
     EffectMaskOverlayDrawingViewModel& drawing = tools.DrawingViewModel();
     EffectMaskOverlayThresholdSelectViewModel& thresholdModel = tools.ThresholdSelectViewModel();
@@ -641,6 +643,19 @@ bool EffectMaskOverlayToolsMenu::eventFilter(QObject* watched, QEvent* event) {
     if (watched == watchedParent && event->type() == QEvent::Resize)
         SetContainerSize(watchedParent->size());
     return QWidget::eventFilter(watched, event);
+}
+
+void EffectMaskOverlayToolsMenu::mousePressEvent(QMouseEvent* event) {
+    setFocus(Qt::MouseFocusReason);
+    event->accept();
+}
+
+void EffectMaskOverlayToolsMenu::mouseReleaseEvent(QMouseEvent* event) {
+    event->accept();
+}
+
+void EffectMaskOverlayToolsMenu::mouseDoubleClickEvent(QMouseEvent* event) {
+    event->accept();
 }
 
 void EffectMaskOverlayToolsMenu::paintEvent(QPaintEvent*) {
