@@ -17,6 +17,7 @@
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectFixedOptionsView.h"
 #include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/GroupedEffectManagerWithUI.h"
 #include "Panels/Effects/RemoveAllEffectsDialog.h"
 #include "Session/PhotoSession.h"
@@ -84,22 +85,33 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     BuildBody(context.Features);
 
     list->SetRootViewModel(rootViewModel);
+    list->SetUIManager(&workspace);
+    list->SetEditors(this->editors);
+    list->SetSharedAddEffectMenu(addEffectMenu);
+    list->SetAssociationSource([this](const GroupedEffectData& group) -> std::optional<EffectListAssociation> {
+        const EffectManager::Associations& links = workspace.Effects().EffectManager().AssociatedGroupedSavedEffects();
+        const auto found = links.find(&group);
+        if (found == links.end())
+            return std::nullopt;
+        return EffectListAssociation{found->second.SavedEffectData, found->second.SavedEffectDataSource};
+    });
     connect(list, &EffectListView::EffectUpdated, this,
             [this](bool loadAssets) { workspace.Effects().HandleEffectPropertiesUpdated(loadAssets, false, false); });
     connect(list, &EffectListView::EffectListUpdated, this,
-            [this] { workspace.Effects().HandleEffectListUpdated(false, false); });
+            [this](bool loadAssets) { workspace.Effects().HandleEffectListUpdated(loadAssets, false); });
     connect(list, &EffectListView::RemoveEffectRequested, this,
             [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner) {
                 RemoveEffect(effect, owner);
             });
-    connect(list, &EffectListView::InsertEffectRequested, this, [this](const EffectDataPtr& reference, bool after) {
-        const std::shared_ptr<EffectToInsertData> pending = rootViewModel->EffectToInsert();
-        if (!pending)
-            return;
-        rootViewModel->SetEffectToInsert(nullptr);
-        AddEffect(pending->Effect, pending->AssociatedGroupedSavedEffect, pending->AssociatedGroupedSavedEffectSource,
-                  pending->Ungroup, reference.get(), after);
-    });
+    connect(list, &EffectListView::InsertEffectRequested, this,
+            [this](const EffectDataPtr& reference, bool after, const std::shared_ptr<GroupedEffectData>& owner) {
+                const std::shared_ptr<EffectToInsertData> pending = rootViewModel->EffectToInsert();
+                if (!pending)
+                    return;
+                rootViewModel->SetEffectToInsert(nullptr);
+                AddEffect(pending->Effect, pending->AssociatedGroupedSavedEffect,
+                          pending->AssociatedGroupedSavedEffectSource, pending->Ungroup, reference.get(), after, owner);
+            });
     connect(list, &EffectListView::EffectIsSelectedChanged, this, [this] {
         if (rootViewModel->SelectEffectMode() == SelectEffectMode::Single)
             CompleteSelectEffects();
@@ -175,7 +187,7 @@ void EffectsPanel::BuildHeader() {
     connect(addEffectButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
         addEffectMenu->SetCanInsertEffect(HasEffects(workspace.Effects().EffectManager().Data().get()));
-        addEffectMenu->ShowAt(*addEffectButton);
+        addEffectMenu->ShowAt(*addEffectButton, this);
     });
     createGroupLink = new LinkButton("Create group");
     connect(createGroupLink, &LinkButton::clicked, this, &EffectsPanel::StartCreateGroup);
@@ -414,6 +426,8 @@ bool EffectsPanel::IsTopLevelInsertionPending() const {
 
 void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                                             GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition) {
+    if (addEffectMenu->Host() && addEffectMenu->Host() != this)
+        return; // A group's card has it open.
     addEffectMenu->Hide();
     if (!rootViewModel->AreEffectsEnabled() || rootViewModel->IsInSelectEffectMode())
         return;
@@ -427,7 +441,8 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
 }
 
 void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source,
-                             bool ungroup, const IEffectData* reference, bool after) {
+                             bool ungroup, const IEffectData* reference, bool after,
+                             const std::shared_ptr<GroupedEffectData>& owner) {
     if (!effect || !workspace.Media().CurrentlyVisibleFile() || !rootViewModel->AreEffectsEnabled())
         return;
     EffectManager& manager = workspace.Effects().EffectManager();
@@ -439,7 +454,9 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr sav
         data->EffectChainData = std::make_shared<EffectChainData>();
     if (!data->EffectChainData->RootGroupedEffect)
         data->EffectChainData->RootGroupedEffect = std::make_shared<GroupedEffectData>();
-    GroupedEffectData* root = data->Root();
+    GroupedEffectData* root = owner && GroupedEffectHelper::GroupedEffectContainsRecursive(data->Root(), owner.get())
+                                  ? owner.get()
+                                  : data->Root();
     if (isNew) {
         manager.SetData(data, false, true);
         manager.SetAssetLoader(nullptr);
