@@ -16,6 +16,7 @@
 #include "Panels/Effects/Editors/Levels/LevelsChannelPanel.h"
 #include "Panels/Effects/Editors/Levels/LevelsEffectEditor.h"
 #include "Panels/Effects/Editors/Texture/BlendWithTextureEffectEditor.h"
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
@@ -64,14 +65,14 @@ TEST(LevelsEditor, MovingTheMiddleChangesTheGamma) {
 }
 
 TEST(LevelsEditor, TheOutputGradientIsTheChannelsInLinearLightOverACheckerboardForAlpha) {
-    const QGradientStops green = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Green);
+    const QGradientStops green = ToneChannelGradient(ImageHistogramChannel::Green);
     EXPECT_EQ(green.front().second, QColor(0, 0, 0));
     EXPECT_EQ(green.back().second, QColor(0, 255, 0));
     EXPECT_NEAR(green[green.size() / 2].second.green(), 188, 1);
-    const QGradientStops alpha = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Alpha);
+    const QGradientStops alpha = ToneChannelGradient(ImageHistogramChannel::Alpha);
     EXPECT_EQ(alpha.front().second.alpha(), 0);
     EXPECT_EQ(alpha.back().second.alpha(), 255);
-    const QGradientStops value = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Value);
+    const QGradientStops value = ToneChannelGradient(ImageHistogramChannel::Value);
     EXPECT_EQ(value.back().second, QColor(255, 255, 255));
 }
 
