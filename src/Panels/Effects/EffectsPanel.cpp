@@ -1,6 +1,7 @@
 #include "Panels/Effects/EffectsPanel.h"
 
 #include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
@@ -33,8 +34,10 @@
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QVBoxLayout>
 
@@ -135,6 +138,30 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
             [this](bool visible) { workspace.Effects().SetEffectsVisibility(visible, true); });
     connect(rootViewModel, &EffectRootViewModel::CopyEffectMaskToOtherEffectRequested, this,
             &EffectsPanel::StartCopyEffectMask);
+    // The mask editor takes the panel's place, and gives it back as it closes.
+    connect(rootViewModel, &EffectRootViewModel::EditEffectMaskRequested, this,
+            [this](const EffectDataPtr& effect, const std::function<void()>& completion) {
+                if (!effect || !IEffectData::CanHaveEffectMask())
+                    return;
+                (void)workspace.Layout().DeferMainImageContainerOuterSizeUpdateUntilNextTick();
+                workspace.TogglePanel(PanelType::EffectsPanel,
+                                      {.ShowOrHide = false, .HideOthers = true, .HideFlyouts = true});
+                const SessionSettings& settings = workspace.Settings();
+                EffectMaskOverlayOptions options;
+                options.EffectData = effect;
+                options.DoNotOverlapImage = settings.PanelsDoNotOverlapImageAll ||
+                                            settings.PanelsDoNotOverlapImage.contains(PanelType::EffectsPanel);
+                options.CloseCallback = [workspace = &workspace, completion](bool kept) {
+                    workspace->TogglePanel(PanelType::EffectsPanel,
+                                           {.ShowOrHide = true, .HideOthers = true, .HideFlyouts = true});
+                    if (kept && completion)
+                        completion();
+                };
+                workspace.UI().ToggleOverlay(OverlayType::EffectMask, {.ShowOrHide = true,
+                                                                       .HideOthers = true,
+                                                                       .HideFlyouts = true,
+                                                                       .OverlayOptions = std::move(options)});
+            });
 
     WorkspaceCurrentEffectsManager& effects = workspace.Effects();
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, &EffectsPanel::HandleViewUpdated);
