@@ -5,6 +5,7 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Effects/BuiltIn/SaturationEffectData.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Panels/Effects/Editors/ColorManagement/ColorManagementEditors.h"
 #include "Panels/Effects/Editors/Curves/CurvesEffectEditor.h"
@@ -31,6 +32,17 @@ using namespace Vistaloom::Testing;
 namespace {
 
 using Levels = LevelsEffectViewModel;
+
+TEST(FormEditor, AHiddenRowKeepsItsValueAndItIsStillWritten) {
+    TypedEditor<EffectFormEditor, SaturationEffectData> test;
+    Choose(Find<QComboBox>(test.window, "Saturate"), "Specify RGB");
+    Enter(Find<TextBox>(test.window, "Red"), "50");
+    Choose(Find<QComboBox>(test.window, "Saturate"), "Equal");
+    EXPECT_FALSE(TryFind<TextBox>(test.window, "Red")) << "the channels are hidden";
+    EXPECT_DOUBLE_EQ(test.Effect().AmountR, 1.5);
+    Enter(Find<TextBox>(test.window, "Saturation"), "10");
+    EXPECT_DOUBLE_EQ(test.Effect().AmountR, 1.5) << "an edit of another row writes the hidden one as it was";
+}
 
 TEST(LevelsEditor, MovingAnEndKeepsTheGammaAndTheMiddleThumbFollows) {
     TypedEditor<LevelsEffectEditor> test;
