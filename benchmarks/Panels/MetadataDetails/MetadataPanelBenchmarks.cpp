@@ -15,9 +15,9 @@
 #include <QElapsedTimer>
 #include <QListView>
 
-#include <benchmark/benchmark.h>
-
 #include <fstream>
+
+#include <benchmark/benchmark.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -160,13 +160,12 @@ void FillTenThousandRows(benchmark::State& state) {
         RunUntil([&] { return view.isVisible(); });
         view.repaint();
         bool done = false;
-        MarkWhenDone(MetadataDetailsLists::Fill(
-                         blocks,
-                         [&](std::vector<MetadataShownEntry> batch) {
-                             model.AppendShown(MetadataSection::Container, batch);
-                         },
-                         [] { return false; }),
-                     done);
+        MarkWhenDone(
+            MetadataDetailsLists::Fill(
+                blocks,
+                [&](std::vector<MetadataShownEntry> batch) { model.AppendShown(MetadataSection::Container, batch); },
+                [] { return false; }),
+            done);
         longest = std::max(longest, RunUntil([&] { return done; }));
     }
     state.counters["longest_hold_ms"] = longest;

@@ -642,9 +642,9 @@ void MetadataDetailsPanel::Activate(int row, Action action) {
     }
 }
 
-void MetadataDetailsPanel::HideFlyouts() {
+void MetadataDetailsPanel::HideFlyouts(const CustomFlyout* except) {
     for (CustomFlyout* flyout : {valueFlyout, moreFlyout, thumbnailFlyout})
-        if (flyout)
+        if (flyout && flyout != except)
             flyout->Hide();
 }
 
@@ -665,6 +665,7 @@ void MetadataDetailsPanel::ShowExpandedValue(QPoint at, std::shared_ptr<Metadata
         connect(valueFlyout, &CustomFlyout::Closed, valueContent,
                 [this] { valueContent->SetMetadataItem(std::nullopt, {}, {}, false); });
     }
+    HideFlyouts(valueFlyout);
     valueFlyout->SetMaximumWidth(width());
     valueContent->SetShownFile(currentFile ? currentFile->File()->Path() : std::filesystem::path());
     valueAt = at;
@@ -692,6 +693,7 @@ void MetadataDetailsPanel::ShowMore(QPoint at, std::shared_ptr<MetadataItemViewM
         connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataValueRequested, this, expand(false));
         connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataRawValueRequested, this, expand(true));
     }
+    HideFlyouts(moreFlyout);
     moreFlyout->SetMaximumWidth(width());
     moreContent->SetMetadataItem(std::move(item));
     moreFlyout->ShowAt(*list->viewport(), at);
@@ -713,6 +715,7 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         connect(thumbnailFlyout, &CustomFlyout::Closed, thumbnailContent,
                 [this] { thumbnailContent->SetSource(std::nullopt, EmbeddedImageKind::ContainerThumbnail, 0, {}); });
     }
+    HideFlyouts(thumbnailFlyout);
     const auto& vm = imageController.ViewModel();
     const QSize pixels = kind == EmbeddedImageKind::Preview          ? vm.EmbeddedContainerPreviewSizeRaw
                          : kind == EmbeddedImageKind::FrameThumbnail ? vm.EmbeddedFrameThumbnailSizeRaw
