@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace Vistaloom {
@@ -14,7 +15,12 @@ namespace {
 
 using Type = MetadataEntry::Type;
 
-constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+/// Between words, and within a word only when it is wider than the line.
+QTextOption WrapOption() {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
 constexpr int padding = 4;
 /// The widest that the raw-value and schema columns become.
 constexpr int columnWidth = 230;
@@ -40,7 +46,16 @@ QFont FontOf(const MetadataEntry& entry, bool forValue) {
 int TextHeight(const QFont& font, int width, const QString& text) {
     if (text.isEmpty() || width <= 0)
         return 0;
-    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 1 << 20), wrapFlags, text).height();
+    QTextLayout layout(text, font);
+    layout.setTextOption(WrapOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 QString RowName(const MetadataItemViewModel& row) {
@@ -409,7 +424,7 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const auto draw = [&](const QRect& area, const QString& text, const QFont& font, const QColor& color) {
         painter->setFont(font);
         painter->setPen(color);
-        painter->drawText(area, wrapFlags | Qt::AlignLeft | Qt::AlignTop, text);
+        painter->drawText(QRectF(area), text, WrapOption());
     };
     const auto chevron = [&](const QRect& text, bool collapsed) {
         // Tells whether a click opens or folds it.
