@@ -95,5 +95,7 @@ struct MetadataWriteResult {
 /// Damaged input throws, and no partial file comes back.
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
                                           const MediaInput& input);
+/// Writes the container tags of the video that `copy` holds, in place, and gives the keys done.
+QStringList WriteVideoMetadataInWorker(const WorkerMetadataWriteRequest& request, const FileDescriptor& copy);
 
 } // namespace Vistaloom

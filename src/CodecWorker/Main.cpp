@@ -99,7 +99,8 @@ private:
     std::future<void> making;
 };
 
-WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::optional<PixelMemory>& pixelMemory) {
+WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, const MediaInput& input,
+                  std::optional<PixelMemory>& pixelMemory) {
     WorkerReply reply;
     if (request.Wanted == Operation::VideoProperties) {
         reply.Properties = ReadVideoProperties(input);
@@ -130,6 +131,12 @@ WorkerReply Serve(const WorkerRequest& request, const MediaInput& input, std::op
         MetadataWriteResult written = WriteMetadataInWorker(request.Write, request.Options.FrameIndex, input);
         reply.Encoded = std::move(written.Bytes);
         reply.KeysDone = std::move(written.Done);
+        return reply;
+    }
+    if (request.Wanted == Operation::WriteVideoMetadata) {
+        // A grown tag block moves what follows it: as long as a copy of the file.
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 100'000));
+        reply.KeysDone = WriteVideoMetadataInWorker(request.Write, file);
         return reply;
     }
 
@@ -180,7 +187,7 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
     };
     try {
         std::optional<PixelMemory> pixelMemory;
-        reply = Serve(request, MediaInput::FromDescriptor(file), pixelMemory);
+        reply = Serve(request, file, MediaInput::FromDescriptor(file), pixelMemory);
         if (const PixelBuffer pixels = std::move(reply.Frame.Pixels); !pixels.IsEmpty()) {
             reply.PixelSize = pixels.Size();
             reply.Pixels = pixels.Format();

@@ -96,6 +96,8 @@ public:
     explicit MetadataEdit(MetadataBlocks& blocks) : exif(blocks.Exif), xmp(blocks.Xmp), iptc(blocks.Iptc) {}
 
     bool Set(std::string_view key, const PropertyValue& value) {
+        if (key == PropertyKeys::GpsVersion)
+            return SetGpsVersion(value);
         const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
         if (!copies || copies->Photo.empty())
             return false;
@@ -228,6 +230,25 @@ private:
             else
                 xmp[place] = std::to_string(count);
         });
+        return true;
+    }
+
+    /// Four bytes, and XMP's dotted form where the file has it.
+    bool SetGpsVersion(const PropertyValue& value) {
+        const auto* bytes = std::get_if<QByteArray>(&value);
+        if (!bytes || bytes->size() != 4)
+            return false;
+        Exiv2::DataValue version(Exiv2::unsignedByte);
+        version.read(UnsignedData(*bytes), 4);
+        exif["Exif.GPSInfo.GPSVersionID"].setValue(&version);
+        if (Holds("Xmp.exif.GPSVersionID")) {
+            xmp["Xmp.exif.GPSVersionID"] = QStringLiteral("%1.%2.%3.%4")
+                                               .arg(ByteAt(*bytes, 0))
+                                               .arg(ByteAt(*bytes, 1))
+                                               .arg(ByteAt(*bytes, 2))
+                                               .arg(ByteAt(*bytes, 3))
+                                               .toStdString();
+        }
         return true;
     }
 
@@ -475,12 +496,16 @@ MetadataWriteResult WriteResult(QByteArray bytes, const QSet<QString>& done) {
     return result;
 }
 
-MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
-                                          const MediaInput& input) {
+void PrepareExiv2() {
     [[maybe_unused]] static const bool isInitialized = [] {
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
         return Exiv2::XmpParser::initialize();
     }();
+}
+
+MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                          const MediaInput& input) {
+    PrepareExiv2();
     QByteArray bytes = input.ReadAll();
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
     const bool isTiffStructure = head.startsWith("II*\0") || head.startsWith("MM\0*") || head.startsWith("II\xBC\x01");
@@ -495,6 +520,8 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
         return WritePngMetadata(request, std::move(bytes));
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return WriteGifMetadata(request, std::move(bytes), frameIndex);
+    if (HasSignature(head, 4, "ftyp"))
+        return WriteHeifMetadata(request, std::move(bytes));
     throw MediaLoadError::Unsupported();
 }
 

@@ -17,6 +17,9 @@ struct MetadataBlocks {
     Exiv2::IptcData Iptc;
 };
 
+/// Before the first use of Exiv2's XMP parser; any thread.
+void PrepareExiv2();
+
 /// The distinct keys that the request sets or removes.
 QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request);
 
@@ -43,8 +46,14 @@ MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, 
 /// The title is the whole file's; the frame only has to exist.
 MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                      std::uint32_t frameIndex);
+/// HEIC and HEIF: the primary image's items and properties.
+MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 /// TIFF and JPEG XR: the directory of that page.
 MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                       std::uint32_t pageIndex);
+
+/// A TIFF file whose first page takes the EXIF, GPS and descriptive tags of an EXIF block, for an export that carries
+/// them.
+QByteArray WithExifInFirstPage(QByteArray tiff, const QByteArray& exif);
 
 } // namespace Vistaloom

@@ -208,6 +208,12 @@ void TakeAll(const Tags& tags, PropertyMap& properties) {
     take(IsoSpeed, {"Exif.Photo.ISOSpeedRatings", "Exif.Image.ISOSpeedRatings", "Xmp.exif.ISOSpeedRatings"});
     take(ColorSpace, {"Exif.Photo.ColorSpace", "Xmp.exif.ColorSpace"});
     PeopleNames.Offer(properties, tags.People());
+    if (const Exiv2::Metadatum* version = tags.Find("Exif.GPSInfo.GPSVersionID"); version && version->count() == 4) {
+        QByteArray bytes(4, '\0');
+        for (qsizetype index = 0; index < 4; ++index)
+            bytes[index] = static_cast<char>(version->toLong(static_cast<long>(index)));
+        GpsVersion.Offer(properties, bytes);
+    }
     Latitude.Offer(properties, tags.Coordinate("GPSLatitude"));
     Longitude.Offer(properties, tags.Coordinate("GPSLongitude"));
 }

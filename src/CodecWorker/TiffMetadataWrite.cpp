@@ -297,30 +297,10 @@ QByteArray Encoded(const Exiv2::IptcData& iptc) {
     return QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
 }
 
-} // namespace
-
-MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
-                                      std::uint32_t pageIndex) {
-    TiffStructure tiff(bytes);
-    const TiffStructure::Page page = tiff.FindPage(pageIndex);
-    std::uint32_t next = 0;
-    Entries entries = tiff.ReadDirectory(page.Offset, &next);
-    CheckImageData(tiff, entries, bytes.size());
-    QSet<QString> done;
-
-    if (const auto orientation = OrientationOnly(request);
-        orientation && SetOrientationInPlace(bytes, tiff, page, entries, *orientation))
-        done.insert(QString::fromStdString(request.Set.begin()->first));
-    if (done.size() == RequestedKeys(request).size() || request.InPlaceOnly)
-        return WriteResult(std::move(bytes), done);
-
-    // The copying writer starts from what the in-place one left, so that their keys add up.
-    const MetadataBlocks before = DecodePage(bytes, tiff, page.Offset);
-    MetadataBlocks blocks = before;
-    EditMetadataBlocks(request, blocks, done);
-    if (done.isEmpty())
-        return WriteResult(std::move(bytes), done);
-
+/// Appends the page's directory with what differs between the two, and its EXIF and GPS directories where they
+/// changed, and points the file at the new one.
+void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Entries& entries, std::uint32_t next,
+                 const MetadataBlocks& before, const MetadataBlocks& blocks) {
     const Exiv2::ByteOrder order = tiff.Order();
     TagChanges pageChanges = Differences(ValuesOf(before.Exif, "Image", order), ValuesOf(blocks.Exif, "Image", order));
     if (tiff.IsJpegXr()) {
@@ -381,7 +361,66 @@ MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request,
 
     const Entries rebuilt = tiff.Changed(entries, pageChanges);
     tiff.SetPointer(page.PointerAt, tiff.AppendDirectory(rebuilt, next));
+}
+
+} // namespace
+
+MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
+                                      std::uint32_t pageIndex) {
+    TiffStructure tiff(bytes);
+    const TiffStructure::Page page = tiff.FindPage(pageIndex);
+    std::uint32_t next = 0;
+    Entries entries = tiff.ReadDirectory(page.Offset, &next);
+    CheckImageData(tiff, entries, bytes.size());
+    QSet<QString> done;
+
+    if (const auto orientation = OrientationOnly(request);
+        orientation && SetOrientationInPlace(bytes, tiff, page, entries, *orientation))
+        done.insert(QString::fromStdString(request.Set.begin()->first));
+    if (done.size() == RequestedKeys(request).size() || request.InPlaceOnly)
+        return WriteResult(std::move(bytes), done);
+
+    // The copying writer starts from what the in-place one left, so that their keys add up.
+    const MetadataBlocks before = DecodePage(bytes, tiff, page.Offset);
+    MetadataBlocks blocks = before;
+    EditMetadataBlocks(request, blocks, done);
+    if (done.isEmpty())
+        return WriteResult(std::move(bytes), done);
+
+    RewritePage(tiff, page, entries, next, before, blocks);
     return WriteResult(std::move(bytes), done);
+}
+
+QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {
+    PrepareExiv2();
+    Exiv2::ExifData carried;
+    Exiv2::ExifParser::decode(carried, UnsignedData(exif), static_cast<std::uint32_t>(exif.size()));
+    if (carried.empty())
+        return tiffBytes;
+    TiffStructure tiff(tiffBytes);
+    const TiffStructure::Page page = tiff.FindPage(0);
+    std::uint32_t next = 0;
+    const Entries entries = tiff.ReadDirectory(page.Offset, &next);
+    const MetadataBlocks before = DecodePage(tiffBytes, tiff, page.Offset);
+    MetadataBlocks blocks = before;
+    // The page's own tags describe its pixels; of the first directory only what describes the picture comes along.
+    static constexpr std::array describing{std::uint16_t{269},   std::uint16_t{270},   std::uint16_t{271},
+                                           std::uint16_t{272},   std::uint16_t{285},   std::uint16_t{305},
+                                           std::uint16_t{306},   std::uint16_t{315},   std::uint16_t{316},
+                                           std::uint16_t{18246}, std::uint16_t{18249}, std::uint16_t{33432}};
+    for (const Exiv2::Exifdatum& datum : carried) {
+        const bool isPicture =
+            datum.groupName() == "Image" && (std::ranges::find(describing, datum.tag()) != describing.end() ||
+                                             (datum.tag() >= 0x9C9B && datum.tag() <= 0x9C9F));
+        if (isPicture || datum.groupName() == "Photo" || datum.groupName() == "GPSInfo") {
+            const auto held = blocks.Exif.findKey(Exiv2::ExifKey(datum.key()));
+            if (held != blocks.Exif.end())
+                blocks.Exif.erase(held);
+            blocks.Exif.add(datum);
+        }
+    }
+    RewritePage(tiff, page, entries, next, before, blocks);
+    return tiffBytes;
 }
 
 } // namespace Vistaloom

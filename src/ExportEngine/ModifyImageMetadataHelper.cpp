@@ -1,61 +1,16 @@
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 
+#include "ExportEngine/MetadataFileWrites.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
 
-#include <mutex>
-
-#include <sys/stat.h>
-
 namespace Vistaloom {
 namespace {
 
 using Operation = WorkerRequest::Operation;
-
-struct FileIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    timespec Modified{};
-
-    static std::optional<FileIdentity> Of(const std::filesystem::path& file) {
-        struct stat status{};
-        if (stat(file.c_str(), &status) != 0)
-            return {};
-        return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
-    }
-
-    bool operator==(const FileIdentity& other) const {
-        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
-    }
-};
-
-/// Writes to one file follow each other, from whichever window they come.
-class FileWriteLocks {
-public:
-    std::shared_ptr<std::mutex> For(const std::filesystem::path& file) {
-        const std::scoped_lock lock(guard);
-        std::erase_if(locks, [](const auto& entry) { return entry.second.expired(); });
-        const std::string key = std::filesystem::weakly_canonical(file).native();
-        auto held = locks[key].lock();
-        if (!held)
-            locks[key] = held = std::make_shared<std::mutex>();
-        return held;
-    }
-
-private:
-    std::mutex guard;
-    std::map<std::string, std::weak_ptr<std::mutex>> locks;
-};
-
-FileWriteLocks& WriteLocks() {
-    static FileWriteLocks locks;
-    return locks;
-}
 
 struct WorkerWrite {
     MetadataKeySet Done;
@@ -146,8 +101,7 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
     if (requested.empty() || input.empty() || output.empty() || FileTypeHelper::IsVideo(input) ||
         FileTypeHelper::IsVideo(output))
         return {};
-    const auto lock = WriteLocks().For(output);
-    const std::scoped_lock writing(*lock);
+    const MetadataWriteLock writing(output);
     std::error_code error;
     const bool isSameFile = std::filesystem::equivalent(input, output, error);
     const std::optional<FileIdentity> before = isSameFile ? FileIdentity::Of(output) : std::nullopt;
@@ -174,8 +128,7 @@ bool ModifyImageMetadataRotationInPlace(const std::filesystem::path& file, Custo
         return false;
     if (flipRotationToAdd.IsIdentity())
         return true;
-    const auto lock = WriteLocks().For(file);
-    const std::scoped_lock writing(*lock);
+    const MetadataWriteLock writing(file);
     try {
         const std::optional<FileIdentity> before = FileIdentity::Of(file);
         MediaInput input = MediaInput::Open(file);

@@ -8,6 +8,7 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
@@ -93,9 +94,7 @@ TEST(Export, WritesEveryFormatFromEverySource) {
                 }
                 if (row.SupportsEmbeddedColorProfiles && !isIndexed)
                     EXPECT_TRUE(frame.Color.IsTagged());
-                if (row.Format != CustomExportImageFormat::Gif &&
-                    !(row.Format == CustomExportImageFormat::Jpeg && info.IsCmyk()) &&
-                    row.Format != CustomExportImageFormat::Heic) {
+                if (row.Format != CustomExportImageFormat::Gif && row.Format != CustomExportImageFormat::Heic) {
                     const auto dpi = GetCommonImageMetadata(MediaInput::FromBytes(result.Bytes)).Dpi;
                     ASSERT_TRUE(dpi);
                     EXPECT_NEAR(dpi->X, 200, 0.05);
@@ -304,11 +303,21 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(changed, 1);
     EXPECT_EQ(ReadJpegOrientation(after), 6);
 
-    // A PNG has no tag that could be set without the metadata writer, and is never encoded again for it.
+    // A PNG gains its orientation through the metadata writer, with its image data as it was; a GIF, which has no
+    // place for one, and a JPEG that is to keep less than all its metadata, are never encoded again for it.
     const auto png = folder.Write("card.png", MakePng());
-    EXPECT_EQ(Await(ExportImageHelper::ExportImage(png, png, options, true)),
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(png, png, options, true)), CustomExportResult::Success);
+    EXPECT_EQ(PropertyKeys::Orientation.Get(ReadImageProperties(MediaInput::Open(png), {PropertyKeys::Orientation})),
+              6);
+    EXPECT_NE(folder.Read("card.png").find(MakePng().substr(MakePng().find("IDAT") - 4)), std::string::npos);
+    const auto gif = folder.Write("card.gif", MakeGif());
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(gif, gif, options, true)),
               CustomExportResult::MetadataRotationError);
-    EXPECT_EQ(folder.Read("card.png"), MakePng());
+    EXPECT_EQ(folder.Read("card.gif"), MakeGif());
+    options->PreserveMetadata = CustomPreserveMetadataOption::Common;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)),
+              CustomExportResult::MetadataRotationError);
+    EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
 }
 
 TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
@@ -345,9 +354,36 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_NEAR(EstimateJpegQuality(MediaInput::FromBytes(bytes)).value_or(0), 0.9F, 0.02F);
     // The thumbnail is a JPEG within the EXIF block.
     EXPECT_GT(bytes.indexOf(QByteArray("\xFF\xD8\xFF"), 2), 0);
-    EXPECT_EQ(ReadJpegOrientation(bytes), 1);
+    // Kept in its format, the upright output has no orientation; asked for as a JPEG, it is marked normal.
+    EXPECT_EQ(ReadJpegOrientation(bytes), std::nullopt);
     EXPECT_EQ(DecodeImage(MediaInput::FromBytes(bytes)).Info.Size, QSize(48, 64));
     EXPECT_TRUE(bytes.contains("Harbour"));
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), 1);
+}
+
+// `Common` keeps what describes the picture and drops the camera's maker note; TIFF outputs carry EXIF too.
+TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
+    const Source camera{"camera", ".jpg", QByteArray::fromStdString(CameraJpeg())};
+    auto options = std::make_shared<ExportImageOptions>();
+    const auto read = [](const QByteArray& bytes) {
+        return ReadImageProperties(MediaInput::FromBytes(bytes),
+                                   {PropertyKeys::DateTaken, PropertyKeys::Latitude, PropertyKeys::GpsVersion,
+                                    PropertyKeys::Keywords, PropertyKeys::CameraModel});
+    };
+    const PropertyMap original = read(camera.Bytes);
+    ASSERT_TRUE(original.contains(PropertyKeys::DateTaken) && original.contains(PropertyKeys::Latitude));
+    for (const auto [preserve, hasMakerNote] :
+         {std::pair{CustomPreserveMetadataOption::Common, false}, std::pair{CustomPreserveMetadataOption::All, true}}) {
+        options->PreserveMetadata = preserve;
+        for (const CustomExportImageFormat format : {CustomExportImageFormat::Jpeg, CustomExportImageFormat::Tiff}) {
+            options->ExportFormat = format;
+            const ExportToMemoryResult result = Export(camera, options);
+            ASSERT_EQ(result.Result, CustomExportResult::Success);
+            EXPECT_EQ(result.Bytes.contains("maker note"), hasMakerNote);
+            EXPECT_EQ(read(result.Bytes), original);
+        }
+    }
 }
 
 } // namespace

@@ -125,6 +125,23 @@ TEST(ModifyImageMetadata, RemovingTheGpsBlockClearsTheLocation) {
     EXPECT_FALSE(read.contains(Latitude) || read.contains(Longitude) || read.contains(Altitude));
 }
 
+TEST(ModifyImageMetadata, WritesTheGpsVersionAsFourBytes) {
+    const TemporaryFolder folder;
+    for (const auto& [name, content] :
+         {std::pair{"photo.jpg", Testing::CameraJpeg()}, std::pair{"photo.tif", Testing::PagedTiff()},
+          std::pair{"photo.png", Testing::TaggedPng()}}) {
+        SCOPED_TRACE(name);
+        const auto file = folder.Write(name, content);
+        const QByteArray version("\2\2\0\0", 4);
+        EXPECT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{std::string(GpsVersion), version}}}, true).size(), 1U);
+        EXPECT_EQ(GpsVersion.Get(ReadImageProperties(MediaInput::Open(file), {GpsVersion})), version);
+        EXPECT_TRUE(ModifyImageMetadata(file, file, {.ToSet = {{std::string(GpsVersion), QByteArray("\2\2", 2)}}}, true)
+                        .empty());
+        EXPECT_EQ(ModifyImageMetadata(file, file, {.ToRemove = {std::string(GpsVersion)}}, true).size(), 1U);
+        EXPECT_FALSE(ReadImageProperties(MediaInput::Open(file), {GpsVersion}).contains(GpsVersion));
+    }
+}
+
 // Nothing unwritten is reported as written, and a failure leaves the file whole.
 TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
     const TemporaryFolder folder;

@@ -3,12 +3,16 @@
 #include <QRegularExpression>
 #include <QtEndian>
 
+#include <map>
+
 namespace Vistaloom {
 namespace {
 
 constexpr std::uint16_t orientationTag = 0x0112, exifPointerTag = 0x8769, colorSpaceTag = 0xA001;
-constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003;
-constexpr std::uint16_t shortType = 3, longType = 4;
+constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003, makerNoteTag = 0x927C;
+constexpr std::uint16_t resolutionXTag = 0x011A, resolutionYTag = 0x011B, resolutionUnitTag = 0x0128;
+constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5;
+constexpr std::uint32_t inches = 2;
 
 class Tiff {
 public:
@@ -58,9 +62,88 @@ public:
             Set(entry + 8, 4, value);
     }
 
+    /// Takes an entry out of its directory: the later entries and the next-directory link move up in its place.
+    void RemoveEntry(std::uint32_t directory, qsizetype entry) {
+        const std::uint32_t count = U(directory, 2);
+        const qsizetype end = directory + 2 + 12 * qsizetype{count} + 4;
+        if (count == 0 || !Has(entry, 12) || !Has(directory, end - directory))
+            return;
+        bytes.remove(entry, 12);
+        bytes.insert(end - 12, QByteArray(12, '\0'));
+        Set(directory, 2, count - 1);
+    }
+
+    /// Appends bytes at an even offset, as the format wants, and gives that offset.
+    std::uint32_t Append(QByteArrayView data) {
+        if (bytes.size() % 2)
+            bytes.append('\0');
+        const auto offset = static_cast<std::uint32_t>(bytes.size());
+        bytes.append(data);
+        return offset;
+    }
+
     QByteArray& bytes;
     bool isLittle;
 };
+
+/// An unsigned rational of hundredths.
+QByteArray Rational(const Tiff& tiff, double value) {
+    QByteArray bytes(8, '\0');
+    QByteArray copy = bytes;
+    Tiff writer(copy);
+    writer.isLittle = tiff.isLittle;
+    writer.Set(0, 4, static_cast<std::uint32_t>(std::clamp(std::lround(value * 100), 1L, 0x7FFFFFFFL)));
+    writer.Set(4, 4, 100);
+    return copy;
+}
+
+/// Sets the resolution where the first directory has its three tags, and otherwise rebuilds that directory at the end
+/// with them, every other entry as it stood.
+void SetResolution(Tiff& tiff, std::pair<double, double> dpi) {
+    const std::uint32_t first = tiff.U(4, 4);
+    std::map<std::uint16_t, qsizetype> found;
+    tiff.Walk(first, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+        if (((tag == resolutionXTag || tag == resolutionYTag) && type == rationalType && count == 1) ||
+            (tag == resolutionUnitTag && type == shortType && count == 1))
+            found[tag] = entry;
+    });
+    if (found.size() == 3) {
+        const std::uint32_t x = tiff.U(found[resolutionXTag] + 8, 4), y = tiff.U(found[resolutionYTag] + 8, 4);
+        if (tiff.Has(x, 8) && tiff.Has(y, 8)) {
+            tiff.bytes.replace(x, 8, Rational(tiff, dpi.first));
+            tiff.bytes.replace(y, 8, Rational(tiff, dpi.second));
+            tiff.Set(found[resolutionUnitTag] + 8, 2, inches);
+            return;
+        }
+    }
+    std::map<std::uint16_t, QByteArray> entries;
+    const qsizetype link = tiff.Walk(first, [&](std::uint16_t tag, std::uint32_t, std::uint32_t, qsizetype entry) {
+        if (tag != resolutionXTag && tag != resolutionYTag && tag != resolutionUnitTag)
+            entries[tag] = tiff.bytes.mid(entry, 12);
+    });
+    const std::uint32_t next = link < 0 ? 0 : tiff.U(link, 4);
+    const auto entry = [&](std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        QByteArray bytes(12, '\0');
+        Tiff writer(bytes);
+        writer.isLittle = tiff.isLittle;
+        writer.Set(0, 2, tag);
+        writer.Set(2, 2, type);
+        writer.Set(4, 4, 1);
+        writer.Set(8, type == shortType ? 2 : 4, value);
+        return bytes;
+    };
+    entries[resolutionXTag] = entry(resolutionXTag, rationalType, tiff.Append(Rational(tiff, dpi.first)));
+    entries[resolutionYTag] = entry(resolutionYTag, rationalType, tiff.Append(Rational(tiff, dpi.second)));
+    entries[resolutionUnitTag] = entry(resolutionUnitTag, shortType, inches);
+    QByteArray directory(2, '\0');
+    for (const auto& [tag, bytes] : entries)
+        directory += bytes;
+    directory += QByteArray(4, '\0');
+    const std::uint32_t offset = tiff.Append(directory);
+    tiff.Set(offset, 2, static_cast<std::uint32_t>(entries.size()));
+    tiff.Set(offset + 2 + 12 * static_cast<qsizetype>(entries.size()), 4, next);
+    tiff.Set(4, 4, offset);
+}
 
 } // namespace
 
@@ -153,18 +236,26 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
     Tiff tiff(bytes);
     if (!tiff.IsValid())
         return {};
+    if (edits.Resolution)
+        SetResolution(tiff, *edits.Resolution);
     const std::uint32_t first = tiff.U(4, 4);
     std::uint32_t exifDirectory = 0;
-    const qsizetype link =
-        tiff.Walk(first, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
-            if (tag == orientationTag && edits.Orientation)
-                tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(*edits.Orientation));
-            else if (tag == exifPointerTag && count == 1)
-                exifDirectory = tiff.U(entry + 8, 4);
-        });
+    qsizetype orientation = -1;
+    tiff.Walk(first, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
+        if (tag == orientationTag && edits.RemoveOrientation)
+            orientation = entry;
+        else if (tag == orientationTag && edits.Orientation)
+            tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(*edits.Orientation));
+        else if (tag == exifPointerTag && count == 1)
+            exifDirectory = tiff.U(entry + 8, 4);
+    });
+    if (orientation >= 0)
+        tiff.RemoveEntry(first, orientation);
+    const qsizetype link = tiff.Walk(first, [](auto...) {});
     if (link < 0)
         return {};
     if (exifDirectory != 0 && exifDirectory != first) {
+        qsizetype makerNote = -1;
         tiff.Walk(exifDirectory, [&](std::uint16_t tag, std::uint32_t type, std::uint32_t count, qsizetype entry) {
             if (tag == pixelXTag && edits.Dimensions)
                 tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(edits.Dimensions->width()));
@@ -172,7 +263,16 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
                 tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(edits.Dimensions->height()));
             else if (tag == colorSpaceTag && edits.ColorSpace)
                 tiff.SetValue(type, count, entry, static_cast<std::uint32_t>(*edits.ColorSpace));
+            else if (tag == makerNoteTag && edits.RemoveMakerNote)
+                makerNote = entry;
         });
+        if (makerNote >= 0) {
+            // Its bytes are cleared too: a maker note holds the camera's serial numbers and more.
+            const std::uint32_t count = tiff.U(makerNote + 4, 4), offset = tiff.U(makerNote + 8, 4);
+            if (count > 4 && tiff.Has(offset, count))
+                std::fill_n(bytes.data() + offset, count, '\0');
+            tiff.RemoveEntry(exifDirectory, makerNote);
+        }
     }
     // The old thumbnail shows the old pixels: its directory goes.
     tiff.Set(link, 4, 0);
@@ -202,11 +302,16 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
 }
 
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation) {
-    if (orientation < 1 || orientation > 8)
+    if (orientation < 0 || orientation > 8 || xmp.isEmpty())
         return xmp;
     static const QRegularExpression attribute(R"re((tiff:Orientation\s*=\s*["'])\d(["']))re");
     static const QRegularExpression element(R"re((<tiff:Orientation>)\d(</tiff:Orientation>))re");
     QString text = QString::fromUtf8(xmp);
+    if (orientation == 0) {
+        static const QRegularExpression anyForm(
+            R"re(\s*tiff:Orientation\s*=\s*["']\d["']|\s*<tiff:Orientation>\d</tiff:Orientation>)re");
+        return text.remove(anyForm).toUtf8();
+    }
     const QString value = QString::number(orientation);
     text.replace(attribute, "\\1" + value + "\\2");
     text.replace(element, "\\1" + value + "\\2");

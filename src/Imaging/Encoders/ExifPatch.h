@@ -1,5 +1,6 @@
-// Edits of an EXIF block that keep its layout: values changed where they stand, the thumbnail's directory unlinked or
-// a new one appended. Adding or removing other tags is the metadata writer's work. Pure functions.
+// Edits of an EXIF block that keep what they do not change where it stands: values changed in place, entries taken out
+// of their directory, the first directory rebuilt at the end when it gains a tag, the thumbnail's directory unlinked or
+// a new one appended. Pure functions.
 #pragma once
 
 #include <QByteArray>
@@ -12,6 +13,12 @@ namespace Vistaloom {
 struct ExifEdits {
     /// The EXIF code to write where the block has an orientation.
     std::optional<int> Orientation;
+    /// Takes the orientation out, for pixels that are upright without one.
+    bool RemoveOrientation = false;
+    /// Takes the maker note out, its bytes cleared, for an output that keeps only the common metadata.
+    bool RemoveMakerNote = false;
+    /// Dots per inch, written into the first directory, which gains the tags where it lacks them.
+    std::optional<std::pair<double, double>> Resolution;
     /// Written where the block has PixelXDimension and PixelYDimension that can hold them.
     std::optional<QSize> Dimensions;
     /// 1 for sRGB, 0xFFFF for uncalibrated, where the block has the tag.
@@ -38,7 +45,7 @@ std::optional<int> ReadJpegOrientation(const QByteArray& jpeg);
 /// The least block that holds a thumbnail: a header and an empty first directory.
 QByteArray MinimalExif();
 
-/// The orientation in XMP, set to `orientation` where it is; 0 removes nothing and changes nothing.
+/// The orientation in XMP, set to `orientation` where it is; 0 removes it.
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation);
 
 } // namespace Vistaloom

@@ -117,6 +117,21 @@ std::vector<Color> ColorsOf(const ImageFrame& frame, std::size_t most) {
     return colors;
 }
 
+/// The output format that keeps a file as it is.
+std::optional<CustomExportImageFormat> ExportFormatOf(CustomImageContainerFormat container) {
+    using enum CustomImageContainerFormat;
+    switch (container) {
+    case Jpeg: return CustomExportImageFormat::Jpeg;
+    case Png: return CustomExportImageFormat::Png;
+    case Gif: return CustomExportImageFormat::Gif;
+    case Tiff: return CustomExportImageFormat::Tiff;
+    case JpegXr: return CustomExportImageFormat::JpegXr;
+    case Heif: return CustomExportImageFormat::Heic;
+    case Bmp: return CustomExportImageFormat::Bmp;
+    default: return {};
+    }
+}
+
 /// Frames, and what the file says about itself.
 struct Input {
     std::shared_ptr<Decoder> Source; ///< Null for a frame that is decoded already.
@@ -151,12 +166,17 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
                                 std::optional<int> colorSpace, QByteArray thumbnail) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
+        // Without an orientation asked for, the upright pixels need none; `Common` keeps no maker note.
         if (input.Metadata.Exif) {
-            metadata.Exif = PatchExif(
-                input.Metadata.Exif->ReadAll(),
-                {.Orientation = orientation == 0 ? 1 : orientation, .Dimensions = size, .ColorSpace = colorSpace});
+            metadata.Exif =
+                PatchExif(input.Metadata.Exif->ReadAll(),
+                          {.Orientation = orientation == 0 ? std::nullopt : std::optional(orientation),
+                           .RemoveOrientation = orientation == 0,
+                           .RemoveMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common,
+                           .Dimensions = size,
+                           .ColorSpace = colorSpace});
         }
-        metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation == 0 ? 1 : orientation);
+        metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
     }
     if (!thumbnail.isEmpty()) {
@@ -275,20 +295,32 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
 CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const CustomExportOptions& options,
                                                 EncoderOutput& output, const CancellationToken& cancellation) {
     if (options.ModifyMetadataOnly) {
-        // The pixels are never encoded again for it. A JPEG that keeps all its metadata has its orientation tag set
-        // where it stands; anything more needs the metadata writer.
+        // The pixels are never encoded again for it: only the orientation changes, and every other byte that the file
+        // holds stays. A JPEG whose tag is there has it set where it stands; any other file goes to the metadata
+        // writer, and one it cannot write is refused.
         const int orientation = options.FrameOptions.front().MetadataOrientation;
-        const bool keepsJpeg =
-            GetImageContainerFormat(media) == CustomImageContainerFormat::Jpeg &&
-            options.OutputFormat.value_or(CustomExportImageFormat::Jpeg) == CustomExportImageFormat::Jpeg;
-        if (keepsJpeg && options.PreserveMetadata == CustomPreserveMetadataOption::All) {
-            QByteArray bytes = media.ReadAll();
-            if (orientation == 0 || SetJpegOrientation(bytes, orientation)) {
-                output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-                return CustomTranscodeResult::Success;
+        const std::optional<CustomExportImageFormat> own = ExportFormatOf(GetImageContainerFormat(media));
+        if (!own || options.OutputFormat.value_or(*own) != *own ||
+            options.PreserveMetadata != CustomPreserveMetadataOption::All)
+            return CustomTranscodeResult::MetadataRotationError;
+        QByteArray bytes = media.ReadAll();
+        if (orientation != 0 && !(*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation))) {
+            WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
+            request.Options.FrameIndex = options.FrameIndex;
+            request.Write.Set.emplace(PropertyKeys::Orientation, static_cast<std::uint16_t>(orientation));
+            WorkerReply reply;
+            try {
+                reply = AskWorker(MediaInput::FromBytes(bytes), request, cancellation);
+            } catch (const MediaLoadError&) {
+                return CustomTranscodeResult::MetadataRotationError;
             }
+            if (reply.Outcome != WorkerReply::State::Done ||
+                !reply.KeysDone.contains(QLatin1StringView(PropertyKeys::Orientation)))
+                return CustomTranscodeResult::MetadataRotationError;
+            bytes = std::move(reply.Encoded);
         }
-        return CustomTranscodeResult::MetadataRotationError;
+        output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+        return CustomTranscodeResult::Success;
     }
     Input input;
     input.Source = OpenDecoder(media, cancellation);

@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo: grey, RGB as YCbCr with the chosen subsampling, and CMYK with its inks inverted under
 // Adobe's APP14 marker, as readers expect.
 #include "Imaging/Core/MediaLoadError.h"
+#include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PixelPacker.h"
 
@@ -105,7 +106,12 @@ public:
         }
         jpeg_start_compress(jpeg.get(), TRUE);
 
-        jpeg->Marker(JPEG_APP0 + 1, exifSignature, sizeof exifSignature, settings.Metadata.Exif);
+        // A CMYK file has no JFIF segment to hold its resolution, so EXIF's first directory holds it.
+        QByteArray exif = settings.Metadata.Exif;
+        if (isCmyk && settings.DpiX > 0 && settings.DpiY > 0)
+            exif = PatchExif(exif.isEmpty() ? MinimalExif() : exif,
+                             {.Resolution = std::pair{settings.DpiX, settings.DpiY}});
+        jpeg->Marker(JPEG_APP0 + 1, exifSignature, sizeof exifSignature, exif);
         jpeg->Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp);
         if (!settings.IccProfile.isEmpty())
             jpeg_write_icc_profile(jpeg.get(), reinterpret_cast<const JOCTET*>(settings.IccProfile.constData()),

@@ -106,7 +106,7 @@ const PropertyKeyList& ExtraMediaPropertiesKeysCommon() {
 const PropertyKeyList& ExtraPhotoPropertiesKeys() {
     static const PropertyKeyList keys =
         WithCommonKeys({PeopleNames, CameraManufacturer, CameraModel, FNumber, ExposureBias, FocalLength, IsoSpeed,
-                        ExposureTime, ColorSpace, BitDepth});
+                        ExposureTime, ColorSpace, BitDepth, GpsVersion});
     return keys;
 }
 

@@ -14,8 +14,9 @@
 
 namespace Vistaloom {
 
+/// A byte array holds what is stored as bytes, such as the GPS version.
 using PropertyValue = std::variant<std::monostate, QString, QStringList, std::uint8_t, std::uint16_t, std::uint32_t,
-                                   std::uint64_t, double, DateTimeOffset>;
+                                   std::uint64_t, double, DateTimeOffset, QByteArray>;
 using PropertyMap = std::map<std::string, PropertyValue, std::less<>>;
 using PropertyKeyList = std::vector<std::string_view>;
 
@@ -63,6 +64,7 @@ inline constexpr PropertyKey<double> Latitude{"System.GPS.LatitudeDecimal"};
 inline constexpr PropertyKey<double> Longitude{"System.GPS.LongitudeDecimal"};
 inline constexpr PropertyKey<double> Altitude{"System.GPS.Altitude"};
 inline constexpr PropertyKey<std::uint8_t> AltitudeRef{"System.GPS.AltitudeRef"}; ///< 1 is below sea level.
+inline constexpr PropertyKey<QByteArray> GpsVersion{"System.GPS.VersionID"};      ///< Four bytes, as 2, 3, 0, 0.
 inline constexpr PropertyKey<QStringList> Keywords{"System.Keywords"};
 inline constexpr PropertyKey<std::uint32_t> SimpleRating{"System.SimpleRating"}; ///< 0 to 5.
 inline constexpr PropertyKey<std::uint32_t> Rating{"System.Rating"};             ///< 0 to 99.

@@ -63,6 +63,8 @@ struct WorkerRequest {
         Encode,
         // Metadata writing.
         WriteMetadata,
+        /// Writes into the file it is handed, a copy that the program then commits.
+        WriteVideoMetadata,
     };
 
     Operation Wanted = Operation::Info;
