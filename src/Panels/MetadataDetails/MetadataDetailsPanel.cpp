@@ -751,7 +751,9 @@ void MetadataDetailsPanel::UpdateControls() {
     errorText->setText(error);
     errorText->setVisible(!error.isEmpty() && !loading);
     loadingText->setVisible(loading);
-    saveCsvButton->setEnabled(!loading && currentFile);
+    // The table is whole once the sections are read; the shown lists may still be filling.
+    const bool reading = updates.IsRunning() || imageController.IsUpdating() || videoController.IsUpdating();
+    saveCsvButton->setEnabled(!reading && currentFile);
 }
 
 QByteArray MetadataDetailsPanel::CurrentCsv() const {
@@ -776,7 +778,7 @@ QByteArray MetadataDetailsPanel::CurrentCsv() const {
 }
 
 Task<> MetadataDetailsPanel::SaveCsv() {
-    if (!currentFile || IsLoading())
+    if (!currentFile || !saveCsvButton->isEnabled())
         co_return;
     // Copied now: the file may change while the picker is open.
     const QByteArray csv = CurrentCsv();
