@@ -148,18 +148,38 @@ protected:
             }
         Clicked(index, std::nullopt);
     }
+    /// Left and Right choose among the buttons of the entry with the focus, Enter and Space press the one chosen, or
+    /// fold a head.
     void keyPressEvent(QKeyEvent* event) override {
         setProperty("keyboardFocus", true);
         viewport()->update();
-        const bool activates =
-            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
         const auto* entries = static_cast<const MetadataEntryModel*>(model());
-        if (activates && currentIndex().isValid() && Clicked)
-            if (const MetadataEntry* entry = entries->Entry(currentIndex().row())) {
-                const auto buttons = Delegate().Buttons(visualRect(currentIndex()), *entry);
-                Clicked(currentIndex(), buttons.empty() ? std::nullopt : std::optional(buttons.front().Action));
+        const MetadataEntry* entry = currentIndex().isValid() ? entries->Entry(currentIndex().row()) : nullptr;
+        const auto buttons = entry ? Delegate().Buttons(visualRect(currentIndex()), *entry)
+                                   : std::vector<MetadataEntryDelegate::Button>();
+        const int chosen = std::clamp(property("focusedButton").toInt(), 0, std::max(0, int(buttons.size()) - 1));
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (!buttons.empty()) {
+                setProperty("focusedButton",
+                            std::clamp(chosen + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(buttons.size()) - 1));
                 return;
             }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (entry && Clicked) {
+                if (buttons.empty())
+                    Clicked(currentIndex(), std::nullopt);
+                else if (buttons[chosen].Enabled)
+                    Clicked(currentIndex(), buttons[chosen].Action);
+                return;
+            }
+            break;
+        default: setProperty("focusedButton", 0); break;
+        }
         QListView::keyPressEvent(event);
     }
 };

@@ -416,8 +416,10 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
-    if (option.state & QStyle::State_HasFocus && option.widget && option.widget->parentWidget() &&
-        option.widget->parentWidget()->property("keyboardFocus").toBool()) {
+    const QWidget* view = option.widget;
+    const bool keyboardFocus =
+        option.state & QStyle::State_HasFocus && view && view->property("keyboardFocus").toBool();
+    if (keyboardFocus) {
         painter->setPen(QPen(colors.Accent, 1));
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
@@ -483,8 +485,14 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     // Asked only of the row under the pointer: on X11 each question is a round trip.
     const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
     const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
+    const int chosen = keyboardFocus ? view->property("focusedButton").toInt() : -1;
     for (const Button& button : buttons) {
         const bool hovered = rowHovered && button.Enabled && button.Area.contains(pointer);
+        if (&button - buttons.data() == std::clamp(chosen, 0, int(buttons.size()) - 1) && keyboardFocus) {
+            painter->setPen(QPen(colors.Accent, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(button.Area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
         if (hovered) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
