@@ -8,25 +8,6 @@
 
 namespace Vistaloom::Testing {
 
-double RunUntil(const std::function<bool()>& isDone) {
-    using Clock = std::chrono::steady_clock;
-    using Milliseconds = std::chrono::duration<double, std::milli>;
-    QEventLoop loop;
-    QTimer heartbeat;
-    heartbeat.setTimerType(Qt::PreciseTimer);
-    auto last = Clock::now();
-    Milliseconds longest{};
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max<Milliseconds>(longest, Clock::now() - last);
-        if (isDone())
-            loop.quit();
-        last = Clock::now();
-    });
-    heartbeat.start(1);
-    loop.exec();
-    return longest.count();
-}
-
 EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone) {
     using Clock = std::chrono::steady_clock;
     using Milliseconds = std::chrono::duration<double, std::milli>;
@@ -52,6 +33,10 @@ EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone) {
     heartbeat.start(1);
     loop.exec();
     return longest;
+}
+
+double RunUntil(const std::function<bool()>& isDone) {
+    return RunUntilMeasured(isDone).WallMilliseconds;
 }
 
 } // namespace Vistaloom::Testing
