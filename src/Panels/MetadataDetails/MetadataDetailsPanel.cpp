@@ -363,18 +363,18 @@ void MetadataDetailsPanel::Refresh(bool force) {
         RequestUpdate({Kind::Full});
         return;
     }
-    if (force && file)
-        RequestUpdate({Kind::Full});
+    // The same file, unchanged, is not read again: only its dates follow a new date format.
+    if (force && file && appliedDateFormat &&
+        WithSeconds(workspace.SettingsManager().Settings().StandardDateTimeFormat) != *appliedDateFormat)
+        RequestUpdate({Kind::FileBasicMetadata});
 }
 
 void MetadataDetailsPanel::HandleViewUpdated(ViewUpdates updates) {
     if (!IsOpen())
         return;
-    if (updates.Concerns({ViewUpdateType::FileInfo, ViewUpdateType::CurrentFile, ViewUpdateType::Session}))
-        Refresh(false);
-    if (updates.Concerns({ViewUpdateType::Settings}) && currentFile && appliedDateFormat &&
-        WithSeconds(workspace.SettingsManager().Settings().StandardDateTimeFormat) != *appliedDateFormat)
-        RequestUpdate({Kind::FileBasicMetadata});
+    if (updates.Concerns(
+            {ViewUpdateType::FileInfo, ViewUpdateType::CurrentFile, ViewUpdateType::Session, ViewUpdateType::Settings}))
+        Refresh(updates.Concerns({ViewUpdateType::Settings}));
 }
 
 void MetadataDetailsPanel::RequestUpdate(const Kinds& kinds) {

@@ -78,6 +78,17 @@ TEST_F(PanelFixture, StepsThroughPagesWrappingAndFoldsBodyAndSummaryApart) {
     EXPECT_EQ(panel->Entries().rowCount(), lines);
 }
 
+TEST_F(PanelFixture, ReopeningOnTheSameUnchangedFileKeepsWhatItRead) {
+    Open("camera.jpg", CameraJpeg());
+    const auto container = panel->ImageController().ViewModel().ContainerMetadata;
+    const int rows = panel->Entries().rowCount();
+    panel->Close();
+    panel->Open();
+    EXPECT_FALSE(panel->IsLoading()) << "nothing to read again";
+    EXPECT_EQ(panel->ImageController().ViewModel().ContainerMetadata, container);
+    EXPECT_EQ(panel->Entries().rowCount(), rows);
+}
+
 TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
     Open("camera.jpg", CameraJpeg(), 480);
     // Narrow: no raw-value column, so every row has its more button.
