@@ -46,7 +46,8 @@ QFont FontOf(const MetadataEntry& entry, bool forValue) {
 int TextHeight(const QFont& font, int width, const QString& text) {
     if (text.isEmpty() || width <= 0)
         return 0;
-    QTextLayout layout(text, font);
+    // Measured as painted: drawing breaks the line at each line feed, a bare layout would not.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
     layout.setTextOption(WrapOption());
     layout.beginLayout();
     qreal height = 0;

@@ -6,6 +6,7 @@
 #include "Support/Features/EveryFeature.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Theme/Theme.h"
 
 #include <QListView>
 
@@ -87,6 +88,22 @@ TEST_F(PanelFixture, ReopeningOnTheSameUnchangedFileKeepsWhatItRead) {
     EXPECT_FALSE(panel->IsLoading()) << "nothing to read again";
     EXPECT_EQ(panel->ImageController().ViewModel().ContainerMetadata, container);
     EXPECT_EQ(panel->Entries().rowCount(), rows);
+}
+
+TEST_F(PanelFixture, ARowIsTallEnoughForItsIdBelowItsName) {
+    Open("camera.jpg", CameraJpeg());
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_TRUE(list);
+    int named = -1;
+    for (int i = 0; i < panel->Entries().rowCount() && named < 0; ++i)
+        if (const auto* e = panel->Entries().Entry(i);
+            e->Row && !e->Row->FriendlyName().isEmpty() && !e->Row->Id().isEmpty() && e->Row->RawValue().isEmpty())
+            named = i;
+    ASSERT_GE(named, 0);
+    list->doItemsLayout();
+    const int height = list->visualRect(panel->Entries().index(named)).height();
+    const int line = QFontMetrics(Theme::Font(TextRole::Body)).height();
+    EXPECT_GE(height, 2 * line) << "the name and the id each have a line";
 }
 
 TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
