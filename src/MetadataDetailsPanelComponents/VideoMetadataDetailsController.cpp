@@ -48,13 +48,21 @@ std::shared_ptr<const MetadataSubBlockList> Joined(std::shared_ptr<const Metadat
     return both;
 }
 
+/// A text that the file names itself, cut at the limit of every row's texts.
+QString FileText(const QString& text) {
+    MetadataValueToStringResult result{.Result = text};
+    return MetadataDisplayHelper::TruncateMetadataValueToStringResult(result,
+                                                                      &Helper::DefaultMetadataValueToStringOptions)
+        .Result;
+}
+
 std::shared_ptr<VideoTrackMetadataDetailsViewModel> TrackViewModel(const VideoTrackInfo& track) {
     auto section = std::make_shared<VideoTrackMetadataDetailsViewModel>();
-    section->Name = track.Name;
-    section->Language = track.Language;
+    section->Name = FileText(track.Name);
+    section->Language = FileText(track.Language);
     if (track.TrackKind == VideoTrackKind::TimedMetadata) {
-        section->Type = track.TimedMetadataKind.isEmpty() ? unknown : track.TimedMetadataKind;
-        section->DispatchType = track.DispatchType;
+        section->Type = track.TimedMetadataKind.isEmpty() ? unknown : FileText(track.TimedMetadataKind);
+        section->DispatchType = FileText(track.DispatchType);
         return section;
     }
     const QString type = MetadataDisplayHelper::GetMediaTypeName(track.Subtype);
