@@ -134,7 +134,8 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         if (options.ModifyMetadataOnly) {
             const CustomFlipRotation combined =
                 CustomFlipRotation::Combine(MediaPropertiesHelper::GetCustomFlipRotation(stored), options.FlipRotation);
-            if (!combined.IsIdentity())
+            // Turned back upright, a stored orientation becomes normal.
+            if (!combined.IsIdentity() || stored != PhotoOrientation::Unspecified)
                 frame.MetadataOrientation = static_cast<int>(MediaPropertiesHelper::GetPhotoOrientation(combined));
         } else {
             SetGeometry(options, frameSize, frame);
