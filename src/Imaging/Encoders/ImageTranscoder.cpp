@@ -303,8 +303,10 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             options.PreserveMetadata != CustomPreserveMetadataOption::All)
             return CustomTranscodeResult::MetadataRotationError;
         QByteArray bytes = media.ReadAll();
-        // Every page asked for turns, each on the bytes that the one before left.
-        for (std::size_t index = 0; index < options.FrameOptions.size(); ++index) {
+        // Every page of a TIFF asked for turns, each on the bytes that the one before left; the other formats keep one
+        // orientation for the file.
+        const std::size_t frames = *own == CustomExportImageFormat::Tiff ? options.FrameOptions.size() : 1;
+        for (std::size_t index = 0; index < frames; ++index) {
             const int orientation = options.FrameOptions[index].MetadataOrientation;
             if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation)))
                 continue;
