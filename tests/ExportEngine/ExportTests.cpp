@@ -252,6 +252,13 @@ TEST(Export, TakesAVideoStillAtTheTimeAsked) {
     const auto file = folder / "still.jpg";
     EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, file, options)), CustomExportResult::Success);
     EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
+
+    // A still takes the encoder's options of the record like any other export.
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    options->TiffCompression = CustomTiffCompression::Zip;
+    const ExportToMemoryResult tiff = Await(ExportVideoFrameHelper::ExportVideoFrameToStream(video, options));
+    ASSERT_EQ(tiff.Result, CustomExportResult::Success);
+    EXPECT_EQ(TiffTag(tiff.Bytes, 259), 8U);
     EXPECT_EQ(Await(ExportImageHelper::ExportImage(video, folder / "x.png", options, false)),
               CustomExportResult::VideoNotSupportedError);
 }
