@@ -9,6 +9,7 @@
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -255,6 +256,32 @@ TEST_F(ProfileFiles, StoringByANameThatIsTakenAsksFirst) {
     ASSERT_EQ(store.GetExportProfileList().size(), 1U);
     EXPECT_EQ(store.GetExportProfileList()[0]->ExportFormat, CustomExportImageFormat::Gif);
     EXPECT_FALSE(store.NeedsSaving());
+}
+
+TEST_F(ProfileFiles, TheDefaultProfileFollowsItsRenameAndGoesWithIt) {
+    using namespace ExportProfileHelperWithUI;
+    const auto defaultName = [&] { return Workspace.SettingsManager().CloneSettings().DefaultExportProfile; };
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Print"), nullptr, &Workspace)));
+    AppSettings settings = Workspace.SettingsManager().CloneSettings();
+    settings.DefaultExportProfile = "Print";
+    Workspace.SettingsManager().SaveSettings(std::move(settings));
+
+    const auto renamed = [&](const QString& from, const QString& to) {
+        auto profile = store.FindExportProfileByName(from)->Clone();
+        profile->Name = to;
+        return SaveExportProfile(profile, store.FindExportProfileByName(from), &Workspace);
+    };
+    ASSERT_TRUE(Await(renamed("Print", "Paper")));
+    EXPECT_EQ(defaultName(), "Paper");
+    // Another profile stored over the default under its name is the default now.
+    Task<bool> over = renamed("Web", "paper");
+    Answer("Yes");
+    ASSERT_TRUE(Await(std::move(over)));
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(defaultName().toLower(), "paper");
+    ASSERT_TRUE(store.RemoveExportProfile(store.FindExportProfileByName("paper")));
+    EXPECT_EQ(defaultName(), "");
 }
 
 TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
