@@ -54,13 +54,13 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
 }
 
 /// Says why a file gave nothing; false when it was read or the user cancelled.
-Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
-                             QString expected) {
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
     if (type != FailedToReadFile && type != FailedToParseText)
         co_return false;
-    co_await ShowError(ui, type == FailedToReadFile ? QString("The file could not be read.")
-                                                    : QString("The file does not hold %1.").arg(expected));
+    co_await ShowError(
+        ui, QString("An error occurred while loading the data. ") +
+                (type == FailedToReadFile ? "Failed to read the file." : "The data was in the wrong format."));
     co_return true;
 }
 
@@ -322,7 +322,7 @@ Task<> AddEffectMenu::LoadFromFile() {
     const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor());
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "an effect group that can be loaded"))
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType))
         co_return;
     if (!loaded.Result)
         co_return;
@@ -341,7 +341,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     }
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "a saved effect list that can be imported"))
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType))
         co_return;
     if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
         loaded.Result.empty())
@@ -377,7 +377,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     std::optional<DelayedCancelDialog> progress;
     if (uiManager)
         progress.emplace(uiManager, cancel,
-                         DelayedCancelDialogOptions{.Title = "Importing",
+                         DelayedCancelDialogOptions{.Title = replace ? "Replacing" : "Adding",
                                                     .Message = replace ? "Replacing list..." : "Adding list..."});
     // A cancel before the library swaps its list changes nothing: the library checks the token before its swap.
     const SavedEffectsChangeResult result = replace
@@ -398,8 +398,14 @@ Task<> AddEffectMenu::ExportSavedEffectList() {
 
 Task<> AddEffectMenu::ClearSavedEffectList() {
     const QPointer self(this);
+    if (!uiManager)
+        co_return;
+    co_await Store().EnsureLoaded();
+    if (!self || Store().GetSavedEffectList().empty())
+        co_return;
     CustomConfirmDialog confirm(uiManager);
-    confirm.SetMessage("Are you sure you want to delete all your saved effect groups?");
+    confirm.SetTitle("Warning");
+    confirm.SetMessage("Are you sure you want to clear the saved effects list?");
     {
         const BusyScope holding(*this);
         co_await confirm.Show(true, DialogAnchor());
@@ -408,7 +414,11 @@ Task<> AddEffectMenu::ClearSavedEffectList() {
         co_return;
     if (!confirm.Result())
         co_return;
-    const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList();
+    BasicCancellationObject cancel;
+    std::optional<DelayedCancelDialog> progress;
+    progress.emplace(uiManager, cancel, DelayedCancelDialogOptions{.Title = "Clearing", .Message = "Clearing list..."});
+    const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList(cancel.Token());
+    progress->CancelTimerAndHide();
     if (self)
         co_await ReportChange(uiManager, result);
 }
@@ -430,8 +440,8 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
     const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
     if (uiManager && settings && settings->EffectsSettings.ShowDeleteSavedEffectWarningDialog) {
         CustomConfirmDialog confirm(uiManager);
-        confirm.SetMessage(
-            QString("Are you sure you want to delete the saved effect group '%1'?").arg(saved->DisplayName()));
+        confirm.SetTitle("Warning");
+        confirm.SetMessage(QString("Are you sure you want to delete the saved effect %1?").arg(saved->DisplayName()));
         confirm.SetShowDoNotShowAgainOption(true);
         {
             const BusyScope holding(*this);

@@ -184,6 +184,25 @@ TEST(GroupFiles, CopiesKeepDistinctNamesAndAnExistingDifferentFileIsNotReplacedU
     overwrite.OverwriteExistingAssets = true;
     EXPECT_TRUE(WriteGroupFile({group}, false, folder / "g.json", overwrite).IsWritten);
     EXPECT_EQ(temp.Read(folder / "paper.png"), "first");
+
+    // A texture that already lies in the folder keeps its name, even when another of that name comes first.
+    GroupedEffectData mixed;
+    mixed.Name = "Beside";
+    for (const fs::path& texture : {b, folder / "paper.png"}) {
+        auto blend = std::make_shared<BlendWithTextureEffectData>();
+        blend->TextureFile.FilePath = texture;
+        auto list = mixed.EffectList();
+        list.push_back(blend);
+        mixed.SetEffectList(list);
+    }
+    ASSERT_TRUE(WriteGroupFile({CreateGroupedSavedEffectData(mixed)}, false, folder / "m.json", overwrite).IsWritten);
+    EXPECT_EQ(temp.Read(folder / "paper.png"), "first");
+    const auto beside = ReadGroupFile(folder / "m.json");
+    ASSERT_EQ(beside.ResultType, Success);
+    const auto besidePaths = AssetPaths(beside.Result);
+    ASSERT_EQ(besidePaths.size(), 2U);
+    EXPECT_EQ(temp.Read(besidePaths[0]), "second");
+    EXPECT_EQ(temp.Read(besidePaths[1]), "first");
 }
 
 TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
