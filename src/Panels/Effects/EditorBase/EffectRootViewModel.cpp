@@ -5,6 +5,8 @@
 #include "Imaging/Color/CustomDisplayInfo.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 
+#include <QMetaMethod>
+
 namespace Vistaloom {
 
 void EffectRootViewModel::HandleSessionSettingsChanged(const SessionSettings* settings, const SessionSettings* saved) {
@@ -106,6 +108,10 @@ void EffectRootViewModel::UpdateIsModifyEffectListEffectEnabled() {
     const bool value = areEffectsEnabled && selectMode == SelectEffectMode::None;
     if (std::exchange(isModifyEnabled, value) != value)
         Q_EMIT IsModifyEffectListEffectEnabledChanged();
+}
+
+bool EffectRootViewModel::CanEditEffectMask() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&EffectRootViewModel::EditEffectMaskRequested));
 }
 
 void EffectRootViewModel::RequestEditEffectMask(const EffectDataPtr& effect, std::function<void()> completion) {

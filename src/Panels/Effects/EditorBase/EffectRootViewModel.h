@@ -72,6 +72,8 @@ public:
     bool IsModifyEffectListEffectEnabled() const { return isModifyEnabled; }
     bool IsCreateGroupButtonEnabled() const { return areEffectsEnabled && hasEffects && !IsInSelectEffectMode(); }
 
+    /// Something edits masks: the mask editor has joined the window.
+    bool CanEditEffectMask() const;
     /// The window's histograms, for the editors that show the picture's; null until the panel has a window. The
     /// properties are the shown file's edits that choose its input colour space.
     const ImageHistogramManagerPtr& ImageHistogramManager() const { return histogramManager; }
