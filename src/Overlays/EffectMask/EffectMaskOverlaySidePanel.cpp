@@ -33,6 +33,7 @@ namespace Vistaloom {
 namespace {
 
 constexpr int panelWidth = 340;
+constexpr int dropLineThickness = 2;
 using Number = EffectMaskOverlayGradientFillViewModel::Number;
 
 /// A number edited by a slider and a box side by side, with a reset button.
@@ -81,10 +82,24 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
     return line;
 }
 
+/// The accent line in the gap where a dragged layer would land.
+class DropLine : public QWidget {
+public:
+    explicit DropLine(QWidget* parent) : QWidget(parent) {
+        setObjectName("LayerDropLine");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::Colors(*this).Accent); }
+};
+
 /// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
 class LayerRow : public QWidget {
 public:
     LayerRow(LayerPtr layer, QWidget* parent) : QWidget(parent), Layer(std::move(layer)) {
+        setObjectName("LayerRow");
         setAutoFillBackground(false);
         setCursor(Qt::OpenHandCursor);
         Eye = new IconButton(Layer->VisibilityIcon(), "Show or hide the layer");
@@ -119,6 +134,7 @@ public:
     IconButton* Delete;
     std::function<void()> Selected;
     std::function<void()> RenameRequested;
+    std::function<void(QPoint global)> Dragged;
     std::function<void(QPoint global)> Dropped;
     std::function<void()> EscapePressed;
 
@@ -155,6 +171,8 @@ protected:
             dragging = true;
             setCursor(Qt::ClosedHandCursor);
         }
+        if (dragging && Dragged)
+            Dragged(event->globalPosition().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (dragging && Dropped)
@@ -186,6 +204,7 @@ struct EffectMaskOverlaySidePanel::Controls {
     Card* LayersCard = nullptr;
     QVBoxLayout* LayerList = nullptr;
     std::vector<LayerRow*> Rows;
+    DropLine* LayerDropLine = nullptr;
     IconButton* AddLayer = nullptr;
     IconButton* ShowAll = nullptr;
     IconButton* DeleteAll = nullptr;
@@ -374,6 +393,7 @@ void EffectMaskOverlaySidePanel::Build() {
     c.NoLayers->setWordWrap(true);
     c.LayersCard->Body().addLayout(c.LayerList);
     c.LayersCard->Body().addWidget(c.NoLayers);
+    c.LayerDropLine = new DropLine(c.LayersCard);
     column->addWidget(c.LayersCard);
     connect(c.AddLayer, &QAbstractButton::clicked, this, [this] { controller.AddLayer(); });
     connect(c.ShowAll, &QAbstractButton::clicked, this, [&viewModel] {
@@ -671,6 +691,7 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
     for (LayerRow* row : c.Rows)
         row->deleteLater();
     c.Rows.clear();
+    c.LayerDropLine->hide();
     EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
     for (const LayerPtr& layer : viewModel.Layers()) {
         auto* row = new LayerRow(layer, c.LayersCard);
@@ -678,16 +699,10 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         c.Rows.push_back(row);
         row->Selected = [&viewModel, layer] { viewModel.SetSelectedLayer(layer); };
         row->RenameRequested = [this, layer] { StartRename(layer); };
+        row->Dragged = [this, layer](QPoint global) { ShowLayerDropLine(layer, global); };
         row->Dropped = [this, layer](QPoint global) {
-            int index = 0;
-            for (LayerRow* other : controls->Rows) {
-                const QRect area(other->mapToGlobal(QPoint(0, 0)), other->size());
-                if (global.y() >= area.center().y())
-                    ++index;
-            }
-            const auto& layers = controller.ViewModel().Layers();
-            const int from = int(std::ranges::find(layers, layer) - layers.begin());
-            controller.MoveLayer(layer, index > from ? index - 1 : index);
+            controls->LayerDropLine->hide();
+            controller.MoveLayer(layer, LayerIndexAfterDrop(layer, global));
         };
         connect(row->Eye, &QAbstractButton::clicked, row, [layer] { layer->SetIsEnabled(!layer->IsEnabled()); });
         connect(row->More, &QAbstractButton::clicked, row, [this, layer, row] { ShowLayerMenu(layer, *row->More); });
@@ -723,6 +738,36 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         row->Refresh();
     }
     UpdateControls();
+}
+
+int EffectMaskOverlaySidePanel::LayerIndexAfterDrop(const LayerPtr& layer, QPoint global) const {
+    const int gap = int(std::ranges::count_if(controls->Rows, [global](const LayerRow* row) {
+        return row->mapToGlobal(row->rect().center()).y() <= global.y();
+    }));
+    const auto& layers = controller.ViewModel().Layers();
+    const int from = int(std::ranges::find(layers, layer) - layers.begin());
+    return gap > from ? gap - 1 : gap;
+}
+
+void EffectMaskOverlaySidePanel::ShowLayerDropLine(const LayerPtr& layer, QPoint global) {
+    Controls& c = *controls;
+    const auto& layers = controller.ViewModel().Layers();
+    const int from = int(std::ranges::find(layers, layer) - layers.begin());
+    const int to = LayerIndexAfterDrop(layer, global);
+    if (c.Rows.empty() || to == from) {
+        c.LayerDropLine->hide();
+        return;
+    }
+    // The line lies in the gap the layer would take: above the row it goes before, or below the last.
+    const int gap = to > from ? to + 1 : to;
+    const bool atEnd = gap >= int(c.Rows.size());
+    const LayerRow* row = c.Rows[atEnd ? c.Rows.size() - 1 : std::size_t(gap)];
+    const QPoint corner = row->mapTo(c.LayersCard, QPoint(0, atEnd ? row->height() : 0));
+    const int spacing = std::max(0, c.LayerList->spacing());
+    const int y = corner.y() + (atEnd ? spacing / 2 : -(spacing + dropLineThickness) / 2);
+    c.LayerDropLine->setGeometry(corner.x(), y, row->width(), dropLineThickness);
+    c.LayerDropLine->raise();
+    c.LayerDropLine->show();
 }
 
 void EffectMaskOverlaySidePanel::StartRename(const LayerPtr& layer) {

@@ -68,6 +68,9 @@ private:
     void UpdateStopControls();
     void ShowLayerMenu(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QWidget& at);
     void StartRename(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer);
+    /// Where a layer dragged to a global point would land in the list.
+    int LayerIndexAfterDrop(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QPoint global) const;
+    void ShowLayerDropLine(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QPoint global);
 
     /// Follows the selected layer, its fill and stops; refreshes coalesce.
     void WatchSelectedLayer();
