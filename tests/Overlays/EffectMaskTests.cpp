@@ -197,6 +197,8 @@ TEST_F(EffectMaskTest, ANewMaskGetsOneLayerAndCancelTakesItAway) {
     EXPECT_EQ(ViewModel().SelectedLayer(), layer);
     ASSERT_TRUE(effect->EffectMask);
     EXPECT_EQ(effect->EffectMask->Layers.size(), 1U);
+    // There is no mask of the effect's to delete: Cancel takes the new one away.
+    EXPECT_FALSE(overlay.SidePanel().DeleteButton().isEnabled());
 
     overlay.SidePanel().CancelButton().click();
     EXPECT_FALSE(overlay.IsShown());
@@ -342,6 +344,7 @@ TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne
     Open(mask);
     ViewModel().SetPreviewOption(EffectMaskPreviewOption::ExistingMask);
     app.ChangeSettings([](SessionSettings& s) { s.EffectsSettings.ShowDeleteEffectMaskWarningDialog = false; });
+    ASSERT_TRUE(overlay.SidePanel().DeleteButton().isEnabled());
     overlay.SidePanel().DeleteButton().click();
     ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
     EXPECT_EQ(effect->EffectMask, nullptr);

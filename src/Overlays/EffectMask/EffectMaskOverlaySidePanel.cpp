@@ -158,7 +158,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
+        if (event->button() == Qt::LeftButton && !Layer->IsEditing()) {
             pressAt = event->globalPosition().toPoint();
             dragging = false;
             if (Selected)
@@ -405,7 +405,8 @@ void EffectMaskOverlaySidePanel::Build() {
         [](EffectMaskOverlaySidePanel* self) -> Task<> {
             QPointer guard(self);
             if (!co_await self->controller.ConfirmWithWarningSetting(
-                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Delete all layers of the mask?"))
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                    "Are you sure you want to delete all the layers?"))
                 co_return;
             if (guard)
                 guard->controller.DeleteAllLayers();
@@ -460,7 +461,7 @@ void EffectMaskOverlaySidePanel::Build() {
             if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
                 !co_await self->controller.ConfirmWithWarningSetting(
                     &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                    "Filling replaces what the layer holds. Fill it?"))
+                    "This will clear any existing mask data. Are you sure?"))
                 co_return;
             if (guard)
                 (void)guard->controller.FillAllLayerBitmapData(layer);
@@ -476,7 +477,8 @@ void EffectMaskOverlaySidePanel::Build() {
                 co_return;
             QPointer guard(self);
             if (!co_await self->controller.ConfirmWithWarningSetting(
-                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Clear the layer?"))
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                    "Are you sure you want to clear the layer?"))
                 co_return;
             if (guard)
                 (void)guard->controller.ClearLayerBitmapData(layer);
@@ -709,10 +711,11 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         connect(row->Delete, &QAbstractButton::clicked, row, [this, layer] {
             [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
                 QPointer guard(self);
+                const QString name = layer->Name().isEmpty() ? QStringLiteral("Unnamed layer") : layer->Name();
                 if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
                     !co_await self->controller.ConfirmWithWarningSetting(
                         &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                        QStringLiteral("Delete the layer \"%1\"?").arg(layer->Name())))
+                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(name)))
                     co_return;
                 if (guard)
                     guard->controller.DeleteLayer(layer);
@@ -727,9 +730,9 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
             if (!layer->IsEditing())
                 return;
-            const QString name = row->Editor->text().trimmed();
+            const QString name = row->Editor->text();
             layer->SetIsEditing(false);
-            // The view model alone is renamed; Cancel puts the stored name back.
+            // The view model alone is renamed; Cancel puts the stored name back. An empty name keeps the old one.
             if (!name.isEmpty())
                 layer->SetName(name);
             row->Refresh();
@@ -829,7 +832,8 @@ void EffectMaskOverlaySidePanel::UpdateControls() {
     const bool busy = viewModel.ShowHasOngoingTasks() || viewModel.IsSaving();
     c.Busy->setVisible(busy);
     c.BusyLabel->setText(viewModel.IsSaving() ? "Saving when the mask is ready…" : "Working on the mask…");
-    c.Delete->setEnabled(!viewModel.IsSaving());
+    // Only a mask the effect had before can be deleted; a new one goes with Cancel.
+    c.Delete->setEnabled(viewModel.CanDeleteEffectMask());
     c.Save->setEnabled(!viewModel.IsSaving());
     isUpdating = false;
     UpdateLayerControls();
