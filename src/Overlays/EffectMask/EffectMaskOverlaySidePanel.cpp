@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace Vistaloom {
@@ -344,6 +345,10 @@ QCheckBox& EffectMaskOverlaySidePanel::ShowMaskCheckBox() const {
 
 void EffectMaskOverlaySidePanel::SetHasTools(bool value) {
     controls->ToolsCard->setVisible(value);
+}
+
+void EffectMaskOverlaySidePanel::ScrollToTop() {
+    controls->Scroll->verticalScrollBar()->setValue(0);
 }
 
 void EffectMaskOverlaySidePanel::Build() {

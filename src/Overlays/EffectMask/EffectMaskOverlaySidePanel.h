@@ -41,6 +41,8 @@ public:
     QWidget* AutoFocusButton() const;
     /// The tool buttons appear once a tool is registered.
     void SetHasTools(bool value);
+    /// Each edit starts at the top of the panel.
+    void ScrollToTop();
 
     // The controls, for whoever drives the panel as a user would.
     QAbstractButton& SaveButton() const;
