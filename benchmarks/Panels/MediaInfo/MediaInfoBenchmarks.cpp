@@ -84,12 +84,15 @@ void RefreshTenThousandFiles(benchmark::State& state) {
         CustomFileList chosen(files.begin() + (firstHalf ? 0 : 1), files.end());
         firstHalf = !firstHalf;
         app.Session.Selection().SetSelectedFiles(chosen, chosen.front());
-        longest = std::max(longest, RunUntil([&] {
-                               return panel.DisplayedFiles().size() == chosen.size() &&
-                                      !panel.LoadManager().IsProcessing();
-                           }));
+        longest =
+            std::max(longest, RunUntil([&] {
+                         return panel.DisplayedFiles().size() == chosen.size() && !panel.LoadManager().IsProcessing();
+                     }));
     }
     state.counters["longest_hold_ms"] = longest;
+    const auto start = Clock::now();
+    benchmark::DoNotOptimize(FileInfo::FromFiles(files, app.Workspace.Settings()));
+    state.counters["describe_ms"] = MillisecondsSince(start);
 }
 BENCHMARK(RefreshTenThousandFiles)->Iterations(4)->Unit(benchmark::kMillisecond);
 
@@ -125,8 +128,7 @@ void SaveTitle(benchmark::State& state) {
         const auto start = Clock::now();
         const Task<> saving = SaveTitle(panel, title);
         longest = std::max(longest, RunUntil([&] {
-                               return saving.IsCompleted() &&
-                                      panel.ViewModel().FileInfo().Info().TitleString == title;
+                               return saving.IsCompleted() && panel.ViewModel().FileInfo().Info().TitleString == title;
                            }));
         total += MillisecondsSince(start);
         state.SetIterationTime(MillisecondsSince(start) / 1000);
