@@ -3,6 +3,7 @@
 #include "ImageGridComponent/ImageGrid.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
@@ -21,6 +22,10 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Overlays[OverlayType::QuickSelect] = Make<QuickSelectOverlay>;
     features.Overlays[OverlayType::Clock] = Make<ClockOverlay>;
     features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
+    // The mask editor; its tools register with it as it is made.
+    features.Overlays[OverlayType::EffectMask] = [](const WindowContext& context) {
+        return new EffectMaskOverlay(context);
+    };
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;

@@ -104,6 +104,9 @@ MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, 
     const GifBlocks blocks(bytes);
     if (frameIndex >= blocks.ImageCount())
         throw MediaLoadError::FrameIndexOutOfRange();
+    // It has no length-keeping writer: every change rebuilds the block.
+    if (request.InPlaceOnly)
+        return {};
     // Only XMP has a place here: a key whose first place is elsewhere is not done.
     WorkerMetadataWriteRequest held = request;
     std::erase_if(held.Set, [](const auto& entry) {

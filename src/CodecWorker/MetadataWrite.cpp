@@ -520,6 +520,8 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
         return WritePngMetadata(request, std::move(bytes));
     if (head.startsWith("GIF87a") || head.startsWith("GIF89a"))
         return WriteGifMetadata(request, std::move(bytes), frameIndex);
+    if (HasSignature(head, 4, "ftyp"))
+        return WriteHeifMetadata(request, std::move(bytes));
     throw MediaLoadError::Unsupported();
 }
 

@@ -46,6 +46,8 @@ MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, 
 /// The title is the whole file's; the frame only has to exist.
 MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                      std::uint32_t frameIndex);
+/// HEIC and HEIF: the primary image's items and properties.
+MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 /// TIFF and JPEG XR: the directory of that page.
 MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                       std::uint32_t pageIndex);

@@ -106,6 +106,9 @@ std::optional<QString> PngTextOf(const MetadataKeyCopies& copies, const Property
 } // namespace
 
 MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
+    // It has no length-keeping writer: every change rebuilds a block.
+    if (request.InPlaceOnly)
+        return {};
     const std::vector<Chunk> chunks = ReadChunks(bytes);
     MetadataBlocks blocks;
     std::optional<Chunk> exifChunk, xmpChunk;

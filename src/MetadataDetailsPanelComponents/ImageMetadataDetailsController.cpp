@@ -70,8 +70,12 @@ std::optional<std::vector<ColorProfileViewModel>> ProfileLines(const std::vector
 std::shared_ptr<MetadataItemViewModel> PaletteRow(const std::optional<std::vector<MetadataColor>>& palette) {
     if (!palette)
         return nullptr;
-    return MetadataDetailsControllerSharedHelper::CreateMetadataItemViewModelFromData(
+    auto row = MetadataDetailsControllerSharedHelper::CreateMetadataItemViewModelFromData(
         CustomMetadataSubBlockFormat::UnknownImage, {}, {}, *palette);
+    // The colours can be opened whatever their number.
+    row->ParentFormat = CustomMetadataSubBlockFormat::UnknownImage;
+    row->CorrectedOriginalValue = *palette;
+    return row;
 }
 
 void SetListingError(ImageMetadataSection& section, const std::optional<ReadMetadataSubBlocksError>& error,
@@ -224,12 +228,7 @@ Task<> ImageMetadataDetailsController::UpdateViewModelDirect(Kinds kinds, Runs::
          {static_cast<ImageMetadataSection*>(container.get()), static_cast<ImageMetadataSection*>(frame.get())}) {
         if (!section || !section->MetadataSubBlocks)
             continue;
-        for (const auto& block : *section->MetadataSubBlocks) {
-            block->SetLayoutController(&layoutController);
-            if (block->MetadataItems())
-                for (const auto& row : *block->MetadataItems())
-                    row->SetLayoutController(&layoutController);
-        }
+        section->SetLayoutController(&layoutController);
         section->MetadataSubBlocksFiltered = MetadataDetailsLists::ApplyFilter(section->MetadataSubBlocks, filterText);
     }
     viewModel.Error = error;
@@ -384,13 +383,8 @@ void ImageMetadataDetailsController::ClearViewModel() {
     for (const ImageMetadataSection* section :
          {static_cast<const ImageMetadataSection*>(viewModel.ContainerMetadata.get()),
           static_cast<const ImageMetadataSection*>(viewModel.FrameMetadata.get())})
-        if (section && section->MetadataSubBlocks)
-            for (const auto& block : *section->MetadataSubBlocks) {
-                block->SetLayoutController(nullptr);
-                if (block->MetadataItems())
-                    for (const auto& row : *block->MetadataItems())
-                        row->SetLayoutController(nullptr);
-            }
+        if (section)
+            section->SetLayoutController(nullptr);
     currentFrameIndex = 0;
     viewModel.Error.clear();
     viewModel.FrameCountRaw = 1;
@@ -442,18 +436,15 @@ Task<> ImageMetadataDetailsController::UpdateViewModelObservableListsDirect(Kind
 Task<> ImageMetadataDetailsController::FillSection(Kind which, std::shared_ptr<const ImageMetadataSection> section,
                                                    Kinds stopKinds, Runs::CancellationPtr cancellation) {
     shown.Reset(which);
-    if (!section)
-        co_return;
-    const auto source = section->ShownSource();
-    co_await MetadataDetailsLists::Fill(
-        source, [this, which](std::vector<MetadataShownEntry> batch) { shown.Append(which, std::move(batch)); },
-        [this, which, section, source, stopKinds, cancellation] {
-            const ImageMetadataSection* now =
-                which == Kind::Full ? static_cast<const ImageMetadataSection*>(viewModel.ContainerMetadata.get())
-                                    : viewModel.FrameMetadata.get();
-            return cancellation->IsCancellationRequestedAny(stopKinds) || now != section.get() ||
-                   now->ShownSource() != source;
-        });
+    co_await MetadataDetailsLists::FillSection(
+        section,
+        [this, which]() -> const MetadataSectionBlocks* {
+            if (which == Kind::Full)
+                return viewModel.ContainerMetadata.get();
+            return viewModel.FrameMetadata.get();
+        },
+        [cancellation, stopKinds] { return cancellation->IsCancellationRequestedAny(stopKinds); },
+        [this, which](std::vector<MetadataShownEntry> batch) { shown.Append(which, std::move(batch)); });
 }
 
 QString ImageMetadataDetailsController::ColorProfileInfoToString(const CustomColorProfileInfo& profile) {

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Imaging/Codecs/ImageContainerFormat.h"
-#include "MetadataDetailsPanelComponents/MetadataItemViewModel.h"
+#include "MetadataDetailsPanelComponents/MetadataDetailsLists.h"
 
 #include <QObject>
 #include <QSize>
@@ -19,18 +19,9 @@ struct ColorProfileViewModel {
 };
 
 /// What both sections have.
-struct ImageMetadataSection {
-    QString Error;
-    QString Warning;
+struct ImageMetadataSection : MetadataSectionBlocks {
     std::optional<std::vector<ColorProfileViewModel>> ColorProfiles;
     std::shared_ptr<MetadataItemViewModel> ColorPaletteMetadataItem;
-    std::shared_ptr<const MetadataSubBlockList> MetadataSubBlocks;
-    /// The blocks that match the search text; the same list as `MetadataSubBlocks` without one.
-    std::shared_ptr<const MetadataSubBlockList> MetadataSubBlocksFiltered;
-
-    const std::shared_ptr<const MetadataSubBlockList>& ShownSource() const {
-        return MetadataSubBlocksFiltered ? MetadataSubBlocksFiltered : MetadataSubBlocks;
-    }
 };
 
 struct ImageContainerMetadataDetailsViewModel : ImageMetadataSection {

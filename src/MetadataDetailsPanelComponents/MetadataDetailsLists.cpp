@@ -4,6 +4,17 @@
 
 namespace Vistaloom {
 
+void MetadataSectionBlocks::SetLayoutController(MetadataItemLayoutController* layout) const {
+    if (!MetadataSubBlocks)
+        return;
+    for (const auto& block : *MetadataSubBlocks) {
+        block->SetLayoutController(layout);
+        if (block->MetadataItems())
+            for (const auto& row : *block->MetadataItems())
+                row->SetLayoutController(layout);
+    }
+}
+
 std::shared_ptr<const MetadataSubBlockList>
 MetadataDetailsLists::ApplyFilter(const std::shared_ptr<const MetadataSubBlockList>& blocks, const QString& text) {
     if (!blocks)
@@ -66,6 +77,19 @@ Task<> MetadataDetailsLists::Fill(std::shared_ptr<const MetadataSubBlockList> so
         if (i + 1 < batches.size())
             co_await Delay(BatchDelay);
     }
+}
+
+Task<> MetadataDetailsLists::FillSection(std::shared_ptr<const MetadataSectionBlocks> section,
+                                         std::function<const MetadataSectionBlocks*()> current,
+                                         std::function<bool()> cancelled,
+                                         std::function<void(std::vector<MetadataShownEntry>)> append) {
+    if (!section)
+        co_return;
+    auto source = section->ShownSource();
+    co_await Fill(source, std::move(append), [=] {
+        const MetadataSectionBlocks* now = current();
+        return cancelled() || now != section.get() || now->ShownSource() != source;
+    });
 }
 
 } // namespace Vistaloom

@@ -10,6 +10,22 @@
 
 namespace Vistaloom {
 
+/// What every section of the panel has: its messages and its blocks.
+struct MetadataSectionBlocks {
+    QString Error;
+    QString Warning;
+    std::shared_ptr<const MetadataSubBlockList> MetadataSubBlocks;
+    /// The blocks that match the search text; the same list as `MetadataSubBlocks` without one.
+    std::shared_ptr<const MetadataSubBlockList> MetadataSubBlocksFiltered;
+
+    virtual ~MetadataSectionBlocks() = default;
+    const std::shared_ptr<const MetadataSubBlockList>& ShownSource() const {
+        return MetadataSubBlocksFiltered ? MetadataSubBlocksFiltered : MetadataSubBlocks;
+    }
+    /// Gives every block and row the layout of their controller, or none.
+    void SetLayoutController(MetadataItemLayoutController* layout) const;
+};
+
 /// One addition to a shown list: a block's head when `Row` is null, else one of its rows.
 struct MetadataShownEntry {
     std::shared_ptr<MetadataSubBlockViewModel> Block;
@@ -30,6 +46,12 @@ public:
     /// additions at a time with `BatchDelay` between, until all are shown or `stop` says so before a batch.
     static Task<> Fill(std::shared_ptr<const MetadataSubBlockList> source,
                        std::function<void(std::vector<MetadataShownEntry>)> append, std::function<bool()> stop);
+
+    /// Fills the shown list of `section` from its shown source, and stops once `cancelled` says so, or the section or
+    /// its source is no longer the one that `current` gives.
+    static Task<> FillSection(std::shared_ptr<const MetadataSectionBlocks> section,
+                              std::function<const MetadataSectionBlocks*()> current, std::function<bool()> cancelled,
+                              std::function<void(std::vector<MetadataShownEntry>)> append);
 
     /// The batches that `Fill` makes, all at once.
     static std::vector<std::vector<MetadataShownEntry>> Batches(const MetadataSubBlockList& source);

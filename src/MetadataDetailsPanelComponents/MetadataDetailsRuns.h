@@ -3,9 +3,11 @@
 // runs go back to idle, so the next request is served. Interface thread, except the cancellation object.
 #pragma once
 
+#include "Platform/Cancellation.h"
 #include "Platform/CoalescingLoop.h"
 #include "Platform/UnhandledException.h"
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -20,6 +22,17 @@ public:
     void CancelAll(const Kinds& kinds) {
         const std::lock_guard lock(stateLock);
         canceledTypes.insert(kinds.begin(), kinds.end());
+        for (const Kind kind : kinds)
+            if (const auto found = tokens.find(kind); found != tokens.end())
+                found->second.Cancel();
+    }
+    /// For work off the interface thread that stops once `kind` is cancelled.
+    CancellationToken Token(Kind kind) {
+        const std::lock_guard lock(stateLock);
+        BasicCancellationObject& source = tokens[kind];
+        if (canceledTypes.contains(kind))
+            source.Cancel();
+        return source.Token();
     }
     bool IsCancellationRequested(Kind kind) const {
         const std::lock_guard lock(stateLock);
@@ -33,6 +46,7 @@ public:
 private:
     mutable std::mutex stateLock;
     Kinds canceledTypes;
+    std::map<Kind, BasicCancellationObject> tokens;
 };
 
 template <typename Kind>

@@ -124,6 +124,18 @@ const std::vector<FormatCase>& FormatCases() {
          [](const std::string& original, const std::string& written) {
              EXPECT_LE(ChangedBytes(original, written), 4U);
          }},
+        {"HEIC", ".heic",
+         [] {
+             static const std::string file = Testing::MakeHeif(Testing::MakePng(Testing::TestCard({128, 96})), ".heic");
+             return file;
+         },
+         0,
+         [](const std::string& original, const std::string& written) {
+             // The coded image, in its media data box, is where it was, and so is the box.
+             const auto data = original.find("mdat") - 4;
+             const auto size = qFromBigEndian<std::uint32_t>(original.data() + data);
+             EXPECT_NE(written.find(original.substr(data, size)), std::string::npos);
+         }},
         {"JPEG XR", ".jxr",
          [] {
              static const std::string file = Testing::MakeJpegXr(
@@ -190,7 +202,8 @@ TEST(MetadataFormats, KeepsWhatTheOtherPageSays) {
 TEST(MetadataFormats, TurnsByTheOrientation) {
     const TemporaryFolder folder;
     for (const FormatCase& format : FormatCases()) {
-        if (std::string_view(format.extension) == ".png" || std::string_view(format.extension) == ".gif")
+        if (std::string_view(format.extension) == ".png" || std::string_view(format.extension) == ".gif" ||
+            std::string_view(format.extension) == ".heic")
             continue;
         SCOPED_TRACE(format.name);
         const std::string original = format.make();
@@ -220,6 +233,42 @@ TEST(MetadataFormats, TurnsByTheOrientation) {
             EXPECT_EQ(Orientation.Get(Read(file, page)), 3);
         EXPECT_LE(ChangedBytes(written, folder.Read(name)), pages);
     }
+}
+
+// A HEIF image turns by its rotation and mirroring properties, which the decoder applies, and its EXIF follows.
+TEST(MetadataFormats, TurnsAHeifImageByItsProperties) {
+    const TemporaryFolder folder;
+    const auto file =
+        folder.Write("turned.heic", Testing::MakeHeif(Testing::MakePng(Testing::TestCard({128, 96})), ".heic"));
+    for (const std::uint16_t orientation : {6, 2, 7, 1}) {
+        SCOPED_TRACE(orientation);
+        EXPECT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{std::string(Orientation), orientation}}}, true).size(),
+                  1U);
+        EXPECT_EQ(Orientation.Get(Read(file, 0)), orientation);
+        const DecodedImage decoded = DecodeImage(MediaInput::Open(file));
+        EXPECT_EQ(decoded.Frame->FullSize, orientation >= 5 ? QSize(96, 128) : QSize(128, 96));
+    }
+    // Not by length-keeping changes alone: the caller falls back to its own way.
+    EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
+}
+
+// A phone's photo, with its own items and properties, when the real samples are at hand.
+TEST(MetadataFormats, WritesARealHeicPhoto) {
+    const char* samples = std::getenv("VISTALOOM_SAMPLES");
+    if (!samples || !std::filesystem::exists(std::filesystem::path(samples) / "formats/IMG_2927.HEIC"))
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
+    const TemporaryFolder folder;
+    const auto file = folder / "photo.heic";
+    std::filesystem::copy_file(std::filesystem::path(samples) / "formats/IMG_2927.HEIC", file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const std::vector<QByteArray> pixels = Pixels(file);
+    const PropertyMap before = Read(file, 0);
+    EXPECT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), QString("Quay")}}}, true).size(), 1U);
+    PropertyMap after = Read(file, 0);
+    EXPECT_EQ(Title.Get(after), "Quay");
+    after.erase(std::string(Title));
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(Pixels(file), pixels);
 }
 
 TEST(MetadataFormats, LeavesDamagedFilesAsTheyWere) {

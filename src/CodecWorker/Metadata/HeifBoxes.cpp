@@ -39,9 +39,9 @@ const Box* Find(const std::vector<Box>& boxes, QByteArrayView type) {
     return found == boxes.end() ? nullptr : &*found;
 }
 
-/// The EXIF orientation of a rotation by quarter turns anticlockwise, then a mirroring about the vertical (0) or the
-/// horizontal (1) axis.
-std::uint32_t OrientationOf(int quarterTurns, std::optional<int> mirrorAxis) {
+} // namespace
+
+std::uint32_t HeifOrientationOf(int quarterTurns, std::optional<int> mirrorAxis) {
     // Each orientation as the matrix that takes stored to shown coordinates, with y downwards.
     static constexpr std::array<std::array<int, 4>, 8> matrices{{{1, 0, 0, 1},
                                                                  {-1, 0, 0, 1},
@@ -62,8 +62,6 @@ std::uint32_t OrientationOf(int quarterTurns, std::optional<int> mirrorAxis) {
         shown = times(*mirrorAxis == 0 ? matrices[1] : matrices[3], shown);
     return static_cast<std::uint32_t>(std::ranges::find(matrices, shown) - matrices.begin()) + 1;
 }
-
-} // namespace
 
 std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input) {
     std::vector<MetadataBlock> blocks;
@@ -155,7 +153,7 @@ std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input) {
         }
     }
     if (quarterTurns != 0 || mirrorAxis)
-        heif.Items.push_back(Item(QStringLiteral("Orientation"), OrientationOf(quarterTurns, mirrorAxis)));
+        heif.Items.push_back(Item(QStringLiteral("Orientation"), HeifOrientationOf(quarterTurns, mirrorAxis)));
     if (!heif.Items.empty())
         blocks.push_back(std::move(heif));
     if (!hdr.Items.empty())

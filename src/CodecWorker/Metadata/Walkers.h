@@ -135,6 +135,10 @@ WebPMetadata WalkWebP(const MediaInput& input);
 /// The header of a DDS file, and of its DX10 extension.
 std::optional<MetadataBlock> WalkDds(const MediaInput& input);
 
+/// The EXIF orientation of a rotation by quarter turns anticlockwise, then a mirroring about the vertical (0) or the
+/// horizontal (1) axis, as a HEIF image's irot and imir give them.
+std::uint32_t HeifOrientationOf(int quarterTurns, std::optional<int> mirrorAxis);
+
 /// The properties of a HEIF file's primary image, from its boxes: `Heif`, and `HeifHdr` for its light levels.
 std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input);
 

@@ -51,7 +51,8 @@ void AddEffectMenu::SetCanInsertEffect(bool value) {
             place->setVisible(value);
 }
 
-void AddEffectMenu::ShowAt(QWidget& target) {
+void AddEffectMenu::ShowAt(QWidget& target, QObject* newHost) {
+    host = newHost;
     if (flyout)
         flyout->ShowAt(target);
 }

@@ -23,7 +23,9 @@ public:
     /// Whether "add at a place" is offered: the chain has something to point at.
     void SetCanInsertEffect(bool value);
     bool CanInsertEffect() const { return canInsertEffect; }
-    void ShowAt(QWidget& target);
+    /// `host` is whoever the choice is for: the panel, or a group's card.
+    void ShowAt(QWidget& target, QObject* host = nullptr);
+    QObject* Host() const { return host; }
     void Hide();
     CustomFlyout* Flyout() const { return flyout; }
 
@@ -39,6 +41,7 @@ private:
     QPointer<CustomFlyout> flyout;
     std::vector<QPointer<QWidget>> placeButtons;
     bool canInsertEffect = false;
+    QPointer<QObject> host;
 };
 
 } // namespace Vistaloom

@@ -31,6 +31,8 @@ std::span<const BuiltInEffectDataInfo> Effects() {
             const char* Name;
             BuiltInEffectCategory Category;
             std::string_view Kind;
+            /// When the card says it shorter than the menu.
+            const char* Title = nullptr;
         } rows[] = {
             {"Contrast", BrightnessAndContrast, "Contrast"},
             {"Exposure", BrightnessAndContrast, "Exposure"},
@@ -62,15 +64,15 @@ std::span<const BuiltInEffectDataInfo> Effects() {
             {"Blend with texture/image", CompositionAndBlending, "BlendWithTexture"},
             {"Blend with color", CompositionAndBlending, "BlendWithColor"},
             {"Add background color", CompositionAndBlending, "AddBackgroundColor"},
-            {"Add noise/grain", CompositionAndBlending, "AddNoise"},
-            {"Chroma key (color to transparent)", CompositionAndBlending, "ChromaKey"},
+            {"Add noise/grain", CompositionAndBlending, "AddNoise", "Add noise"},
+            {"Chroma key (color to transparent)", CompositionAndBlending, "ChromaKey", "Chroma key"},
             {"Morphology", OtherFilters, "Morphology"},
             {"Edge detection", OtherFilters, "EdgeDetection"},
             {"Emboss", OtherFilters, "Emboss"},
         };
         std::vector<BuiltInEffectDataInfo> list;
         for (const auto& row : rows)
-            list.push_back({row.Name, row.Category, DescriptorOf(row.Kind)});
+            list.push_back({row.Name, row.Title ? row.Title : row.Name, row.Category, DescriptorOf(row.Kind)});
         return list;
     }();
     return entries;

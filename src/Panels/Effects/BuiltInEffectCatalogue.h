@@ -22,7 +22,10 @@ enum class BuiltInEffectCategory {
 };
 
 struct BuiltInEffectDataInfo {
+    /// In the add-effect menu.
     QString Name;
+    /// On the effect's card.
+    QString Title;
     BuiltInEffectCategory Category = BuiltInEffectCategory::None;
     const EffectDescriptor* Descriptor = nullptr;
 

@@ -1,7 +1,7 @@
-// Drag and drop of the rows of an effect list: a row is dragged by its body and dropped above or below another row,
-// within a group or into another one. The drag carries a private type, so drags from elsewhere are refused; what is
-// dragged lives in the drop manager. The move is made once the drag has returned: a drop inside the drag's own loop
-// only records it. Interface thread.
+// Drag and drop of the cards of one effect tree: a card is dragged by the handle in its header and dropped above or
+// below another card, into another group, or on the divider at the end of a list, empty or not. The drag carries a
+// private type, so drags from elsewhere are refused; what is dragged lives in the drop manager. The move is made once
+// the drag has returned: a drop inside the drag's own loop only records it. Interface thread.
 #pragma once
 
 #include "Panels/Effects/EffectDragDropManager.h"
@@ -11,25 +11,31 @@
 
 #include <functional>
 #include <optional>
-#include <unordered_map>
 
 class QWidget;
 
 namespace Vistaloom {
 
-class EffectListRow;
+class EffectComponentBase;
+class EffectListDivider;
+class EffectListView;
 
 class EffectListDragDrop : public QObject {
     Q_OBJECT
 
 public:
-    /// `owner` gives the group that lists a row's effect now; `canDrag` whether a drag may start.
-    EffectListDragDrop(std::function<std::shared_ptr<GroupedEffectData>(const IEffectData&)> owner,
-                       std::function<bool()> canDrag, QObject* parent = nullptr);
+    /// `canDrag` tells whether a drag may start now.
+    explicit EffectListDragDrop(std::function<bool()> canDrag, QObject* parent = nullptr);
     ~EffectListDragDrop() override;
 
-    void Attach(EffectListRow& row);
+    /// The card's handle starts a drag, and the card takes drops beside it, in the group of its list.
+    void AttachCard(EffectComponentBase& card);
+    /// The end of `list`.
+    void AttachDivider(EffectListDivider& divider, EffectListView& list);
     EffectDragDropManager& Manager() { return manager; }
+    /// After the drag's loop: ends it, and asks for the move that a drop recorded.
+    void EndDrag();
+    bool IsDragging() const { return isDragging; }
 
 Q_SIGNALS:
     /// A drop asks for this move; the receiver makes it.
@@ -42,12 +48,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    class RowTarget;
-    RowTarget* TargetOf(QObject* row) const;
-    void Drag(QPointer<EffectListRow> row);
+    struct Target {
+        IEffectDropTarget* DropTarget;
+        std::function<std::shared_ptr<GroupedEffectData>()> Group;
+    };
+    void Watch(QWidget& widget, Target target);
+    void Drag(QPointer<EffectComponentBase> card);
 
     EffectDragDropManager manager;
-    std::function<std::shared_ptr<GroupedEffectData>(const IEffectData&)> owner;
     std::function<bool()> canDrag;
     struct Move {
         EffectDataPtr effect;
@@ -56,7 +64,8 @@ private:
         std::shared_ptr<GroupedEffectData> targetGroup;
         bool after;
     };
-    std::unordered_map<const QObject*, RowTarget*> targets;
+    std::unordered_map<const QObject*, Target> targets;
+    std::unordered_map<const QObject*, QPointer<EffectComponentBase>> handles;
     std::optional<Move> dropped;
     std::optional<QPoint> pressAt;
     bool isDragging = false;

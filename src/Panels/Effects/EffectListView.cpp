@@ -1,222 +1,485 @@
 #include "Panels/Effects/EffectListView.h"
 
+#include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
+#include "Panels/Effects/EffectComponentFactory.h"
+#include "Panels/Effects/EffectListDivider.h"
 #include "Panels/Effects/EffectListDragDrop.h"
-#include "Panels/Effects/EffectListRow.h"
-#include "Panels/Effects/ViewModels/EffectViewModelFactory.h"
-#include "Panels/Effects/ViewModels/GroupedEffectViewModel.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/VisualTreeListDiff.h"
 #include "Storage/Effects/GroupedEffectManager.h"
+#include "Theme/Theme.h"
 
 #include <QVBoxLayout>
 
 namespace Vistaloom {
 
-EffectListView::EffectListView(QWidget* parent) : QWidget(parent), column(new QVBoxLayout(this)) {
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    dragDrop = new EffectListDragDrop(
-        [this](const IEffectData& effect) {
-            const auto found = owners.find(&effect);
-            return found != owners.end() ? found->second : nullptr;
-        },
-        [this] {
-            return !rootViewModel ||
-                   (rootViewModel->AreEffectsEnabled() && rootViewModel->IsModifyEffectListEffectEnabled());
-        },
-        this);
-    connect(dragDrop, &EffectListDragDrop::ReorderEffectRequested, this,
-            [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& source,
-                   const EffectDataPtr& target, const std::shared_ptr<GroupedEffectData>& targetGroup, bool after) {
-                if (GroupedEffectManager::ReorderEffect(effect, source.get(), target.get(), targetGroup.get(), after))
-                    Q_EMIT EffectListUpdated();
-            });
+// The cache
+
+EffectListComponentCache::EffectListComponentCache() = default;
+
+EffectListComponentCache::~EffectListComponentCache() {
+    // Out of every list first, so that no group takes its children along, then gone.
+    std::vector<EffectComponentBase*> cards;
+    for (auto& [effect, entry] : Map)
+        if (entry.Card) {
+            entry.Card->DisposeComponent();
+            entry.Card->hide();
+            entry.Card->setParent(nullptr);
+            cards.push_back(entry.Card);
+        }
+    Map.clear();
+    for (EffectComponentBase* card : cards)
+        delete card;
 }
 
-void EffectListView::SetRootViewModel(EffectRootViewModel* viewModel) {
-    if (rootViewModel)
-        disconnect(rootViewModel, nullptr, this, nullptr);
-    rootViewModel = viewModel;
-    for (const auto& [effect, effectViewModel] : viewModels)
-        if (effectViewModel)
-            effectViewModel->SetRootViewModel(viewModel);
-    if (rootViewModel)
-        connect(rootViewModel, &EffectRootViewModel::IsModifyEffectListEffectEnabledChanged, this,
-                &EffectListView::Refresh);
-}
-
-void EffectListView::SetExtraState(std::shared_ptr<EffectsExtraState> state) {
-    extraState = std::move(state);
-}
-
-EffectComponentSavedStateMap* EffectListView::SavedStates() const {
-    return extraState && extraState->EffectComponentSavedStateMap ? &*extraState->EffectComponentSavedStateMap
+EffectComponentSavedStateMap* EffectListComponentCache::SavedStates() const {
+    return ExtraState && ExtraState->EffectComponentSavedStateMap ? &*ExtraState->EffectComponentSavedStateMap
                                                                   : nullptr;
 }
 
-void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> newRoot) {
-    root = std::move(newRoot);
-    Refresh();
+void EffectListComponentCache::DisposeCard(EffectComponentBase* card) {
+    if (!card)
+        return;
+    card->DisposeComponent();
+    // A group's cards are the cache's, not the group's: they are taken out before it goes.
+    if (auto* group = qobject_cast<GroupedEffectComponent*>(card))
+        for (auto* child : group->List().findChildren<EffectComponentBase*>(Qt::FindDirectChildrenOnly)) {
+            VisualTreeList::BoxLayoutChildren::Detach(child);
+            child->hide();
+            child->setParent(nullptr);
+        }
+    card->hide();
+    VisualTreeList::BoxLayoutChildren::Detach(card);
+    card->SetParentList(nullptr);
+    // It may be in the middle of its own click.
+    card->deleteLater();
+}
+
+// The list
+
+EffectListView::EffectListView(QWidget* parent)
+    : QWidget(parent),
+      column(new QVBoxLayout(this)),
+      divider(new EffectListDivider),
+      cache(std::make_shared<EffectListComponentCache>()) {
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Theme::Spacing / 2);
+    column->addWidget(divider);
+    ownDragDrop = std::make_unique<EffectListDragDrop>([this] {
+        return !rootViewModel ||
+               (rootViewModel->AreEffectsEnabled() && rootViewModel->IsModifyEffectListEffectEnabled());
+    });
+    cache->DragDrop = ownDragDrop.get();
+    ownDragDrop->AttachDivider(*divider, *this);
+    connect(ownDragDrop.get(), &EffectListDragDrop::ReorderEffectRequested, this,
+            [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& source,
+                   const EffectDataPtr& target, const std::shared_ptr<GroupedEffectData>& targetGroup, bool after) {
+                if (GroupedEffectManager::ReorderEffect(effect, source.get(), target.get(), targetGroup.get(), after))
+                    Q_EMIT EffectListUpdated(false);
+            });
+    UpdateNonListControls();
+}
+
+EffectListView::~EffectListView() {
+    if (!isRootList || !cache)
+        return;
+    // The nested lists of the group cards hold the cache too: they let go, and the cards go before the list whose
+    // layouts hold them.
+    std::shared_ptr<EffectListComponentCache> held = std::move(cache);
+    held->DragDrop = nullptr;
+    for (auto& [effect, entry] : held->Map)
+        if (auto* group = qobject_cast<GroupedEffectComponent*>(entry.Card))
+            group->List().SetCache(nullptr);
+    held.reset();
+}
+
+void EffectListView::SetIsRootList(bool value) {
+    if (std::exchange(isRootList, value) == value)
+        return;
+    UpdateNonListControls();
+}
+
+void EffectListView::SetCache(std::shared_ptr<EffectListComponentCache> value) {
+    if (value == cache)
+        return;
+    cache = std::move(value);
+    if (cache && cache->DragDrop)
+        cache->DragDrop->AttachDivider(*divider, *this);
+}
+
+void EffectListView::SetRootViewModel(EffectRootViewModel* viewModel, bool propagate) {
+    if (viewModel == rootViewModel)
+        return;
+    if (rootViewModel)
+        disconnect(rootViewModel, nullptr, this, nullptr);
+    rootViewModel = viewModel;
+    if (propagate)
+        for (EffectComponentBase* card : Cards())
+            card->SetRootViewModel(viewModel, true);
+}
+
+void EffectListView::SetUIManager(IUIManager* manager, bool propagate) {
+    if (manager == uiManager)
+        return;
+    uiManager = manager;
+    if (propagate)
+        for (EffectComponentBase* card : Cards())
+            card->SetUIManager(manager, true);
+}
+
+void EffectListView::SetEditors(std::shared_ptr<const EffectEditorRegistry> editors) {
+    if (cache)
+        cache->Editors = std::move(editors);
+}
+
+void EffectListView::SetSharedAddEffectMenu(AddEffectMenu* menu) {
+    if (cache)
+        cache->SharedAddEffectMenu = menu;
+}
+
+void EffectListView::SetAssociationSource(
+    std::function<std::optional<EffectListAssociation>(const GroupedEffectData&)> source) {
+    if (cache)
+        cache->TakeAssociation = std::move(source);
+}
+
+void EffectListView::SetExtraState(std::shared_ptr<EffectsExtraState> state) {
+    if (cache)
+        cache->ExtraState = std::move(state);
+}
+
+// Updating
+
+void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> group) {
+    if (updatingEffects || !cache)
+        return;
+    updatingEffects = true;
+    std::vector<EffectDataPtr> list = group ? group->EffectList() : std::vector<EffectDataPtr>{};
+    bool changed = false;
+    if (group != effectData) {
+        effectData = std::move(group);
+        changed = true;
+    }
+    if (list != effectList) {
+        effectList = std::move(list);
+        changed = true;
+    }
+    if (changed)
+        LoadEffects();
+    else
+        LoadEffectProperties();
+    if (isRootList && cache->DataMayHaveBeenRemoved)
+        CleanUpCache();
+    if (changed)
+        UpdateNonListControls();
+    updatingEffects = false;
 }
 
 void EffectListView::ClearEffectData() {
-    root = nullptr;
-    extraState = nullptr;
-    Refresh();
-}
-
-EffectListRow* EffectListView::RowOf(const IEffectData* effect) const {
-    const auto found = rows.find(effect);
-    return found != rows.end() ? found->second : nullptr;
-}
-
-EffectViewModelBase* EffectListView::ViewModelOf(const IEffectData* effect) const {
-    const auto found = viewModels.find(effect);
-    return found != viewModels.end() ? found->second.data() : nullptr;
-}
-
-EffectListRow* EffectListView::MakeRow(const EffectDataPtr& effect) {
-    auto* row = new EffectListRow(effect, this);
-    const IEffectData* key = effect.get();
-    dragDrop->Attach(*row);
-    // Edits go through the view model of the effect's kind, which writes them into the effect.
-    if (std::unique_ptr<EffectViewModelBase> viewModel = CreateEffectViewModel(effect->Descriptor(), row)) {
-        viewModel->SetRootViewModel(rootViewModel);
-        viewModel->LoadFromEffect(*effect);
-        connect(viewModel.get(), &EffectViewModelBase::EffectUpdated, this,
-                [this, viewModel = viewModel.get(), target = std::weak_ptr(effect)](bool assetsChanged) {
-                    if (const EffectDataPtr edited = target.lock()) {
-                        viewModel->UpdateEffect(*edited);
-                        Q_EMIT EffectUpdated(assetsChanged);
-                    }
-                });
-        viewModels[key] = viewModel.release();
-    }
-    connect(row, &EffectListRow::ToggleCollapsedRequested, this, [this, key] {
-        SetCollapsed(*key, !IsCollapsed(*key));
-        Refresh();
-    });
-    connect(row, &EffectListRow::RemoveRequested, this, [this, row] {
-        const auto owner = owners.find(row->Effect().get());
-        if (owner != owners.end())
-            Q_EMIT RemoveEffectRequested(row->Effect(), owner->second);
-    });
-    connect(row, &EffectListRow::InsertRequested, this,
-            [this, row](bool after) { Q_EMIT InsertEffectRequested(row->Effect(), after); });
-    connect(row, &EffectListRow::IsSelectedChanged, this, &EffectListView::EffectIsSelectedChanged);
-    connect(row, &EffectListRow::NameEdited, this, [this, key](const QString& name) {
-        if (auto* group = dynamic_cast<GroupedEffectViewModel*>(ViewModelOf(key)))
-            group->SetName(name);
-    });
-    return row;
-}
-
-bool EffectListView::IsCollapsed(const IEffectData& effect) const {
-    const EffectComponentSavedStateMap* savedStates = SavedStates();
-    if (!savedStates)
-        return false;
-    const auto found = savedStates->find(effect.EffectInstanceId);
-    return found != savedStates->end() && found->second && found->second->IsCollapsed;
-}
-
-void EffectListView::SetCollapsed(const IEffectData& effect, bool collapsed) {
-    EffectComponentSavedStateMap* savedStates = SavedStates();
-    if (!savedStates)
-        return;
-    auto& state = (*savedStates)[effect.EffectInstanceId];
-    if (!state)
-        state = CreateEffectComponentSavedStateForEffectData(effect);
-    state->IsCollapsed = collapsed;
-}
-
-void EffectListView::Refresh() {
-    const bool canModify = !rootViewModel || rootViewModel->IsModifyEffectListEffectEnabled();
-    std::unordered_map<const IEffectData*, EffectListRow*> kept;
-    std::unordered_map<const IEffectData*, std::shared_ptr<GroupedEffectData>> newOwners;
-    std::vector<EffectListRow*> order;
-    const std::function<void(const std::shared_ptr<GroupedEffectData>&, int, bool)> walk =
-        [&](const std::shared_ptr<GroupedEffectData>& group, int depth, bool hidden) {
-            for (const EffectDataPtr& effect : group->EffectList()) {
-                // A node that the chain lists twice gets one row.
-                if (kept.contains(effect.get()))
-                    continue;
-                EffectListRow* row = RowOf(effect.get());
-                if (!row)
-                    row = MakeRow(effect);
-                else if (EffectViewModelBase* viewModel = ViewModelOf(effect.get()))
-                    viewModel->LoadFromEffect(*effect);
-                kept.emplace(effect.get(), row);
-                newOwners.emplace(effect.get(), group);
-                const bool collapsed = IsCollapsed(*effect);
-                row->Show(depth, collapsed, canModify);
-                row->SetInsertPlaces(isInInsertMode && depth == 0);
-                row->SetCanSelect(canSelect && canSelect(*effect));
-                row->setVisible(!hidden);
-                order.push_back(row);
-                if (auto inner = std::dynamic_pointer_cast<GroupedEffectData>(effect))
-                    walk(inner, depth + 1, hidden || collapsed);
-            }
-        };
-    if (root)
-        walk(root, 0, false);
-
-    for (const auto& [effect, row] : rows)
-        if (!kept.contains(effect)) {
-            column->removeWidget(row);
-            row->hide();
-            row->deleteLater();
-            viewModels.erase(effect);
+    effectData = nullptr;
+    effectList.clear();
+    if (!entries.empty() && cache)
+        cache->DataMayHaveBeenRemoved = true;
+    for (EffectComponentBase* card : Cards())
+        if (card->ParentList() == this) {
+            VisualTreeList::BoxLayoutChildren::Detach(card);
+            card->hide();
         }
-    rows = std::move(kept);
-    owners = std::move(newOwners);
-    VisualTreeList::BoxLayoutChildren children(*column);
-    const auto element = [](EffectListRow* row) { return static_cast<QWidget*>(row); };
-    VisualTreeList::Patch(children, order, element, VisualTreeList::Diff(children, order, element));
+    entries.clear();
+    UpdateNonListControls();
+}
+
+void EffectListView::LoadEffects() {
+    for (const auto& [oldList, card] : SyncEntries())
+        if (oldList && card->parentWidget() == oldList)
+            VisualTreeList::BoxLayoutChildren::Detach(card);
+    std::vector<EffectComponentBase*> cards;
+    for (const IEffectData* effect : entries)
+        if (const auto found = cache->Map.find(effect); found != cache->Map.end())
+            cards.push_back(found->second.Card);
+    VisualTreeList::BoxLayoutChildren children(*column, 1);
+    const auto element = [](EffectComponentBase* card) { return static_cast<QWidget*>(card); };
+    const auto skip = [](EffectComponentBase* card) { return card == nullptr; };
+    VisualTreeList::Patch(children, cards, element, VisualTreeList::Diff(children, cards, element, skip), skip);
+    for (EffectComponentBase* card : cards)
+        if (card)
+            card->show();
+    LoadEffectProperties();
+}
+
+void EffectListView::LoadEffectProperties() {
+    for (EffectComponentBase* card : Cards())
+        card->LoadFromEffectData();
+}
+
+std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> EffectListView::SyncEntries() {
+    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> detach;
+    if (effectList.empty()) {
+        if (!entries.empty())
+            cache->DataMayHaveBeenRemoved = true;
+        entries.clear();
+        return detach;
+    }
+    if (entries.size() == effectList.size() &&
+        std::ranges::equal(entries, effectList, {}, {}, [](const EffectDataPtr& e) { return e.get(); }))
+        return detach;
+    cache->DataMayHaveBeenRemoved = true;
+    std::vector<const IEffectData*> synced;
+    synced.reserve(effectList.size());
+    for (const EffectDataPtr& effect : effectList) {
+        // A node that the tree lists twice gets one card, in its first place.
+        if (!effect || std::ranges::find(synced, effect.get()) != synced.end())
+            continue;
+        synced.push_back(effect.get());
+        auto found = cache->Map.find(effect.get());
+        if (found == cache->Map.end() || found->second.Data != effect) {
+            CreateEntry(effect);
+            continue;
+        }
+        EffectListComponentCache::Entry& entry = found->second;
+        if (entry.Card && entry.ParentList && entry.ParentList != this)
+            detach.emplace_back(entry.ParentList, entry.Card);
+        Attach(entry, false);
+    }
+    entries = std::move(synced);
+    return detach;
+}
+
+const EffectListComponentCache::Entry& EffectListView::CreateEntry(const EffectDataPtr& effect) {
+    EffectListComponentCache::Entry& entry = cache->Map[effect.get()];
+    if (entry.Card) // The same address, but another effect.
+        EffectListComponentCache::DisposeCard(std::exchange(entry.Card, nullptr));
+    entry.Data = effect;
+    entry.ParentList = nullptr;
+    entry.Card = EffectComponentFactory::CreateEffectComponentForEffectData(effect, cache->Editors.get());
+    if (!entry.Card)
+        return entry;
+    ConnectCard(*entry.Card);
+    if (cache->DragDrop)
+        cache->DragDrop->AttachCard(*entry.Card);
+    Attach(entry, true);
+    if (EffectComponentSavedStateMap* states = cache->SavedStates()) {
+        auto& state = (*states)[effect->EffectInstanceId];
+        if (state) {
+            entry.Card->LoadFromEffectComponentSavedState(state.get());
+        } else {
+            state = CreateEffectComponentSavedStateForEffectData(*effect);
+            entry.Card->UpdateEffectComponentSavedState(state.get());
+        }
+    }
+    if (auto* group = qobject_cast<GroupedEffectComponent*>(entry.Card); group && cache->TakeAssociation)
+        if (const std::optional<EffectListAssociation> link = cache->TakeAssociation(*group->Group()))
+            group->SetAssociatedSavedEffectData(link->SavedEffectData, link->Source, true);
+    return entry;
+}
+
+void EffectListView::Attach(EffectListComponentCache::Entry& entry, bool force) {
+    if (!force && entry.ParentList == this)
+        return;
+    entry.ParentList = this;
+    EffectComponentBase* card = entry.Card;
+    if (!card)
+        return;
+    card->SetParentList(this);
+    card->SetEffectData(entry.Data);
+    card->SetRootViewModel(rootViewModel, true);
+    card->SetUIManager(uiManager, true);
+    card->ComponentBaseViewModel().SetIsInInsertEffectMode(isInInsertMode);
+    if (auto* group = qobject_cast<GroupedEffectComponent*>(card)) {
+        EffectListView& nested = group->List();
+        nested.SetIsRootList(false);
+        nested.SetCache(cache);
+    }
+    card->SetCanSelect(cache->CanSelect && cache->CanSelect(*entry.Data));
+}
+
+void EffectListView::ConnectCard(EffectComponentBase& card) {
+    // The card reports to whichever list holds it now.
+    connect(&card, &EffectComponentBase::EffectUpdated, &card,
+            [&card](EffectComponentBase*, const EffectDataPtr& effect, bool assetsChanged) {
+                if (EffectListView* list = card.ParentList())
+                    list->RelayEffectUpdated(effect, assetsChanged);
+            });
+    connect(&card, &EffectComponentBase::EffectListUpdated, &card, [&card](EffectComponentBase*, bool loadAssets) {
+        if (EffectListView* list = card.ParentList())
+            list->RelayEffectListUpdated(loadAssets);
+    });
+    connect(&card, &EffectComponentBase::RemoveEffectRequested, &card,
+            [&card](EffectComponentBase*, const EffectDataPtr& effect) {
+                if (EffectListView* list = card.ParentList())
+                    list->RelayRemoveEffectRequested(effect, nullptr);
+            });
+    connect(&card, &EffectComponentBase::InsertEffectRequested, &card,
+            [&card](EffectComponentBase*, const EffectDataPtr& effect, bool after) {
+                if (EffectListView* list = card.ParentList())
+                    list->RelayInsertEffectRequested(effect, after, nullptr);
+            });
+    connect(&card, &EffectComponentBase::EffectIsSelectedChanged, &card, [&card](EffectComponentBase*) {
+        if (EffectListView* list = card.ParentList())
+            Q_EMIT list->EffectIsSelectedChanged();
+    });
+    connect(&card, &EffectComponentBase::EffectComponentSavedStateUpdateRequested, &card, [&card] {
+        EffectListView* list = card.ParentList();
+        EffectComponentSavedStateMap* states = list && list->cache ? list->cache->SavedStates() : nullptr;
+        if (!states || !card.EffectData())
+            return;
+        const auto found = states->find(card.EffectData()->EffectInstanceId);
+        if (found != states->end() && found->second)
+            card.UpdateEffectComponentSavedState(found->second.get());
+    });
+}
+
+void EffectListView::RelayEffectUpdated(const EffectDataPtr& effect, bool assetsChanged) {
+    const bool wasUpdating = std::exchange(updatingEffects, true);
+    const QPointer self(this);
+    Q_UNUSED(effect);
+    Q_EMIT EffectUpdated(assetsChanged);
+    if (self)
+        updatingEffects = wasUpdating;
+}
+
+void EffectListView::RelayEffectListUpdated(bool loadAssets) {
+    Q_EMIT EffectListUpdated(loadAssets);
+}
+
+void EffectListView::RelayRemoveEffectRequested(const EffectDataPtr& effect,
+                                                const std::shared_ptr<GroupedEffectData>& owner) {
+    Q_EMIT RemoveEffectRequested(effect, owner ? owner : effectData);
+}
+
+void EffectListView::RelayInsertEffectRequested(const EffectDataPtr& reference, bool after,
+                                                const std::shared_ptr<GroupedEffectData>& owner) {
+    Q_EMIT InsertEffectRequested(reference, after, owner ? owner : effectData);
+}
+
+void EffectListView::RelayUngroupRequested(const std::shared_ptr<GroupedEffectData>& group) {
+    if (effectData && group && GroupedEffectManager::UngroupGroupedEffect(effectData.get(), group.get()))
+        Q_EMIT EffectListUpdated(false);
+}
+
+void EffectListView::AddMatchedEffects(std::unordered_set<const IEffectData*>& matched) const {
+    for (const IEffectData* effect : entries) {
+        matched.insert(effect);
+        const auto found = cache->Map.find(effect);
+        if (found == cache->Map.end())
+            continue;
+        if (auto* group = qobject_cast<GroupedEffectComponent*>(found->second.Card))
+            group->List().AddMatchedEffects(matched);
+    }
+}
+
+void EffectListView::CleanUpCache() {
+    std::unordered_set<const IEffectData*> matched;
+    AddMatchedEffects(matched);
+    std::vector<EffectComponentBase*> gone;
+    for (auto it = cache->Map.begin(); it != cache->Map.end();) {
+        if (matched.contains(it->first)) {
+            ++it;
+            continue;
+        }
+        if (it->second.Card)
+            gone.push_back(it->second.Card);
+        it = cache->Map.erase(it);
+    }
+    // Groups last, so that their cards are out of them first; a copy is walked.
+    std::ranges::stable_partition(
+        gone, [](EffectComponentBase* card) { return !qobject_cast<GroupedEffectComponent*>(card); });
+    for (EffectComponentBase* card : gone)
+        EffectListComponentCache::DisposeCard(card);
+    if (EffectComponentSavedStateMap* states = cache->SavedStates()) {
+        std::unordered_set<std::int64_t> ids;
+        for (const IEffectData* effect : matched)
+            if (const auto found = cache->Map.find(effect); found != cache->Map.end())
+                ids.insert(found->second.Data->EffectInstanceId);
+        std::erase_if(*states, [&](const auto& pair) { return !ids.contains(pair.first); });
+    }
+    cache->DataMayHaveBeenRemoved = false;
+}
+
+void EffectListView::UpdateNonListControls() {
+    divider->SetIsRootListDivider(isRootList);
+    divider->SetIsListEmpty(CardCount() == 0);
+}
+
+// Finding, selecting, inserting
+
+std::vector<EffectComponentBase*> EffectListView::Cards(bool recursive) const {
+    std::vector<EffectComponentBase*> cards;
+    if (!cache)
+        return cards;
+    for (const IEffectData* effect : entries) {
+        const auto found = cache->Map.find(effect);
+        if (found == cache->Map.end() || !found->second.Card)
+            continue;
+        cards.push_back(found->second.Card);
+        if (auto* group = qobject_cast<GroupedEffectComponent*>(found->second.Card); recursive && group)
+            std::ranges::copy(group->List().Cards(true), std::back_inserter(cards));
+    }
+    return cards;
+}
+
+EffectComponentBase* EffectListView::CardOf(const IEffectData* effect) const {
+    for (EffectComponentBase* card : Cards(true))
+        if (card->EffectData().get() == effect)
+            return card;
+    return nullptr;
 }
 
 bool EffectListView::ExpandEffect(const IEffectData* effect) {
-    if (!effect || !RowOf(effect))
+    EffectComponentBase* card = effect ? CardOf(effect) : nullptr;
+    if (!card)
         return false;
-    SetCollapsed(*effect, false);
-    Refresh();
+    card->ToggleIsCollapsed(false);
     return true;
 }
 
 bool EffectListView::ShowEditName(const IEffectData* group) {
-    EffectListRow* row = RowOf(group);
-    if (!row)
+    auto* card = qobject_cast<GroupedEffectComponent*>(CardOf(group));
+    if (!card)
         return false;
-    row->ShowEditName(true);
+    card->ShowEditName(true);
     return true;
 }
 
-void EffectListView::SetIsInInsertEffectMode(bool value) {
-    if (std::exchange(isInInsertMode, value) != value)
-        Refresh();
+void EffectListView::SetIsInInsertEffectMode(bool value, bool recursive) {
+    isInInsertMode = value;
+    for (EffectComponentBase* card : Cards()) {
+        card->ComponentBaseViewModel().SetIsInInsertEffectMode(value);
+        if (auto* group = qobject_cast<GroupedEffectComponent*>(card); group && recursive)
+            group->List().SetIsInInsertEffectMode(value, true);
+    }
 }
 
 void EffectListView::SetCanSelect(const std::function<bool(const IEffectData&)>& test) {
-    canSelect = test;
-    Refresh();
+    if (cache)
+        cache->CanSelect = test;
+    ApplyCanSelect(test != nullptr);
+}
+
+void EffectListView::ApplyCanSelect(bool allowed) {
+    for (EffectComponentBase* card : Cards())
+        card->SetCanSelect(allowed && cache->CanSelect && cache->CanSelect(*card->EffectData()));
 }
 
 std::vector<EffectDataPtr> EffectListView::GetEffectsSelected() const {
+    if (!rootViewModel || !rootViewModel->IsInSelectEffectMode())
+        return {};
     std::vector<EffectDataPtr> selected;
-    for (int index = 0; index < column->count(); ++index)
-        if (const auto* row = qobject_cast<EffectListRow*>(column->itemAt(index)->widget()); row && row->IsSelected())
-            selected.push_back(row->Effect());
+    for (EffectComponentBase* card : Cards())
+        std::ranges::copy(card->GetEffectsSelected(), std::back_inserter(selected));
     return selected;
 }
 
 void EffectListView::ResetEffectsSelected() {
-    for (const auto& [effect, row] : rows)
-        row->SetIsSelected(false);
+    for (EffectComponentBase* card : Cards())
+        card->ResetEffectsSelected();
 }
 
 void EffectListView::SetAllEffectsAreSelected() {
     const QSignalBlocker quiet(this);
-    for (const auto& [effect, row] : rows)
-        row->SetIsSelected(true);
+    for (EffectComponentBase* card : Cards())
+        card->SetEffectIsSelected();
 }
 
 } // namespace Vistaloom

@@ -1,80 +1,168 @@
-// The rows of a chain, its groups nested and collapsible. Whether a group is collapsed is kept in the card states of
-// the file, keyed by EffectInstanceId, so that it survives a step away and back. Refreshing reuses the rows of the
-// effects that stay. The list asks for every change; its owner makes it. Interface thread.
+// The cards of one group's effects, top to bottom, and after them the divider that takes drops at the list's end.
+// The effects panel owns the root list; every group card owns a nested one. All lists of a tree share one card cache,
+// which owns the cards: a card survives a move within its list or into another group, and only goes, with the state
+// remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
+// list diff finds. Card events reach the root list through the group cards. Interface thread.
 #pragma once
 
+#include "CoreComponents/Contracts/IUIManager.h"
 #include "Imaging/Effects/GroupedEffectData.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Storage/Effects/EffectsExtraState.h"
 
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+#include <memory>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 class QVBoxLayout;
 
 namespace Vistaloom {
 
+class AddEffectMenu;
+class EffectComponentBase;
+class EffectEditorRegistry;
+class EffectListDivider;
 class EffectListDragDrop;
-class EffectListRow;
-class EffectRootViewModel;
-class EffectViewModelBase;
+class EffectListView;
+class GroupedEffectComponent;
+
+/// A group of the chain and the saved group that it came from, which its new card takes on.
+struct EffectListAssociation {
+    GroupedSavedEffectDataPtr SavedEffectData;
+    GroupedSavedEffectDataSource Source = SavedEffectSourceNone;
+};
+
+/// What all lists of one tree share.
+class EffectListComponentCache {
+public:
+    struct Entry {
+        EffectDataPtr Data;
+        /// Owned here; null for a kind that has no card.
+        EffectComponentBase* Card = nullptr;
+        QPointer<EffectListView> ParentList;
+    };
+
+    EffectListComponentCache();
+    ~EffectListComponentCache();
+
+    std::unordered_map<const IEffectData*, Entry> Map;
+    /// Some list lost or replaced entries since the last clean-up.
+    bool DataMayHaveBeenRemoved = false;
+    std::shared_ptr<EffectsExtraState> ExtraState;
+    std::shared_ptr<const EffectEditorRegistry> Editors;
+    EffectListDragDrop* DragDrop = nullptr;
+    /// The one add-effect menu of the panel, which the group cards open for themselves.
+    QPointer<AddEffectMenu> SharedAddEffectMenu;
+    /// The link with which a group's new card starts, taken from the chain's owner.
+    std::function<std::optional<EffectListAssociation>(const GroupedEffectData&)> TakeAssociation;
+    std::function<bool(const IEffectData&)> CanSelect;
+
+    EffectComponentSavedStateMap* SavedStates() const;
+    /// Disposes the card and lets it go once control is back in the event loop.
+    static void DisposeCard(EffectComponentBase* card);
+};
 
 class EffectListView : public QWidget {
     Q_OBJECT
 
 public:
+    /// A root list until a group card takes it.
     explicit EffectListView(QWidget* parent = nullptr);
+    ~EffectListView() override;
 
-    void SetRootViewModel(EffectRootViewModel* viewModel);
-    /// Where the rows keep their state: the card states of the file, which the list holds on to. Null keeps none.
+    bool IsRootList() const { return isRootList; }
+    void SetIsRootList(bool value);
+    const std::shared_ptr<EffectListComponentCache>& Cache() const { return cache; }
+    /// A nested list works on its tree's cache.
+    void SetCache(std::shared_ptr<EffectListComponentCache> value);
+
+    EffectRootViewModel* RootViewModel() const { return rootViewModel; }
+    void SetRootViewModel(EffectRootViewModel* viewModel, bool propagate = true);
+    IUIManager* UIManager() const { return uiManager; }
+    void SetUIManager(IUIManager* manager, bool propagate = true);
+    /// The editors of the cards. Set on the root list, before the first update.
+    void SetEditors(std::shared_ptr<const EffectEditorRegistry> editors);
+    void SetSharedAddEffectMenu(AddEffectMenu* menu);
+    void SetAssociationSource(std::function<std::optional<EffectListAssociation>(const GroupedEffectData&)> source);
+    /// Where the cards keep their state: the card states of the file, which the list holds on to. Null keeps none.
     void SetExtraState(std::shared_ptr<EffectsExtraState> state);
-    /// Shows the chain below `root`, or nothing.
-    void UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> root);
+
+    const std::shared_ptr<GroupedEffectData>& EffectData() const { return effectData; }
+    /// Shows the children of `group`, or nothing. A second call for the same group and children only reloads
+    /// the cards' values.
+    void UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffectData> group);
+    /// Forgets the group; the cards stay in the cache until its clean-up.
     void ClearEffectData();
 
-    /// False when the effect has no row.
+    /// The card of the effect, here or in a group below. Null when it has none.
+    EffectComponentBase* CardOf(const IEffectData* effect) const;
+    /// Opens the effect's card, wherever it is; its groups stay as they are. False when it has no card.
     bool ExpandEffect(const IEffectData* effect);
-    /// Opens the name editor of a group's row.
+    /// Opens the name editor of a group's card, with its text selected.
     bool ShowEditName(const IEffectData* group);
-    /// Offers a place before and after each effect at the top of the chain.
-    void SetIsInInsertEffectMode(bool value);
-    /// Ticks show on the rows whose effect passes the test; null hides them.
+    /// Offers a place before and after each card; `recursive` reaches into groups.
+    void SetIsInInsertEffectMode(bool value, bool recursive = false);
+    /// Ticks show on the cards whose effect passes the test, here and below; null hides them.
     void SetCanSelect(const std::function<bool(const IEffectData&)>& canSelect);
+    /// Lets the cards be ticked, when `allowed` and the test lets them.
+    void ApplyCanSelect(bool allowed);
     std::vector<EffectDataPtr> GetEffectsSelected() const;
     void ResetEffectsSelected();
     void SetAllEffectsAreSelected();
-    int RowCount() const { return int(rows.size()); }
+    /// The cards of this list, in order; with `recursive`, each group followed by the cards below it. A copy.
+    std::vector<EffectComponentBase*> Cards(bool recursive = false) const;
+    int CardCount() const { return int(Cards().size()); }
+    EffectListDivider& Divider() const { return *divider; }
+
+    // From the cards of this list.
+    void RelayEffectUpdated(const EffectDataPtr& effect, bool assetsChanged);
+    void RelayEffectListUpdated(bool loadAssets);
+    void RelayRemoveEffectRequested(const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner);
+    void RelayInsertEffectRequested(const EffectDataPtr& reference, bool after,
+                                    const std::shared_ptr<GroupedEffectData>& owner);
+    void RelayUngroupRequested(const std::shared_ptr<GroupedEffectData>& group);
 
 Q_SIGNALS:
     void EffectUpdated(bool loadAssets);
-    void RemoveEffectRequested(const Vistaloom::EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner);
-    void InsertEffectRequested(const Vistaloom::EffectDataPtr& reference, bool after);
+    /// The chain's structure changed below this list: a move by dragging, an ungroup, a reset to a saved group.
+    void EffectListUpdated(bool loadAssets);
+    void RemoveEffectRequested(const Vistaloom::EffectDataPtr& effect,
+                               const std::shared_ptr<Vistaloom::GroupedEffectData>& owner);
+    /// The pending effect goes beside `reference`, in `owner`.
+    void InsertEffectRequested(const Vistaloom::EffectDataPtr& reference, bool after,
+                               const std::shared_ptr<Vistaloom::GroupedEffectData>& owner);
     void EffectIsSelectedChanged();
-    /// The chain's structure changed here: an effect was moved by dragging.
-    void EffectListUpdated();
 
 private:
-    EffectListRow* RowOf(const IEffectData* effect) const;
-    EffectListRow* MakeRow(const EffectDataPtr& effect);
-    /// The view model of the effect's kind, which its row owns, or null.
-    EffectViewModelBase* ViewModelOf(const IEffectData* effect) const;
-    bool IsCollapsed(const IEffectData& effect) const;
-    void SetCollapsed(const IEffectData& effect, bool collapsed);
-    /// Lays the rows out again in the order of the chain.
-    void Refresh();
+    void LoadEffects();
+    void LoadEffectProperties();
+    /// Brings the entries in line with the group's children; returns the cards that leave another list.
+    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> SyncEntries();
+    const EffectListComponentCache::Entry& CreateEntry(const EffectDataPtr& effect);
+    void Attach(EffectListComponentCache::Entry& entry, bool force);
+    void ConnectCard(EffectComponentBase& card);
+    void CleanUpCache();
+    void AddMatchedEffects(std::unordered_set<const IEffectData*>& matched) const;
+    void UpdateNonListControls();
 
     QVBoxLayout* column;
-    EffectListDragDrop* dragDrop;
+    EffectListDivider* divider;
+    std::shared_ptr<EffectListComponentCache> cache;
+    std::unique_ptr<EffectListDragDrop> ownDragDrop;
     QPointer<EffectRootViewModel> rootViewModel;
-    EffectComponentSavedStateMap* SavedStates() const;
-
-    std::shared_ptr<EffectsExtraState> extraState;
-    std::shared_ptr<GroupedEffectData> root;
-    std::unordered_map<const IEffectData*, EffectListRow*> rows;
-    std::unordered_map<const IEffectData*, QPointer<EffectViewModelBase>> viewModels;
-    std::unordered_map<const IEffectData*, std::shared_ptr<GroupedEffectData>> owners;
-    std::function<bool(const IEffectData&)> canSelect;
+    QPointer<IUIManager> uiManager;
+    std::shared_ptr<GroupedEffectData> effectData;
+    /// The children at the last update: a group's list is replaced, never changed in place, but the vector that
+    /// holds it is the same object, so the pointers are compared.
+    std::vector<EffectDataPtr> effectList;
+    std::vector<const IEffectData*> entries;
+    bool isRootList = true;
+    bool updatingEffects = false;
     bool isInInsertMode = false;
 };
 

@@ -1,6 +1,7 @@
 #include "Panels/Effects/EffectsPanel.h"
 
 #include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
@@ -17,6 +18,7 @@
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectFixedOptionsView.h"
 #include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/GroupedEffectManagerWithUI.h"
 #include "Panels/Effects/RemoveAllEffectsDialog.h"
 #include "Session/PhotoSession.h"
@@ -31,8 +33,10 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QVBoxLayout>
 
@@ -83,22 +87,33 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     BuildBody(context.Features);
 
     list->SetRootViewModel(rootViewModel);
+    list->SetUIManager(&workspace);
+    list->SetEditors(this->editors);
+    list->SetSharedAddEffectMenu(addEffectMenu);
+    list->SetAssociationSource([this](const GroupedEffectData& group) -> std::optional<EffectListAssociation> {
+        const EffectManager::Associations& links = workspace.Effects().EffectManager().AssociatedGroupedSavedEffects();
+        const auto found = links.find(&group);
+        if (found == links.end())
+            return std::nullopt;
+        return EffectListAssociation{found->second.SavedEffectData, found->second.SavedEffectDataSource};
+    });
     connect(list, &EffectListView::EffectUpdated, this,
             [this](bool loadAssets) { workspace.Effects().HandleEffectPropertiesUpdated(loadAssets, false, false); });
     connect(list, &EffectListView::EffectListUpdated, this,
-            [this] { workspace.Effects().HandleEffectListUpdated(false, false); });
+            [this](bool loadAssets) { workspace.Effects().HandleEffectListUpdated(loadAssets, false); });
     connect(list, &EffectListView::RemoveEffectRequested, this,
             [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner) {
                 RemoveEffect(effect, owner);
             });
-    connect(list, &EffectListView::InsertEffectRequested, this, [this](const EffectDataPtr& reference, bool after) {
-        const std::shared_ptr<EffectToInsertData> pending = rootViewModel->EffectToInsert();
-        if (!pending)
-            return;
-        rootViewModel->SetEffectToInsert(nullptr);
-        AddEffect(pending->Effect, pending->AssociatedGroupedSavedEffect, pending->AssociatedGroupedSavedEffectSource,
-                  pending->Ungroup, reference.get(), after);
-    });
+    connect(list, &EffectListView::InsertEffectRequested, this,
+            [this](const EffectDataPtr& reference, bool after, const std::shared_ptr<GroupedEffectData>& owner) {
+                const std::shared_ptr<EffectToInsertData> pending = rootViewModel->EffectToInsert();
+                if (!pending)
+                    return;
+                rootViewModel->SetEffectToInsert(nullptr);
+                AddEffect(pending->Effect, pending->AssociatedGroupedSavedEffect,
+                          pending->AssociatedGroupedSavedEffectSource, pending->Ungroup, reference.get(), after, owner);
+            });
     connect(list, &EffectListView::EffectIsSelectedChanged, this, [this] {
         if (rootViewModel->SelectEffectMode() == SelectEffectMode::Single)
             CompleteSelectEffects();
@@ -122,6 +137,30 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
             [this](bool visible) { workspace.Effects().SetEffectsVisibility(visible, true); });
     connect(rootViewModel, &EffectRootViewModel::CopyEffectMaskToOtherEffectRequested, this,
             &EffectsPanel::StartCopyEffectMask);
+    // The mask editor takes the panel's place, and gives it back as it closes.
+    connect(rootViewModel, &EffectRootViewModel::EditEffectMaskRequested, this,
+            [this](const EffectDataPtr& effect, const std::function<void()>& completion) {
+                if (!effect || !IEffectData::CanHaveEffectMask())
+                    return;
+                (void)workspace.Layout().DeferMainImageContainerOuterSizeUpdateUntilNextTick();
+                workspace.TogglePanel(PanelType::EffectsPanel,
+                                      {.ShowOrHide = false, .HideOthers = true, .HideFlyouts = true});
+                const SessionSettings& settings = workspace.Settings();
+                EffectMaskOverlayOptions options;
+                options.EffectData = effect;
+                options.DoNotOverlapImage = settings.PanelsDoNotOverlapImageAll ||
+                                            settings.PanelsDoNotOverlapImage.contains(PanelType::EffectsPanel);
+                options.CloseCallback = [workspace = &workspace, completion](bool kept) {
+                    workspace->TogglePanel(PanelType::EffectsPanel,
+                                           {.ShowOrHide = true, .HideOthers = true, .HideFlyouts = true});
+                    if (kept && completion)
+                        completion();
+                };
+                workspace.UI().ToggleOverlay(OverlayType::EffectMask, {.ShowOrHide = true,
+                                                                       .HideOthers = true,
+                                                                       .HideFlyouts = true,
+                                                                       .OverlayOptions = std::move(options)});
+            });
 
     WorkspaceCurrentEffectsManager& effects = workspace.Effects();
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, &EffectsPanel::HandleViewUpdated);
@@ -166,7 +205,7 @@ void EffectsPanel::BuildHeader() {
     connect(addEffectButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
         addEffectMenu->SetCanInsertEffect(HasEffects(workspace.Effects().EffectManager().Data().get()));
-        addEffectMenu->ShowAt(*addEffectButton);
+        addEffectMenu->ShowAt(*addEffectButton, this);
     });
     createGroupLink = new LinkButton("Create group");
     connect(createGroupLink, &LinkButton::clicked, this, &EffectsPanel::StartCreateGroup);
@@ -404,6 +443,8 @@ bool EffectsPanel::IsTopLevelInsertionPending() const {
 
 void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                                             GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition) {
+    if (addEffectMenu->Host() && addEffectMenu->Host() != this)
+        return; // A group's card has it open.
     addEffectMenu->Hide();
     if (!rootViewModel->AreEffectsEnabled() || rootViewModel->IsInSelectEffectMode())
         return;
@@ -417,7 +458,8 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
 }
 
 void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source,
-                             bool ungroup, const IEffectData* reference, bool after) {
+                             bool ungroup, const IEffectData* reference, bool after,
+                             const std::shared_ptr<GroupedEffectData>& owner) {
     if (!effect || !workspace.Media().CurrentlyVisibleFile() || !rootViewModel->AreEffectsEnabled())
         return;
     EffectManager& manager = workspace.Effects().EffectManager();
@@ -429,7 +471,9 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr sav
         data->EffectChainData = std::make_shared<EffectChainData>();
     if (!data->EffectChainData->RootGroupedEffect)
         data->EffectChainData->RootGroupedEffect = std::make_shared<GroupedEffectData>();
-    GroupedEffectData* root = data->Root();
+    GroupedEffectData* root = owner && GroupedEffectHelper::GroupedEffectContainsRecursive(data->Root(), owner.get())
+                                  ? owner.get()
+                                  : data->Root();
     if (isNew) {
         manager.SetData(data, false, true);
         manager.SetAssetLoader(nullptr);

@@ -41,7 +41,8 @@ public:
 
     /// What the add menu's choice does: the effect goes at the end, or beside `reference`.
     void AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source,
-                   bool ungroup, const IEffectData* reference, bool after);
+                   bool ungroup, const IEffectData* reference, bool after,
+                   const std::shared_ptr<GroupedEffectData>& owner = nullptr);
     /// Starts picking the effects that go into a new group.
     void StartCreateGroup();
     /// Ends a select mode with what is ticked.

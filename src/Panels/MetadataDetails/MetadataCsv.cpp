@@ -1,7 +1,9 @@
 #include "Panels/MetadataDetails/MetadataCsv.h"
 
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/Pool.h"
 
 #include <stdexcept>
 
@@ -39,6 +41,45 @@ void SaveMetadataFile(const std::filesystem::path& target, const std::filesystem
         GetFileStatus(target).IsSameItem(GetFileStatus(shown)))
         throw std::invalid_argument("The shown file cannot be replaced with its own metadata. Choose another file.");
     CommitFile(target, bytes, NameCollisionOption::ReplaceExisting);
+}
+
+Task<bool> SaveMetadataToPickedFile(IUIManager* uiManager, QWidget* parent, MetadataSave save) {
+    const auto target = co_await PickSaveFile(parent, {.SettingsIdentifier = "MainPicker",
+                                                       .CommitButtonText = "Save",
+                                                       .FileTypes = std::move(save.FileTypes),
+                                                       .SuggestedStartLocation = PickerStartLocation::Home,
+                                                       .SuggestedFileName = std::move(save.SuggestedFileName)});
+    if (!target)
+        co_return false;
+    CustomMessageDialog dialog(uiManager);
+    dialog.SetMessage("Saving...");
+    dialog.SetOkButtonText(QString());
+    Task<> shown = dialog.Show(true);
+    QString failure;
+    try {
+        co_await RunOnPool([target = *target, shown = save.Shown, produce = std::move(save.Produce)] {
+            const std::optional<QByteArray> bytes = produce();
+            if (!bytes)
+                throw std::runtime_error("Nothing to write.");
+            SaveMetadataFile(target, shown, *bytes);
+        });
+    } catch (const std::invalid_argument& refused) {
+        failure = QString::fromUtf8(refused.what());
+    } catch (const std::exception&) {
+        failure = save.FailureMessage;
+    }
+    if (failure.isEmpty()) {
+        dialog.Hide();
+        co_return true;
+    }
+    dialog.SetTitle("Error");
+    dialog.SetMessage(failure);
+    dialog.SetOkButtonText("OK");
+    // The notice may have been closed meanwhile; the error is shown all the same.
+    if (!dialog.IsShown())
+        shown = dialog.Show(true);
+    co_await shown;
+    co_return false;
 }
 
 } // namespace Vistaloom

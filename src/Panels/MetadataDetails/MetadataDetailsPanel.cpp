@@ -1,11 +1,15 @@
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 
 #include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
 #include "Panels/MetadataDetails/MetadataCsv.h"
+#include "Panels/MetadataDetails/MetadataItemFlyouts.h"
+#include "Panels/MetadataDetails/MetadataValueFlyout.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileError.h"
 #include "Platform/NumberText.h"
@@ -13,22 +17,25 @@
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Storage/FileInfo/FileInfoText.h"
 #include "Theme/Icon.h"
+#include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QToolButton>
 
 namespace Vistaloom {
 namespace {
 
 using ImageKind = ImageMetadataViewModelUpdateType;
+using VideoKind = VideoMetadataViewModelUpdateType;
 using Type = MetadataEntry::Type;
+using Action = MetadataEntryAction;
 
 constexpr auto applyFilterMinInterval = std::chrono::milliseconds(100);
 constexpr int rawValueThreshold = 520;
@@ -43,6 +50,51 @@ MetadataEntry Line(MetadataSection section, const QString& label, const QString&
 MetadataEntry Note(MetadataSection section, Type type, const QString& text) {
     return {.EntryType = type, .Section = section, .Text = text};
 }
+/// A line of the section's summary.
+MetadataEntry Summary(MetadataSection section, const QString& label, const QString& value,
+                      std::vector<Action> actions = {}) {
+    return {.EntryType = Type::Line,
+            .Section = section,
+            .Text = label,
+            .Value = value,
+            .InSummary = true,
+            .Actions = std::move(actions)};
+}
+MetadataEntry SummaryHead(MetadataSection section) {
+    return {.EntryType = Type::SummaryHead, .Section = section, .Text = "Summary"};
+}
+MetadataEntry Navigation(MetadataSection section) {
+    return {.EntryType = Type::Navigation,
+            .Section = section,
+            .Actions = {Action::First, Action::Previous, Action::Next, Action::Last}};
+}
+void AddNotes(std::vector<MetadataEntry>& entries, MetadataSection s, const MetadataSectionBlocks& section) {
+    if (!section.Error.isEmpty())
+        entries.push_back(Note(s, Type::Error, section.Error));
+    if (!section.Warning.isEmpty())
+        entries.push_back(Note(s, Type::Warning, section.Warning));
+}
+
+MetadataSection SectionOf(VideoTrackKind kind) {
+    switch (kind) {
+    case VideoTrackKind::Video: return MetadataSection::VideoTrack;
+    case VideoTrackKind::Audio: return MetadataSection::AudioTrack;
+    case VideoTrackKind::TimedMetadata: break;
+    }
+    return MetadataSection::TimedMetadataTrack;
+}
+
+/// Where a step of the navigation goes among `count`; previous and next wrap around.
+std::uint32_t NavigationTarget(Action action, std::uint32_t current, std::uint32_t count) {
+    if (count == 0)
+        return 0;
+    switch (action) {
+    case Action::First: return 0;
+    case Action::Last: return count - 1;
+    case Action::Previous: return current == 0 ? count - 1 : std::min(current, count) - 1;
+    default: return current + 1 < count ? current + 1 : 0;
+    }
+}
 
 /// The date format of the file properties, always with seconds.
 DateTimeFormatSettings WithSeconds(DateTimeFormatSettings format) {
@@ -51,19 +103,45 @@ DateTimeFormatSettings WithSeconds(DateTimeFormatSettings format) {
     return format;
 }
 
-/// Lets clicks on section heads fold and open them.
+/// Lets clicks on heads fold and open them, and on painted buttons do what they show; Enter and Space do the same
+/// for the entry with the focus.
 class EntryListView : public QListView {
 public:
-    std::function<void(const QModelIndex&)> Clicked;
+    /// With the button clicked, if any.
+    std::function<void(const QModelIndex&, std::optional<Action>)> Clicked;
 
     QSize sizeHint() const override { return {Theme::Scaled(640), Theme::Scaled(900)}; }
+    const MetadataEntryDelegate& Delegate() const { return *static_cast<MetadataEntryDelegate*>(itemDelegate()); }
 
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListView::mouseReleaseEvent(event);
-        if (event->button() == Qt::LeftButton && Clicked)
-            if (const QModelIndex index = indexAt(event->position().toPoint()); index.isValid())
-                Clicked(index);
+        if (event->button() != Qt::LeftButton || !Clicked)
+            return;
+        const QPoint at = event->position().toPoint();
+        const QModelIndex index = indexAt(at);
+        const auto* entries = static_cast<const MetadataEntryModel*>(model());
+        const MetadataEntry* entry = index.isValid() ? entries->Entry(index.row()) : nullptr;
+        if (!entry)
+            return;
+        for (const auto& button : Delegate().Buttons(visualRect(index), *entry))
+            if (button.Area.contains(at)) {
+                Clicked(index, button.Action);
+                return;
+            }
+        Clicked(index, std::nullopt);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        const bool activates =
+            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+        const auto* entries = static_cast<const MetadataEntryModel*>(model());
+        if (activates && currentIndex().isValid() && Clicked)
+            if (const MetadataEntry* entry = entries->Entry(currentIndex().row())) {
+                const auto buttons = Delegate().Buttons(visualRect(currentIndex()), *entry);
+                Clicked(currentIndex(), buttons.empty() ? std::nullopt : std::optional(buttons.front().Action));
+                return;
+            }
+        QListView::keyPressEvent(event);
     }
 };
 
@@ -78,10 +156,10 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
                 context.Workspace.SettingsManager()),
       workspace(context.Workspace),
       imageController(workspace.GetDispatcher(), this),
+      videoController(workspace.GetDispatcher(), this),
       list(new EntryListView),
       searchBox(new QLineEdit),
       saveCsvButton(new QPushButton("Save as CSV...")),
-      frameRow(nullptr),
       loadingText(new Label("Reading the metadata...", TextRole::Quiet)),
       errorText(new Label(QString(), TextRole::Error)),
       updates(workspace.GetDispatcher(), [this](Kinds kinds, MetadataDetailsRuns<Kind>::CancellationPtr c) {
@@ -89,33 +167,17 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
       }) {
     imageController.LayoutController().SetRawValueMaxWidth(230);
     imageController.LayoutController().SetSchemaMaxWidth(230);
+    // Video items have no schema.
+    videoController.LayoutController().SetRawValueMaxWidth(230);
+    videoController.LayoutController().SetSchemaMaxWidth(0);
+    videoController.SetFileLoadDataOwnerKey(this);
 
     searchBox->setPlaceholderText("Search by name or id");
     searchBox->setClearButtonEnabled(true);
     searchBox->setAccessibleName("Search metadata");
     saveCsvButton->setToolTip("Save every item of the file as a table");
 
-    const std::array<std::pair<Icon, const char*>, 4> frameActions{{{"skip-start"_icon, "First frame"},
-                                                                    {"chevron-left"_icon, "Previous frame"},
-                                                                    {"chevron-right"_icon, "Next frame"},
-                                                                    {"skip-end"_icon, "Last frame"}}};
-    for (std::size_t i = 0; i < frameButtons.size(); ++i) {
-        frameButtons[i] = new QToolButton;
-        frameButtons[i]->setIcon(ToQIcon(frameActions[i].first));
-        frameButtons[i]->setAutoRaise(true);
-        frameButtons[i]->setToolTip(frameActions[i].second);
-        frameButtons[i]->setAccessibleName(frameActions[i].second);
-    }
-    frameRow = Group(Row({frameButtons[0], frameButtons[1], frameButtons[2], frameButtons[3], Stretch{}}));
-    connect(frameButtons[0], &QToolButton::clicked, this, [this] { GoToFrame(0); });
-    connect(frameButtons[1], &QToolButton::clicked, this,
-            [this] { GoToFrame(std::int64_t(imageController.ViewModel().CurrentFrameIndexRaw) - 1); });
-    connect(frameButtons[2], &QToolButton::clicked, this,
-            [this] { GoToFrame(std::int64_t(imageController.ViewModel().CurrentFrameIndexRaw) + 1); });
-    connect(frameButtons[3], &QToolButton::clicked, this,
-            [this] { GoToFrame(std::int64_t(imageController.ViewModel().FrameCountRaw) - 1); });
-
-    QWidget* header = Group(Column({searchBox, frameRow, loadingText, errorText}));
+    QWidget* header = Group(Column({searchBox, loadingText, errorText}));
     header->setContentsMargins(Theme::PanelMargin, 0, Theme::PanelMargin, Theme::Spacing);
     AddHeader(header);
 
@@ -129,9 +191,16 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     list->setMouseTracking(true);
     list->setAccessibleName("Metadata");
     list->viewport()->setAutoFillBackground(false);
-    static_cast<EntryListView*>(list)->Clicked = [this](const QModelIndex& index) {
-        if (const MetadataEntry* entry = model.Entry(index.row()); entry && entry->EntryType == Type::SectionHead)
+    static_cast<EntryListView*>(list)->Clicked = [this](const QModelIndex& index, std::optional<Action> action) {
+        const MetadataEntry* entry = model.Entry(index.row());
+        if (!entry)
+            return;
+        if (action)
+            Activate(index.row(), *action);
+        else if (entry->EntryType == Type::SectionHead)
             model.SetSectionCollapsed(entry->Section, !model.IsSectionCollapsed(entry->Section));
+        else if (entry->EntryType == Type::SummaryHead)
+            model.SetSummaryCollapsed(entry->Section, !model.IsSummaryCollapsed(entry->Section));
     };
     QWidget* body = Group(Column({Stretch{list}}));
     body->setContentsMargins(Theme::PanelMargin - 4, 0, Theme::PanelMargin - 4, 0);
@@ -166,12 +235,26 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
                  model.AppendShown(which == ImageKind::Full ? MetadataSection::Container : MetadataSection::Frame,
                                    batch);
              }});
+    const auto videoSection = [](std::optional<VideoTrackKind> which) {
+        return which ? SectionOf(*which) : MetadataSection::Container;
+    };
+    videoController.SetShownLists(
+        {.Reset = [this, videoSection](std::optional<VideoTrackKind> which) { model.ClearShown(videoSection(which)); },
+         .Append =
+             [this, videoSection](std::optional<VideoTrackKind> which, std::vector<MetadataShownEntry> batch) {
+                 model.AppendShown(videoSection(which), batch);
+             }});
     connect(&imageController.ViewModel(), &ImageMetadataDetailsViewModel::Changed, this, [this] {
-        ShowImageHeads();
+        ShowHeads();
         UpdateControls();
     });
-    connect(&imageController.LayoutController(), &MetadataItemLayoutController::Changed, list,
-            [this] { list->doItemsLayout(); });
+    connect(&videoController.ViewModel(), &VideoMetadataDetailsViewModel::Changed, this, [this] {
+        ShowHeads();
+        UpdateControls();
+    });
+    for (MetadataItemLayoutController* layout :
+         {&imageController.LayoutController(), &videoController.LayoutController()})
+        connect(layout, &MetadataItemLayoutController::Changed, list, [this] { list->doItemsLayout(); });
 
     auto& media = workspace.Media();
     connect(&media, &WorkspaceCurrentMediaManager::CurrentFileChanged, this, [this] {
@@ -187,12 +270,16 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     UpdateControls();
 }
 
+MetadataDetailsPanel::~MetadataDetailsPanel() = default;
+
 void MetadataDetailsPanel::OnOpened() {
     Refresh(true);
     searchBox->setFocus();
 }
 
-void MetadataDetailsPanel::OnClosed() {}
+void MetadataDetailsPanel::OnClosed() {
+    HideFlyouts();
+}
 
 void MetadataDetailsPanel::resizeEvent(QResizeEvent* event) {
     PanelBase::resizeEvent(event);
@@ -200,9 +287,21 @@ void MetadataDetailsPanel::resizeEvent(QResizeEvent* event) {
 }
 
 void MetadataDetailsPanel::UpdateColumns() {
-    auto& layout = imageController.LayoutController();
-    layout.SetRawValueMaxWidth(width() >= Theme::Scaled(rawValueThreshold) ? 230 : 0);
-    layout.SetSchemaMaxWidth(width() >= Theme::Scaled(schemaThreshold) ? 230 : 0);
+    const bool rawValues = width() >= Theme::Scaled(rawValueThreshold);
+    imageController.LayoutController().SetRawValueMaxWidth(rawValues ? 230 : 0);
+    imageController.LayoutController().SetSchemaMaxWidth(width() >= Theme::Scaled(schemaThreshold) ? 230 : 0);
+    videoController.LayoutController().SetRawValueMaxWidth(rawValues ? 230 : 0);
+}
+
+void MetadataDetailsPanel::ClearShown() {
+    HideFlyouts();
+    imageController.ClearViewModelObservableLists();
+    imageController.ClearViewModel();
+    videoController.ClearViewModelObservableLists();
+    videoController.ClearViewModel();
+    videoController.SetCurrentFile(nullptr);
+    hasFileProperties = false;
+    ShowFileProperties();
 }
 
 void MetadataDetailsPanel::Refresh(bool force) {
@@ -213,23 +312,20 @@ void MetadataDetailsPanel::Refresh(bool force) {
     if (file != currentFile) {
         currentFile = file;
         modifiedWhenRequested = modified;
-        imageController.ClearViewModelObservableLists();
-        imageController.ClearViewModel();
-        hasFileProperties = false;
-        ShowFileProperties();
+        ClearShown();
         if (file)
-            RequestUpdate({Kind::FileBasicMetadata, Kind::Full});
+            RequestUpdate({Kind::Full});
         else
-            updates.CancelAllAndForget({Kind::FileBasicMetadata, Kind::Full, Kind::Frame});
+            updates.CancelAllAndForget({Kind::Full});
         return;
     }
     if (file && modified && modifiedWhenRequested && *modified > *modifiedWhenRequested) {
         modifiedWhenRequested = modified;
-        RequestUpdate({Kind::FileBasicMetadata, Kind::Full});
+        RequestUpdate({Kind::Full});
         return;
     }
     if (force && file)
-        RequestUpdate({Kind::FileBasicMetadata, Kind::Full});
+        RequestUpdate({Kind::Full});
 }
 
 void MetadataDetailsPanel::HandleViewUpdated(ViewUpdates updates) {
@@ -243,6 +339,10 @@ void MetadataDetailsPanel::HandleViewUpdated(ViewUpdates updates) {
 }
 
 void MetadataDetailsPanel::RequestUpdate(const Kinds& kinds) {
+    HideFlyouts();
+    // A newer file or track makes the video controller's running read stale.
+    if (kinds.contains(Kind::Full))
+        videoController.CancelUpdateViewModel({VideoKind::Full});
     ShowLoadingUntil(updates.Request(kinds));
 }
 
@@ -256,24 +356,45 @@ Task<> MetadataDetailsPanel::UpdateDirect(Kinds kinds, MetadataDetailsRuns<Kind>
     const CustomFilePtr file = currentFile;
     if (!file)
         co_return;
-    if (kinds.contains(Kind::FileBasicMetadata)) {
+    const bool full = kinds.contains(Kind::Full);
+    if (full || kinds.contains(Kind::FileBasicMetadata)) {
         co_await FillFileProperties();
         if (cancellation->IsCancellationRequested(Kind::Full) || file != currentFile)
             co_return;
     }
+    if (file->IsVideo()) {
+        VideoMetadataDetailsController::Kinds videoKinds;
+        for (const auto& [kind, video] :
+             {std::pair{Kind::Full, VideoKind::Full}, std::pair{Kind::VideoTrack, VideoKind::VideoTrack},
+              std::pair{Kind::AudioTrack, VideoKind::AudioTrack},
+              std::pair{Kind::TimedMetadataTrack, VideoKind::TimedMetadataTrack}})
+            if (kinds.contains(kind))
+                videoKinds.insert(video);
+        if (videoKinds.empty())
+            co_return;
+        videoController.SetCurrentFile(file);
+        UpdateControls();
+        co_await videoController.UpdateViewModel(videoKinds);
+        UpdateControls();
+        if (cancellation->IsCancellationRequested(Kind::Full) || file != currentFile)
+            co_return;
+        videoController.ApplyFilterToViewModel(searchBox->text());
+        co_await videoController.UpdateViewModelObservableLists(videoKinds);
+        UpdateControls();
+        co_return;
+    }
     ImageMetadataDetailsController::Kinds imageKinds;
-    if (kinds.contains(Kind::Full))
+    if (full)
         imageKinds.insert(ImageKind::Full);
-    if (kinds.contains(Kind::Frame))
+    if (kinds.contains(Kind::ImageFrame))
         imageKinds.insert(ImageKind::Frame);
     if (imageKinds.empty())
         co_return;
-    imageController.SetCurrentFile(file->IsVideo() ? std::nullopt : std::optional(file->File()->Path()));
-    shownPath = file->File()->Path();
+    imageController.SetCurrentFile(file->File()->Path());
     UpdateControls();
     co_await imageController.UpdateViewModel(imageKinds);
     UpdateControls();
-    if (cancellation->IsCancellationRequestedAny({Kind::Full, Kind::Frame}) || file != currentFile)
+    if (cancellation->IsCancellationRequestedAny({Kind::Full, Kind::ImageFrame}) || file != currentFile)
         co_return;
     imageController.ApplyFilterToViewModel(searchBox->text());
     co_await imageController.UpdateViewModelObservableLists(imageKinds);
@@ -313,87 +434,290 @@ void MetadataDetailsPanel::ShowFileProperties() {
     model.SetSectionHead(MetadataSection::FileProperties, std::move(entries));
 }
 
+void MetadataDetailsPanel::ShowHeads() {
+    if (currentFile && currentFile->IsVideo())
+        ShowVideoHeads();
+    else
+        ShowImageHeads();
+}
+
 void MetadataDetailsPanel::ShowImageHeads() {
     const auto& vm = imageController.ViewModel();
     const auto profiles = [](std::vector<MetadataEntry>& entries, MetadataSection s,
                              const std::optional<std::vector<ColorProfileViewModel>>& list, bool noteNone) {
         if (list)
-            for (const auto& profile : *list)
-                entries.push_back(Line(s, &profile == &list->front() ? "Color profiles" : "", profile.DisplayString));
+            for (const auto& profile : *list) {
+                MetadataEntry line =
+                    Summary(s, &profile == &list->front() ? "Color profiles" : "", profile.DisplayString);
+                if (profile.HasBytes) {
+                    line.Actions = {Action::SaveColorProfile};
+                    line.ProfileIndex = profile.Index;
+                }
+                entries.push_back(std::move(line));
+            }
         else if (noteNone)
-            entries.push_back(Line(s, "Color profiles", "None"));
+            entries.push_back(Summary(s, "Color profiles", "None"));
     };
-    const auto notes = [](std::vector<MetadataEntry>& entries, MetadataSection s, const ImageMetadataSection& section) {
-        if (!section.Error.isEmpty())
-            entries.push_back(Note(s, Type::Error, section.Error));
-        if (!section.Warning.isEmpty())
-            entries.push_back(Note(s, Type::Warning, section.Warning));
+    const auto palette = [](std::vector<MetadataEntry>& entries, MetadataSection s,
+                            const std::shared_ptr<MetadataItemViewModel>& item) {
+        if (!item)
+            return;
+        MetadataEntry line = Summary(s, "Color palette", item->Value(), {Action::ExpandValue});
+        line.Row = item;
+        entries.push_back(std::move(line));
+    };
+    const auto picture = [](std::vector<MetadataEntry>& entries, MetadataSection s, const char* label,
+                            const QString& size, bool has, EmbeddedImageKind kind) {
+        if (size.isEmpty())
+            return;
+        MetadataEntry line = Summary(s, label, size);
+        if (has) {
+            line.Actions = {Action::ShowPicture};
+            line.Picture = kind;
+        }
+        entries.push_back(std::move(line));
     };
     std::vector<MetadataEntry> container;
     if (const auto& c = vm.ContainerMetadata) {
         const auto s = MetadataSection::Container;
-        container = {Head(s, "Container"), Line(s, "Format", c->ContainerFormat), Line(s, "Frames", c->FrameCount)};
+        container = {Head(s, "Container"), SummaryHead(s), Summary(s, "Format", c->ContainerFormat),
+                     Summary(s, "Frames", c->FrameCount)};
         profiles(container, s, c->ColorProfiles, false);
-        if (c->ColorPaletteMetadataItem)
-            container.push_back(Line(s, "Color palette", c->ColorPaletteMetadataItem->Value()));
-        if (!vm.EmbeddedContainerPreviewSize.isEmpty())
-            container.push_back(Line(s, "Embedded preview", vm.EmbeddedContainerPreviewSize));
-        if (!vm.EmbeddedContainerThumbnailSize.isEmpty())
-            container.push_back(Line(s, "Embedded thumbnail", vm.EmbeddedContainerThumbnailSize));
-        notes(container, s, *c);
+        palette(container, s, c->ColorPaletteMetadataItem);
+        picture(container, s, "Embedded preview", vm.EmbeddedContainerPreviewSize, vm.HasEmbeddedContainerPreview,
+                EmbeddedImageKind::Preview);
+        picture(container, s, "Embedded thumbnail", vm.EmbeddedContainerThumbnailSize, vm.HasEmbeddedContainerThumbnail,
+                EmbeddedImageKind::ContainerThumbnail);
+        AddNotes(container, s, *c);
     }
     std::vector<MetadataEntry> frame;
     if (const auto& f = vm.FrameMetadata) {
         const auto s = MetadataSection::Frame;
-        frame = {Head(s, vm.FrameMetadataTitle()), Line(s, "Dimensions", f->Dimensions)};
+        frame = {Head(s, vm.FrameMetadataTitle())};
+        if (vm.HasMultipleFrames())
+            frame.push_back(Navigation(s));
+        frame.push_back(SummaryHead(s));
+        frame.push_back(Summary(s, "Dimensions", f->Dimensions));
         if (!f->Dpi.isEmpty())
-            frame.push_back(Line(s, "DPI", f->Dpi));
-        frame.push_back(Line(s, "Decoded pixel format", f->DecodedPixelFormat));
+            frame.push_back(Summary(s, "DPI", f->Dpi));
+        frame.push_back(Summary(s, "Decoded pixel format", f->DecodedPixelFormat));
         profiles(frame, s, f->ColorProfiles, true);
-        if (f->ColorPaletteMetadataItem)
-            frame.push_back(Line(s, "Color palette", f->ColorPaletteMetadataItem->Value()));
-        if (!vm.EmbeddedFrameThumbnailSize.isEmpty())
-            frame.push_back(Line(s, "Embedded thumbnail", vm.EmbeddedFrameThumbnailSize));
-        if (vm.EmbeddedFrameThumbnailMayNotBeEmbedded)
-            frame.push_back(
-                Note(s, Type::Note, "This thumbnail may not be embedded in the file: the decoder may have made it."));
-        notes(frame, s, *f);
+        palette(frame, s, f->ColorPaletteMetadataItem);
+        picture(frame, s, "Embedded thumbnail", vm.EmbeddedFrameThumbnailSize, vm.HasEmbeddedFrameThumbnail,
+                EmbeddedImageKind::FrameThumbnail);
+        if (vm.EmbeddedFrameThumbnailMayNotBeEmbedded) {
+            MetadataEntry note = Note(s, Type::Note,
+                                      "This thumbnail may not be embedded in the file: the decoder "
+                                      "may have made it.");
+            note.InSummary = true;
+            frame.push_back(std::move(note));
+        }
+        AddNotes(frame, s, *f);
     }
     // The shown rows stay: the heads also change while the thumbnail check goes on.
     model.SetSectionHead(MetadataSection::Container, std::move(container));
     model.SetSectionHead(MetadataSection::Frame, std::move(frame));
+    for (const auto s : {MetadataSection::VideoTrack, MetadataSection::AudioTrack, MetadataSection::TimedMetadataTrack})
+        model.SetSectionHead(s, {});
+}
+
+void MetadataDetailsPanel::ShowVideoHeads() {
+    const auto& vm = videoController.ViewModel();
+    std::vector<MetadataEntry> container;
+    if (const auto& c = vm.ContainerMetadata) {
+        const auto s = MetadataSection::Container;
+        container = {Head(s, "Container"), SummaryHead(s), Summary(s, "Container type", c->ContainerType),
+                     Summary(s, "Duration", c->Duration)};
+        for (const VideoTrackKind kind : videoTrackKinds)
+            container.push_back(Summary(s, TextsOf(kind).Plural, c->TracksString(kind)));
+        if (!c->TotalBitrate.isEmpty())
+            container.push_back(Summary(s, "Total bitrate", c->TotalBitrate));
+        AddNotes(container, s, *c);
+    }
+    model.SetSectionHead(MetadataSection::Container, std::move(container));
+    model.SetSectionHead(MetadataSection::Frame, {});
+    for (const VideoTrackKind kind : videoTrackKinds) {
+        const auto s = SectionOf(kind);
+        const VideoTrackGroup& group = vm.Group(kind);
+        std::vector<MetadataEntry> entries;
+        if (const auto& t = group.Current) {
+            entries.push_back(Head(s, vm.TrackMetadataTitle(kind)));
+            if (group.HasMultiple())
+                entries.push_back(Navigation(s));
+            entries.push_back(SummaryHead(s));
+            entries.push_back(Summary(s, "Type", t->Type));
+            if (kind == VideoTrackKind::Video)
+                entries.push_back(Summary(s, "Dimensions", t->Dimensions));
+            if (!t->Name.isEmpty())
+                entries.push_back(Summary(s, "Name", t->Name));
+            if (!t->Language.isEmpty())
+                entries.push_back(Summary(s, "Language", t->Language));
+            if (!t->DispatchType.isEmpty())
+                entries.push_back(Summary(s, "Dispatch type", t->DispatchType));
+            AddNotes(entries, s, *t);
+        }
+        model.SetSectionHead(s, std::move(entries));
+    }
 }
 
 void MetadataDetailsPanel::ApplyFilter() {
     lastFilterTime = std::chrono::steady_clock::now();
-    if (imageController.ApplyFilterToViewModel(searchBox->text()))
+    const QString text = searchBox->text();
+    if (imageController.ApplyFilterToViewModel(text))
         ShowLoadingUntil(imageController.UpdateViewModelObservableLists({ImageKind::Full}));
+    if (videoController.ApplyFilterToViewModel(text))
+        ShowLoadingUntil(videoController.UpdateViewModelObservableLists({VideoKind::Full}));
 }
 
-void MetadataDetailsPanel::GoToFrame(std::int64_t index) {
-    const auto count = std::int64_t(imageController.ViewModel().FrameCountRaw);
-    if (count <= 1)
+void MetadataDetailsPanel::Navigate(MetadataSection section, Action action) {
+    if (section == MetadataSection::Frame) {
+        const auto& vm = imageController.ViewModel();
+        if (!vm.FrameMetadata)
+            return;
+        const std::uint32_t target = NavigationTarget(action, vm.CurrentFrameIndexRaw, vm.FrameCountRaw);
+        if (target == imageController.CurrentFrameIndex())
+            return;
+        imageController.SetCurrentFrameIndex(target);
+        RequestUpdate({Kind::ImageFrame});
         return;
-    // Previous and next wrap around.
-    index = (index % count + count) % count;
-    if (index == imageController.ViewModel().CurrentFrameIndexRaw)
+    }
+    for (const VideoTrackKind kind : videoTrackKinds) {
+        if (SectionOf(kind) != section)
+            continue;
+        const VideoTrackGroup& group = videoController.ViewModel().Group(kind);
+        const std::uint32_t target = NavigationTarget(action, group.CurrentIndexRaw, group.CountRaw);
+        if (target == videoController.CurrentTrackIndex(kind))
+            return;
+        videoController.SetCurrentTrackIndex(kind, target);
+        static const std::map<VideoTrackKind, Kind> kinds{{VideoTrackKind::Video, Kind::VideoTrack},
+                                                          {VideoTrackKind::Audio, Kind::AudioTrack},
+                                                          {VideoTrackKind::TimedMetadata, Kind::TimedMetadataTrack}};
+        RequestUpdate({kinds.at(kind)});
+    }
+}
+
+void MetadataDetailsPanel::Activate(int row, Action action) {
+    const MetadataEntry* found = model.Entry(row);
+    if (!found)
         return;
-    imageController.SetCurrentFrameIndex(std::uint32_t(index));
-    RequestUpdate({Kind::Frame});
+    const MetadataEntry entry = *found;
+    const QModelIndex index = model.index(row);
+    // The flyouts open below the button.
+    QPoint at = list->visualRect(index).bottomRight();
+    for (const auto& button : static_cast<EntryListView*>(list)->Delegate().Buttons(list->visualRect(index), entry))
+        if (button.Action == action)
+            at = button.Area.bottomLeft();
+    switch (action) {
+    case Action::First:
+    case Action::Previous:
+    case Action::Next:
+    case Action::Last: Navigate(entry.Section, action); break;
+    case Action::ExpandValue: ShowExpandedValue(at, entry.Row, false); break;
+    case Action::ExpandRawValue: ShowExpandedValue(at, entry.Row, true); break;
+    case Action::More: ShowMore(at, entry.Row); break;
+    case Action::ShowPicture:
+        if (entry.Picture)
+            ShowPicture(at, *entry.Picture);
+        break;
+    case Action::SaveColorProfile: SaveColorProfile(entry.Section, entry.ProfileIndex); break;
+    }
+}
+
+void MetadataDetailsPanel::HideFlyouts() {
+    for (CustomFlyout* flyout : {valueFlyout, moreFlyout, thumbnailFlyout})
+        if (flyout)
+            flyout->Hide();
+}
+
+void MetadataDetailsPanel::ShowExpandedValue(QPoint at, std::shared_ptr<MetadataItemViewModel> item, bool raw) {
+    if (!item || std::holds_alternative<std::monostate>(item->CorrectedOriginalValue))
+        return;
+    if (!valueFlyout) {
+        valueContent = new MetadataDetailsExpandFlyoutContent;
+        valueContent->SetUIManager(&workspace);
+        valueFlyout = new CustomFlyout(valueContent, this);
+        valueFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
+        connect(valueContent, &MetadataDetailsExpandFlyoutContent::Closed, valueFlyout, &CustomFlyout::Hide);
+        // Releases the value.
+        connect(valueFlyout, &CustomFlyout::Closed, valueContent,
+                [this] { valueContent->SetMetadataItem(std::nullopt, {}, {}, false); });
+    }
+    valueFlyout->SetMaximumWidth(width());
+    valueContent->SetShownFile(currentFile ? currentFile->File()->Path() : std::filesystem::path());
+    valueContent->SetMetadataItem(item->ParentFormat, item->OriginalId, item->CorrectedOriginalValue, raw);
+    valueFlyout->ShowAt(*list->viewport(), at);
+}
+
+void MetadataDetailsPanel::ShowMore(QPoint at, std::shared_ptr<MetadataItemViewModel> item) {
+    if (!item)
+        return;
+    if (!moreFlyout) {
+        moreContent = new MetadataDetailsMoreFlyoutContent;
+        moreFlyout = new CustomFlyout(moreContent, this);
+        moreFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
+        connect(moreContent, &MetadataDetailsMoreFlyoutContent::Closed, moreFlyout, &CustomFlyout::Hide);
+        connect(moreFlyout, &CustomFlyout::Closed, moreContent, [this] { moreContent->SetMetadataItem(nullptr); });
+        const auto expand = [this](bool raw) {
+            return [this, raw](QWidget* anchor, std::shared_ptr<MetadataItemViewModel> shown) {
+                // The value opens where the more menu was, which closes.
+                const QPoint where = list->viewport()->mapFromGlobal(anchor->mapToGlobal(QPoint(0, anchor->height())));
+                moreFlyout->Hide();
+                ShowExpandedValue(where, std::move(shown), raw);
+            };
+        };
+        connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataValueRequested, this, expand(false));
+        connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataRawValueRequested, this, expand(true));
+    }
+    moreFlyout->SetMaximumWidth(width());
+    moreContent->SetMetadataItem(std::move(item));
+    moreFlyout->ShowAt(*list->viewport(), at);
+}
+
+void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
+    if (!currentFile || currentFile->IsVideo())
+        return;
+    if (!thumbnailFlyout) {
+        thumbnailContent = new MetadataDetailsThumbnailViewer;
+        thumbnailContent->SetUIManager(&workspace);
+        thumbnailFlyout = new CustomFlyout(thumbnailContent, this);
+        thumbnailFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
+        connect(thumbnailContent, &MetadataDetailsThumbnailViewer::Closed, thumbnailFlyout, &CustomFlyout::Hide);
+        connect(thumbnailFlyout, &CustomFlyout::Closed, thumbnailContent,
+                [this] { thumbnailContent->SetSource(std::nullopt, EmbeddedImageKind::ContainerThumbnail, 0, {}); });
+    }
+    const auto& vm = imageController.ViewModel();
+    const QSize pixels = kind == EmbeddedImageKind::Preview          ? vm.EmbeddedContainerPreviewSizeRaw
+                         : kind == EmbeddedImageKind::FrameThumbnail ? vm.EmbeddedFrameThumbnailSizeRaw
+                                                                     : vm.EmbeddedContainerThumbnailSizeRaw;
+    const int viewWidth = int(pixels.width() / devicePixelRatioF());
+    thumbnailFlyout->SetMaximumWidth(std::min(width(), std::max(Theme::Scaled(200), viewWidth + Theme::Scaled(60))));
+    // Colour-managed as the window shows images only in the render mode that manages colours.
+    const SessionSettings& settings = workspace.Settings();
+    ImageCanvasProcessingOptions options;
+    if (settings.ImageRenderMode == CustomImageRenderMode::CanvasBitmap) {
+        options = workspace.ImageProcessing().GetOptionsForDisplay(nullptr);
+        options.Effects = nullptr;
+        options.InputImageUseEmbeddedProfile = settings.InputImageUseEmbeddedProfile;
+    } else {
+        options.InputImageUseEmbeddedProfile = false;
+        options.DisableInputColorTransform = true;
+        options.DisableOutputColorTransform = true;
+    }
+    thumbnailContent->SetSource(currentFile->File()->Path(), kind, vm.CurrentFrameIndexRaw, std::move(options));
+    thumbnailFlyout->ShowAt(*list->viewport(), at);
 }
 
 bool MetadataDetailsPanel::IsLoading() const {
-    return updates.IsRunning() || imageController.IsUpdating() || imageController.IsFilling();
+    return updates.IsRunning() || imageController.IsUpdating() || imageController.IsFilling() ||
+           videoController.IsUpdating() || videoController.IsFilling();
 }
 
 void MetadataDetailsPanel::UpdateControls() {
-    const auto& vm = imageController.ViewModel();
-    frameRow->setVisible(vm.HasMultipleFrames() && vm.FrameMetadata);
-    frameButtons[0]->setEnabled(vm.CanGoToPreviousFrame());
-    frameButtons[3]->setEnabled(vm.CanGoToNextFrame());
-    errorText->setText(vm.Error);
-    errorText->setVisible(!vm.Error.isEmpty());
+    const bool video = currentFile && currentFile->IsVideo();
+    const QString error = video ? videoController.ViewModel().Error : imageController.ViewModel().Error;
     const bool loading = IsLoading();
+    errorText->setText(error);
+    errorText->setVisible(!error.isEmpty() && !loading);
     loadingText->setVisible(loading);
     saveCsvButton->setEnabled(!loading && currentFile);
 }
@@ -407,39 +731,54 @@ QByteArray MetadataDetailsPanel::CurrentCsv() const {
         table.push_back({"Date created:", fileProperties.DateCreated});
         table.push_back({"Date modified:", fileProperties.DateModified});
     }
-    auto image = imageController.GetAllMetadataAsStringTableDirect();
-    if (!image.empty()) {
+    const bool video = currentFile && currentFile->IsVideo();
+    auto media = video ? videoController.GetAllMetadataAsStringTableDirect()
+                       : imageController.GetAllMetadataAsStringTableDirect();
+    if (!media.empty()) {
         if (!table.empty())
             table.insert(table.end(), 2, QStringList());
-        std::ranges::move(image, std::back_inserter(table));
+        std::ranges::move(media, std::back_inserter(table));
     }
     PadMetadataTable(table);
     return MetadataTableToCsv(table);
 }
 
 Task<> MetadataDetailsPanel::SaveCsv() {
-    if (!currentFile)
+    if (!currentFile || IsLoading())
         co_return;
     // Copied now: the file may change while the picker is open.
     const QByteArray csv = CurrentCsv();
-    const std::filesystem::path shown = currentFile->File()->Path();
-    const auto target = co_await PickSaveFile(this, {.SettingsIdentifier = "MainPicker",
-                                                     .CommitButtonText = "Save",
-                                                     .FileTypes = {{"CSV file", {".csv"}}},
-                                                     .SuggestedStartLocation = PickerStartLocation::Home,
-                                                     .SuggestedFileName = "metadata.csv"});
-    if (!target)
+    co_await SaveMetadataToPickedFile(&workspace, this,
+                                      {.FileTypes = {{"CSV", {".csv"}}},
+                                       .SuggestedFileName = "metadata.csv",
+                                       .Shown = currentFile->File()->Path(),
+                                       .FailureMessage = "Failed to save the metadata.",
+                                       .Produce = [csv] { return std::optional(csv); }});
+}
+
+Task<> MetadataDetailsPanel::SaveColorProfile(MetadataSection section, std::int32_t index) {
+    if (!currentFile || currentFile->IsVideo() || index < 0 || !imageController.ViewModel().ContainerMetadata)
         co_return;
-    QString failure;
-    try {
-        co_await RunOnPool([target = *target, shown, csv] { SaveMetadataFile(target, shown, csv); });
-    } catch (const std::invalid_argument& refused) {
-        failure = QString::fromUtf8(refused.what());
-    } catch (const std::exception& error) {
-        failure = "The metadata could not be saved: " + QString::fromUtf8(error.what());
-    }
-    if (!failure.isEmpty())
-        co_await ShowError(&workspace, failure);
+    const std::filesystem::path file = currentFile->File()->Path();
+    std::optional<std::uint32_t> frame;
+    if (section == MetadataSection::Frame)
+        frame = imageController.ViewModel().CurrentFrameIndexRaw;
+    co_await SaveMetadataToPickedFile(&workspace, this,
+                                      {.FileTypes = {{"ICC", {".icc"}}},
+                                       .SuggestedFileName = "color-profile.icc",
+                                       .Shown = file,
+                                       .FailureMessage = "Failed to save the color profile.",
+                                       .Produce = [file, frame, index]() -> std::optional<QByteArray> {
+                                           // The profile's bytes as the file holds them.
+                                           const auto reader = ImageMetadataReaderExtra::Create(MediaInput::Open(file));
+                                           reader->InitializeReader();
+                                           QByteArray bytes =
+                                               frame ? reader->GetFrameColorProfileBytes(*frame, std::uint32_t(index))
+                                                     : reader->GetContainerColorProfileBytes(std::uint32_t(index));
+                                           if (bytes.isEmpty())
+                                               return std::nullopt;
+                                           return bytes;
+                                       }});
 }
 
 } // namespace Vistaloom

@@ -4,7 +4,10 @@
 #include "Theme/Icon.h"
 #include "Theme/Theme.h"
 
+#include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace Vistaloom {
 namespace {
@@ -15,6 +18,9 @@ constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
 constexpr int padding = 4;
 /// The widest that the raw-value and schema columns become.
 constexpr int columnWidth = 230;
+constexpr int buttonSize = 24;
+
+using Action = MetadataEntryAction;
 
 QFont FontOf(const MetadataEntry& entry, bool forValue) {
     switch (entry.EntryType) {
@@ -55,12 +61,20 @@ int MetadataEntryModel::rowCount(const QModelIndex& parent) const {
     return count;
 }
 
+const MetadataEntry& MetadataEntryModel::Part::At(int row) const {
+    const int head = VisibleHead();
+    if (row >= head)
+        return Shown[row - head];
+    // The folded summary is skipped.
+    return Head[row >= SummaryStart ? row + HiddenSummary() : row];
+}
+
 const MetadataEntry* MetadataEntryModel::Entry(int row) const {
     if (row < 0)
         return nullptr;
     for (const Part& part : parts) {
         if (row < part.Visible())
-            return row < int(part.Head.size()) ? &part.Head[row] : &part.Shown[row - part.Head.size()];
+            return &part.At(row);
         row -= part.Visible();
     }
     return nullptr;
@@ -84,46 +98,66 @@ int MetadataEntryModel::Offset(MetadataSection section) const {
     return offset;
 }
 
+void MetadataEntryModel::RemoveVisible(MetadataSection section, int first, int count,
+                                       const std::function<void()>& change) {
+    if (count <= 0) {
+        change();
+        return;
+    }
+    const int offset = Offset(section) + first;
+    beginRemoveRows({}, offset, offset + count - 1);
+    change();
+    endRemoveRows();
+}
+
+void MetadataEntryModel::InsertVisible(MetadataSection section, int first, int count,
+                                       const std::function<void()>& change) {
+    if (count <= 0) {
+        change();
+        return;
+    }
+    const int offset = Offset(section) + first;
+    beginInsertRows({}, offset, offset + count - 1);
+    change();
+    endInsertRows();
+}
+
 void MetadataEntryModel::SetSectionHead(MetadataSection section, std::vector<MetadataEntry> entries) {
-    Part& part = parts[Index(section)];
-    const int offset = Offset(section);
-    const auto visibleHead = [&] {
-        return part.Collapsed ? std::min<int>(1, int(part.Head.size())) : int(part.Head.size());
-    };
-    if (const int old = visibleHead(); old > 0) {
-        beginRemoveRows({}, offset, offset + old - 1);
-        part.Head.clear();
-        endRemoveRows();
-    }
-    part.Head.clear();
-    const int count = part.Collapsed ? std::min<int>(1, int(entries.size())) : int(entries.size());
-    if (count > 0) {
-        beginInsertRows({}, offset, offset + count - 1);
+    Part& part = Of(section);
+    RemoveVisible(section, 0, part.VisibleHead(), [&] { part.Head.clear(); });
+    int start = int(entries.size());
+    int count = 0;
+    for (int i = 0; i < int(entries.size()); ++i)
+        if (entries[i].InSummary) {
+            start = std::min(start, i);
+            ++count;
+        }
+    // The shown rows stay where they are.
+    Part next;
+    next.Head.resize(entries.size());
+    next.Collapsed = part.Collapsed;
+    next.SummaryCollapsed = part.SummaryCollapsed;
+    next.SummaryStart = start;
+    next.SummaryCount = count;
+    InsertVisible(section, 0, next.VisibleHead(), [&] {
+        part.SummaryStart = start;
+        part.SummaryCount = count;
         part.Head = std::move(entries);
-        endInsertRows();
-    } else {
-        part.Head = std::move(entries);
-    }
+    });
 }
 
 void MetadataEntryModel::ClearShown(MetadataSection section) {
-    Part& part = parts[Index(section)];
+    Part& part = Of(section);
     if (part.Shown.empty())
         return;
-    if (part.Collapsed) {
-        part.Shown.clear();
-        return;
-    }
-    const int first = Offset(section) + int(part.Head.size());
-    beginRemoveRows({}, first, first + int(part.Shown.size()) - 1);
-    part.Shown.clear();
-    endRemoveRows();
+    RemoveVisible(section, part.VisibleHead(), part.Collapsed ? 0 : int(part.Shown.size()),
+                  [&] { part.Shown.clear(); });
 }
 
 void MetadataEntryModel::AppendShown(MetadataSection section, const std::vector<MetadataShownEntry>& batch) {
     if (batch.empty())
         return;
-    Part& part = parts[Index(section)];
+    Part& part = Of(section);
     std::vector<MetadataEntry> entries;
     entries.reserve(batch.size());
     for (const auto& shown : batch)
@@ -131,50 +165,152 @@ void MetadataEntryModel::AppendShown(MetadataSection section, const std::vector<
                            .Section = section,
                            .Block = shown.Block,
                            .Row = shown.Row});
-    if (part.Collapsed) {
-        std::ranges::move(entries, std::back_inserter(part.Shown));
-        return;
-    }
-    const int first = Offset(section) + part.Visible();
-    beginInsertRows({}, first, first + int(entries.size()) - 1);
-    std::ranges::move(entries, std::back_inserter(part.Shown));
-    endInsertRows();
+    InsertVisible(section, part.Visible(), part.Collapsed ? 0 : int(entries.size()),
+                  [&] { std::ranges::move(entries, std::back_inserter(part.Shown)); });
 }
 
 void MetadataEntryModel::SetSectionCollapsed(MetadataSection section, bool collapsed) {
-    Part& part = parts[Index(section)];
-    if (part.Collapsed == collapsed || part.Head.empty())
+    Part& part = Of(section);
+    if (part.Collapsed == collapsed)
         return;
-    const int first = Offset(section) + 1;
-    const int body = int(part.Head.size() + part.Shown.size()) - 1;
-    if (body <= 0) {
-        part.Collapsed = collapsed;
+    const auto change = [&] { part.Collapsed = collapsed; };
+    if (part.Head.empty()) {
+        change();
         return;
     }
     if (collapsed) {
-        beginRemoveRows({}, first, first + body - 1);
-        part.Collapsed = true;
-        endRemoveRows();
+        RemoveVisible(section, 1, part.Visible() - 1, change);
     } else {
-        beginInsertRows({}, first, first + body - 1);
-        part.Collapsed = false;
-        endInsertRows();
+        InsertVisible(section, 1, int(part.Head.size() + part.Shown.size()) - part.HiddenSummary() - 1, change);
     }
-    const QModelIndex head = index(first - 1);
+    const QModelIndex head = index(Offset(section));
     Q_EMIT dataChanged(head, head);
 }
 
+void MetadataEntryModel::SetSummaryCollapsed(MetadataSection section, bool collapsed) {
+    Part& part = Of(section);
+    if (part.SummaryCollapsed == collapsed)
+        return;
+    const auto change = [&] { part.SummaryCollapsed = collapsed; };
+    const int count = part.Collapsed ? 0 : part.SummaryCount;
+    if (collapsed)
+        RemoveVisible(section, part.SummaryStart, count, change);
+    else
+        InsertVisible(section, part.SummaryStart, count, change);
+    if (!part.Collapsed && part.SummaryStart > 0) {
+        // The summary's own head, just above its lines.
+        const QModelIndex head = index(Offset(section) + part.SummaryStart - 1);
+        Q_EMIT dataChanged(head, head);
+    }
+}
+
 int MetadataEntryModel::ShownCount(MetadataSection section) const {
-    return int(parts[Index(section)].Shown.size());
+    return int(Of(section).Shown.size());
 }
 
 MetadataEntryDelegate::MetadataEntryDelegate(MetadataItemLayoutController& layout, QObject* parent)
     : QStyledItemDelegate(parent), layout(layout) {}
 
+const MetadataItemLayoutController& MetadataEntryDelegate::LayoutOf(const MetadataEntry& entry) const {
+    if (entry.Row && entry.Row->LayoutController())
+        return *entry.Row->LayoutController();
+    return layout;
+}
+
+std::vector<MetadataEntryAction> MetadataEntryDelegate::ActionsOf(const MetadataEntry& entry) const {
+    if (entry.EntryType != Type::Row)
+        return entry.Actions;
+    std::vector<MetadataEntryAction> actions;
+    if (!entry.Row)
+        return actions;
+    const auto& row = *entry.Row;
+    const MetadataItemLayoutController& layout = LayoutOf(entry);
+    if (row.CanShowExpandedValue())
+        actions.push_back(Action::ExpandValue);
+    if (layout.IsRawValueVisible() && row.CanShowExpandedRawValue() && !row.RawValue().isEmpty())
+        actions.push_back(Action::ExpandRawValue);
+    // A hidden column's text is in the more menu.
+    if (layout.IsMoreVisible())
+        actions.push_back(Action::More);
+    return actions;
+}
+
+std::vector<MetadataEntryDelegate::Button> MetadataEntryDelegate::Buttons(const QRect& rect,
+                                                                          const MetadataEntry& entry) const {
+    const std::vector<Action> actions = ActionsOf(entry);
+    std::vector<Button> buttons;
+    if (actions.empty())
+        return buttons;
+    const int size = Theme::Scaled(buttonSize);
+    const bool frames = entry.Section == MetadataSection::Frame;
+    const bool atLeft = entry.EntryType == Type::Navigation;
+    int x = atLeft ? rect.left() + padding : rect.right() - padding - size * int(actions.size()) + 1;
+    const int y = rect.top() + padding / 2;
+    for (const Action action : actions) {
+        Button button{QRect(x, y, size, size), action, {}, {}};
+        switch (action) {
+        case Action::First:
+            button.Glyph = "skip-start"_icon;
+            button.ToolTip = frames ? "First frame" : "First track";
+            break;
+        case Action::Previous:
+            button.Glyph = "chevron-left"_icon;
+            button.ToolTip = frames ? "Previous frame" : "Previous track";
+            break;
+        case Action::Next:
+            button.Glyph = "chevron-right"_icon;
+            button.ToolTip = frames ? "Next frame" : "Next track";
+            break;
+        case Action::Last:
+            button.Glyph = "skip-end"_icon;
+            button.ToolTip = frames ? "Last frame" : "Last track";
+            break;
+        case Action::ExpandValue:
+            button.Glyph = "arrows-angle-expand"_icon;
+            button.ToolTip = entry.EntryType == Type::Line ? "Show every color" : "Show the whole value";
+            break;
+        case Action::ExpandRawValue:
+            button.Glyph = "code"_icon;
+            button.ToolTip = "Show the whole raw value";
+            break;
+        case Action::More:
+            button.Glyph = "three-dots"_icon;
+            button.ToolTip = "More about this item";
+            break;
+        case Action::ShowPicture:
+            button.Glyph = "image"_icon;
+            button.ToolTip = "Show the picture";
+            break;
+        case Action::SaveColorProfile:
+            button.Glyph = "download"_icon;
+            button.ToolTip = "Save the color profile...";
+            break;
+        }
+        buttons.push_back(std::move(button));
+        x += size;
+    }
+    return buttons;
+}
+
+bool MetadataEntryDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                      const QModelIndex& index) {
+    const auto* model = static_cast<const MetadataEntryModel*>(index.model());
+    if (const MetadataEntry* entry = model ? model->Entry(index.row()) : nullptr; entry && event)
+        for (const Button& button : Buttons(option.rect, *entry))
+            if (button.Area.contains(event->pos())) {
+                QToolTip::showText(event->globalPos(), button.ToolTip, view->viewport(), button.Area);
+                return true;
+            }
+    QToolTip::hideText();
+    return event && event->type() == QEvent::ToolTip;
+}
+
 MetadataEntryDelegate::RowColumns MetadataEntryDelegate::Columns(const QRect& rect, const MetadataEntry& entry) const {
     RowColumns columns;
+    const MetadataItemLayoutController& layout = LayoutOf(entry);
+    const int strip = int(ActionsOf(entry).size()) * Theme::Scaled(buttonSize);
     const QRect inner = rect.adjusted(padding + (entry.Row && entry.Row->IsSubItem() ? Theme::Spacing * 2 : 0), padding,
-                                      -padding, -padding);
+                                      -padding - (strip > 0 ? strip + Theme::Spacing : 0), -padding);
     int right = inner.right();
     const int column = Theme::Scaled(columnWidth);
     // A column that the row leaves empty goes to its value, as a grid column sized to its content would.
@@ -195,7 +331,9 @@ MetadataEntryDelegate::RowColumns MetadataEntryDelegate::Columns(const QRect& re
 }
 
 int MetadataEntryDelegate::Height(const QRect& rect, const MetadataEntry& entry) const {
-    const int width = rect.width() - 2 * padding;
+    const int strip = int(ActionsOf(entry).size()) * Theme::Scaled(buttonSize);
+    const int width = rect.width() - 2 * padding - (strip > 0 ? strip + Theme::Spacing : 0);
+    const int buttons = strip > 0 ? Theme::Scaled(buttonSize) + padding : 0;
     switch (entry.EntryType) {
     case Type::Row: {
         if (!entry.Row)
@@ -206,18 +344,22 @@ int MetadataEntryDelegate::Height(const QRect& rect, const MetadataEntry& entry)
                                TextHeight(FontOf(entry, true), columns.Value.width(), row.Value()),
                                TextHeight(FontOf(entry, false), columns.RawValue.width(), row.RawValue()),
                                TextHeight(Theme::Font(TextRole::Quiet), columns.Schema.width(), row.Schema())});
-        return height + 2 * padding;
+        return std::max(height + 2 * padding, buttons);
     }
     case Type::BlockHead:
         return TextHeight(FontOf(entry, false), width, entry.Block ? entry.Block->SubBlockPathString() : QString()) +
                padding * 2 + Theme::Spacing;
     case Type::SectionHead:
         return TextHeight(FontOf(entry, false), width - Theme::Scaled(24), entry.Text) + padding * 2 + Theme::Spacing;
+    case Type::SummaryHead:
+        return TextHeight(FontOf(entry, false), width - Theme::Scaled(24), entry.Text) + padding * 2;
+    case Type::Navigation: return buttons + padding;
     case Type::Line: {
-        const int label = width * 2 / 5;
-        return std::max(TextHeight(FontOf(entry, false), label, entry.Text),
-                        TextHeight(FontOf(entry, false), width - label - Theme::Spacing, entry.Value)) +
-               padding * 2;
+        // Lines line up whether they have buttons or not.
+        const int label = (rect.width() - 2 * padding) * 2 / 5;
+        const int text = std::max(TextHeight(FontOf(entry, false), label, entry.Text),
+                                  TextHeight(FontOf(entry, false), width - label - Theme::Spacing, entry.Value));
+        return std::max(text + padding * 2, buttons);
     }
     default: return TextHeight(FontOf(entry, false), width, entry.Text) + padding * 2;
     }
@@ -228,6 +370,7 @@ QSize MetadataEntryDelegate::sizeHint(const QStyleOptionViewItem& option, const 
     const MetadataEntry* entry = model->Entry(index.row());
     if (!entry)
         return {};
+    const MetadataItemLayoutController& layout = LayoutOf(*entry);
     const int key = option.rect.width() * 4 + (layout.IsRawValueVisible() ? 2 : 0) + (layout.IsSchemaVisible() ? 1 : 0);
     if (entry->CachedFor != key) {
         entry->CachedHeight = Height(option.rect, *entry);
@@ -244,29 +387,46 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
         return;
     const ThemeColors& colors = Theme::Colors(option.palette);
     const QRect rect = option.rect;
-    const QRect inner = rect.adjusted(padding, padding, -padding, -padding);
+    const std::vector<Button> buttons = Buttons(rect, *entry);
+    const int strip = buttons.empty() || entry->EntryType == Type::Navigation
+                          ? 0
+                          : int(buttons.size()) * Theme::Scaled(buttonSize) + Theme::Spacing;
+    const QRect inner = rect.adjusted(padding, padding, -padding - strip, -padding);
     painter->save();
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(colors.Accent, 1));
+        painter->drawRect(rect.adjusted(0, 0, -1, -1));
+    }
     const auto draw = [&](const QRect& area, const QString& text, const QFont& font, const QColor& color) {
         painter->setFont(font);
         painter->setPen(color);
         painter->drawText(area, wrapFlags | Qt::AlignLeft | Qt::AlignTop, text);
     };
+    const auto chevron = [&](const QRect& text, bool collapsed) {
+        // Tells whether a click opens or folds it.
+        const QRect area(rect.right() - padding - Theme::Scaled(20), text.top(), Theme::Scaled(20), Theme::Scaled(20));
+        PaintIcon(*painter, collapsed ? "chevron-right"_icon : "chevron-down"_icon, area, colors.QuietText);
+    };
     switch (entry->EntryType) {
     case Type::SectionHead: {
         const QRect text = inner.adjusted(0, Theme::Spacing, -Theme::Scaled(24), 0);
         draw(text, entry->Text, FontOf(*entry, false), colors.Text);
-        const bool collapsed = model->IsSectionCollapsed(entry->Section);
-        // Tells whether a click opens or folds the section.
-        const QRect chevron(inner.right() - Theme::Scaled(20), text.top(), Theme::Scaled(20), Theme::Scaled(20));
-        PaintIcon(*painter, collapsed ? "chevron-right"_icon : "chevron-down"_icon, chevron, colors.QuietText);
+        chevron(text, model->IsSectionCollapsed(entry->Section));
         painter->setPen(colors.Line);
         painter->drawLine(rect.bottomLeft(), rect.bottomRight());
         break;
     }
+    case Type::SummaryHead: {
+        const QRect text = inner.adjusted(0, 0, -Theme::Scaled(24), 0);
+        draw(text, entry->Text, FontOf(*entry, false), colors.QuietText);
+        chevron(text, model->IsSummaryCollapsed(entry->Section));
+        break;
+    }
+    case Type::Navigation: break;
     case Type::Line: {
-        const int label = inner.width() * 2 / 5;
+        const int label = (rect.width() - 2 * padding) * 2 / 5;
         draw(QRect(inner.left(), inner.top(), label, inner.height()), entry->Text, FontOf(*entry, false),
              colors.QuietText);
         draw(QRect(inner.left() + label + Theme::Spacing, inner.top(), inner.width() - label - Theme::Spacing,
@@ -297,6 +457,19 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
             draw(columns.Schema, row.Schema(), Theme::Font(TextRole::Quiet), colors.QuietText);
         break;
     }
+    }
+    // Asked only of the row under the pointer: on X11 each question is a round trip.
+    const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
+    const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
+    for (const Button& button : buttons) {
+        const bool hovered = rowHovered && button.Area.contains(pointer);
+        if (hovered) {
+            painter->setRenderHint(QPainter::Antialiasing);
+            painter->setPen(Qt::NoPen);
+            painter->setBrush(colors.Hover);
+            painter->drawRoundedRect(button.Area, 4, 4);
+        }
+        PaintIcon(*painter, button.Glyph, button.Area, hovered ? colors.Accent : colors.QuietText);
     }
     painter->restore();
 }

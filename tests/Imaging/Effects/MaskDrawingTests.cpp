@@ -1,6 +1,8 @@
 #include "Imaging/Effects/Masks/Drawing/EffectMaskOverlayDrawingMathHelper.h"
+#include "Imaging/Effects/Masks/Drawing/FreehandStrokeSmoother.h"
 
 #include <numbers>
+#include <random>
 
 #include <gmock/gmock.h>
 
@@ -269,6 +271,47 @@ TEST(MaskDrawing, SmoothingPieceByPieceKeepsWhatWasDone) {
     ASSERT_EQ(figure.Segments.size(), 2U);
     EXPECT_EQ(figure.Segments[0], done[0]);
     EXPECT_EQ(figure.Segments[1], (Segment{{30, 0}, {60, 30}, {60, 30}, Type::StraightCorner}));
+}
+
+TEST(MaskDrawing, SmoothingWhileDrawingGivesWhatSmoothingAtTheEndGives) {
+    // Random walks with straight runs, turns and points that repeat, drawn at several scales and amounts.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> step(-3, 3);
+    for (int run = 0; run < 40; ++run) {
+        const double amount = run % 4 == 0 ? 0 : run % 5;
+        const double scale = 0.25 * (1 + run % 8);
+        std::vector<Vector2> points{{500, 500}};
+        Vector2 direction{1, 0};
+        for (int i = 0; i < 300; ++i) {
+            if (i % 37 == 0)
+                direction = {step(random), step(random)};
+            const Vector2 jitter{step(random) * 0.1F, step(random) * 0.1F};
+            points.push_back(i % 23 == 0 ? points.back() : points.back() + direction + jitter);
+        }
+        // A polygon click first: the stroke starts after the straight segment it added.
+        auto atOnce = Stroke(points);
+        atOnce.Segments.front().EndNodeType = Type::Corner;
+        auto whileDrawn = Stroke({points[0], points[1]});
+        whileDrawn.Segments.front().EndNodeType = Type::Corner;
+        FreehandStrokeSmoother smoother;
+        smoother.Begin(whileDrawn, 1);
+        for (std::size_t i = 2; i < points.size(); ++i) {
+            whileDrawn.Segments.push_back(Line(points[i - 1], points[i]));
+            smoother.Update(whileDrawn, amount, scale);
+        }
+        smoother.Finish(whileDrawn, amount, scale);
+        SmoothFigureFreehandSegments(&atOnce, 1, static_cast<int>(atOnce.Segments.size()) - 1, amount, scale);
+        ASSERT_EQ(whileDrawn.Segments, atOnce.Segments) << run;
+        if (amount > 0)
+            EXPECT_LT(whileDrawn.Segments.size(), points.size() / 2) << run;
+    }
+
+    // One segment is left as it is.
+    auto single = Stroke({{0, 0}, {5, 5}});
+    FreehandStrokeSmoother smoother;
+    smoother.Begin(single, 0);
+    smoother.Finish(single, 4, 1);
+    EXPECT_EQ(single.Segments, Stroke({{0, 0}, {5, 5}}).Segments);
 }
 
 } // namespace

@@ -1,13 +1,25 @@
-// The list's rows edit their effects through the view models of the effects' kinds.
+// The list's cards follow the tree, survive moves, and go with their effects.
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/LinkButton.h"
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltIn/AddNoiseEffectData.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Imaging/Effects/BuiltIn/InvertEffectData.h"
+#include "Panels/Effects/EditorBase/EffectEditorRegistry.h"
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
-#include "Panels/Effects/EffectListRow.h"
+#include "Panels/Effects/EffectComponentActionsBar.h"
+#include "Panels/Effects/EffectComponentMoreActionsMenu.h"
+#include "Panels/Effects/EffectListDivider.h"
+#include "Panels/Effects/EffectListDragDrop.h"
 #include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Storage/Effects/GroupedEffectManager.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
 
 #include <QDragEnterEvent>
-#include <QLayout>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,99 +31,231 @@
 namespace Vistaloom::Testing {
 namespace {
 
-TEST(EffectListView, ARenamedGroupIsWrittenThroughItsViewModel) {
+using Order = std::vector<const IEffectData*>;
+
+struct Tree {
+    std::shared_ptr<GroupedEffectData> chain = std::make_shared<GroupedEffectData>();
+    std::shared_ptr<GroupedEffectData> group = std::make_shared<GroupedEffectData>();
+    EffectDataPtr a = std::make_shared<AddNoiseEffectData>();
+    EffectDataPtr b = std::make_shared<InvertEffectData>();
+    EffectDataPtr c = std::make_shared<AddNoiseEffectData>();
+
+    Tree() {
+        group->Name = "Group 1";
+        group->SetEffectList({b});
+        chain->SetEffectList({a, group, c});
+    }
+};
+
+struct ListFixture : testing::Test {
+    ListFixture() {
+        window.Add(list);
+        list->SetRootViewModel(&root);
+        list->SetExtraState(state);
+        state->EffectComponentSavedStateMap.emplace();
+        list->UpdateEffectDataAndProperties(tree.chain);
+    }
+
+    Order CardOrder() const {
+        Order order;
+        for (EffectComponentBase* card : list->Cards(true))
+            order.push_back(card->EffectData().get());
+        return order;
+    }
+    std::set<EffectComponentBase*> CardSet() const {
+        const auto cards = list->Cards(true);
+        return {cards.begin(), cards.end()};
+    }
+    GroupedEffectComponent& GroupCard() const {
+        return *qobject_cast<GroupedEffectComponent*>(list->CardOf(tree.group.get()));
+    }
+
+    TestWindow window;
     EffectRootViewModel root;
-    EffectListView list;
-    list.SetRootViewModel(&root);
-    auto chain = std::make_shared<GroupedEffectData>();
-    auto group = std::make_shared<GroupedEffectData>();
-    group->Name = "Group 1";
-    chain->SetEffectList({group});
-    list.UpdateEffectDataAndProperties(chain);
-    QSignalSpy edits(&list, &EffectListView::EffectUpdated);
+    std::shared_ptr<EffectsExtraState> state = std::make_shared<EffectsExtraState>();
+    Tree tree;
+    EffectListView* list = new EffectListView;
+};
 
-    ASSERT_TRUE(list.ShowEditName(group.get()));
-    auto* editor = list.findChild<TextBox*>();
-    ASSERT_TRUE(editor);
-    editor->selectAll();
-    QTest::keyClicks(editor, "Portraits");
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(group->Name, "Portraits");
+using EffectList = ListFixture;
+
+TEST_F(EffectList, CardsFollowTheTreeAndSurviveMovesWithinAndBetweenGroups) {
+    ASSERT_EQ(CardOrder(), (Order{tree.a.get(), tree.group.get(), tree.b.get(), tree.c.get()}));
+    const auto before = CardSet();
+    EffectComponentBase* moved = list->CardOf(tree.b.get());
+
+    // Out of the group to the end, into the emptied group, and within the chain.
+    const struct {
+        EffectDataPtr Effect;
+        GroupedEffectData* From;
+        GroupedEffectData* To;
+        Order Expected;
+    } moves[] = {
+        {tree.b, tree.group.get(), tree.chain.get(), {tree.a.get(), tree.group.get(), tree.c.get(), tree.b.get()}},
+        {tree.a, tree.chain.get(), tree.group.get(), {tree.group.get(), tree.a.get(), tree.c.get(), tree.b.get()}},
+        {tree.c, tree.chain.get(), tree.chain.get(), {tree.group.get(), tree.a.get(), tree.b.get(), tree.c.get()}},
+    };
+    for (const auto& move : moves) {
+        ASSERT_TRUE(GroupedEffectManager::ReorderEffect(move.Effect, move.From, nullptr, move.To, false));
+        list->UpdateEffectDataAndProperties(tree.chain);
+        EXPECT_EQ(CardOrder(), move.Expected);
+        EXPECT_EQ(CardSet(), before) << "no card is made again";
+    }
+    EXPECT_EQ(moved->ParentList(), list);
+    EXPECT_EQ(list->CardOf(tree.a.get())->ParentList(), &GroupCard().List());
+    EXPECT_EQ(list->CardOf(tree.a.get())->parentWidget(), &GroupCard().List());
+
+    // A removed effect's card goes once control is back in the loop, and with it its remembered state.
+    const QPointer<EffectComponentBase> removed = list->CardOf(tree.c.get());
+    ASSERT_TRUE(state->EffectComponentSavedStateMap->contains(tree.c->EffectInstanceId));
+    ASSERT_TRUE(GroupedEffectManager::RemoveEffect(tree.chain.get(), tree.c.get()));
+    list->UpdateEffectDataAndProperties(tree.chain);
+    EXPECT_EQ(CardOrder(), (Order{tree.group.get(), tree.a.get(), tree.b.get()}));
+    EXPECT_FALSE(state->EffectComponentSavedStateMap->contains(tree.c->EffectInstanceId));
+    EXPECT_TRUE(WaitUntil([&] { return !removed; }));
+}
+
+TEST_F(EffectList, TheCollapsedStateLivesPerEffectAndComesBackWithANewList) {
+    Click(GroupCard().CollapseButton());
+    EXPECT_TRUE(GroupCard().ComponentBaseViewModel().IsCollapsed());
+    EXPECT_FALSE(GroupCard().List().isVisible());
+
+    // The panel made again with the file's states.
+    delete list;
+    list = new EffectListView;
+    window.Add(list);
+    list->SetExtraState(state);
+    list->UpdateEffectDataAndProperties(tree.chain);
+    EXPECT_TRUE(GroupCard().ComponentBaseViewModel().IsCollapsed());
+
+    // Expanding an effect inside leaves its group as it is.
+    EXPECT_TRUE(list->ExpandEffect(tree.b.get()));
+    EXPECT_TRUE(GroupCard().ComponentBaseViewModel().IsCollapsed());
+    EXPECT_TRUE(list->ExpandEffect(tree.group.get()));
+    EXPECT_FALSE(GroupCard().ComponentBaseViewModel().IsCollapsed());
+}
+
+TEST_F(EffectList, ACardRemovedFromItsOwnButtonGoesSafely) {
+    QObject::connect(list, &EffectListView::RemoveEffectRequested, list,
+                     [this](const EffectDataPtr& effect, const std::shared_ptr<GroupedEffectData>& owner) {
+                         EXPECT_EQ(owner, tree.group);
+                         GroupedEffectManager::RemoveEffect(owner.get(), effect.get());
+                         list->UpdateEffectDataAndProperties(tree.chain);
+                     });
+    const QPointer<EffectComponentBase> card = list->CardOf(tree.b.get());
+    Click(qobject_cast<StandardEffectComponentOuter*>(card.data())->RemoveButton());
+    EXPECT_TRUE(tree.group->EffectList().empty());
+    EXPECT_TRUE(WaitUntil([&] { return !card; }));
+    EXPECT_TRUE(GroupCard().List().Divider().isVisible()) << "an empty group says so";
+
+    // Ungrouping from the group's own menu: its children take its place, and the card goes.
+    GroupedEffectManager::AddEffect(tree.group.get(), tree.b);
+    list->UpdateEffectDataAndProperties(tree.chain);
+    QSignalSpy structure(list, &EffectListView::EffectListUpdated);
+    const QPointer<GroupedEffectComponent> group = &GroupCard();
+    QObject::connect(list, &EffectListView::EffectListUpdated, list,
+                     [this] { list->UpdateEffectDataAndProperties(tree.chain); });
+    group->Ungroup();
+    EXPECT_EQ(structure.count(), 1);
+    EXPECT_EQ(CardOrder(), (Order{tree.a.get(), tree.b.get(), tree.c.get()}));
+    EXPECT_TRUE(WaitUntil([&] { return !group; }));
+}
+
+TEST_F(EffectList, ARenamedGroupIsWrittenThroughItsViewModel) {
+    QSignalSpy edits(list, &EffectListView::EffectUpdated);
+    ASSERT_TRUE(list->ShowEditName(tree.group.get()));
+    TextBox& editor = GroupCard().NameTextBox();
+    editor.selectAll();
+    QTest::keyClicks(&editor, "Portraits");
+    QTest::keyClick(&editor, Qt::Key_Return);
+    EXPECT_EQ(tree.group->Name, "Portraits");
+    EXPECT_EQ(GroupCard().NameButton().text(), "Portraits");
     ASSERT_EQ(edits.count(), 1);
-    EXPECT_FALSE(edits.front().front().toBool());
 
-    // The same name again is no edit, and a name changed in the chain is what the row edits next.
-    ASSERT_TRUE(list.ShowEditName(group.get()));
-    QTest::keyClick(editor, Qt::Key_Return);
+    // A name changed in the chain is what the card shows next.
+    tree.group->Name = "Landscapes";
+    list->UpdateEffectDataAndProperties(tree.chain);
+    EXPECT_EQ(GroupCard().NameButton().text(), "Landscapes");
     EXPECT_EQ(edits.count(), 1);
-    group->Name = "Landscapes";
-    list.UpdateEffectDataAndProperties(chain);
-    ASSERT_TRUE(list.ShowEditName(group.get()));
-    editor->selectAll();
-    QTest::keyClicks(editor, "Portraits");
-    QTest::keyClick(editor, Qt::Key_Return);
-    EXPECT_EQ(group->Name, "Portraits");
+}
+
+TEST_F(EffectList, TheSwitchAndTheMenuEditTheEffect) {
+    auto* card = qobject_cast<StandardEffectComponentOuter*>(list->CardOf(tree.a.get()));
+    QSignalSpy edits(list, &EffectListView::EffectUpdated);
+    Click(card->ActionsBar().ToggleButton());
+    EXPECT_FALSE(tree.a->IsEnabled);
+    EXPECT_EQ(card->ActionsBar().ToggleButton().toolTip(), "Effect is off - click to turn on");
+    card->ActionsBar().MoreActionsMenu().ProcessingTarget().SetValue(EffectProcessingTarget::Display);
+    EXPECT_EQ(tree.a->ProcessingTarget, EffectProcessingTarget::Display);
     EXPECT_EQ(edits.count(), 2);
 }
 
-// The rows in the order of the layout, as the effects they show.
-std::vector<const IEffectData*> RowOrder(EffectListView& list, std::vector<EffectListRow*>* rows = nullptr) {
-    std::vector<const IEffectData*> order;
-    for (int i = 0; i < list.layout()->count(); ++i)
-        if (auto* row = qobject_cast<EffectListRow*>(list.layout()->itemAt(i)->widget())) {
-            order.push_back(row->Effect().get());
-            if (rows)
-                rows->push_back(row);
-        }
-    return order;
-}
+TEST_F(EffectList, DropsGoBesideACardOrAtTheEndOfAList) {
+    EffectListDragDrop& dragDrop = *list->Cache()->DragDrop;
+    QSignalSpy structure(list, &EffectListView::EffectListUpdated);
+    const auto drop = [&](EffectComponentBase& dragged, IEffectDropTarget& target,
+                          const std::shared_ptr<GroupedEffectData>& targetGroup, int y) {
+        ASSERT_TRUE(dragDrop.Manager().HandleDragStarting(&dragged, dragged.ParentList()->EffectData()));
+        dragDrop.Manager().HandleDrop(&target, targetGroup, y);
+        dragDrop.EndDrag();
+        list->UpdateEffectDataAndProperties(tree.chain);
+    };
+    // Into the group's emptied list through its divider.
+    GroupedEffectManager::RemoveEffect(tree.group.get(), tree.b.get());
+    list->UpdateEffectDataAndProperties(tree.chain);
+    drop(*list->CardOf(tree.c.get()), GroupCard().List().Divider(), tree.group, 0);
+    EXPECT_EQ(tree.group->EffectList(), (std::vector{tree.c}));
+    // Above the first card of the chain.
+    EffectComponentBase& first = *list->CardOf(tree.a.get());
+    drop(*list->CardOf(tree.c.get()), first, tree.chain, 1);
+    EXPECT_EQ(tree.chain->EffectList(), (std::vector<EffectDataPtr>{tree.c, tree.a, tree.group}));
+    // A group into itself is refused.
+    drop(GroupCard(), GroupCard().List().Divider(), tree.group, 0);
+    EXPECT_EQ(tree.chain->EffectList().size(), 3U);
+    EXPECT_EQ(structure.count(), 2);
 
-TEST(EffectListView, RowsFollowTheTreeAndSurviveMovesBetweenGroups) {
-    EffectListView list;
-    const auto chain = std::make_shared<GroupedEffectData>();
-    const auto group = std::make_shared<GroupedEffectData>();
-    const EffectDataPtr a = std::make_shared<AddNoiseEffectData>();
-    const EffectDataPtr b = std::make_shared<AddNoiseEffectData>();
-    const EffectDataPtr c = std::make_shared<AddNoiseEffectData>();
-    group->SetEffectList({b});
-    chain->SetEffectList({a, group, c});
-    list.UpdateEffectDataAndProperties(chain);
-    std::vector<EffectListRow*> before;
-    using Order = std::vector<const IEffectData*>;
-    ASSERT_EQ(RowOrder(list, &before), (Order{a.get(), group.get(), b.get(), c.get()}));
-
-    // Out of the group to the end of the chain, then into the emptied group, then away.
-    ASSERT_TRUE(GroupedEffectManager::ReorderEffect(b, group.get(), nullptr, chain.get(), false));
-    list.UpdateEffectDataAndProperties(chain);
-    std::vector<EffectListRow*> after;
-    EXPECT_EQ(RowOrder(list, &after), (Order{a.get(), group.get(), c.get(), b.get()}));
-    EXPECT_EQ(std::set(before.begin(), before.end()), std::set(after.begin(), after.end())) << "no row is made again";
-
-    ASSERT_TRUE(GroupedEffectManager::ReorderEffect(a, chain.get(), nullptr, group.get(), false));
-    list.UpdateEffectDataAndProperties(chain);
-    EXPECT_EQ(RowOrder(list), (Order{group.get(), a.get(), c.get(), b.get()}));
-
-    ASSERT_TRUE(GroupedEffectManager::RemoveEffect(chain.get(), c.get()));
-    list.UpdateEffectDataAndProperties(chain);
-    EXPECT_EQ(RowOrder(list), (Order{group.get(), a.get(), b.get()})) << "a removed row leaves the layout at once";
-    EXPECT_EQ(list.RowCount(), 3);
-}
-
-TEST(EffectListView, ARowRefusesADragFromElsewhere) {
-    EffectListView list;
-    const auto chain = std::make_shared<GroupedEffectData>();
-    chain->SetEffectList({std::make_shared<AddNoiseEffectData>()});
-    list.UpdateEffectDataAndProperties(chain);
-    std::vector<EffectListRow*> rows;
-    RowOrder(list, &rows);
-    ASSERT_EQ(rows.size(), 1u);
-    EXPECT_TRUE(rows[0]->acceptDrops());
-
+    // A drag from elsewhere is refused.
     QMimeData files;
     files.setText("/tmp/photo.jpg");
     QDragEnterEvent enter(QPoint(2, 2), Qt::MoveAction | Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
-    QCoreApplication::sendEvent(rows[0], &enter);
+    QCoreApplication::sendEvent(&first, &enter);
     EXPECT_FALSE(enter.isAccepted());
+}
+
+TEST_F(EffectList, SelectingAGroupLocksWhatIsInsideIt) {
+    root.SetSelectEffectMode(SelectEffectMode::Multiple, {});
+    list->SetCanSelect([](const IEffectData&) { return true; });
+    auto* inner = qobject_cast<StandardEffectComponentOuter*>(list->CardOf(tree.b.get()));
+    Click(inner->SelectButton());
+    EXPECT_EQ(list->GetEffectsSelected(), (std::vector{tree.b}));
+    Click(GroupCard().SelectButton());
+    EXPECT_EQ(list->GetEffectsSelected(), (std::vector<EffectDataPtr>{tree.group}));
+    EXPECT_FALSE(inner->SelectButton().isEnabled());
+    root.SetSelectEffectMode(SelectEffectMode::None, {});
+    EXPECT_TRUE(list->GetEffectsSelected().empty()) << "nothing outside a select mode";
+}
+
+TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
+    class Editor final : public StandardEffectComponentBase {};
+    auto editors = std::make_shared<EffectEditorRegistry>();
+    editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
+    TestWindow window;
+    auto* list = &window.Add(new EffectListView);
+    list->SetEditors(editors);
+    const auto chain = std::make_shared<GroupedEffectData>();
+    chain->SetEffectList({ExposureEffectData::Create(), InvertEffectData::Create()});
+    list->UpdateEffectDataAndProperties(chain);
+    const auto cards = list->Cards();
+    ASSERT_EQ(cards.size(), 2U);
+    auto* withEditor = qobject_cast<StandardEffectComponentOuter*>(cards[0]);
+    auto* without = qobject_cast<StandardEffectComponentOuter*>(cards[1]);
+    EXPECT_EQ(withEditor->Title(), "Exposure");
+    ASSERT_TRUE(withEditor->Component());
+    EXPECT_EQ(withEditor->Component()->EffectData(), chain->EffectList()[0]);
+    EXPECT_TRUE(withEditor->CollapseButton().isVisible());
+    EXPECT_FALSE(without->CollapseButton().isVisible());
+    Click(withEditor->CollapseButton());
+    EXPECT_FALSE(withEditor->Component()->isVisible());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/LinkButton.h"
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
@@ -9,10 +10,11 @@
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/BuiltInEffectCatalogue.h"
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
-#include "Panels/Effects/EffectListRow.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Page/TestMainPage.h"
@@ -43,13 +45,17 @@ protected:
         return Find<EffectsPanel>(app.Window);
     }
     EffectManager& Manager() const { return app.Workspace().Effects().EffectManager(); }
-    /// The names of the rows from the top, a group's children after it.
+    /// The titles of the cards that show, from the top, a group's after it.
     QStringList Rows(const EffectsPanel& panel) const {
         QStringList ordered;
-        auto* layout = panel.List().layout();
-        for (int i = 0; i < layout->count(); ++i)
-            if (auto* row = qobject_cast<EffectListRow*>(layout->itemAt(i)->widget()); row && row->isVisible())
-                ordered << row->findChild<Label*>()->text();
+        for (EffectComponentBase* card : panel.List().Cards(true)) {
+            if (!card->isVisibleTo(&panel))
+                continue;
+            if (auto* group = qobject_cast<GroupedEffectComponent*>(card))
+                ordered << group->NameButton().text();
+            else if (auto* standard = qobject_cast<StandardEffectComponentOuter*>(card))
+                ordered << standard->Title();
+        }
         return ordered;
     }
     void Add(EffectsPanel& panel, EffectDataPtr effect, bool choosePosition = false) {
@@ -84,7 +90,7 @@ TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved)
     ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
 
     // Collapsing hides the children, and is remembered with the file.
-    Click(Find<IconButton>(panel.List(), "Collapse"));
+    Click(Find<IconButton>(panel.List(), "Click to collapse"));
     Settle();
     EXPECT_EQ(Rows(panel), (QStringList{"Group 1"}));
     PressKey(app.Window, Qt::Key_Right);
@@ -96,7 +102,7 @@ TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved)
     Settle();
     EXPECT_EQ(Rows(panel), (QStringList{"Group 1"}));
 
-    Click(Find<IconButton>(panel.List(), "Remove"));
+    Click(Find<IconButton>(panel.List(), "Remove the group"));
     Settle();
     EXPECT_TRUE(Rows(panel).isEmpty());
     EXPECT_FALSE(Manager().Data()->HasEffects());
@@ -258,13 +264,13 @@ TEST_F(EffectsPanelTest, RemovingAMaskedEffectAsksUntilToldNotTo) {
         effect->EffectMask->IsEnabled = false;
         Add(panel, effect);
     }
-    Click(Find<IconButton>(panel.List(), "Remove"));
+    Click(Find<IconButton>(panel.List(), "Remove the effect"));
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
     Click(app.Window, "No");
     Settle();
     EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 2U) << "declined";
 
-    Click(Find<IconButton>(panel.List(), "Remove"));
+    Click(Find<IconButton>(panel.List(), "Remove the effect"));
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "This will discard the effect mask. Are you sure?"); }));
     Click(Find<QCheckBox>(app.Window, "Do not show this again"));
     Click(app.Window, "Yes");
@@ -272,7 +278,7 @@ TEST_F(EffectsPanelTest, RemovingAMaskedEffectAsksUntilToldNotTo) {
     EXPECT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
     EXPECT_TRUE(
         WaitUntil([&] { return !app.Workspace().Settings().EffectsSettings.ShowDeleteEffectWithMaskWarningDialog; }));
-    Click(Find<IconButton>(panel.List(), "Remove"));
+    Click(Find<IconButton>(panel.List(), "Remove the effect"));
     Settle();
     EXPECT_TRUE(Manager().Data()->Root()->EffectList().empty()) << "removed without asking";
 }

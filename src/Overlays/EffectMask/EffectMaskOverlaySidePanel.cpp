@@ -1,0 +1,815 @@
+#include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
+
+#include "CoreComponents/Card.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/ProgressRing.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
+#include "CoreComponents/Sliders/MultivalueSlider.h"
+#include "CoreComponents/TextButton.h"
+#include "CoreComponents/Toggles.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "SettingsPanelComponents/Form/SettingsForm.h"
+#include "SettingsPanelComponents/Rows/EditorRows.h"
+#include "Theme/Theme.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace Vistaloom {
+
+namespace {
+
+constexpr int panelWidth = 340;
+using Number = EffectMaskOverlayGradientFillViewModel::Number;
+
+/// A number edited by a slider and a box side by side, with a reset button.
+struct NumberLine {
+    CustomSlider* Slider = nullptr;
+    NumberBox* Box = nullptr;
+    IconButton* Reset = nullptr;
+    QWidget* Widget = nullptr;
+
+    void Show(double value, bool canReset) const {
+        if (Slider)
+            Slider->SetValue(value);
+        Box->SetValue(value);
+        if (Reset)
+            Reset->setEnabled(canReset);
+    }
+};
+
+NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, double step, QStringView pattern,
+                          bool withSlider, bool withReset) {
+    NumberLine line;
+    line.Box = new NumberBox({.Minimum = minimum, .Maximum = maximum, .Pattern = pattern.toString()});
+    line.Box->SetWidthInDigits(6);
+    line.Box->setAccessibleName(label);
+    QHBoxLayout* row = Row({});
+    if (withSlider) {
+        line.Slider = new CustomSlider;
+        line.Slider->SetRange(minimum, maximum);
+        line.Slider->SetStepFrequency(step);
+        line.Slider->setAccessibleName(label);
+        row->addWidget(line.Slider, 1);
+    }
+    row->addWidget(line.Box);
+    if (withReset) {
+        line.Reset = new IconButton("arrow-counterclockwise"_icon, "Reset " + label.toLower());
+        line.Reset->SetSmall(true);
+        row->addWidget(line.Reset);
+    }
+    line.Widget = Group(Column({new Label(label, TextRole::Quiet), row}));
+    return line;
+}
+
+/// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
+class LayerRow : public QWidget {
+public:
+    LayerRow(LayerPtr layer, QWidget* parent) : QWidget(parent), Layer(std::move(layer)) {
+        setAutoFillBackground(false);
+        setCursor(Qt::OpenHandCursor);
+        Eye = new IconButton(Layer->VisibilityIcon(), "Show or hide the layer");
+        Eye->SetSmall(true);
+        Name = new Label(Layer->Name());
+        Name->SetElideMode(Qt::ElideRight);
+        Editor = new QLineEdit;
+        Editor->setAccessibleName("Layer name");
+        Editor->hide();
+        More = new IconButton("three-dots"_icon, "More layer actions");
+        More->SetSmall(true);
+        Delete = new IconButton("trash"_icon, "Delete the layer");
+        Delete->SetSmall(true);
+        auto* row = Row({Eye, Stretch{Name}, Editor, More, Delete});
+        row->setContentsMargins(4, 2, 4, 2);
+        setLayout(row);
+    }
+
+    void Refresh() {
+        Eye->SetIcon(Layer->VisibilityIcon());
+        Name->setText(Layer->Name());
+        Name->setVisible(!Layer->IsEditing());
+        Editor->setVisible(Layer->IsEditing());
+        update();
+    }
+
+    LayerPtr Layer;
+    IconButton* Eye;
+    Label* Name;
+    QLineEdit* Editor;
+    IconButton* More;
+    IconButton* Delete;
+    std::function<void()> Selected;
+    std::function<void()> RenameRequested;
+    std::function<void(QPoint global)> Dropped;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!Layer->IsSelected())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const ThemeColors& colors = Theme::Colors(*this);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colors.Pressed);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            pressAt = event->globalPosition().toPoint();
+            dragging = false;
+            if (Selected)
+                Selected();
+        }
+    }
+    void mouseMoveEvent(QMouseEvent* event) override {
+        if (pressAt &&
+            (event->globalPosition().toPoint() - *pressAt).manhattanLength() >= QApplication::startDragDistance()) {
+            dragging = true;
+            setCursor(Qt::ClosedHandCursor);
+        }
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (dragging && Dropped)
+            Dropped(event->globalPosition().toPoint());
+        pressAt.reset();
+        dragging = false;
+        setCursor(Qt::OpenHandCursor);
+    }
+    void mouseDoubleClickEvent(QMouseEvent*) override {
+        if (RenameRequested)
+            RenameRequested();
+    }
+
+private:
+    std::optional<QPoint> pressAt;
+    bool dragging = false;
+};
+
+} // namespace
+
+struct EffectMaskOverlaySidePanel::Controls {
+    ScrollArea* Scroll = nullptr;
+    QWidget* Content = nullptr;
+    // The mask.
+    CheckBox* MaskEnabled = nullptr;
+    CheckBox* ShowMask = nullptr;
+    QComboBox* Preview = nullptr;
+    // The layers.
+    Card* LayersCard = nullptr;
+    QVBoxLayout* LayerList = nullptr;
+    std::vector<LayerRow*> Rows;
+    IconButton* AddLayer = nullptr;
+    IconButton* ShowAll = nullptr;
+    IconButton* DeleteAll = nullptr;
+    Label* NoLayers = nullptr;
+    // The selected layer.
+    Card* LayerCard = nullptr;
+    NumberLine Opacity, Feather;
+    TextButton* Fill = nullptr;
+    TextButton* Invert = nullptr;
+    TextButton* Clear = nullptr;
+    RadioButton* Solid = nullptr;
+    RadioButton* Linear = nullptr;
+    RadioButton* Radial = nullptr;
+    QWidget* GradientGroup = nullptr;
+    NumberLine Numbers[EffectMaskOverlayGradientFillViewModel::NumberCount];
+    QWidget* LinearNumbers = nullptr;
+    QWidget* RadialNumbers = nullptr;
+    CheckBox* OriginOffset = nullptr;
+    TextButton* ResetGradient = nullptr;
+    MultivalueSlider* Stops = nullptr;
+    Label* StopLabel = nullptr;
+    IconButton* PreviousStop = nullptr;
+    IconButton* NextStop = nullptr;
+    IconButton* InsertBefore = nullptr;
+    IconButton* InsertAfter = nullptr;
+    IconButton* DeleteStop = nullptr;
+    NumberLine StopOpacity, StopPosition;
+    // The tools.
+    Card* ToolsCard = nullptr;
+    TextButton* DrawTool = nullptr;
+    TextButton* ThresholdTool = nullptr;
+    TextButton* GradientTool = nullptr;
+    RadioButton* AddToMask = nullptr;
+    RadioButton* RemoveFromMask = nullptr;
+    CheckBox* Antialias = nullptr;
+    CheckBox* AspectLock = nullptr;
+    // Busy, and the end.
+    QWidget* Busy = nullptr;
+    Label* BusyLabel = nullptr;
+    TextButton* Save = nullptr;
+    TextButton* Cancel = nullptr;
+    TextButton* Delete = nullptr;
+    SettingsViewModel* Settings = nullptr;
+};
+
+EffectMaskOverlaySidePanel::EffectMaskOverlaySidePanel(EffectMaskOverlayController& controller,
+                                                       EffectMaskOverlay& overlay, QWidget* parent)
+    : QWidget(parent), controller(controller), overlay(overlay), controls(std::make_unique<Controls>()) {
+    setAccessibleName("Effect mask");
+    setAutoFillBackground(false);
+    Build();
+    EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
+    connect(&viewModel, &EffectMaskViewModelBase::PropertyChanged, this, [this](const QString& name) {
+        if (name == u"Layers")
+            RebuildLayerRows();
+        UpdateControls();
+    });
+    connect(&viewModel, &EffectMaskOverlayViewModel::SelectedLayerChanged, this, [this] {
+        for (LayerRow* row : controls->Rows)
+            row->Refresh();
+        UpdateLayerControls();
+    });
+    connect(&viewModel.Tools(), &EffectMaskViewModelBase::PropertyChanged, this, [this] { UpdateControls(); });
+    RebuildLayerRows();
+    UpdateControls();
+}
+
+EffectMaskOverlaySidePanel::~EffectMaskOverlaySidePanel() = default;
+
+int EffectMaskOverlaySidePanel::PreferredWidth() const {
+    return panelWidth;
+}
+
+int EffectMaskOverlaySidePanel::heightForWidth(int width) const {
+    return controls->Content->heightForWidth(width) > 0 ? controls->Content->heightForWidth(width) + 2
+                                                        : controls->Content->sizeHint().height() + 2;
+}
+
+QWidget* EffectMaskOverlaySidePanel::AutoFocusButton() const {
+    return controls->Save;
+}
+
+QAbstractButton& EffectMaskOverlaySidePanel::SaveButton() const {
+    return *controls->Save;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::CancelButton() const {
+    return *controls->Cancel;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::DeleteButton() const {
+    return *controls->Delete;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::AddLayerButton() const {
+    return *controls->AddLayer;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::FillButton() const {
+    return *controls->Fill;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::InvertButton() const {
+    return *controls->Invert;
+}
+QAbstractButton& EffectMaskOverlaySidePanel::ClearButton() const {
+    return *controls->Clear;
+}
+QCheckBox& EffectMaskOverlaySidePanel::ShowMaskCheckBox() const {
+    return *controls->ShowMask;
+}
+
+void EffectMaskOverlaySidePanel::SetHasTools(bool value) {
+    controls->ToolsCard->setVisible(value);
+}
+
+void EffectMaskOverlaySidePanel::Build() {
+    Controls& c = *controls;
+    EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
+    c.Content = new QWidget;
+    auto* column = new QVBoxLayout(c.Content);
+    column->setContentsMargins(12, 12, 12, 12);
+
+    // The mask as a whole.
+    auto* title = new Label("Effect mask", TextRole::Title);
+    c.MaskEnabled = new CheckBox("Mask on");
+    c.MaskEnabled->setToolTip("When off, the effect applies everywhere");
+    c.ShowMask = new CheckBox("Show mask");
+    c.ShowMask->setToolTip("Draw the mask over the picture");
+    c.Preview = new QComboBox;
+    c.Preview->setAccessibleName("Picture shows");
+    for (const EffectMaskPreviewOptionItem& item : EffectMaskOverlayViewModel::PreviewOptionItems())
+        c.Preview->addItem(item.Name);
+    column->addWidget(title);
+    column->addLayout(Row({c.MaskEnabled, c.ShowMask, Stretch{}}));
+    column->addLayout(Row({new Label("Picture shows", TextRole::Quiet), Stretch{c.Preview}}));
+    connect(c.MaskEnabled, &QCheckBox::toggled, this, [this, &viewModel](bool on) {
+        if (!isUpdating)
+            viewModel.SetIsMaskEnabled(on);
+    });
+    connect(c.ShowMask, &QCheckBox::toggled, this, [this, &viewModel](bool on) {
+        if (!isUpdating)
+            viewModel.SetShowMaskVisual(on);
+    });
+    connect(c.Preview, &QComboBox::activated, this, [&viewModel](int index) {
+        viewModel.SetPreviewOption(EffectMaskOverlayViewModel::PreviewOptionItems()[index].Value);
+    });
+
+    // The layers.
+    c.LayersCard = new Card("Layers");
+    c.AddLayer = new IconButton("plus-lg"_icon, "Add a layer");
+    c.ShowAll = new IconButton("eye"_icon, "Show or hide all layers");
+    c.DeleteAll = new IconButton("trash3"_icon, "Delete all layers");
+    for (IconButton* button : {c.ShowAll, c.DeleteAll, c.AddLayer}) {
+        button->SetSmall(true);
+        c.LayersCard->AddHeadingAction(button);
+    }
+    c.LayerList = Column({});
+    c.LayerList->setSpacing(2);
+    c.NoLayers = new Label("No layers: the effect applies everywhere.", TextRole::Quiet);
+    c.NoLayers->setWordWrap(true);
+    c.LayersCard->Body().addLayout(c.LayerList);
+    c.LayersCard->Body().addWidget(c.NoLayers);
+    column->addWidget(c.LayersCard);
+    connect(c.AddLayer, &QAbstractButton::clicked, this, [this] { controller.AddLayer(); });
+    connect(c.ShowAll, &QAbstractButton::clicked, this, [&viewModel] {
+        const bool show = viewModel.AreLayersEnabled() != true;
+        for (const LayerPtr& layer : viewModel.Layers())
+            layer->SetIsEnabled(show);
+    });
+    connect(c.DeleteAll, &QAbstractButton::clicked, this, [this] {
+        [](EffectMaskOverlaySidePanel* self) -> Task<> {
+            QPointer guard(self);
+            if (!co_await self->controller.ConfirmWithWarningSetting(
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Delete all layers of the mask?"))
+                co_return;
+            if (guard)
+                guard->controller.DeleteAllLayers();
+        }(this);
+    });
+
+    // The selected layer.
+    c.LayerCard = new Card("Layer");
+    c.Opacity = MakeNumberLine("Opacity", 0, 100, 1, u"0.#####", true, true);
+    c.Feather =
+        MakeNumberLine("Feather", 0, EffectMaskOverlayLayerViewModel::MaxFeatherRadius,
+                       EffectMaskOverlayLayerViewModel::FeatherRadiusSliderStepFrequency, u"0.######", true, true);
+    c.Fill = new TextButton;
+    c.Fill->SetLabel("Fill");
+    c.Fill->setToolTip("Put the whole image in the layer");
+    c.Invert = new TextButton;
+    c.Invert->SetLabel("Invert");
+    c.Clear = new TextButton;
+    c.Clear->SetLabel("Clear");
+    c.Clear->setToolTip("Take everything out of the layer");
+    c.LayerCard->Body().addWidget(c.Opacity.Widget);
+    c.LayerCard->Body().addWidget(c.Feather.Widget);
+    c.LayerCard->Body().addLayout(Row({c.Fill, c.Invert, c.Clear, Stretch{}}));
+    const auto selected = [&viewModel] { return viewModel.SelectedLayer(); };
+    const auto onLayer = [this, selected](auto action) {
+        return [this, selected, action](auto... values) {
+            if (!isUpdating)
+                if (const LayerPtr layer = selected()) {
+                    if constexpr (std::is_invocable_v<decltype(action), EffectMaskOverlayLayerViewModel&,
+                                                      decltype(values)...>)
+                        action(*layer, values...);
+                    else if constexpr (std::is_invocable_v<decltype(action), EffectMaskOverlayLayerViewModel&>)
+                        action(*layer);
+                }
+        };
+    };
+    connect(c.Opacity.Slider, &CustomSlider::ValueEdited, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l, double v) { l.SetOpacity(v); }));
+    connect(c.Opacity.Box, &NumberBox::ValueEdited, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l, double v) { l.SetOpacity(v); }));
+    connect(c.Opacity.Reset, &QAbstractButton::clicked, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l) { l.SetOpacity(100); }));
+    connect(c.Feather.Slider, &CustomSlider::ValueEdited, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l, double v) { l.SetFeatherRadius(v); }));
+    connect(c.Feather.Box, &NumberBox::ValueEdited, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l, double v) { l.SetFeatherRadius(v); }));
+    connect(c.Feather.Reset, &QAbstractButton::clicked, this,
+            onLayer([](EffectMaskOverlayLayerViewModel& l) { l.SetFeatherRadius(0); }));
+    connect(c.Fill, &QAbstractButton::clicked, this, [this, selected] {
+        [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
+            if (!layer)
+                co_return;
+            QPointer guard(self);
+            // Filling over pixels asks first, as it replaces them.
+            if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
+                !co_await self->controller.ConfirmWithWarningSetting(
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                    "Filling replaces what the layer holds. Fill it?"))
+                co_return;
+            if (guard)
+                (void)guard->controller.FillAllLayerBitmapData(layer);
+        }(this, selected());
+    });
+    connect(c.Invert, &QAbstractButton::clicked, this, [this, selected] {
+        if (const LayerPtr layer = selected())
+            (void)controller.InvertLayerBitmapData(layer);
+    });
+    connect(c.Clear, &QAbstractButton::clicked, this, [this, selected] {
+        [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
+            if (!layer || !EffectMaskOverlayController::LayerHasMaskData(*layer))
+                co_return;
+            QPointer guard(self);
+            if (!co_await self->controller.ConfirmWithWarningSetting(
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Clear the layer?"))
+                co_return;
+            if (guard)
+                (void)guard->controller.ClearLayerBitmapData(layer);
+        }(this, selected());
+    });
+
+    // The fill.
+    c.Solid = new RadioButton("Solid");
+    c.Linear = new RadioButton("Linear");
+    c.Radial = new RadioButton("Radial");
+    auto* fillTypes = new QButtonGroup(this);
+    for (RadioButton* button : {c.Solid, c.Linear, c.Radial})
+        fillTypes->addButton(button);
+    c.LayerCard->Body().addWidget(new Label("Fill", TextRole::Quiet));
+    c.LayerCard->Body().addLayout(Row({c.Solid, c.Linear, c.Radial, Stretch{}}));
+    const auto setType = [onLayer](EffectMaskOverlayFillType type) {
+        return onLayer([type](EffectMaskOverlayLayerViewModel& l, bool on) {
+            if (on)
+                l.GradientFillViewModel().SetFillType(type);
+        });
+    };
+    connect(c.Solid, &QAbstractButton::toggled, this, setType(EffectMaskOverlayFillType::Solid));
+    connect(c.Linear, &QAbstractButton::toggled, this, setType(EffectMaskOverlayFillType::LinearGradient));
+    connect(c.Radial, &QAbstractButton::toggled, this, setType(EffectMaskOverlayFillType::RadialGradient));
+
+    static const char* const numberLabels[] = {"Start X",  "Start Y",  "End X",           "End Y",
+                                               "Center X", "Center Y", "Origin offset X", "Origin offset Y",
+                                               "Radius X", "Radius Y", "Rotation (°)"};
+    auto* linearGrid = new QGridLayout;
+    auto* radialGrid = new QGridLayout;
+    for (QGridLayout* grid : {linearGrid, radialGrid})
+        grid->setContentsMargins(0, 0, 0, 0);
+    for (int i = 0; i < EffectMaskOverlayGradientFillViewModel::NumberCount; ++i) {
+        const double limit = std::numeric_limits<float>::max();
+        c.Numbers[i] = MakeNumberLine(numberLabels[i], -limit, limit, 1, u"0.#####", false, false);
+        const bool linear = i < int(Number::RadialGradientCenterX);
+        const int at = linear ? i : i - int(Number::RadialGradientCenterX);
+        (linear ? linearGrid : radialGrid)->addWidget(c.Numbers[i].Widget, at / 2, at % 2);
+        connect(c.Numbers[i].Box, &NumberBox::ValueEdited, this,
+                onLayer([i](EffectMaskOverlayLayerViewModel& l, double v) {
+                    auto& fill = l.GradientFillViewModel();
+                    if (Number(i) == Number::RadialGradientRadiusX)
+                        fill.SetRadialGradientRadiusX(v, fill.IsRadialGradientAspectRatioLocked());
+                    else if (Number(i) == Number::RadialGradientRadiusY)
+                        fill.SetRadialGradientRadiusY(v, fill.IsRadialGradientAspectRatioLocked());
+                    else
+                        fill.SetValue(Number(i), v);
+                }));
+    }
+    c.LinearNumbers = Group(linearGrid);
+    c.RadialNumbers = Group(radialGrid);
+    c.OriginOffset = new CheckBox("Offset origin");
+    connect(c.OriginOffset, &QAbstractButton::toggled, this, onLayer([](EffectMaskOverlayLayerViewModel& l, bool on) {
+                l.GradientFillViewModel().SetRadialGradientHasFillOffset(on);
+            }));
+    c.ResetGradient = new TextButton;
+    c.ResetGradient->SetLabel("Reset gradient");
+    connect(c.ResetGradient, &QAbstractButton::clicked, this, onLayer([](EffectMaskOverlayLayerViewModel& l) {
+                auto* fill = &l.GradientFillViewModel();
+                if (fill->FillType() == EffectMaskOverlayFillType::LinearGradient)
+                    EffectMaskOverlayGradientFillViewModelHelper::ResetLinearGradientProperties(fill);
+                else
+                    EffectMaskOverlayGradientFillViewModelHelper::ResetRadialGradientProperties(fill);
+            }));
+
+    // The stops.
+    c.Stops = new MultivalueSlider(2);
+    c.Stops->SetRange(0, 100);
+    c.Stops->SetStopSelectionIsEnabled(true);
+    c.Stops->setAccessibleName("Fill stops");
+    c.StopLabel = new Label({}, TextRole::Quiet);
+    c.PreviousStop = new IconButton("chevron-left"_icon, "Previous stop");
+    c.NextStop = new IconButton("chevron-right"_icon, "Next stop");
+    c.InsertBefore = new IconButton("node-plus"_icon, "Insert stop before");
+    c.InsertAfter = new IconButton("node-plus-fill"_icon, "Insert stop after");
+    c.DeleteStop = new IconButton("trash"_icon, "Delete stop");
+    for (IconButton* button : {c.PreviousStop, c.NextStop, c.InsertBefore, c.InsertAfter, c.DeleteStop})
+        button->SetSmall(true);
+    c.StopOpacity = MakeNumberLine("Stop opacity", 0, 100, 1, u"0.#####", false, true);
+    c.StopPosition = MakeNumberLine("Stop position", 0, 100, 1, u"0.#####", false, false);
+    c.GradientGroup = Group(
+        Column({c.LinearNumbers, c.RadialNumbers, Row({c.OriginOffset, Stretch{}, c.ResetGradient}),
+                new Label("Stops", TextRole::Quiet), c.Stops,
+                Row({c.PreviousStop, c.StopLabel, c.NextStop, Stretch{}, c.InsertBefore, c.InsertAfter, c.DeleteStop}),
+                Row({c.StopOpacity.Widget, c.StopPosition.Widget})}));
+    c.LayerCard->Body().addWidget(c.GradientGroup);
+    column->addWidget(c.LayerCard);
+    connect(c.Stops, &MultivalueSlider::ValuesChanged, this,
+            [this, selected](const std::vector<double>&, const std::vector<double>& values, std::optional<int> moved) {
+                const LayerPtr layer = selected();
+                if (isUpdating || !moved || !layer)
+                    return;
+                const FillStopList& stops = layer->GradientFillViewModel().FillStops();
+                for (std::size_t i = 0; i < stops.size() && i < values.size(); ++i)
+                    stops[i]->SetPosition(values[i]);
+            });
+    connect(c.Stops, &MultivalueSlider::SelectedStopChanged, this, [this, selected] {
+        if (const LayerPtr layer = selected(); layer && !isUpdating && controls->Stops->SelectedStop() >= 0)
+            layer->GradientFillViewModel().SetSelectedFillStopIndex(controls->Stops->SelectedStop());
+    });
+    const auto stepStop = [onLayer](int step) {
+        return onLayer([step](EffectMaskOverlayLayerViewModel& l) {
+            auto& fill = l.GradientFillViewModel();
+            fill.SetSelectedFillStopIndex(
+                std::clamp(fill.SelectedFillStopIndex() + step, 0, int(fill.FillStops().size()) - 1));
+        });
+    };
+    connect(c.PreviousStop, &QAbstractButton::clicked, this, stepStop(-1));
+    connect(c.NextStop, &QAbstractButton::clicked, this, stepStop(1));
+    const auto stopAction = [onLayer](int kind) {
+        return onLayer([kind](EffectMaskOverlayLayerViewModel& l) {
+            auto* fill = &l.GradientFillViewModel();
+            const int index = fill->SelectedFillStopIndex();
+            if (index < 0)
+                return;
+            if (kind == 0)
+                EffectMaskOverlayGradientFillViewModelHelper::DeleteFillStop(fill, index);
+            else
+                EffectMaskOverlayGradientFillViewModelHelper::InsertFillStop(fill, index, kind == 2);
+        });
+    };
+    connect(c.DeleteStop, &QAbstractButton::clicked, this, stopAction(0));
+    connect(c.InsertBefore, &QAbstractButton::clicked, this, stopAction(1));
+    connect(c.InsertAfter, &QAbstractButton::clicked, this, stopAction(2));
+    const auto onStop = [onLayer](auto action) {
+        return onLayer([action](EffectMaskOverlayLayerViewModel& l, auto... values) {
+            if (const FillStopPtr stop = l.GradientFillViewModel().SelectedFillStop()) {
+                if constexpr (std::is_invocable_v<decltype(action), EffectMaskOverlayFillStopViewModel&,
+                                                  decltype(values)...>)
+                    action(*stop, values...);
+                else if constexpr (std::is_invocable_v<decltype(action), EffectMaskOverlayFillStopViewModel&>)
+                    action(*stop);
+            }
+        });
+    };
+    connect(c.StopOpacity.Box, &NumberBox::ValueEdited, this,
+            onStop([](EffectMaskOverlayFillStopViewModel& s, double v) { s.SetOpacity(v); }));
+    connect(c.StopOpacity.Reset, &QAbstractButton::clicked, this,
+            onStop([](EffectMaskOverlayFillStopViewModel& s) { s.SetOpacity(100); }));
+    connect(c.StopPosition.Box, &NumberBox::ValueEdited, this,
+            onStop([](EffectMaskOverlayFillStopViewModel& s, double v) { s.SetPosition(v); }));
+
+    // The tools, once registered.
+    c.ToolsCard = new Card("Tools");
+    auto& tools = viewModel.Tools();
+    const auto toolButton = [&](const QString& label, const QString& tip, EffectMaskOverlayTool tool) {
+        auto* button = new TextButton;
+        button->SetLabel(label);
+        button->setToolTip(tip);
+        connect(button, &QAbstractButton::clicked, this, [&tools, tool] { tools.SetSelectedTool(tool); });
+        return button;
+    };
+    c.DrawTool = toolButton("Draw", "Draw a selection", EffectMaskOverlayTool::DrawSelect);
+    c.ThresholdTool = toolButton("By color", "Select the area that resembles a clicked point",
+                                 EffectMaskOverlayTool::ThresholdSelect);
+    c.GradientTool = toolButton("Gradient", "Edit the gradient on the image", EffectMaskOverlayTool::DrawGradient);
+    c.AddToMask = new RadioButton("Add");
+    c.RemoveFromMask = new RadioButton("Remove");
+    auto* addRemove = new QButtonGroup(this);
+    addRemove->addButton(c.AddToMask);
+    addRemove->addButton(c.RemoveFromMask);
+    c.Antialias = new CheckBox("Smooth edges");
+    c.AspectLock = new CheckBox("Keep the gradient's aspect ratio");
+    c.ToolsCard->Body().addLayout(Row({c.DrawTool, c.ThresholdTool, c.GradientTool, Stretch{}}));
+    c.ToolsCard->Body().addLayout(
+        Row({new Label("Selections", TextRole::Quiet), c.AddToMask, c.RemoveFromMask, Stretch{}}));
+    c.ToolsCard->Body().addWidget(c.Antialias);
+    c.ToolsCard->Body().addWidget(c.AspectLock);
+    c.ToolsCard->hide();
+    column->addWidget(c.ToolsCard);
+    connect(c.AddToMask, &QAbstractButton::toggled, this, [this, &tools](bool on) {
+        if (!isUpdating)
+            tools.SetSelectionAddToMask(on);
+    });
+    connect(c.Antialias, &QAbstractButton::toggled, this, [this, &tools](bool on) {
+        if (!isUpdating)
+            tools.SetAntialiasDrawing(on);
+    });
+    connect(c.AspectLock, &QAbstractButton::toggled, this, [this, &tools](bool on) {
+        if (!isUpdating)
+            tools.GradientToolsViewModel().SetIsRadialGradientAspectRatioLocked(on);
+    });
+
+    // How the mask is drawn over the picture.
+    c.Settings = new SettingsViewModel(controller.Workspace(), this);
+    auto* form = new SettingsForm(*c.Settings, FormStyle::Page);
+    AddEffectMaskVisualRows(form->Group(SettingsGroup::EffectMaskVisualSettings, "Mask display"));
+    column->addWidget(form);
+
+    // Busy, and the three ways out.
+    c.BusyLabel = new Label("Working on the mask…", TextRole::Quiet);
+    c.Busy = Group(Row({new ProgressRing(16), c.BusyLabel, Stretch{}}));
+    c.Busy->hide();
+    column->addWidget(c.Busy);
+    c.Save = new TextButton;
+    c.Save->SetLabel("Save");
+    c.Save->SetFilled(true);
+    c.Cancel = new TextButton;
+    c.Cancel->SetLabel("Cancel");
+    c.Delete = new TextButton;
+    c.Delete->SetLabel("Delete");
+    c.Delete->setToolTip("Remove the mask from the effect");
+    column->addLayout(Row({c.Delete, Stretch{}, c.Cancel, c.Save}));
+    connect(c.Save, &QAbstractButton::clicked, this, [this] { (void)controller.SaveDataAndHide(); });
+    connect(c.Cancel, &QAbstractButton::clicked, this,
+            [this] { (void)controller.CancelUpdateEffectMaskAndHide(true); });
+    connect(c.Delete, &QAbstractButton::clicked, this, [this] { (void)controller.DeleteEffectMaskAndHide(); });
+
+    c.Scroll = new ScrollArea(c.Content, this);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(c.Scroll);
+}
+
+void EffectMaskOverlaySidePanel::RebuildLayerRows() {
+    Controls& c = *controls;
+    for (LayerRow* row : c.Rows)
+        row->deleteLater();
+    c.Rows.clear();
+    EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
+    for (const LayerPtr& layer : viewModel.Layers()) {
+        auto* row = new LayerRow(layer, c.LayersCard);
+        c.LayerList->addWidget(row);
+        c.Rows.push_back(row);
+        row->Selected = [&viewModel, layer] { viewModel.SetSelectedLayer(layer); };
+        row->RenameRequested = [this, layer] { StartRename(layer); };
+        row->Dropped = [this, layer](QPoint global) {
+            int index = 0;
+            for (LayerRow* other : controls->Rows) {
+                const QRect area(other->mapToGlobal(QPoint(0, 0)), other->size());
+                if (global.y() >= area.center().y())
+                    ++index;
+            }
+            const auto& layers = controller.ViewModel().Layers();
+            const int from = int(std::ranges::find(layers, layer) - layers.begin());
+            controller.MoveLayer(layer, index > from ? index - 1 : index);
+        };
+        connect(row->Eye, &QAbstractButton::clicked, row, [layer] { layer->SetIsEnabled(!layer->IsEnabled()); });
+        connect(row->More, &QAbstractButton::clicked, row, [this, layer, row] { ShowLayerMenu(layer, *row->More); });
+        connect(row->Delete, &QAbstractButton::clicked, row, [this, layer] {
+            [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
+                QPointer guard(self);
+                if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
+                    !co_await self->controller.ConfirmWithWarningSetting(
+                        &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                        QStringLiteral("Delete the layer \"%1\"?").arg(layer->Name())))
+                    co_return;
+                if (guard)
+                    guard->controller.DeleteLayer(layer);
+            }(this, layer);
+        });
+        connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
+            if (!layer->IsEditing())
+                return;
+            const QString name = row->Editor->text().trimmed();
+            layer->SetIsEditing(false);
+            // The view model alone is renamed; Cancel puts the stored name back.
+            if (!name.isEmpty())
+                layer->SetName(name);
+            row->Refresh();
+        });
+        connect(layer.get(), &EffectMaskViewModelBase::PropertyChanged, row, [row] { row->Refresh(); });
+        row->Refresh();
+    }
+    UpdateControls();
+}
+
+void EffectMaskOverlaySidePanel::StartRename(const LayerPtr& layer) {
+    for (LayerRow* row : controls->Rows)
+        if (row->Layer == layer) {
+            layer->SetNewName(layer->Name());
+            layer->SetIsEditing(true);
+            row->Editor->setText(layer->Name());
+            row->Refresh();
+            row->Editor->setFocus();
+            row->Editor->selectAll();
+        }
+}
+
+void EffectMaskOverlaySidePanel::ShowLayerMenu(const LayerPtr& layer, QWidget& at) {
+    auto* menu = new FlyoutMenu;
+    const auto& layers = controller.ViewModel().Layers();
+    const int index = int(std::ranges::find(layers, layer) - layers.begin());
+    menu->AddCommand("pencil"_icon, "Rename", [this, layer] { StartRename(layer); });
+    menu->AddCommand("paint-bucket"_icon, "Fill", [this, layer] {
+        controller.ViewModel().SetSelectedLayer(layer);
+        controls->Fill->click();
+    });
+    menu->AddCommand("circle-half"_icon, "Invert", [this, layer] { (void)controller.InvertLayerBitmapData(layer); });
+    menu->AddCommand("eraser"_icon, "Clear", [this, layer] {
+        controller.ViewModel().SetSelectedLayer(layer);
+        controls->Clear->click();
+    });
+    menu->AddSeparator();
+    if (index > 0)
+        menu->AddCommand("arrow-up"_icon, "Move up", [this, layer, index] { controller.MoveLayer(layer, index - 1); });
+    if (index + 1 < int(layers.size()))
+        menu->AddCommand("arrow-down"_icon, "Move down",
+                         [this, layer, index] { controller.MoveLayer(layer, index + 1); });
+    CustomFlyout* flyout = menu->MakeFlyout(this);
+    connect(flyout, &CustomFlyout::Closed, flyout, &QObject::deleteLater);
+    flyout->ShowAt(at);
+}
+
+void EffectMaskOverlaySidePanel::UpdateControls() {
+    Controls& c = *controls;
+    EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
+    isUpdating = true;
+    c.MaskEnabled->setChecked(viewModel.IsMaskEnabled());
+    c.ShowMask->setChecked(viewModel.ShowMaskVisual());
+    const auto& items = EffectMaskOverlayViewModel::PreviewOptionItems();
+    for (int i = 0; i < int(items.size()); ++i)
+        if (items[i].Value == viewModel.PreviewOption())
+            c.Preview->setCurrentIndex(i);
+    c.NoLayers->setVisible(!viewModel.HasLayers());
+    c.ShowAll->SetIcon(viewModel.LayersVisibilityIcon());
+    c.ShowAll->setEnabled(viewModel.HasLayers());
+    c.DeleteAll->setEnabled(viewModel.HasLayers());
+    auto& tools = viewModel.Tools();
+    c.AddToMask->setChecked(tools.SelectionAddToMask());
+    c.RemoveFromMask->setChecked(!tools.SelectionAddToMask());
+    c.Antialias->setChecked(tools.AntialiasDrawing());
+    c.AspectLock->setChecked(tools.GradientToolsViewModel().IsRadialGradientAspectRatioLocked());
+    const bool busy = viewModel.ShowHasOngoingTasks() || viewModel.IsSaving();
+    c.Busy->setVisible(busy);
+    c.BusyLabel->setText(viewModel.IsSaving() ? "Saving when the mask is ready…" : "Working on the mask…");
+    c.Delete->setEnabled(!viewModel.IsSaving());
+    c.Save->setEnabled(!viewModel.IsSaving());
+    isUpdating = false;
+    UpdateLayerControls();
+}
+
+void EffectMaskOverlaySidePanel::UpdateLayerControls() {
+    Controls& c = *controls;
+    const LayerPtr layer = controller.ViewModel().SelectedLayer();
+    c.LayerCard->setVisible(layer != nullptr);
+    auto& tools = controller.ViewModel().Tools();
+    for (TextButton* button : {c.DrawTool, c.ThresholdTool, c.GradientTool})
+        button->setEnabled(layer != nullptr);
+    if (!layer)
+        return;
+    isUpdating = true;
+    c.Opacity.Show(layer->Opacity(), layer->OpacityResetIsEnabled());
+    c.Feather.Show(layer->FeatherRadius(), layer->FeatherRadiusResetIsEnabled());
+    auto& fill = layer->GradientFillViewModel();
+    c.Solid->setChecked(fill.IsSolidFillTypeSelected());
+    c.Linear->setChecked(fill.IsLinearGradientFillTypeSelected());
+    c.Radial->setChecked(fill.IsRadialGradientFillTypeSelected());
+    c.GradientGroup->setVisible(fill.FillStopsVisible());
+    c.LinearNumbers->setVisible(fill.IsLinearGradientFillTypeSelected());
+    c.RadialNumbers->setVisible(fill.IsRadialGradientFillTypeSelected());
+    c.OriginOffset->setVisible(fill.IsRadialGradientFillTypeSelected());
+    c.OriginOffset->setChecked(fill.RadialGradientHasFillOffset());
+    c.GradientTool->setVisible(fill.FillStopsVisible());
+    c.AspectLock->setVisible(fill.IsRadialGradientFillTypeSelected());
+    for (int i = 0; i < EffectMaskOverlayGradientFillViewModel::NumberCount; ++i)
+        c.Numbers[i].Show(fill.Value(Number(i)), false);
+    (void)tools;
+    isUpdating = false;
+    UpdateStopControls();
+}
+
+void EffectMaskOverlaySidePanel::UpdateStopControls() {
+    Controls& c = *controls;
+    const LayerPtr layer = controller.ViewModel().SelectedLayer();
+    if (!layer)
+        return;
+    auto& fill = layer->GradientFillViewModel();
+    isUpdating = true;
+    std::vector<double> positions;
+    for (const FillStopPtr& stop : fill.FillStops())
+        positions.push_back(stop->Position());
+    if (int(positions.size()) != int(c.Stops->Values().size()))
+        c.Stops->SetValueCount(int(positions.size()));
+    c.Stops->SetValues(positions);
+    c.Stops->SetSelectedStop(fill.SelectedFillStopIndex());
+    c.StopLabel->setText(fill.SelectedFillStopLabel());
+    c.PreviousStop->setEnabled(fill.CanGoToPreviousFillStop());
+    c.NextStop->setEnabled(fill.CanGoToNextFillStop());
+    c.DeleteStop->setEnabled(fill.HasMultipleFillStops());
+    const FillStopPtr stop = fill.SelectedFillStop();
+    c.InsertBefore->setEnabled(stop != nullptr);
+    c.InsertAfter->setEnabled(stop != nullptr);
+    c.StopOpacity.Widget->setEnabled(stop != nullptr);
+    c.StopPosition.Widget->setEnabled(stop != nullptr);
+    if (stop) {
+        c.StopOpacity.Show(stop->Opacity(), stop->OpacityResetIsEnabled());
+        c.StopPosition.Show(stop->Position(), false);
+    }
+    isUpdating = false;
+}
+
+void EffectMaskOverlaySidePanel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::Colors(*this).Panel);
+}
+
+void EffectMaskOverlaySidePanel::resizeEvent(QResizeEvent*) {}
+
+} // namespace Vistaloom

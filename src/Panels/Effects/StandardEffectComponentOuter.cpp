@@ -1,0 +1,192 @@
+#include "Panels/Effects/StandardEffectComponentOuter.h"
+
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
+#include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
+#include "Panels/Effects/EffectComponentActionsBar.h"
+#include "Theme/Theme.h"
+
+#include <QCheckBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace Vistaloom {
+
+StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
+    : EffectComponentBase(parent),
+      header(new QWidget),
+      selectButton(new QCheckBox),
+      collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
+      titleText(new Label({}, TextRole::Heading)),
+      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
+      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
+      removeButton(new IconButton("x-lg"_icon, "Remove the effect")),
+      contentWrapper(new QWidget) {
+    for (IconButton* button : {collapseButton, insertBeforeButton, insertAfterButton, removeButton})
+        button->SetSmall(true);
+    titleText->SetElideMode(Qt::ElideRight);
+    titleText->setMinimumWidth(Theme::Scaled(40));
+    auto* headerRow = new QHBoxLayout(header);
+    headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
+    headerRow->setSpacing(Theme::Spacing / 2);
+    headerRow->addWidget(selectButton);
+    headerRow->addWidget(collapseButton);
+    headerRow->addWidget(titleText, 1);
+    headerRow->addWidget(insertBeforeButton);
+    headerRow->addWidget(insertAfterButton);
+    headerRow->addWidget(&ActionsBar());
+    headerRow->addWidget(removeButton);
+    header->setMinimumHeight(Theme::Scaled(36));
+
+    auto* contentColumn = new QVBoxLayout(contentWrapper);
+    contentColumn->setContentsMargins(Theme::CardMargin, 0, Theme::CardMargin, Theme::CardMargin);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 2, 0, 2);
+    column->setSpacing(0);
+    column->addWidget(header);
+    column->addWidget(contentWrapper);
+    contentWrapper->hide();
+
+    connect(selectButton, &QCheckBox::toggled, this, [this] { Q_EMIT EffectIsSelectedChanged(this); });
+    connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
+    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
+    connect(insertBeforeButton, &IconButton::clicked, this,
+            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), false); });
+    connect(insertAfterButton, &IconButton::clicked, this,
+            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), true); });
+    UpdateControls();
+}
+
+StandardEffectComponentOuter::~StandardEffectComponentOuter() = default;
+
+void StandardEffectComponentOuter::SetTitle(const QString& value) {
+    if (value == title)
+        return;
+    title = value;
+    titleText->setText(title);
+    selectButton->setAccessibleName("Select " + title);
+}
+
+void StandardEffectComponentOuter::SetComponent(std::unique_ptr<StandardEffectComponentBase> editor) {
+    if (editor == component)
+        return;
+    if (component) {
+        component->disconnect(this);
+        component->SetEffectData(nullptr);
+        component->SetRootViewModel(nullptr);
+        component->SetComponentBaseViewModel(nullptr);
+        component->DisposeComponent();
+        component.reset();
+    }
+    component = std::move(editor);
+    if (component) {
+        component->SetEffectData(EffectData());
+        component->SetRootViewModel(RootViewModel());
+        component->SetComponentBaseViewModel(&ComponentBaseViewModel());
+        connect(component.get(), &StandardEffectComponentBase::EffectUpdated, this,
+                [this](StandardEffectComponentBase*, const EffectDataPtr& effect, bool assetsChanged) {
+                    HandleComponentEffectUpdated(effect, assetsChanged);
+                });
+        contentWrapper->layout()->addWidget(component.get());
+    }
+    UpdateControls();
+}
+
+void StandardEffectComponentOuter::HandleComponentEffectUpdated(const EffectDataPtr& effect, bool assetsChanged) {
+    blockLoadFromEffectDataInternal = true;
+    LoadFromEffectData();
+    blockLoadFromEffectDataInternal = false;
+    OnEffectUpdated(effect, assetsChanged);
+}
+
+void StandardEffectComponentOuter::HandleUIManagerChanged(bool propagate) {
+    EffectComponentBase::HandleUIManagerChanged(propagate);
+}
+
+void StandardEffectComponentOuter::HandleRootViewModelChanged(bool propagate) {
+    EffectComponentBase::HandleRootViewModelChanged(propagate);
+    if (RootViewModel())
+        connect(RootViewModel(), &EffectRootViewModel::SelectEffectModeChanged, this,
+                &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+    if (RootViewModel())
+        connect(RootViewModel(), &EffectRootViewModel::AreEffectsEnabledChanged, this,
+                &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+    if (component)
+        component->SetRootViewModel(RootViewModel());
+    UpdateControls();
+}
+
+void StandardEffectComponentOuter::HandleEffectDataChanged() {
+    if (component)
+        component->SetEffectData(EffectData());
+}
+
+void StandardEffectComponentOuter::LoadFromEffectDataInternal() {
+    if (!blockLoadFromEffectDataInternal && component)
+        component->LoadFromEffectData();
+}
+
+void StandardEffectComponentOuter::DisposeComponent() {
+    EffectComponentBase::DisposeComponent();
+    if (component) {
+        component->disconnect(this);
+        component->DisposeComponent();
+    }
+}
+
+std::vector<EffectDataPtr> StandardEffectComponentOuter::GetEffectsSelected() const {
+    if (EffectData() && RootViewModel() && RootViewModel()->IsInSelectEffectMode() && canSelect &&
+        selectButton->isChecked())
+        return {EffectData()};
+    return {};
+}
+
+void StandardEffectComponentOuter::SetEffectIsSelected() {
+    SetCanSelect(true);
+    selectButton->setChecked(true);
+}
+
+void StandardEffectComponentOuter::ResetEffectsSelected() {
+    selectButton->setChecked(false);
+    SetCanSelect(true);
+}
+
+void StandardEffectComponentOuter::SetCanSelect(bool value) {
+    canSelect = value;
+    if (!value)
+        selectButton->setChecked(false);
+    UpdateControls();
+}
+
+void StandardEffectComponentOuter::HandleCanCollapseChanged() {
+    UpdateControls();
+}
+
+void StandardEffectComponentOuter::HandleIsCollapsedChanged() {
+    UpdateControls();
+}
+
+void StandardEffectComponentOuter::UpdateControls() {
+    const EffectComponentBaseViewModel& state = ComponentBaseViewModel();
+    const bool collapsed = state.IsCollapsed();
+    collapseButton->setVisible(CanCollapse());
+    collapseButton->SetIcon(collapsed ? "chevron-right"_icon : "chevron-down"_icon);
+    collapseButton->SetDescription(collapsed ? "Click to expand" : "Click to collapse");
+    ActionsBar().SetIsExpanded(!collapsed);
+    const bool selecting = RootViewModel() && RootViewModel()->IsInSelectEffectMode();
+    selectButton->setVisible(selecting);
+    selectButton->setEnabled(canSelect);
+    insertBeforeButton->setVisible(state.IsInInsertEffectMode());
+    insertAfterButton->setVisible(state.IsInInsertEffectMode());
+    contentWrapper->setVisible(component && !collapsed);
+    contentWrapper->setEnabled(!RootViewModel() || RootViewModel()->AreEffectsEnabled());
+}
+
+void StandardEffectComponentOuter::contextMenuEvent(QContextMenuEvent* event) {
+    if (header->geometry().contains(event->pos()))
+        ActionsBar().ShowMoreActionsAt(*this, event->pos());
+}
+
+} // namespace Vistaloom

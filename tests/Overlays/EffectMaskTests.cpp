@@ -1,0 +1,337 @@
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
+#include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
+#include "Support/Workspace/TestWorkspace.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+
+#include <numbers>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+
+namespace {
+
+using Testing::WaitUntil;
+
+/// The pixels of a layer as the render reads them, row after row, over its data dimensions.
+std::vector<std::uint8_t> PixelsOf(const EffectMaskLayerData& layer) {
+    return EffectMaskHelper::DecodePixels(layer, layer.Data);
+}
+
+/// A layer of 8 × 8 pixels at (4, 4), fully in the mask, with every setting away from its default.
+EffectMaskLayerData StoredLayer(const QString& name) {
+    QImage image(8, 8, QImage::Format_Alpha8);
+    image.fill(255);
+    const auto encoded = EffectMaskHelper::EncodeEffectMaskData(image, Rect(0, 0, 8, 8));
+    EffectMaskLayerData layer;
+    static_cast<EffectMaskEncoding&>(layer) = encoded;
+    layer.SetData(encoded.Data, true);
+    layer.DataOffset = {4, 4};
+    layer.Name = name;
+    layer.IsEnabled = false;
+    layer.Opacity = 0.35F;
+    layer.FeatherRadius = 6;
+    layer.FillType = CustomFillType::RadialGradient;
+    layer.FillStops = {{{0, 0, 0, 1}, 0}, {{0, 0, 0, 0.5F}, 0.6F}};
+    layer.FillRadialGradientProperties = {{20, 10}, {2, 1}, 30, 15, std::numbers::pi_v<float> / 2};
+    return layer;
+}
+
+/// One photo of 64 × 48 shown, an exposure effect and the window's mask editor.
+class EffectMaskTest : public testing::Test {
+protected:
+    EffectMaskTest() {
+        app.OpenPhotos(1, {64, 48});
+        overlay.resize(900, 640);
+    }
+
+    void Open(std::shared_ptr<EffectMaskData> mask) {
+        effect->EffectMask = std::move(mask);
+        EffectMaskOverlayOptions options;
+        options.EffectData = effect;
+        options.CloseCallback = [this](bool kept) { closes.push_back(kept); };
+        overlay.SetOptions(options);
+        overlay.Show();
+    }
+
+    EffectMaskOverlayViewModel& ViewModel() { return overlay.Controller().ViewModel(); }
+
+    [[nodiscard]] bool WaitUntilIdle() {
+        return WaitUntil([this] { return overlay.Controller().OngoingTasks().empty(); });
+    }
+
+    Testing::TestWorkspace app;
+    FeatureRegistry features;
+    EffectMaskOverlay overlay{WindowContext{app.Workspace, features}};
+    std::shared_ptr<ExposureEffectData> effect = std::make_shared<ExposureEffectData>();
+    std::vector<bool> closes;
+};
+
+} // namespace
+
+TEST(EffectMaskViewModelTest, KeepsNumbersAndTheirTextsWithinLimits) {
+    EffectMaskOverlayLayerViewModel layer;
+    struct Case {
+        double Value;
+        double Stored;
+        QString Text;
+    };
+    for (const Case& c : {Case{150, 100, "100"}, Case{-3, 0, "0"}, Case{12.3456789, 12.3456789, "12.34568"}}) {
+        layer.SetOpacity(c.Value);
+        EXPECT_EQ(layer.Opacity(), c.Stored);
+        EXPECT_EQ(layer.OpacityRaw(), c.Text);
+    }
+    layer.SetOpacity(50);
+    QStringList announced;
+    QObject::connect(&layer, &EffectMaskViewModelBase::PropertyChanged,
+                     [&](const QString& name) { announced << name; });
+    for (const QString& text : {"abc", "50.0", "inf", "1e40"})
+        layer.SetOpacityRaw(text);
+    EXPECT_EQ(layer.Opacity(), 50);
+    EXPECT_EQ(layer.OpacityRaw(), "50");
+    EXPECT_EQ(announced, QStringList({"OpacityRaw", "OpacityRaw", "OpacityRaw", "OpacityRaw"}));
+    layer.SetOpacityRaw("75");
+    EXPECT_EQ(layer.Opacity(), 75);
+    layer.SetFeatherRadius(1.23456789);
+    EXPECT_EQ(layer.FeatherRadiusRaw(), "1.234568");
+    layer.SetFeatherRadius(250);
+    EXPECT_EQ(layer.FeatherRadius(), 100);
+}
+
+TEST(EffectMaskViewModelTest, SummarisesTheLayersSwitchesAndCoalescesVisualChanges) {
+    EffectMaskOverlayViewModel viewModel;
+    EXPECT_EQ(viewModel.AreLayersEnabled(), true);
+    LayerList layers;
+    for (const bool enabled : {true, false, true}) {
+        layers.push_back(std::make_shared<EffectMaskOverlayLayerViewModel>());
+        layers.back()->SetIsEnabled(enabled);
+    }
+    viewModel.SetLayers(layers);
+    EXPECT_EQ(viewModel.AreLayersEnabled(), std::nullopt);
+    layers[1]->SetIsEnabled(true);
+    EXPECT_EQ(viewModel.AreLayersEnabled(), true);
+
+    int enabledChanges = 0, visualChanges = 0;
+    QObject::connect(&viewModel, &EffectMaskOverlayViewModel::IsEnabledChanged, [&] { ++enabledChanges; });
+    QObject::connect(&viewModel, &EffectMaskOverlayViewModel::VisualizationOptionsChanged, [&] { ++visualChanges; });
+    viewModel.SetLayers(layers);
+    EXPECT_EQ(enabledChanges, 0);
+    {
+        const CustomDeferral deferral = viewModel.DeferVisualizationOptionsChanged();
+        viewModel.SetShowMaskVisual(true);
+        viewModel.SetShowMaskVisual(false);
+        viewModel.SetShowMaskVisual(true);
+        EXPECT_EQ(visualChanges, 0);
+    }
+    EXPECT_EQ(visualChanges, 1);
+}
+
+TEST(EffectMaskViewModelTest, ToolsStartWithNoToolAndFollowTheirViewModels) {
+    EffectMaskOverlayToolsViewModel tools;
+    EXPECT_FALSE(tools.ShowDoneButton());
+    EXPECT_EQ(tools.SelectionAddRemoveSaveText(), "Add");
+    EXPECT_TRUE(tools.DrawSelectSubTools().front()->IsSelected());
+    EXPECT_FALSE(tools.DrawSelectSubTools().back()->IsEnabled());
+    tools.SetSelectedTool(EffectMaskOverlayTool::DrawGradient);
+    EXPECT_TRUE(tools.ShowDoneButton() && tools.IsDoneButtonEnabled() && !tools.ShowCancelButton());
+    tools.SetSelectedTool(EffectMaskOverlayTool::ThresholdSelect);
+    EXPECT_FALSE(tools.IsDoneButtonEnabled());
+    tools.ThresholdSelectViewModel().SetHasSelection(true);
+    EXPECT_TRUE(tools.IsDoneButtonEnabled());
+    tools.DrawingViewModel().SetSelectedSubTool(EffectMaskOverlayDrawSubTool::Rectangle);
+    EXPECT_TRUE(tools.DrawSelectSubTools()[2]->IsSelected());
+    EXPECT_TRUE(tools.DrawSelectSubTools()[2]->SubTools[0]->IsSelected());
+    EXPECT_FALSE(tools.DrawSelectSubTools()[0]->IsSelected());
+    tools.DrawingViewModel().SetHasSelection(true);
+    EXPECT_TRUE(tools.DrawSelectSubTools().back()->IsEnabled());
+    tools.DrawingViewModel().SetSelectedEditNode(SelectedEditNodeType::Shape, true, false, false);
+    EXPECT_EQ(tools.PathEditNodeActions()[0]->Tooltip(), "Delete shape");
+    EXPECT_FALSE(tools.PathEditNodeActions()[1]->IsVisible());
+}
+
+TEST(EffectMaskViewModelTest, InsertsAndDeletesFillStops) {
+    using Helper = EffectMaskOverlayGradientFillViewModel;
+    const auto positions = [](const Helper& model) {
+        std::vector<double> result;
+        for (const auto& stop : model.FillStops())
+            result.push_back(stop->Position());
+        return result;
+    };
+    Helper model;
+    EXPECT_EQ(model.SelectedFillStopLabel(), "Stop 1 of 2");
+    FillStopList stops;
+    for (const double position : {50, 20, 70})
+        stops.push_back(std::make_shared<EffectMaskOverlayFillStopViewModel>(position, 100));
+    model.SetFillStops(Helper::CorrectFillStops(stops));
+    EXPECT_EQ(positions(model), (std::vector<double>{50, 50, 70}));
+    model.SetSelectedFillStopIndex(2);
+    EffectMaskOverlayGradientFillViewModelHelper::InsertFillStop(&model, 2, true);
+    EXPECT_EQ(positions(model), (std::vector<double>{50, 50, 70, 85}));
+    EXPECT_EQ(model.SelectedFillStopIndex(), 3);
+    EffectMaskOverlayGradientFillViewModelHelper::InsertFillStop(&model, 0, false);
+    EXPECT_EQ(positions(model), (std::vector<double>{25, 50, 50, 70, 85}));
+    for (int i = 0; i < 6; ++i)
+        EffectMaskOverlayGradientFillViewModelHelper::DeleteFillStop(&model, model.SelectedFillStopIndex());
+    EXPECT_EQ(model.FillStops().size(), 1U);
+    model.SetIsRadialGradientAspectRatioLocked(true);
+    model.SetValue(Helper::Number::RadialGradientRadiusX, 200);
+    model.SetValue(Helper::Number::RadialGradientRadiusY, 100);
+    model.SetRaw(Helper::Number::RadialGradientRadiusX, "300");
+    EXPECT_EQ(model.Value(Helper::Number::RadialGradientRadiusY), 150);
+}
+
+TEST_F(EffectMaskTest, ANewMaskGetsOneLayerAndCancelTakesItAway) {
+    Open(nullptr);
+    ASSERT_EQ(ViewModel().Layers().size(), 1U);
+    const LayerPtr& layer = ViewModel().Layers().front();
+    EXPECT_EQ(layer->Name(), "Layer 1");
+    EXPECT_EQ(layer->Opacity(), 100);
+    EXPECT_EQ(ViewModel().SelectedLayer(), layer);
+    ASSERT_TRUE(effect->EffectMask);
+    EXPECT_EQ(effect->EffectMask->Layers.size(), 1U);
+
+    overlay.SidePanel().CancelButton().click();
+    EXPECT_FALSE(overlay.IsShown());
+    EXPECT_EQ(effect->EffectMask, nullptr);
+    EXPECT_EQ(closes, std::vector{false});
+    // The window's blocks are all given back.
+    EXPECT_FALSE(app.Window.UI.DropFiles.IsDeferred());
+    EXPECT_FALSE(app.Window.UI.ChangePicture.IsDeferred());
+}
+
+TEST_F(EffectMaskTest, WritesKeepEveryLayerFieldThroughAddDeleteReorderAndCancel) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Sky"), StoredLayer("Tree")};
+    mask->Layers[1].DataFile.FilePath = "/nowhere/tree~auto~abc.qlvbin";
+    mask->Layers[1].DataFileIsManual = true;
+    const EffectMaskData initial = *mask;
+    Open(mask);
+    ASSERT_TRUE(WaitUntilIdle());
+    const auto expectKept = [](const EffectMaskLayerData& written, const EffectMaskLayerData& stored) {
+        EXPECT_EQ(static_cast<const EffectMaskEncoding&>(written), static_cast<const EffectMaskEncoding&>(stored));
+        EXPECT_EQ(written.Data, stored.Data);
+        EXPECT_EQ(written.DataOffset, stored.DataOffset);
+        EXPECT_EQ(written.DataFile, stored.DataFile);
+        EXPECT_EQ(written.DataFileIsManual, stored.DataFileIsManual);
+        EXPECT_EQ(written.Name, stored.Name);
+        EXPECT_EQ(written.IsEnabled, stored.IsEnabled);
+        EXPECT_NEAR(written.Opacity, stored.Opacity, 1e-6);
+        EXPECT_EQ(written.FeatherRadius, stored.FeatherRadius);
+        EXPECT_EQ(written.FillType, stored.FillType);
+        EXPECT_EQ(written.FillStops, stored.FillStops);
+        EXPECT_NEAR(written.FillRadialGradientProperties.Rotation, stored.FillRadialGradientProperties.Rotation, 1e-6);
+        EXPECT_EQ(written.FillRadialGradientProperties.RadiusX, stored.FillRadialGradientProperties.RadiusX);
+    };
+    ASSERT_EQ(ViewModel().Layers().size(), 2U);
+    EXPECT_NEAR(ViewModel().Layers()[0]->Opacity(), 35, 1e-4);
+    EXPECT_NEAR(ViewModel().Layers()[0]->GradientFillViewModel().Value(
+                    EffectMaskOverlayGradientFillViewModel::Number::RadialGradientRotation),
+                90, 1e-4);
+
+    overlay.Controller().AddLayer();
+    overlay.Controller().MoveLayer(ViewModel().Layers()[2], 0);
+    ASSERT_EQ(effect->EffectMask->Layers.size(), 3U);
+    expectKept(effect->EffectMask->Layers[0], initial.Layers[1]);
+    expectKept(effect->EffectMask->Layers[2], initial.Layers[0]);
+    EXPECT_EQ(effect->EffectMask->Layers[1].DataType, EffectMaskDataType::None);
+
+    overlay.Controller().DeleteLayer(ViewModel().Layers()[1]);
+    ASSERT_EQ(effect->EffectMask->Layers.size(), 2U);
+    expectKept(effect->EffectMask->Layers[0], initial.Layers[1]);
+    expectKept(effect->EffectMask->Layers[1], initial.Layers[0]);
+
+    // A rename changes the view model alone: Cancel brings back the stored name.
+    ViewModel().Layers()[0]->SetName("Renamed");
+    EXPECT_EQ(effect->EffectMask->Layers[0].Name, "Renamed");
+    overlay.SidePanel().CancelButton().click();
+    ASSERT_TRUE(effect->EffectMask);
+    EXPECT_EQ(*effect->EffectMask, initial);
+}
+
+TEST_F(EffectMaskTest, QueuedBitmapOperationsAllRunInOrderAndSaveKeepsThem) {
+    Open(nullptr);
+    const LayerPtr layer = ViewModel().SelectedLayer();
+    // Fill, then take a rectangle out: both queued behind one lock, both run.
+    (void)overlay.Controller().FillAllLayerBitmapData(layer);
+    EffectMaskSelection selection;
+    selection.Figures.push_back(std::make_shared<CustomDrawRectangleFigure>(Rect(10, 10, 10, 10)));
+    (void)overlay.Controller().SaveLayerBitmapDataFromSelection(layer, selection, false, {64, 48}, false);
+    overlay.SidePanel().SaveButton().click();
+    ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
+    EXPECT_EQ(closes, std::vector{true});
+    ASSERT_TRUE(effect->EffectMask);
+    const EffectMaskLayerData& written = effect->EffectMask->Layers.at(0);
+    ASSERT_EQ(written.DataDimensions, Vector2(64, 48));
+    const std::vector<std::uint8_t> pixels = PixelsOf(written);
+    EXPECT_EQ(pixels[0], 255);
+    EXPECT_EQ(pixels[15 * 64 + 15], 0);
+    EXPECT_EQ(pixels[15 * 64 + 25], 255);
+}
+
+TEST_F(EffectMaskTest, InvertNamesALayerWhosePixelsCannotBeReadAndKeepsThem) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Broken")};
+    mask->Layers[0].Data = mask->Layers[0].Data.left(3);
+    const EffectMaskData initial = *mask;
+    Open(mask);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(ViewModel().Layers()[0]->MaskBitmap().LoadError().isEmpty());
+    ViewModel().Layers()[0]->SetOpacity(80);
+    EXPECT_EQ(effect->EffectMask->Layers[0].Data, initial.Layers[0].Data);
+    (void)overlay.Controller().InvertLayerBitmapData(ViewModel().Layers()[0]);
+    app.AnswerDialog("The layer could not be inverted", "OK");
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(effect->EffectMask->Layers[0].Data, initial.Layers[0].Data);
+
+    // A fill replaces them.
+    (void)overlay.Controller().FillAllLayerBitmapData(ViewModel().Layers()[0]);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(PixelsOf(effect->EffectMask->Layers[0]).front(), 255);
+}
+
+TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Sky")};
+    Open(mask);
+    ViewModel().SetPreviewOption(EffectMaskPreviewOption::ExistingMask);
+    app.ChangeSettings([](SessionSettings& s) { s.EffectsSettings.ShowDeleteEffectMaskWarningDialog = false; });
+    overlay.SidePanel().DeleteButton().click();
+    ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
+    EXPECT_EQ(effect->EffectMask, nullptr);
+    EXPECT_EQ(closes, std::vector{true});
+}
+
+TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(10, 10, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(255);
+    bitmap->Offset = {20, 10};
+    bitmap->UsedBounds = {0, 0, 10, 10};
+    EffectMaskVisualInput input;
+    input.Layers.push_back({.Bitmap = bitmap});
+    input.PixelSize = {200, 200};
+    input.ImageSize = {100, 50};
+    input.Style = {.HasFill = true, .HasBorder = false, .FillColor = {255, 255, 0, 0}};
+    struct Case {
+        QTransform ImageToDevice;
+        QPoint Inside, Outside;
+    };
+    for (const Case& c : {Case{QTransform(), {25, 15}, {35, 15}},
+                          // At 800 %.
+                          Case{QTransform::fromScale(8, 8), {200 - 1, 119}, {161 + 80, 85}},
+                          // Turned a quarter clockwise about the origin, then moved into view.
+                          Case{QTransform(0, 1, -1, 0, 100, 0), {100 - 15, 25}, {100 - 15, 35}}}) {
+        const QImage picture = EffectMaskOverlayVisual::Compose(
+            {input.Layers, input.PixelSize, c.ImageToDevice, input.ImageSize, input.Style});
+        EXPECT_EQ(qAlpha(picture.pixel(c.Inside)), 255) << c.Inside.x() << "," << c.Inside.y();
+        if (picture.rect().contains(c.Outside))
+            EXPECT_EQ(qAlpha(picture.pixel(c.Outside)), 0) << c.Outside.x() << "," << c.Outside.y();
+    }
+}
+
+} // namespace Vistaloom
