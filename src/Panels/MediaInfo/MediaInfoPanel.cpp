@@ -366,13 +366,13 @@ void MediaInfoPanel::UpdateControls() {
     if (keys != currentFileKeys || previousFrameIndex != currentlyVisibleFrameIndex)
         editManager.CancelAllEditing();
     if (keys != currentFileKeys) {
+        displayedKeys = std::unordered_set<const void*>(keys.begin(), keys.end());
         displayedTypes.clear();
         for (const CustomFilePtr& file : files)
             displayedTypes.insert(file->File()->FileType());
     } else if (!IsEditingEnabled())
         editManager.CancelAllOtherInfoEditing();
     editManager.UpdateCanEditMetadata(IsEditingEnabled());
-    displayedKeys = std::unordered_set<const void*>(keys.begin(), keys.end());
     currentFileKeys = std::move(keys);
 
     const ShowEditMetadataButtonOption option = workspace.Settings().ShowEditMetadataButtonOption;
