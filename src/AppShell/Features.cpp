@@ -4,7 +4,9 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayTools.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
@@ -24,7 +26,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Overlays[OverlayType::AdvancedSelect] = Make<AdvancedSelectOverlay>;
     // The mask editor; its tools register with it as it is made.
     features.Overlays[OverlayType::EffectMask] = [](const WindowContext& context) {
-        return new EffectMaskOverlay(context);
+        return new EffectMaskOverlay(context, RegisterEffectMaskOverlayTools);
     };
 
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
@@ -35,7 +37,9 @@ FeatureRegistry CreateFeatureRegistry() {
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
-    AddEffectsFeatures(features);
+    EffectEditorRegistry effectEditors;
+    RegisterBuiltInEffectEditors(effectEditors);
+    AddEffectsFeatures(features, std::move(effectEditors));
 
     return features;
 }

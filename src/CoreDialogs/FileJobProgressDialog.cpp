@@ -8,6 +8,7 @@
 #include <QPushButton>
 
 #include <array>
+#include <memory>
 
 namespace Vistaloom {
 namespace {
@@ -142,8 +143,10 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
 
     promptText->setText(text.isEmpty() ? row.DefaultText : text);
     auto* buttons = static_cast<QHBoxLayout*>(promptButtons->layout());
-    while (buttons->count() > 1)
-        delete buttons->takeAt(1)->widget();
+    while (buttons->count() > 1) {
+        const std::unique_ptr<QLayoutItem> item{buttons->takeAt(1)};
+        delete item->widget();
+    }
     for (const PromptAnswer& answer : row.Answers) {
         auto* button = new QPushButton(answer.Text);
         buttons->addWidget(button);

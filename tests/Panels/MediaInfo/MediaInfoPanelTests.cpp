@@ -117,8 +117,9 @@ TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) 
     EXPECT_TRUE(IsEditing(Title));
     EXPECT_EQ(panel.ViewModel().EditInfo().Value(Title).Text, "a\nd\n");
     Testing::Click(Editor(Title).SaveButton());
-    WaitForTitle("a\nd");
-    EXPECT_FALSE(IsEditing(Title)) << "the line feed at the end is trimmed away, so nothing changed";
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "a\nd")
+        << "the line feed at the end is trimmed away, so nothing changed";
 }
 
 TEST_F(MediaInfoPanelTest, LeavingAFieldSavesItButMovingWithinItDoesNot) {
@@ -132,7 +133,7 @@ TEST_F(MediaInfoPanelTest, LeavingAFieldSavesItButMovingWithinItDoesNot) {
     EXPECT_TRUE(IsEditing(Title)) << "the cancel button belongs to the field";
     panel.Editor(Copyright).EditButton().setFocus();
     WaitForTitle("Moved");
-    EXPECT_FALSE(IsEditing(Title));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
     EXPECT_EQ(TitleOnDisk(), "Moved");
 }
 
