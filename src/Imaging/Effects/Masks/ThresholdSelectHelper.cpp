@@ -134,11 +134,11 @@ QRect Fill(QImage& selection, QPoint start, const CancellationToken& cancellatio
 /// The selected pixels within the bounds, without the marks of those the fill did not reach.
 QImage SelectedWithin(const QImage& selection, QRect bounds) {
     QImage result = selection.copy(bounds);
+    const int width = result.width();
     tbb::parallel_for(tbb::blocked_range<int>(0, result.height(), 8), [&](const tbb::blocked_range<int>& rows) {
         for (int y = rows.begin(); y < rows.end(); ++y) {
             uchar* marks = result.scanLine(y);
-            for (int x = 0; x < result.width(); ++x)
-                marks[x] = marks[x] == Selected ? Selected : 0;
+            Vectorized(width, [&](int x) { marks[x] = marks[x] == Selected ? Selected : 0; });
         }
     });
     return result;
