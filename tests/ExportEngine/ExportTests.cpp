@@ -253,6 +253,11 @@ TEST(Export, TakesAVideoStillAtTheTimeAsked) {
     EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, file, options)), CustomExportResult::Success);
     EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
 
+    // Its own video is never the output: the video stays byte for byte.
+    const std::string videoBytes = folder.Read("clip.mp4");
+    EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, video, options)), CustomExportResult::GenericError);
+    EXPECT_EQ(folder.Read("clip.mp4"), videoBytes);
+
     // A still takes the encoder's options of the record like any other export.
     options->ExportFormat = CustomExportImageFormat::Tiff;
     options->TiffCompression = CustomTiffCompression::Zip;
