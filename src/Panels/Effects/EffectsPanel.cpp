@@ -33,6 +33,7 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -189,6 +190,14 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    // The picture's histogram, for the levels and curves editors.
+    WorkspaceImageHistogramManager& histograms = workspace.Histograms();
+    rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
+        const CustomFilePtr& file = workspace.Media().CurrentlyVisibleFile();
+        return file ? workspace.Histograms().GetImageHistogramManagerExtraImageProperties(*file) : nullptr;
+    });
+    connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, rootViewModel,
+            &EffectRootViewModel::ImageHistogramManagerExtraImagePropertiesChanged);
     UpdateEffectsImageTarget();
 }
 
@@ -352,6 +361,10 @@ void EffectsPanel::HandleViewUpdated(ViewUpdates updates) {
         fixedOptions->LoadFromEffectManager();
     if (updates.Concerns({EffectProperties, EffectList}))
         LoadEffects(updates.Concerns({EffectList}));
+    // Loading a chain's assets sets the failure flags of its files, which the editors show. The load may end while
+    // an editor's own edit is still being reported, when the cards would not load again: so they load after it.
+    if (updates.Concerns({EffectAssets}))
+        QMetaObject::invokeMethod(this, [this] { LoadEffects(false); }, Qt::QueuedConnection);
     if (updates.Concerns({Frame, MediaPlaybackState, Settings}))
         UpdateEffectsImageTarget();
 }

@@ -124,4 +124,11 @@ void EffectRootViewModel::RequestCopyEffectMaskToOtherEffect(const EffectDataPtr
         Q_EMIT CopyEffectMaskToOtherEffectRequested(effect);
 }
 
+void EffectRootViewModel::SetImageHistogramSource(ImageHistogramManagerPtr manager,
+                                                  std::function<EffectSnapshotPtr()> properties) {
+    histogramManager = std::move(manager);
+    histogramExtraProperties = std::move(properties);
+    Q_EMIT ImageHistogramManagerExtraImagePropertiesChanged();
+}
+
 } // namespace Vistaloom
