@@ -4,6 +4,7 @@
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
@@ -306,6 +307,34 @@ TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne
     EXPECT_EQ(closes, std::vector{true});
 }
 
+TEST_F(EffectMaskTest, TheThresholdToolSwitchesOffWhatItsOptionSaysAndPutsItBack) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Sky")};
+    Open(mask);
+    auto& tools = ViewModel().Tools();
+    auto& threshold = tools.ThresholdSelectViewModel();
+    int resampled = 0;
+    QObject::connect(&threshold, &EffectMaskOverlayThresholdSelectViewModel::ThresholdSelectionSourceChangedInvoked,
+                     [&] { ++resampled; });
+    tools.SetSelectedTool(EffectMaskOverlayTool::ThresholdSelect);
+    EXPECT_EQ(resampled, 0);
+    threshold.SetThresholdSelectInputOptionIndex(1); // Disable mask.
+    EXPECT_FALSE(effect->EffectMask->IsEnabled);
+    threshold.SetThresholdSelectInputOptionIndex(3); // Disable all effects.
+    EXPECT_TRUE(effect->EffectMask->IsEnabled);
+    EXPECT_FALSE(app.Workspace.Effects().AreEffectsVisible());
+    EXPECT_EQ(resampled, 2);
+    tools.SetSelectedTool(EffectMaskOverlayTool::None);
+    EXPECT_TRUE(app.Workspace.Effects().AreEffectsVisible());
+    EXPECT_TRUE(effect->IsEnabled);
+
+    // Closing while all effects are off shows them again.
+    tools.SetSelectedTool(EffectMaskOverlayTool::ThresholdSelect);
+    EXPECT_FALSE(app.Workspace.Effects().AreEffectsVisible());
+    overlay.Hide();
+    EXPECT_TRUE(app.Workspace.Effects().AreEffectsVisible());
+}
+
 TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
     auto bitmap = std::make_shared<EffectMaskBitmap>();
     bitmap->Bitmap = QImage(10, 10, QImage::Format_Alpha8);
@@ -332,6 +361,25 @@ TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
         if (picture.rect().contains(c.Outside))
             EXPECT_EQ(qAlpha(picture.pixel(c.Outside)), 0) << c.Outside.x() << "," << c.Outside.y();
     }
+}
+
+TEST(EffectMaskVisualTest, GradesTheFillByTheLayersStops) {
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(100, 10, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(255);
+    bitmap->UsedBounds = {0, 0, 100, 10};
+    EffectMaskVisualLayer layer{.Bitmap = bitmap, .FillType = CustomFillType::LinearGradient};
+    layer.FillStops = {{{0, 0, 0, 1}, 0}, {{0, 0, 0, 0}, 1}};
+    layer.Linear = {{0, 0}, {100, 0}};
+    const QImage picture =
+        EffectMaskOverlayVisual::Compose({{layer},
+                                          {200, 20},
+                                          QTransform::fromScale(2, 2),
+                                          {100, 10},
+                                          {.HasFill = true, .HasBorder = false, .FillColor = {255, 255, 0, 0}}});
+    EXPECT_GT(qAlpha(picture.pixel(2, 10)), 240);
+    EXPECT_NEAR(qAlpha(picture.pixel(100, 10)), 128, 8);
+    EXPECT_LT(qAlpha(picture.pixel(197, 10)), 10);
 }
 
 } // namespace Vistaloom

@@ -166,23 +166,7 @@ void AdvancedSelectOverlay::Show() {
         return;
     isShown = true;
     result.reset();
-    WorkspaceUIManagerExtra& ui = workspace.UI();
-    wasMainMenuOpen = workspace.IsMainMenuOpen();
-    blocks.push_back(workspace.BlockDropFiles());
-    blocks.push_back(workspace.BlockAutoHideCursor());
-    blocks.push_back(workspace.BlockChangePicture());
-    if (workspace.CurrentViewMode() != UIMediaViewModeOption::Grid)
-        blocks.push_back(workspace.BlockGridViewMode());
-    workspace.TogglePanel(PanelType::None, {.ShowOrHide = false, .HideOthers = true, .HideFlyouts = true});
-    blocks.push_back(ui.Block(UIFeature::PanelToggle));
-    workspace.ToggleMainMenu(false, true);
-    blocks.push_back(ui.Block(UIFeature::MainMenuToggle));
-    wereMediaControlsShown = ui.CurrentMediaControlsInfo().AreMediaControlsShown;
-    wereCaptionsShown = ui.IsCurrentImageCaptionVisible;
-    ui.ToggleMediaControls(false);
-    ui.ToggleCaptions(false);
-    for (const UIFeature feature : {UIFeature::ShowMediaControls, UIFeature::ShowCaptions, UIFeature::AlwaysOnOverlay})
-        blocks.push_back(ui.Block(feature));
+    hold.Take(workspace);
     show();
     raise();
     DoSetup();
@@ -297,13 +281,7 @@ void AdvancedSelectOverlay::Hide() {
     controller.SetSelectedTool(AdvancedSelectOverlayTool::None);
     workspace.Layout().SetMainImageMargin(std::nullopt);
     Restore();
-    blocks.clear();
-    if (workspace.Settings().HideMenuOption == HideMenuOption::Never || wasMainMenuOpen)
-        workspace.ToggleMainMenu(true, true);
-    if (wereMediaControlsShown)
-        workspace.UI().ToggleMediaControls(true);
-    if (wereCaptionsShown)
-        workspace.UI().ToggleCaptions(true);
+    hold.Release(workspace, true);
     workspace.SetCursorToDefault();
     if (auto options = controller.CurrentOptions()) {
         const std::optional<Rect> area = std::exchange(result, std::nullopt);

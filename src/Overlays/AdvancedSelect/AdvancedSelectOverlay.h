@@ -8,6 +8,7 @@
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Contracts/IBaseOverlay.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlayController.h"
+#include "Overlays/OverlayWindowHold.h"
 
 namespace Vistaloom {
 
@@ -78,10 +79,9 @@ private:
     AdvancedSelectOverlayController controller;
     AdvancedSelectOverlayMenu* menu;
     bool isShown = false;
-    std::vector<CustomDeferral> blocks;
+    OverlayWindowHold hold;
     std::optional<Saved> saved;
     std::optional<Rect> result;
-    bool wasMainMenuOpen = false, wereMediaControlsShown = false, wereCaptionsShown = false;
     std::optional<double> initialScaleAfterSetup;
     bool hasChangedScale = false;
 

@@ -66,7 +66,7 @@ EffectMaskOverlay::~EffectMaskOverlay() {
     // Returning the blocks announces view updates, which must not reach an overlay whose members are going.
     disconnect(focusConnection);
     disconnect(&controller, nullptr, this, nullptr);
-    blocks.clear();
+    hold.Drop();
     coreKeyBlock = {};
 }
 
@@ -86,28 +86,12 @@ void EffectMaskOverlay::Show() {
     if (isShown)
         return;
     isShown = true;
-    WorkspaceUIManagerExtra& ui = workspace.UI();
-    wasMainMenuOpenWhenShown = workspace.IsMainMenuOpen();
-    blocks.push_back(workspace.BlockDropFiles());
-    blocks.push_back(workspace.BlockAutoHideCursor());
-    blocks.push_back(workspace.BlockChangePicture());
+    hold.Take(workspace);
     wasCurrentMediaSourcePlaying = workspace.Playback().GetCurrentlyVisibleMediaPlaybackPosition().IsPlaying;
     if (wasCurrentMediaSourcePlaying)
         workspace.Playback().TogglePlayMedia(false);
-    blocks.push_back(workspace.Playback().BlockChangeFrame());
-    if (workspace.CurrentViewMode() != UIMediaViewModeOption::Grid)
-        blocks.push_back(workspace.BlockGridViewMode());
-    workspace.TogglePanel(PanelType::None, {.ShowOrHide = false, .HideOthers = true, .HideFlyouts = true});
-    blocks.push_back(ui.Block(UIFeature::PanelToggle));
-    workspace.ToggleMainMenu(false, true);
-    blocks.push_back(ui.Block(UIFeature::MainMenuToggle));
-    wereMediaControlsShown = ui.CurrentMediaControlsInfo().AreMediaControlsShown;
-    ui.ToggleMediaControls(false);
-    wereCaptionsShown = ui.IsCurrentImageCaptionVisible;
-    ui.ToggleCaptions(false);
-    for (const UIFeature feature : {UIFeature::ShowMediaControls, UIFeature::ShowCaptions, UIFeature::AlwaysOnOverlay,
-                                    UIFeature::DefaultContextMenu})
-        blocks.push_back(ui.Block(feature));
+    hold.Add(workspace.Playback().BlockChangeFrame());
+    hold.Add(workspace.UI().Block(UIFeature::DefaultContextMenu));
     show();
     raise();
     controller.SetIsShown(true);
@@ -115,6 +99,15 @@ void EffectMaskOverlay::Show() {
     UpdateControllersIsEnabled();
     UpdateDrawCursor();
     setFocus(Qt::OtherFocusReason);
+    if (!hasFocus())
+        // Not yet shown by the window system: once it is, try again.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isShown && !hasFocus())
+                    setFocus(Qt::OtherFocusReason);
+            },
+            Qt::QueuedConnection);
     InvalidateMaskVisual();
 }
 
@@ -124,18 +117,12 @@ void EffectMaskOverlay::Hide() {
     isShown = false;
     hide();
     WorkspaceMediaLayoutManager& layout = workspace.Layout();
-    if (wasCurrentMediaSourcePlaying)
-        workspace.Playback().TogglePlayMedia(true);
     layout.Edit()->UninitializeScaleOnZoomStart();
     layout.SetMainImageMargin(std::nullopt);
     layout.SetForceImageScrollBarType(std::nullopt);
-    blocks.clear();
-    if (workspace.Settings().HideMenuOption == HideMenuOption::Never || wasMainMenuOpenWhenShown)
-        workspace.ToggleMainMenu(true);
-    if (wereMediaControlsShown)
-        workspace.UI().ToggleMediaControls(true);
-    if (wereCaptionsShown)
-        workspace.UI().ToggleCaptions(true);
+    hold.Release(workspace, false);
+    if (wasCurrentMediaSourcePlaying)
+        workspace.Playback().TogglePlayMedia(true);
     workspace.SetCursorToDefault();
     coreKeyBlock.Dispose();
     const bool keep = controller.KeepDataOnHide;
@@ -356,7 +343,9 @@ void EffectMaskOverlay::mousePressEvent(QMouseEvent* event) {
     }
     setFocus(Qt::MouseFocusReason);
     const bool taken = OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MousePress(*event); });
-    rightPress = !taken && event->button() == Qt::RightButton ? std::make_optional(event->position()) : std::nullopt;
+    // The right button pans; a press that moves no further than a click is a right tap.
+    (void)taken;
+    rightPress = event->button() == Qt::RightButton ? std::make_optional(event->position()) : std::nullopt;
     event->accept();
 }
 
@@ -380,9 +369,9 @@ void EffectMaskOverlay::mouseReleaseEvent(QMouseEvent* event) {
         event->ignore();
         return;
     }
-    const bool taken = OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MouseRelease(*event); });
+    OfferToTools([event](EffectMaskOverlayToolController& c) { return c.MouseRelease(*event); });
     // A right tap is a right release that began no pan.
-    if (!taken && event->button() == Qt::RightButton && rightPress)
+    if (event->button() == Qt::RightButton && rightPress)
         ShowContextMenu(event->position().toPoint());
     rightPress.reset();
     event->accept();
@@ -425,6 +414,9 @@ void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& ke
     const bool inText = qobject_cast<QLineEdit*>(focus) != nullptr;
     if (key.KeyCode == VirtualKey::Escape) {
         key.ShouldPreventDefault = true;
+        // A rename or a typed number takes its own Escape.
+        if (key.IsHandled || inText)
+            return;
         if (IsToolSelected())
             (void)CancelTool();
         else
@@ -458,8 +450,9 @@ void EffectMaskOverlay::ShowContextMenu(QPoint at) {
     auto* menu = new FlyoutMenu;
     menu->AddCommand("check-lg"_icon, "Done", [this] { CompleteTool(); });
     menu->AddCommand("x-lg"_icon, "Cancel", [this] { (void)CancelTool(); });
-    menu->AddCommand("menu-button-wide"_icon, isToolsMenuOpen ? "Hide menu" : "Show menu",
-                     [this] { ToggleToolsMenu(std::nullopt); });
+    if (toolsMenu)
+        menu->AddCommand("menu-button-wide"_icon, isToolsMenuOpen ? "Hide menu" : "Show menu",
+                         [this] { ToggleToolsMenu(std::nullopt); });
     CustomFlyout* flyout = menu->MakeFlyout(this);
     connect(flyout, &CustomFlyout::Closed, flyout, &QObject::deleteLater);
     flyout->ShowAt(*this, at);

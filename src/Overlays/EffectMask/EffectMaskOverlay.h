@@ -10,6 +10,7 @@
 #include "CoreComponents/Contracts/OverlayOptions.h"
 #include "Overlays/EffectMask/EffectMaskOverlayController.h"
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
+#include "Overlays/OverlayWindowHold.h"
 #include "Platform/CoalescingLoop.h"
 
 namespace Vistaloom {
@@ -99,9 +100,8 @@ private:
     bool isShown = false;
     // The application outlives the overlay and reports focus changes while the overlay's own children are destroyed.
     QMetaObject::Connection focusConnection;
-    std::vector<CustomDeferral> blocks;
+    OverlayWindowHold hold;
     CustomDeferral coreKeyBlock;
-    bool wasMainMenuOpenWhenShown = false, wereMediaControlsShown = false, wereCaptionsShown = false;
     bool wasCurrentMediaSourcePlaying = false;
     bool isToolsMenuOpen = false;
     bool pointerIsOver = false;

@@ -398,6 +398,9 @@ Task<bool> EffectMaskOverlayController::RunLayerOperation(LayerPtr layer, LayerW
     try {
         changed = co_await completion;
     } catch (const OperationCanceled&) {
+    } catch (const std::exception& error) {
+        // A failed operation leaves the list, so that the busy notice ends, and says why.
+        ShowFailure(failureTitle, QString::fromUtf8(error.what()));
     }
     ongoingTasks.erase(entry);
     viewModel.SetHasOngoingTasks(!ongoingTasks.empty());
@@ -431,6 +434,8 @@ Task<bool> EffectMaskOverlayController::RunLayerOperationInner(LayerPtr layer, L
                 QByteArray bytes = data.Data;
                 if (bytes.isEmpty() && data.HasMaskData() && !data.DataFile.IsEmpty())
                     bytes = ReadFile(data.DataFile.Path(), std::int64_t{1} << 31);
+                if (bytes.isEmpty() && data.HasMaskData())
+                    throw InvalidMaskData("Its file cannot be read.");
                 bitmap = EffectMaskOverlayMaskBitmapHelper::LoadLayerBitmap(data, bytes, imageSize, token);
                 out.Bitmap = bitmap;
             }

@@ -11,7 +11,6 @@
 #include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
-#include "CoreComponents/TextButton.h"
 #include "CoreComponents/Toggles.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
@@ -22,9 +21,12 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QWheelEvent>
 
 namespace Vistaloom {
 
@@ -45,7 +47,7 @@ struct NumberLine {
             Slider->SetValue(value);
         Box->SetValue(value);
         if (Reset)
-            Reset->setEnabled(canReset);
+            Reset->setVisible(canReset);
     }
 };
 
@@ -64,9 +66,15 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
         row->addWidget(line.Slider, 1);
     }
     row->addWidget(line.Box);
+    if (!withSlider)
+        row->addStretch();
     if (withReset) {
         line.Reset = new IconButton("arrow-counterclockwise"_icon, "Reset " + label.toLower());
         line.Reset->SetSmall(true);
+        // Shown only off the default, without moving the box.
+        QSizePolicy keep = line.Reset->sizePolicy();
+        keep.setRetainSizeWhenHidden(true);
+        line.Reset->setSizePolicy(keep);
         row->addWidget(line.Reset);
     }
     line.Widget = Group(Column({new Label(label, TextRole::Quiet), row}));
@@ -112,8 +120,17 @@ public:
     std::function<void()> Selected;
     std::function<void()> RenameRequested;
     std::function<void(QPoint global)> Dropped;
+    std::function<void()> EscapePressed;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == Editor && event->type() == QEvent::KeyPress &&
+            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && EscapePressed) {
+            EscapePressed();
+            return true;
+        }
+        return false;
+    }
     void paintEvent(QPaintEvent*) override {
         if (!Layer->IsSelected())
             return;
@@ -176,9 +193,9 @@ struct EffectMaskOverlaySidePanel::Controls {
     // The selected layer.
     Card* LayerCard = nullptr;
     NumberLine Opacity, Feather;
-    TextButton* Fill = nullptr;
-    TextButton* Invert = nullptr;
-    TextButton* Clear = nullptr;
+    QPushButton* Fill = nullptr;
+    QPushButton* Invert = nullptr;
+    QPushButton* Clear = nullptr;
     RadioButton* Solid = nullptr;
     RadioButton* Linear = nullptr;
     RadioButton* Radial = nullptr;
@@ -187,7 +204,7 @@ struct EffectMaskOverlaySidePanel::Controls {
     QWidget* LinearNumbers = nullptr;
     QWidget* RadialNumbers = nullptr;
     CheckBox* OriginOffset = nullptr;
-    TextButton* ResetGradient = nullptr;
+    QPushButton* ResetGradient = nullptr;
     MultivalueSlider* Stops = nullptr;
     Label* StopLabel = nullptr;
     IconButton* PreviousStop = nullptr;
@@ -198,9 +215,9 @@ struct EffectMaskOverlaySidePanel::Controls {
     NumberLine StopOpacity, StopPosition;
     // The tools.
     Card* ToolsCard = nullptr;
-    TextButton* DrawTool = nullptr;
-    TextButton* ThresholdTool = nullptr;
-    TextButton* GradientTool = nullptr;
+    QPushButton* DrawTool = nullptr;
+    QPushButton* ThresholdTool = nullptr;
+    QPushButton* GradientTool = nullptr;
     RadioButton* AddToMask = nullptr;
     RadioButton* RemoveFromMask = nullptr;
     CheckBox* Antialias = nullptr;
@@ -208,9 +225,9 @@ struct EffectMaskOverlaySidePanel::Controls {
     // Busy, and the end.
     QWidget* Busy = nullptr;
     Label* BusyLabel = nullptr;
-    TextButton* Save = nullptr;
-    TextButton* Cancel = nullptr;
-    TextButton* Delete = nullptr;
+    QPushButton* Save = nullptr;
+    QPushButton* Cancel = nullptr;
+    QPushButton* Delete = nullptr;
     SettingsViewModel* Settings = nullptr;
 };
 
@@ -229,6 +246,7 @@ EffectMaskOverlaySidePanel::EffectMaskOverlaySidePanel(EffectMaskOverlayControll
     connect(&viewModel, &EffectMaskOverlayViewModel::SelectedLayerChanged, this, [this] {
         for (LayerRow* row : controls->Rows)
             row->Refresh();
+        WatchSelectedLayer();
         UpdateLayerControls();
     });
     connect(&viewModel.Tools(), &EffectMaskViewModelBase::PropertyChanged, this, [this] { UpdateControls(); });
@@ -236,7 +254,36 @@ EffectMaskOverlaySidePanel::EffectMaskOverlaySidePanel(EffectMaskOverlayControll
     UpdateControls();
 }
 
-EffectMaskOverlaySidePanel::~EffectMaskOverlaySidePanel() = default;
+EffectMaskOverlaySidePanel::~EffectMaskOverlaySidePanel() {
+    for (const auto& connection : layerConnections)
+        disconnect(connection);
+}
+
+void EffectMaskOverlaySidePanel::WatchSelectedLayer() {
+    for (const auto& connection : layerConnections)
+        disconnect(connection);
+    layerConnections.clear();
+    const LayerPtr& layer = controller.ViewModel().SelectedLayer();
+    if (!layer)
+        return;
+    const auto update = [this] { RequestLayerControlsUpdate(); };
+    EffectMaskOverlayGradientFillViewModel& fill = layer->GradientFillViewModel();
+    layerConnections.push_back(connect(layer.get(), &EffectMaskViewModelBase::PropertyChanged, this, update));
+    layerConnections.push_back(connect(&fill, &EffectMaskViewModelBase::PropertyChanged, this, update));
+    layerConnections.push_back(connect(&fill, &EffectMaskOverlayGradientFillViewModel::FillStopsChanged, this, update));
+}
+
+void EffectMaskOverlaySidePanel::RequestLayerControlsUpdate() {
+    if (std::exchange(isLayerUpdatePending, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            isLayerUpdatePending = false;
+            UpdateLayerControls();
+        },
+        Qt::QueuedConnection);
+}
 
 int EffectMaskOverlaySidePanel::PreferredWidth() const {
     return panelWidth;
@@ -285,7 +332,7 @@ void EffectMaskOverlaySidePanel::Build() {
     EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
     c.Content = new QWidget;
     auto* column = new QVBoxLayout(c.Content);
-    column->setContentsMargins(12, 12, 12, 12);
+    column->setContentsMargins(16, 16, 16, 16);
 
     // The mask as a whole.
     auto* title = new Label("Effect mask", TextRole::Title);
@@ -351,13 +398,10 @@ void EffectMaskOverlaySidePanel::Build() {
     c.Feather =
         MakeNumberLine("Feather", 0, EffectMaskOverlayLayerViewModel::MaxFeatherRadius,
                        EffectMaskOverlayLayerViewModel::FeatherRadiusSliderStepFrequency, u"0.######", true, true);
-    c.Fill = new TextButton;
-    c.Fill->SetLabel("Fill");
+    c.Fill = new QPushButton("Fill");
     c.Fill->setToolTip("Put the whole image in the layer");
-    c.Invert = new TextButton;
-    c.Invert->SetLabel("Invert");
-    c.Clear = new TextButton;
-    c.Clear->SetLabel("Clear");
+    c.Invert = new QPushButton("Invert");
+    c.Clear = new QPushButton("Clear");
     c.Clear->setToolTip("Take everything out of the layer");
     c.LayerCard->Body().addWidget(c.Opacity.Widget);
     c.LayerCard->Body().addWidget(c.Feather.Widget);
@@ -468,8 +512,7 @@ void EffectMaskOverlaySidePanel::Build() {
     connect(c.OriginOffset, &QAbstractButton::toggled, this, onLayer([](EffectMaskOverlayLayerViewModel& l, bool on) {
                 l.GradientFillViewModel().SetRadialGradientHasFillOffset(on);
             }));
-    c.ResetGradient = new TextButton;
-    c.ResetGradient->SetLabel("Reset gradient");
+    c.ResetGradient = new QPushButton("Reset gradient");
     connect(c.ResetGradient, &QAbstractButton::clicked, this, onLayer([](EffectMaskOverlayLayerViewModel& l) {
                 auto* fill = &l.GradientFillViewModel();
                 if (fill->FillType() == EffectMaskOverlayFillType::LinearGradient)
@@ -559,8 +602,7 @@ void EffectMaskOverlaySidePanel::Build() {
     c.ToolsCard = new Card("Tools");
     auto& tools = viewModel.Tools();
     const auto toolButton = [&](const QString& label, const QString& tip, EffectMaskOverlayTool tool) {
-        auto* button = new TextButton;
-        button->SetLabel(label);
+        auto* button = new QPushButton(label);
         button->setToolTip(tip);
         connect(button, &QAbstractButton::clicked, this, [&tools, tool] { tools.SetSelectedTool(tool); });
         return button;
@@ -607,13 +649,10 @@ void EffectMaskOverlaySidePanel::Build() {
     c.Busy = Group(Row({new ProgressRing(16), c.BusyLabel, Stretch{}}));
     c.Busy->hide();
     column->addWidget(c.Busy);
-    c.Save = new TextButton;
-    c.Save->SetLabel("Save");
-    c.Save->SetFilled(true);
-    c.Cancel = new TextButton;
-    c.Cancel->SetLabel("Cancel");
-    c.Delete = new TextButton;
-    c.Delete->SetLabel("Delete");
+    c.Save = new QPushButton("Save");
+    c.Save->setDefault(true);
+    c.Cancel = new QPushButton("Cancel");
+    c.Delete = new QPushButton("Delete");
     c.Delete->setToolTip("Remove the mask from the effect");
     column->addLayout(Row({c.Delete, Stretch{}, c.Cancel, c.Save}));
     connect(c.Save, &QAbstractButton::clicked, this, [this] { (void)controller.SaveDataAndHide(); });
@@ -664,6 +703,12 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                     guard->controller.DeleteLayer(layer);
             }(this, layer);
         });
+        // Escape leaves the name as it was.
+        row->Editor->installEventFilter(row);
+        row->EscapePressed = [layer, row] {
+            layer->SetIsEditing(false);
+            row->Refresh();
+        };
         connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
             if (!layer->IsEditing())
                 return;
@@ -750,7 +795,7 @@ void EffectMaskOverlaySidePanel::UpdateLayerControls() {
     const LayerPtr layer = controller.ViewModel().SelectedLayer();
     c.LayerCard->setVisible(layer != nullptr);
     auto& tools = controller.ViewModel().Tools();
-    for (TextButton* button : {c.DrawTool, c.ThresholdTool, c.GradientTool})
+    for (QPushButton* button : {c.DrawTool, c.ThresholdTool, c.GradientTool})
         button->setEnabled(layer != nullptr);
     if (!layer)
         return;
@@ -811,5 +856,9 @@ void EffectMaskOverlaySidePanel::paintEvent(QPaintEvent*) {
 }
 
 void EffectMaskOverlaySidePanel::resizeEvent(QResizeEvent*) {}
+
+void EffectMaskOverlaySidePanel::wheelEvent(QWheelEvent* event) {
+    event->accept();
+}
 
 } // namespace Vistaloom

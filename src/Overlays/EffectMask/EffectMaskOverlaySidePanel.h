@@ -26,7 +26,6 @@ class Label;
 class MultivalueSlider;
 class NumberBox;
 class ProgressRing;
-class TextButton;
 
 class EffectMaskOverlaySidePanel : public QWidget {
     Q_OBJECT
@@ -56,6 +55,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    /// The wheel scrolls the panel, and never reaches the image.
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Controls;
@@ -68,10 +69,16 @@ private:
     void ShowLayerMenu(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QWidget& at);
     void StartRename(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer);
 
+    /// Follows the selected layer, its fill and stops; refreshes coalesce.
+    void WatchSelectedLayer();
+    void RequestLayerControlsUpdate();
+
     EffectMaskOverlayController& controller;
     EffectMaskOverlay& overlay;
     std::unique_ptr<Controls> controls;
     bool isUpdating = false;
+    bool isLayerUpdatePending = false;
+    std::vector<QMetaObject::Connection> layerConnections;
 };
 
 } // namespace Vistaloom

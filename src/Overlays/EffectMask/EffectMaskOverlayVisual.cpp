@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <future>
 
 namespace Vistaloom::EffectMaskOverlayVisual {
 
@@ -24,18 +25,23 @@ std::vector<float> Kernel(double sigma) {
     return weights;
 }
 
-/// One pass along rows, the edge pixels repeating.
+/// One pass along rows, the edge pixels repeating. Each row is padded first, so that the inner loop vectorises.
 void BlurRows(const std::vector<float>& in, std::vector<float>& out, int width, int height,
               const std::vector<float>& kernel) {
     const int radius = int(kernel.size() / 2);
+    std::vector<float> padded(std::size_t(width) + 2 * radius);
     for (int y = 0; y < height; ++y) {
         const float* row = in.data() + std::size_t(y) * width;
+        std::fill_n(padded.begin(), radius, row[0]);
+        std::copy_n(row, width, padded.begin() + radius);
+        std::fill_n(padded.begin() + radius + width, radius, row[width - 1]);
         float* target = out.data() + std::size_t(y) * width;
-        for (int x = 0; x < width; ++x) {
-            float sum = 0;
-            for (int k = -radius; k <= radius; ++k)
-                sum += kernel[k + radius] * row[std::clamp(x + k, 0, width - 1)];
-            target[x] = sum;
+        std::fill_n(target, width, 0.0F);
+        for (int k = 0; k <= 2 * radius; ++k) {
+            const float weight = kernel[k];
+            const float* source = padded.data() + k;
+            for (int x = 0; x < width; ++x)
+                target[x] += weight * source[x];
         }
     }
 }
@@ -125,54 +131,98 @@ QImage BlurAlpha(const QImage& alpha, double sigma) {
     for (int y = 0; y < height; ++y) {
         uchar* row = out.scanLine(y);
         for (int x = 0; x < width; ++x)
-            row[x] = uchar(std::clamp(std::lround(blurred[std::size_t(x) * height + y]), 0L, 255L));
+            row[x] = uchar(std::clamp(blurred[std::size_t(x) * height + y] + 0.5F, 0.0F, 255.0F));
     }
     return reduction > 1 ? out.scaled(alpha.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation) : out;
 }
 
+namespace {
+
+/// One layer's fill and outline, each at the view's size; either may be null.
+struct LayerPicture {
+    QImage Fill;
+    QImage Border;
+};
+
+LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput& input) {
+    LayerPicture picture;
+    const EffectMaskBitmap& bitmap = *layer.Bitmap;
+    const QTransform toDevice = BitmapToDevice(bitmap, input.ImageToDevice);
+    if (input.Style.HasFill) {
+        QImage fill(input.PixelSize, QImage::Format_ARGB32_Premultiplied);
+        fill.fill(Qt::transparent);
+        QPainter layerPainter(&fill);
+        layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        // Only the image area is covered, as in the render.
+        layerPainter.setTransform(input.ImageToDevice);
+        layerPainter.setClipRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height));
+        layerPainter.resetTransform();
+        const double viewScale = std::sqrt(std::abs(input.ImageToDevice.determinant()));
+        const double sigma = input.Style.FillIncludesGradient ? layer.FeatherRadius / 3.0 * viewScale : 0;
+        if (sigma > 0) {
+            // Feathered at the view's size, on a copy reduced so that the blur stays narrow: the cost does not grow
+            // with the radius or the zoom. The margin holds what blurs into the view from beyond it.
+            const double reduction = std::max(1.0, sigma / maxDirectSigma);
+            const double margin = std::ceil(3 * sigma);
+            const QSize reduced(int(std::ceil((input.PixelSize.width() + 2 * margin) / reduction)),
+                                int(std::ceil((input.PixelSize.height() + 2 * margin) / reduction)));
+            QImage alpha(reduced, QImage::Format_Alpha8);
+            alpha.fill(0);
+            QPainter alphaPainter(&alpha);
+            alphaPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+            QTransform toReduced = toDevice;
+            toReduced *= QTransform::fromTranslate(margin, margin);
+            toReduced *= QTransform::fromScale(1 / reduction, 1 / reduction);
+            alphaPainter.setTransform(toReduced);
+            alphaPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
+            alphaPainter.end();
+            const QImage blurred = BlurAlpha(alpha, sigma / reduction);
+            layerPainter.setTransform(QTransform::fromScale(reduction, reduction) *
+                                      QTransform::fromTranslate(-margin, -margin));
+            layerPainter.drawImage(QPointF(0, 0), blurred);
+        } else {
+            layerPainter.setTransform(toDevice);
+            layerPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
+        }
+        layerPainter.resetTransform();
+        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        layerPainter.fillRect(fill.rect(), FillBrush(layer, input));
+        layerPainter.end();
+        picture.Fill = std::move(fill);
+    }
+    if (input.Style.HasBorder) {
+        // The outline of the unfeathered mask.
+        QImage hard(input.PixelSize, QImage::Format_Alpha8);
+        hard.fill(0);
+        QPainter hardPainter(&hard);
+        hardPainter.setTransform(toDevice);
+        hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
+        hardPainter.end();
+        picture.Border = ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.Draw(hard);
+    }
+    return picture;
+}
+
+} // namespace
+
 QImage Compose(const EffectMaskVisualInput& input, const CancellationToken& cancellation) {
     if (input.PixelSize.isEmpty())
         return {};
+    // The layers are drawn side by side, and laid over each other in their order.
+    std::vector<std::future<LayerPicture>> layers;
+    for (const EffectMaskVisualLayer& layer : input.Layers)
+        if (layer.Bitmap && !layer.Bitmap->Bitmap.isNull())
+            layers.push_back(std::async(std::launch::async, [&layer, &input] { return DrawLayer(layer, input); }));
     QImage result(input.PixelSize, QImage::Format_ARGB32_Premultiplied);
     result.fill(Qt::transparent);
     QPainter painter(&result);
-    for (const EffectMaskVisualLayer& layer : input.Layers) {
+    for (std::future<LayerPicture>& layer : layers) {
+        const LayerPicture picture = layer.get();
         cancellation.ThrowIfCancellationRequested();
-        if (!layer.Bitmap || layer.Bitmap->Bitmap.isNull())
-            continue;
-        const EffectMaskBitmap& bitmap = *layer.Bitmap;
-        const QTransform toDevice = BitmapToDevice(bitmap, input.ImageToDevice);
-        if (input.Style.HasFill) {
-            QImage source = bitmap.Bitmap;
-            if (input.Style.FillIncludesGradient && layer.FeatherRadius > 0) {
-                const double scale =
-                    bitmap.Scale.X > 0 && bitmap.Scale.Y > 0 ? (double(bitmap.Scale.X) + bitmap.Scale.Y) * 0.5 : 1;
-                source = BlurAlpha(bitmap.Bitmap, layer.FeatherRadius / 3.0 / scale);
-            }
-            QImage fill(input.PixelSize, QImage::Format_ARGB32_Premultiplied);
-            fill.fill(Qt::transparent);
-            QPainter layerPainter(&fill);
-            layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            // Only the image area is covered, as in the render.
-            layerPainter.setTransform(input.ImageToDevice);
-            layerPainter.setClipRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height));
-            layerPainter.setTransform(toDevice);
-            layerPainter.drawImage(QPointF(0, 0), source);
-            layerPainter.resetTransform();
-            layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-            layerPainter.fillRect(fill.rect(), FillBrush(layer, input));
-            layerPainter.end();
-            painter.drawImage(0, 0, fill);
-        }
-        if (input.Style.HasBorder) {
-            QImage hard(input.PixelSize, QImage::Format_Alpha8);
-            hard.fill(0);
-            QPainter hardPainter(&hard);
-            hardPainter.setTransform(toDevice);
-            hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
-            hardPainter.end();
-            painter.drawImage(0, 0, ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.Draw(hard));
-        }
+        if (!picture.Fill.isNull())
+            painter.drawImage(0, 0, picture.Fill);
+        if (!picture.Border.isNull())
+            painter.drawImage(0, 0, picture.Border);
     }
     return result;
 }

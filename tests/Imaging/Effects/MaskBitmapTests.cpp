@@ -109,6 +109,20 @@ TEST(MaskBitmapTest, GrowsOnlyWhenNewDataLiesOutsideAndKeepsEveryPixelInPlace) {
         EXPECT_EQ(AlphaAt(bitmap, x, y), alpha) << x << "," << y;
 }
 
+TEST(MaskBitmapTest, ResamplesOntoTheNewScaleAsItGrows) {
+    EffectMaskBitmap bitmap;
+    bitmap.Bitmap = QImage(10, 10, QImage::Format_Alpha8);
+    bitmap.Bitmap.fill(255);
+    bitmap.Scale = {2, 2};
+    bitmap.UsedBounds = {0, 0, 10, 10};
+    EnsureRoomForMaskData(bitmap, {50, 50, 40, 40}, {100, 100});
+    EXPECT_EQ(bitmap.Scale, Vector2(1, 1));
+    EXPECT_EQ(bitmap.Offset, Vector2(0, 0));
+    EXPECT_EQ(bitmap.Bitmap.size(), QSize(100, 100));
+    for (const auto& [x, y, alpha] : {std::tuple{1, 1, 255}, {18, 18, 255}, {22, 22, 0}, {60, 60, 0}})
+        EXPECT_EQ(AlphaAt(bitmap, x, y), alpha) << x << "," << y;
+}
+
 TEST(MaskBitmapTest, FillsAndInvertsTheImageArea) {
     EffectMaskBitmap bitmap;
     ASSERT_TRUE(FillAll(bitmap, {50, 40}));

@@ -181,10 +181,17 @@ bool Invert(EffectMaskBitmap& bitmap, Size imageSize) {
         Rect(0, 0, bitmap.Bitmap.width(), bitmap.Bitmap.height()));
     const int x0 = int(inside.X), x1 = int(inside.X + inside.Width), y0 = int(inside.Y),
               y1 = int(inside.Y + inside.Height);
+    const int width = bitmap.Bitmap.width();
     for (int y = 0; y < bitmap.Bitmap.height(); ++y) {
         uchar* row = bitmap.Bitmap.scanLine(y);
-        for (int x = 0; x < bitmap.Bitmap.width(); ++x)
-            row[x] = y >= y0 && y < y1 && x >= x0 && x < x1 ? uchar(255 - row[x]) : uchar(0);
+        if (y < y0 || y >= y1 || x1 <= x0) {
+            std::fill_n(row, width, uchar(0));
+            continue;
+        }
+        std::fill_n(row, x0, uchar(0));
+        for (int x = x0; x < x1; ++x)
+            row[x] = uchar(255 - row[x]);
+        std::fill_n(row + x1, width - x1, uchar(0));
     }
     bitmap.UsedBounds = inside;
     return true;
