@@ -1,5 +1,6 @@
 #include "ExportPrintCommonComponents/ExportProfilesMenu.h"
 
+#include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/TextBox.h"
@@ -55,9 +56,23 @@ ExportProfilesMenu::ExportProfilesMenu(CombinedWorkspace& workspace, QWidget* pa
       loadMenu(new FlyoutMenu),
       loadError(new AppDataLoadErrorControl("The export profiles list is disabled due to an error loading the data.")),
       rowsBox(new QWidget),
-      rows(new QVBoxLayout(rowsBox)) {
+      rows(new QVBoxLayout(rowsBox)),
+      // A row being renamed stays where it is.
+      rowsDrag(new FlyoutListDrag(
+          [this](int index) {
+              return index < static_cast<int>(shownProfiles.size()) && !FindRename(shownProfiles[index]);
+          },
+          this)) {
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
+    connect(rowsDrag, &FlyoutListDrag::MoveRequested, this, [this](int from, int to, bool after) {
+        if (from >= static_cast<int>(shownProfiles.size()) || to >= static_cast<int>(shownProfiles.size()))
+            return;
+        if (Store().ReorderExportProfile(shownProfiles[from], shownProfiles[to], after))
+            ExportProfileHelperWithUI::SaveExportProfilesOrShowError(&this->workspace);
+        else
+            WarnIfBlocked();
+    });
 
     loadMenu->AddCommand("file-earmark-arrow-up"_icon, "From a file\u2026", [this] { LoadFromFile(); });
     loadMenu->AddRow(loadError);
@@ -160,14 +175,20 @@ Task<> ExportProfilesMenu::UpdateExportProfiles() {
     std::erase_if(renames,
                   [&list](const Rename& rename) { return std::ranges::find(list, rename.Profile) == list.end(); });
     // Later: the key or click that changed the list may still be running in one of the rows.
+    rowsDrag->Clear();
+    shownProfiles.clear();
     while (QLayoutItem* item = rows->takeAt(0)) {
         item->widget()->hide();
         item->widget()->deleteLater();
         delete item;
     }
     for (const auto& profile : list)
-        if (profile)
-            rows->addWidget(MakeRow(profile));
+        if (profile) {
+            QWidget* row = MakeRow(profile);
+            rows->addWidget(row);
+            rowsDrag->AddRow(*row);
+            shownProfiles.push_back(profile);
+        }
     rowsBox->setVisible(!list.empty());
     exportListRow->setEnabled(!list.empty());
     clearListRow->setEnabled(!list.empty());

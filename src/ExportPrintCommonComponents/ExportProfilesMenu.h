@@ -18,6 +18,7 @@ class QVBoxLayout;
 namespace Vistaloom {
 
 class AppDataLoadErrorControl;
+class FlyoutListDrag;
 class CombinedWorkspace;
 class ImportExportProfileListOptionsDialog;
 
@@ -83,6 +84,9 @@ private:
     AppDataLoadErrorControl* loadError;
     QWidget* rowsBox;
     QVBoxLayout* rows;
+    /// The profiles in the order their rows show them, and the dragging of those rows.
+    std::vector<ExportProfilePtr> shownProfiles;
+    FlyoutListDrag* rowsDrag;
     MenuRow* exportListRow;
     MenuRow* clearListRow;
 };

@@ -1,3 +1,4 @@
+#include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
@@ -13,6 +14,7 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QComboBox>
+#include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -325,6 +327,79 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     ASSERT_TRUE(WaitUntil([&] { return names().size() == 4; }));
     EXPECT_EQ(names(), QStringList({"Print", "Photos", "print (1)", "New"}));
     EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
+}
+
+TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
+    for (const QString name : {"A", "B", "C"})
+        ASSERT_TRUE(Await(ExportProfileHelperWithUI::SaveExportProfile(Named(name), nullptr, &Workspace)));
+    const auto names = [&] {
+        QStringList list;
+        for (const auto& profile : store.GetExportProfileList())
+            list << profile->Name;
+        return list;
+    };
+    QPushButton& opener = Window.Add(new QPushButton("Profiles"));
+    auto* menu = new ExportProfilesMenu(Workspace);
+    QSignalSpy loads(menu, &ExportProfilesMenu::LoadExportProfileRequested);
+    menu->MakeFlyout(&opener)->ShowAt(opener);
+    menu->Open();
+    Click(Window, "Load");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "C"); }));
+    // Points in the window, by a row's name: its upper or lower quarter.
+    const auto row = [&](const QString& name) -> QWidget& { return *Find(Window, name).parentWidget(); };
+    const auto at = [&](const QString& name, double part) {
+        QWidget& shown = row(name);
+        return shown.mapTo(&Window, QPoint(shown.width() / 3, static_cast<int>(shown.height() * part)));
+    };
+    const auto drop = [&](const QString& name, QPoint to) {
+        Drag(Window, at(name, 0.5), to);
+        Settle();
+    };
+
+    drop("A", at("C", 0.75));
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"B", "C", "A"}); })) << names().join(", ").toStdString();
+    drop("A", at("B", 0.25));
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"A", "B", "C"}); })) << names().join(", ").toStdString();
+
+    // Beside itself, or away from the rows, it stays; the row it was lifted from is not clicked.
+    drop("A", at("B", 0.25));
+    drop("C", at("B", 0.75));
+    drop("B", at("B", 0.5) + QPoint(0, 4 * row("B").height()));
+    drop("B", QPoint(-40, -40));
+    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+
+    // While held over a row, that row opens a gap where the dragged one would land, and the dragged one fades.
+    const QPoint from = at("A", 0.5);
+    Press(Window, from);
+    MoveTo(Window, at("B", 0.5));
+    MoveTo(Window, at("C", 0.25));
+    Settle();
+    EXPECT_EQ(row("C").contentsMargins().top(), FlyoutListDrag::GapHeight);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(row("A").graphicsEffect());
+    ASSERT_TRUE(fade);
+    EXPECT_DOUBLE_EQ(fade->opacity(), FlyoutListDrag::DraggedOpacity);
+    MoveTo(Window, at("C", 0.8));
+    Settle();
+    EXPECT_EQ(row("C").contentsMargins().top(), 0);
+    EXPECT_EQ(row("C").contentsMargins().bottom(), FlyoutListDrag::GapHeight);
+    // Escape ends the drag, not the menu, and the release then drops nothing.
+    PressKey(Window, Qt::Key_Escape);
+    ASSERT_TRUE(ShowsText(Window, "C"));
+    EXPECT_EQ(row("C").contentsMargins(), QMargins());
+    EXPECT_FALSE(row("A").graphicsEffect());
+    EXPECT_TRUE(menu->IsOpen());
+    Release(Window, at("C", 0.8));
+    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
+
+    // A row being renamed stays where it is.
+    Click(Find(row("A"), "More actions"));
+    Click(Window, "Rename");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name") && ShowsText(Window, "C"); }));
+    QWidget& saveName = Find(Window, "Save the name");
+    Drag(Window, saveName.mapTo(&Window, saveName.rect().center()), at("C", 0.75));
+    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
 }
 
 TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {

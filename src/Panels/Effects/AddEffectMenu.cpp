@@ -1,5 +1,6 @@
 #include "Panels/Effects/AddEffectMenu.h"
 
+#include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
@@ -85,6 +86,12 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     : QObject(parent),
       menu(new FlyoutMenu),
       savedMenu(new FlyoutMenu),
+      savedDrag(new FlyoutListDrag(
+          [this](int index) {
+              return !busy && index < static_cast<int>(shownNameBoxes.size()) && shownNameBoxes[index] &&
+                     shownNameBoxes[index]->isHidden();
+          },
+          this)),
       builtInMenu(new FlyoutMenu),
       insertOption(new QCheckBox("Choose where it goes")),
       expandState(new OptionComboBox<GroupedEffectInitialExpandState>({
@@ -118,6 +125,10 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
             Qt::QueuedConnection);
     connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, &AddEffectMenu::UpdateControls, Qt::QueuedConnection);
+    connect(savedDrag, &FlyoutListDrag::MoveRequested, this, [this](int from, int to, bool after) {
+        if (from < static_cast<int>(shownGroups.size()) && to < static_cast<int>(shownGroups.size()))
+            ReorderSavedEffect(shownGroups[from], shownGroups[to], after);
+    });
 }
 
 AddEffectMenu::~AddEffectMenu() = default;
@@ -211,6 +222,9 @@ void AddEffectMenu::UpdateSavedEffects() {
     // Not while a row's own question is open: it would go with its row.
     if (busy)
         return;
+    savedDrag->Clear();
+    shownGroups.clear();
+    shownNameBoxes.clear();
     savedMenu->Clear();
     if (Store().IsSavingBlocked()) {
         savedMenu->AddRow(MakeLoadErrorControl());
@@ -219,8 +233,7 @@ void AddEffectMenu::UpdateSavedEffects() {
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();
     if (groups.empty())
         savedMenu->AddRow(Group(Column({new Label("Groups that you save appear here.", TextRole::Quiet)})));
-    for (std::size_t index = 0; index < groups.size(); ++index) {
-        const GroupedSavedEffectPtr group = groups[index];
+    for (const GroupedSavedEffectPtr& group : groups) {
         auto* line = new QWidget;
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 4, 0);
@@ -239,8 +252,6 @@ void AddEffectMenu::UpdateSavedEffects() {
             return action;
         };
         IconButton* rename = button("pencil"_icon, "Rename " + group->DisplayName());
-        IconButton* up = button("arrow-up"_icon, "Move " + group->DisplayName() + " up");
-        up->setEnabled(index > 0);
         IconButton* toFile = button("file-earmark-arrow-down"_icon, "Save " + group->DisplayName() + " to a file");
         IconButton* remove = button("trash"_icon, "Delete " + group->DisplayName());
         connect(add, &MenuRow::clicked, this,
@@ -258,13 +269,15 @@ void AddEffectMenu::UpdateSavedEffects() {
             if (!text.trimmed().isEmpty() && text.trimmed() != group->Name)
                 RenameSavedEffect(group, text.trimmed());
         });
-        connect(up, &IconButton::clicked, this, [this, group] { MoveSavedEffectUp(group); });
         connect(toFile, &IconButton::clicked, this, [this, group]() -> Task<> {
             const BusyScope holding(*this);
             co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, uiManager, DialogAnchor());
         });
         connect(remove, &IconButton::clicked, this, [this, group] { DeleteSavedEffect(group); });
         savedMenu->AddRow(line);
+        savedDrag->AddRow(*line);
+        shownGroups.push_back(group);
+        shownNameBoxes.emplace_back(nameBox);
     }
     savedMenu->AddSeparator();
     savedMenu->AddCommand("box-arrow-in-down"_icon, "Import list...", [this] { ImportSavedEffectList(); });
@@ -462,14 +475,10 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
         co_await ReportChange(uiManager, result);
 }
 
-Task<> AddEffectMenu::MoveSavedEffectUp(GroupedSavedEffectDataPtr saved) {
-    const GroupedSavedEffectList groups = Store().GetSavedEffectList();
-    const auto found = std::ranges::find(groups, saved);
-    if (found == groups.end() || found == groups.begin())
-        co_return;
+Task<> AddEffectMenu::ReorderSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataPtr target,
+                                         bool after) {
     const QPointer self(this);
-    const SavedEffectsChangeResult result =
-        co_await Store().ReorderSavedEffect(Mutable(saved), *std::prev(found), false);
+    const SavedEffectsChangeResult result = co_await Store().ReorderSavedEffect(Mutable(saved), Mutable(target), after);
     if (self)
         co_await ReportChange(uiManager, result);
 }

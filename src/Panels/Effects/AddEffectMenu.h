@@ -20,6 +20,7 @@ class QCheckBox;
 namespace Vistaloom {
 
 class AppDataLoadErrorControl;
+class FlyoutListDrag;
 class FlyoutMenu;
 class ImportSavedEffectListOptionsDialog;
 class MenuRow;
@@ -57,7 +58,8 @@ public:
     Task<> ClearSavedEffectList();
     Task<> RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString name);
     Task<> DeleteSavedEffect(GroupedSavedEffectDataPtr saved);
-    Task<> MoveSavedEffectUp(GroupedSavedEffectDataPtr saved);
+    /// Moves a group directly before or after another one, as a drop of its row asks.
+    Task<> ReorderSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataPtr target, bool after);
 
 Q_SIGNALS:
     /// A new effect, with the saved group it was made from when there is one.
@@ -83,6 +85,11 @@ private:
     QPointer<CustomFlyout> flyout;
     std::vector<MenuRow*> categoryRows;
     FlyoutMenu* savedMenu;
+    /// The groups in the order their rows show them, and the dragging of those rows.
+    std::vector<GroupedSavedEffectDataPtr> shownGroups;
+    /// A row whose name box shows is being renamed, and stays where it is.
+    std::vector<QPointer<QWidget>> shownNameBoxes;
+    FlyoutListDrag* savedDrag;
     FlyoutMenu* builtInMenu;
     MenuRow* builtInRow;
     QCheckBox* insertOption;
