@@ -1,3 +1,4 @@
+#include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
@@ -441,6 +442,55 @@ TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {
         WaitUntil([&] { return ShowsText(app.Window, "Are you sure you want to clear the saved effects list?"); }));
     Click(app.Window, "Yes");
     EXPECT_TRUE(WaitUntil([&] { return store.GetSavedEffectList().empty(); }));
+}
+
+TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    for (const QString name : {"One", "Two", "Three"})
+        ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup(name))).Change, SavedEffectsChange::Saved);
+    const auto names = [&] {
+        QStringList list;
+        for (const auto& group : store.GetSavedEffectList())
+            list << group->Name;
+        return list;
+    };
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Three"); }));
+    EXPECT_FALSE(TryFind(menu, "Move One up")) << "rows move by dragging";
+    // A row by a group's name, and a point in its upper or lower quarter, in the window.
+    QWidget& window = *menu.window();
+    const auto row = [&](const QString& name) -> QWidget& { return *Find(menu, name).parentWidget(); };
+    const auto at = [&](const QString& name, double part) {
+        QWidget& shown = row(name);
+        return shown.mapTo(&window, QPoint(shown.width() / 3, static_cast<int>(shown.height() * part)));
+    };
+
+    Drag(window, at("One", 0.5), at("Three", 0.75));
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Two", "Three", "One"}); }))
+        << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "One") && !store.NeedsSavingOrIsSaving(); }));
+    Drag(window, at("Three", 0.5), at("Two", 0.25));
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Three", "Two", "One"}); }))
+        << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "One") && !store.NeedsSavingOrIsSaving(); }));
+
+    // Escape, or a release away from the rows, leaves the list and the chain as they were.
+    Press(window, at("One", 0.5));
+    MoveTo(window, at("Two", 0.5));
+    MoveTo(window, at("Three", 0.25));
+    Settle();
+    EXPECT_EQ(row("Three").contentsMargins().top(), FlyoutListDrag::GapHeight);
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_EQ(row("Three").contentsMargins().top(), 0);
+    Release(window, at("Three", 0.25));
+    Drag(window, at("One", 0.5), at("One", 0.5) + QPoint(0, 3 * row("One").height()));
+    Drag(window, at("Two", 0.5), QPoint(-40, -40));
+    EXPECT_TRUE(ShowsText(menu, "One"));
+    EXPECT_EQ(names(), QStringList({"Three", "Two", "One"}));
+    EXPECT_TRUE(panel.List().Cards().empty()) << "no row was clicked";
 }
 
 } // namespace
