@@ -4,6 +4,7 @@
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
 #include "MainView/MainPage.h"
@@ -15,7 +16,9 @@
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
+#include "SettingsPanelComponents/AppData/ExportProfilesPart.h"
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
+#include "SettingsPanelComponents/Rows/DefaultExportProfileRows.h"
 #include "SettingsPanelComponents/Rows/InitialEffectRows.h"
 #include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -32,6 +35,19 @@ namespace {
 
 const AppSettings& Settings() {
     return AppSettingsManager::AppManager().Settings();
+}
+
+/// The export profiles: saved with the rest, before the saved effects, holding tokens, and a part of the settings.
+/// Their part of the app's data follows that of the saved effects, as the file orders them.
+void AddExportProfiles() {
+    auto& store = ExportProfilesManager::AppManager();
+    AppSaveDataCombinedManager::AppManager().AddStore(store);
+    AppStorageItemAccessListSpaceManager::AppManager().AddStore(store, store.TokenManager());
+    RegisterDefaultExportProfileRows();
+    // Clearing the label in the settings, or resetting them, clears the pattern that it names.
+    QObject::connect(&AppCombinedSettingsManager::AppManager(),
+                     &AppCombinedSettingsManager::DefaultExportRenameProfileCleared, &store,
+                     [&store] { store.ClearDefaultRenameProfileAndSaveIfNeeded(); });
 }
 
 /// The library of saved effects: saved with the rest, holding tokens, a part of the app's data and of the settings.
@@ -55,7 +71,9 @@ App::App() : features(CreateFeatureRegistry()) {
             [](bool isEnabled) { Theme::SetTextScale(isEnabled ? Theme::SystemTextScale() : 1); });
     Theme::Install();
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
+    AddExportProfiles();
     AddSavedEffects();
+    AddExportProfilesAppDataPart();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
     // Each is carried out a moment later, so that a window is never closed under the handler that asked.

@@ -6,9 +6,11 @@
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayTools.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
@@ -30,11 +32,14 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::SettingsPanel] = Make<SettingsPanel>;
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
+    features.Panels[PanelType::MediaInfoPanel] = Make<MediaInfoPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 
     AddInformationFeatures(features);
-    AddEffectsFeatures(features);
+    EffectEditorRegistry effectEditors;
+    RegisterBuiltInEffectEditors(effectEditors);
+    AddEffectsFeatures(features, std::move(effectEditors));
 
     return features;
 }

@@ -46,8 +46,9 @@ public:
 
     std::uint32_t ImageCount() const { return images; }
     qsizetype TrailerAt() const { return trailerAt; }
-    /// The whole extension, from its introducer to past its terminator.
-    std::optional<std::pair<qsizetype, qsizetype>> XmpExtension() const { return xmpExtension; }
+    /// Each XMP extension, from its introducer to past its terminator, in file order.
+    const std::vector<std::pair<qsizetype, qsizetype>>& XmpExtensions() const { return xmpExtensions; }
+    /// The packet that the reader takes: the last whole one.
     QByteArrayView XmpPacket() const { return xmpPacket; }
 
 private:
@@ -72,11 +73,11 @@ private:
         at = first;
         SkipSubBlocks();
         const qsizetype trailerSize = XmpTrailer().size();
-        if (isXmp && !xmpExtension && at - (first + 1 + xmpApplication.size()) >= trailerSize) {
-            xmpExtension = {start, at};
-            const qsizetype packet = first + 1 + xmpApplication.size();
+        if (!isXmp)
+            return;
+        xmpExtensions.emplace_back(start, at);
+        if (const qsizetype packet = first + 1 + xmpApplication.size(); at - packet >= trailerSize)
             xmpPacket = QByteArrayView(bytes).sliced(packet, at - trailerSize - packet);
-        }
     }
 
     void ReadImage() {
@@ -93,7 +94,7 @@ private:
     qsizetype at = 0;
     qsizetype trailerAt = 0;
     std::uint32_t images = 0;
-    std::optional<std::pair<qsizetype, qsizetype>> xmpExtension;
+    std::vector<std::pair<qsizetype, qsizetype>> xmpExtensions;
     QByteArrayView xmpPacket;
 };
 
@@ -134,7 +135,12 @@ MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, 
         extension += QByteArray::fromStdString(packet);
         extension += XmpTrailer();
     }
-    const auto [start, end] = blocks.XmpExtension().value_or(std::pair{blocks.TrailerAt(), blocks.TrailerAt()});
+    // The new packet takes the first one's place, and the others go, or an older one would be read back.
+    const auto& extensions = blocks.XmpExtensions();
+    for (std::size_t index = extensions.size(); index-- > 1;)
+        bytes.remove(extensions[index].first, extensions[index].second - extensions[index].first);
+    const auto [start, end] =
+        extensions.empty() ? std::pair{blocks.TrailerAt(), blocks.TrailerAt()} : extensions.front();
     bytes.replace(start, end - start, extension);
     return WriteResult(std::move(bytes), done);
 }

@@ -10,36 +10,18 @@
 namespace Vistaloom {
 namespace {
 
-constexpr int mostBoxes = 4096;
 constexpr std::uint32_t mostItems = 1 << 16;
 constexpr qsizetype largestMetaBox = 16 << 20;
 constexpr QByteArrayView xmpContentType = "application/rdf+xml";
 
-struct Box {
-    QByteArray Type;
-    qsizetype Offset = 0; ///< Of its header.
-    qsizetype Start = 0;  ///< Of its content.
-    qsizetype End = 0;
-};
+using Box = IsoBox;
 
+/// The boxes of that space, which must fill it: a box past its parent is damage.
 std::vector<Box> Children(QByteArrayView bytes, qsizetype at, qsizetype end) {
-    std::vector<Box> boxes;
-    while (at < end) {
-        if (boxes.size() >= mostBoxes || end - at < 8)
-            throw MediaLoadError::Damaged("HEIF box past its end");
-        std::uint64_t size = BigEndian<std::uint32_t>(bytes, at);
-        qsizetype header = 8;
-        if (size == 1) {
-            size = BigEndian<std::uint64_t>(bytes, at + 8);
-            header = 16;
-        } else if (size == 0) {
-            size = static_cast<std::uint64_t>(end - at);
-        }
-        if (size < static_cast<std::uint64_t>(header) || size > static_cast<std::uint64_t>(end - at))
-            throw MediaLoadError::Damaged("HEIF box past its end");
-        boxes.push_back({bytes.sliced(at + 4, 4).toByteArray(), at, at + header, at + static_cast<qsizetype>(size)});
-        at += static_cast<qsizetype>(size);
-    }
+    bool isWhole = false;
+    std::vector<Box> boxes = ReadIsoBoxes(bytes, at, end, &isWhole);
+    if (!isWhole)
+        throw MediaLoadError::Damaged("HEIF box past its end");
     return boxes;
 }
 

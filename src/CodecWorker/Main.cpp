@@ -133,10 +133,10 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
         reply.KeysDone = std::move(written.Done);
         return reply;
     }
-    if (request.Wanted == Operation::WriteVideoMetadata) {
+    if (request.Wanted == Operation::WriteMetadataInCopy) {
         // A grown tag block moves what follows it: as long as a copy of the file.
         ExpectToTake(std::chrono::milliseconds(input.Size() / 100'000));
-        reply.KeysDone = WriteVideoMetadataInWorker(request.Write, file);
+        reply.KeysDone = WriteMetadataInCopy(request.Write, request.Options.FrameIndex, file);
         return reply;
     }
 

@@ -5,10 +5,14 @@
 
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Platform/File.h"
 
 #include <QRegularExpression>
 
 #include <cmath>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -359,7 +363,7 @@ public:
                 isExifDone = PatchTiffOrientation(data + 6, size - 6, orientation) || isExifDone;
             } else if (marker == 0xE1 &&
                        QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
-                if (!PatchXmpOrientation(bytes, data, size, orientation))
+                if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
                     return false;
             }
             at += 2 + length;
@@ -422,10 +426,10 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
         image->setXmpData(blocks.Xmp);
         image->setIptcData(blocks.Iptc);
         image->writeMetadata();
+        // Straight from Exiv2's memory, without a copy of its own between.
         Exiv2::BasicIo& io = image->io();
-        io.seek(0, Exiv2::BasicIo::beg);
-        const Exiv2::DataBuf written = io.read(static_cast<long>(io.size()));
-        bytes = QByteArray(reinterpret_cast<const char*>(written.pData_), static_cast<qsizetype>(written.size_));
+        bytes = QByteArray(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
+        io.munmap();
     }
     return WriteResult(std::move(bytes), done);
 }
@@ -461,15 +465,14 @@ std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& r
     return static_cast<std::uint16_t>(*orientation);
 }
 
-bool PatchXmpOrientation(QByteArray& bytes, qsizetype start, qsizetype size, std::uint16_t orientation) {
+bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation) {
     static const QRegularExpression property(R"(tiff:Orientation(?:="|>)\s*([0-9]+))");
-    const QString packet = QString::fromLatin1(QByteArrayView(bytes).sliced(start, size));
-    const QRegularExpressionMatch match = property.match(packet);
+    const QRegularExpressionMatch match = property.match(QString::fromLatin1(packet, size));
     if (!match.hasMatch())
         return true;
     if (match.capturedLength(1) != 1)
         return false;
-    bytes[start + match.capturedStart(1)] = static_cast<char>('0' + orientation);
+    packet[match.capturedStart(1)] = static_cast<char>('0' + orientation);
     return true;
 }
 
@@ -506,7 +509,12 @@ void PrepareExiv2() {
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
                                           const MediaInput& input) {
     PrepareExiv2();
-    QByteArray bytes = input.ReadAll();
+    // Room for what the editors append, so that a large file is not moved again to grow it.
+    QByteArray bytes;
+    bytes.reserve(static_cast<qsizetype>(input.Size() + (input.Size() >> 6) + (1 << 20)));
+    bytes.resize(static_cast<qsizetype>(input.Size()));
+    bytes.resize(static_cast<qsizetype>(
+        input.ReadAt(0, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())})));
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
     const bool isTiffStructure = head.startsWith("II*\0") || head.startsWith("MM\0*") || head.startsWith("II\xBC\x01");
     if (isTiffStructure)
@@ -523,6 +531,25 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     if (HasSignature(head, 4, "ftyp"))
         return WriteHeifMetadata(request, std::move(bytes));
     throw MediaLoadError::Unsupported();
+}
+
+QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,
+                                const FileDescriptor& copy) {
+    PrepareExiv2();
+    std::array<char, 4> head{};
+    if (pread(copy.Get(), head.data(), head.size(), 0) != static_cast<ssize_t>(head.size()))
+        throw MediaLoadError::Damaged("too short for a picture or a video");
+    const QByteArrayView start(head.data(), head.size());
+    if (start == QByteArrayView("II*\0", 4) || start == QByteArrayView("MM\0*", 4) ||
+        start == QByteArrayView("II\xBC\x01", 4)) {
+        // Opened again for writing through the descriptor that we were handed for reading.
+        const FileDescriptor writable(
+            open(("/proc/self/fd/" + std::to_string(copy.Get())).c_str(), O_RDWR | O_CLOEXEC));
+        if (!writable)
+            throw MediaLoadError::FromErrno(errno);
+        return WriteTiffMetadataInCopy(request, writable.Get(), frameIndex);
+    }
+    return WriteVideoMetadataInWorker(request, copy);
 }
 
 } // namespace Vistaloom

@@ -29,9 +29,9 @@ void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlock
 /// The orientation of a request that asks for nothing else, which the length-keeping writers can do.
 std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request);
 
-/// Changes the digit of tiff:Orientation in an XMP packet of `bytes`, in either of its forms. True also when the packet
-/// has none; false when the value there is not one digit.
-bool PatchXmpOrientation(QByteArray& bytes, qsizetype start, qsizetype size, std::uint16_t orientation);
+/// Changes the digit of tiff:Orientation in an XMP packet, in either of its forms. True also when the packet has none;
+/// false when the value there is not one digit.
+bool PatchXmpOrientation(char* packet, qsizetype size, std::uint16_t orientation);
 
 /// XMP's text of the blocks; empty for no property.
 std::string EncodeXmp(const Exiv2::XmpData& xmp);
@@ -46,6 +46,9 @@ MetadataWriteResult WritePngMetadata(const WorkerMetadataWriteRequest& request, 
 /// The title is the whole file's; the frame only has to exist.
 MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                      std::uint32_t frameIndex);
+/// The same, in the copy of a file that the program will commit: its own bytes changed where they stand, and what is
+/// added written after them. Gives the keys done.
+QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy, std::uint32_t pageIndex);
 /// HEIC and HEIF: the primary image's items and properties.
 MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 /// TIFF and JPEG XR: the directory of that page.

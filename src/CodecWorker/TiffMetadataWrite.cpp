@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace Vistaloom {
@@ -32,11 +33,6 @@ constexpr std::uint32_t mostEntries = 4096;
 constexpr int mostPages = 1 << 16;
 /// The EXIF orientation of each JPEG XR transformation code; a code is its index here.
 constexpr std::array<std::uint16_t, 8> jpegXrOrientations{1, 4, 2, 3, 6, 7, 5, 8};
-
-std::uint32_t SizeOf(std::uint16_t type) {
-    static constexpr std::array<std::uint32_t, 14> sizes{0, 1, 1, 2, 4, 8, 1, 1, 2, 4, 8, 4, 8, 4};
-    return type < sizes.size() ? sizes[type] : 0;
-}
 
 /// A tag's value as it is to be written: Exiv2's type, count and bytes in the file's order.
 struct TagValue {
@@ -77,6 +73,16 @@ TagChanges Differences(const TagValues& before, const TagValues& after) {
     return changes;
 }
 
+/// The bytes being edited: the file's own, changed only where they stand, and what is appended after them. They are a
+/// file in memory, or the mapped copy that the program will commit.
+struct EditedFile {
+    char* Data = nullptr;
+    qsizetype Size = 0;
+    QByteArray Tail;
+
+    QByteArrayView Original() const { return {Data, Size}; }
+};
+
 class TiffStructure {
 public:
     struct Entry {
@@ -87,7 +93,7 @@ public:
         std::array<char, 4> Field{};
     };
 
-    explicit TiffStructure(QByteArray& bytes) : bytes(bytes) {
+    explicit TiffStructure(EditedFile& file) : file(file), bytes(file.Original()) {
         isBigEndian = bytes.startsWith("MM");
         if (!isBigEndian && !bytes.startsWith("II"))
             throw MediaLoadError::Damaged("not a TIFF structure");
@@ -106,7 +112,8 @@ public:
         qsizetype PointerAt = 0;
     };
     Page FindPage(std::uint32_t index) const {
-        const std::optional<std::uint64_t> wanted = TiffWalker(MediaInput::FromBytes(bytes)).PageOffset(index);
+        const std::optional<std::uint64_t> wanted =
+            TiffWalker(MediaInput::FromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()))).PageOffset(index);
         if (!wanted || (isJpegXr && index > 0))
             throw MediaLoadError::FrameIndexOutOfRange();
         std::set<std::uint32_t> seen;
@@ -139,12 +146,11 @@ public:
 
     /// The bytes of an entry's value, inline or not; empty when they lie past the end.
     QByteArrayView ValueOf(const Entry& entry) const {
-        const std::uint64_t size = std::uint64_t{SizeOf(entry.Type)} * entry.Count;
+        const std::uint64_t size = std::uint64_t{TiffTypeSize(entry.Type)} * entry.Count;
         if (size <= 4)
             return QByteArrayView(entry.Field.data(), static_cast<qsizetype>(size));
         const std::uint32_t offset = FieldNumber(entry);
-        return HasBytes(bytes, offset, size) ? QByteArrayView(bytes).sliced(offset, static_cast<qsizetype>(size))
-                                             : QByteArrayView();
+        return HasBytes(bytes, offset, size) ? bytes.sliced(offset, static_cast<qsizetype>(size)) : QByteArrayView();
     }
 
     std::uint32_t FieldNumber(const Entry& entry) const {
@@ -162,12 +168,12 @@ public:
 
     /// Appends the bytes at an even offset, as the format wants.
     std::uint32_t Append(QByteArrayView data) {
-        if (bytes.size() % 2)
-            bytes.append('\0');
-        const qsizetype offset = bytes.size();
+        if ((file.Size + file.Tail.size()) % 2)
+            file.Tail.append('\0');
+        const qsizetype offset = file.Size + file.Tail.size();
         if (std::uint64_t{static_cast<std::uint64_t>(offset)} + data.size() > std::numeric_limits<std::uint32_t>::max())
             throw MediaLoadError::TooLarge();
-        bytes.append(data);
+        file.Tail.append(data);
         return static_cast<std::uint32_t>(offset);
     }
 
@@ -186,7 +192,9 @@ public:
         return Append(directory);
     }
 
-    void SetPointer(qsizetype at, std::uint32_t offset) { Write32(bytes.data() + at, offset); }
+    void SetPointer(qsizetype at, std::uint32_t offset) { Write32(file.Data + at, offset); }
+    char* Writable(qsizetype at) const { return file.Data + at; }
+    QByteArrayView Original() const { return bytes; }
 
     /// Applies the changes to a directory's entries: removed, replaced or added.
     std::vector<Entry> Changed(std::vector<Entry> entries, const TagChanges& changes) {
@@ -218,7 +226,8 @@ public:
     }
 
 private:
-    QByteArray& bytes;
+    EditedFile& file;
+    QByteArrayView bytes;
     bool isBigEndian = false;
     bool isJpegXr = false;
 };
@@ -237,7 +246,7 @@ void CheckImageData(const TiffStructure& tiff, const Entries& entries, qsizetype
     const auto numbers = [&](const TiffStructure::Entry& entry) {
         std::vector<std::uint64_t> values;
         const QByteArrayView bytes = tiff.ValueOf(entry);
-        const std::uint32_t size = SizeOf(entry.Type);
+        const auto size = static_cast<std::uint32_t>(TiffTypeSize(entry.Type));
         if ((size != 2 && size != 4) || bytes.size() != qsizetype{size} * entry.Count)
             throw MediaLoadError::Damaged("TIFF image data past the end");
         for (qsizetype at = 0; at < bytes.size(); at += size)
@@ -260,8 +269,8 @@ void CheckImageData(const TiffStructure& tiff, const Entries& entries, qsizetype
 }
 
 /// The length-keeping writer: the orientation's field in the page's directory, and its digit in the page's XMP.
-bool SetOrientationInPlace(QByteArray& bytes, TiffStructure& tiff, const TiffStructure::Page& page,
-                           const Entries& entries, std::uint16_t orientation) {
+bool SetOrientationInPlace(TiffStructure& tiff, const TiffStructure::Page& page, const Entries& entries,
+                           std::uint16_t orientation) {
     const std::uint16_t tag = tiff.IsJpegXr() ? JpegXrTransformation : OrientationTag;
     const auto entry = std::ranges::find(entries, tag, &TiffStructure::Entry::Tag);
     if (entry == entries.end() || entry->Count != 1 || entry->Type != (tiff.IsJpegXr() ? ByteType : ShortType))
@@ -269,10 +278,10 @@ bool SetOrientationInPlace(QByteArray& bytes, TiffStructure& tiff, const TiffStr
     if (const TiffStructure::Entry* xmp = FindEntry(entries, XmpTag)) {
         const QByteArrayView packet = tiff.ValueOf(*xmp);
         if (packet.size() <= 4 ||
-            !PatchXmpOrientation(bytes, packet.data() - bytes.constData(), packet.size(), orientation))
+            !PatchXmpOrientation(tiff.Writable(packet.data() - tiff.Writable(0)), packet.size(), orientation))
             return false;
     }
-    char* field = bytes.data() + page.Offset + 2 + (entry - entries.begin()) * 12 + 8;
+    char* field = tiff.Writable(page.Offset + 2 + (entry - entries.begin()) * 12 + 8);
     if (tiff.IsJpegXr())
         *field = static_cast<char>(std::ranges::find(jpegXrOrientations, orientation) - jpegXrOrientations.begin());
     else
@@ -281,12 +290,15 @@ bool SetOrientationInPlace(QByteArray& bytes, TiffStructure& tiff, const TiffStr
 }
 
 /// The page's metadata as Exiv2 reads it from the first directory: the header is pointed at the page for the while.
-MetadataBlocks DecodePage(QByteArray& bytes, const TiffStructure& tiff, std::uint32_t offset) {
-    const QByteArray header = bytes.first(8);
-    bytes.replace(0, 4, tiff.Order() == Exiv2::bigEndian ? QByteArrayView("MM\0*", 4) : QByteArrayView("II*\0", 4));
-    tiff.Write32(bytes.data() + 4, offset);
+MetadataBlocks DecodePage(const TiffStructure& tiff, std::uint32_t offset) {
+    char* header = tiff.Writable(0);
+    std::array<char, 8> saved{};
+    std::memcpy(saved.data(), header, 8);
+    std::memcpy(header, tiff.Order() == Exiv2::bigEndian ? "MM\0*" : "II*\0", 4);
+    tiff.Write32(header + 4, offset);
     MetadataBlocks blocks;
-    const auto restore = qScopeGuard([&] { bytes.replace(0, 8, header); });
+    const auto restore = qScopeGuard([&] { std::memcpy(header, saved.data(), 8); });
+    const QByteArrayView bytes = tiff.Original();
     Exiv2::TiffParser::decode(blocks.Exif, blocks.Iptc, blocks.Xmp, UnsignedData(bytes),
                               static_cast<std::uint32_t>(bytes.size()));
     return blocks;
@@ -365,30 +377,64 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
 
 } // namespace
 
-MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
-                                      std::uint32_t pageIndex) {
-    TiffStructure tiff(bytes);
+namespace {
+
+/// The keys of the request done in the file: in place where lengths allow, else by appended directories.
+QSet<QString> EditTiff(const WorkerMetadataWriteRequest& request, EditedFile& file, std::uint32_t pageIndex) {
+    TiffStructure tiff(file);
     const TiffStructure::Page page = tiff.FindPage(pageIndex);
     std::uint32_t next = 0;
     Entries entries = tiff.ReadDirectory(page.Offset, &next);
-    CheckImageData(tiff, entries, bytes.size());
+    CheckImageData(tiff, entries, file.Size);
     QSet<QString> done;
 
     if (const auto orientation = OrientationOnly(request);
-        orientation && SetOrientationInPlace(bytes, tiff, page, entries, *orientation))
+        orientation && SetOrientationInPlace(tiff, page, entries, *orientation))
         done.insert(QString::fromStdString(request.Set.begin()->first));
     if (done.size() == RequestedKeys(request).size() || request.InPlaceOnly)
-        return WriteResult(std::move(bytes), done);
+        return done;
 
     // The copying writer starts from what the in-place one left, so that their keys add up.
-    const MetadataBlocks before = DecodePage(bytes, tiff, page.Offset);
+    const MetadataBlocks before = DecodePage(tiff, page.Offset);
     MetadataBlocks blocks = before;
     EditMetadataBlocks(request, blocks, done);
-    if (done.isEmpty())
-        return WriteResult(std::move(bytes), done);
+    if (!done.isEmpty())
+        RewritePage(tiff, page, entries, next, before, blocks);
+    return done;
+}
 
-    RewritePage(tiff, page, entries, next, before, blocks);
+} // namespace
+
+MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
+                                      std::uint32_t pageIndex) {
+    EditedFile file{bytes.data(), bytes.size()};
+    const QSet<QString> done = EditTiff(request, file, pageIndex);
+    bytes += file.Tail;
     return WriteResult(std::move(bytes), done);
+}
+
+QStringList WriteTiffMetadataInCopy(const WorkerMetadataWriteRequest& request, int copy, std::uint32_t pageIndex) {
+    struct stat status{};
+    if (fstat(copy, &status) != 0 || status.st_size < 8)
+        throw MediaLoadError::Damaged("too short for a TIFF file");
+    const auto size = static_cast<std::size_t>(status.st_size);
+    void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, copy, 0);
+    if (mapped == MAP_FAILED)
+        throw MediaLoadError::FromErrno(errno);
+    const auto unmap = qScopeGuard([&] { munmap(mapped, size); });
+    EditedFile file{static_cast<char*>(mapped), static_cast<qsizetype>(size)};
+    const QSet<QString> done = EditTiff(request, file, pageIndex);
+    for (qsizetype written = 0; written < file.Tail.size();) {
+        const ssize_t count =
+            pwrite(copy, file.Tail.constData() + written, static_cast<std::size_t>(file.Tail.size() - written),
+                   static_cast<off_t>(size + written));
+        if (count < 0)
+            throw MediaLoadError::FromErrno(errno);
+        written += count;
+    }
+    QStringList keys(done.begin(), done.end());
+    keys.sort();
+    return keys;
 }
 
 QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {
@@ -397,11 +443,12 @@ QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {
     Exiv2::ExifParser::decode(carried, UnsignedData(exif), static_cast<std::uint32_t>(exif.size()));
     if (carried.empty())
         return tiffBytes;
-    TiffStructure tiff(tiffBytes);
+    EditedFile file{tiffBytes.data(), tiffBytes.size()};
+    TiffStructure tiff(file);
     const TiffStructure::Page page = tiff.FindPage(0);
     std::uint32_t next = 0;
     const Entries entries = tiff.ReadDirectory(page.Offset, &next);
-    const MetadataBlocks before = DecodePage(tiffBytes, tiff, page.Offset);
+    const MetadataBlocks before = DecodePage(tiff, page.Offset);
     MetadataBlocks blocks = before;
     // The page's own tags describe its pixels; of the first directory only what describes the picture comes along.
     static constexpr std::array describing{std::uint16_t{269},   std::uint16_t{270},   std::uint16_t{271},
@@ -420,7 +467,7 @@ QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {
         }
     }
     RewritePage(tiff, page, entries, next, before, blocks);
-    return tiffBytes;
+    return tiffBytes + file.Tail;
 }
 
 } // namespace Vistaloom

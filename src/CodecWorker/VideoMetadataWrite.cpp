@@ -2,6 +2,7 @@
 // item list, WMV by its attributes. Nothing is remuxed; TagLib only moves what follows a grown tag block and corrects
 // the chunk offsets.
 #include "CodecWorker/MetadataWrite.h"
+#include "CodecWorker/VideoTags.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/File.h"
@@ -20,57 +21,45 @@ TagLib::String TagText(const QString& text) {
     return TagLib::String(text.toStdString(), TagLib::String::UTF8);
 }
 
-/// The value as the readers take it back: a list joined by semicolons, a number in digits. Nothing for a value of the
-/// wrong type, or a text that would not come back whole.
-std::optional<QString> TextOf(const MetadataKeyCopies& copies, const PropertyValue& value) {
+/// The value as the readers take it back: a list item by item, a number in digits. Nothing for a value of the wrong
+/// type, or a text with control characters.
+std::optional<TagLib::StringList> TextsOf(const MetadataKeyCopies& copies, const PropertyValue& value) {
     const auto clean = [](const QString& text) {
         const QString trimmed = text.trimmed();
         return std::ranges::any_of(trimmed, [](QChar c) { return c < u' '; }) ? QString() : trimmed;
     };
+    QStringList items;
     switch (copies.Type) {
     case Text:
-        if (const auto* text = std::get_if<QString>(&value); text && !clean(*text).isEmpty())
-            return clean(*text);
-        return {};
-    case TextList: {
-        QStringList items;
+        if (const auto* text = std::get_if<QString>(&value))
+            items = {clean(*text)};
+        break;
+    case TextList:
         if (const auto* list = std::get_if<QStringList>(&value))
             items = *list;
         else if (const auto* text = std::get_if<QString>(&value))
             items = {*text};
         for (QString& item : items)
             item = clean(item);
-        items.removeAll(QString());
-        // The readers split at semicolons, so an item holding one would come back as two.
-        if (items.isEmpty() || std::ranges::any_of(items, [](const QString& item) { return item.contains(u';'); }))
-            return {};
-        return items.join(u';');
-    }
+        break;
     case Count:
-        return std::visit(
-            [](const auto& held) -> std::optional<QString> {
+        std::visit(
+            [&](const auto& held) {
                 if constexpr (std::is_arithmetic_v<std::decay_t<decltype(held)>>) {
                     if (held >= 0 && held <= 9999)
-                        return QString::number(static_cast<std::uint32_t>(held));
+                        items = {QString::number(static_cast<std::uint32_t>(held))};
                 }
-                return std::nullopt;
             },
             value);
-    default: return {};
+        break;
+    default: break;
     }
-}
-
-/// The item of the list that FFmpeg reads under a dictionary name: its own atom where it has one, else a free-form
-/// item by that name. The keyed tags of QuickTime ("com.apple.quicktime.") are not items of the list.
-std::optional<TagLib::String> Mp4Item(std::string_view name) {
-    static const std::map<std::string_view, const char*> atoms{
-        {"title", "\251nam"}, {"artist", "\251ART"},   {"copyright", "cprt"},   {"date", "\251day"},
-        {"keywords", "keyw"}, {"director", "\251dir"}, {"producer", "\251prd"}, {"subtitle", "\251st3"}};
-    if (name.starts_with("com.apple.quicktime.") || name.starts_with("WM/") || name == "IKEY")
+    if (items.isEmpty() || items.contains(QString()))
         return {};
-    if (const auto atom = atoms.find(name); atom != atoms.end())
-        return TagLib::String(atom->second, TagLib::String::Latin1);
-    return TagLib::String("----:com.apple.iTunes:" + std::string(name), TagLib::String::UTF8);
+    TagLib::StringList texts;
+    for (const QString& item : items)
+        texts.append(TagText(item));
+    return texts;
 }
 
 QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest& request) {
@@ -78,16 +67,17 @@ QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest
     QSet<QString> done;
     for (const auto& [key, value] : request.Set) {
         const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
-        const std::optional<QString> text = copies ? TextOf(*copies, value) : std::nullopt;
-        if (!text)
+        const std::optional<TagLib::StringList> texts = copies ? TextsOf(*copies, value) : std::nullopt;
+        if (!texts)
             continue;
-        // The first copy that the list can hold is written; the others only where the file has them.
+        // The first copy that the list can hold is written, an item to each value; the others only where the file
+        // has them.
         bool isFirst = true;
         for (const std::string_view name : copies->Video) {
-            const std::optional<TagLib::String> item = Mp4Item(name);
+            const std::optional<TagLib::String> item = VideoTags::Mp4Item(name);
             if (!item || (!std::exchange(isFirst, false) && !tag.contains(*item)))
                 continue;
-            tag.setItem(*item, TagLib::StringList(TagText(*text)));
+            tag.setItem(*item, *texts);
         }
         if (!isFirst)
             done.insert(QString::fromStdString(key));
@@ -98,7 +88,7 @@ QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest
             continue;
         bool isHeld = false;
         for (const std::string_view name : copies->Video) {
-            if (const std::optional<TagLib::String> item = Mp4Item(name)) {
+            if (const std::optional<TagLib::String> item = VideoTags::Mp4Item(name)) {
                 isHeld = true;
                 tag.removeItem(*item);
             }
@@ -112,31 +102,25 @@ QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest
 QSet<QString> WriteAsf(TagLib::ASF::File& file, const WorkerMetadataWriteRequest& request) {
     TagLib::ASF::Tag& tag = *file.tag();
     QSet<QString> done;
-    // The title and the copyright live in the content description, the rest in attributes named as the readers
-    // name them.
-    const auto attributesOf = [](const MetadataKeyCopies& copies) {
-        std::vector<TagLib::String> names;
-        for (const std::string_view name : copies.Video) {
-            if (name.starts_with("WM/"))
-                names.emplace_back(std::string(name), TagLib::String::UTF8);
-            else if (name == "publisher")
-                names.emplace_back("WM/Publisher");
-        }
-        return names;
-    };
     for (const auto& [key, value] : request.Set) {
         const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
-        const std::optional<QString> text = copies ? TextOf(*copies, value) : std::nullopt;
-        if (!text)
+        const std::optional<TagLib::StringList> texts = copies ? TextsOf(*copies, value) : std::nullopt;
+        if (!texts)
             continue;
         if (key == PropertyKeys::Title) {
-            tag.setTitle(TagText(*text));
+            tag.setTitle(texts->toString("; "));
         } else if (key == PropertyKeys::Copyright) {
-            tag.setCopyright(TagText(*text));
-        } else if (const std::vector<TagLib::String> names = attributesOf(*copies); !names.empty()) {
+            tag.setCopyright(texts->toString("; "));
+        } else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(*copies); !names.empty()) {
+            // An attribute to each item, as lists are kept in this format.
             for (std::size_t index = 0; index < names.size(); ++index) {
-                if (index == 0 || tag.contains(names[index]))
-                    tag.setAttribute(names[index], TagLib::ASF::Attribute(TagText(*text)));
+                if (index > 0 && !tag.contains(names[index]))
+                    continue;
+                // TagLib saves the values of one name last first, and reads them in file order.
+                TagLib::ASF::AttributeList attributes;
+                for (const TagLib::String& text : *texts)
+                    attributes.prepend(TagLib::ASF::Attribute(text));
+                tag.setAttribute(names[index], attributes);
             }
         } else {
             continue;
@@ -151,7 +135,7 @@ QSet<QString> WriteAsf(TagLib::ASF::File& file, const WorkerMetadataWriteRequest
             tag.setTitle({});
         else if (copies->Key == PropertyKeys::Copyright)
             tag.setCopyright({});
-        else if (const std::vector<TagLib::String> names = attributesOf(*copies); !names.empty())
+        else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(*copies); !names.empty())
             std::ranges::for_each(names, [&](const TagLib::String& name) { tag.removeItem(name); });
         else
             continue;

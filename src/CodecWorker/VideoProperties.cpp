@@ -1,9 +1,14 @@
 // A video's properties: those of its picture, and the container's tags by one table of where each is looked for.
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/VideoFile.h"
+#include "CodecWorker/VideoTags.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 
 #include <QRegularExpression>
+
+#include <taglib/asffile.h>
+#include <taglib/mp4file.h>
+#include <taglib/tfilestream.h>
 
 namespace Vistaloom {
 namespace {
@@ -35,6 +40,59 @@ void TakeLocation(const QString& text, PropertyMap& properties) {
     for (const auto& key : {Latitude, Longitude, Altitude}) {
         if (match.hasCaptured(++group))
             key.Offer(properties, match.captured(group).toDouble());
+    }
+}
+
+QStringList ItemsOf(const TagLib::StringList& texts) {
+    QStringList items;
+    for (const TagLib::String& text : texts)
+        items << QString::fromStdString(text.to8Bit(true)).trimmed();
+    items.removeAll(QString());
+    return items;
+}
+
+/// The lists of the container, item by item, where TagLib can read them: FFmpeg's dictionary joins the items.
+void TakeLists(const MediaInput& input, const VideoFile& video, PropertyMap& properties) {
+    const std::string_view format = video.Container()->iformat->name;
+    const bool isAsf = format == "asf";
+    if (!isAsf && format.find("mp4") == std::string_view::npos)
+        return;
+    TagLib::FileStream stream(input.DescriptorPath().c_str(), true);
+    if (!stream.isOpen())
+        return;
+    std::unique_ptr<TagLib::File> file;
+    if (isAsf)
+        file = std::make_unique<TagLib::ASF::File>(&stream, false);
+    else
+        file = std::make_unique<TagLib::MP4::File>(&stream, false);
+    if (!file->isValid())
+        return;
+    for (const MetadataKeyCopies& copies : MetadataKeyTable::Keys()) {
+        if (copies.Type != MetadataValueType::TextList)
+            continue;
+        QStringList items;
+        if (auto* mp4 = dynamic_cast<TagLib::MP4::File*>(file.get()); mp4 && mp4->tag()) {
+            for (const std::string_view name : copies.Video) {
+                const std::optional<TagLib::String> item = VideoTags::Mp4Item(name);
+                if (items.isEmpty() && item && mp4->tag()->contains(*item))
+                    items = ItemsOf(mp4->tag()->item(*item).toStringList());
+            }
+        } else if (auto* asf = dynamic_cast<TagLib::ASF::File*>(file.get()); asf && asf->tag()) {
+            for (const TagLib::String& name : VideoTags::AsfAttributes(copies)) {
+                if (!items.isEmpty() || !asf->tag()->contains(name))
+                    continue;
+                TagLib::StringList texts;
+                for (const TagLib::ASF::Attribute& attribute : asf->tag()->attribute(name))
+                    texts.append(attribute.toString());
+                items = ItemsOf(texts);
+            }
+        }
+        // One text that other writers joined reads as its parts, as FFmpeg's would.
+        if (items.size() == 1 && items[0].contains(u';'))
+            items = items[0].split(u';', Qt::SkipEmptyParts);
+        for (QString& item : items)
+            item = item.trimmed();
+        PropertyKey<QStringList>(copies.Key.data(), copies.Key.size()).Offer(properties, items);
     }
 }
 
@@ -83,6 +141,7 @@ PropertyMap ReadVideoProperties(const MediaInput& input) {
     OfferCount(properties, FrameRate, video.FrameRate() * 1000);
     OfferCount(properties, TotalBitrate, static_cast<double>(video.Container()->bit_rate));
     OfferCount(properties, FourCC, CodeOf(*video.Picture()->codecpar));
+    TakeLists(input, video, properties);
     TakeTags(video, properties);
     return properties;
 }

@@ -34,6 +34,11 @@ void CustomConfirmDialog::SetShowDoNotShowAgainOption(bool value) {
     doNotShowAgainCheckBox->setVisible(value);
 }
 
+void CustomConfirmDialog::SetButtonTexts(const QString& yes, const QString& no) {
+    SetButtonText(*yesButton, yes);
+    SetButtonText(*noButton, no);
+}
+
 void CustomConfirmDialog::SetInputConfirmation(const QString& toMatch, const QString& prompt) {
     inputToMatch = toMatch;
     inputPrompt->SetTextOrHide(toMatch.isEmpty() ? QString() : prompt);

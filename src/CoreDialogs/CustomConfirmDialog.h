@@ -15,6 +15,7 @@ public:
     explicit CustomConfirmDialog(IUIManager* uiManager);
 
     void SetShowDoNotShowAgainOption(bool value);
+    void SetButtonTexts(const QString& yes, const QString& no);
     /// Yes counts only once exactly `toMatch` has been typed under the prompt.
     void SetInputConfirmation(const QString& toMatch, const QString& prompt);
 

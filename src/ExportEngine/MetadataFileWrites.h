@@ -2,6 +2,9 @@
 // on disk since it was read is not replaced.
 #pragma once
 
+#include "ExportEngine/ModifyImageMetadataHelper.h"
+#include "Imaging/Codecs/Worker/Protocol.h"
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -30,5 +33,13 @@ private:
     std::shared_ptr<std::mutex> mutex;
     std::unique_lock<std::mutex> lock;
 };
+
+/// Copies `input` into the new file of a commit beside `output`, has a worker make the request's changes in that copy,
+/// and commits it over `output` when `accept` takes the keys done and the file has not changed meanwhile. The keys
+/// committed; nothing for a failure, a refusal or a commit that failed. The caller holds the lock.
+MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesystem::path& output,
+                           const WorkerRequest& request, const MetadataKeySet& requested,
+                           const std::function<bool(const MetadataKeySet& done)>& accept,
+                           const CancellationToken& cancellation);
 
 } // namespace Vistaloom

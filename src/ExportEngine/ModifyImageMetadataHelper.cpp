@@ -17,8 +17,7 @@ struct WorkerWrite {
     QByteArray Bytes;
 };
 
-WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, bool allowInPlace, bool inPlaceOnly,
-                       const CancellationToken& cancellation) {
+WorkerRequest RequestFor(const MetadataChanges& changes, bool allowInPlace, bool inPlaceOnly) {
     WorkerRequest request{.Wanted = Operation::WriteMetadata};
     request.Options.FrameIndex = changes.FrameIndex.value_or(0);
     request.Write.Set = changes.ToSet;
@@ -26,6 +25,23 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
         request.Write.Remove << QString::fromStdString(key);
     request.Write.AllowInPlace = allowInPlace;
     request.Write.InPlaceOnly = inPlaceOnly;
+    return request;
+}
+
+/// TIFF, and JPEG XR, which keeps its magic number in the same place.
+bool IsTiffStructure(const std::filesystem::path& file) {
+    try {
+        const QByteArray head = MediaInput::Open(file).Read(0, 4);
+        return head == QByteArrayView("II*\0", 4) || head == QByteArrayView("MM\0*", 4) ||
+               head == QByteArrayView("II\xBC\x01", 4);
+    } catch (const MediaLoadError&) {
+        return false;
+    }
+}
+
+WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, bool allowInPlace, bool inPlaceOnly,
+                       const CancellationToken& cancellation) {
+    const WorkerRequest request = RequestFor(changes, allowInPlace, inPlaceOnly);
     WorkerReply reply = AskWorker(input, request, cancellation);
     if (reply.Outcome != WorkerReply::State::Done || reply.Encoded.isEmpty())
         return {};
@@ -102,6 +118,18 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
         FileTypeHelper::IsVideo(output))
         return {};
     const MetadataWriteLock writing(output);
+    const auto accept = [&](const MetadataKeySet& done) {
+        return done.size() == requested.size() || (!done.empty() && successTest && successTest(done));
+    };
+    // A TIFF structure is written in the commit's own copy: its pages stay where they are, and only what changes is
+    // appended, so a large file is copied once.
+    if (IsTiffStructure(input)) {
+        WorkerRequest request = RequestFor(
+            changes, allowTryModifyOutputInPlace && FileTypeSupportsInPlaceMetadataWriting(input.extension().native()),
+            false);
+        request.Wanted = Operation::WriteMetadataInCopy;
+        return WriteInCopy(input, output, request, requested, accept, cancellation);
+    }
     std::error_code error;
     const bool isSameFile = std::filesystem::equivalent(input, output, error);
     const std::optional<FileIdentity> before = isSameFile ? FileIdentity::Of(output) : std::nullopt;
@@ -115,9 +143,8 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
     } catch (const std::exception&) {
         return {};
     }
-    const bool isAccepted = done.size() == requested.size() || (!done.empty() && successTest && successTest(done));
     // Only what reached the disk is reported: an unwritten file must not read as written.
-    if (!isAccepted || written.isEmpty() || !Commit(output, before, written))
+    if (!accept(done) || written.isEmpty() || !Commit(output, before, written))
         return {};
     return done;
 }

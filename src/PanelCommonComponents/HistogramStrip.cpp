@@ -52,7 +52,14 @@ HistogramStrip::State HistogramStrip::CurrentState() const {
     return showHistogram ? State::Shown : State::Blank;
 }
 
-QColor HistogramStrip::GetHistogramColor(std::optional<ImageHistogramChannel> channel, bool isDarkTheme) {
+void HistogramStrip::SetAppearance(Appearance value) {
+    appearance = value;
+    update();
+}
+
+namespace {
+
+Color ChannelColor(std::optional<ImageHistogramChannel> channel) {
     Color base = Colors::White;
     switch (channel.value_or(ImageHistogramChannel::Value)) {
     case ImageHistogramChannel::Red: base = Color::FromRgb(0xff0000); break;
@@ -61,8 +68,21 @@ QColor HistogramStrip::GetHistogramColor(std::optional<ImageHistogramChannel> ch
     case ImageHistogramChannel::Alpha: base = Color::FromRgb(0xc8c8c8); break;
     default: break;
     }
-    AhslColor hsl = AhslColor::FromColor(base);
+    return base;
+}
+
+} // namespace
+
+QColor HistogramStrip::GetHistogramColor(std::optional<ImageHistogramChannel> channel, bool isDarkTheme) {
+    AhslColor hsl = AhslColor::FromColor(ChannelColor(channel));
     hsl.L = isDarkTheme ? 0.9 : 0.2;
+    return QColor::fromRgba(hsl.ToColor().ToArgb());
+}
+
+QColor HistogramStrip::GetBackdropColor(std::optional<ImageHistogramChannel> channel, bool isDarkTheme) {
+    AhslColor hsl = AhslColor::FromColor(ChannelColor(channel));
+    hsl.S *= 0.1;
+    hsl.L = isDarkTheme ? 0.3 : 0.8;
     return QColor::fromRgba(hsl.ToColor().ToArgb());
 }
 
@@ -177,6 +197,12 @@ void HistogramStrip::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const ThemeColors& colors = Theme::Colors(*this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (appearance == Appearance::Backdrop) {
+        if (CurrentState() == State::Shown && isActive)
+            ImageHistogramHelper::DrawHistogram(painter, drawnHistogram.get(), drawnLogScale, QRectF(rect()),
+                                                GetBackdropColor(drawnChannel, drawnIsDark));
+        return;
+    }
     painter.setPen(QPen(colors.Line, 1));
     painter.setBrush(colors.Field);
     painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);

@@ -27,6 +27,8 @@ public:
     static constexpr std::chrono::milliseconds MinComputeHistogramInterval{500};
 
     enum class State { Blank, Loading, Shown, Unavailable };
+    /// A strip of its own, framed and with its texts; or a backdrop behind other drawing, faint and without texts.
+    enum class Appearance { Strip, Backdrop };
 
     /// `source` gives nothing for a medium that has no histogram.
     explicit HistogramStrip(std::function<std::optional<HistogramStripRequest>()> source, QWidget* parent = nullptr);
@@ -37,6 +39,7 @@ public:
     bool IsLogScale() const { return isLogScale; }
     void SetLogScale(bool logScale);
     void SetUnavailableText(const QString& text);
+    void SetAppearance(Appearance value);
 
     /// Brings the histogram up to date, later; `cancelExisting` when the one being computed is out of date.
     void EnsureHistogram(bool cancelExisting);
@@ -45,6 +48,8 @@ public:
 
     /// The channel's colour, light on a dark theme and dark on a light one.
     static QColor GetHistogramColor(std::optional<ImageHistogramChannel> channel, bool isDarkTheme);
+    /// The same, nearly grey and dimmer, to lie behind other lines.
+    static QColor GetBackdropColor(std::optional<ImageHistogramChannel> channel, bool isDarkTheme);
 
     QSize sizeHint() const override;
 
@@ -67,6 +72,7 @@ private:
     std::function<std::optional<HistogramStripRequest>()> source;
     bool isActive = false;
     bool isLogScale = false;
+    Appearance appearance = Appearance::Strip;
     QString unavailableText;
     AsyncLock lock;
     bool needsUpdating = false;

@@ -18,6 +18,7 @@
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
+#include "Workspace/Window/DefaultExportProfileFollower.h"
 #include "Workspace/Window/WorkspaceCursorManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -42,6 +43,7 @@ WorkspaceWiring::WorkspaceWiring(CombinedWorkspace& hub, SharedDispatcherTimer& 
     ConnectWindow(mainTimer);
     ConnectFiles();
     ConnectMedia();
+    FollowDefaultExportProfile(hub);
     // Last, so that the window refreshes when all the rest has been done.
     ConnectViewUpdates();
     ApplyScreen();

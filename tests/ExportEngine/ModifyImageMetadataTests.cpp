@@ -1,3 +1,4 @@
+#include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
@@ -13,7 +14,7 @@ namespace {
 
 using namespace ModifyImageMetadataHelper;
 using namespace PropertyKeys;
-using Testing::TemporaryFolder;
+using namespace Testing;
 
 /// The entropy-coded image, from the start of its scan to the end: the last scan, past the thumbnail's.
 std::string ScanOf(const std::string& jpeg) {
@@ -28,48 +29,6 @@ PropertyMap Read(const std::filesystem::path& file) {
     keys.push_back(CameraManufacturer);
     keys.push_back(AltitudeRef);
     return ReadMediaProperties(file, keys);
-}
-
-DateTimeOffset Date(const char* text) {
-    return DateTimeOffset::Parse(QString::fromLatin1(text)).value();
-}
-
-struct KeyCase {
-    std::string_view key;
-    PropertyValue value;
-    /// What reads back, where the readers' type differs from the one written.
-    PropertyValue expected = {};
-};
-
-const std::vector<KeyCase>& PhotoKeyCases() {
-    static const std::vector<KeyCase> cases{
-        {Title, QString("Harbour at dawn")},
-        {Author, QStringList{"Ana", "Ben; Jr."}},
-        {Copyright, QString("© 2026 Ana")},
-        {Keywords, QStringList{"sea", "boat; small", "dawn"}},
-        {SimpleRating, std::uint32_t{5}},
-        {Latitude, -33.8567844},
-        {Longitude, 151.2152967},
-        // A signed altitude reads back as its magnitude and its side of sea level.
-        {Altitude, -12.5, 12.5},
-        {DateTaken, Date("2024-05-06T07:08:09.25+09:30")},
-    };
-    return cases;
-}
-
-bool ReadsBack(const PropertyMap& properties, const KeyCase& test) {
-    const auto found = properties.find(test.key);
-    if (found == properties.end())
-        return false;
-    const PropertyValue& expected = std::holds_alternative<std::monostate>(test.expected) ? test.value : test.expected;
-    if (const auto* number = std::get_if<double>(&expected))
-        return std::holds_alternative<double>(found->second) &&
-               std::abs(std::get<double>(found->second) - *number) < 5e-7;
-    if (const auto* date = std::get_if<DateTimeOffset>(&expected)) {
-        const auto* read = std::get_if<DateTimeOffset>(&found->second);
-        return read && *read == *date && read->Offset() == date->Offset();
-    }
-    return found->second == expected;
 }
 
 // Every writable key of a JPEG: written, read back by the real readers, then removed for good; the scan, the maker

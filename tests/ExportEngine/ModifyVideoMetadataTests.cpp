@@ -45,10 +45,10 @@ struct KeyCase {
 TEST(ModifyVideoMetadata, WritesReadsBackAndRemovesEveryKeyOfEachContainer) {
     const TemporaryFolder folder;
     const std::vector<KeyCase> keys{
-        {Title, QString("Harbour at dawn")},   {Keywords, QStringList{"sea", "boat"}},
-        {SubTitle, QString("The first tide")}, {Year, std::uint32_t{2024}},
-        {Producer, QStringList{"Ana", "Ben"}}, {Writer, QStringList{"Cleo"}},
-        {Publisher, QString("Quay Films")},    {Director, QStringList{"Dan"}},
+        {Title, QString("Harbour at dawn")},        {Keywords, QStringList{"sea", "boat"}},
+        {SubTitle, QString("The first tide")},      {Year, std::uint32_t{2024}},
+        {Producer, QStringList{"Ana", "Ben; Jr."}}, {Writer, QStringList{"Cleo"}},
+        {Publisher, QString("Quay Films")},         {Director, QStringList{"Dan"}},
     };
     for (const char* extension : {".mp4", ".mov", ".m4v", ".wmv"}) {
         SCOPED_TRACE(extension);
@@ -89,7 +89,7 @@ TEST(ModifyVideoMetadata, SkipsWhatItCannotWrite) {
     // Not a property key, a text that would not read back whole, a value of the wrong type.
     EXPECT_EQ(ModifyVideoMetadata(file,
                                   {{"Title", QString("x")},
-                                   {"System.Media.Producer", QStringList{"a;b"}},
+                                   {"System.Media.Producer", QStringList{"a", ""}},
                                    {"System.Media.Year", QString("soon")}},
                                   {}),
               MetadataKeySet{});

@@ -1,5 +1,6 @@
 // Export, import and clearing, through the real pickers, dialogs and stores.
 #include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
@@ -10,9 +11,11 @@
 #include "Settings/Transfer/AppSettingsExport.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportManager.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "SettingsPanelComponents/AppData/ExportProfilesPart.h"
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 #include "SettingsPanelComponents/AppData/SettingsLoadErrorBar.h"
 #include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
+#include "SettingsPanelComponents/Rows/DefaultExportProfileRows.h"
 #include "SettingsPanelComponents/Rows/InitialEffectRows.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
@@ -32,6 +35,13 @@ using namespace Testing;
 
 std::vector<std::string> SavedEffectFiles() {
     return ListFolder(SavedEffectsManager::AppManager().AssetsFolder(), [](std::string_view) { return true; }).Files;
+}
+
+ExportProfilePtr ExportProfileNamed(const QString& name) {
+    auto profile = std::make_shared<ExportProfile>();
+    profile->Name = name;
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    return profile;
 }
 
 QByteArray MaskBytesOf(const GroupedSavedEffectPtr& group) {
@@ -56,6 +66,30 @@ protected:
     }
 
     Json ReadJson(const std::string& name) const { return ParseJson(QByteArray::fromStdString(Folder.Read(name))); }
+
+    // Every part, through the dialogs as a user goes.
+    void ExportEverything(const QString& baseName) {
+        Task<> command = manager.ExportAppData();
+        WaitForDialog("Export app data options");
+        Enter(Find<QLineEdit>(Window), baseName);
+        AnswerFilePicker(Folder.Path());
+        Await(std::move(command));
+    }
+    void ClearEverything() {
+        Task<> command = manager.ClearAppData();
+        WaitForDialog("Clear app data options");
+        Click(Window, "Clear");
+        Click(WaitForDialog("Confirm clear data"), "Yes");
+        Await(std::move(command));
+    }
+    void ImportEverything(const std::filesystem::path& file) {
+        Task<> command = manager.ImportAppData();
+        AnswerFilePicker(file);
+        WaitForDialog("Import app data options");
+        Click(Window, "Import");
+        Click(WaitForDialog("Confirm import"), "Yes");
+        Await(std::move(command));
+    }
     static const AppSettings& Stored() { return AppSettingsManager::AppManager().Settings(); }
 
     SettingsViewModel viewModel{Workspace};
@@ -214,12 +248,8 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     Folder.Write("backup~auto~OLD.qlvbin", "old");
     Folder.Write("backup~2~auto~KEEP.qlvbin", "other");
 
-    Task<> command = manager.ExportAppData();
-    WaitForDialog("Export app data options");
-    Enter(Find<QLineEdit>(Window), "backup");
-    AnswerFilePicker(Folder.Path());
-    Await(command);
-    const Json document = ParseJson(QByteArray::fromStdString(Folder.Read("backup.json")));
+    ExportEverything("backup");
+    const Json document = ReadJson("backup.json");
     const Json& list = document.at("SavedEffectsData").at("SavedEffectList");
     ASSERT_EQ(list.size(), 2U);
     const std::filesystem::path exported =
@@ -230,20 +260,11 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     EXPECT_FALSE(exists(Folder / "backup~auto~OLD.qlvbin"));
     EXPECT_TRUE(exists(Folder / "backup~2~auto~KEEP.qlvbin"));
 
-    command = manager.ClearAppData();
-    WaitForDialog("Clear app data options");
-    Click(Window, "Clear");
-    Click(WaitForDialog("Confirm clear data"), "Yes");
-    Await(command);
+    ClearEverything();
     EXPECT_TRUE(store.GetSavedEffectList().empty());
     EXPECT_THAT(SavedEffectFiles(), testing::IsEmpty());
 
-    command = manager.ImportAppData();
-    AnswerFilePicker(Folder / "backup.json");
-    WaitForDialog("Import app data options");
-    Click(Window, "Import");
-    Click(WaitForDialog("Confirm import"), "Yes");
-    Await(command);
+    ImportEverything(Folder / "backup.json");
     const GroupedSavedEffectList& imported = store.GetSavedEffectList();
     ASSERT_EQ(imported.size(), 2U);
     EXPECT_EQ(imported[1]->Name, "Burn");
@@ -274,6 +295,66 @@ TEST_F(AppDataTest, TheChooserListsTheLibraryInItsOrder) {
     Screenshot(Window, "initial-effect-chooser");
     Click(Window, "Cool");
     EXPECT_EQ(Workspace.Settings().EffectsSettings.InitialEffect, "Cool");
+}
+
+TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheProfilesAndTheDefaultPatternBack) {
+    AddExportProfilesAppDataPart();
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+    Await(store.EnsureLoaded());
+    ASSERT_TRUE(store.AddExportProfileList({ExportProfileNamed("Web"), ExportProfileNamed("Print")}));
+    ExportRenameProfile pattern;
+    pattern.AddPrefix = ExportRenameAffixOption::Counter;
+    store.SetDefaultRenameProfile(pattern);
+    ASSERT_TRUE(Await(store.SaveIfNeeded()));
+
+    ExportEverything("backup");
+    const Json part = ReadJson("backup.json").at("ExportProfilesData");
+    EXPECT_EQ(part.at("ExportProfileList").size(), 2U);
+    EXPECT_TRUE(part.at("StoredFileTokens").is_null());
+    EXPECT_EQ(part.at("DefaultRenameProfile").at("AddPrefix"), 4);
+
+    ClearEverything();
+    EXPECT_TRUE(store.GetExportProfileList().empty());
+    EXPECT_FALSE(store.DefaultRenameProfile());
+
+    ImportEverything(Folder / "backup.json");
+    ASSERT_EQ(store.GetExportProfileList().size(), 2U);
+    EXPECT_EQ(store.GetExportProfileList()[1]->Name, "Print");
+    EXPECT_EQ(store.GetExportProfileList()[1]->ExportFormat, CustomExportImageFormat::Png);
+    ASSERT_TRUE(store.DefaultRenameProfile());
+    EXPECT_TRUE(store.DefaultRenameProfile()->IsEqualTo(pattern));
+    EXPECT_EQ(Stored().DefaultExportRenameProfile, "Add counter prefix, text suffix");
+    AppDataParts().pop_back();
+}
+
+TEST_F(AppDataTest, TheDefaultProfileIsChosenFromTheStoreAndFollowsIt) {
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+    auto& row = Window.Add(new DefaultExportProfileRow(viewModel));
+    Click(row, "Choose");
+    const auto showsNotice = [&] {
+        const auto labels = Window.findChildren<QLabel*>();
+        return std::ranges::any_of(labels, [](const QLabel* label) {
+            return label->isVisible() && label->text().startsWith("There are no export profiles yet.");
+        });
+    };
+    EXPECT_TRUE(WaitUntil(showsNotice));
+    PressKey(Window, Qt::Key_Escape);
+
+    const ExportProfilePtr web = ExportProfileNamed("Web");
+    ASSERT_TRUE(store.AddExportProfileList({ExportProfileNamed("Print"), web, ExportProfileNamed("")}));
+    Click(row, "Choose");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(Window, "Web"); }));
+    Screenshot(Window, "default-export-profile-chooser");
+    Click(Window, "Web");
+    EXPECT_EQ(Stored().DefaultExportProfile, "Web");
+
+    // A new name takes the setting along; a list without the profile clears it.
+    auto renamed = web->Clone();
+    renamed->Name = "Web, small";
+    ASSERT_TRUE(store.ReplaceExportProfile(renamed, web, false));
+    EXPECT_EQ(Stored().DefaultExportProfile, "Web, small");
+    ASSERT_TRUE(store.RemoveExportProfile(store.FindExportProfileByName("web, small")));
+    EXPECT_TRUE(Stored().DefaultExportProfile.isEmpty());
 }
 
 TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {

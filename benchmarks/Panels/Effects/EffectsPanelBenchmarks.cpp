@@ -71,7 +71,7 @@ void EditChainOfFifty(benchmark::State& state) {
             GroupedEffectManager::RemoveEffect(chain->Root(), extra.get());
         manager.HandleEffectListUpdated(false, false);
         panel.repaint();
-        if (panel.List().RowCount() != (isAdded ? 51 : 50))
+        if (panel.List().Cards(true).size() != (isAdded ? 51U : 50U))
             return state.SkipWithError("The list did not follow the edit.");
     }
 }

@@ -9,14 +9,19 @@ constexpr int mostBoxes = 4096;
 /// The metadata box is small; a larger one is not believed.
 constexpr std::uint64_t largestMetaBox = 16 << 20;
 
-struct Box {
-    QByteArray Type;
-    qsizetype Start = 0; ///< Of the content.
-    qsizetype End = 0;
-};
+using Box = IsoBox;
 
-std::vector<Box> Children(QByteArrayView bytes, qsizetype at, qsizetype end) {
-    std::vector<Box> boxes;
+const Box* Find(const std::vector<Box>& boxes, QByteArrayView type) {
+    const auto found = std::ranges::find(boxes, type, &Box::Type);
+    return found == boxes.end() ? nullptr : &*found;
+}
+
+} // namespace
+
+std::vector<IsoBox> ReadIsoBoxes(QByteArrayView bytes, qsizetype at, qsizetype end, bool* isWhole) {
+    std::vector<IsoBox> boxes;
+    if (isWhole)
+        *isWhole = false;
     while (at + 8 <= end && boxes.size() < mostBoxes) {
         std::uint64_t size = BigEndian<std::uint32_t>(bytes, at);
         qsizetype header = 8;
@@ -27,19 +32,14 @@ std::vector<Box> Children(QByteArrayView bytes, qsizetype at, qsizetype end) {
             size = static_cast<std::uint64_t>(end - at);
         }
         if (size < static_cast<std::uint64_t>(header) || size > static_cast<std::uint64_t>(end - at))
-            break;
-        boxes.push_back({bytes.sliced(at + 4, 4).toByteArray(), at + header, at + static_cast<qsizetype>(size)});
+            return boxes;
+        boxes.push_back({bytes.sliced(at + 4, 4).toByteArray(), at, at + header, at + static_cast<qsizetype>(size)});
         at += static_cast<qsizetype>(size);
     }
+    if (isWhole)
+        *isWhole = at == end;
     return boxes;
 }
-
-const Box* Find(const std::vector<Box>& boxes, QByteArrayView type) {
-    const auto found = std::ranges::find(boxes, type, &Box::Type);
-    return found == boxes.end() ? nullptr : &*found;
-}
-
-} // namespace
 
 std::uint32_t HeifOrientationOf(int quarterTurns, std::optional<int> mirrorAxis) {
     // Each orientation as the matrix that takes stored to shown coordinates, with y downwards.
@@ -66,13 +66,13 @@ std::uint32_t HeifOrientationOf(int quarterTurns, std::optional<int> mirrorAxis)
 std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input) {
     std::vector<MetadataBlock> blocks;
     const QByteArray head = input.Read(0, std::min<std::uint64_t>(input.Size(), 1 << 20));
-    const std::vector<Box> top = Children(head, 0, head.size());
+    const std::vector<Box> top = ReadIsoBoxes(head, 0, head.size());
     const Box* metaAtTop = Find(top, "meta");
     if (!metaAtTop)
         return blocks;
     const QByteArray& file = head;
     const QByteArrayView bytes = file;
-    const std::vector<Box> meta = Children(bytes, metaAtTop->Start + 4, metaAtTop->End);
+    const std::vector<Box> meta = ReadIsoBoxes(bytes, metaAtTop->Start + 4, metaAtTop->End);
     const Box* primary = Find(meta, "pitm");
     const Box* properties = Find(meta, "iprp");
     if (!primary || !properties || metaAtTop->End - metaAtTop->Start > static_cast<qsizetype>(largestMetaBox))
@@ -80,11 +80,11 @@ std::vector<MetadataBlock> WalkHeifProperties(const MediaInput& input) {
     const std::uint32_t primaryId = ByteAt(bytes, primary->Start) == 0
                                         ? BigEndian<std::uint16_t>(bytes, primary->Start + 4)
                                         : BigEndian<std::uint32_t>(bytes, primary->Start + 4);
-    const std::vector<Box> iprp = Children(bytes, properties->Start, properties->End);
+    const std::vector<Box> iprp = ReadIsoBoxes(bytes, properties->Start, properties->End);
     const Box* container = Find(iprp, "ipco");
     if (!container)
         return blocks;
-    const std::vector<Box> all = Children(bytes, container->Start, container->End);
+    const std::vector<Box> all = ReadIsoBoxes(bytes, container->Start, container->End);
 
     // Which properties belong to the primary image, in order.
     std::vector<const Box*> own;

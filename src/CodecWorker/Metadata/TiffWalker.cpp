@@ -27,7 +27,9 @@ enum Type : std::uint16_t {
     Directory8 = 18,
 };
 
-std::uint64_t SizeOf(std::uint16_t type) {
+} // namespace
+
+std::uint64_t TiffTypeSize(std::uint16_t type) {
     switch (type) {
     case Byte:
     case Ascii:
@@ -48,6 +50,8 @@ std::uint64_t SizeOf(std::uint16_t type) {
     default: return 0;
     }
 }
+
+namespace {
 
 // Tags that hold another structure.
 enum Tag : std::uint16_t {
@@ -118,7 +122,7 @@ std::vector<TiffWalker::Entry> TiffWalker::ReadEntries(std::uint64_t offset, std
         const std::uint64_t at = index * entrySize;
         Entry entry{Number<std::uint16_t>(table, at), Number<std::uint16_t>(table, at + 2)};
         entry.Count = isBig ? Number<std::uint64_t>(table, at + 4) : Number<std::uint32_t>(table, at + 4);
-        const std::uint64_t elementSize = SizeOf(entry.Type);
+        const std::uint64_t elementSize = TiffTypeSize(entry.Type);
         if (elementSize == 0 || entry.Count > largestValue / elementSize)
             continue; // An unknown type, or a count beyond reason: the entry alone is dropped.
         const std::uint64_t size = entry.Count * elementSize;
@@ -183,7 +187,7 @@ std::vector<std::uint64_t> TiffWalker::ImagePages(std::uint64_t count, std::vect
 
 std::vector<std::uint64_t> TiffWalker::Offsets(const Entry& entry) const {
     std::vector<std::uint64_t> offsets;
-    const std::uint64_t elementSize = SizeOf(entry.Type);
+    const std::uint64_t elementSize = TiffTypeSize(entry.Type);
     if (entry.Type != Long && entry.Type != Directory && entry.Type != Long8 && entry.Type != Directory8)
         return offsets;
     for (std::uint64_t index = 0; index < entry.Count; ++index)

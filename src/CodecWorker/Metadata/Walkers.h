@@ -135,6 +135,19 @@ WebPMetadata WalkWebP(const MediaInput& input);
 /// The header of a DDS file, and of its DX10 extension.
 std::optional<MetadataBlock> WalkDds(const MediaInput& input);
 
+/// A box of an ISO base media file: its type, where its header and content begin, and where it ends.
+struct IsoBox {
+    QByteArray Type;
+    qsizetype Offset = 0;
+    qsizetype Start = 0;
+    qsizetype End = 0;
+};
+/// The boxes from `at` to `end`, up to the first that runs past it; `isWhole` tells whether they fill that space.
+std::vector<IsoBox> ReadIsoBoxes(QByteArrayView bytes, qsizetype at, qsizetype end, bool* isWhole = nullptr);
+
+/// The size of one value of a TIFF field type; 0 for a type that is not one.
+std::uint64_t TiffTypeSize(std::uint16_t type);
+
 /// The EXIF orientation of a rotation by quarter turns anticlockwise, then a mirroring about the vertical (0) or the
 /// horizontal (1) axis, as a HEIF image's irot and imir give them.
 std::uint32_t HeifOrientationOf(int quarterTurns, std::optional<int> mirrorAxis);

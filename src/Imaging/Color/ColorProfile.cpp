@@ -178,6 +178,16 @@ bool ColorProfile::IsExtendedOutputLuminanceSupported() const {
     return matrix && matrix->IsHdr();
 }
 
+double ColorProfile::MaxRelativeLuminance() const {
+    if (!matrix)
+        return 1;
+    switch (matrix->Curves[0]->GetShape()) {
+    case TransferCurve::Shape::Pq: return PqToLinear(1);
+    case TransferCurve::Shape::Hlg: return 12.5;
+    default: return 1;
+    }
+}
+
 bool ColorProfile::IsEquivalentTo(const ColorProfile& other) const {
     if (matrix && other.matrix)
         return matrix->IsCloseTo(*other.matrix);

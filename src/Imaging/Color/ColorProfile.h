@@ -57,6 +57,12 @@ public:
     /// Whether pixels mean the same in both spaces, to well within an 8-bit step.
     bool IsEquivalentTo(const ColorProfile& other) const;
 
+    /// What the space multiplies SDR white by of its own accord. White is 80 cd/m² in every space here, since no
+    /// display here has an SDR white level of its own.
+    double BuiltInWhiteLevelScale() const { return 1; }
+    /// The brightest light that the space holds, in multiples of SDR white: 125 for ST 2084, 12.5 for HLG, else 1.
+    double MaxRelativeLuminance() const;
+
     /// The share of linear R, G and B in luminance.
     std::array<float, 3> LuminanceWeights() const;
 

@@ -2,64 +2,466 @@
 
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/TextBox.h"
+#include "CoreDialogs/AppDataLoadErrorControl.h"
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "CoreDialogs/DelayedCancelDialog.h"
 #include "Panels/Effects/BuiltInEffectCatalogue.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
+#include "Panels/Effects/EditorBase/SessionSettingsChange.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Panels/Effects/SaveGroupedEffectDialogs.h"
+#include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
+#include "Storage/SavedEffects/SavedEffectNames.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
 
 namespace Vistaloom {
 
-AddEffectMenu::AddEffectMenu(QObject* parent) : QObject(parent), menu(new FlyoutMenu) {
-    flyout = menu->MakeFlyout(this);
-    Fill();
+namespace {
+
+SavedEffectsManager& Store() {
+    return SavedEffectsManager::AppManager();
 }
 
-void AddEffectMenu::Fill() {
-    menu->Clear();
+GroupedSavedEffectPtr Mutable(const GroupedSavedEffectDataPtr& saved) {
+    // The library hands out groups that it never changes; it takes them back by identity.
+    return std::const_pointer_cast<GroupedSavedEffectData>(saved);
+}
+
+/// Tells how an import or a clear went; nothing for a change that was saved.
+Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
+    switch (result.Change) {
+    case SavedEffectsChange::NotSaved:
+        co_await ShowError(ui, "The saved effects changed, but they could not be written to disk. Another try "
+                               "follows later.");
+        break;
+    case SavedEffectsChange::Blocked:
+        co_await ShowError(ui, "The saved effects list is disabled due to an error loading the data.");
+        break;
+    default: break;
+    }
+    if (!result.UnusableAssetPaths.empty())
+        co_await ShowError(ui, QString("%1 mask files could not be taken along, the first being %2.")
+                                   .arg(result.UnusableAssetPaths.size())
+                                   .arg(QString::fromStdString(result.UnusableAssetPaths.front().string())));
+}
+
+/// Says why a file gave nothing; false when it was read or the user cancelled.
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
+                             QString expected) {
+    using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
+    if (type != FailedToReadFile && type != FailedToParseText)
+        co_return false;
+    co_await ShowError(ui, type == FailedToReadFile ? QString("The file could not be read.")
+                                                    : QString("The file does not hold %1.").arg(expected));
+    co_return true;
+}
+
+} // namespace
+
+/// Holds the menu's rows in place while a question of theirs is open; lets go even if the menu has gone.
+class AddEffectMenu::BusyScope {
+public:
+    explicit BusyScope(AddEffectMenu& menu) : menu(&menu) { ++menu.busy; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+    ~BusyScope() {
+        if (menu)
+            --menu->busy;
+    }
+
+private:
+    QPointer<AddEffectMenu> menu;
+};
+
+AddEffectMenu::AddEffectMenu(QObject* parent)
+    : QObject(parent),
+      menu(new FlyoutMenu),
+      savedMenu(new FlyoutMenu),
+      builtInMenu(new FlyoutMenu),
+      insertOption(new QCheckBox("Choose where it goes")),
+      expandState(new OptionComboBox<GroupedEffectInitialExpandState>({
+          {GroupedEffectInitialExpandState::Collapsed, "Collapsed"},
+          {GroupedEffectInitialExpandState::Expanded, "Expanded"},
+          {GroupedEffectInitialExpandState::Ungrouped, "As single effects"},
+      })) {
+    flyout = menu->MakeFlyout(this);
+    FillBuiltInEffects();
+    menu->AddSeparator();
+    menu->AddSubMenu("bookmark"_icon, "My effect groups", savedMenu);
+    builtInRow = menu->AddSubMenu("stars"_icon, "Built-in looks", builtInMenu);
+    menu->AddCommand("folder2-open"_icon, "Load group from file...", [this] { LoadFromFile(); });
+    menu->AddSeparator();
+    insertOptionLine = menu->AddControl(insertOption);
+    expandState->setAccessibleName("Saved groups are added");
+    menu->AddControl(Group(Column({new Label("Saved groups are added", TextRole::Quiet), expandState})));
+
+    connect(flyout, &CustomFlyout::Opening, this, &AddEffectMenu::UpdateControls);
+    connect(expandState, &QComboBox::currentIndexChanged, this, [this] {
+        const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
+        const std::optional<GroupedEffectInitialExpandState> value = expandState->Value();
+        if (isUpdatingExpandState || !settings || !value ||
+            settings->EffectsSettings.SavedEffectGroupExpandState == *value)
+            return;
+        rootViewModel->UpdateSessionSettings(SessionSettingsChange(
+            *settings, rootViewModel->SavedSessionSettings(), SettingsGroup::SavedEffectGroupExpandState,
+            [value](SessionSettings& s) { s.EffectsSettings.SavedEffectGroupExpandState = *value; }));
+    });
+    // The library's events may come from any thread.
+    connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
+            Qt::QueuedConnection);
+    connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, &AddEffectMenu::UpdateControls, Qt::QueuedConnection);
+}
+
+AddEffectMenu::~AddEffectMenu() = default;
+
+void AddEffectMenu::FillBuiltInEffects() {
     for (const BuiltInEffectCategoryInfo& category : BuiltInEffectDisplayDataLists::EffectCategories()) {
         auto* kinds = new FlyoutMenu;
-        for (const BuiltInEffectDataInfo& entry : BuiltInEffectDisplayDataLists::Effects()) {
-            if (entry.Category != category.Category)
-                continue;
-            const auto request = [this, &entry](bool choosePosition) {
-                Q_EMIT AddEffectRequested(entry.Create(), nullptr, SavedEffectSourceNone, false, choosePosition);
-            };
-            auto* add = new MenuRow({}, entry.Name);
-            add->setToolTip("Add at the end");
-            connect(add, &MenuRow::clicked, this, [this, request] {
-                Hide();
-                request(false);
-            });
-            auto* place =
-                new IconButton("box-arrow-in-down-right"_icon, "Add " + entry.Name + " at a place of your choice");
-            place->SetSmall(true);
-            place->setVisible(canInsertEffect);
-            placeButtons.emplace_back(place);
-            connect(place, &IconButton::clicked, this, [this, request] {
-                Hide();
-                request(true);
-            });
-            kinds->AddRow(Group(Row({Stretch{add}, place})));
-        }
-        menu->AddSubMenu({}, category.Name, kinds);
+        for (const BuiltInEffectDataInfo& entry : BuiltInEffectDisplayDataLists::Effects())
+            if (entry.Category == category.Category)
+                kinds->AddCommand({}, entry.Name,
+                                  [this, &entry] { Request(entry.Create(), nullptr, SavedEffectSourceNone); });
+        categoryRows.push_back(menu->AddSubMenu({}, category.Name, kinds));
     }
 }
 
-void AddEffectMenu::SetCanInsertEffect(bool value) {
-    if (std::exchange(canInsertEffect, value) == value)
+void AddEffectMenu::SetRootViewModel(EffectRootViewModel* viewModel) {
+    if (viewModel == rootViewModel)
         return;
-    for (const QPointer<QWidget>& place : placeButtons)
-        if (place)
-            place->setVisible(value);
+    if (rootViewModel)
+        rootViewModel->disconnect(this);
+    rootViewModel = viewModel;
+    if (rootViewModel) {
+        connect(rootViewModel, &EffectRootViewModel::SessionSettingsChanged, this,
+                &AddEffectMenu::UpdateExpandStateFromSettings);
+        connect(rootViewModel, &EffectRootViewModel::IsModifyEffectListEffectEnabledChanged, this,
+                &AddEffectMenu::UpdateControls);
+    }
+    UpdateExpandStateFromSettings();
+}
+
+void AddEffectMenu::SetCanInsertEffect(bool value) {
+    canInsertEffect = value;
+    insertOptionLine->setVisible(value);
+}
+
+bool AddEffectMenu::ChoosesPosition() const {
+    return canInsertEffect && insertOption->isChecked();
 }
 
 void AddEffectMenu::ShowAt(QWidget& target, QObject* newHost) {
     host = newHost;
+    lastTarget = &target;
     if (flyout)
         flyout->ShowAt(target);
 }
 
 void AddEffectMenu::Hide() {
-    if (flyout)
+    if (flyout && !busy)
         flyout->HideWithParents();
+}
+
+QWidget* AddEffectMenu::DialogAnchor() const {
+    return lastTarget;
+}
+
+void AddEffectMenu::UpdateControls() {
+    const bool canModify = !rootViewModel || rootViewModel->IsModifyEffectListEffectEnabled();
+    for (MenuRow* row : categoryRows)
+        row->setEnabled(canModify);
+    insertOptionLine->setVisible(canInsertEffect);
+    UpdateExpandStateFromSettings();
+    if (!std::exchange(hasFilledBuiltInSavedEffects, true))
+        FillBuiltInSavedEffects();
+    UpdateSavedEffects();
+}
+
+void AddEffectMenu::UpdateExpandStateFromSettings() {
+    const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
+    if (!settings || isUpdatingExpandState)
+        return;
+    isUpdatingExpandState = true;
+    expandState->SetValue(settings->EffectsSettings.SavedEffectGroupExpandState);
+    isUpdatingExpandState = false;
+}
+
+Task<> AddEffectMenu::FillBuiltInSavedEffects() {
+    const QPointer self(this);
+    BuiltInSavedEffectsManager& builtIn = BuiltInSavedEffectsManager::AppManager();
+    co_await builtIn.EnsureDataLoaded();
+    if (!self)
+        co_return;
+    builtInMenu->Clear();
+    for (const GroupedSavedEffectPtr& group : builtIn.GetSavedEffectList())
+        if (group)
+            builtInMenu->AddCommand({}, group->DisplayName(),
+                                    [this, group] { AddSavedEffect(group, SavedEffectSourceBuiltIn); });
+    builtInRow->setVisible(!builtIn.GetSavedEffectList().empty());
+}
+
+void AddEffectMenu::UpdateSavedEffects() {
+    // Not while a row's own question is open: it would go with its row.
+    if (busy)
+        return;
+    savedMenu->Clear();
+    if (Store().IsSavingBlocked()) {
+        savedMenu->AddRow(MakeLoadErrorControl());
+        return;
+    }
+    const GroupedSavedEffectList groups = Store().GetSavedEffectList();
+    if (groups.empty())
+        savedMenu->AddRow(Group(Column({new Label("Groups that you save appear here.", TextRole::Quiet)})));
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const GroupedSavedEffectPtr group = groups[index];
+        auto* line = new QWidget;
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 4, 0);
+        row->setSpacing(0);
+        auto* add = new MenuRow({}, group->DisplayName());
+        add->setToolTip("Add this group");
+        auto* nameBox = new TextBox;
+        nameBox->setAccessibleName("New name of " + group->DisplayName());
+        nameBox->hide();
+        row->addWidget(add, 1);
+        row->addWidget(nameBox, 1);
+        const auto button = [&](Icon icon, const QString& description) {
+            auto* action = new IconButton(icon, description);
+            action->SetSmall(true);
+            row->addWidget(action);
+            return action;
+        };
+        IconButton* rename = button("pencil"_icon, "Rename " + group->DisplayName());
+        IconButton* up = button("arrow-up"_icon, "Move " + group->DisplayName() + " up");
+        up->setEnabled(index > 0);
+        IconButton* toFile = button("file-earmark-arrow-down"_icon, "Save " + group->DisplayName() + " to a file");
+        IconButton* remove = button("trash"_icon, "Delete " + group->DisplayName());
+        connect(add, &MenuRow::clicked, this,
+                [this, group] { AddSavedEffect(group, SavedEffectSourceFromSavedEffectList); });
+        connect(rename, &IconButton::clicked, nameBox, [add, nameBox, group] {
+            add->hide();
+            nameBox->SetStoredText(group->Name);
+            nameBox->show();
+            nameBox->setFocus();
+            nameBox->selectAll();
+        });
+        connect(nameBox, &TextBox::Committed, this, [this, group, add, nameBox](const QString& text) {
+            nameBox->hide();
+            add->show();
+            if (!text.trimmed().isEmpty() && text.trimmed() != group->Name)
+                RenameSavedEffect(group, text.trimmed());
+        });
+        connect(up, &IconButton::clicked, this, [this, group] { MoveSavedEffectUp(group); });
+        connect(toFile, &IconButton::clicked, this, [this, group]() -> Task<> {
+            const BusyScope holding(*this);
+            co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, uiManager, DialogAnchor());
+        });
+        connect(remove, &IconButton::clicked, this, [this, group] { DeleteSavedEffect(group); });
+        savedMenu->AddRow(line);
+    }
+    savedMenu->AddSeparator();
+    savedMenu->AddCommand("box-arrow-in-down"_icon, "Import list...", [this] { ImportSavedEffectList(); });
+    MenuRow* exportRow =
+        savedMenu->AddCommand("box-arrow-up"_icon, "Export list...", [this] { ExportSavedEffectList(); });
+    MenuRow* clearRow = savedMenu->AddCommand("x-square"_icon, "Clear list...", [this] { ClearSavedEffectList(); });
+    exportRow->setEnabled(!groups.empty());
+    clearRow->setEnabled(!groups.empty());
+}
+
+AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
+    auto* loadErrorControl =
+        new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.");
+    connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        co_await Store().TryUnblock();
+        if (self)
+            UpdateControls();
+    });
+    connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
+        const QPointer self(this);
+        CustomConfirmDialog confirm(uiManager);
+        confirm.SetMessage("This may overwrite previously saved data. Are you sure you want to continue?");
+        co_await confirm.Show(false, DialogAnchor());
+        if (!self || !confirm.Result())
+            co_return;
+        co_await Store().ForceUnblock();
+        if (self)
+            UpdateControls();
+    });
+    return loadErrorControl;
+}
+
+void AddEffectMenu::Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
+                            GroupedSavedEffectDataSource source) {
+    if (!effect)
+        return;
+    const bool ungroup = saved && expandState->Value() == GroupedEffectInitialExpandState::Ungrouped;
+    Q_EMIT AddEffectRequested(effect, saved, source, ungroup, ChoosesPosition());
+}
+
+Task<> AddEffectMenu::AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source) {
+    const QPointer self(this);
+    // The effect is for the host that asked: a card that goes meanwhile takes nothing, nor does another host.
+    const QPointer<QObject> askedBy = host;
+    const bool hadHost = askedBy != nullptr;
+    const EffectDataPtr effect = co_await GroupedSavedEffectHelperWithUI::CreateEffectFromSavedEffectWithUI(
+        uiManager, saved, source == SavedEffectSourceFromSavedEffectList);
+    if (self && (!hadHost || (askedBy && askedBy == host)))
+        Request(effect, saved, source);
+}
+
+Task<> AddEffectMenu::LoadFromFile() {
+    const QPointer self(this);
+    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor());
+    if (!self)
+        co_return;
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "an effect group that can be loaded"))
+        co_return;
+    if (!loaded.Result)
+        co_return;
+    co_await GroupedSavedEffectHelperWithUI::PromptSelectAutoGeneratedAssetFilesFolderForImportIfNeeded({loaded.Result},
+                                                                                                        uiManager);
+    if (self)
+        co_await AddSavedEffect(loaded.Result, SavedEffectSourceFromFile);
+}
+
+Task<> AddEffectMenu::ImportSavedEffectList() {
+    const QPointer self(this);
+    GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<GroupedSavedEffectList> loaded;
+    {
+        const BusyScope holding(*this);
+        loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+    }
+    if (!self)
+        co_return;
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, "a saved effect list that can be imported"))
+        co_return;
+    if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
+        loaded.Result.empty())
+        co_return;
+    {
+        const BusyScope holding(*this);
+        co_await GroupedSavedEffectHelperWithUI::PromptSelectAutoGeneratedAssetFilesFolderForImportIfNeeded(
+            loaded.Result, uiManager);
+    }
+    if (!self)
+        co_return;
+    bool replace = false;
+    if (!Store().GetSavedEffectList().empty()) {
+        if (!importOptions)
+            importOptions = std::make_unique<ImportSavedEffectListOptionsDialog>(uiManager);
+        {
+            const BusyScope holding(*this);
+            co_await importOptions->Show(false, DialogAnchor());
+        }
+        if (!self || !importOptions->Result())
+            co_return;
+        replace = importOptions->ReplaceCurrentList();
+    }
+    // Imported names are distinct among themselves, and from the library's when they join it.
+    std::vector<QString> existing;
+    if (!replace)
+        for (const GroupedSavedEffectPtr& group : Store().GetSavedEffectList())
+            existing.push_back(group->DisplayName());
+    const std::vector<QString> names = GetUniqueNames(existing, loaded.Result);
+    for (std::size_t i = 0; i < names.size() && i < loaded.Result.size(); ++i)
+        loaded.Result[i]->Name = names[i];
+    BasicCancellationObject cancel;
+    std::optional<DelayedCancelDialog> progress;
+    if (uiManager)
+        progress.emplace(uiManager, cancel,
+                         DelayedCancelDialogOptions{.Title = "Importing",
+                                                    .Message = replace ? "Replacing list..." : "Adding list..."});
+    // A cancel before the library swaps its list changes nothing: the library checks the token before its swap.
+    const SavedEffectsChangeResult result = replace
+                                                ? co_await Store().ReplaceSavedEffectList(loaded.Result, cancel.Token())
+                                                : co_await Store().AddSavedEffectList(loaded.Result, cancel.Token());
+    if (progress)
+        progress->CancelTimerAndHide();
+    if (self)
+        co_await ReportChange(uiManager, result);
+}
+
+Task<> AddEffectMenu::ExportSavedEffectList() {
+    const QPointer self(this);
+    const BusyScope holding(*this);
+    co_await GroupedSavedEffectHelperWithUI::SaveSavedEffectListToFile(Store().GetSavedEffectList(), uiManager,
+                                                                       DialogAnchor());
+}
+
+Task<> AddEffectMenu::ClearSavedEffectList() {
+    const QPointer self(this);
+    CustomConfirmDialog confirm(uiManager);
+    confirm.SetMessage("Are you sure you want to delete all your saved effect groups?");
+    {
+        const BusyScope holding(*this);
+        co_await confirm.Show(true, DialogAnchor());
+    }
+    if (!self)
+        co_return;
+    if (!confirm.Result())
+        co_return;
+    const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList();
+    if (self)
+        co_await ReportChange(uiManager, result);
+}
+
+Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString name) {
+    if (!saved)
+        co_return;
+    const GroupedSavedEffectPtr renamed = saved->CloneGroup();
+    renamed->Name = name;
+    const QPointer self(this);
+    const BusyScope holding(*this);
+    co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, uiManager, DialogAnchor());
+}
+
+Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
+    if (!saved)
+        co_return;
+    const QPointer self(this);
+    const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
+    if (uiManager && settings && settings->EffectsSettings.ShowDeleteSavedEffectWarningDialog) {
+        CustomConfirmDialog confirm(uiManager);
+        confirm.SetMessage(
+            QString("Are you sure you want to delete the saved effect group '%1'?").arg(saved->DisplayName()));
+        confirm.SetShowDoNotShowAgainOption(true);
+        {
+            const BusyScope holding(*this);
+            co_await confirm.Show(true, DialogAnchor());
+        }
+        if (!self)
+            co_return;
+        if (!confirm.Result())
+            co_return;
+        if (confirm.DoNotShowAgainResult() && rootViewModel && rootViewModel->Settings())
+            rootViewModel->UpdateSessionSettings(SessionSettingsChange(
+                *rootViewModel->Settings(), rootViewModel->SavedSessionSettings(),
+                SettingsGroup::ShowDeleteSavedEffectWarningDialog,
+                [](SessionSettings& s) { s.EffectsSettings.ShowDeleteSavedEffectWarningDialog = false; }));
+    }
+    const SavedEffectsChangeResult result = co_await Store().RemoveSavedEffect(Mutable(saved));
+    if (self)
+        co_await ReportChange(uiManager, result);
+}
+
+Task<> AddEffectMenu::MoveSavedEffectUp(GroupedSavedEffectDataPtr saved) {
+    const GroupedSavedEffectList groups = Store().GetSavedEffectList();
+    const auto found = std::ranges::find(groups, saved);
+    if (found == groups.end() || found == groups.begin())
+        co_return;
+    const QPointer self(this);
+    const SavedEffectsChangeResult result =
+        co_await Store().ReorderSavedEffect(Mutable(saved), *std::prev(found), false);
+    if (self)
+        co_await ReportChange(uiManager, result);
 }
 
 } // namespace Vistaloom

@@ -1,26 +1,42 @@
-// The menu of the kinds of effect that can be added, by category. Each kind is added at the end of the chain, or, with
-// the button beside it, at a place that the user then points to in the list. Interface thread.
+// The one add-effect menu of an effects panel, which the panel and each group card open in turn for themselves: the
+// built-in kinds in seven categories, the built-in looks, the user's saved groups (with rename, delete, save to file,
+// move up, import, export and clear), a group from a file, whether the effect goes to a place of the user's choice,
+// and how saved groups arrive. The library's events are queued to the window's thread. Interface thread.
 #pragma once
 
+#include "CoreComponents/Contracts/IUIManager.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "Imaging/Effects/IEffectData.h"
+#include "Panels/Effects/EditorBase/EffectRootViewModel.h"
+#include "Platform/Task.h"
 #include "Storage/Effects/SavedEffectLink.h"
 
 #include <QPointer>
 
 #include <vector>
 
+class QCheckBox;
+
 namespace Vistaloom {
 
+class AppDataLoadErrorControl;
 class FlyoutMenu;
+class ImportSavedEffectListOptionsDialog;
+class MenuRow;
+template <class T>
+class OptionComboBox;
+enum class GroupedEffectInitialExpandState;
 
 class AddEffectMenu : public QObject {
     Q_OBJECT
 
 public:
     explicit AddEffectMenu(QObject* parent = nullptr);
+    ~AddEffectMenu() override;
 
-    /// Whether "add at a place" is offered: the chain has something to point at.
+    void SetRootViewModel(EffectRootViewModel* viewModel);
+    void SetUIManager(IUIManager* manager) { uiManager = manager; }
+    /// Whether "choose where it goes" is offered: the list has something to point at.
     void SetCanInsertEffect(bool value);
     bool CanInsertEffect() const { return canInsertEffect; }
     /// `host` is whoever the choice is for: the panel, or a group's card.
@@ -29,19 +45,60 @@ public:
     void Hide();
     CustomFlyout* Flyout() const { return flyout; }
 
+    FlyoutMenu& SavedEffectsMenu() const { return *savedMenu; }
+    FlyoutMenu& BuiltInSavedEffectsMenu() const { return *builtInMenu; }
+    QCheckBox& InsertOption() const { return *insertOption; }
+
+    /// Makes the effects of a saved group and asks for them to be added.
+    Task<> AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataSource source);
+    Task<> LoadFromFile();
+    Task<> ImportSavedEffectList();
+    Task<> ExportSavedEffectList();
+    Task<> ClearSavedEffectList();
+    Task<> RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString name);
+    Task<> DeleteSavedEffect(GroupedSavedEffectDataPtr saved);
+    Task<> MoveSavedEffectUp(GroupedSavedEffectDataPtr saved);
+
 Q_SIGNALS:
     /// A new effect, with the saved group it was made from when there is one.
     void AddEffectRequested(const Vistaloom::EffectDataPtr& effect, const Vistaloom::GroupedSavedEffectDataPtr& saved,
                             Vistaloom::GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
 
 private:
-    void Fill();
+    class BusyScope;
+
+    void FillBuiltInEffects();
+    Task<> FillBuiltInSavedEffects();
+    void UpdateSavedEffects();
+    /// Retry and force enable, for a library that could not be read.
+    AppDataLoadErrorControl* MakeLoadErrorControl();
+    void UpdateControls();
+    void UpdateExpandStateFromSettings();
+    void Request(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
+                 GroupedSavedEffectDataSource source);
+    bool ChoosesPosition() const;
+    QWidget* DialogAnchor() const;
 
     FlyoutMenu* menu;
     QPointer<CustomFlyout> flyout;
-    std::vector<QPointer<QWidget>> placeButtons;
-    bool canInsertEffect = false;
+    std::vector<MenuRow*> categoryRows;
+    FlyoutMenu* savedMenu;
+    FlyoutMenu* builtInMenu;
+    MenuRow* builtInRow;
+    QCheckBox* insertOption;
+    QWidget* insertOptionLine;
+    OptionComboBox<GroupedEffectInitialExpandState>* expandState;
+    QPointer<EffectRootViewModel> rootViewModel;
+    QPointer<IUIManager> uiManager;
     QPointer<QObject> host;
+    QPointer<QWidget> lastTarget;
+    /// Made on the first import, and kept with its choice.
+    std::unique_ptr<ImportSavedEffectListOptionsDialog> importOptions;
+    bool canInsertEffect = false;
+    bool hasFilledBuiltInSavedEffects = false;
+    bool isUpdatingExpandState = false;
+    /// A confirmation or a dialog is open from within the menu.
+    int busy = 0;
 };
 
 } // namespace Vistaloom

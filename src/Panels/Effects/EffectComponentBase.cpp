@@ -1,6 +1,7 @@
 #include "Panels/Effects/EffectComponentBase.h"
 
 #include "CoreComponents/Contracts/IUIManager.h"
+#include "CoreComponents/IconButton.h"
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectComponentActionsBar.h"
 #include "Panels/Effects/EffectListView.h"
@@ -8,6 +9,8 @@
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
+#include <QBoxLayout>
+#include <QCheckBox>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 
@@ -39,7 +42,20 @@ EffectComponentBase::EffectComponentBase(QWidget* parent)
     : QWidget(parent),
       componentBaseViewModel(new EffectComponentBaseViewModel(this)),
       actionsBar(new EffectComponentActionsBar(this)),
-      dropLine(new DropLine(this)) {
+      dropLine(new DropLine(this)),
+      selectButton(new QCheckBox),
+      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
+      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
+      removeButton(new IconButton("x-lg"_icon, "Remove")) {
+    selectButton->hide();
+    for (IconButton* button : {insertBeforeButton, insertAfterButton, removeButton})
+        button->SetSmall(true);
+    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, effectData); });
+    connect(insertBeforeButton, &IconButton::clicked, this,
+            [this] { Q_EMIT InsertEffectRequested(this, effectData, false); });
+    connect(insertAfterButton, &IconButton::clicked, this,
+            [this] { Q_EMIT InsertEffectRequested(this, effectData, true); });
+    connect(selectButton, &QCheckBox::toggled, this, [this] { Q_EMIT EffectIsSelectedChanged(this); });
     setAttribute(Qt::WA_StyledBackground, false);
     connect(actionsBar, &EffectComponentActionsBar::EffectUpdated, this, [this] {
         if (!updatingEffect && !loadingEffect)
@@ -150,6 +166,46 @@ void EffectComponentBase::UpdateEffectComponentSavedState(EffectComponentSavedSt
         return;
     componentBaseViewModel->UpdateEffectComponentSavedState(state);
     UpdateEffectComponentSavedStateInternal(*state);
+}
+
+std::vector<EffectDataPtr> EffectComponentBase::GetEffectsSelected() const {
+    return IsTicked() && effectData ? std::vector{effectData} : std::vector<EffectDataPtr>{};
+}
+
+bool EffectComponentBase::IsTicked() const {
+    return rootViewModel && rootViewModel->IsInSelectEffectMode() && canSelect && selectButton->isChecked();
+}
+
+void EffectComponentBase::SetEffectIsSelected() {
+    SetCanSelect(true);
+    selectButton->setChecked(true);
+}
+
+void EffectComponentBase::ResetEffectsSelected() {
+    selectButton->setChecked(false);
+    SetCanSelect(true);
+}
+
+void EffectComponentBase::SetCanSelect(bool value) {
+    canSelect = value;
+    if (!value)
+        selectButton->setChecked(false);
+    UpdateHeaderButtons();
+}
+
+void EffectComponentBase::UpdateHeaderButtons() {
+    selectButton->setVisible(rootViewModel && rootViewModel->IsInSelectEffectMode());
+    selectButton->setEnabled(canSelect);
+    insertBeforeButton->setVisible(componentBaseViewModel->IsInInsertEffectMode());
+    insertAfterButton->setVisible(componentBaseViewModel->IsInInsertEffectMode());
+    removeButton->setEnabled(!rootViewModel || rootViewModel->IsModifyEffectListEffectEnabled());
+}
+
+void EffectComponentBase::AddHeaderEnd(QBoxLayout& row) {
+    row.addWidget(insertBeforeButton);
+    row.addWidget(insertAfterButton);
+    row.addWidget(actionsBar);
+    row.addWidget(removeButton);
 }
 
 void EffectComponentBase::SetIsDragging(bool value) {

@@ -16,10 +16,14 @@
 
 #include <optional>
 
+class QBoxLayout;
+class QCheckBox;
+
 namespace Vistaloom {
 
 class EffectComponentActionsBar;
 class EffectComponentSavedStateBase;
+class IconButton;
 class EffectListView;
 
 class EffectComponentBase : public QWidget, public IEffectDropTarget {
@@ -51,10 +55,18 @@ public:
     void ToggleIsCollapsed(std::optional<bool> collapse = std::nullopt);
 
     /// The effects ticked in a select mode: this one, or for a group those below it. Empty outside a select mode.
-    virtual std::vector<EffectDataPtr> GetEffectsSelected() const { return {}; }
-    virtual void SetEffectIsSelected() {}
-    virtual void ResetEffectsSelected() {}
-    virtual void SetCanSelect(bool) {}
+    virtual std::vector<EffectDataPtr> GetEffectsSelected() const;
+    void SetEffectIsSelected();
+    virtual void ResetEffectsSelected();
+    /// Whether the tick can be set; one that cannot is cleared.
+    virtual void SetCanSelect(bool value);
+    bool CanSelect() const { return canSelect; }
+    /// Shown in a select mode, at the start of the header.
+    QCheckBox& SelectButton() const { return *selectButton; }
+    /// The places to insert at, shown in insert mode, and the remove button: the end of the header.
+    IconButton& InsertBeforeButton() const { return *insertBeforeButton; }
+    IconButton& InsertAfterButton() const { return *insertAfterButton; }
+    IconButton& RemoveButton() const { return *removeButton; }
 
     void LoadFromEffectComponentSavedState(const EffectComponentSavedStateBase* state);
     void UpdateEffectComponentSavedState(EffectComponentSavedStateBase* state) const;
@@ -105,6 +117,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    /// Shows the tick while the panel is in a select mode, the places in insert mode, and enables removing.
+    void UpdateHeaderButtons();
+    /// The insert places, the actions bar and the remove button, in that order.
+    void AddHeaderEnd(QBoxLayout& row);
+    bool IsTicked() const;
+
 private:
     void UpdateDragHighlight();
 
@@ -114,10 +132,15 @@ private:
     EffectDataPtr effectData;
     EffectComponentActionsBar* actionsBar;
     QWidget* dropLine;
+    QCheckBox* selectButton;
+    IconButton* insertBeforeButton;
+    IconButton* insertAfterButton;
+    IconButton* removeButton;
     QPointer<EffectListView> parentList;
     bool updatingEffect = false;
     bool loadingEffect = false;
     bool canCollapse = false;
+    bool canSelect = false;
     bool isDragging = false;
     bool isDragHighlighted = false;
     bool isDisposed = false;

@@ -81,13 +81,14 @@ void EffectComponentMoreActionsMenu::LoadFromEffectData() {
     loading = false;
     const bool canHaveMask = IEffectData::CanHaveEffectMask();
     const EffectMaskData* mask = effectData ? effectData->EffectMask.get() : nullptr;
-    editMask->setVisible(canHaveMask);
+    // Until the mask editor is in the window, masks can be copied and removed but not drawn.
+    editMask->setVisible(canHaveMask && rootViewModel && rootViewModel->CanEditEffectMask());
     editMask->SetLabel(mask ? "Edit effect mask" : "Add effect mask");
     toggleMask->setVisible(mask);
     toggleMask->SetLabel(mask && !mask->IsEnabled ? "Enable effect mask" : "Disable effect mask");
     copyMask->setVisible(mask);
     deleteMask->setVisible(mask);
-    maskDivider->setVisible(canHaveMask);
+    maskDivider->setVisible(editMask->isVisibleTo(this) || mask);
 }
 
 void EffectComponentMoreActionsMenu::DisposeMoreActionsMenu() {

@@ -31,7 +31,9 @@ void EffectListDivider::SetIsListEmpty(bool value) {
 void EffectListDivider::UpdateControls() {
     // The panel has its own words for an empty chain.
     emptyText->setVisible(isListEmpty && !isRootListDivider);
-    setMinimumHeight(Theme::Scaled(isListEmpty && isRootListDivider ? 24 : 12));
+    // After cards it is a thin strip that still takes a drop at the end.
+    setMinimumHeight(Theme::Scaled(isListEmpty && isRootListDivider ? 24 : isListEmpty ? 12 : 6));
+    setMaximumHeight(isListEmpty && !isRootListDivider ? QWIDGETSIZE_MAX : minimumHeight());
     updateGeometry();
 }
 

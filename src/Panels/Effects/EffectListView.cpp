@@ -268,9 +268,18 @@ const EffectListComponentCache::Entry& EffectListView::CreateEntry(const EffectD
             entry.Card->UpdateEffectComponentSavedState(state.get());
         }
     }
-    if (auto* group = qobject_cast<GroupedEffectComponent*>(entry.Card); group && cache->TakeAssociation)
-        if (const std::optional<EffectListAssociation> link = cache->TakeAssociation(*group->Group()))
+    if (auto* group = qobject_cast<GroupedEffectComponent*>(entry.Card)) {
+        std::optional<EffectListAssociation> link;
+        if (const auto pending = cache->PendingAssociations.find(effect.get());
+            pending != cache->PendingAssociations.end()) {
+            link = pending->second;
+            cache->PendingAssociations.erase(pending);
+        } else if (cache->TakeAssociation) {
+            link = cache->TakeAssociation(*group->Group());
+        }
+        if (link)
             group->SetAssociatedSavedEffectData(link->SavedEffectData, link->Source, true);
+    }
     return entry;
 }
 
@@ -432,6 +441,20 @@ bool EffectListView::ExpandEffect(const IEffectData* effect) {
         return false;
     card->ToggleIsCollapsed(false);
     return true;
+}
+
+void EffectListView::SetInitialAssociation(const GroupedEffectData& group, EffectListAssociation link) {
+    if (cache)
+        cache->PendingAssociations[&group] = std::move(link);
+}
+
+void EffectListView::SetInitialCollapsed(const IEffectData& effect, bool collapsed) {
+    EffectComponentSavedStateMap* states = cache ? cache->SavedStates() : nullptr;
+    if (!states || states->contains(effect.EffectInstanceId))
+        return;
+    auto state = CreateEffectComponentSavedStateForEffectData(effect);
+    state->IsCollapsed = collapsed;
+    states->emplace(effect.EffectInstanceId, std::move(state));
 }
 
 bool EffectListView::ShowEditName(const IEffectData* group) {

@@ -61,6 +61,8 @@ public:
     /// The link with which a group's new card starts, taken from the chain's owner.
     std::function<std::optional<EffectListAssociation>(const GroupedEffectData&)> TakeAssociation;
     std::function<bool(const IEffectData&)> CanSelect;
+    /// Links for cards not made yet, which a group card that added a saved group leaves here.
+    std::unordered_map<const IEffectData*, EffectListAssociation> PendingAssociations;
 
     EffectComponentSavedStateMap* SavedStates() const;
     /// Disposes the card and lets it go once control is back in the event loop.
@@ -103,6 +105,10 @@ public:
     EffectComponentBase* CardOf(const IEffectData* effect) const;
     /// Opens the effect's card, wherever it is; its groups stay as they are. False when it has no card.
     bool ExpandEffect(const IEffectData* effect);
+    /// The state with which the effect's card will start, when it has none yet.
+    void SetInitialCollapsed(const IEffectData& effect, bool collapsed);
+    /// The saved group with which the group's card will start.
+    void SetInitialAssociation(const GroupedEffectData& group, EffectListAssociation link);
     /// Opens the name editor of a group's card, with its text selected.
     bool ShowEditName(const IEffectData* group);
     /// Offers a place before and after each card; `recursive` reaches into groups.

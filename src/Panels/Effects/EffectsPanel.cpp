@@ -33,6 +33,7 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -90,6 +91,8 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     list->SetUIManager(&workspace);
     list->SetEditors(this->editors);
     list->SetSharedAddEffectMenu(addEffectMenu);
+    addEffectMenu->SetRootViewModel(rootViewModel);
+    addEffectMenu->SetUIManager(&workspace);
     list->SetAssociationSource([this](const GroupedEffectData& group) -> std::optional<EffectListAssociation> {
         const EffectManager::Associations& links = workspace.Effects().EffectManager().AssociatedGroupedSavedEffects();
         const auto found = links.find(&group);
@@ -187,6 +190,14 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    // The picture's histogram, for the levels and curves editors.
+    WorkspaceImageHistogramManager& histograms = workspace.Histograms();
+    rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
+        const CustomFilePtr& file = workspace.Media().CurrentlyVisibleFile();
+        return file ? workspace.Histograms().GetImageHistogramManagerExtraImageProperties(*file) : nullptr;
+    });
+    connect(&histograms, &WorkspaceImageHistogramManager::ExtraImagePropertiesChanged, rootViewModel,
+            &EffectRootViewModel::ImageHistogramManagerExtraImagePropertiesChanged);
     UpdateEffectsImageTarget();
 }
 
@@ -205,6 +216,7 @@ void EffectsPanel::BuildHeader() {
     connect(addEffectButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
         addEffectMenu->SetCanInsertEffect(HasEffects(workspace.Effects().EffectManager().Data().get()));
+        menuFile = workspace.Media().CurrentlyVisibleFile();
         addEffectMenu->ShowAt(*addEffectButton, this);
     });
     createGroupLink = new LinkButton("Create group");
@@ -349,6 +361,10 @@ void EffectsPanel::HandleViewUpdated(ViewUpdates updates) {
         fixedOptions->LoadFromEffectManager();
     if (updates.Concerns({EffectProperties, EffectList}))
         LoadEffects(updates.Concerns({EffectList}));
+    // Loading a chain's assets sets the failure flags of its files, which the editors show. The load may end while
+    // an editor's own edit is still being reported, when the cards would not load again: so they load after it.
+    if (updates.Concerns({EffectAssets}))
+        QMetaObject::invokeMethod(this, [this] { LoadEffects(false); }, Qt::QueuedConnection);
     if (updates.Concerns({Frame, MediaPlaybackState, Settings}))
         UpdateEffectsImageTarget();
 }
@@ -445,6 +461,9 @@ void EffectsPanel::HandleAddEffectRequested(const EffectDataPtr& effect, const G
                                             GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition) {
     if (addEffectMenu->Host() && addEffectMenu->Host() != this)
         return; // A group's card has it open.
+    // A saved group that took a while to make was meant for the file that was shown then.
+    if (menuFile && menuFile != workspace.Media().CurrentlyVisibleFile())
+        return;
     addEffectMenu->Hide();
     if (!rootViewModel->AreEffectsEnabled() || rootViewModel->IsInSelectEffectMode())
         return;
@@ -483,10 +502,24 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr sav
     auto group = std::dynamic_pointer_cast<GroupedEffectData>(effect);
     if (ungroup && group)
         GroupedEffectManager::UngroupGroupedEffect(root, group.get());
-    else if (saved && group)
+    else if (saved && group) {
         // The link waits in the manager, with the file, for the card that will show it.
         manager.AssociateGroupedSavedEffect(saved, source, group);
+        MarkSavedGroupCollapsed(*group);
+    }
     workspace.Effects().HandleEffectListUpdated(effect->CanHaveAssets(true), false);
+}
+
+void EffectsPanel::MarkSavedGroupCollapsed(const GroupedEffectData& group) {
+    EffectManager& manager = workspace.Effects().EffectManager();
+    if (workspace.Settings().EffectsSettings.SavedEffectGroupExpandState != GroupedEffectInitialExpandState::Collapsed)
+        return;
+    if (!manager.ExtraState)
+        manager.ExtraState = std::make_shared<EffectsExtraState>();
+    if (!manager.ExtraState->EffectComponentSavedStateMap)
+        manager.ExtraState->EffectComponentSavedStateMap.emplace();
+    list->SetExtraState(manager.ExtraState);
+    list->SetInitialCollapsed(group, true);
 }
 
 void EffectsPanel::CancelInsertEffect() {

@@ -7,6 +7,7 @@
 #include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/EditorBase/SelectEffectMode.h"
 #include "Panels/Effects/ViewModels/EffectToInsertData.h"
+#include "Storage/CustomFile.h"
 #include "Storage/Effects/SavedEffectLink.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
 
@@ -73,6 +74,8 @@ private:
     void UpdateEffectsImageTarget();
     bool IsTopLevelInsertionPending() const;
 
+    /// A saved group arrives collapsed when the settings say so.
+    void MarkSavedGroupCollapsed(const GroupedEffectData& group);
     void HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                                   GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
     Task<> RemoveEffect(EffectDataPtr effect, std::shared_ptr<GroupedEffectData> owner);
@@ -86,6 +89,8 @@ private:
     AddEffectMenu* addEffectMenu;
     EffectListView* list;
     std::vector<EffectDataPtr> effectsToExpand;
+    /// The file shown when the add-effect menu was opened.
+    CustomFilePtr menuFile;
     std::unique_ptr<RemoveAllEffectsDialog> removeAllEffectsDialog;
     SettingsViewModel* settingsViewModel;
 

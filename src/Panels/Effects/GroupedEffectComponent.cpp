@@ -10,6 +10,7 @@
 #include "Panels/Effects/EffectComponentActionsBar.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -27,13 +28,9 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     : EffectComponentBase(parent),
       viewModel(new GroupedEffectViewModel(this)),
       header(new QWidget),
-      selectButton(new QCheckBox),
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       nameButton(new LinkButton({})),
       nameTextBox(new TextBox),
-      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
-      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
-      removeButton(new IconButton("x-lg"_icon, "Remove the group")),
       actionsWrapper(new QWidget),
       addEffectButton(new LinkButton("Add effect")),
       moreActionsButton(new LinkButton("Group actions")),
@@ -42,8 +39,8 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
       insertCancelButton(new LinkButton("Cancel")),
       effectListView(new EffectListView) {
     SetCanCollapse(true);
-    for (IconButton* button : {collapseButton, insertBeforeButton, insertAfterButton, removeButton})
-        button->SetSmall(true);
+    collapseButton->SetSmall(true);
+    RemoveButton().SetDescription("Remove the group");
     nameButton->setToolTip("Click to rename the group");
     nameTextBox->setAccessibleName("Name of the group");
     nameTextBox->setPlaceholderText("Unnamed group");
@@ -52,18 +49,11 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
     headerRow->setSpacing(Theme::Spacing / 2);
-    headerRow->addWidget(selectButton);
+    headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);
-    auto* groupIcon = new IconButton("collection"_icon, "Group");
-    groupIcon->SetSmall(true);
-    groupIcon->setEnabled(false);
-    headerRow->addWidget(groupIcon);
     headerRow->addWidget(nameButton, 1, Qt::AlignLeft);
     headerRow->addWidget(nameTextBox, 1);
-    headerRow->addWidget(insertBeforeButton);
-    headerRow->addWidget(insertAfterButton);
-    headerRow->addWidget(&ActionsBar());
-    headerRow->addWidget(removeButton);
+    AddHeaderEnd(*headerRow);
     header->setMinimumHeight(Theme::Scaled(36));
 
     saveButton = moreActionsMenu->AddCommand("bookmark-plus"_icon, "Save to my effects", [this] { Save(); });
@@ -103,21 +93,15 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     column->addWidget(header);
     column->addLayout(body);
 
-    connect(selectButton, &QCheckBox::toggled, this, [this] {
-        ApplyCanSelectToList();
-        Q_EMIT EffectIsSelectedChanged(this);
-    });
+    // Ticking the group locks what is inside it.
+    connect(&SelectButton(), &QCheckBox::toggled, this, &GroupedEffectComponent::ApplyCanSelectToList);
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
-    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
-    connect(insertBeforeButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), false); });
-    connect(insertAfterButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), true); });
     connect(nameButton, &LinkButton::clicked, this, [this] { ShowEditName(false); });
     connect(nameTextBox, &TextBox::Committed, this, [this](const QString& text) {
         viewModel->SetName(text.trimmed());
         HideNameTextBox();
     });
+    connect(nameTextBox, &QLineEdit::editingFinished, this, &GroupedEffectComponent::HideNameTextBox);
     connect(addEffectButton, &LinkButton::clicked, this, &GroupedEffectComponent::OpenAddEffectMenu);
     connect(moreActionsButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
@@ -198,7 +182,8 @@ void GroupedEffectComponent::LoadFromEffectDataInternal() {
 }
 
 void GroupedEffectComponent::HandleIsCollapsedChanged() {
-    UpdateControls();
+    // The card's own insert mode reaches its list too.
+    HandleEffectToInsertChanged();
 }
 
 void GroupedEffectComponent::UpdateControls() {
@@ -210,13 +195,9 @@ void GroupedEffectComponent::UpdateControls() {
     nameButton->setText(name.isEmpty() ? QStringLiteral("Unnamed group") : name);
     EffectRootViewModel* root = RootViewModel();
     const bool canModify = !root || root->IsModifyEffectListEffectEnabled();
-    selectButton->setVisible(root && root->IsInSelectEffectMode());
-    selectButton->setEnabled(canSelect);
-    insertBeforeButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
-    insertAfterButton->setVisible(ComponentBaseViewModel().IsInInsertEffectMode());
+    UpdateHeaderButtons();
     addEffectButton->setEnabled(canModify);
     ungroupButton->setEnabled(canModify);
-    removeButton->setEnabled(canModify);
     resetButton->setVisible(viewModel->CanResetToSavedVersion());
     resetButton->setEnabled(viewModel->ResetToSavedVersionIsEnabled());
     const bool showBody = !collapsed;
@@ -311,13 +292,15 @@ void GroupedEffectComponent::AddEffect(const EffectDataPtr& effect, const Groupe
     if (ungroup && added)
         GroupedEffectManager::UngroupGroupedEffect(group.get(), added.get());
     const QPointer self(this);
-    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
-    if (!self)
-        return;
-    UpdateAssociatedSavedEffectDataReset(true);
+    const SessionSettings* settings = RootViewModel() ? RootViewModel()->Settings() : nullptr;
+    if (added && !ungroup && saved && settings &&
+        settings->EffectsSettings.SavedEffectGroupExpandState == GroupedEffectInitialExpandState::Collapsed)
+        effectListView->SetInitialCollapsed(*added, true);
     if (added && !ungroup && saved && source != SavedEffectSourceNone)
-        if (auto* card = qobject_cast<GroupedEffectComponent*>(effectListView->CardOf(added.get())))
-            card->SetAssociatedSavedEffectData(saved, source, true);
+        effectListView->SetInitialAssociation(*added, {saved, source});
+    Q_EMIT EffectListUpdated(this, effect->CanHaveAssets(true));
+    if (self)
+        UpdateAssociatedSavedEffectDataReset(true);
 }
 
 // The saved group
@@ -457,33 +440,24 @@ void GroupedEffectComponent::Ungroup() {
 // Selecting
 
 void GroupedEffectComponent::ApplyCanSelectToList() {
-    effectListView->ApplyCanSelect(canSelect && !selectButton->isChecked());
+    effectListView->ApplyCanSelect(CanSelect() && !SelectButton().isChecked());
 }
 
 void GroupedEffectComponent::SetCanSelect(bool value) {
-    canSelect = value;
-    if (!value)
-        selectButton->setChecked(false);
+    EffectComponentBase::SetCanSelect(value);
     ApplyCanSelectToList();
-    UpdateControls();
-}
-
-void GroupedEffectComponent::SetEffectIsSelected() {
-    SetCanSelect(true);
-    selectButton->setChecked(true);
 }
 
 void GroupedEffectComponent::ResetEffectsSelected() {
-    selectButton->setChecked(false);
-    SetCanSelect(true);
+    EffectComponentBase::ResetEffectsSelected();
     effectListView->ResetEffectsSelected();
 }
 
 std::vector<EffectDataPtr> GroupedEffectComponent::GetEffectsSelected() const {
-    if (!RootViewModel() || !RootViewModel()->IsInSelectEffectMode() || !canSelect)
+    if (std::vector<EffectDataPtr> self = EffectComponentBase::GetEffectsSelected(); !self.empty())
+        return self;
+    if (!RootViewModel() || !RootViewModel()->IsInSelectEffectMode() || !CanSelect())
         return {};
-    if (selectButton->isChecked())
-        return EffectData() ? std::vector{EffectData()} : std::vector<EffectDataPtr>{};
     return effectListView->GetEffectsSelected();
 }
 

@@ -42,7 +42,6 @@ public:
     void ShowEditName(bool selectAll);
     void DisposeComponent() override;
     std::vector<EffectDataPtr> GetEffectsSelected() const override;
-    void SetEffectIsSelected() override;
     void ResetEffectsSelected() override;
     void SetCanSelect(bool value) override;
 
@@ -53,9 +52,7 @@ public:
     /// Opens the panel's add-effect menu for this group.
     void OpenAddEffectMenu();
 
-    QCheckBox& SelectButton() const { return *selectButton; }
     IconButton& CollapseButton() const { return *collapseButton; }
-    IconButton& RemoveButton() const { return *removeButton; }
     LinkButton& NameButton() const { return *nameButton; }
     TextBox& NameTextBox() const { return *nameTextBox; }
     LinkButton& AddEffectButton() const { return *addEffectButton; }
@@ -96,13 +93,9 @@ private:
 
     GroupedEffectViewModel* viewModel;
     QWidget* header;
-    QCheckBox* selectButton;
     IconButton* collapseButton;
     LinkButton* nameButton;
     TextBox* nameTextBox;
-    IconButton* insertBeforeButton;
-    IconButton* insertAfterButton;
-    IconButton* removeButton;
     QWidget* actionsWrapper;
     LinkButton* addEffectButton;
     LinkButton* moreActionsButton;
@@ -121,7 +114,6 @@ private:
     bool hasEffectDataChangedFromSavedVersion = false;
     QString groupedEffectNameWhenLastSaved;
     bool isSaving = false;
-    bool canSelect = false;
     bool isAddEffectMenuOurs = false;
 };
 

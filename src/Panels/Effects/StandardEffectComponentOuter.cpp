@@ -17,27 +17,20 @@ namespace Vistaloom {
 StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     : EffectComponentBase(parent),
       header(new QWidget),
-      selectButton(new QCheckBox),
       collapseButton(new IconButton("chevron-down"_icon, "Click to collapse")),
       titleText(new Label({}, TextRole::Heading)),
-      insertBeforeButton(new IconButton("arrow-bar-up"_icon, "Insert above")),
-      insertAfterButton(new IconButton("arrow-bar-down"_icon, "Insert below")),
-      removeButton(new IconButton("x-lg"_icon, "Remove the effect")),
       contentWrapper(new QWidget) {
-    for (IconButton* button : {collapseButton, insertBeforeButton, insertAfterButton, removeButton})
-        button->SetSmall(true);
+    collapseButton->SetSmall(true);
+    RemoveButton().SetDescription("Remove the effect");
     titleText->SetElideMode(Qt::ElideRight);
     titleText->setMinimumWidth(Theme::Scaled(40));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
     headerRow->setSpacing(Theme::Spacing / 2);
-    headerRow->addWidget(selectButton);
+    headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);
     headerRow->addWidget(titleText, 1);
-    headerRow->addWidget(insertBeforeButton);
-    headerRow->addWidget(insertAfterButton);
-    headerRow->addWidget(&ActionsBar());
-    headerRow->addWidget(removeButton);
+    AddHeaderEnd(*headerRow);
     header->setMinimumHeight(Theme::Scaled(36));
 
     auto* contentColumn = new QVBoxLayout(contentWrapper);
@@ -49,13 +42,7 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
     column->addWidget(contentWrapper);
     contentWrapper->hide();
 
-    connect(selectButton, &QCheckBox::toggled, this, [this] { Q_EMIT EffectIsSelectedChanged(this); });
     connect(collapseButton, &IconButton::clicked, this, [this] { ToggleIsCollapsed(); });
-    connect(removeButton, &IconButton::clicked, this, [this] { Q_EMIT RemoveEffectRequested(this, EffectData()); });
-    connect(insertBeforeButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), false); });
-    connect(insertAfterButton, &IconButton::clicked, this,
-            [this] { Q_EMIT InsertEffectRequested(this, EffectData(), true); });
     UpdateControls();
 }
 
@@ -66,7 +53,7 @@ void StandardEffectComponentOuter::SetTitle(const QString& value) {
         return;
     title = value;
     titleText->setText(title);
-    selectButton->setAccessibleName("Select " + title);
+    SelectButton().setAccessibleName("Select " + title);
 }
 
 void StandardEffectComponentOuter::SetComponent(std::unique_ptr<StandardEffectComponentBase> editor) {
@@ -110,9 +97,12 @@ void StandardEffectComponentOuter::HandleRootViewModelChanged(bool propagate) {
     if (RootViewModel())
         connect(RootViewModel(), &EffectRootViewModel::SelectEffectModeChanged, this,
                 &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
-    if (RootViewModel())
+    if (RootViewModel()) {
         connect(RootViewModel(), &EffectRootViewModel::AreEffectsEnabledChanged, this,
                 &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+        connect(RootViewModel(), &EffectRootViewModel::IsModifyEffectListEffectEnabledChanged, this,
+                &StandardEffectComponentOuter::UpdateControls, Qt::UniqueConnection);
+    }
     if (component)
         component->SetRootViewModel(RootViewModel());
     UpdateControls();
@@ -136,30 +126,6 @@ void StandardEffectComponentOuter::DisposeComponent() {
     }
 }
 
-std::vector<EffectDataPtr> StandardEffectComponentOuter::GetEffectsSelected() const {
-    if (EffectData() && RootViewModel() && RootViewModel()->IsInSelectEffectMode() && canSelect &&
-        selectButton->isChecked())
-        return {EffectData()};
-    return {};
-}
-
-void StandardEffectComponentOuter::SetEffectIsSelected() {
-    SetCanSelect(true);
-    selectButton->setChecked(true);
-}
-
-void StandardEffectComponentOuter::ResetEffectsSelected() {
-    selectButton->setChecked(false);
-    SetCanSelect(true);
-}
-
-void StandardEffectComponentOuter::SetCanSelect(bool value) {
-    canSelect = value;
-    if (!value)
-        selectButton->setChecked(false);
-    UpdateControls();
-}
-
 void StandardEffectComponentOuter::HandleCanCollapseChanged() {
     UpdateControls();
 }
@@ -175,11 +141,7 @@ void StandardEffectComponentOuter::UpdateControls() {
     collapseButton->SetIcon(collapsed ? "chevron-right"_icon : "chevron-down"_icon);
     collapseButton->SetDescription(collapsed ? "Click to expand" : "Click to collapse");
     ActionsBar().SetIsExpanded(!collapsed);
-    const bool selecting = RootViewModel() && RootViewModel()->IsInSelectEffectMode();
-    selectButton->setVisible(selecting);
-    selectButton->setEnabled(canSelect);
-    insertBeforeButton->setVisible(state.IsInInsertEffectMode());
-    insertAfterButton->setVisible(state.IsInInsertEffectMode());
+    UpdateHeaderButtons();
     contentWrapper->setVisible(component && !collapsed);
     contentWrapper->setEnabled(!RootViewModel() || RootViewModel()->AreEffectsEnabled());
 }

@@ -7,8 +7,6 @@
 
 #include <memory>
 
-class QCheckBox;
-
 namespace Vistaloom {
 
 class IconButton;
@@ -29,16 +27,8 @@ public:
     void SetComponent(std::unique_ptr<StandardEffectComponentBase> editor);
 
     void DisposeComponent() override;
-    std::vector<EffectDataPtr> GetEffectsSelected() const override;
-    void SetEffectIsSelected() override;
-    void ResetEffectsSelected() override;
-    void SetCanSelect(bool value) override;
 
     IconButton& CollapseButton() const { return *collapseButton; }
-    IconButton& RemoveButton() const { return *removeButton; }
-    QCheckBox& SelectButton() const { return *selectButton; }
-    IconButton& InsertBeforeButton() const { return *insertBeforeButton; }
-    IconButton& InsertAfterButton() const { return *insertAfterButton; }
 
 protected:
     void HandleUIManagerChanged(bool propagate) override;
@@ -56,14 +46,9 @@ private:
     QString title;
     std::unique_ptr<StandardEffectComponentBase> component;
     QWidget* header;
-    QCheckBox* selectButton;
     IconButton* collapseButton;
     Label* titleText;
-    IconButton* insertBeforeButton;
-    IconButton* insertAfterButton;
-    IconButton* removeButton;
     QWidget* contentWrapper;
-    bool canSelect = false;
     bool blockLoadFromEffectDataInternal = false;
 };
 

@@ -63,10 +63,16 @@ MetadataEntry Summary(MetadataSection section, const QString& label, const QStri
 MetadataEntry SummaryHead(MetadataSection section) {
     return {.EntryType = Type::SummaryHead, .Section = section, .Text = "Summary"};
 }
-MetadataEntry Navigation(MetadataSection section) {
-    return {.EntryType = Type::Navigation,
-            .Section = section,
-            .Actions = {Action::First, Action::Previous, Action::Next, Action::Last}};
+/// First and last are enabled while there is somewhere to go; previous and next wrap around.
+MetadataEntry Navigation(MetadataSection section, bool canGoToPrevious, bool canGoToNext) {
+    MetadataEntry entry{.EntryType = Type::Navigation,
+                        .Section = section,
+                        .Actions = {Action::First, Action::Previous, Action::Next, Action::Last}};
+    if (!canGoToPrevious)
+        entry.DisabledActions.push_back(Action::First);
+    if (!canGoToNext)
+        entry.DisabledActions.push_back(Action::Last);
+    return entry;
 }
 void AddNotes(std::vector<MetadataEntry>& entries, MetadataSection s, const MetadataSectionBlocks& section) {
     if (!section.Error.isEmpty())
@@ -114,6 +120,16 @@ public:
     const MetadataEntryDelegate& Delegate() const { return *static_cast<MetadataEntryDelegate*>(itemDelegate()); }
 
 protected:
+    // The entry with the focus is marked only when the keyboard brought it.
+    void focusInEvent(QFocusEvent* event) override {
+        setProperty("keyboardFocus",
+                    event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
+        QListView::focusInEvent(event);
+    }
+    void mousePressEvent(QMouseEvent* event) override {
+        setProperty("keyboardFocus", false);
+        QListView::mousePressEvent(event);
+    }
     void mouseReleaseEvent(QMouseEvent* event) override {
         QListView::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton || !Clicked)
@@ -126,12 +142,15 @@ protected:
             return;
         for (const auto& button : Delegate().Buttons(visualRect(index), *entry))
             if (button.Area.contains(at)) {
-                Clicked(index, button.Action);
+                if (button.Enabled)
+                    Clicked(index, button.Action);
                 return;
             }
         Clicked(index, std::nullopt);
     }
     void keyPressEvent(QKeyEvent* event) override {
+        setProperty("keyboardFocus", true);
+        viewport()->update();
         const bool activates =
             event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
         const auto* entries = static_cast<const MetadataEntryModel*>(model());
@@ -495,7 +514,7 @@ void MetadataDetailsPanel::ShowImageHeads() {
         const auto s = MetadataSection::Frame;
         frame = {Head(s, vm.FrameMetadataTitle())};
         if (vm.HasMultipleFrames())
-            frame.push_back(Navigation(s));
+            frame.push_back(Navigation(s, vm.CanGoToPreviousFrame(), vm.CanGoToNextFrame()));
         frame.push_back(SummaryHead(s));
         frame.push_back(Summary(s, "Dimensions", f->Dimensions));
         if (!f->Dpi.isEmpty())
@@ -543,7 +562,7 @@ void MetadataDetailsPanel::ShowVideoHeads() {
         if (const auto& t = group.Current) {
             entries.push_back(Head(s, vm.TrackMetadataTitle(kind)));
             if (group.HasMultiple())
-                entries.push_back(Navigation(s));
+                entries.push_back(Navigation(s, group.CanGoToPrevious(), group.CanGoToNext()));
             entries.push_back(SummaryHead(s));
             entries.push_back(Summary(s, "Type", t->Type));
             if (kind == VideoTrackKind::Video)
@@ -638,14 +657,19 @@ void MetadataDetailsPanel::ShowExpandedValue(QPoint at, std::shared_ptr<Metadata
         valueFlyout = new CustomFlyout(valueContent, this);
         valueFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
         connect(valueContent, &MetadataDetailsExpandFlyoutContent::Closed, valueFlyout, &CustomFlyout::Hide);
+        connect(valueContent, &MetadataDetailsExpandFlyoutContent::ContentChanged, valueFlyout, [this] {
+            if (valueFlyout->IsOpen())
+                valueFlyout->ShowAt(*list->viewport(), valueAt);
+        });
         // Releases the value.
         connect(valueFlyout, &CustomFlyout::Closed, valueContent,
                 [this] { valueContent->SetMetadataItem(std::nullopt, {}, {}, false); });
     }
     valueFlyout->SetMaximumWidth(width());
     valueContent->SetShownFile(currentFile ? currentFile->File()->Path() : std::filesystem::path());
-    valueContent->SetMetadataItem(item->ParentFormat, item->OriginalId, item->CorrectedOriginalValue, raw);
+    valueAt = at;
     valueFlyout->ShowAt(*list->viewport(), at);
+    valueContent->SetMetadataItem(item->ParentFormat, item->OriginalId, item->CorrectedOriginalValue, raw);
 }
 
 void MetadataDetailsPanel::ShowMore(QPoint at, std::shared_ptr<MetadataItemViewModel> item) {
@@ -682,6 +706,10 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         thumbnailFlyout = new CustomFlyout(thumbnailContent, this);
         thumbnailFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
         connect(thumbnailContent, &MetadataDetailsThumbnailViewer::Closed, thumbnailFlyout, &CustomFlyout::Hide);
+        connect(thumbnailContent, &MetadataDetailsThumbnailViewer::ImageChanged, thumbnailFlyout, [this] {
+            if (thumbnailFlyout->IsOpen())
+                thumbnailFlyout->ShowAt(*list->viewport(), thumbnailAt);
+        });
         connect(thumbnailFlyout, &CustomFlyout::Closed, thumbnailContent,
                 [this] { thumbnailContent->SetSource(std::nullopt, EmbeddedImageKind::ContainerThumbnail, 0, {}); });
     }
@@ -703,8 +731,9 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         options.DisableInputColorTransform = true;
         options.DisableOutputColorTransform = true;
     }
-    thumbnailContent->SetSource(currentFile->File()->Path(), kind, vm.CurrentFrameIndexRaw, std::move(options));
+    thumbnailAt = at;
     thumbnailFlyout->ShowAt(*list->viewport(), at);
+    thumbnailContent->SetSource(currentFile->File()->Path(), kind, vm.CurrentFrameIndexRaw, std::move(options));
 }
 
 bool MetadataDetailsPanel::IsLoading() const {

@@ -117,6 +117,8 @@ private:
     MetadataDetailsMoreFlyoutContent* moreContent = nullptr;
     CustomFlyout* thumbnailFlyout = nullptr;
     MetadataDetailsThumbnailViewer* thumbnailContent = nullptr;
+    QPoint thumbnailAt;
+    QPoint valueAt;
 
     CustomFilePtr currentFile;
     std::optional<DateTimeOffset> modifiedWhenRequested;

@@ -247,7 +247,11 @@ std::vector<MetadataEntryDelegate::Button> MetadataEntryDelegate::Buttons(const 
     int x = atLeft ? rect.left() + padding : rect.right() - padding - size * int(actions.size()) + 1;
     const int y = rect.top() + padding / 2;
     for (const Action action : actions) {
-        Button button{QRect(x, y, size, size), action, {}, {}};
+        Button button{QRect(x, y, size, size),
+                      action,
+                      {},
+                      {},
+                      std::ranges::find(entry.DisabledActions, action) == entry.DisabledActions.end()};
         switch (action) {
         case Action::First:
             button.Glyph = "skip-start"_icon;
@@ -323,7 +327,9 @@ MetadataEntryDelegate::RowColumns MetadataEntryDelegate::Columns(const QRect& re
         right -= column + Theme::Spacing;
     }
     const int rest = std::max(0, right - inner.left() + 1);
-    const int name = rest * 2 / 5;
+    // Names line up with the labels of the summary lines, whatever the buttons and columns of the row.
+    const int lined = (rect.width() - 2 * padding) * 2 / 5;
+    const int name = rest - lined >= rest * 2 / 5 ? lined : rest * 2 / 5;
     columns.Name = QRect(inner.left(), inner.top(), name, inner.height());
     columns.Value = QRect(inner.left() + name + Theme::Spacing, inner.top(), std::max(0, rest - name - Theme::Spacing),
                           inner.height());
@@ -395,7 +401,8 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
-    if (option.state & QStyle::State_HasFocus) {
+    if (option.state & QStyle::State_HasFocus && option.widget && option.widget->parentWidget() &&
+        option.widget->parentWidget()->property("keyboardFocus").toBool()) {
         painter->setPen(QPen(colors.Accent, 1));
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
@@ -462,14 +469,17 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
     const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
     for (const Button& button : buttons) {
-        const bool hovered = rowHovered && button.Area.contains(pointer);
+        const bool hovered = rowHovered && button.Enabled && button.Area.contains(pointer);
         if (hovered) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);
             painter->setBrush(colors.Hover);
             painter->drawRoundedRect(button.Area, 4, 4);
         }
-        PaintIcon(*painter, button.Glyph, button.Area, hovered ? colors.Accent : colors.QuietText);
+        QColor tint = hovered ? colors.Accent : colors.QuietText;
+        if (!button.Enabled)
+            tint.setAlphaF(0.35f);
+        PaintIcon(*painter, button.Glyph, button.Area, tint);
     }
     painter->restore();
 }

@@ -45,6 +45,8 @@ struct MetadataEntry {
     bool InSummary = false;
     /// The buttons of a line or a navigation row; a row's follow from its item and the layout.
     std::vector<MetadataEntryAction> Actions;
+    /// Shown dimmed, and doing nothing.
+    std::vector<MetadataEntryAction> DisabledActions;
     /// Of a colour-profile line, in the reader's list of its section.
     std::int32_t ProfileIndex = -1;
     /// Of a line that shows an embedded picture.
@@ -127,6 +129,7 @@ public:
         MetadataEntryAction Action;
         Icon Glyph;
         QString ToolTip;
+        bool Enabled = true;
     };
     /// The painted buttons of an entry in `rect`, from the left.
     std::vector<Button> Buttons(const QRect& rect, const MetadataEntry& entry) const;

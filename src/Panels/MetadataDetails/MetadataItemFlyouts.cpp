@@ -76,7 +76,7 @@ void MetadataDetailsMoreFlyoutContent::UpdateControls() {
 
 MetadataDetailsThumbnailViewer::MetadataDetailsThumbnailViewer(QWidget* parent)
     : QWidget(parent),
-      picture(new Label),
+      picture(new QLabel),
       loadingText(new Label("Reading the picture...", TextRole::Quiet)),
       missingText(new Label("The picture cannot be shown.", TextRole::Quiet)),
       saveButton(new QPushButton("Save as JPEG...")) {
@@ -144,6 +144,7 @@ Task<> MetadataDetailsThumbnailViewer::UpdateImageSource() {
         picture->clear();
     }
     UpdateControls();
+    Q_EMIT ImageChanged();
 }
 
 void MetadataDetailsThumbnailViewer::UpdateControls() {

@@ -11,6 +11,7 @@
 
 #include <filesystem>
 
+class QLabel;
 class QPushButton;
 
 namespace Vistaloom {
@@ -72,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void Closed();
+    /// The picture came, or is known to be missing: the flyout takes its new size.
+    void ImageChanged();
 
 private:
     Task<> UpdateImageSource();
@@ -86,7 +89,7 @@ private:
     QImage image;
     bool updating = false;
     bool continueUpdating = false;
-    Label* picture;
+    QLabel* picture;
     Label* loadingText;
     Label* missingText;
     QPushButton* saveButton;

@@ -211,22 +211,28 @@ MetadataDetailsExpandFlyoutContent::MetadataDetailsExpandFlyoutContent(QWidget* 
     });
 
     auto* menu = new FlyoutMenu;
+    CustomFlyout* menuFlyout = menu->MakeFlyout(this);
     menu->AddCommand("download"_icon, "Save as text...", [this] { Save(false); });
     saveBytesRow = menu->AddCommand("file-earmark-binary"_icon, "Save the bytes...", [this] { Save(true); });
     menu->AddSeparator();
+    // The display choices close the menu only: the value stays open, shown the new way.
+    const auto choice = [&](const char* label, std::function<void()> choose) {
+        auto* row = new MenuRow({}, label);
+        row->setCheckable(true);
+        connect(row, &QPushButton::clicked, this, [menuFlyout, choose = std::move(choose)] {
+            menuFlyout->Hide();
+            choose();
+        });
+        menu->AddRow(row);
+        return row;
+    };
     for (const auto& [format, label] : {std::pair{ByteFormat::Decimal, "Bytes as decimal numbers"},
                                         std::pair{ByteFormat::Hex, "Bytes as hexadecimal numbers"},
-                                        std::pair{ByteFormat::Ascii, "Bytes as ASCII text"}}) {
-        MenuRow* row = menu->AddCommand({}, label, [this, format] { SetDisplayByteFormat(format); });
-        row->setCheckable(true);
-        byteRows.emplace_back(row, format);
-    }
+                                        std::pair{ByteFormat::Ascii, "Bytes as ASCII text"}})
+        byteRows.emplace_back(choice(label, [this, format] { SetDisplayByteFormat(format); }), format);
     menu->AddSeparator();
-    gridRow = menu->AddCommand({}, "Colors as swatches", [this] { SetShowColorGrid(true); });
-    colorTextRow = menu->AddCommand({}, "Colors as values", [this] { SetShowColorGrid(false); });
-    gridRow->setCheckable(true);
-    colorTextRow->setCheckable(true);
-    CustomFlyout* menuFlyout = menu->MakeFlyout(this);
+    gridRow = choice("Colors as swatches", [this] { SetShowColorGrid(true); });
+    colorTextRow = choice("Colors as values", [this] { SetShowColorGrid(false); });
     connect(menuFlyout, &CustomFlyout::Opening, this, [this] { UpdateControls(); });
     connect(moreButton, &QToolButton::clicked, this, [this, menuFlyout] { menuFlyout->ShowAt(*moreButton); });
     UpdateControls();
@@ -284,6 +290,7 @@ void MetadataDetailsExpandFlyoutContent::UpdateControls() {
 
     const QString size = pages.SizeText();
     sizeText->SetTextOrHide(size.isEmpty() ? QString() : "Size: " + size);
+    Q_EMIT ContentChanged();
 }
 
 std::optional<QByteArray> MetadataDetailsExpandFlyoutContent::ValueFileContents(const MetadataValuePages& pages,

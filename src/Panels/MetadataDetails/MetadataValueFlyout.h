@@ -83,6 +83,8 @@ public:
 Q_SIGNALS:
     /// Asks the owner to close the flyout.
     void Closed();
+    /// Another page or way of showing it: the flyout takes its new size.
+    void ContentChanged();
 
 private:
     void UpdateControls();

@@ -63,6 +63,10 @@ AppKeyboardShortcutAction ToAction(LegacyEscapeKeyOption option) {
 
 } // namespace
 
+ImageProcessingColorSpaceWithExtra LegacyToImageProcessingColorSpaceWithExtra(std::int64_t legacy) {
+    return ToProcessingSpace(static_cast<LegacyImageProcessingColorSpace>(std::clamp<std::int64_t>(legacy, -1, 7)));
+}
+
 void AddLegacySessionKeys(Table<SessionSettings>& table) {
     using S = SessionSettings;
     table.LegacyWhen("FileTypeFilterIncludeVideo", false, ExcludeVideo);

@@ -8,6 +8,9 @@ namespace Vistaloom::Tables {
 
 void AddLegacySessionKeys(Table<SessionSettings>& table);
 
+/// The working space that an older "ImageProcessingColorSpace" number stands for; an unknown one is the first space.
+ImageProcessingColorSpaceWithExtra LegacyToImageProcessingColorSpaceWithExtra(std::int64_t legacy);
+
 /// Turns the old switches for Space and Escape into shortcuts, unless the file has a list of its own.
 void ConvertLegacyShortcutKeys(SessionSettings& settings, const Json& object);
 

@@ -65,6 +65,22 @@ void SettingsTable::CopyGroups(void* target, const void* source, const SettingsG
                });
 }
 
+void SettingsTable::Copy(void* target, const void* source) const {
+    for (const SettingsField& field : Fields) {
+        if (field.Nested)
+            field.Nested->Copy(field.In(target), field.In(source));
+        else
+            field.Type->Copy(field.In(target), field.In(source));
+    }
+}
+
+bool SettingsTable::AreEqual(const void* a, const void* b) const {
+    return std::ranges::all_of(Fields, [a, b](const SettingsField& field) {
+        return field.Nested ? field.Nested->AreEqual(field.In(a), field.In(b))
+                            : field.Type->AreEqual(field.In(a), field.In(b));
+    });
+}
+
 SettingsGroups SettingsTable::DifferingGroups(const void* a, const void* b) const {
     SettingsGroups groups;
     VisitPairs(*this, a, b, {}, [&](const SettingsField& field, SettingsGroup group, const void* x, const void* y) {

@@ -80,6 +80,9 @@ struct SettingsTable {
     Json Write(const void* record) const;
     void Repair(void* record) const;
     void CopyGroups(void* target, const void* source, const SettingsGroups& groups) const;
+    /// Every row, those of nested records included: for records whose rows have no groups.
+    void Copy(void* target, const void* source) const;
+    bool AreEqual(const void* a, const void* b) const;
     SettingsGroups DifferingGroups(const void* a, const void* b) const;
 };
 

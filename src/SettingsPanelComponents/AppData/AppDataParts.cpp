@@ -12,8 +12,8 @@ constexpr const char* SettingsKey = "Settings";
 constexpr const char* ListsKey = "AppStoredData";
 
 std::optional<AppSettingsExport> ReadSettings(const Json& document) {
-    const Json* member = FindMember(document, SettingsKey);
-    return member && !member->is_null() ? std::optional(AppSettingsExport::Read(*member)) : std::nullopt;
+    const Json* member = FindAppDataPart(document, SettingsKey);
+    return member ? std::optional(AppSettingsExport::Read(*member)) : std::nullopt;
 }
 
 Task<> ExportSettings(AppDataTransferPtr transfer) {
@@ -91,6 +91,11 @@ std::vector<AppDataPart>& AppDataParts() {
         MakeListPart({"Recent files", &AppStoredData::RecentFiles, {.QuickAccessList = false}}),
     };
     return parts;
+}
+
+const Json* FindAppDataPart(const Json& document, std::string_view key) {
+    const Json* member = FindMember(document, key);
+    return member && !member->is_null() ? member : nullptr;
 }
 
 Json MakeEmptyAppDataDocument() {

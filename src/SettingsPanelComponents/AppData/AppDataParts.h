@@ -47,4 +47,16 @@ std::vector<AppDataPart>& AppDataParts();
 /// A document without any part.
 Json MakeEmptyAppDataDocument();
 
+/// The member of a document that holds a part; null when it is missing or null.
+const Json* FindAppDataPart(const Json& document, std::string_view key);
+
+/// For `IsIn`: whether the document holds the part, which `read` must be able to read.
+template <class Read>
+std::function<bool(const Json&)> HasReadableAppDataPart(std::string_view key, Read read) {
+    return [key, read](const Json& document) {
+        const Json* part = FindAppDataPart(document, key);
+        return part && (read(*part), true);
+    };
+}
+
 } // namespace Vistaloom

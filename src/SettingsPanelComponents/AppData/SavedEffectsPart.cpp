@@ -12,11 +12,6 @@ namespace {
 constexpr auto Key = "SavedEffectsData";
 constexpr auto PartName = "Saved effects";
 
-const Json* FindPart(const Json& document) {
-    const Json* member = FindMember(document, Key);
-    return member && !member->is_null() ? member : nullptr;
-}
-
 void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::path>& paths) {
     if (paths.empty())
         return;
@@ -58,7 +53,7 @@ Task<> Export(AppDataTransferPtr transfer) {
 
 Task<> Import(AppDataTransferPtr transfer) {
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
-        ReadSavedEffectsStoredData(*FindPart(transfer->Document)), transfer->Cancellation);
+        ReadSavedEffectsStoredData(*FindAppDataPart(transfer->Document, Key)), transfer->Cancellation);
     if (result.Change == SavedEffectsChange::NotSaved)
         transfer->Errors << QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
     else if (result.Change == SavedEffectsChange::Canceled)
@@ -76,11 +71,7 @@ void AddSavedEffectsAppDataPart() {
     AppDataParts().push_back({
         .Name = PartName,
         .Export = Export,
-        .IsIn =
-            [](const Json& document) {
-                const Json* part = FindPart(document);
-                return part && (ReadSavedEffectsStoredData(*part), true);
-            },
+        .IsIn = HasReadableAppDataPart(Key, ReadSavedEffectsStoredData),
         .Import = Import,
         .Clear = Clear,
     });

@@ -22,6 +22,11 @@ void DateTimeFormatSettingsViewModel::SetDefaultLocale(const QLocale& locale) {
         Q_EMIT FormattedDateChanged();
 }
 
+void DateTimeFormatSettingsViewModel::SetOverallSeparator(const QString& separator) {
+    if (std::exchange(options.Formatting.OverallSeparator, separator) != separator)
+        Q_EMIT FormattedDateChanged();
+}
+
 void DateTimeFormatSettingsViewModel::SetDateTimeForPreview(std::optional<DateTimeOffset> value) {
     dateTimeForPreview = value;
     Q_EMIT FormattedDateChanged();

@@ -34,6 +34,8 @@ public:
     bool CanResetSettings() const { return options.DefaultSettings && settings != *options.DefaultSettings; }
 
     void SetDefaultLocale(const QLocale& locale);
+    /// Between the date and the time: a file-name pattern's follows its part separator.
+    void SetOverallSeparator(const QString& separator);
     /// Without one, the preview shows the present moment.
     void SetDateTimeForPreview(std::optional<DateTimeOffset> value);
     QString Preview() const;

@@ -2,36 +2,18 @@
 // groups of the library by name. Interface thread.
 #pragma once
 
-#include "Platform/Task.h"
-
-#include <QWidget>
-
-class QPushButton;
+#include "SettingsPanelComponents/Rows/NameChooserRow.h"
 
 namespace Vistaloom {
 
-class CustomFlyout;
-class FlyoutMenu;
-class Label;
-class SettingsForm;
 class SettingsViewModel;
 
-class InitialEffectRow : public QWidget {
+/// Reads the library again, and lists its named groups in its order, or says that there are none.
+class InitialEffectRow : public NameChooserRow {
     Q_OBJECT
 
 public:
     explicit InitialEffectRow(SettingsViewModel& viewModel, QWidget* parent = nullptr);
-
-    void SetName(const QString& name);
-    /// Reads the library again, and lists its groups in its order, or says that there are none.
-    Task<> ShowChooser();
-
-private:
-    SettingsViewModel& viewModel;
-    Label* nameLabel;
-    QPushButton* chooseButton;
-    FlyoutMenu* menu;
-    CustomFlyout* flyout;
 };
 
 /// Gives the effects page its rows for the initial effect.

@@ -1,64 +1,14 @@
 #include "Storage/SavedEffects/SavedEffectNames.h"
 
-#include <QRegularExpression>
-#include <QSet>
+#include "Foundation/NumberedNames.h"
 
 namespace Vistaloom {
 
-namespace {
-
-const QRegularExpression& NumberSuffix() {
-    static const QRegularExpression suffix(QStringLiteral(" \\((\\d+)\\)$"));
-    return suffix;
-}
-
-/// The number of a suffix, where it fits in 32 bits.
-std::optional<std::int64_t> NumberOf(const QRegularExpressionMatch& match) {
-    bool isNumber = false;
-    const int number = match.captured(1).toInt(&isNumber);
-    return isNumber ? std::optional<std::int64_t>(number) : std::nullopt;
-}
-
-} // namespace
-
-QString GetFirstAvailableNewSavedEffectName(const std::vector<QString>& names, const QString& name) {
-    QString base = name;
-    std::int64_t highest = 0;
-    if (const auto match = NumberSuffix().match(base); match.hasMatch())
-        if (const auto number = NumberOf(match)) {
-            highest = std::max<std::int64_t>(0, *number);
-            base.chop(match.capturedLength());
-        }
-    for (const QString& other : names)
-        if (other.startsWith(base, Qt::CaseInsensitive))
-            if (const auto match = NumberSuffix().match(other); match.hasMatch())
-                highest = std::max(highest, NumberOf(match).value_or(0));
-    return QStringLiteral("%1 (%2)").arg(base).arg(highest + 1);
-}
-
 std::vector<QString> GetUniqueNames(const std::vector<QString>& existingNames, const GroupedSavedEffectList& newData) {
-    QSet<QString> taken;
-    // The numbers go on from every name there is, those handed out here included.
-    std::vector<QString> numbering;
-    for (const QString& name : existingNames)
-        if (!name.isEmpty()) {
-            taken.insert(name.toLower());
-            numbering.push_back(name);
-        }
+    std::vector<QString> newNames;
     for (const auto& group : newData)
-        if (!group->Name.isEmpty())
-            numbering.push_back(group->Name);
-
-    std::vector<QString> names;
-    for (const auto& group : newData) {
-        QString name = group->DisplayName();
-        if (taken.contains(name.toLower()))
-            name = GetFirstAvailableNewSavedEffectName(numbering, name);
-        taken.insert(name.toLower());
-        numbering.push_back(name);
-        names.push_back(name);
-    }
-    return names;
+        newNames.push_back(group->Name);
+    return NumberedNames::GetUniqueNames(existingNames, newNames, GroupedSavedEffectData().DisplayName());
 }
 
 } // namespace Vistaloom

@@ -1,3 +1,4 @@
+#include "Imaging/Effects/MaskDrawingFixtures.h"
 #include "Imaging/Effects/Masks/Drawing/EffectMaskOverlayDrawingMathHelper.h"
 #include "Imaging/Effects/Masks/Drawing/FreehandStrokeSmoother.h"
 
@@ -15,21 +16,9 @@ using Segment = CustomDrawBezierSegment;
 
 constexpr float pi = std::numbers::pi_v<float>;
 
-MATCHER_P2(NearPoint, expected, tolerance, "") {
-    return std::abs(arg.X - expected.X) <= tolerance && std::abs(arg.Y - expected.Y) <= tolerance;
-}
-
-Segment Line(Vector2 from, Vector2 to, Type type = Type::StraightCorner) {
-    return {from, to, to, type};
-}
-
 /// A freehand stroke as the pointer gives it: one straight segment per point.
 CustomDrawBezierFigure Stroke(const std::vector<Vector2>& points) {
-    CustomDrawBezierFigure figure;
-    figure.Start = points.front();
-    for (std::size_t i = 1; i < points.size(); ++i)
-        figure.Segments.push_back(Line(points[i - 1], points[i]));
-    return figure;
+    return Polyline(points);
 }
 
 std::vector<Vector2> Nodes(const CustomDrawBezierFigure& figure) {

@@ -1,3 +1,4 @@
+#include "Imaging/Effects/MaskDrawingFixtures.h"
 #include "Imaging/Effects/Masks/Drawing/CustomDrawFigureEditing.h"
 
 #include <numbers>
@@ -12,21 +13,8 @@ using Type = BezierCurveNodeType;
 using Segment = CustomDrawBezierSegment;
 using Side = BezierHandleSide;
 
-MATCHER_P(NearPoint, expected, "") {
+MATCHER_P(Near, expected, "") {
     return std::abs(arg.X - expected.X) <= 1e-3F && std::abs(arg.Y - expected.Y) <= 1e-3F;
-}
-
-Segment Line(Vector2 from, Vector2 to, Type type = Type::StraightCorner) {
-    return {from, to, to, type};
-}
-
-/// An open path through the points, straight corners throughout.
-CustomDrawBezierFigure Polyline(const std::vector<Vector2>& points) {
-    CustomDrawBezierFigure figure;
-    figure.Start = points.front();
-    for (std::size_t i = 1; i < points.size(); ++i)
-        figure.Segments.push_back(Line(points[i - 1], points[i]));
-    return figure;
 }
 
 /// A closed path: the last point is the start again.
@@ -106,10 +94,9 @@ TEST(MaskFigureEditing, DraggingAHandleFollowsTheNodeType) {
          }) {
         auto figure = Curve(type);
         MoveBezierHandle(figure, 0, Side::Incoming, {0, 30});
-        EXPECT_THAT(figure.Segments[0].Control2,
-                    NearPoint(type == Type::StraightCorner ? Vector2{80, 0} : Vector2{80, 30}))
+        EXPECT_THAT(figure.Segments[0].Control2, Near(type == Type::StraightCorner ? Vector2{80, 0} : Vector2{80, 30}))
             << int(type);
-        EXPECT_THAT(figure.Segments[1].Control1, NearPoint(outgoing)) << int(type);
+        EXPECT_THAT(figure.Segments[1].Control1, Near(outgoing)) << int(type);
     }
     auto figure = Curve(Type::Symmetric);
     MoveBezierHandle(figure, 1, Side::Outgoing, {0, 10});
@@ -213,19 +200,19 @@ TEST(MaskFigureEditing, RetypingANode) {
     // The straight corner (100, 0) between (0, 0) and (100, 100) of a closed path, at view scale 1.
     auto closed = Polygon({{0, 0}, {100, 0}, {100, 100}});
     SetBezierNodeType(closed, 0, Type::Smooth, 1, 5);
-    EXPECT_THAT(closed.Segments[0].Control2, NearPoint(Vector2{75, -25}));
-    EXPECT_THAT(closed.Segments[1].Control1, NearPoint(Vector2{125, 25}));
+    EXPECT_THAT(closed.Segments[0].Control2, Near(Vector2{75, -25}));
+    EXPECT_THAT(closed.Segments[1].Control1, Near(Vector2{125, 25}));
     EXPECT_EQ(closed.Segments[0].EndNodeType, Type::Smooth);
 
     // Symmetric: the mean length, mirrored; then smooth from symmetric changes only the type.
     auto figure = Curve(Type::Corner);
     figure.Segments[1].Control1 = {140, 0};
     SetBezierNodeType(figure, 0, Type::Symmetric, 1, 5);
-    EXPECT_THAT(figure.Segments[0].Control2, NearPoint(Vector2{70, 0}));
-    EXPECT_THAT(figure.Segments[1].Control1, NearPoint(Vector2{130, 0}));
+    EXPECT_THAT(figure.Segments[0].Control2, Near(Vector2{70, 0}));
+    EXPECT_THAT(figure.Segments[1].Control1, Near(Vector2{130, 0}));
     SetBezierNodeType(figure, 0, Type::Smooth, 1, 5);
     EXPECT_EQ(figure.Segments[0].EndNodeType, Type::Smooth);
-    EXPECT_THAT(figure.Segments[1].Control1, NearPoint(Vector2{130, 0}));
+    EXPECT_THAT(figure.Segments[1].Control1, Near(Vector2{130, 0}));
 
     // Any node to a straight corner loses its handles; the start node's type is its own.
     SetBezierNodeType(figure, -1, Type::StraightCorner, 1, 5);
@@ -249,7 +236,7 @@ TEST(MaskFigureEditing, ShapesBecomeCurves) {
     ASSERT_EQ(curve.Segments.size(), 4U);
     EXPECT_EQ(curve.Segments[0].Control1, (Vector2{100, 54.858376F}));
     EXPECT_EQ(curve.Segments[0].Control2, (Vector2{54.858376F, 100}));
-    EXPECT_THAT(curve.Segments[0].End, NearPoint(Vector2{0, 100}));
+    EXPECT_THAT(curve.Segments[0].End, Near(Vector2{0, 100}));
     EXPECT_TRUE(curve.IsFinalSegmentClosing());
     EXPECT_EQ(curve.StartNodeType, Type::Smooth);
     for (const auto& segment : curve.Segments)

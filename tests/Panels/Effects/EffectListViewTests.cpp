@@ -5,6 +5,7 @@
 #include "Imaging/Effects/BuiltIn/AddNoiseEffectData.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
+#include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/EditorBase/EffectEditorRegistry.h"
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Panels/Effects/EffectComponentActionsBar.h"
@@ -14,6 +15,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -256,6 +258,49 @@ TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
     EXPECT_FALSE(without->CollapseButton().isVisible());
     Click(withEditor->CollapseButton());
     EXPECT_FALSE(withEditor->Component()->isVisible());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
+
+namespace Vistaloom::Testing {
+namespace {
+
+TEST_F(EffectList, ClosingTheListMidDialogLeavesTheQuestionsWithNothingToTouch) {
+    list->SetUIManager(&window.UI);
+    SessionSettings settings;
+    root.HandleSessionSettingsChanged(&settings, &settings);
+    const struct {
+        const char* Question;
+        std::function<void()> Ask;
+    } cases[] = {
+        {"Save effect group", [this] { GroupCard().Save(); }},
+        {"Are you sure you want to delete the effect mask?",
+         [this] {
+             tree.a->EffectMask = std::make_shared<EffectMaskData>();
+             EffectMaskLayerData layer;
+             layer.DataType = EffectMaskDataType::BitmapA8;
+             layer.Data = QByteArray(16, 0x7f);
+             tree.a->EffectMask->Layers = {layer};
+             list->CardOf(tree.a.get())->ActionsBar().MoreActionsMenu().DeleteEffectMask();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Question);
+        if (!list) {
+            list = new EffectListView;
+            window.Add(list);
+            list->SetRootViewModel(&root);
+            list->SetUIManager(&window.UI);
+            list->UpdateEffectDataAndProperties(tree.chain);
+        }
+        c.Ask();
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, c.Question); }));
+        delete std::exchange(list, nullptr);
+        window.UI.HideDialog();
+        Settle();
+    }
+    EXPECT_TRUE(tree.a->EffectMask) << "nothing was deleted for a card that had gone";
 }
 
 } // namespace

@@ -1,6 +1,8 @@
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
+#include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
@@ -14,14 +16,18 @@
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/GroupedEffectManager.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTest>
 
 #include <set>
 
@@ -346,6 +352,63 @@ TEST(EffectRootViewModel, ASelectModeStopsEditsAndSettingsAreTakenByIdentity) {
         EXPECT_EQ(model.IsModifyEffectListEffectEnabled(), c.CanModify) << int(c.Mode) << c.AreEnabled;
         EXPECT_EQ(model.IsCreateGroupButtonEnabled(), c.CanGroup) << int(c.Mode) << c.AreEnabled;
     }
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
+
+namespace Vistaloom::Testing {
+namespace {
+
+TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToItsSavedVersion) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    EffectsPanel& panel = Open();
+    Add(panel, SepiaEffectData::Create());
+    Add(panel, InvertEffectData::Create());
+    Click(panel, "Create group");
+    Settle();
+    Click(panel, "Select all");
+    Settle();
+    auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+    PressKey(group.NameTextBox(), Qt::Key_Return);
+
+    // Saved under a name of its own, and linked with the saved group.
+    group.Save();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "Save effect group"); }));
+    auto* dialog = qobject_cast<SaveGroupedEffectDialog*>(app.Workspace().CurrentlyOpenDialog());
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(dialog->GroupedEffectName(), "Group 1") << "the group's own name is proposed";
+    QLineEdit& name = dialog->NameBox();
+    name.selectAll();
+    QTest::keyClicks(&name, "Warm look");
+    Click(app.Window, "Save");
+    ASSERT_TRUE(WaitUntil([&] { return store.FindSavedEffectByName("Warm look") != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return group.AssociatedSavedEffectData() != nullptr; }));
+    EXPECT_FALSE(group.ResetToSavedVersionButton().isEnabled());
+
+    // An edit enables the reset, which brings the saved children back into the same card.
+    GroupedEffectManager::RemoveEffect(group.Group().get(), group.Group()->EffectList().front().get());
+    app.Workspace().Effects().HandleEffectListUpdated(false, false);
+    Settle();
+    group.ViewModel().SetName("Cold look");
+    EXPECT_TRUE(group.ViewModel().ResetToSavedVersionIsEnabled());
+    const QPointer<GroupedEffectComponent> same = &group;
+    group.ResetToSavedVersion();
+    ASSERT_TRUE(WaitUntil([&] { return group.Group()->EffectList().size() == 2; }));
+    Settle();
+    EXPECT_EQ(same, qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front()));
+    EXPECT_EQ(group.Group()->Name, "Warm look");
+    EXPECT_FALSE(group.ViewModel().ResetToSavedVersionIsEnabled());
+
+    // From the menu it arrives as a second group, collapsed, and linked too.
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(panel.AddMenu().SavedEffectsMenu(), "Warm look"); }));
+    Click(panel.AddMenu().SavedEffectsMenu(), "Warm look");
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().Cards().size() == 2; }));
+    auto& added = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
+    EXPECT_TRUE(added.ComponentBaseViewModel().IsCollapsed());
+    EXPECT_EQ(added.AssociatedSavedEffectData(), group.AssociatedSavedEffectData());
 }
 
 } // namespace

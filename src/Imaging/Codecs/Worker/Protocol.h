@@ -63,8 +63,8 @@ struct WorkerRequest {
         Encode,
         // Metadata writing.
         WriteMetadata,
-        /// Writes into the file it is handed, a copy that the program then commits.
-        WriteVideoMetadata,
+        /// Writes into the file it is handed, a copy that the program then commits: a video's tags, or a TIFF page's.
+        WriteMetadataInCopy,
     };
 
     Operation Wanted = Operation::Info;

@@ -93,7 +93,7 @@ private:
             return ReadMask(*use.Layer);
         if (use.Kind == EffectAssetKind::Texture)
             return ReadTexture(use.File.Path());
-        const auto profile = ColorProfile::LoadFromBuffer(ReadFile(use.File.Path(), MaxProfileSize));
+        const auto profile = ReadColorProfileFile(use.File.Path());
         return profile ? profile : Asset();
     }
 
@@ -125,6 +125,10 @@ private:
 };
 
 } // namespace
+
+ColorProfilePtr ReadColorProfileFile(const std::filesystem::path& path) {
+    return ColorProfile::LoadFromBuffer(ReadFile(path, MaxProfileSize));
+}
 
 void CombinedExtraEffectAssetLoader::LoadAssets(CombinedExtraEffectData& chain, const EffectAssetLoadOptions& options,
                                                 EffectAssetCache* cache, const CancellationToken& cancellation) {

@@ -21,6 +21,10 @@ struct EffectAssetLoadOptions {
     bool operator==(const EffectAssetLoadOptions&) const = default;
 };
 
+/// A profile file as the effects read it: a regular file of at most 64 MB. Null when it is no usable profile. Blocks,
+/// and throws FileError.
+ColorProfilePtr ReadColorProfileFile(const std::filesystem::path& path);
+
 class CombinedExtraEffectAssetLoader : public std::enable_shared_from_this<CombinedExtraEffectAssetLoader> {
 public:
     /// Loads what is missing, tries again what has failed, drops what the chain no longer uses, and updates the

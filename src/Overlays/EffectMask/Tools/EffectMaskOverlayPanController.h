@@ -21,6 +21,7 @@ public:
 
     bool MousePress(QMouseEvent& event) override;
     bool MouseMove(QMouseEvent& event) override;
+    bool MouseDoubleClick(QMouseEvent& event) override { return MousePress(event); }
     /// Takes only a release that ended a pan; the overlay opens its context menu on one that began none.
     bool MouseRelease(QMouseEvent& event) override;
     void PointerCanceled() override { HandlePointerReleased(); }

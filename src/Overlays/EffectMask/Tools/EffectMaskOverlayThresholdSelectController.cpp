@@ -66,7 +66,6 @@ QImage DrawOutline(const CreateThresholdAlphaMaskResult& selection, const QTrans
     QImage placed(size, QImage::Format_Alpha8);
     placed.fill(0);
     QPainter painter(&placed);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     QTransform maskToImage;
     maskToImage.translate(selection.Offset.X, selection.Offset.Y);
     if (selection.Scale.X > 0 && selection.Scale.Y > 0)
@@ -283,7 +282,10 @@ void EffectMaskOverlayThresholdSelectController::Clear() {
 void EffectMaskOverlayThresholdSelectController::Draw(QPainter& painter, const QTransform& imageToDevice) const {
     if (!IsEnabled() || !selection)
         return;
-    const QSize size(painter.device()->width(), painter.device()->height());
+    const QPaintDevice& device = *painter.device();
+    const double ratio = device.devicePixelRatioF();
+    const QSize size(static_cast<int>(std::lround(device.width() * ratio)),
+                     static_cast<int>(std::lround(device.height() * ratio)));
     if (outline && outline->Generation == selectionGeneration && outline->ImageToDevice == imageToDevice &&
         outline->Size == size) {
         painter.drawImage(QPointF(0, 0), outline->Image);

@@ -51,6 +51,8 @@ public:
     bool MousePress(QMouseEvent& event) override;
     bool MouseRelease(QMouseEvent& event) override;
     bool MouseMove(QMouseEvent& event) override;
+    /// The second press of a quick double click is a press as well.
+    bool MouseDoubleClick(QMouseEvent& event) override { return MousePress(event); }
     void PointerCanceled() override;
     void Draw(QPainter& painter, const QTransform& imageToDevice) const override;
     std::optional<Qt::CursorShape> Cursor() const override { return Qt::CrossCursor; }

@@ -7,6 +7,7 @@
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayDrawingController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayPanController.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayThresholdSelectController.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayToolsMenu.h"
 #include "Overlays/EffectMask/ViewModels/EffectMaskOverlayViewModel.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Media/MediaViews.h"
@@ -41,8 +42,10 @@ void RegisterEffectMaskOverlayTools(EffectMaskOverlayToolHost& host) {
     host.AddToolController(
         std::make_unique<EffectMaskOverlayDrawingController>(tools.DrawingViewModel(), layout, styles));
 
-    host.AddToolController(std::make_unique<EffectMaskOverlayThresholdSelectController>(
-        tools.ThresholdSelectViewModel(), layout, styles, ShownPicture(host.Workspace())));
+    auto threshold = std::make_unique<EffectMaskOverlayThresholdSelectController>(
+        tools.ThresholdSelectViewModel(), layout, styles, ShownPicture(host.Workspace()));
+    auto* thresholdController = threshold.get();
+    host.AddToolController(std::move(threshold));
 
     auto gradient =
         std::make_unique<EffectMaskOverlayDrawGradientController>(tools.GradientToolsViewModel(), layout, styles);
@@ -58,6 +61,8 @@ void RegisterEffectMaskOverlayTools(EffectMaskOverlayToolHost& host) {
     QObject::connect(pan.get(), &EffectMaskOverlayPanController::PanRequested, pan.get(),
                      [&host](Vector2 delta) { host.PanBy(delta); });
     host.AddToolController(std::move(pan));
+
+    host.SetToolsMenu(new EffectMaskOverlayToolsMenu(host, thresholdController));
 }
 
 } // namespace Vistaloom

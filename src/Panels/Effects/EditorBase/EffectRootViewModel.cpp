@@ -5,6 +5,8 @@
 #include "Imaging/Color/CustomDisplayInfo.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 
+#include <QMetaMethod>
+
 namespace Vistaloom {
 
 void EffectRootViewModel::HandleSessionSettingsChanged(const SessionSettings* settings, const SessionSettings* saved) {
@@ -108,6 +110,10 @@ void EffectRootViewModel::UpdateIsModifyEffectListEffectEnabled() {
         Q_EMIT IsModifyEffectListEffectEnabledChanged();
 }
 
+bool EffectRootViewModel::CanEditEffectMask() const {
+    return isSignalConnected(QMetaMethod::fromSignal(&EffectRootViewModel::EditEffectMaskRequested));
+}
+
 void EffectRootViewModel::RequestEditEffectMask(const EffectDataPtr& effect, std::function<void()> completion) {
     if (effect && IEffectData::CanHaveEffectMask())
         Q_EMIT EditEffectMaskRequested(effect, completion);
@@ -116,6 +122,13 @@ void EffectRootViewModel::RequestEditEffectMask(const EffectDataPtr& effect, std
 void EffectRootViewModel::RequestCopyEffectMaskToOtherEffect(const EffectDataPtr& effect) {
     if (effect && effect->EffectMask)
         Q_EMIT CopyEffectMaskToOtherEffectRequested(effect);
+}
+
+void EffectRootViewModel::SetImageHistogramSource(ImageHistogramManagerPtr manager,
+                                                  std::function<EffectSnapshotPtr()> properties) {
+    histogramManager = std::move(manager);
+    histogramExtraProperties = std::move(properties);
+    Q_EMIT ImageHistogramManagerExtraImagePropertiesChanged();
 }
 
 } // namespace Vistaloom

@@ -6,6 +6,7 @@
 #include "ColorPickers/IColorPickerEyeDropperProvider.h"
 #include "CoreComponents/ViewModels/UICoreViewModel.h"
 #include "Imaging/Color/CustomDisplayInfo.h"
+#include "Imaging/Histograms/ImageHistogramManager.h"
 #include "MediaSources/CustomMediaSource.h"
 #include "Panels/Effects/EditorBase/SelectEffectMode.h"
 #include "Panels/Effects/ViewModels/EffectToInsertData.h"
@@ -71,6 +72,16 @@ public:
     bool IsModifyEffectListEffectEnabled() const { return isModifyEnabled; }
     bool IsCreateGroupButtonEnabled() const { return areEffectsEnabled && hasEffects && !IsInSelectEffectMode(); }
 
+    /// Something edits masks: the mask editor has joined the window.
+    bool CanEditEffectMask() const;
+    /// The window's histograms, for the editors that show the picture's; null until the panel has a window. The
+    /// properties are the shown file's edits that choose its input colour space.
+    const ImageHistogramManagerPtr& ImageHistogramManager() const { return histogramManager; }
+    EffectSnapshotPtr ImageHistogramManagerExtraImageProperties() const {
+        return histogramExtraProperties ? histogramExtraProperties() : nullptr;
+    }
+    void SetImageHistogramSource(ImageHistogramManagerPtr manager, std::function<EffectSnapshotPtr()> properties);
+
     /// `completion` runs once the mask has changed.
     void RequestEditEffectMask(const EffectDataPtr& effect, std::function<void()> completion);
     void RequestCopyEffectMaskToOtherEffect(const EffectDataPtr& effect);
@@ -96,6 +107,7 @@ Q_SIGNALS:
     void IsCreateGroupButtonEnabledChanged();
     void EditEffectMaskRequested(const Vistaloom::EffectDataPtr& effect, const std::function<void()>& completion);
     void CopyEffectMaskToOtherEffectRequested(const Vistaloom::EffectDataPtr& effect);
+    void ImageHistogramManagerExtraImagePropertiesChanged();
 
 private:
     void UpdateIsModifyEffectListEffectEnabled();
@@ -116,6 +128,8 @@ private:
     std::any selectData;
     std::shared_ptr<EffectToInsertData> effectToInsert;
     bool isModifyEnabled = true;
+    ImageHistogramManagerPtr histogramManager;
+    std::function<EffectSnapshotPtr()> histogramExtraProperties;
 };
 
 } // namespace Vistaloom

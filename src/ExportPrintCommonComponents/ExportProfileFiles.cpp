@@ -1,0 +1,131 @@
+#include "ExportPrintCommonComponents/ExportProfileFiles.h"
+
+#include "CoreDialogs/AppDataLoadErrorDialog.h"
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "Foundation/FileHelper.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Json.h"
+#include "Platform/Pool.h"
+#include "Workspace/Window/BlockedStoreWarning.h"
+
+namespace Vistaloom::ExportProfileHelperWithUI {
+
+namespace {
+
+FilePickerOptions PickerOptions(const QString& button, const QString& suggestedName = {}) {
+    return {.SettingsIdentifier = SaveExportProfileToFilePickerId,
+            .CommitButtonText = button,
+            .FileTypes = {{"JSON", {".json"}}},
+            .SuggestedStartLocation = PickerStartLocation::Pictures,
+            .SuggestedFileName = suggestedName.toStdString()};
+}
+
+/// Writes the document through the commit; false, after saying so, when it could not be written.
+Task<bool> SaveToPickedFile(IUIManager* uiManager, QWidget* window, QString suggestedName, Json document) {
+    const auto target = co_await PickSaveFile(window, PickerOptions("Save", suggestedName));
+    if (!target)
+        co_return false;
+    const bool isWritten = co_await RunOnPool([target = *target, document = std::move(document)] {
+        try {
+            CommitFile(target, WriteJson(document), NameCollisionOption::ReplaceExisting);
+            return true;
+        } catch (const FileError&) {
+            return false;
+        }
+    });
+    if (!isWritten)
+        co_await ShowError(uiManager, "The file could not be written. Choose another place, or free some space.");
+    co_return isWritten;
+}
+
+template <class T, class Read>
+Task<LoadExportProfileFromFileResult<T>> LoadFromPickedFile(QWidget* window, Read read) {
+    using enum LoadExportProfileFromFileResultType;
+    const auto source = co_await PickSingleFile(window, PickerOptions("Load"));
+    if (!source)
+        co_return LoadExportProfileFromFileResult<T>{CanceledByUser};
+    co_return co_await RunOnPool([source = *source, read] {
+        QByteArray text;
+        try {
+            text = ReadFile(source, MaxProfileFileSize);
+        } catch (const FileError&) {
+            return LoadExportProfileFromFileResult<T>{FailedToReadFile};
+        }
+        try {
+            return LoadExportProfileFromFileResult<T>{Success, read(ParseJson(text))};
+        } catch (const JsonError&) {
+            return LoadExportProfileFromFileResult<T>{FailedToParseText};
+        }
+    });
+}
+
+} // namespace
+
+Task<bool> SaveExportProfile(ExportProfilePtr profile, ExportProfilePtr toReplace, IUIManager* uiManager,
+                             QWidget* confirmTarget) {
+    if (!profile || profile->Name.isEmpty() || !uiManager)
+        co_return false;
+    auto& store = ExportProfilesManager::AppManager();
+    co_await store.EnsureLoaded();
+    ExportProfilePtr toRemove;
+    if (!toReplace || toReplace->Name != profile->Name) {
+        if (const auto same = store.FindExportProfileByName(profile->Name); same && same != toReplace) {
+            CustomConfirmDialog confirm(uiManager);
+            confirm.SetTitle("Confirm replace existing");
+            confirm.SetMessage(QStringLiteral("An export profile with the name '%1' already exists. Are you sure you "
+                                              "want to replace it?")
+                                   .arg(profile->Name));
+            co_await confirm.Show(true, confirmTarget);
+            if (!confirm.Result())
+                co_return false;
+        }
+        // Looked up again: the list may have changed while the user was asked.
+        if (const auto same = store.FindExportProfileByName(profile->Name); same && same != toReplace)
+            (toReplace ? toRemove : toReplace) = same;
+    }
+    const bool isStored =
+        toReplace ? store.ReplaceExportProfile(profile, toReplace, true) : store.AddExportProfile(profile);
+    if (isStored && toRemove)
+        store.RemoveExportProfile(toRemove);
+    if (!isStored) {
+        if (store.IsSavingBlocked())
+            co_await ShowExportProfileListDisabledByLoadErrorWarning(uiManager);
+        co_return false;
+    }
+    if (!co_await store.SaveIfNeeded())
+        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later.");
+    co_return true;
+}
+
+Task<> ShowExportProfileListDisabledByLoadErrorWarning(IUIManager* uiManager) {
+    if (uiManager)
+        co_await ShowBlockedStoreWarning(uiManager, &ExportProfilesManager::AppManager(),
+                                         "The export profiles list is disabled due to an error loading the data.",
+                                         BlockedData::Other);
+}
+
+Task<bool> SaveExportProfileToFile(ExportProfilePtr profile, IUIManager* uiManager, QWidget* window) {
+    if (!profile)
+        co_return false;
+    const QString name = FileHelper::ReplaceInvalidCharacters(profile->DisplayName()) + ".json";
+    co_return co_await SaveToPickedFile(uiManager, window, name, ExportProfileToJson(*profile));
+}
+
+Task<bool> SaveExportProfileListToFile(ExportProfileList profiles, IUIManager* uiManager, QWidget* window) {
+    std::erase(profiles, nullptr);
+    co_return co_await SaveToPickedFile(uiManager, window, "export-profile-list.json",
+                                        WriteExportProfileListFile(profiles));
+}
+
+Task<LoadExportProfileFromFileResult<ExportProfilePtr>> LoadExportProfileFromFile(QWidget* window) {
+    return LoadFromPickedFile<ExportProfilePtr>(window, ReadExportProfileFile);
+}
+
+Task<LoadExportProfileFromFileResult<ExportProfileList>> LoadExportProfileListFromFile(QWidget* window) {
+    return LoadFromPickedFile<ExportProfileList>(window, ReadExportProfileListFile);
+}
+
+} // namespace Vistaloom::ExportProfileHelperWithUI

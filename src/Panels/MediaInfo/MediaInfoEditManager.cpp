@@ -1,0 +1,371 @@
+#include "Panels/MediaInfo/MediaInfoEditManager.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
+#include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
+#include "Foundation/FileHelper.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "Panels/MediaInfo/ExportMetadataFrameChoiceDialog.h"
+#include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
+#include "Panels/MediaInfo/MediaInfoFileRename.h"
+#include "Platform/Delay.h"
+#include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
+#include "Storage/CustomStorageFileMediaLoader.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <set>
+
+namespace Vistaloom {
+namespace {
+
+using enum MediaInfoField;
+using Helper = CanWriteMetadataFrameOrContainerType;
+namespace Files = MediaInfoEditCustomFilesHelper;
+
+const QString editWarningText =
+    "There is a small chance of data loss when editing file metadata (e.g. if the file contains custom data not "
+    "supported by the codec). It is recommended you have a backup before proceeding. (Note that image pixel data "
+    "will remain unchanged).";
+
+std::string Extension(const CustomFile& file) {
+    return file.File()->FileType().toStdString();
+}
+
+FieldRecords OwnRecords(const CustomFile& file) {
+    return {file.BasicMediaProperties().get(), file.ExtraMediaProperties().get()};
+}
+
+/// Clears a field's saving flag however its save ends.
+class SavingFlag {
+public:
+    SavingFlag(MediaInfoEditViewModel& viewModel, MediaInfoField field) : viewModel(viewModel), field(field) {
+        viewModel.SetIsSaving(field, true);
+    }
+    ~SavingFlag() { Clear(); }
+    SavingFlag(const SavingFlag&) = delete;
+    SavingFlag& operator=(const SavingFlag&) = delete;
+
+    void Clear() { viewModel.SetIsSaving(field, false); }
+
+private:
+    MediaInfoEditViewModel& viewModel;
+    MediaInfoField field;
+};
+
+/// Whether any file may not be written, or its folder, where the new file is committed or the name changed.
+bool IsAnyReadOnly(const std::vector<StorageFilePtr>& files) {
+    return std::ranges::any_of(files, [](const StorageFilePtr& file) {
+        return FileHelper::IsReadOnly(file.get()) || FileHelper::IsInReadOnlyFolder(file.get());
+    });
+}
+
+std::vector<StorageFilePtr> StorageFiles(const CustomFileList& files) {
+    std::vector<StorageFilePtr> storage;
+    for (const CustomFilePtr& file : files)
+        storage.push_back(file->File());
+    return storage;
+}
+
+} // namespace
+
+MediaInfoEditManager::MediaInfoEditManager(CombinedWorkspace& workspace, MediaInfoEditViewModel& viewModel,
+                                           CachingCustomFileStore& fileStore, QObject* parent)
+    : QObject(parent), workspace(workspace), viewModel(viewModel), fileStore(fileStore) {}
+
+MediaInfoEditManager::~MediaInfoEditManager() {
+    DropTasks(this);
+}
+
+FieldContext MediaInfoEditManager::Context() const {
+    return {.CanEditAltitude = viewModel.CanEditLocationAltitude()};
+}
+
+void MediaInfoEditManager::UpdateCanEditMetadata(bool isEditingEnabled) {
+    const CustomFileList files = isEditingEnabled ? fileStore.GetFiles() : CustomFileList();
+    const auto canWriteAll = [&](const std::vector<std::string_view>& keys) {
+        return !files.empty() && std::ranges::all_of(files, [&](const CustomFilePtr& file) {
+            const std::string extension = Extension(*file);
+            return std::ranges::all_of(keys, [&](std::string_view key) {
+                return ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(extension, key).has_value();
+            });
+        });
+    };
+    viewModel.SetCanEditLocationAltitude(canWriteAll({"System.GPS.Altitude"}));
+    for (const MediaInfoFieldRow& row : MediaInfoFieldRows())
+        if (!row.AvailabilityKeys.empty())
+            viewModel.SetCanEdit(row.Field, canWriteAll(row.AvailabilityKeys));
+}
+
+void MediaInfoEditManager::CancelAllEditing() {
+    viewModel.SetIsEditing(FileName, false);
+    viewModel.SetIsSaving(FileName, false);
+    CancelAllOtherInfoEditing();
+}
+
+void MediaInfoEditManager::CancelAllOtherInfoEditing() {
+    for (const MediaInfoFieldRow& row : MediaInfoFieldRows()) {
+        if (row.Field == FileName)
+            continue;
+        viewModel.SetIsEditing(row.Field, false);
+        viewModel.SetIsSaving(row.Field, false);
+    }
+}
+
+Task<bool> MediaInfoEditManager::PromptConfirmEditMetadata() {
+    CustomConfirmDialog dialog(&workspace);
+    dialog.SetTitle("Warning");
+    dialog.SetMessage(editWarningText);
+    dialog.SetButtonTexts("OK", "Cancel");
+    dialog.SetShowDoNotShowAgainOption(true);
+    co_await dialog.Show(true);
+    if (dialog.DoNotShowAgainResult() && workspace.Session().SavedAppSettings().ShowEditMetadataWarningDialog) {
+        AppSettings settings = workspace.SettingsManager().CloneSettings();
+        settings.ShowEditMetadataWarningDialog = false;
+        workspace.SettingsManager().SaveSettings(std::move(settings));
+    }
+    co_return dialog.Result();
+}
+
+void MediaInfoEditManager::ShowReadOnlyMessageDialog(bool multipleFiles) {
+    ShowError(&workspace, multipleFiles ? ExportCommonMessages::ReadOnlyFileMultipleErrorMessage
+                                        : ExportCommonMessages::ReadOnlyFileErrorMessage);
+}
+
+Task<CustomFileList> MediaInfoEditManager::TryGetFilesToStartEdit() {
+    CancelAllEditing();
+    if (fileStore.GetFiles().empty())
+        co_return {};
+    if (!hasConfirmedEditMetadata && workspace.Session().SavedAppSettings().ShowEditMetadataWarningDialog) {
+        hasConfirmedEditMetadata = co_await PromptConfirmEditMetadata();
+        if (!hasConfirmedEditMetadata)
+            co_return {};
+    }
+    CustomFileList files = fileStore.GetFiles();
+    if (files.empty())
+        co_return files;
+    if (co_await RunOnPool([storage = StorageFiles(files)] { return IsAnyReadOnly(storage); })) {
+        ShowReadOnlyMessageDialog(files.size() > 1);
+        co_return {};
+    }
+    co_return files;
+}
+
+std::optional<FieldValue> MediaInfoEditManager::CurrentValue(const MediaInfoFieldRow& row,
+                                                             const CustomFileList& files) const {
+    if (files.empty())
+        return {};
+    std::vector<FieldRecords> records;
+    for (const CustomFilePtr& file : files)
+        records.push_back(OwnRecords(*file));
+    // The frame on screen stands for its file, except in the fields of a video.
+    const auto frame = row.IsVideoField ? nullptr : Files::GetCurrentlyVisibleFileFrameProperties(files, workspace);
+    if (frame)
+        records.front() = {frame->BasicMediaProperties.get(), frame->ExtraMediaProperties.get()};
+    return row.Common(records, Context());
+}
+
+Task<bool> MediaInfoEditManager::StartEdit(MediaInfoField field) {
+    if (field == FileName)
+        co_return co_await StartEditFileName();
+    const MediaInfoFieldRow& row = FieldRow(field);
+    const CustomFileList files = co_await TryGetFilesToStartEdit();
+    if (files.empty())
+        co_return false;
+    viewModel.SetIsEditing(field, true);
+    viewModel.SetError(field, {});
+    const EditorValue value = row.ToEditor(CurrentValue(row, files), Context());
+    viewModel.SetValue(field, value);
+    startValues[field] = value;
+    co_return true;
+}
+
+void MediaInfoEditManager::StopEdit(MediaInfoField field) {
+    if (viewModel.IsSaving(field))
+        return;
+    viewModel.SetIsEditing(field, false);
+    viewModel.SetValue(field, {});
+}
+
+Task<> MediaInfoEditManager::SaveEdit(MediaInfoField field) {
+    if (field == FileName)
+        co_return co_await SaveEditFileName();
+    if (viewModel.IsSaving(field) || !viewModel.IsEditing(field))
+        co_return;
+    const MediaInfoFieldRow& row = FieldRow(field);
+    viewModel.SetError(field, {});
+    CustomFileList files = fileStore.GetFiles();
+    if (files.empty())
+        co_return StopEdit(field);
+
+    const EditorValue typed = viewModel.Value(field);
+    ParsedValue parsed = row.Parse(typed, Context());
+    if (const QString* error = std::get_if<QString>(&parsed))
+        co_return viewModel.SetError(field, *error);
+    FieldValue newValue = std::get<FieldValue>(std::move(parsed));
+    std::optional<FieldValue> current = CurrentValue(row, files);
+    const auto start = startValues.find(field);
+    if (row.IsUnchanged(newValue, current) ||
+        (row.IsUnchangedWhenTextsAre && start != startValues.end() && start->second == typed))
+        co_return StopEdit(field);
+    co_await Save(row, std::move(newValue), std::move(current), std::move(files));
+}
+
+Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,
+                                  CustomFileList files) {
+    const MediaInfoField field = row.Field;
+    SavingFlag saving(viewModel, field);
+    const FieldContext context = Context();
+    MetadataChanges changes = row.Changes(newValue, context);
+    const auto succeeded = [&row, newValue](const MetadataKeySet& written) { return row.Succeeded(written, newValue); };
+
+    if (!row.FrameKeys.empty()) {
+        const auto choice =
+            co_await PromptForEditMetadataFrameIndex(files, row.FrameKeys, current && !IsEmptyFieldValue(*current));
+        if (choice.Cancel) {
+            saving.Clear();
+            co_return StopEdit(field);
+        }
+        changes.FrameIndex = choice.FrameIndex;
+    }
+
+    const auto result = co_await Files::ModifyFilesMetadata(
+        workspace, files, changes, [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
+            return succeeded(written) ? QString() : failure;
+        });
+    // Each file is judged by the field's own check, so that half a change never reads as saved.
+    if (std::ranges::none_of(result, [&](const auto& entry) { return succeeded(entry.second); })) {
+        saving.Clear();
+        co_return viewModel.SetError(field, row.FailureText);
+    }
+
+    CustomFileList changed;
+    for (const auto& [file, written] : result)
+        if (!written.empty())
+            changed.push_back(file);
+    if (changes.FrameIndex.value_or(0) != 0 && files.size() == 1) {
+        co_await Files::RefreshFileData(files.front(), &workspace.Media());
+    } else {
+        co_await Files::RefreshFilePropertiesUntilCondition(changed, [&row, newValue, context](const CustomFile& file) {
+            return row.Shows(OwnRecords(file), newValue, context);
+        });
+    }
+    UpdateOrderIfNeeded(row.Orders);
+    saving.Clear();
+    StopEdit(field);
+}
+
+Task<PromptForEditMetadataFrameIndexResult>
+MediaInfoEditManager::PromptForEditMetadataFrameIndex(CustomFileList files, std::vector<std::string_view> keys,
+                                                      bool hasExistingValueForCurrentFrame) {
+    const auto frame = Files::GetCurrentlyVisibleFileFrameProperties(files, workspace);
+    if (!frame)
+        co_return {};
+    std::uint32_t frameCount = 1;
+    if (frame->ExtraPropertiesFromMediaSource)
+        frameCount = frame->ExtraPropertiesFromMediaSource->FrameCount;
+    else if (const auto* photo = dynamic_cast<const ExtraPhotoProperties*>(frame->ExtraMediaProperties.get());
+             photo && photo->FrameCount)
+        frameCount = *photo->FrameCount;
+    const std::uint32_t frameIndex = frame->FrameIndex;
+
+    std::set<Helper> places;
+    if (const std::string extension = Extension(*files.front()); !extension.empty())
+        for (const std::string_view key : keys)
+            if (const auto place = ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(extension, key))
+                places.insert(*place);
+    Helper kind = Helper::FrameOrContainer;
+    if (places.size() == 1) {
+        kind = *places.begin();
+        if (kind == Helper::Container || (kind == Helper::Frame && frameIndex == 0))
+            co_return {};
+    }
+    if (hasExistingValueForCurrentFrame && kind == Helper::Frame)
+        co_return {.FrameIndex = frameIndex};
+
+    if (!frameChoiceDialog)
+        frameChoiceDialog = std::make_unique<ExportMetadataFrameChoiceDialog>(&workspace);
+    frameChoiceDialog->SetCurrentFrameIndex(frameIndex);
+    frameChoiceDialog->SetFrameCount(frameCount);
+    frameChoiceDialog->SetCanWriteContainerMetadata(kind == Helper::FrameOrContainer);
+    co_await frameChoiceDialog->ShowChoice();
+    PromptForEditMetadataFrameIndexResult result{.Cancel = frameChoiceDialog->IsCanceled()};
+    if (!result.Cancel && !frameChoiceDialog->IsFirstFrameOrContainerSelected())
+        result.FrameIndex = frameIndex;
+    co_return result;
+}
+
+void MediaInfoEditManager::UpdateOrderIfNeeded(const std::vector<OrderOption>& orders) {
+    const SessionSettings& settings = workspace.Session().Settings();
+    if (!settings.ReorderAfterEdit)
+        return;
+    using enum OrderOption;
+    const OrderOption order = settings.OrderOption;
+    const bool movesWithAnyEdit = order == DateModifiedAscending || order == DateModifiedDescending ||
+                                  order == FileSizeAscending || order == FileSizeDescending;
+    if (movesWithAnyEdit || std::ranges::find(orders, order) != orders.end())
+        workspace.Session().UpdateOrder();
+}
+
+Task<bool> MediaInfoEditManager::StartEditFileName() {
+    CancelAllEditing();
+    const CustomFileList files = fileStore.GetFiles();
+    if (files.size() != 1)
+        co_return false;
+    if (co_await RunOnPool([storage = StorageFiles(files)] { return IsAnyReadOnly(storage); })) {
+        ShowReadOnlyMessageDialog(false);
+        co_return false;
+    }
+    // The files may have changed while the disk was asked.
+    if (fileStore.GetFiles() != files)
+        co_return false;
+    viewModel.SetIsEditing(FileName, true);
+    viewModel.SetError(FileName, {});
+    viewModel.SetValue(FileName, {.Text = files.front()->File()->Name()});
+    co_return true;
+}
+
+Task<> MediaInfoEditManager::SaveEditFileName() {
+    if (viewModel.IsSaving(FileName) || !viewModel.IsEditing(FileName))
+        co_return;
+    const MediaInfoFieldRow& row = FieldRow(FileName);
+    viewModel.SetError(FileName, {});
+    const CustomFileList files = fileStore.GetFiles();
+    if (files.size() != 1)
+        co_return StopEdit(FileName);
+    const CustomFilePtr file = files.front();
+    const QString newName = viewModel.Value(FileName).Text;
+    if (newName == file->File()->Name())
+        co_return StopEdit(FileName);
+    if (const QString error = MediaInfoFileRename::CheckNewName(newName, file->File()->FileType()); !error.isEmpty())
+        co_return viewModel.SetError(FileName, error);
+
+    SavingFlag saving(viewModel, FileName);
+    const bool isRenamed =
+        co_await workspace.Operations().RunFileJob([storage = file->File(), newName](const CancellationToken&) {
+            return MediaInfoFileRename::Rename(*storage, newName);
+        });
+    if (!isRenamed) {
+        saving.Clear();
+        co_return viewModel.SetError(FileName, row.FailureText);
+    }
+    file->ClearCachedFileProperties();
+    if (CustomStorageFileMediaLoader* loader = file->MediaLoader()) {
+        const auto owner = std::make_shared<int>();
+        const CancelableDelay limit(Files::ReloadTimeLimit);
+        co_await WhenAny(
+            loader->LoadFileDataAndWait(
+                file, CustomFilePart::BasicProperties,
+                {.Owner = owner.get(), .Refresh = CustomFileDataRefreshType::Full, .WaitForRefresh = true}),
+            limit.GetTask());
+    }
+    UpdateOrderIfNeeded(row.Orders);
+    saving.Clear();
+    StopEdit(FileName);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,75 @@
+// Runs every edit of the media info panel through the same steps, over the field's row of the table: which fields can
+// be edited, which files, the data-loss confirmation, the read-only check, the value that the files share, the frame
+// choice, the write, the judgement of each file, the refresh, the re-sort and the end of the edit. The file name has a
+// flow of its own: it renames one file. All state that shows lives in the edit view model. Interface thread.
+#pragma once
+
+#include "Panels/MediaInfo/MediaInfoEditViewModel.h"
+#include "Platform/Task.h"
+#include "Storage/CachingCustomFileStore.h"
+
+#include <map>
+
+namespace Vistaloom {
+
+class CombinedWorkspace;
+class ExportMetadataFrameChoiceDialog;
+
+struct PromptForEditMetadataFrameIndexResult {
+    /// None: the writer chooses, the first frame or the container.
+    std::optional<std::uint32_t> FrameIndex;
+    bool Cancel = false;
+};
+
+class MediaInfoEditManager : public QObject {
+    Q_OBJECT
+
+public:
+    MediaInfoEditManager(CombinedWorkspace& workspace, MediaInfoEditViewModel& viewModel,
+                         CachingCustomFileStore& fileStore, QObject* parent = nullptr);
+    ~MediaInfoEditManager() override;
+
+    void UpdateCanEditMetadata(bool isEditingEnabled);
+    void CancelAllEditing();
+    /// All but the file name.
+    void CancelAllOtherInfoEditing();
+
+    /// True when the editor opened.
+    Task<bool> StartEdit(MediaInfoField field);
+    /// Ends when the save has, or was refused.
+    Task<> SaveEdit(MediaInfoField field);
+    /// Does nothing while a save of the field runs.
+    void StopEdit(MediaInfoField field);
+
+    /// Empty when the edit must not start.
+    Task<CustomFileList> TryGetFilesToStartEdit();
+    Task<PromptForEditMetadataFrameIndexResult> PromptForEditMetadataFrameIndex(CustomFileList files,
+                                                                                std::vector<std::string_view> keys,
+                                                                                bool hasExistingValueForCurrentFrame);
+    /// Re-sorts the window's files when its order may have changed; nothing waits for it.
+    void UpdateOrderIfNeeded(const std::vector<OrderOption>& orders);
+
+    /// Made at the first question.
+    ExportMetadataFrameChoiceDialog* FrameChoiceDialog() const { return frameChoiceDialog.get(); }
+    FieldContext Context() const;
+
+private:
+    Task<bool> StartEditFileName();
+    Task<> SaveEditFileName();
+    Task<bool> PromptConfirmEditMetadata();
+    void ShowReadOnlyMessageDialog(bool multipleFiles);
+    /// What the files share of the field; the first is read where the editing source is.
+    std::optional<FieldValue> CurrentValue(const MediaInfoFieldRow& row, const CustomFileList& files) const;
+    Task<> Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,
+                CustomFileList files);
+
+    CombinedWorkspace& workspace;
+    MediaInfoEditViewModel& viewModel;
+    CachingCustomFileStore& fileStore;
+    bool hasConfirmedEditMetadata = false;
+    std::unique_ptr<ExportMetadataFrameChoiceDialog> frameChoiceDialog;
+    /// What each editor held when it opened.
+    std::map<MediaInfoField, EditorValue> startValues;
+};
+
+} // namespace Vistaloom

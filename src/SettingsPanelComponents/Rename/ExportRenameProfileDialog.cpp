@@ -1,0 +1,126 @@
+#include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
+
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace Vistaloom {
+
+ExportRenameProfileDialog::ExportRenameProfileDialog(IUIManager* uiManager)
+    : DialogBase(uiManager),
+      editor(new ExportRenameComponent(*uiManager)),
+      makeDefault(new QCheckBox("Use this for every export from now on")) {
+    SetTitle("Names of exported files");
+    editor->SetIsMultiOutputForInput(true);
+    editor->SetShownMultiOutputWords(true, true, true);
+    // The examples first, so that they stay in sight while the pattern is edited below them.
+    auto* examples = new QVBoxLayout;
+    examples->setSpacing(2);
+    for (auto& [name, explanation] : previews) {
+        name = new Label;
+        explanation = new Label({}, TextRole::Quiet);
+        for (Label* label : {name, explanation}) {
+            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+            label->setWordWrap(true);
+        }
+        examples->addWidget(name);
+        examples->addWidget(explanation);
+    }
+    Body().addWidget(new Label("Examples", TextRole::Heading));
+    Body().addLayout(examples);
+    Body().addWidget(editor);
+    makeDefault->setChecked(true);
+    Body().addWidget(makeDefault);
+
+    resetButton = AddButton("Reset");
+    resetButton->setToolTip("Back to the names that exports are given at first");
+    connect(resetButton, &QPushButton::clicked, this, [this] { LoadExportRenameProfile(std::nullopt); });
+    connect(AddClosingButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] { result = true; });
+    AddClosingButton("Cancel");
+    connect(editor, &ExportRenameComponent::OptionsChanged, this, &ExportRenameProfileDialog::UpdatePreview);
+    connect(editor, &ExportRenameComponent::ProfileChanged, this,
+            [this] { resetButton->setEnabled(!GetExportRenameProfile().IsEqualTo(ExportRenameProfile::Default())); });
+    resetButton->setEnabled(false);
+}
+
+void ExportRenameProfileDialog::LoadExportRenameProfile(const std::optional<ExportRenameProfile>& profile) {
+    editor->LoadRenameProfile(profile);
+}
+
+const ExportRenameProfile& ExportRenameProfileDialog::GetExportRenameProfile() const {
+    return editor->GetRenameProfile();
+}
+
+void ExportRenameProfileDialog::SetShowMakeDefault(bool show) {
+    makeDefault->setVisible(show);
+}
+
+bool ExportRenameProfileDialog::MakeDefault() const {
+    return makeDefault->isChecked();
+}
+
+Task<> ExportRenameProfileDialog::Show() {
+    const DateTimeOffset now = DateTimeOffset::Now();
+    editor->SetCurrentFileProperties(ExportRenameFileProperties{"input.jpg", ".png", now, now}, 0, true);
+    UpdatePreview();
+    result = false;
+    co_await DialogBase::Show();
+}
+
+void ExportRenameProfileDialog::UpdatePreview() {
+    const ExportRenameFileProperties input =
+        editor->CurrentFileProperties().value_or(ExportRenameFileProperties{"input.jpg", ".png"});
+    const QString name = input.FileName;
+    const QString extension = name.mid(name.lastIndexOf(u'.'));
+    const QString gif = name.left(name.lastIndexOf(u'.')) + QStringLiteral(".gif");
+    const auto make = [&](const QString& inputName, const QString& outputExtension, auto&& adjust) {
+        ExportFileNameRequest request{.InputName = inputName,
+                                      .OutputExtension = outputExtension,
+                                      .CounterCurrentOffset = editor->CounterCurrentOffset(),
+                                      .InputDateTaken = input.FileDateTaken,
+                                      .InputDateModified = input.FileDateModified};
+        adjust(request);
+        return ExportRenameProfileHelper::GetExportFileName(GetExportRenameProfile(), request);
+    };
+    const auto nothing = [](ExportFileNameRequest&) {};
+    QString format = input.SuggestedExtension;
+    while (format.startsWith(u'.'))
+        format.remove(0, 1);
+    const std::array<std::pair<QString, QString>, 4> texts{{
+        {make(name, input.SuggestedExtension, nothing), name + " exported as " + format.toUpper()},
+        {make(gif, input.SuggestedExtension, [](auto& r) { r.FrameIndex = 0; }), gif + " as separate frames"},
+        {make(name, extension, [](auto& r) { r.ResizeSize = Size{0, 1080}; }), name + " at multiple sizes"},
+        {make(name, extension, [](auto& r) { r.ResizeScale = Size{2, 1}; }), name + " at multiple scales"},
+    }};
+    for (std::size_t i = 0; i < previews.size(); ++i) {
+        previews[i].first->setText(texts[i].first);
+        previews[i].second->setText(texts[i].second);
+    }
+}
+
+Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> profile) {
+    if (profile && profile->IsEqualTo(ExportRenameProfile::Default()))
+        profile.reset();
+    auto& store = ExportProfilesManager::AppManager();
+    co_await store.EnsureLoaded();
+    store.SetDefaultRenameProfile(profile);
+    const QString label = ExportRenameProfileHelper::GetProfileLabel(profile ? &*profile : nullptr);
+    auto& settings = AppSettingsManager::AppManager();
+    std::optional<Task<bool>> settingsSaved;
+    if (settings.Settings().DefaultExportRenameProfile != label) {
+        AppSettings changed = settings.Settings();
+        changed.DefaultExportRenameProfile = label;
+        settingsSaved = settings.UpdateSettings(std::move(changed));
+    }
+    const bool isStored = co_await store.SaveIfNeeded();
+    co_return (!settingsSaved || co_await *settingsSaved) && isStored;
+}
+
+} // namespace Vistaloom

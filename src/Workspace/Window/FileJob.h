@@ -1,0 +1,82 @@
+// One run of a job that changes files one after another: metadata edits, exports, copies, moves, rotations. It
+// registers a file operation with the window, shows the progress dialog by the job's rule, and runs each file's
+// blocking work on the pool as a file job, which finishes or rolls back the file in hand even when the window closes.
+// The loop stops after the file in hand once the dialog or the window cancels. However the run ends, an exception
+// included, the dialog is hidden and the operation completed. A local of the job's coroutine; interface thread.
+//     FileJob job(workspace, {.Title = "Update progress", .TotalFiles = n, .Dialog = FileJobDialogRule::AtOnce});
+//     co_await job.Run(n, [&](std::size_t i) { return WriteOne(job, files[i]); });
+#pragma once
+
+#include "CoreDialogs/FileJobProgressDialog.h"
+#include "Platform/CustomAsyncOperation.h"
+#include "Platform/Delay.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+
+namespace Vistaloom {
+
+class CombinedWorkspace;
+
+enum class FileJobDialogRule {
+    Never,
+    /// From the start.
+    AtOnce,
+    /// Once the job has taken `ProgressDialogDelay`, so that a quick one shows none, or at its first question.
+    AfterDelay,
+    /// Only when the job must ask something.
+    AtFirstPrompt,
+};
+
+struct FileJobOptions {
+    QString Title;
+    int TotalFiles = 0;
+    FileJobDialogRule Dialog = FileJobDialogRule::AtOnce;
+};
+
+enum class FileJobStep { Continue, Stop };
+
+inline constexpr std::chrono::milliseconds ProgressDialogDelay{400};
+
+class FileJob : public TaskOwner {
+public:
+    FileJob(CombinedWorkspace& workspace, FileJobOptions options);
+    ~FileJob();
+    FileJob(const FileJob&) = delete;
+    FileJob& operator=(const FileJob&) = delete;
+
+    /// Runs `step(i)` for i from 0 while it answers Continue and nobody cancelled, then finishes.
+    Task<> Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step);
+
+    /// The dialog or the window has cancelled.
+    bool IsCanceled() const;
+    /// Shows the next file in the dialog; a skipped file is not begun.
+    void BeginFile(const QString& inputName);
+    int StartedFiles() const { return startedFiles; }
+    /// Null while none is shown.
+    FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
+
+    /// With no dialog to ask in, the answer is to stop.
+    Task<bool> PromptContinueOnError(QString error);
+
+    /// `work(CancellationToken)` on the pool, as a file job of the window.
+    template <typename Work>
+    auto RunOnPool(Work work) {
+        return operations.RunFileJob(std::move(work));
+    }
+
+    /// Hides the dialog and completes the operation; once.
+    void Finish();
+
+private:
+    void ShowDialog();
+    Task<> ShowDialogAfterDelay();
+
+    WorkspaceAsyncOperationManager& operations;
+    FileJobOptions options;
+    CustomAsyncOperationSource operation{true};
+    std::unique_ptr<FileJobProgressDialog> dialog;
+    bool isDialogShown = false;
+    bool isFinished = false;
+    int startedFiles = 0;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,86 @@
+// The progress dialog of file jobs: its figures, its questions and what every way of closing it answers.
+#include "CoreDialogs/FileJobProgressDialog.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/Window/TestWindow.h"
+
+#include <QCheckBox>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+struct FileJobProgressDialogTest : testing::Test {
+    FileJobProgressDialogTest() {
+        dialog.SetTitle("Update progress");
+        dialog.ShowProgress();
+        Settle();
+    }
+
+    TestWindow window;
+    FileJobProgressDialog dialog{&window.UI};
+};
+
+TEST_F(FileJobProgressDialogTest, CountsTheFileInHandAndFillsTheBarWithThoseBefore) {
+    struct Case {
+        int Total, Index;
+        const char* Text;
+        double Percent;
+    };
+    for (const Case& c : {Case{10, 0, "1 of 10", 0}, Case{10, 9, "10 of 10", 90}, Case{3, 2, "3 of 3", 200.0 / 3},
+                          Case{0, 0, "1 of 0", 0}}) {
+        dialog.SetTotalFiles(c.Total);
+        dialog.SetCurrentFileIndex(c.Index);
+        EXPECT_EQ(dialog.ProgressText(), c.Text);
+        EXPECT_NEAR(dialog.ProgressValue(), c.Percent, 1e-9);
+    }
+    EXPECT_TRUE(ShowsText(window, "Update progress"));
+}
+
+TEST_F(FileJobProgressDialogTest, AnErrorIsAskedAboutUntilContinueIsAppliedToAll) {
+    dialog.SetTotalFiles(3);
+    auto first = dialog.PromptContinueOnError("a.jpg failed.");
+    Settle();
+    EXPECT_TRUE(ShowsText(window, "a.jpg failed."));
+    EXPECT_EQ(dialog.PendingPrompt(), FileJobPromptKind::Error);
+    Find<QCheckBox>(window, "Continue after every error").setChecked(true);
+    Click(window, "Continue");
+    EXPECT_TRUE(Await(first));
+    EXPECT_FALSE(dialog.PendingPrompt());
+    // Asked no more.
+    auto second = dialog.PromptContinueOnError({});
+    EXPECT_TRUE(second.IsCompleted());
+    EXPECT_TRUE(Await(second));
+    EXPECT_FALSE(dialog.IsCanceled());
+}
+
+TEST_F(FileJobProgressDialogTest, EveryWayOfClosingItCancelsAndAnswersNo) {
+    for (const auto& close : std::vector<std::function<void()>>{
+             [&] { Click(window, "Cancel"); }, [&] { Click(window, "Close"); }, [&] { dialog.Hide(); }}) {
+        dialog.SetTotalFiles(2);
+        dialog.ShowProgress();
+        Settle();
+        auto answer = dialog.PromptContinueOnError("Error");
+        Settle();
+        close();
+        EXPECT_FALSE(Await(answer));
+        EXPECT_TRUE(dialog.IsCanceled());
+        EXPECT_FALSE(dialog.IsShown());
+    }
+    // A cancelled dialog answers at once.
+    EXPECT_FALSE(Await(dialog.PromptContinueOnError("Error")));
+}
+
+TEST_F(FileJobProgressDialogTest, WithOneFileTheQuestionEndsTheJobEitherWay) {
+    dialog.SetTotalFiles(1);
+    auto answer = dialog.PromptContinueOnError("Error");
+    Settle();
+    EXPECT_FALSE(ShowsText(window, "Continue after every error"));
+    EXPECT_FALSE(TryFind<QPushButton>(window, "Cancel"));
+    Click(window, "Close");
+    EXPECT_FALSE(Await(answer));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

@@ -1,0 +1,344 @@
+#include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportProfileDialogs.h"
+#include "ExportPrintCommonComponents/ExportProfileFiles.h"
+#include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
+#include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+using enum OutputFileSelectionOption;
+
+QStringList NamesOf(const CustomFileList& files) {
+    QStringList names;
+    for (const auto& file : files)
+        names << QString::fromStdString(file->File()->Path().filename().string());
+    return names;
+}
+
+class FileSelection : public testing::Test, public TestWorkspace {
+protected:
+    FileSelection() {
+        OpenPhotos(3);
+        selection.SetSession(&Session);
+        selection.SetIsVisible(true);
+    }
+    QStringList Files() { return NamesOf(selection.OutputFileStore().GetFiles()); }
+
+    OutputFileSelectionOptionComponent& selection = Window.Add(new OutputFileSelectionOptionComponent);
+};
+
+TEST_F(FileSelection, OffersTheCurrentOrTheSelectedFilesAndAll) {
+    QSignalSpy chosen(&selection, &OutputFileSelectionOptionComponent::FileSelectionOptionsChanged);
+    QSignalSpy changed(&selection, &OutputFileSelectionOptionComponent::FilesSelectedChanged);
+    EXPECT_EQ(Files(), QStringList{"img1.jpg"});
+    EXPECT_FALSE(TryFind(Window, "Selected files"));
+
+    Session.Selection().SetSelectedFiles({File("img2.jpg"), File("img3.jpg")}, File("img2.jpg"));
+    EXPECT_EQ(changed.count(), 0);
+    selection.UpdateControls();
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), Selected);
+    EXPECT_FALSE(TryFind(Window, "Current file"));
+    EXPECT_EQ(Files(), (QStringList{"img2.jpg", "img3.jpg"}));
+    EXPECT_EQ(chosen.count(), 1);
+
+    Click(Window, "All files");
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), All);
+    EXPECT_EQ(Files(), (QStringList{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    Screenshot(Window, "output-file-selection");
+    // With all files chosen, another current file leaves the list alone.
+    const auto count = changed.count();
+    Show("img3.jpg");
+    EXPECT_EQ(changed.count(), count);
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(chosen.count(), 2);
+
+    Session.Selection().SetSelectedFile(File("img1.jpg"));
+    selection.Reset();
+    EXPECT_EQ(selection.GetOutputFileSelectionOption(), Current);
+    EXPECT_EQ(Files(), QStringList{"img3.jpg"});
+    EXPECT_TRUE(TryFind(Window, "Current file"));
+
+    selection.SetSession(nullptr);
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+/// Counts its refreshes.
+class CountingComponent : public OutputOptionComponentBase {
+public:
+    CountingComponent() { MarkInitialized(); }
+    int Refreshes = 0;
+    CustomFileList Seen;
+
+private:
+    void RefreshControls(const CustomFileList& files) override {
+        EXPECT_TRUE(IsUpdatingControls());
+        ++Refreshes;
+        Seen = files;
+    }
+};
+
+TEST(OutputOptionComponents, RefreshOnlyWhileShownAndForWhatConcernsThem) {
+    TestWorkspace app;
+    app.OpenPhotos(2);
+    auto& selection = app.Window.Add(new OutputFileSelectionOptionComponent);
+    selection.SetSession(&app.Session);
+    auto& component = app.Window.Add(new CountingComponent);
+    component.SetOutputFileStore(&selection.OutputFileStore());
+    component.SetWorkspace(&app.Workspace);
+    EXPECT_EQ(component.Refreshes, 0);
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(component.Refreshes, 0);
+
+    component.SetIsVisible(true);
+    EXPECT_EQ(component.Refreshes, 1);
+    EXPECT_EQ(NamesOf(component.Seen), (QStringList{"img1.jpg", "img2.jpg"}));
+    selection.SetOutputFileSelectionOption(Current);
+    EXPECT_EQ(component.Refreshes, 2);
+    EXPECT_EQ(NamesOf(component.Seen), QStringList{"img1.jpg"});
+
+    auto& events = app.Workspace.Events();
+    events.InvokeViewUpdated({ViewUpdateType::CurrentFile, ViewUpdateType::EffectProperties});
+    EXPECT_EQ(component.Refreshes, 2);
+    events.InvokeViewUpdated({ViewUpdateType::Layout});
+    EXPECT_EQ(component.Refreshes, 2);
+    events.InvokeViewUpdated({ViewUpdateType::FrameInfo});
+    EXPECT_EQ(component.Refreshes, 3);
+
+    component.SetIsVisible(false);
+    events.InvokeViewUpdated({ViewUpdateType::All});
+    selection.SetOutputFileSelectionOption(All);
+    EXPECT_EQ(component.Refreshes, 3);
+    component.SetIsVisible(true);
+    EXPECT_EQ(component.Refreshes, 4);
+    component.SetWorkspace(nullptr);
+    events.InvokeViewUpdated({ViewUpdateType::All});
+    EXPECT_EQ(component.Refreshes, 4);
+}
+
+TEST(OutputOptionComponents, OnlyASignificantChangeOfTheViewCounts) {
+    OutputSignificantMediaLayoutCache cache;
+    MediaLayoutProperties layout;
+    EXPECT_FALSE(cache.UpdateCachedLayout(std::nullopt));
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+    layout.Scale = 4;
+    layout.Translation = {10, 10};
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+    layout.FlipRotation.Rotation = 90;
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    layout.VisibleAreaClip = Rect{0, 0, 5, 5};
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    layout.VisibleAreaRatio = 1.5;
+    EXPECT_TRUE(cache.UpdateCachedLayout(layout));
+    EXPECT_FALSE(cache.UpdateCachedLayout(layout));
+}
+
+class RenameStep : public testing::Test, public TestWorkspace {
+protected:
+    RenameStep() {
+        OpenPhotos(3);
+        selection.SetSession(&Session);
+        selection.SetIsVisible(true);
+        rename.SetOutputFileStore(&selection.OutputFileStore());
+        rename.SetWorkspace(&Workspace);
+        rename.SetShowPreview(true);
+        Await(rename.EnsureInitialDefaultsAreLoaded());
+        rename.SetIsVisible(true);
+    }
+
+    OutputFileSelectionOptionComponent& selection = Window.Add(new OutputFileSelectionOptionComponent);
+    ExportRenameWrapperComponent& rename = Window.Add(new ExportRenameWrapperComponent(Workspace));
+};
+
+TEST_F(RenameStep, NamesTheFirstOutputAndHandsAJobItsChoices) {
+    QSignalSpy named(&rename, &ExportRenameWrapperComponent::PreviewFileNameChanged);
+    EXPECT_EQ(rename.PreviewFileName(), "img1.jpg");
+    rename.SetGivenOptions({.ExportFormat = CustomExportImageFormat::Png});
+    EXPECT_EQ(rename.PreviewFileName(), "img1.png");
+
+    // One input: the user names its output.
+    Click(Window, "Rename the exported files");
+    EXPECT_TRUE(rename.IsRenameOn());
+    EXPECT_EQ(rename.PreviewFileName(), "img1-modified.png");
+    Enter(Find<QLineEdit>(Window, "Name of the exported file"), "beach.png");
+    EXPECT_EQ(rename.PreviewFileName(), "beach.png");
+    EXPECT_EQ(rename.GetExportRenameFilesOptions().SingleInputOutputFileNameWithExtension, "beach.png");
+
+    // All three: the pattern names them, from the counter on.
+    selection.SetOutputFileSelectionOption(All);
+    Choose(Find<QComboBox>(Window, "Prefix"), "Counter");
+    EXPECT_EQ(rename.PreviewFileName(), "0001-img1-modified.png");
+    rename.SetCounterCurrentOffset(9);
+    EXPECT_EQ(rename.PreviewFileName(), "0010-img1-modified.png");
+    rename.SetGivenOptions({.ExportFormat = CustomExportImageFormat::Png, .PreviewIndex = 2});
+    EXPECT_EQ(rename.PreviewFileName(), "0012-img3-modified.png");
+    const ExportRenameFilesOptions options = rename.GetExportRenameFilesOptions();
+    EXPECT_TRUE(options.IsRenameOn);
+    EXPECT_EQ(options.CounterCurrentOffset, 9);
+    EXPECT_EQ(options.RenameProfile->AddPrefix, ExportRenameAffixOption::Counter);
+    EXPECT_GE(named.count(), 5);
+    Screenshot(Window, "rename-step");
+
+    // Reset goes back to the default pattern and the first number; switching off keeps the inputs' names.
+    Click(Window, "Reset");
+    EXPECT_EQ(rename.PreviewFileName(), "img3-modified.png");
+    Click(Window, "Rename the exported files");
+    EXPECT_EQ(rename.PreviewFileName(), "img3.png");
+}
+
+TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {
+    auto& store = ExportProfilesManager::AppManager();
+    ExportRenameProfile pattern;
+    pattern.AddSuffix = ExportRenameAffixOption::None;
+    pattern.AddPrefix = ExportRenameAffixOption::Text;
+    pattern.PrefixText = "web";
+    ASSERT_TRUE(Await(SetDefaultExportRenameProfile(pattern)));
+
+    // Shown again, the step starts from the stored default.
+    rename.SetIsVisible(false);
+    rename.SetIsVisible(true);
+    rename.SetIsRenameOn(true);
+    EXPECT_EQ(rename.PreviewFileName(), "web-img1.jpg");
+
+    // An edited pattern survives while the same file stays in view.
+    rename.Editor().LoadRenameProfile(ExportRenameProfile(), true);
+    rename.SetIsVisible(false);
+    rename.SetIsVisible(true);
+    EXPECT_EQ(rename.PreviewFileName(), "img1-modified.jpg");
+
+    Click(Window, "Defaults");
+    Click(Window, "Clear the default");
+    EXPECT_TRUE(WaitUntil([&] { return !store.DefaultRenameProfile(); }));
+}
+
+class ProfileFiles : public testing::Test, public TestWorkspace {
+protected:
+    static ExportProfilePtr Named(const QString& name, CustomExportImageFormat format = CustomExportImageFormat::Png) {
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = name;
+        profile->ExportFormat = format;
+        return profile;
+    }
+    void Answer(const QString& button) {
+        const auto dialog = [&] { return qobject_cast<DialogBase*>(Workspace.CurrentlyOpenDialog()); };
+        ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }));
+        Click(*dialog(), button);
+    }
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+};
+
+TEST_F(ProfileFiles, StoringByANameThatIsTakenAsksFirst) {
+    using namespace ExportProfileHelperWithUI;
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    EXPECT_FALSE(Await(SaveExportProfile(Named(""), nullptr, &Workspace)));
+
+    Task<bool> declined = SaveExportProfile(Named("web", CustomExportImageFormat::Gif), nullptr, &Workspace);
+    Answer("No");
+    EXPECT_FALSE(Await(std::move(declined)));
+    Task<bool> agreed = SaveExportProfile(Named("web", CustomExportImageFormat::Gif), nullptr, &Workspace);
+    Answer("Yes");
+    EXPECT_TRUE(Await(std::move(agreed)));
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(store.GetExportProfileList()[0]->ExportFormat, CustomExportImageFormat::Gif);
+    EXPECT_FALSE(store.NeedsSaving());
+}
+
+TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
+    using namespace ExportProfileHelperWithUI;
+    using enum LoadExportProfileFromFileResultType;
+    Task<bool> saved = SaveExportProfileToFile(Named("Web: small"), &Workspace, &Window);
+    AnswerFilePicker(Folder / "web.json");
+    ASSERT_TRUE(Await(std::move(saved)));
+    Task<LoadExportProfileFromFileResult<ExportProfilePtr>> loaded = LoadExportProfileFromFile(&Window);
+    AnswerFilePicker(Folder / "web.json");
+    const auto profile = Await(std::move(loaded));
+    ASSERT_EQ(profile.ResultType, Success);
+    EXPECT_EQ(profile.Result->Name, "Web: small");
+
+    Task<bool> list = SaveExportProfileListToFile({Named("A"), nullptr, Named("B")}, &Workspace, &Window);
+    AnswerFilePicker(Folder / "list.json");
+    ASSERT_TRUE(Await(std::move(list)));
+    Task<LoadExportProfileFromFileResult<ExportProfileList>> read = LoadExportProfileListFromFile(&Window);
+    AnswerFilePicker(Folder / "list.json");
+    EXPECT_EQ(Await(std::move(read)).Result.size(), 2U);
+
+    // A single profile is no list, and null is no profile.
+    for (const auto& [file, text] : {std::pair{"single.json", R"({"Name": "A"})"}, std::pair{"empty.json", "{}"}}) {
+        Folder.Write(file, text);
+        Task<LoadExportProfileFromFileResult<ExportProfileList>> wrong = LoadExportProfileListFromFile(&Window);
+        AnswerFilePicker(Folder / file);
+        EXPECT_EQ(Await(std::move(wrong)).ResultType, FailedToParseText) << file;
+    }
+    Folder.Write("null.json", "null");
+    Task<LoadExportProfileFromFileResult<ExportProfilePtr>> none = LoadExportProfileFromFile(&Window);
+    AnswerFilePicker(Folder / "null.json");
+    EXPECT_EQ(Await(std::move(none)).ResultType, FailedToParseText);
+}
+
+TEST_F(ProfileFiles, SavingTheCurrentOptionsAsksForANameAndTheCrop) {
+    using namespace ExportProfileHelperWithUIExtra;
+    ExportProfile options;
+    options.CropIsOn = true;
+    options.CropUseAutoSettings = false;
+    options.Crop.CropType = ExportProfileCropType::SpecifyPixels;
+    options.Crop.CropArea = Rect{1, 2, 3, 4};
+    ASSERT_TRUE(Await(ExportProfileHelperWithUI::SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    const ExportProfilePtr web = store.GetExportProfileList()[0];
+
+    // Loaded from the list, it is overwritten unless the user says otherwise; the typed name counts at once, and an
+    // automatic crop keeps no area.
+    Task<ExportProfilePtr> saving = SaveExportProfileToList(options, web, true, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name"); }));
+    EXPECT_TRUE(TryFind(Window, "Replace the stored profile \u201CWeb\u201D"));
+    Screenshot(Window, "save-export-profile");
+    Type(Find<QLineEdit>(Window, "Name"), " Web, cropped ");
+    Click(Window, "OK");
+    const ExportProfilePtr saved = Await(std::move(saving));
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->Name, "Web, cropped");
+    EXPECT_TRUE(saved->CropUseAutoSettings);
+    EXPECT_FALSE(saved->Crop.CropArea);
+    EXPECT_EQ(saved->Crop.CropType, ExportProfileCropType::ToVisible);
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(store.GetExportProfileList()[0], saved);
+
+    // Cancelled, nothing is stored.
+    Task<ExportProfilePtr> cancelled = SaveExportProfileToList(options, nullptr, false, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name"); }));
+    EXPECT_FALSE(TryFind(Window, "Replace the stored profile"));
+    Click(Window, "Cancel");
+    EXPECT_FALSE(Await(std::move(cancelled)));
+    EXPECT_EQ(store.GetExportProfileList().size(), 1U);
+}
+
+TEST_F(ProfileFiles, AnImportedListJoinsOrReplacesAsChosenLastTime) {
+    ImportExportProfileListOptionsDialog dialog(&Workspace);
+    Task<> shown = dialog.Show();
+    Click(Window, "Replace the stored profiles with them");
+    Click(Window, "Import");
+    Await(std::move(shown));
+    EXPECT_TRUE(dialog.Result());
+    EXPECT_TRUE(dialog.ReplaceCurrentList());
+    shown = dialog.Show();
+    Click(Window, "Cancel");
+    Await(std::move(shown));
+    EXPECT_FALSE(dialog.Result());
+    EXPECT_TRUE(dialog.ReplaceCurrentList());
+}
+
+} // namespace
+} // namespace Vistaloom

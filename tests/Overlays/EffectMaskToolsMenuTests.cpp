@@ -1,0 +1,101 @@
+#include "Commands/FeatureRegistry.h"
+#include "CoreComponents/BarButton.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Imaging/Effects/Masks/EffectMaskData.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayTools.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayToolsMenu.h"
+#include "Overlays/EffectMask/ViewModels/EffectMaskOverlayViewModel.h"
+#include "Support/Wait.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+/// The window's mask editor with its tools, open on an exposure effect of a shown photo.
+class ToolsMenuTest : public testing::Test {
+protected:
+    ToolsMenuTest() {
+        app.OpenPhotos(1, {64, 48});
+        overlay.resize(900, 640);
+        EffectMaskOverlayOptions options;
+        options.EffectData = effect;
+        options.CloseCallback = [](bool) {};
+        overlay.SetOptions(options);
+        overlay.Show();
+        menu = overlay.findChild<EffectMaskOverlayToolsMenu*>();
+    }
+
+    EffectMaskOverlayToolsViewModel& Tools() { return overlay.Controller().ViewModel().Tools(); }
+
+    TestWorkspace app;
+    FeatureRegistry features;
+    EffectMaskOverlay overlay{WindowContext{app.Workspace, features}, RegisterEffectMaskOverlayTools};
+    std::shared_ptr<ExposureEffectData> effect = std::make_shared<ExposureEffectData>();
+    EffectMaskOverlayToolsMenu* menu = nullptr;
+};
+
+TEST_F(ToolsMenuTest, ShowsTheSubToolsOfTheToolInUse) {
+    ASSERT_NE(menu, nullptr);
+    Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+    EXPECT_TRUE(WaitUntil([&] { return menu->width() >= menu->sizeHint().width(); }, std::chrono::seconds(2)));
+    std::vector<BarButton*> shown;
+    for (auto* button : menu->findChildren<BarButton*>())
+        if (button->isVisibleTo(menu))
+            shown.push_back(button);
+    ASSERT_GE(shown.size(), 9U) << "four sub-tools, settings, two zooms, cancel and done";
+    for (auto* button : shown)
+        EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+}
+
+TEST_F(ToolsMenuTest, LabelsGoBelow600AndOptionsWrapBelow800) {
+    struct Case {
+        int Width;
+        bool HideLabels, Wrapped;
+    };
+    for (const auto& [width, hide, wrapped] : std::initializer_list<Case>{
+             {0, false, false}, {599, true, true}, {600, false, true}, {799, false, true}, {800, false, false}}) {
+        menu->SetContainerSize({width, 400});
+        EXPECT_EQ(Tools().HideNonEssentialLabels(), hide) << width;
+        EXPECT_EQ(menu->AreOptionsWrapped(), wrapped) << width;
+    }
+}
+
+TEST_F(ToolsMenuTest, AHeldZoomButtonStepsUntilItsRelease) {
+    Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+    QToolButton& zoomIn = menu->ZoomInButton();
+    zoomIn.setAutoRepeatDelay(50);
+    zoomIn.setAutoRepeatInterval(30);
+    const double before = app.Workspace.Layout().State().Scale();
+    int steps = 0;
+    // Each step raises the scale; count them through the layout.
+    QObject::connect(&app.Workspace.Layout(), &WorkspaceMediaLayoutManager::LayoutUpdated, &zoomIn, [&] { ++steps; });
+    zoomIn.setDown(false);
+    QTest::mousePress(&zoomIn, Qt::LeftButton);
+    EXPECT_TRUE(WaitUntil([&] { return steps >= 3; }, std::chrono::seconds(5)));
+    QTest::mouseRelease(&zoomIn, Qt::LeftButton);
+    const int held = steps;
+    RunQueuedWork();
+    EXPECT_GT(app.Workspace.Layout().State().Scale(), before);
+    QTest::qWait(150);
+    EXPECT_LE(steps, held + 1) << "no steps after the release";
+}
+
+TEST_F(ToolsMenuTest, APressBetweenItsButtonsStaysInTheMenu) {
+    Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisibleTo(&overlay); }));
+    ASSERT_TRUE(WaitUntil([&] { return overlay.Controller().ViewModel().SelectedLayer() != nullptr; }));
+    // Two clicks on the image would give the first segment of a Bezier path.
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(2, menu->height() / 2));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, QPoint(menu->width() - 2, menu->height() / 2));
+    EXPECT_FALSE(Tools().DrawingViewModel().HasSelection());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

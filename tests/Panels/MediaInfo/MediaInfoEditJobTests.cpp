@@ -1,0 +1,236 @@
+// Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
+// that follow, the last on a fake clock.
+#include "CoreDialogs/FileJobProgressDialog.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+namespace Files = MediaInfoEditCustomFilesHelper;
+using namespace std::chrono_literals;
+
+const MetadataChanges newTitle{.ToSet = {{"System.Title", QString("New")}}};
+
+QString TitleOnDisk(const std::filesystem::path& file) {
+    return PropertyKeys::Title.Get(ReadImageProperties(MediaInput::Open(file), {PropertyKeys::Title})).value_or("");
+}
+
+Files::MetadataErrorCallback NeedsTitle() {
+    return [](const MetadataKeySet& written) {
+        return written.contains("System.Title") ? QString() : QString("Failed to update the title.");
+    };
+}
+
+class MediaInfoEditJobTest : public testing::Test {
+protected:
+    /// Good files are JPEGs titled "Old"; a bad one only looks like a JPEG.
+    CustomFileList Open(const std::vector<std::pair<QString, bool>>& names) {
+        for (const auto& [name, isGood] : names)
+            app.Folder.Write(name.toStdString(), isGood ? Testing::MakeJpeg({.Title = "Old"}) : "not a photo");
+        app.OpenFolder();
+        CustomFileList files;
+        for (const auto& [name, isGood] : names)
+            files.push_back(app.File(name));
+        return files;
+    }
+
+    Task<Files::ModifyFilesResult> Modify(const CustomFileList& files) {
+        return Files::ModifyFilesMetadata(app.Workspace, files, newTitle, NeedsTitle());
+    }
+
+    FileJobProgressDialog* ProgressDialog() const {
+        return qobject_cast<FileJobProgressDialog*>(app.Workspace.CurrentlyOpenDialog());
+    }
+
+    /// Waits for the job to ask about a failed file, and answers.
+    void AnswerError(const QString& fileName, bool applyToAll, const QString& button) {
+        ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() && ProgressDialog()->PendingPrompt(); }));
+        EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(),
+                                       "An error occurred for the file " + fileName + ". Failed to update the title."));
+        if (applyToAll)
+            Testing::Find<QCheckBox>(*ProgressDialog(), "Continue after every error").setChecked(true);
+        Testing::Click(*ProgressDialog(), button);
+    }
+
+    void ExpectJobOver() const {
+        EXPECT_FALSE(ProgressDialog());
+        EXPECT_TRUE(Testing::WaitUntil([this] { return !app.Workspace.Operations().HasActiveAsyncFileOperations(); }));
+    }
+
+    Testing::TestWorkspace app;
+};
+
+TEST_F(MediaInfoEditJobTest, OneFileIsWrittenWithoutAQuestionOrADialog) {
+    const CustomFileList files = Open({{"a.jpg", true}});
+    auto job = Modify(files);
+    EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
+    const auto result = Testing::Await(job);
+    ASSERT_EQ(result.size(), 1U);
+    EXPECT_EQ(result.front().second, MetadataKeySet{"System.Title"});
+    EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "New");
+    ExpectJobOver();
+}
+
+TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReloaded) {
+    const CustomFileList two = Open({{"a.jpg", true}, {"b.jpg", true}, {"c.jpg", true}});
+    EXPECT_EQ(Files::DescribeFiles({two[0], two[1]}), "a.jpg and 1 other file");
+    EXPECT_EQ(Files::DescribeFiles(two), "a.jpg and 2 other files");
+
+    // Declined, nothing happens.
+    auto declined = Modify(two);
+    app.AnswerDialog("You are about to update a.jpg and 2 other files. Are you sure you want to continue?", "No");
+    EXPECT_TRUE(Testing::Await(declined).empty());
+    EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "Old");
+
+    auto job = Modify(two);
+    app.AnswerDialog("You are about to update a.jpg and 2 other files. Are you sure you want to continue?", "Yes");
+    const auto result = Testing::Await(job);
+    ASSERT_EQ(result.size(), 3U);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(result[i].first, two[i]);
+        EXPECT_EQ(result[i].second, MetadataKeySet{"System.Title"});
+        EXPECT_EQ(two[i]->ExtraMediaProperties()->Title, "New") << "reloaded by the job";
+    }
+    ExpectJobOver();
+
+    // Without the question.
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    EXPECT_EQ(Testing::Await(Files::ModifyFilesMetadata(app.Workspace, {two[0], two[1]}, {.ToRemove = {"System.Title"}},
+                                                        NeedsTitle()))
+                  .size(),
+              2U);
+    EXPECT_EQ(TitleOnDisk(app.Folder / "b.jpg"), "");
+}
+
+TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    struct Case {
+        const char* Name;
+        bool ApplyToAll;
+        /// Whether the second bad file asks too.
+        bool AsksAgain;
+    };
+    for (const Case& c : {Case{"each time", false, true}, Case{"once for all", true, false}}) {
+        SCOPED_TRACE(c.Name);
+        const QString prefix = c.ApplyToAll ? "all-" : "each-";
+        const CustomFileList files =
+            Open({{prefix + "bad1.jpg", false}, {prefix + "good.jpg", true}, {prefix + "bad2.jpg", false}});
+        auto job = Modify(files);
+        AnswerError(prefix + "bad1.jpg", c.ApplyToAll, "Continue");
+        if (c.AsksAgain)
+            AnswerError(prefix + "bad2.jpg", false, "Continue");
+        const auto result = Testing::Await(job);
+        ASSERT_EQ(result.size(), 3U);
+        EXPECT_TRUE(result[0].second.empty());
+        EXPECT_EQ(result[1].second, MetadataKeySet{"System.Title"});
+        EXPECT_TRUE(result[2].second.empty());
+        EXPECT_EQ(TitleOnDisk(app.Folder / (prefix + "good.jpg").toStdString()), "New");
+        ExpectJobOver();
+    }
+}
+
+TEST_F(MediaInfoEditJobTest, ACancelStopsAfterTheFileInHand) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    const CustomFileList files = Open({{"a.jpg", true}, {"b.jpg", false}, {"c.jpg", true}, {"d.jpg", true}});
+    auto job = Modify(files);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() && ProgressDialog()->PendingPrompt(); }));
+    EXPECT_EQ(ProgressDialog()->ProgressText(), "2 of 4");
+    EXPECT_EQ(ProgressDialog()->ProgressValue(), 25);
+    Testing::Click(*ProgressDialog(), "Cancel");
+    const auto result = Testing::Await(job);
+    EXPECT_EQ(result.size(), 2U) << "c.jpg and d.jpg were not begun";
+    EXPECT_EQ(TitleOnDisk(app.Folder / "c.jpg"), "Old");
+    ExpectJobOver();
+
+    // The window's cancel stops the job the same way.
+    auto closing = Modify({files[2], files[3]});
+    app.Workspace.Operations().CancelAllAsyncOperations();
+    EXPECT_EQ(Testing::Await(closing).size(), 1U);
+    EXPECT_EQ(TitleOnDisk(app.Folder / "c.jpg"), "New");
+    EXPECT_EQ(TitleOnDisk(app.Folder / "d.jpg"), "Old");
+    ExpectJobOver();
+}
+
+TEST_F(MediaInfoEditJobTest, AJobThatThrowsStillHidesItsDialogAndEnds) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    const CustomFileList files = Open({{"a.jpg", true}, {"b.jpg", true}});
+    auto job = Files::ModifyFilesMetadata(app.Workspace, files, newTitle,
+                                          [](const MetadataKeySet&) -> QString { throw std::runtime_error("broken"); });
+    EXPECT_THROW(Testing::Await(job), std::runtime_error);
+    ExpectJobOver();
+}
+
+/// A clock that moves only when the refresh waits or reloads.
+struct FakeTime {
+    std::chrono::steady_clock::time_point Now{};
+    std::chrono::milliseconds ReloadTakes{0};
+    std::vector<std::pair<const CustomFile*, CustomFileLoadDataPriority>> Reloads;
+    std::vector<std::chrono::milliseconds> Waits;
+
+    Files::RefreshServices Services() {
+        return {.Now = [this] { return Now; },
+                .Wait =
+                    [this](std::chrono::milliseconds duration) {
+                        Waits.push_back(duration);
+                        Now += duration;
+                        return Task<>();
+                    },
+                .Reload =
+                    [this](CustomFilePtr file, FileLoadOwnerKey, CustomFileLoadDataPriority priority) {
+                        Reloads.emplace_back(file.get(), priority);
+                        Now += ReloadTakes;
+                        return Task<>();
+                    }};
+    }
+    int ReloadsOf(const CustomFile* file) const {
+        return int(std::ranges::count(Reloads, file, &std::pair<const CustomFile*, CustomFileLoadDataPriority>::first));
+    }
+};
+
+TEST_F(MediaInfoEditJobTest, OneFileIsTestedSevenTimesAtMost) {
+    const CustomFileList files = Open({{"a.jpg", true}});
+    FakeTime time;
+    int tests = 0;
+    Testing::Await(Files::RefreshFilePropertiesUntilCondition(
+        files.front(), [&](const CustomFile&) { return ++tests, false; }, nullptr, CustomFileLoadDataPriority::High,
+        time.Services()));
+    EXPECT_EQ(tests, 7);
+    EXPECT_EQ(time.Reloads.size(), 6U);
+    EXPECT_EQ(time.Waits, std::vector<std::chrono::milliseconds>(5, 500ms));
+
+    FakeTime atOnce;
+    Testing::Await(Files::RefreshFilePropertiesUntilCondition(
+        files.front(), [](const CustomFile&) { return true; }, nullptr, CustomFileLoadDataPriority::High,
+        atOnce.Services()));
+    EXPECT_TRUE(atOnce.Reloads.empty());
+}
+
+TEST_F(MediaInfoEditJobTest, AListIsRefreshedWithinItsBudgetAndTheRestReloadedOnce) {
+    std::vector<std::pair<QString, bool>> names;
+    for (int i = 0; i < 20; ++i)
+        names.emplace_back(QString("f%1.jpg").arg(i, 2, 10, QChar('0')), true);
+    const CustomFileList files = Open(names);
+    FakeTime time{.ReloadTakes = 300ms};
+    // Each file shows the value after one reload.
+    Testing::Await(Files::RefreshFilePropertiesUntilCondition(
+        files, [&](const CustomFile& file) { return time.ReloadsOf(&file) > 0; }, time.Services()));
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(time.ReloadsOf(files[i].get()), 1);
+    }
+    // 14 files take 4.2 s; the other six are reloaded together at medium priority.
+    EXPECT_EQ(time.Reloads[13].second, CustomFileLoadDataPriority::High);
+    EXPECT_EQ(time.Reloads[14].second, CustomFileLoadDataPriority::Medium);
+    EXPECT_TRUE(time.Waits.empty());
+}
+
+} // namespace
+} // namespace Vistaloom

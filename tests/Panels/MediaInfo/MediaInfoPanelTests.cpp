@@ -1,0 +1,188 @@
+// The panel in a real window: what it shows, which edits it offers, and its keys, focus and refreshes.
+#include "Commands/FeatureRegistry.h"
+#include "CoreComponents/IconButton.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Panels/MediaInfo/MediaInfoFieldEditor.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using enum MediaInfoField;
+
+class MediaInfoPanelTest : public testing::Test {
+protected:
+    MediaInfoPanelTest() {
+        app.ChangeAppSettings([](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = false;
+            settings.ShowSaveMultipleMetadataWarningDialog = false;
+        });
+        app.Folder.Write("b.jpg", Testing::MakeJpeg({.Title = "Bee"}));
+        app.Folder.Write("a.jpg", Testing::MakeJpeg({.Rating = 3, .Title = "Ant"}));
+        app.OpenFolder();
+        panel.setGeometry(500, 0, 360, 900);
+        panel.Open();
+        WaitForTitle("Ant");
+    }
+
+    void WaitForTitle(const QString& title) {
+        ASSERT_TRUE(Testing::WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == title; }));
+    }
+
+    void SetSaveOption(EditMetadataSaveOption option) {
+        app.ChangeSettings([option](SessionSettings& settings) { settings.EditMetadataSaveOption = option; });
+    }
+
+    MediaInfoFieldEditor& Editor(MediaInfoField field) { return panel.Editor(field); }
+    bool IsEditing(MediaInfoField field) { return panel.ViewModel().EditInfo().IsEditing(field); }
+    QString TitleOnDisk() {
+        return PropertyKeys::Title
+            .Get(ReadImageProperties(MediaInput::Open(app.Folder / "a.jpg"), {PropertyKeys::Title}))
+            .value_or("");
+    }
+    void StartTitle() {
+        Testing::Await(panel.StartEdit(Title));
+        Testing::Settle();
+    }
+    QPlainTextEdit& TitleBox() { return *qobject_cast<QPlainTextEdit*>(Editor(Title).FocusTarget()); }
+
+    Testing::TestWorkspace app;
+    FeatureRegistry features;
+    MediaInfoPanel panel{{app.Workspace, features}};
+};
+
+TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyRowsShow) {
+    struct Case {
+        ShowEditMetadataButtonOption Option;
+        bool ToggleShown;
+        bool Editing;
+    };
+    using enum ShowEditMetadataButtonOption;
+    for (const Case& c :
+         {Case{HideAlwaysOff, false, false}, Case{ShowOffByDefault, true, false}, Case{HideAlwaysOn, false, true}}) {
+        SCOPED_TRACE(int(c.Option));
+        app.ChangeSettings([&](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = c.Option; });
+        Testing::Settle();
+        EXPECT_EQ(panel.EditToggle().isVisible(), c.ToggleShown);
+        EXPECT_EQ(panel.IsEditingEnabled(), c.Editing);
+        EXPECT_EQ(Editor(Copyright).isVisible(), c.Editing) << "an empty row shows only to be edited";
+        EXPECT_TRUE(Editor(Title).isVisible());
+        EXPECT_EQ(Editor(Title).EditButton().isVisible(), c.Editing);
+    }
+    // The switch follows the option until the user turns it.
+    app.ChangeSettings([](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = ShowOnByDefault; });
+    Testing::Settle();
+    EXPECT_TRUE(panel.IsEditingEnabled());
+    Testing::Click(panel.EditToggle());
+    EXPECT_FALSE(panel.IsEditingEnabled());
+    app.ChangeSettings([](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = ShowOffByDefault; });
+    app.ChangeSettings([](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = ShowOnByDefault; });
+    Testing::Settle();
+    EXPECT_FALSE(panel.IsEditingEnabled()) << "the user's choice holds";
+}
+
+TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    SetSaveOption(EditMetadataSaveOption::SaveOnEnter);
+    StartTitle();
+    ASSERT_TRUE(IsEditing(Title));
+    EXPECT_TRUE(TitleBox().hasFocus());
+    TitleBox().setPlainText("abcd");
+    QTextCursor cursor = TitleBox().textCursor();
+    cursor.setPosition(1);
+    cursor.setPosition(3, QTextCursor::KeepAnchor);
+    TitleBox().setTextCursor(cursor);
+    Testing::PressKey(TitleBox(), Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(panel.ViewModel().EditInfo().Value(Title).Text, "a\nd");
+    EXPECT_EQ(TitleBox().textCursor().position(), 2);
+    Testing::PressKey(TitleBox(), Qt::Key_Return);
+    WaitForTitle("a\nd");
+    EXPECT_FALSE(IsEditing(Title));
+    EXPECT_EQ(TitleOnDisk(), "a\nd");
+
+    // Under the save button only, Enter breaks the line too.
+    SetSaveOption(EditMetadataSaveOption::SaveOnSaveButton);
+    StartTitle();
+    TitleBox().moveCursor(QTextCursor::End);
+    Testing::PressKey(TitleBox(), Qt::Key_Return);
+    EXPECT_TRUE(IsEditing(Title));
+    EXPECT_EQ(panel.ViewModel().EditInfo().Value(Title).Text, "a\nd\n");
+    Testing::Click(Editor(Title).SaveButton());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "a\nd")
+        << "the line feed at the end is trimmed away, so nothing changed";
+}
+
+TEST_F(MediaInfoPanelTest, LeavingAFieldSavesItButMovingWithinItDoesNot) {
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    SetSaveOption(EditMetadataSaveOption::SaveOnBlur);
+    StartTitle();
+    TitleBox().setPlainText("Moved");
+    Editor(Title).CancelButton().setFocus();
+    Testing::Settle();
+    EXPECT_TRUE(IsEditing(Title)) << "the cancel button belongs to the field";
+    panel.Editor(Copyright).EditButton().setFocus();
+    WaitForTitle("Moved");
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_EQ(TitleOnDisk(), "Moved");
+}
+
+TEST_F(MediaInfoPanelTest, RenamingOpensFocusedAndSurvivesRefreshesWhileEditingIsOff) {
+    panel.Close();
+    panel.SetOptions(MediaInfoPanelOpenOptions{.SelectRenameFile = true});
+    EXPECT_FALSE(IsEditing(FileName)) << "not before the panel opens";
+    panel.Open();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return IsEditing(FileName); }));
+    auto* box = qobject_cast<QLineEdit*>(Editor(FileName).FocusTarget());
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.focusWidget() == box; }));
+    EXPECT_EQ(box->selectedText(), "a");
+    ASSERT_FALSE(panel.IsEditingEnabled());
+    // A refresh of the same file leaves the name being edited.
+    app.Workspace.Media().ForceReloadFiles(panel.DisplayedFiles());
+    Testing::Settle();
+    EXPECT_TRUE(IsEditing(FileName));
+
+    Testing::Type(*box, "c.jpg");
+    Testing::PressKey(*box, Qt::Key_Return);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(FileName); }));
+    EXPECT_TRUE(std::filesystem::exists(app.Folder / "c.jpg"));
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.ViewModel().FileInfo().Info().FileName == "c.jpg"; }));
+    // Another file closes the editor.
+    panel.SetOptions(MediaInfoPanelOpenOptions{.SelectRenameFile = true});
+    ASSERT_TRUE(Testing::WaitUntil([&] { return IsEditing(FileName); }));
+    app.Show("b.jpg");
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(FileName); }));
+}
+
+TEST_F(MediaInfoPanelTest, AnEditReordersTheFilesWhenTheOrderDependsOnIt) {
+    app.ChangeSettings([](SessionSettings& s) {
+        s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+        s.OrderOption = OrderOption::NameAscending;
+        s.ReorderAfterEdit = true;
+    });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return app.Names() == QStringList({"a.jpg", "b.jpg"}); }));
+    // A title moves nothing when the files are ordered by name.
+    StartTitle();
+    TitleBox().setPlainText("Changed");
+    Testing::Click(Editor(Title).SaveButton());
+    WaitForTitle("Changed");
+    EXPECT_EQ(app.Names(), QStringList({"a.jpg", "b.jpg"}));
+    Testing::Await(panel.StartEditFileName());
+    panel.ViewModel().EditInfo().SetText(FileName, "z.jpg");
+    Testing::Click(Editor(FileName).SaveButton());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return app.Names() == QStringList({"b.jpg", "z.jpg"}); }));
+}
+
+} // namespace
+} // namespace Vistaloom
