@@ -18,6 +18,7 @@ class MediaInfoLoadManager : public QObject {
 public:
     static constexpr std::size_t BatchSize = 5;
     static constexpr std::chrono::milliseconds LoadingDelay{500};
+    static constexpr std::chrono::milliseconds YieldInterval{4};
 
     MediaInfoLoadManager(const Dispatcher& dispatcher, CachingCustomFileStore& fileStore,
                          CustomStorageFileMediaLoader& loader, QObject* parent = nullptr);

@@ -27,9 +27,12 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScopeGuard>
 #include <QShowEvent>
 #include <QTimer>
 #include <QToolButton>
+
+#include <set>
 
 namespace Vistaloom {
 namespace {
@@ -69,7 +72,11 @@ MediaInfoPanel::MediaInfoPanel(const WindowContext& context)
       reloadButton(new IconButton("arrow-clockwise"_icon, "Reload file")),
       loadingIndicator(new ProgressRing(16)),
       imageGroup(nullptr),
-      videoGroup(nullptr) {
+      videoGroup(nullptr),
+      refreshLoop(workspace.GetDispatcher(), Priority::Idle, [this] {
+          if (IsOpen())
+              UpdateControls();
+      }) {
     enableEditToggle->setCheckable(true);
     loadingIndicator->setAccessibleName("Loading");
     loadingIndicator->hide();
@@ -107,7 +114,7 @@ MediaInfoPanel::MediaInfoPanel(const WindowContext& context)
         if (!IsOpen())
             return;
         StartLoading();
-        UpdateControls();
+        refreshLoop.Request();
     });
     connect(&loadManager, &MediaInfoLoadManager::IsLoadingChanged, this, &MediaInfoPanel::ShowInfo);
     connect(&viewModel.EditInfo(), &MediaInfoEditViewModel::IsSavingChanged, this, &MediaInfoPanel::ShowInfo);
@@ -115,7 +122,9 @@ MediaInfoPanel::MediaInfoPanel(const WindowContext& context)
     connect(&viewModel, &MediaInfoViewModel::VisibleAreaChanged, this, &MediaInfoPanel::ShowInfo);
     connect(&viewModel.EditInfo(), &MediaInfoEditViewModel::FieldChanged, this,
             [this](MediaInfoField, MediaInfoFieldProperty property) {
-                if (property == MediaInfoFieldProperty::CanEdit || property == MediaInfoFieldProperty::IsEditing)
+                const bool concernsRows =
+                    property == MediaInfoFieldProperty::CanEdit || property == MediaInfoFieldProperty::IsEditing;
+                if (concernsRows && !isUpdatingControls)
                     UpdateItemVisibilities();
             });
 
@@ -295,19 +304,18 @@ void MediaInfoPanel::HandleViewUpdated(ViewUpdates updates) {
         StartLoading();
     if (updates.Concerns({Update::Session, Update::Frame, Update::FrameInfo, Update::Settings, Update::Image,
                           Update::FileInfo, Update::MediaPlaybackState}))
-        UpdateControls();
+        refreshLoop.Request();
     else if (updates.Concerns({Update::Layout}))
         UpdateVisibleAreaInfo();
 }
 
 void MediaInfoPanel::HandleFileLoaded(const CustomFileDataLoadResultExtra& result) {
-    if (!IsOpen() || result.IsUnchanged || !result.File)
-        return;
-    if (std::ranges::find(fileStore.GetFiles(), result.File) == fileStore.GetFiles().end())
+    if (!IsOpen() || result.IsUnchanged || !result.File || !displayedKeys.contains(result.File.get()))
         return;
     if (result.FilePart == CustomFilePart::BasicProperties)
         StartLoading();
-    UpdateControls();
+    // Many files load in a burst; they are shown together once the window is idle.
+    refreshLoop.Request();
 }
 
 bool MediaInfoPanel::IsEditingEnabled() const {
@@ -325,6 +333,10 @@ bool MediaInfoPanel::IsEditingEnabled() const {
 }
 
 void MediaInfoPanel::UpdateControls() {
+    // The rows are laid out once at the end, however many of their sources change meanwhile.
+    isUpdatingControls = true;
+    const auto updated = qScopeGuard([this] { isUpdatingControls = false; });
+
     const CustomFileList files = fileStore.GetFiles();
     const WorkspaceCurrentMediaManager& media = workspace.Media();
     const bool showsVisibleFile = files.size() == 1 && !media.IsCurrentFileBlanked() &&
@@ -353,7 +365,12 @@ void MediaInfoPanel::UpdateControls() {
     // The name's editor stays through refreshes while the same file is shown; other editors need editing on.
     if (keys != currentFileKeys || previousFrameIndex != currentlyVisibleFrameIndex)
         editManager.CancelAllEditing();
-    else if (!IsEditingEnabled())
+    if (keys != currentFileKeys) {
+        displayedKeys = std::unordered_set<const void*>(keys.begin(), keys.end());
+        displayedTypes.clear();
+        for (const CustomFilePtr& file : files)
+            displayedTypes.insert(file->File()->FileType());
+    } else if (!IsEditingEnabled())
         editManager.CancelAllOtherInfoEditing();
     editManager.UpdateCanEditMetadata(IsEditingEnabled());
     currentFileKeys = std::move(keys);
@@ -366,6 +383,7 @@ void MediaInfoPanel::UpdateControls() {
             enableEditToggle->setChecked(option == ShowOnByDefault);
         editManager.UpdateCanEditMetadata(IsEditingEnabled());
     }
+    isUpdatingControls = false;
     UpdateItemVisibilities();
     UpdateMultiFrameImageButtons();
 }
@@ -508,7 +526,8 @@ void MediaInfoPanel::ShowInfo() {
     imageGroup->setVisible(info.IsImage);
     videoGroup->setVisible(info.IsVideo);
     loadingIndicator->setVisible(loadManager.IsLoading() && !viewModel.EditInfo().IsSaving());
-    UpdateItemVisibilities();
+    if (!isUpdatingControls)
+        UpdateItemVisibilities();
 }
 
 Task<> MediaInfoPanel::StartEdit(MediaInfoField field) {

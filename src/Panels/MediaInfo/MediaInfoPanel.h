@@ -9,12 +9,15 @@
 #include "Panels/MediaInfo/MediaInfoEditManager.h"
 #include "Panels/MediaInfo/MediaInfoLoadManager.h"
 #include "Panels/MediaInfo/MediaInfoViewModel.h"
+#include "Platform/CoalescingLoop.h"
 #include "Settings/Model/SessionOptions.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
 
 #include <QPointer>
 
 #include <array>
+#include <set>
+#include <unordered_set>
 
 class QToolButton;
 
@@ -103,11 +106,15 @@ private:
     QWidget* videoGroup;
 
     std::vector<const void*> currentFileKeys;
+    std::unordered_set<const void*> displayedKeys;
+    std::set<QString> displayedTypes;
+    bool isUpdatingControls = false;
     std::uint32_t currentlyVisibleFrameIndex = 0;
     std::optional<MediaInfoPanelOpenOptions> optionsToApplyOnOpen;
     std::optional<ShowEditMetadataButtonOption> cachedShowEditMetadataButtonOption;
     bool hasEverToggledEditToggle = false;
     QPointer<QWidget> elementToFocusOnShow;
+    CoalescingLoop refreshLoop;
 };
 
 } // namespace Vistaloom
