@@ -242,6 +242,21 @@ protected:
         ASSERT_TRUE(WaitUntil([&] { return dialog() != nullptr; }));
         Click(*dialog(), button);
     }
+    QStringList Names() const {
+        QStringList list;
+        for (const auto& profile : store.GetExportProfileList())
+            list << profile->Name;
+        return list;
+    }
+    /// The profiles menu, opened at its list of profiles.
+    ExportProfilesMenu& OpenMenu() {
+        QPushButton& opener = Window.Add(new QPushButton("Profiles"));
+        auto* menu = new ExportProfilesMenu(Workspace);
+        menu->MakeFlyout(&opener)->ShowAt(opener);
+        menu->Open();
+        Click(Window, "Load");
+        return *menu;
+    }
     ExportProfilesManager& store = ExportProfilesManager::AppManager();
 };
 
@@ -291,17 +306,7 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     using namespace ExportProfileHelperWithUI;
     ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
     ASSERT_TRUE(Await(SaveExportProfile(Named("Print"), nullptr, &Workspace)));
-    const auto names = [&] {
-        QStringList list;
-        for (const auto& profile : store.GetExportProfileList())
-            list << profile->Name;
-        return list;
-    };
-    QPushButton& opener = Window.Add(new QPushButton("Profiles"));
-    auto* menu = new ExportProfilesMenu(Workspace);
-    menu->MakeFlyout(&opener)->ShowAt(opener);
-    menu->Open();
-    Click(Window, "Load");
+    ExportProfilesMenu* menu = &OpenMenu();
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Print"); }));
 
     // The name being typed stays with its profile when the list moves, and every key stays in its box.
@@ -316,34 +321,24 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     QLineEdit& box = Find<QLineEdit>(Window, "Name");
     EXPECT_EQ(box.text(), "Photos");
     PressKey(box, Qt::Key_Return);
-    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Print", "Photos"}); }))
-        << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Names() == QStringList({"Print", "Photos"}); }))
+        << Names().join(", ").toStdString();
 
     Folder.Write("list.json", R"({"ExportProfileList": [{"Name": "print"}, null, {"Name": "New"}]})");
     Click(Window, "List of profiles");
     Click(Window, "Import a list\u2026");
     AnswerFilePicker(Folder / "list.json");
     Answer("Import");
-    ASSERT_TRUE(WaitUntil([&] { return names().size() == 4; }));
-    EXPECT_EQ(names(), QStringList({"Print", "Photos", "print (1)", "New"}));
+    ASSERT_TRUE(WaitUntil([&] { return Names().size() == 4; }));
+    EXPECT_EQ(Names(), QStringList({"Print", "Photos", "print (1)", "New"}));
     EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
 }
 
 TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
     for (const QString name : {"A", "B", "C"})
         ASSERT_TRUE(Await(ExportProfileHelperWithUI::SaveExportProfile(Named(name), nullptr, &Workspace)));
-    const auto names = [&] {
-        QStringList list;
-        for (const auto& profile : store.GetExportProfileList())
-            list << profile->Name;
-        return list;
-    };
-    QPushButton& opener = Window.Add(new QPushButton("Profiles"));
-    auto* menu = new ExportProfilesMenu(Workspace);
+    ExportProfilesMenu* menu = &OpenMenu();
     QSignalSpy loads(menu, &ExportProfilesMenu::LoadExportProfileRequested);
-    menu->MakeFlyout(&opener)->ShowAt(opener);
-    menu->Open();
-    Click(Window, "Load");
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "C"); }));
     // Points in the window, by a row's name: its upper or lower quarter.
     const auto row = [&](const QString& name) -> QWidget& { return *Find(Window, name).parentWidget(); };
@@ -357,16 +352,16 @@ TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
     };
 
     drop("A", at("C", 0.75));
-    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"B", "C", "A"}); })) << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Names() == QStringList({"B", "C", "A"}); })) << Names().join(", ").toStdString();
     drop("A", at("B", 0.25));
-    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"A", "B", "C"}); })) << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return Names() == QStringList({"A", "B", "C"}); })) << Names().join(", ").toStdString();
 
     // Beside itself, or away from the rows, it stays; the row it was lifted from is not clicked.
     drop("A", at("B", 0.25));
     drop("C", at("B", 0.75));
     drop("B", at("B", 0.5) + QPoint(0, 4 * row("B").height()));
     drop("B", QPoint(-40, -40));
-    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Names(), QStringList({"A", "B", "C"}));
 
     // While held over a row, that row opens a gap where the dragged one would land, and the dragged one fades.
     const QPoint from = at("A", 0.5);
@@ -378,6 +373,7 @@ TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
     auto* fade = qobject_cast<QGraphicsOpacityEffect*>(row("A").graphicsEffect());
     ASSERT_TRUE(fade);
     EXPECT_DOUBLE_EQ(fade->opacity(), FlyoutListDrag::DraggedOpacity);
+    Screenshot(Window, "export-profile-drag");
     MoveTo(Window, at("C", 0.8));
     Settle();
     EXPECT_EQ(row("C").contentsMargins().top(), 0);
@@ -389,7 +385,7 @@ TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
     EXPECT_FALSE(row("A").graphicsEffect());
     EXPECT_TRUE(menu->IsOpen());
     Release(Window, at("C", 0.8));
-    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Names(), QStringList({"A", "B", "C"}));
     EXPECT_EQ(loads.count(), 0);
     EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
 
@@ -399,7 +395,7 @@ TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {
     ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name") && ShowsText(Window, "C"); }));
     QWidget& saveName = Find(Window, "Save the name");
     Drag(Window, saveName.mapTo(&Window, saveName.rect().center()), at("C", 0.75));
-    EXPECT_EQ(names(), QStringList({"A", "B", "C"}));
+    EXPECT_EQ(Names(), QStringList({"A", "B", "C"}));
 }
 
 TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
