@@ -29,13 +29,17 @@ TEST_F(SessionOrdering, SortsByEveryKeyInBothDirections) {
         {HeightDescending, "bcad"},      {AreaAscending, "dacb"},          {AreaDescending, "bcad"},
         {AspectRatioAscending, "bcad"},  {AspectRatioDescending, "dacb"},  {Given, "cadb"},
     };
+    const auto letters = [&] {
+        std::string shown;
+        for (const std::string& name : Shown())
+            shown += name[2];
+        return shown;
+    };
     for (const auto& [order, expected] : cases) {
         Set(&SessionSettings::OrderOption, order);
-        ASSERT_TRUE(WaitUntil([&] { return !session.IsOrderingFiles(); }));
-        std::string letters;
-        for (const std::string& name : Shown())
-            letters += name[2];
-        EXPECT_EQ(letters, expected) << int(order);
+        // The new order may start a moment after the setting, so the wait is for the order itself.
+        EXPECT_TRUE(WaitUntil([&] { return !session.IsOrderingFiles() && letters() == expected; }))
+            << int(order) << " gave " << letters() << ", not " << expected;
         EXPECT_EQ(Current(), "z/c.jpg");
     }
 }

@@ -40,6 +40,9 @@ TEST_F(WorkspaceHistogramTest, ARenderSettingThatChangesEmptiesTheCache) {
 TEST_F(WorkspaceHistogramTest, KeepsTheHistogramsOfTheMediumOnScreen) {
     CountVisible();
     app.Show("img2.jpg");
+    // A quick picture may be on screen first; the histogram is of the file's own source once it has replaced it.
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return app.File("img2.jpg")->MediaSource() == app.Workspace.Media().CurrentlyVisibleMediaSource(); }));
     CountVisible();
     ASSERT_EQ(Manager().CachedHistogramCount(), 2U);
     // Both files' media are said to go, but the second is on screen.

@@ -121,8 +121,11 @@ TEST_F(Navigation, SlideshowLeavesTheGridShowsEveryPictureKeepsTheDisplayOnAndEn
     Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Grid);
     QStringList events;
     const QObject listener;
-    QObject::connect(&Workspace, &IUIManagerExtra::CurrentlyVisibleMediaSourceChanged, &listener,
-                     [&] { events << VisibleName(); });
+    // A file's quick picture and then its own source are two changes of one visible file.
+    QObject::connect(&Workspace, &IUIManagerExtra::CurrentlyVisibleMediaSourceChanged, &listener, [&] {
+        if (events.isEmpty() || events.back() != VisibleName())
+            events << VisibleName();
+    });
     QObject::connect(&Moves, &WorkspaceMediaNavigationManager::SlideshowEnded, &listener, [&] { events << "end"; });
 
     Moves.PlaySlideshow();

@@ -359,9 +359,12 @@ void EffectsPanel::HandleViewUpdated(ViewUpdates updates) {
         UpdateControls();
     if (updates.Concerns({Settings, Session, ViewMode, CurrentFileDisplaySettings, EffectList, EffectProperties}))
         fixedOptions->LoadFromEffectManager();
-    // Loading a chain's assets sets the failure flags of its files, which the editors show.
-    if (updates.Concerns({EffectProperties, EffectList, EffectAssets}))
+    if (updates.Concerns({EffectProperties, EffectList}))
         LoadEffects(updates.Concerns({EffectList}));
+    // Loading a chain's assets sets the failure flags of its files, which the editors show. The load may end while
+    // an editor's own edit is still being reported, when the cards would not load again: so they load after it.
+    if (updates.Concerns({EffectAssets}))
+        QMetaObject::invokeMethod(this, [this] { LoadEffects(false); }, Qt::QueuedConnection);
     if (updates.Concerns({Frame, MediaPlaybackState, Settings}))
         UpdateEffectsImageTarget();
 }

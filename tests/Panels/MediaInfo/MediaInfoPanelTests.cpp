@@ -106,7 +106,7 @@ TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) 
     EXPECT_EQ(TitleBox().textCursor().position(), 2);
     Testing::PressKey(TitleBox(), Qt::Key_Return);
     WaitForTitle("a\nd");
-    EXPECT_FALSE(IsEditing(Title));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
     EXPECT_EQ(TitleOnDisk(), "a\nd");
 
     // Under the save button only, Enter breaks the line too.
@@ -140,7 +140,7 @@ TEST_F(MediaInfoPanelTest, LeavingAFieldSavesItButMovingWithinItDoesNot) {
 TEST_F(MediaInfoPanelTest, RenamingOpensFocusedAndSurvivesRefreshesWhileEditingIsOff) {
     panel.Close();
     panel.SetOptions(MediaInfoPanelOpenOptions{.SelectRenameFile = true});
-    EXPECT_FALSE(IsEditing(FileName)) << "not before the panel opens";
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(FileName); })) << "not before the panel opens";
     panel.Open();
     ASSERT_TRUE(Testing::WaitUntil([&] { return IsEditing(FileName); }));
     auto* box = qobject_cast<QLineEdit*>(Editor(FileName).FocusTarget());

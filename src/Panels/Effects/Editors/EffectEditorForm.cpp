@@ -113,8 +113,12 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
     }
 
     QHBoxLayout* line = slider ? Row({Stretch{slider}, box}) : Row({box});
-    if (!options.Unit.isEmpty())
-        line->addWidget(new Label(options.Unit, TextRole::Quiet));
+    if (!options.Unit.isEmpty()) {
+        // Units of one width, so that the boxes of a card line up.
+        auto* unit = new Label(options.Unit, TextRole::Quiet);
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
+        line->addWidget(unit);
+    }
     if (!slider)
         line->addStretch(1);
     QWidget* widget = Labelled(Group(line), options.Label, reset);

@@ -4,6 +4,7 @@
 #include "Panels/Effects/Editors/Curves/CurveArea.h"
 #include "Panels/Effects/Editors/Curves/CurvesEffectEditor.h"
 #include "Panels/Effects/Editors/EditorFixture.h"
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 
 #include <QTest>
 
@@ -139,12 +140,12 @@ TEST(CurvesEditorInput, ArrowKeysNudgeTheSelectedPointAndChangingTheChannelClear
 }
 
 TEST(CurvesEditorDrawing, TheBarsRunFromBlackToTheChannelInLinearLight) {
-    const QGradientStops red = CurvesEffectEditor::BarGradient(Channel::Red);
+    const QGradientStops red = ToneChannelGradient(Channel::Red);
     EXPECT_EQ(red.front().second, QColor(0, 0, 0));
     EXPECT_EQ(red.back().second, QColor(255, 0, 0));
     // Half the light is about 188 in sRGB, not 128.
     EXPECT_NEAR(red[red.size() / 2].second.red(), 188, 1);
-    const QGradientStops alpha = CurvesEffectEditor::BarGradient(Channel::Alpha);
+    const QGradientStops alpha = ToneChannelGradient(Channel::Alpha);
     EXPECT_EQ(alpha.front().second.alpha(), 0);
     EXPECT_EQ(alpha.back().second, QColor(255, 255, 255));
 }

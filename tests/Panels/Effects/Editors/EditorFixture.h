@@ -45,11 +45,11 @@ struct EditorUnderTest {
 };
 
 /// The same, as the editor class of the kind.
-template <class Editor>
+template <class Editor, class Kind = typename Editor::Kind>
 struct TypedEditor : EditorUnderTest {
-    TypedEditor() : EditorUnderTest(Editor::Kind::Describe()) {}
+    TypedEditor() : EditorUnderTest(Kind::Describe()) {}
     Editor& Get() const { return dynamic_cast<Editor&>(*editor); }
-    auto& Effect() const { return static_cast<typename Editor::Kind&>(*effect); }
+    Kind& Effect() const { return static_cast<Kind&>(*effect); }
 };
 
 } // namespace Vistaloom::Testing

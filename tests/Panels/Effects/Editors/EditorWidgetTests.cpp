@@ -1,10 +1,13 @@
 // The editors' own controls: the levels handles and their gamma rule, the hue strips, the output peak of tone
 // mapping, the profile and texture rows, and the histogram that levels and curves show.
+#include "ColorPickers/EyeDropperControl.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Color/ColorProfile.h"
+#include "Imaging/Effects/BuiltIn/SaturationEffectData.h"
+#include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Panels/Effects/Editors/ColorManagement/ColorManagementEditors.h"
 #include "Panels/Effects/Editors/Curves/CurvesEffectEditor.h"
@@ -16,9 +19,11 @@
 #include "Panels/Effects/Editors/Levels/LevelsChannelPanel.h"
 #include "Panels/Effects/Editors/Levels/LevelsEffectEditor.h"
 #include "Panels/Effects/Editors/Texture/BlendWithTextureEffectEditor.h"
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "Support/Window/FakePickTools.h"
 
 #include <QPushButton>
 
@@ -30,6 +35,17 @@ using namespace Vistaloom::Testing;
 namespace {
 
 using Levels = LevelsEffectViewModel;
+
+TEST(FormEditor, AHiddenRowKeepsItsValueAndItIsStillWritten) {
+    TypedEditor<EffectFormEditor, SaturationEffectData> test;
+    Choose(Find<QComboBox>(test.window, "Saturate"), "Specify RGB");
+    Enter(Find<TextBox>(test.window, "Red"), "50");
+    Choose(Find<QComboBox>(test.window, "Saturate"), "Equal");
+    EXPECT_FALSE(TryFind<TextBox>(test.window, "Red")) << "the channels are hidden";
+    EXPECT_DOUBLE_EQ(test.Effect().AmountR, 1.5);
+    Enter(Find<TextBox>(test.window, "Saturation"), "10");
+    EXPECT_DOUBLE_EQ(test.Effect().AmountR, 1.5) << "an edit of another row writes the hidden one as it was";
+}
 
 TEST(LevelsEditor, MovingAnEndKeepsTheGammaAndTheMiddleThumbFollows) {
     TypedEditor<LevelsEffectEditor> test;
@@ -64,14 +80,14 @@ TEST(LevelsEditor, MovingTheMiddleChangesTheGamma) {
 }
 
 TEST(LevelsEditor, TheOutputGradientIsTheChannelsInLinearLightOverACheckerboardForAlpha) {
-    const QGradientStops green = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Green);
+    const QGradientStops green = ToneChannelGradient(ImageHistogramChannel::Green);
     EXPECT_EQ(green.front().second, QColor(0, 0, 0));
     EXPECT_EQ(green.back().second, QColor(0, 255, 0));
     EXPECT_NEAR(green[green.size() / 2].second.green(), 188, 1);
-    const QGradientStops alpha = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Alpha);
+    const QGradientStops alpha = ToneChannelGradient(ImageHistogramChannel::Alpha);
     EXPECT_EQ(alpha.front().second.alpha(), 0);
     EXPECT_EQ(alpha.back().second.alpha(), 255);
-    const QGradientStops value = LevelsChannelPanel::OutputGradient(ImageHistogramChannel::Value);
+    const QGradientStops value = ToneChannelGradient(ImageHistogramChannel::Value);
     EXPECT_EQ(value.back().second, QColor(255, 255, 255));
 }
 
@@ -137,6 +153,31 @@ TEST(HueSaturationEditor, TheRangeShowsForOneBandAndStaysSymmetricWhileDragged) 
     EXPECT_EQ(slider.Values(), (std::vector<double>{values.begin(), values.end()}));
     EXPECT_EQ(range.ShownOutputStops().size(), HueRangeControl::OutputStops(values, 120, 0).size());
     EXPECT_GE(test.updates, 1);
+}
+
+TEST(EyeDroppers, APickedColourSetsTheCentreHueOrTheColourThroughTheEditorsManager) {
+    TypedEditor<HueSaturationEffectEditor> test;
+    FakeEyeDropper tool;
+    test.root.SetEyeDropperProvider(&tool);
+    Choose(Find<QComboBox>(test.window, "Colours to change"), "Blues");
+    HueRangeControl& range = *test.Get().RangeControl();
+    Click(*range.EyeDropper());
+    // The manager may switch the effect off while picking, which is an edit of its own.
+    const int before = test.updates;
+    Q_EMIT tool.EyeDropperColorPicked({.Color = {0, 1, 0, 1}});
+    EXPECT_NEAR(test.Get().Model().HueRangeCenterHue.Value(), 120, 1e-6);
+    EXPECT_EQ(test.updates, before + 1);
+    Q_EMIT tool.EyeDropperColorPicked({.Color = {0.5f, 0.5f, 0.5f, 1}});
+    EXPECT_EQ(test.Get().Model().HueRangeCenterHue.Value(), 0) << "grey has hue 0";
+    tool.PassTo(nullptr);
+
+    TypedEditor<EffectFormEditor, TintEffectData> tint;
+    tint.root.SetEyeDropperProvider(&tool);
+    Click(Find<EyeDropperControl>(tint.window));
+    const int beforeTint = tint.updates;
+    Q_EMIT tool.EyeDropperColorPicked({.Color = {0.2f, 0.4f, 0.6f, 1}});
+    EXPECT_EQ(tint.Effect().Color, (Vector4{0.2f, 0.4f, 0.6f, 1}));
+    EXPECT_EQ(tint.updates, beforeTint + 1);
 }
 
 TEST(ToneMapEditor, TheOutputPeakComesFromTheDisplayOrAProfile) {

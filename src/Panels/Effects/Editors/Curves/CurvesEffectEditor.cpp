@@ -4,9 +4,9 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
-#include "Foundation/ColorHelperCore.h"
 #include "Panels/Effects/Editors/Curves/CurveArea.h"
 #include "Panels/Effects/Editors/EditorHistogram.h"
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 #include "Theme/Checkerboard.h"
 #include "Theme/Theme.h"
 
@@ -41,7 +41,7 @@ protected:
         // Low values at the left and at the bottom, as on the curve's axes.
         QLinearGradient gradient =
             orientation == Qt::Horizontal ? QLinearGradient(0, 0, width(), 0) : QLinearGradient(0, height(), 0, 0);
-        gradient.setStops(CurvesEffectEditor::BarGradient(channel));
+        gradient.setStops(ToneChannelGradient(channel));
         painter.fillRect(rect(), gradient);
     }
 
@@ -51,28 +51,6 @@ private:
 };
 
 } // namespace
-
-QGradientStops CurvesEffectEditor::BarGradient(Channel channel) {
-    std::array<double, 3> end{1, 1, 1};
-    switch (channel) {
-    case Channel::Red: end = {1, 0, 0}; break;
-    case Channel::Green: end = {0, 1, 0}; break;
-    case Channel::Blue: end = {0, 0, 1}; break;
-    default: break;
-    }
-    const bool isAlpha = channel == Channel::Alpha;
-    QGradientStops stops;
-    constexpr int Count = 16;
-    for (int i = 0; i <= Count; ++i) {
-        const double t = double(i) / Count;
-        const auto part = [&](double to) {
-            return static_cast<float>(ColorHelperCore::ConvertScRgbToSrgb(isAlpha ? to : to * t));
-        };
-        stops.append(
-            {t, QColor::fromRgbF(part(end[0]), part(end[1]), part(end[2]), static_cast<float>(isAlpha ? t : 1.0))});
-    }
-    return stops;
-}
 
 CurvesEffectEditor::CurvesEffectEditor(QWidget* parent)
     : EffectFormEditor(std::make_unique<CurvesEffectViewModel>(), {}, parent),
@@ -84,11 +62,7 @@ CurvesEffectEditor::CurvesEffectEditor(QWidget* parent)
       removePoint(new IconButton("trash"_icon, "Remove the point")),
       coordinates(new Label({}, TextRole::Quiet)) {
     CurvesEffectViewModel& vm = Model();
-    auto* channel = new OptionComboBox<Channel>(vm.SelectedChannelItems());
-    channel->setAccessibleName("Channel");
-    channel->OnChosen(this, [&vm](Channel value) { vm.SetSelectedChannel(value); });
-    IconButton* resetChannel = EffectEditorForm::MakeResetButton("Channel");
-    connect(resetChannel, &QAbstractButton::clicked, this, [&vm] { vm.ResetChannel(vm.SelectedChannel()); });
+    AddToneChannelRow(Form(), vm, *histogram);
 
     // The button acts on the press, while the point is still selected; it takes no focus from the curve.
     removePoint->setFocusPolicy(Qt::TabFocus);
@@ -102,23 +76,6 @@ CurvesEffectEditor::CurvesEffectEditor(QWidget* parent)
     showSelection();
 
     Form()
-        .Add(
-            Group(Row({Stretch{channel}, resetChannel})),
-            [this, channel, resetChannel, &vm] {
-                {
-                    const QSignalBlocker block(channel);
-                    channel->SetValue(vm.SelectedChannel());
-                }
-                resetChannel->setEnabled(vm.CanResetSelectedChannel());
-                resetChannel->setVisible(vm.CanResetSelectedChannel());
-                if (shownChannel != vm.SelectedChannel() || shownLogScale != vm.Histogram.IsHistogramLogScale()) {
-                    shownChannel = vm.SelectedChannel();
-                    shownLogScale = vm.Histogram.IsHistogramLogScale();
-                    histogram->SyncLogScale();
-                    histogram->Ensure(false);
-                }
-            },
-            "Channel")
         .Add(MakeCurveBox())
         .Add(Group(Row({coordinates, Stretch{}, removePoint})))
         .Check(

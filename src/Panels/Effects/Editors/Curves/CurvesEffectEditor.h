@@ -26,9 +26,6 @@ public:
     Label* CoordinatesText() const { return coordinates; }
     EditorHistogram& Histogram() const { return *histogram; }
 
-    /// The gradient of a bar beside the curve, from its low end to its high end, blended in linear light.
-    static QGradientStops BarGradient(CurvesEffectSelectedChannel channel);
-
     void DisposeComponent() override;
 
 protected:
@@ -42,8 +39,6 @@ private:
     EditorHistogram* histogram;
     IconButton* removePoint;
     Label* coordinates;
-    std::optional<ImageHistogramChannel> shownChannel;
-    bool shownLogScale = false;
     CustomEffectColorSpaceGamma writtenGamma = CustomEffectColorSpaceGamma::Default;
 };
 

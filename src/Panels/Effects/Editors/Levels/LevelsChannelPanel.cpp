@@ -4,8 +4,8 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
-#include "Foundation/ColorHelperCore.h"
 #include "Panels/Effects/Editors/EffectEditorForm.h"
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 
 #include <QSignalBlocker>
 
@@ -29,7 +29,7 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
     const std::array<QString, 5> names{"Input black point", "Input gamma", "Input white point", "Output black point",
                                        "Output white point"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = EffectEditorForm::MakeTextBox(names[i], 5);
+        texts[i] = EffectEditorForm::MakeTextBox(names[i], 6);
         connect(texts[i], &TextBox::Committed, this, [this, i](const QString& text) {
             this->viewModel.SetText(this->viewModel.SelectedChannel(), static_cast<Levels::Text>(i), text);
         });
@@ -73,34 +73,11 @@ Levels::InputValues LevelsChannelPanel::InputValuesAfterMove(const Levels::Input
                                                      Levels::GetGammaFromInputValues(before));
 }
 
-QGradientStops LevelsChannelPanel::OutputGradient(Channel channel) {
-    // Linear-light ends: (red, green, blue) from 0 to the channel's colour, or white from clear to opaque for alpha.
-    std::array<double, 3> end{1, 1, 1};
-    switch (channel) {
-    case Channel::Red: end = {1, 0, 0}; break;
-    case Channel::Green: end = {0, 1, 0}; break;
-    case Channel::Blue: end = {0, 0, 1}; break;
-    default: break;
-    }
-    const bool isAlpha = channel == Channel::Alpha;
-    QGradientStops stops;
-    constexpr int Count = 16;
-    for (int i = 0; i <= Count; ++i) {
-        const double t = double(i) / Count;
-        const auto component = [&](double to) {
-            return static_cast<float>(ColorHelperCore::ConvertScRgbToSrgb(isAlpha ? to : to * t));
-        };
-        stops.append({t, QColor::fromRgbF(component(end[0]), component(end[1]), component(end[2]),
-                                          static_cast<float>(isAlpha ? t : 1.0))});
-    }
-    return stops;
-}
-
 void LevelsChannelPanel::Refresh() {
     const Channel channel = viewModel.SelectedChannel();
     if (shownChannel != channel) {
         shownChannel = channel;
-        output->SetTrackGradient(OutputGradient(channel));
+        output->SetTrackGradient(ToneChannelGradient(channel));
     }
     {
         const QSignalBlocker blockInput(input), blockOutput(output);

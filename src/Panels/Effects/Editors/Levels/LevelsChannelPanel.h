@@ -25,8 +25,6 @@ public:
                                                                    const LevelsEffectViewModel::InputValues& moved,
                                                                    const LevelsEffectViewModel::OutputValues& output,
                                                                    std::optional<int> movedIndex);
-    /// The output slider's track, from the channel's black to its full colour, blended in linear light.
-    static QGradientStops OutputGradient(LevelsEffectSelectedChannel channel);
 
     MultivalueSlider* InputSlider() const { return input; }
     MultivalueSlider* OutputSlider() const { return output; }

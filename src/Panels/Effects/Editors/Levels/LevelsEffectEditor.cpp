@@ -1,12 +1,8 @@
 #include "Panels/Effects/Editors/Levels/LevelsEffectEditor.h"
 
-#include "CoreComponents/IconButton.h"
-#include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/OptionComboBox.h"
 #include "Panels/Effects/Editors/EditorHistogram.h"
 #include "Panels/Effects/Editors/Levels/LevelsChannelPanel.h"
-
-#include <QSignalBlocker>
+#include "Panels/Effects/Editors/ToneChannelRow.h"
 
 namespace Vistaloom {
 
@@ -18,31 +14,9 @@ LevelsEffectEditor::LevelsEffectEditor(QWidget* parent)
                                      .Gamma = [this] { return Model().EffectColorSpaceGamma.EffectiveValue(); }},
                                     HistogramStrip::Appearance::Strip, this)) {
     LevelsEffectViewModel& vm = Model();
-    auto* channel = new OptionComboBox<LevelsEffectSelectedChannel>(vm.SelectedChannelItems());
-    channel->setAccessibleName("Channel");
-    channel->OnChosen(this, [&vm](LevelsEffectSelectedChannel value) { vm.SetSelectedChannel(value); });
-    IconButton* resetChannel = EffectEditorForm::MakeResetButton("Channel");
-    connect(resetChannel, &QAbstractButton::clicked, this, [&vm] { vm.ResetChannel(vm.SelectedChannel()); });
     histogram->Strip()->setFixedHeight(72);
-
+    AddToneChannelRow(Form(), vm, *histogram);
     Form()
-        .Add(
-            Group(Row({Stretch{channel}, resetChannel})),
-            [this, channel, resetChannel, &vm] {
-                {
-                    const QSignalBlocker block(channel);
-                    channel->SetValue(vm.SelectedChannel());
-                }
-                resetChannel->setEnabled(vm.CanResetSelectedChannel());
-                resetChannel->setVisible(vm.CanResetSelectedChannel());
-                if (shownChannel != vm.SelectedChannel() || shownLogScale != vm.Histogram.IsHistogramLogScale()) {
-                    shownChannel = vm.SelectedChannel();
-                    shownLogScale = vm.Histogram.IsHistogramLogScale();
-                    histogram->SyncLogScale();
-                    histogram->Ensure(false);
-                }
-            },
-            "Channel")
         .Add(histogram->Strip())
         .Check(
             "Logarithmic histogram", [&vm] { return vm.Histogram.IsHistogramLogScale(); },

@@ -31,8 +31,6 @@ protected:
 private:
     LevelsChannelPanel* channelPanel;
     EditorHistogram* histogram;
-    std::optional<ImageHistogramChannel> shownChannel;
-    bool shownLogScale = false;
     CustomEffectColorSpaceGamma writtenGamma = CustomEffectColorSpaceGamma::Default;
 };
 
