@@ -113,6 +113,27 @@ TEST_F(MediaInfoEditManagerTest, ARealHeicAndAGifWithTwoXmpPacketsTakeATitle) {
     }
 }
 
+TEST_F(MediaInfoEditManagerTest, ARealVideoShowsTheYearItTook) {
+    const char* samples = std::getenv("VISTALOOM_SAMPLES");
+    if (!samples)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
+    std::filesystem::copy_file(std::filesystem::path(samples) / "video/sample_mpeg4.mp4", app.Folder / "clip.mp4");
+    std::filesystem::permissions(app.Folder / "clip.mp4",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    app.OpenFolder();
+    Show({app.File("clip.mp4")});
+    ASSERT_TRUE(viewModel.CanEdit(Year));
+    ASSERT_TRUE(Start(Year));
+    Type(Year, "2021");
+    Save(Year);
+    EXPECT_EQ(viewModel.Error(Year), "");
+    EXPECT_FALSE(viewModel.IsEditing(Year));
+    ASSERT_TRUE(Start(Year));
+    EXPECT_EQ(viewModel.Value(Year).Text, "2021");
+        std::filesystem::copy_file(app.Folder / "clip.mp4", "/tmp/ac_clip.mp4",
+                                   std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST_F(MediaInfoEditManagerTest, AFileThatTakesNothingKeepsTheEditorOpenWithTheFailure) {
     app.Folder.Write("broken.jpg", "no photo at all");
     app.OpenFolder();
