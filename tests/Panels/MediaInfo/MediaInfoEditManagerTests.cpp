@@ -40,6 +40,13 @@ protected:
         return files;
     }
 
+    /// A real file from the samples, writable by its owner as a user's own photo would be.
+    void CopySample(const char* samples, const std::string& sample, const std::string& name) {
+        std::filesystem::copy_file(std::filesystem::path(samples) / sample, app.Folder / name);
+        std::filesystem::permissions(app.Folder / name,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
+
     void Show(CustomFileList files) {
         shown = std::move(files);
         store.HandleFilesChanged();
@@ -95,11 +102,8 @@ TEST_F(MediaInfoEditManagerTest, ARealHeicAndAGifWithTwoXmpPacketsTakeATitle) {
         GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
     const std::vector<std::pair<std::string, std::string>> cases{{"formats/IMG_2927.HEIC", "photo.heic"},
                                                                  {"formats/Issue 201.gif", "packets.gif"}};
-    for (const auto& [sample, name] : cases) {
-        std::filesystem::copy_file(std::filesystem::path(samples) / sample, app.Folder / name);
-        std::filesystem::permissions(app.Folder / name,
-                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    }
+    for (const auto& [sample, name] : cases)
+        CopySample(samples, sample, name);
     app.OpenFolder();
     for (const auto& [sample, name] : cases) {
         SCOPED_TRACE(name);
@@ -117,9 +121,7 @@ TEST_F(MediaInfoEditManagerTest, ARealVideoShowsTheYearItTook) {
     const char* samples = std::getenv("VISTALOOM_SAMPLES");
     if (!samples)
         GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
-    std::filesystem::copy_file(std::filesystem::path(samples) / "video/sample_mpeg4.mp4", app.Folder / "clip.mp4");
-    std::filesystem::permissions(app.Folder / "clip.mp4",
-                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    CopySample(samples, "video/sample_mpeg4.mp4", "clip.mp4");
     app.OpenFolder();
     Show({app.File("clip.mp4")});
     ASSERT_TRUE(viewModel.CanEdit(Year));
@@ -130,8 +132,8 @@ TEST_F(MediaInfoEditManagerTest, ARealVideoShowsTheYearItTook) {
     EXPECT_FALSE(viewModel.IsEditing(Year));
     ASSERT_TRUE(Start(Year));
     EXPECT_EQ(viewModel.Value(Year).Text, "2021");
-        std::filesystem::copy_file(app.Folder / "clip.mp4", "/tmp/ac_clip.mp4",
-                                   std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(app.Folder / "clip.mp4", "/tmp/ac_clip.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(MediaInfoEditManagerTest, AFileThatTakesNothingKeepsTheEditorOpenWithTheFailure) {
