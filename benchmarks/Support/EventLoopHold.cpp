@@ -4,26 +4,39 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 
 namespace Vistaloom::Testing {
 
-double RunUntil(const std::function<bool()>& isDone) {
+EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone) {
     using Clock = std::chrono::steady_clock;
     using Milliseconds = std::chrono::duration<double, std::milli>;
+    const auto threadNow = [] {
+        timespec time{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    };
     QEventLoop loop;
     QTimer heartbeat;
     heartbeat.setTimerType(Qt::PreciseTimer);
     auto last = Clock::now();
-    Milliseconds longest{};
+    double lastThread = threadNow();
+    EventLoopHolds longest;
     QObject::connect(&heartbeat, &QTimer::timeout, [&] {
-        longest = std::max<Milliseconds>(longest, Clock::now() - last);
+        longest.WallMilliseconds = std::max(longest.WallMilliseconds, Milliseconds(Clock::now() - last).count());
+        longest.ThreadMilliseconds = std::max(longest.ThreadMilliseconds, threadNow() - lastThread);
         if (isDone())
             loop.quit();
         last = Clock::now();
+        lastThread = threadNow();
     });
     heartbeat.start(1);
     loop.exec();
-    return longest.count();
+    return longest;
+}
+
+double RunUntil(const std::function<bool()>& isDone) {
+    return RunUntilMeasured(isDone).WallMilliseconds;
 }
 
 } // namespace Vistaloom::Testing

@@ -411,6 +411,40 @@ bool IsJpeg(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF");
 }
 
+/// The file rewritten by Exiv2 with its blocks edited.
+QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
+    auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
+    image->readMetadata();
+    MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
+    EditMetadataBlocks(request, blocks, done);
+    image->setExifData(blocks.Exif);
+    image->setXmpData(blocks.Xmp);
+    image->setIptcData(blocks.Iptc);
+    image->writeMetadata();
+    // Straight from Exiv2's memory, without a copy of its own between.
+    Exiv2::BasicIo& io = image->io();
+    QByteArray written(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
+    io.munmap();
+    return written;
+}
+
+/// Takes the longest text out of the keys to set; false when there is none.
+bool LeaveOutLongestText(WorkerMetadataWriteRequest& request) {
+    auto longest = request.Set.end();
+    qsizetype longestSize = 0;
+    for (auto entry = request.Set.begin(); entry != request.Set.end(); ++entry) {
+        const qsizetype size = TextsOf(entry->second).join(QString()).size();
+        if (size > longestSize) {
+            longest = entry;
+            longestSize = size;
+        }
+    }
+    if (longest == request.Set.end())
+        return false;
+    request.Set.erase(longest);
+    return true;
+}
+
 MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
     QSet<QString> done;
     // In place first, on the copy that the rewrite then starts from, so that their keys add up.
@@ -418,18 +452,19 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
         orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
         done.insert(QString::fromUtf8(orientationKey));
     if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
-        auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
-        image->readMetadata();
-        MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
-        EditMetadataBlocks(request, blocks, done);
-        image->setExifData(blocks.Exif);
-        image->setXmpData(blocks.Xmp);
-        image->setIptcData(blocks.Iptc);
-        image->writeMetadata();
-        // Straight from Exiv2's memory, without a copy of its own between.
-        Exiv2::BasicIo& io = image->io();
-        bytes = QByteArray(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
-        io.munmap();
+        // A text too long for its segment is left out, and the rest are written without it.
+        WorkerMetadataWriteRequest fitting = request;
+        while (true) {
+            try {
+                QSet<QString> rewritten = done;
+                bytes = RewriteJpegBlocks(fitting, bytes, rewritten);
+                done = std::move(rewritten);
+                break;
+            } catch (const Exiv2::AnyError& error) {
+                if (error.code() != Exiv2::kerTooLargeJpegSegment || !LeaveOutLongestText(fitting))
+                    throw;
+            }
+        }
     }
     return WriteResult(std::move(bytes), done);
 }

@@ -33,6 +33,37 @@ std::optional<float> FiniteQuality(std::optional<float> quality) {
     return quality && std::isfinite(*quality) && *quality >= 0 && *quality <= 1 ? quality : std::nullopt;
 }
 
+/// The encoder's options of the record, for an output of this format.
+void SetEncoding(const ExportImageOptions& options, std::optional<CustomExportImageFormat> format,
+                 CustomExportOptions& component) {
+    if (ExportImageFormatHelper::OutputFormatSupportsImageQuality(format))
+        component.Quality = FiniteQuality(options.EncodingQuality);
+    if (format == Jpeg && options.JpegSubsamplingMode)
+        component.JpegSubsampling = *options.JpegSubsamplingMode;
+    if (format == Png && options.PngCompression)
+        component.PngCompression = *options.PngCompression;
+    if (format == Tiff && options.TiffCompression) {
+        using enum CustomTiffCompression;
+        const bool isBilevel = options.ExportPixelFormat == CustomExportPixelFormat::Indexed1Bit ||
+                               options.ExportPixelFormat == CustomExportPixelFormat::Gray1Bit;
+        const CustomTiffCompression compression = *options.TiffCompression;
+        if (isBilevel || (compression != Ccitt3 && compression != Ccitt4 && compression != Rle))
+            component.TiffCompression = compression;
+    }
+    component.EmbedColorProfileOption = options.EmbedColorProfileOption;
+    component.EmbedColorProfileMethod = options.EmbedColorProfileMethod;
+    if (options.CustomEmbeddingColorProfile)
+        component.CustomEmbeddingColorProfile = *options.CustomEmbeddingColorProfile;
+    component.EmbedThumbnail = options.EmbedThumbnail == true;
+    component.BackgroundColor = options.BackgroundColor;
+    component.PixelFormat = options.ExportPixelFormat;
+    component.PreferPixelFormatWithTransparency = options.PreferPixelFormatWithTransparency;
+    if (std::isfinite(options.DpiX) && std::isfinite(options.DpiY))
+        component.DpiX = options.DpiX, component.DpiY = options.DpiY;
+    component.Palette = options.OutputColorPalette;
+    component.Disposal = options.GifFrameDisposalMethod;
+}
+
 } // namespace
 
 /// What the record says of colour, tone mapping and effects, in the renderer's terms.
@@ -134,7 +165,8 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         if (options.ModifyMetadataOnly) {
             const CustomFlipRotation combined =
                 CustomFlipRotation::Combine(MediaPropertiesHelper::GetCustomFlipRotation(stored), options.FlipRotation);
-            if (!combined.IsIdentity())
+            // Turned back upright, a stored orientation becomes normal.
+            if (!combined.IsIdentity() || stored != PhotoOrientation::Unspecified)
                 frame.MetadataOrientation = static_cast<int>(MediaPropertiesHelper::GetPhotoOrientation(combined));
         } else {
             SetGeometry(options, frameSize, frame);
@@ -152,32 +184,7 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
     component.RawGifFrames = rawGifFrames;
     if (options.ModifyMetadataOnly)
         return component;
-    if (ExportImageFormatHelper::OutputFormatSupportsImageQuality(formats.Computed))
-        component.Quality = FiniteQuality(options.EncodingQuality);
-    if (formats.Computed == Jpeg && options.JpegSubsamplingMode)
-        component.JpegSubsampling = *options.JpegSubsamplingMode;
-    if (formats.Computed == Png && options.PngCompression)
-        component.PngCompression = *options.PngCompression;
-    if (formats.Computed == Tiff && options.TiffCompression) {
-        using enum CustomTiffCompression;
-        const bool isBilevel = options.ExportPixelFormat == CustomExportPixelFormat::Indexed1Bit ||
-                               options.ExportPixelFormat == CustomExportPixelFormat::Gray1Bit;
-        const CustomTiffCompression compression = *options.TiffCompression;
-        if (isBilevel || (compression != Ccitt3 && compression != Ccitt4 && compression != Rle))
-            component.TiffCompression = compression;
-    }
-    component.EmbedColorProfileOption = options.EmbedColorProfileOption;
-    component.EmbedColorProfileMethod = options.EmbedColorProfileMethod;
-    if (options.CustomEmbeddingColorProfile)
-        component.CustomEmbeddingColorProfile = *options.CustomEmbeddingColorProfile;
-    component.EmbedThumbnail = options.EmbedThumbnail == true;
-    component.BackgroundColor = options.BackgroundColor;
-    component.PixelFormat = options.ExportPixelFormat;
-    component.PreferPixelFormatWithTransparency = options.PreferPixelFormatWithTransparency;
-    if (std::isfinite(options.DpiX) && std::isfinite(options.DpiY))
-        component.DpiX = options.DpiX, component.DpiY = options.DpiY;
-    component.Palette = options.OutputColorPalette;
-    component.Disposal = options.GifFrameDisposalMethod;
+    SetEncoding(options, formats.Computed, component);
     return component;
 }
 
@@ -186,16 +193,7 @@ CustomExportOptions StillOptions(const ExportImageOptions& options, QSize size,
     CustomExportOptions component;
     component.OutputFormat = options.ExportFormat.value_or(Png);
     SetGeometry(options, size, component.FrameOptions.front());
-    if (ExportImageFormatHelper::OutputFormatSupportsImageQuality(component.OutputFormat))
-        component.Quality = FiniteQuality(options.EncodingQuality);
-    component.JpegSubsampling = options.JpegSubsamplingMode.value_or(CustomJpegSubsamplingMode::Default);
-    component.PngCompression = options.PngCompression.value_or(CustomPngCompression::Automatic);
-    component.EmbedColorProfileOption = options.EmbedColorProfileOption;
-    component.BackgroundColor = options.BackgroundColor;
-    component.PixelFormat = options.ExportPixelFormat;
-    component.PreferPixelFormatWithTransparency = options.PreferPixelFormatWithTransparency;
-    component.DpiX = std::isfinite(options.DpiX) ? options.DpiX : 0;
-    component.DpiY = std::isfinite(options.DpiY) ? options.DpiY : 0;
+    SetEncoding(options, component.OutputFormat, component);
     component.Rendering = RenderingOf(options, std::move(effects));
     return component;
 }

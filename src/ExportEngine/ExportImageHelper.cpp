@@ -257,6 +257,9 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
         co_return CustomExportResult::GenericError;
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
+        // A still never takes the place of the video it comes from.
+        if (IsSameFile(input, output))
+            return CustomExportResult::GenericError;
         return Guarded([&] {
             const ImageFramePtr still = StillOf(input, *options, cancellation);
             CommitOutput commit(output);

@@ -4,6 +4,7 @@
 #include "Platform/FileCommit.h"
 
 #include <map>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,13 +12,45 @@
 namespace Vistaloom {
 namespace {
 
-/// The whole file into the commit's new file, by the kernel, which can share the blocks where the file system allows.
+/// Whether the kernel cannot copy between these two files itself, as across some file systems.
+bool IsCopyRefused(int error) {
+    return error == EXDEV || error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+}
+
+/// The rest of the file through a buffer of ours.
+void CopyByReading(const std::filesystem::path& file, int source, int target) {
+    std::vector<char> buffer(std::size_t{1} << 20);
+    while (true) {
+        const ssize_t read = ::read(source, buffer.data(), buffer.size());
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read < 0)
+            throw FileError(errno, file);
+        if (read == 0)
+            return;
+        for (ssize_t written = 0; written < read;) {
+            const ssize_t step = ::write(target, buffer.data() + written, static_cast<std::size_t>(read - written));
+            if (step < 0 && errno == EINTR)
+                continue;
+            if (step < 0)
+                throw FileError(errno, file);
+            written += step;
+        }
+    }
+}
+
+/// The whole file into the commit's new file, by the kernel, which can share the blocks where the file system allows;
+/// through a buffer where it cannot.
 void CopyInto(const std::filesystem::path& file, int target) {
     const FileDescriptor source(open(file.c_str(), O_RDONLY | O_CLOEXEC));
     if (!source)
         throw FileError(errno, file);
     while (true) {
         const ssize_t copied = copy_file_range(source.Get(), nullptr, target, nullptr, std::size_t{1} << 30, 0);
+        if (copied < 0 && errno == EINTR)
+            continue;
+        if (copied < 0 && IsCopyRefused(errno))
+            return CopyByReading(file, source.Get(), target);
         if (copied < 0)
             throw FileError(errno, file);
         if (copied == 0)

@@ -95,9 +95,17 @@ Task<bool> SaveExportProfile(ExportProfilePtr profile, ExportProfilePtr toReplac
             co_await ShowExportProfileListDisabledByLoadErrorWarning(uiManager);
         co_return false;
     }
-    if (!co_await store.SaveIfNeeded())
-        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later.");
+    co_await SaveExportProfilesOrShowError(uiManager);
     co_return true;
+}
+
+Task<bool> SaveExportProfilesOrShowError(IUIManager* uiManager) {
+    auto& store = ExportProfilesManager::AppManager();
+    if (co_await store.SaveIfNeeded())
+        co_return true;
+    if (uiManager && !store.IsSavingBlocked())
+        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later.");
+    co_return false;
 }
 
 Task<> ShowExportProfileListDisabledByLoadErrorWarning(IUIManager* uiManager) {
@@ -126,6 +134,15 @@ Task<LoadExportProfileFromFileResult<ExportProfilePtr>> LoadExportProfileFromFil
 
 Task<LoadExportProfileFromFileResult<ExportProfileList>> LoadExportProfileListFromFile(QWidget* window) {
     return LoadFromPickedFile<ExportProfileList>(window, ReadExportProfileListFile);
+}
+
+Task<> ShowErrorMessageForLoadExportProfileResult(IUIManager* uiManager, LoadExportProfileFromFileResultType type) {
+    using enum LoadExportProfileFromFileResultType;
+    if (!uiManager || (type != FailedToParseText && type != FailedToReadFile))
+        co_return;
+    const QString reason =
+        type == FailedToParseText ? QString("The data was in the wrong format.") : QString("Failed to read the file.");
+    co_await ShowError(uiManager, "An error occurred while loading the data. " + reason);
 }
 
 } // namespace Vistaloom::ExportProfileHelperWithUI

@@ -12,6 +12,9 @@ namespace Vistaloom {
 
 class IUIManager;
 
+/// Where the options loaded in the export panel came from.
+enum class ExportProfileSource { None = 0, FromFile = 1, FromExportProfileList = 2 };
+
 enum class LoadExportProfileFromFileResultType {
     Success = 0,
     FailedToParseText = 1,
@@ -37,6 +40,8 @@ inline constexpr qsizetype MaxProfileFileSize = 64 << 20;
 /// False when nothing was stored. `uiManager` and `confirmTarget` outlive the call.
 Task<bool> SaveExportProfile(ExportProfilePtr profile, ExportProfilePtr toReplace, IUIManager* uiManager,
                              QWidget* confirmTarget = nullptr);
+/// Saves the store's changes; a write that failed is shown. False then, and while the store is blocked.
+Task<bool> SaveExportProfilesOrShowError(IUIManager* uiManager);
 /// The list is disabled by a file that could not be read: retry, or overwrite it once the user agrees.
 Task<> ShowExportProfileListDisabledByLoadErrorWarning(IUIManager* uiManager);
 
@@ -47,6 +52,8 @@ Task<bool> SaveExportProfileListToFile(ExportProfileList profiles, IUIManager* u
 Task<LoadExportProfileFromFileResult<ExportProfilePtr>> LoadExportProfileFromFile(QWidget* window);
 /// A file without a list is no list file.
 Task<LoadExportProfileFromFileResult<ExportProfileList>> LoadExportProfileListFromFile(QWidget* window);
+/// The "Error" dialog for a file that could not be read or parsed; nothing for a cancelled picker.
+Task<> ShowErrorMessageForLoadExportProfileResult(IUIManager* uiManager, LoadExportProfileFromFileResultType type);
 
 } // namespace ExportProfileHelperWithUI
 

@@ -3,7 +3,6 @@
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Imaging/Metadata/MediaProperties.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -309,9 +308,7 @@ Task<> ExportRenameWrapperComponent::PromptChooseDefaultSettings() {
 
 Task<> ExportRenameWrapperComponent::SetAsDefault(std::optional<ExportRenameProfile> profile) {
     if (!co_await SetDefaultExportRenameProfile(std::move(profile)))
-        co_await ShowError(&uiManager,
-                           "The names of exported files could not be stored as the default. Saving is tried again "
-                           "later.");
+        co_await ShowDefaultExportRenameProfileNotStored(&uiManager);
     UpdateControls();
 }
 

@@ -400,11 +400,8 @@ bool ImageMetadataDetailsController::ApplyFilterToViewModel(const QString& text)
     bool changed = false;
     for (ImageMetadataSection* section : {static_cast<ImageMetadataSection*>(viewModel.ContainerMetadata.get()),
                                           static_cast<ImageMetadataSection*>(viewModel.FrameMetadata.get())}) {
-        if (!section)
-            continue;
-        auto filtered = MetadataDetailsLists::ApplyFilter(section->MetadataSubBlocks, text);
-        changed |= filtered != section->MetadataSubBlocksFiltered;
-        section->MetadataSubBlocksFiltered = std::move(filtered);
+        if (section)
+            changed |= section->ApplyFilter(text);
     }
     return changed;
 }
@@ -454,33 +451,6 @@ QString ImageMetadataDetailsController::ColorProfileInfoToString(const CustomCol
     return text + ")";
 }
 
-MetadataStringTable
-ImageMetadataDetailsController::GetSubBlocksAsStringTableDirect(const MetadataSubBlockList* blocks) {
-    MetadataStringTable table;
-    if (!blocks)
-        return table;
-    for (const auto& block : *blocks) {
-        if (&block != &blocks->front())
-            table.emplace_back();
-        table.push_back({block->SubBlockPathString()});
-        table.push_back({"Id", "Friendly name", "Units", "Value", "Raw value", "Schema"});
-        if (!block->MetadataItems())
-            continue;
-        for (const auto& row : *block->MetadataItems()) {
-            QString value = row->Value();
-            const auto& original = row->CorrectedOriginalValue;
-            if (row->CanShowExpandedValue() &&
-                (std::holds_alternative<QString>(original) || std::holds_alternative<QStringList>(original)))
-                value = MetadataDisplayHelper::MetadataValueToProcessedString(
-                            row->ParentFormat.value_or(CustomMetadataSubBlockFormat::GenericVideoMetadata),
-                            row->OriginalId, original, csvOptions)
-                            .Result;
-            table.push_back({row->Id(), row->FriendlyName(), row->Units(), value, row->RawValue(), row->Schema()});
-        }
-    }
-    return table;
-}
-
 MetadataStringTable ImageMetadataDetailsController::GetAllMetadataAsStringTableDirect() const {
     MetadataStringTable table;
     const auto profileRow = [](QStringList row, const std::optional<std::vector<ColorProfileViewModel>>& profiles) {
@@ -493,7 +463,7 @@ MetadataStringTable ImageMetadataDetailsController::GetAllMetadataAsStringTableD
         if (!blocks || blocks->empty())
             return;
         table.emplace_back();
-        std::ranges::move(GetSubBlocksAsStringTableDirect(blocks), std::back_inserter(table));
+        std::ranges::move(MetadataSubBlocksStringTable(blocks, true, csvOptions), std::back_inserter(table));
     };
     if (const auto& c = viewModel.ContainerMetadata) {
         table.push_back({"Container metadata"});

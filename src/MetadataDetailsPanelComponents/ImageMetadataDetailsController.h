@@ -22,8 +22,6 @@ struct ImageMetadataShownLists {
     std::function<void(ImageMetadataViewModelUpdateType, std::vector<MetadataShownEntry>)> Append;
 };
 
-using MetadataStringTable = std::vector<QStringList>;
-
 class ImageMetadataDetailsController : public QObject {
     Q_OBJECT
 
@@ -54,7 +52,6 @@ public:
     MetadataStringTable GetAllMetadataAsStringTableDirect() const;
 
     static QString ColorProfileInfoToString(const CustomColorProfileInfo& profile);
-    static MetadataStringTable GetSubBlocksAsStringTableDirect(const MetadataSubBlockList* blocks);
 
     bool IsUpdating() const { return updates.IsRunning(); }
     bool IsCheckingThumbnails() const { return thumbnails.IsRunning(); }

@@ -15,6 +15,44 @@ void MetadataSectionBlocks::SetLayoutController(MetadataItemLayoutController* la
     }
 }
 
+bool MetadataSectionBlocks::ApplyFilter(const QString& text) {
+    auto filtered = MetadataDetailsLists::ApplyFilter(MetadataSubBlocks, text);
+    const bool changed = filtered != MetadataSubBlocksFiltered;
+    MetadataSubBlocksFiltered = std::move(filtered);
+    return changed;
+}
+
+MetadataStringTable MetadataSubBlocksStringTable(const MetadataSubBlockList* blocks, bool withSchema,
+                                                 const MetadataValueToStringOptions& options) {
+    MetadataStringTable table;
+    if (!blocks)
+        return table;
+    for (const auto& block : *blocks) {
+        if (&block != &blocks->front())
+            table.emplace_back();
+        table.push_back({block->SubBlockPathString()});
+        table.push_back({"Id", "Friendly name", "Units", "Value", "Raw value"});
+        if (withSchema)
+            table.back() << "Schema";
+        if (!block->MetadataItems())
+            continue;
+        for (const auto& row : *block->MetadataItems()) {
+            QString value = row->Value();
+            const auto& original = row->CorrectedOriginalValue;
+            if (row->CanShowExpandedValue() &&
+                (std::holds_alternative<QString>(original) || std::holds_alternative<QStringList>(original)))
+                value = MetadataDisplayHelper::MetadataValueToProcessedString(
+                            row->ParentFormat.value_or(CustomMetadataSubBlockFormat::GenericVideoMetadata),
+                            row->OriginalId, original, options)
+                            .Result;
+            table.push_back({row->Id(), row->FriendlyName(), row->Units(), value, row->RawValue()});
+            if (withSchema)
+                table.back() << row->Schema();
+        }
+    }
+    return table;
+}
+
 std::shared_ptr<const MetadataSubBlockList>
 MetadataDetailsLists::ApplyFilter(const std::shared_ptr<const MetadataSubBlockList>& blocks, const QString& text) {
     if (!blocks)

@@ -24,7 +24,16 @@ struct MetadataSectionBlocks {
     }
     /// Gives every block and row the layout of their controller, or none.
     void SetLayoutController(MetadataItemLayoutController* layout) const;
+    /// Filters the blocks by `text`; tells whether that changed the filtered list.
+    bool ApplyFilter(const QString& text);
 };
+
+using MetadataStringTable = std::vector<QStringList>;
+
+/// The rows of the export for blocks: a block's path, the column heads, then a row per item, unfiltered; a value
+/// that the list cuts short is written out further, to the limits of `options`.
+MetadataStringTable MetadataSubBlocksStringTable(const MetadataSubBlockList* blocks, bool withSchema,
+                                                 const MetadataValueToStringOptions& options);
 
 /// One addition to a shown list: a block's head when `Row` is null, else one of its rows.
 struct MetadataShownEntry {

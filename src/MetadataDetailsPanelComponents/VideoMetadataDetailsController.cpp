@@ -48,13 +48,21 @@ std::shared_ptr<const MetadataSubBlockList> Joined(std::shared_ptr<const Metadat
     return both;
 }
 
+/// A text that the file names itself, cut at the limit of every row's texts.
+QString FileText(const QString& text) {
+    MetadataValueToStringResult result{.Result = text};
+    return MetadataDisplayHelper::TruncateMetadataValueToStringResult(result,
+                                                                      &Helper::DefaultMetadataValueToStringOptions)
+        .Result;
+}
+
 std::shared_ptr<VideoTrackMetadataDetailsViewModel> TrackViewModel(const VideoTrackInfo& track) {
     auto section = std::make_shared<VideoTrackMetadataDetailsViewModel>();
-    section->Name = track.Name;
-    section->Language = track.Language;
+    section->Name = FileText(track.Name);
+    section->Language = FileText(track.Language);
     if (track.TrackKind == VideoTrackKind::TimedMetadata) {
-        section->Type = track.TimedMetadataKind.isEmpty() ? unknown : track.TimedMetadataKind;
-        section->DispatchType = track.DispatchType;
+        section->Type = track.TimedMetadataKind.isEmpty() ? unknown : FileText(track.TimedMetadataKind);
+        section->DispatchType = FileText(track.DispatchType);
         return section;
     }
     const QString type = MetadataDisplayHelper::GetMediaTypeName(track.Subtype);
@@ -77,24 +85,8 @@ void AppendRows(MetadataStringTable& table, const MetadataSectionBlocks& section
     if (!section.MetadataSubBlocks || section.MetadataSubBlocks->empty())
         return;
     table.emplace_back();
-    for (const auto& block : *section.MetadataSubBlocks) {
-        if (&block != &section.MetadataSubBlocks->front())
-            table.emplace_back();
-        table.push_back({block->SubBlockPathString()});
-        table.push_back({"Id", "Friendly name", "Units", "Value", "Raw value"});
-        if (!block->MetadataItems())
-            continue;
-        for (const auto& row : *block->MetadataItems()) {
-            QString value = row->Value();
-            const auto& original = row->CorrectedOriginalValue;
-            if (row->CanShowExpandedValue() &&
-                (std::holds_alternative<QString>(original) || std::holds_alternative<QStringList>(original)))
-                value = MetadataDisplayHelper::MetadataValueToProcessedString(row->ParentFormat.value_or(videoFormat),
-                                                                              row->OriginalId, original, csvOptions)
-                            .Result;
-            table.push_back({row->Id(), row->FriendlyName(), row->Units(), value, row->RawValue()});
-        }
-    }
+    std::ranges::move(MetadataSubBlocksStringTable(section.MetadataSubBlocks.get(), false, csvOptions),
+                      std::back_inserter(table));
 }
 
 } // namespace
@@ -359,16 +351,12 @@ void VideoMetadataDetailsController::ClearViewModel() {
 bool VideoMetadataDetailsController::ApplyFilterToViewModel(const QString& text) {
     filterText = text;
     bool changed = false;
-    const auto apply = [&](MetadataSectionBlocks* section) {
-        if (!section)
-            return;
-        auto filtered = MetadataDetailsLists::ApplyFilter(section->MetadataSubBlocks, text);
-        changed |= filtered != section->MetadataSubBlocksFiltered;
-        section->MetadataSubBlocksFiltered = std::move(filtered);
-    };
-    apply(viewModel.ContainerMetadata.get());
-    apply(viewModel.Group(VideoTrackKind::Video).Current.get());
-    apply(viewModel.Group(VideoTrackKind::Audio).Current.get());
+    for (MetadataSectionBlocks* section :
+         {static_cast<MetadataSectionBlocks*>(viewModel.ContainerMetadata.get()),
+          static_cast<MetadataSectionBlocks*>(viewModel.Group(VideoTrackKind::Video).Current.get()),
+          static_cast<MetadataSectionBlocks*>(viewModel.Group(VideoTrackKind::Audio).Current.get())})
+        if (section)
+            changed |= section->ApplyFilter(text);
     return changed;
 }
 

@@ -252,6 +252,18 @@ TEST(Export, TakesAVideoStillAtTheTimeAsked) {
     const auto file = folder / "still.jpg";
     EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, file, options)), CustomExportResult::Success);
     EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Info.ContainerFormat, CustomImageContainerFormat::Jpeg);
+
+    // Its own video is never the output: the video stays byte for byte.
+    const std::string videoBytes = folder.Read("clip.mp4");
+    EXPECT_EQ(Await(ExportVideoFrameHelper::ExportVideoFrame(video, video, options)), CustomExportResult::GenericError);
+    EXPECT_EQ(folder.Read("clip.mp4"), videoBytes);
+
+    // A still takes the encoder's options of the record like any other export.
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    options->TiffCompression = CustomTiffCompression::Zip;
+    const ExportToMemoryResult tiff = Await(ExportVideoFrameHelper::ExportVideoFrameToStream(video, options));
+    ASSERT_EQ(tiff.Result, CustomExportResult::Success);
+    EXPECT_EQ(TiffTag(tiff.Bytes, 259), 8U);
     EXPECT_EQ(Await(ExportImageHelper::ExportImage(video, folder / "x.png", options, false)),
               CustomExportResult::VideoNotSupportedError);
 }
@@ -318,6 +330,28 @@ TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {
     EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)),
               CustomExportResult::MetadataRotationError);
     EXPECT_EQ(QByteArray::fromStdString(folder.Read("photo.jpg")), after);
+}
+
+// A turn that brings the picture upright again sets the tag to normal; leaving it as it was is no success.
+TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("photo.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 6}));
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->FlipRotation.Rotation = 270;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)), CustomExportResult::Success);
+    EXPECT_EQ(ReadJpegOrientation(QByteArray::fromStdString(folder.Read("photo.jpg"))), 1);
+
+    // Every page of a TIFF turns, not the first alone.
+    const auto tiff = folder.Write("pages.tif", Testing::PagedTiff());
+    options->FlipRotation.Rotation = 90;
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(tiff, tiff, options, true)), CustomExportResult::Success);
+    const MediaInput turned = MediaInput::Open(tiff);
+    const std::uint32_t pages = ReadImageInfo(turned).FrameCount;
+    ASSERT_GT(pages, 1U);
+    for (std::uint32_t page = 0; page < pages; ++page)
+        EXPECT_EQ(PropertyKeys::Orientation.Get(ReadImageProperties(turned, {PropertyKeys::Orientation}, page)), 6);
 }
 
 TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {

@@ -14,7 +14,11 @@
 
 #include <QtEndian>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -270,6 +274,29 @@ TEST(MetadataFormats, LeavesDamagedFilesAsTheyWere) {
             EXPECT_EQ(folder.Read(std::string("damaged") + format.extension), damaged);
         }
     }
+}
+
+// A TIFF written into another file system, where the kernel refuses to copy between the two, is copied by reading.
+TEST(MetadataFormats, WritesATiffIntoAnotherFileSystem) {
+    const TemporaryFolder folder;
+    struct stat shm{}, here{};
+    if (stat("/dev/shm", &shm) != 0 || stat(folder.Path().c_str(), &here) != 0 || shm.st_dev == here.st_dev)
+        GTEST_SKIP() << "no second file system at hand";
+    char name[] = "/dev/shm/vistaloom-XXXXXX";
+    const int descriptor = mkstemp(name);
+    ASSERT_GE(descriptor, 0);
+    close(descriptor);
+    const std::filesystem::path input = name;
+    const std::string original = Testing::PagedTiff();
+    {
+        std::ofstream(input, std::ios::binary) << original;
+    }
+    const auto output = folder / "copy.tif";
+    const MetadataKeySet done =
+        ModifyImageMetadata(input, output, {.ToSet = {{std::string(Title), QString("Quay")}}}, true);
+    std::filesystem::remove(input);
+    EXPECT_EQ(done, MetadataKeySet{std::string(Title)});
+    EXPECT_EQ(Title.Get(Read(output, 0)), "Quay");
 }
 
 } // namespace

@@ -141,6 +141,20 @@ TEST(ModifyImageMetadata, LeavesTheFileAsItWasWhenCancelled) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 1);
 }
 
+// A text too long for a JPEG segment is left out; the rest of the changes are still written.
+TEST(ModifyImageMetadata, LeavesOutATextTooLongForTheFile) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("photo.jpg", Testing::CameraJpeg());
+    const std::optional<QString> title = Title.Get(Read(file));
+    const MetadataChanges changes{
+        .ToSet = {{"System.Title", QString(70000, u'x')}, {std::string(SimpleRating), std::uint32_t{5}}}};
+    EXPECT_EQ(ModifyImageMetadata(file, file, changes, true, [](const MetadataKeySet&) { return true; }),
+              MetadataKeySet{std::string(SimpleRating)});
+    const PropertyMap read = Read(file);
+    EXPECT_EQ(Title.Get(read), title);
+    EXPECT_EQ(SimpleRating.Get(read), 5U);
+}
+
 TEST(ModifyImageMetadata, CommitsAPartialResultOnlyWhenTheTestAcceptsIt) {
     const TemporaryFolder folder;
     const std::string original = Testing::CameraJpeg();

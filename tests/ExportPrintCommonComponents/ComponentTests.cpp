@@ -2,6 +2,7 @@
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
+#include "ExportPrintCommonComponents/ExportProfilesMenu.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
@@ -9,6 +10,7 @@
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -255,6 +257,74 @@ TEST_F(ProfileFiles, StoringByANameThatIsTakenAsksFirst) {
     ASSERT_EQ(store.GetExportProfileList().size(), 1U);
     EXPECT_EQ(store.GetExportProfileList()[0]->ExportFormat, CustomExportImageFormat::Gif);
     EXPECT_FALSE(store.NeedsSaving());
+}
+
+TEST_F(ProfileFiles, TheDefaultProfileFollowsItsRenameAndGoesWithIt) {
+    using namespace ExportProfileHelperWithUI;
+    const auto defaultName = [&] { return Workspace.SettingsManager().CloneSettings().DefaultExportProfile; };
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Print"), nullptr, &Workspace)));
+    AppSettings settings = Workspace.SettingsManager().CloneSettings();
+    settings.DefaultExportProfile = "Print";
+    Workspace.SettingsManager().SaveSettings(std::move(settings));
+
+    const auto renamed = [&](const QString& from, const QString& to) {
+        auto profile = store.FindExportProfileByName(from)->Clone();
+        profile->Name = to;
+        return SaveExportProfile(profile, store.FindExportProfileByName(from), &Workspace);
+    };
+    ASSERT_TRUE(Await(renamed("Print", "Paper")));
+    EXPECT_EQ(defaultName(), "Paper");
+    // Another profile stored over the default under its name is the default now.
+    Task<bool> over = renamed("Web", "paper");
+    Answer("Yes");
+    ASSERT_TRUE(Await(std::move(over)));
+    ASSERT_EQ(store.GetExportProfileList().size(), 1U);
+    EXPECT_EQ(defaultName().toLower(), "paper");
+    ASSERT_TRUE(store.RemoveExportProfile(store.FindExportProfileByName("paper")));
+    EXPECT_EQ(defaultName(), "");
+}
+
+TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames) {
+    using namespace ExportProfileHelperWithUI;
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Web"), nullptr, &Workspace)));
+    ASSERT_TRUE(Await(SaveExportProfile(Named("Print"), nullptr, &Workspace)));
+    const auto names = [&] {
+        QStringList list;
+        for (const auto& profile : store.GetExportProfileList())
+            list << profile->Name;
+        return list;
+    };
+    QPushButton& opener = Window.Add(new QPushButton("Profiles"));
+    auto* menu = new ExportProfilesMenu(Workspace);
+    menu->MakeFlyout(&opener)->ShowAt(opener);
+    menu->Open();
+    Click(Window, "Load");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Print"); }));
+
+    // The name being typed stays with its profile when the list moves, and every key stays in its box.
+    Click(Window, "More actions");
+    Click(Window, "Rename");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name") != nullptr; }));
+    Type(Find<QLineEdit>(Window, "Name"), "Photos");
+    PressKey(Find<QLineEdit>(Window, "Name"), Qt::Key_Escape);
+    EXPECT_TRUE(menu->IsOpen());
+    ASSERT_TRUE(store.ReorderExportProfile(store.FindExportProfileByName("Web"), nullptr, true));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Print"); }));
+    QLineEdit& box = Find<QLineEdit>(Window, "Name");
+    EXPECT_EQ(box.text(), "Photos");
+    PressKey(box, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Print", "Photos"}); }))
+        << names().join(", ").toStdString();
+
+    Folder.Write("list.json", R"({"ExportProfileList": [{"Name": "print"}, null, {"Name": "New"}]})");
+    Click(Window, "List of profiles");
+    Click(Window, "Import a list\u2026");
+    AnswerFilePicker(Folder / "list.json");
+    Answer("Import");
+    ASSERT_TRUE(WaitUntil([&] { return names().size() == 4; }));
+    EXPECT_EQ(names(), QStringList({"Print", "Photos", "print (1)", "New"}));
+    EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
 }
 
 TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {

@@ -124,6 +124,30 @@ TEST_F(VideoFixture, BuildsTheContainerAndTheCurrentTrackOfEachKind) {
     EXPECT_TRUE(vm.Group(VideoTrackKind::Video).Current) << "the other kinds stay";
 }
 
+TEST_F(VideoFixture, CutsTheTrackTextsThatTheFileNamesAtTheRowLimit) {
+    answer = [](const CancellationToken&) {
+        VideoMetadataInfo info = TwoAudioTracks();
+        VideoTrackInfo& english = info.Tracks[1];
+        english.Name = QString(100'000, u'n');
+        english.Language = QString(100'000, u'l');
+        info.Tracks[3].DispatchType = QString(100'000, u'd');
+        return info;
+    };
+    controller.SetCurrentFile(file);
+    Update({Kind::Full});
+    const auto& audio = vm.Group(VideoTrackKind::Audio);
+    ASSERT_TRUE(audio.Current);
+    const qsizetype limit = *MetadataDetailsControllerSharedHelper::DefaultMetadataValueToStringOptions.MaxStringLength;
+    EXPECT_EQ(audio.Current->Name.size(), limit);
+    EXPECT_TRUE(audio.Current->Name.endsWith("..."));
+    EXPECT_EQ(audio.Current->Language.size(), limit);
+    const auto& timed = vm.Group(VideoTrackKind::TimedMetadata);
+    ASSERT_TRUE(timed.Current);
+    EXPECT_EQ(timed.Current->DispatchType.size(), limit);
+    ASSERT_TRUE(vm.ContainerMetadata);
+    EXPECT_LT(vm.ContainerMetadata->TracksString(VideoTrackKind::Audio).size(), 2 * limit);
+}
+
 TEST(VideoTrackNamesTest, NamesTheNamedAndCountsTheRest) {
     struct Case {
         std::vector<QString> Names;

@@ -7,7 +7,9 @@
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 
 #include <numbers>
 
@@ -195,6 +197,8 @@ TEST_F(EffectMaskTest, ANewMaskGetsOneLayerAndCancelTakesItAway) {
     EXPECT_EQ(ViewModel().SelectedLayer(), layer);
     ASSERT_TRUE(effect->EffectMask);
     EXPECT_EQ(effect->EffectMask->Layers.size(), 1U);
+    // There is no mask of the effect's to delete: Cancel takes the new one away.
+    EXPECT_FALSE(overlay.SidePanel().DeleteButton().isEnabled());
 
     overlay.SidePanel().CancelButton().click();
     EXPECT_FALSE(overlay.IsShown());
@@ -254,6 +258,45 @@ TEST_F(EffectMaskTest, WritesKeepEveryLayerFieldThroughAddDeleteReorderAndCancel
     EXPECT_EQ(*effect->EffectMask, initial);
 }
 
+TEST_F(EffectMaskTest, DraggingALayerShowsWhereItWouldLandAndDropsItThere) {
+    auto mask = std::make_shared<EffectMaskData>();
+    mask->Layers = {StoredLayer("Sky"), StoredLayer("Tree"), StoredLayer("Lake")};
+    Open(mask);
+    ASSERT_TRUE(WaitUntilIdle());
+    auto* line = overlay.SidePanel().findChild<QWidget*>("LayerDropLine");
+    ASSERT_NE(line, nullptr);
+    std::vector<QWidget*> rows;
+    ASSERT_TRUE(WaitUntil([&] {
+        const QList<QWidget*> found = overlay.SidePanel().findChildren<QWidget*>("LayerRow");
+        rows.assign(found.begin(), found.end());
+        std::ranges::sort(rows, {}, [](const QWidget* row) { return row->y(); });
+        return rows.size() == 3 && rows[0]->height() > 0 && rows[2]->y() >= rows[0]->y() + 2 * rows[0]->height();
+    }));
+    const auto send = [](QWidget* row, QEvent::Type type, QPoint global, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, row->mapFromGlobal(QPointF(global)), QPointF(global),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    const auto centre = [](const QWidget* row) { return row->mapToGlobal(row->rect().center()); };
+    QWidget* dragged = rows[0];
+    send(dragged, QEvent::MouseButtonPress, centre(dragged), Qt::LeftButton);
+    // Near its own place the line stays hidden; past the last row's middle it shows below the last row.
+    send(dragged, QEvent::MouseMove, centre(dragged) + QPoint(0, 20), Qt::LeftButton);
+    EXPECT_TRUE(line->isHidden());
+    const QPoint below = centre(rows[2]) + QPoint(0, 2);
+    send(dragged, QEvent::MouseMove, below, Qt::LeftButton);
+    EXPECT_TRUE(line->isVisible());
+    const int lineY = line->mapToGlobal(QPoint(0, 0)).y();
+    EXPECT_GE(lineY, rows[2]->mapToGlobal(QPoint(0, rows[2]->height() - 1)).y());
+    EXPECT_LE(lineY, rows[2]->mapToGlobal(QPoint(0, rows[2]->height() + 4)).y());
+    send(dragged, QEvent::MouseButtonRelease, below, Qt::NoButton);
+    EXPECT_TRUE(line->isHidden());
+    ASSERT_EQ(effect->EffectMask->Layers.size(), 3U);
+    EXPECT_EQ(effect->EffectMask->Layers[0].Name, "Tree");
+    EXPECT_EQ(effect->EffectMask->Layers[1].Name, "Lake");
+    EXPECT_EQ(effect->EffectMask->Layers[2].Name, "Sky");
+}
+
 TEST_F(EffectMaskTest, QueuedBitmapOperationsAllRunInOrderAndSaveKeepsThem) {
     Open(nullptr);
     const LayerPtr layer = ViewModel().SelectedLayer();
@@ -301,6 +344,7 @@ TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne
     Open(mask);
     ViewModel().SetPreviewOption(EffectMaskPreviewOption::ExistingMask);
     app.ChangeSettings([](SessionSettings& s) { s.EffectsSettings.ShowDeleteEffectMaskWarningDialog = false; });
+    ASSERT_TRUE(overlay.SidePanel().DeleteButton().isEnabled());
     overlay.SidePanel().DeleteButton().click();
     ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
     EXPECT_EQ(effect->EffectMask, nullptr);

@@ -246,6 +246,16 @@ TEST_F(PathEditTest, TappingNodesSelectsThem) {
     EXPECT_EQ(viewModel.SelectedEditNode(), std::nullopt);
 }
 
+TEST_F(PathEditTest, ATapOnTheImageDropsTheSelectionInAnySubTool) {
+    Click({200, 100});
+    ASSERT_TRUE(controller.SelectedPathEditNode());
+    viewModel.SetSelectedSubTool(SubTool::BezierCurve);
+    EXPECT_TRUE(controller.SelectedPathEditNode()) << "the selection survives a change of sub-tool";
+    Click({20, 280});
+    EXPECT_EQ(controller.SelectedPathEditNode(), std::nullopt);
+    EXPECT_EQ(viewModel.SelectedEditNode(), std::nullopt);
+}
+
 TEST_F(PathEditTest, DragsStartAfterAWholeViewUnit) {
     for (const auto& [move, moves] :
          std::initializer_list<std::pair<Vector2, bool>>{{{0.9F, 0.9F}, false}, {{1, 0}, true}, {{0, -1}, true}}) {

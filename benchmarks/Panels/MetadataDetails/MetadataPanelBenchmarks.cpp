@@ -142,10 +142,11 @@ void SearchTenThousandRows(benchmark::State& state) {
 BENCHMARK(SearchTenThousandRows)->Unit(benchmark::kMillisecond);
 
 /// Every batch of the fill into a shown list of 700 by 1000 pixels that scrolls as the panel's does; the figure is
-/// the longest hold of the interface, the list shown and painted before the first batch.
+/// the longest hold of the interface, the list shown and painted before the first batch. On a busy machine the
+/// clock's figure also holds the waits for a core, which the thread's own figure leaves out.
 void FillTenThousandRows(benchmark::State& state) {
     const auto blocks = TenThousandRows();
-    double longest = 0;
+    EventLoopHolds longest;
     for ([[maybe_unused]] auto _ : state) {
         MetadataItemLayoutController layout;
         MetadataEntryModel model;
@@ -166,9 +167,10 @@ void FillTenThousandRows(benchmark::State& state) {
                 [&](std::vector<MetadataShownEntry> batch) { model.AppendShown(MetadataSection::Container, batch); },
                 [] { return false; }),
             done);
-        longest = std::max(longest, RunUntil([&] { return done; }));
+        longest = RunUntilMeasured([&] { return done; });
     }
-    state.counters["longest_hold_ms"] = longest;
+    state.counters["longest_hold_ms"] = longest.WallMilliseconds;
+    state.counters["longest_hold_thread_ms"] = longest.ThreadMilliseconds;
 }
 BENCHMARK(FillTenThousandRows)->Iterations(1)->Unit(benchmark::kMillisecond);
 

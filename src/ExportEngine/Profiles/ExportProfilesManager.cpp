@@ -33,13 +33,17 @@ ExportProfilePtr ExportProfilesManager::FindExportProfileByName(const QString& n
     return found != list.end() ? *found : nullptr;
 }
 
-void ExportProfilesManager::SetDefaultRenameProfile(std::optional<ExportRenameProfile> profile) {
+bool ExportProfilesManager::SetDefaultRenameProfile(std::optional<ExportRenameProfile> profile) {
+    // Before the load, the file's pattern would replace it unseen; while blocked, it could never be saved.
+    if (!CanChange())
+        return false;
     const bool isSame = profile.has_value() == defaultRenameProfile.has_value() &&
                         (!profile || profile->IsEqualTo(*defaultRenameProfile));
-    if (isSame)
-        return;
-    defaultRenameProfile = std::move(profile);
-    MarkNeedsSaving();
+    if (!isSame) {
+        defaultRenameProfile = std::move(profile);
+        MarkNeedsSaving();
+    }
+    return true;
 }
 
 Task<bool> ExportProfilesManager::ClearDefaultRenameProfileAndSaveIfNeeded() {

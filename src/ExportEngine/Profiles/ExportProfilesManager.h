@@ -33,8 +33,9 @@ public:
 
     /// The pattern that new names follow in the export panels; none for the factory one.
     const std::optional<ExportRenameProfile>& DefaultRenameProfile() const { return defaultRenameProfile; }
-    /// Marks the store for saving when the pattern differs.
-    void SetDefaultRenameProfile(std::optional<ExportRenameProfile> profile);
+    /// Marks the store for saving when the pattern differs. False, changing nothing, until the store has loaded and
+    /// while it is blocked.
+    bool SetDefaultRenameProfile(std::optional<ExportRenameProfile> profile);
     /// Loads the store, and when it has a default pattern, drops it and saves. False when that write failed.
     Task<bool> ClearDefaultRenameProfileAndSaveIfNeeded();
 

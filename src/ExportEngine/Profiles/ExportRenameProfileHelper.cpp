@@ -32,7 +32,11 @@ QString Characters(const QString& text, std::int64_t start, std::int64_t count) 
 }
 
 QString Dimension(double value) {
-    return value > 0 ? QString::number(static_cast<std::int64_t>(std::nearbyint(value))) : QString();
+    if (!(value > 0))
+        return {};
+    // Past 2^63 a whole number has no integer type; such a size is written as the float it is.
+    const double whole = std::nearbyint(value);
+    return whole < 9.2e18 ? QString::number(static_cast<std::int64_t>(whole)) : QString::number(whole, 'f', 0);
 }
 
 template <class T, auto Free>
@@ -269,9 +273,12 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     QString baseName;
     QString suffix;
     QString typedExtension;
+    // With no typed name the input keeps its own name, which may hold what the cleaning removes (on Linux only "/"
+    // and NUL are not allowed, and its last part holds neither).
+    bool keepsInputName = false;
     if (request.UseSingleInputOutputFileName) {
-        const QString typed = request.SingleInputOutputFileName.trimmed().isEmpty() ? request.InputName
-                                                                                    : request.SingleInputOutputFileName;
+        keepsInputName = request.SingleInputOutputFileName.trimmed().isEmpty();
+        const QString typed = keepsInputName ? request.InputName : request.SingleInputOutputFileName;
         baseName = SplitName(typed).first;
         typedExtension = SplitName(request.SingleInputOutputFileName).second;
     } else {
@@ -316,6 +323,9 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     const QString extension = keepsTypedExtension
                                   ? typedExtension
                                   : GetExportFileExtension(profile, request.InputName, request.OutputExtension);
+    // The cleaning removes single characters, so the input's name can stand before the cleaned rest.
+    if (keepsInputName)
+        return baseName + CleanFileName(name.mid(baseName.size()) + extension);
     return CleanFileName(name + extension);
 }
 

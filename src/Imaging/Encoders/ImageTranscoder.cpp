@@ -298,15 +298,20 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
         // The pixels are never encoded again for it: only the orientation changes, and every other byte that the file
         // holds stays. A JPEG whose tag is there has it set where it stands; any other file goes to the metadata
         // writer, and one it cannot write is refused.
-        const int orientation = options.FrameOptions.front().MetadataOrientation;
         const std::optional<CustomExportImageFormat> own = ExportFormatOf(GetImageContainerFormat(media));
         if (!own || options.OutputFormat.value_or(*own) != *own ||
             options.PreserveMetadata != CustomPreserveMetadataOption::All)
             return CustomTranscodeResult::MetadataRotationError;
         QByteArray bytes = media.ReadAll();
-        if (orientation != 0 && !(*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation))) {
+        // Every page of a TIFF asked for turns, each on the bytes that the one before left; the other formats keep one
+        // orientation for the file.
+        const std::size_t frames = *own == CustomExportImageFormat::Tiff ? options.FrameOptions.size() : 1;
+        for (std::size_t index = 0; index < frames; ++index) {
+            const int orientation = options.FrameOptions[index].MetadataOrientation;
+            if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation)))
+                continue;
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
-            request.Options.FrameIndex = options.FrameIndex;
+            request.Options.FrameIndex = options.FrameIndex + static_cast<std::uint32_t>(index);
             request.Write.Set.emplace(PropertyKeys::Orientation, static_cast<std::uint16_t>(orientation));
             WorkerReply reply;
             try {

@@ -95,6 +95,7 @@ void EffectMaskOverlay::Show() {
     show();
     raise();
     controller.SetIsShown(true);
+    sidePanel->ScrollToTop();
     UpdateImageMarginAndMenuWidth();
     UpdateControllersIsEnabled();
     UpdateDrawCursor();

@@ -26,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QWheelEvent>
 
 namespace Vistaloom {
@@ -33,6 +34,7 @@ namespace Vistaloom {
 namespace {
 
 constexpr int panelWidth = 340;
+constexpr int dropLineThickness = 2;
 using Number = EffectMaskOverlayGradientFillViewModel::Number;
 
 /// A number edited by a slider and a box side by side, with a reset button.
@@ -81,10 +83,24 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
     return line;
 }
 
+/// The accent line in the gap where a dragged layer would land.
+class DropLine : public QWidget {
+public:
+    explicit DropLine(QWidget* parent) : QWidget(parent) {
+        setObjectName("LayerDropLine");
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::Colors(*this).Accent); }
+};
+
 /// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
 class LayerRow : public QWidget {
 public:
     LayerRow(LayerPtr layer, QWidget* parent) : QWidget(parent), Layer(std::move(layer)) {
+        setObjectName("LayerRow");
         setAutoFillBackground(false);
         setCursor(Qt::OpenHandCursor);
         Eye = new IconButton(Layer->VisibilityIcon(), "Show or hide the layer");
@@ -119,6 +135,7 @@ public:
     IconButton* Delete;
     std::function<void()> Selected;
     std::function<void()> RenameRequested;
+    std::function<void(QPoint global)> Dragged;
     std::function<void(QPoint global)> Dropped;
     std::function<void()> EscapePressed;
 
@@ -142,7 +159,7 @@ protected:
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
     }
     void mousePressEvent(QMouseEvent* event) override {
-        if (event->button() == Qt::LeftButton) {
+        if (event->button() == Qt::LeftButton && !Layer->IsEditing()) {
             pressAt = event->globalPosition().toPoint();
             dragging = false;
             if (Selected)
@@ -155,6 +172,8 @@ protected:
             dragging = true;
             setCursor(Qt::ClosedHandCursor);
         }
+        if (dragging && Dragged)
+            Dragged(event->globalPosition().toPoint());
     }
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (dragging && Dropped)
@@ -186,6 +205,7 @@ struct EffectMaskOverlaySidePanel::Controls {
     Card* LayersCard = nullptr;
     QVBoxLayout* LayerList = nullptr;
     std::vector<LayerRow*> Rows;
+    DropLine* LayerDropLine = nullptr;
     IconButton* AddLayer = nullptr;
     IconButton* ShowAll = nullptr;
     IconButton* DeleteAll = nullptr;
@@ -327,6 +347,10 @@ void EffectMaskOverlaySidePanel::SetHasTools(bool value) {
     controls->ToolsCard->setVisible(value);
 }
 
+void EffectMaskOverlaySidePanel::ScrollToTop() {
+    controls->Scroll->verticalScrollBar()->setValue(0);
+}
+
 void EffectMaskOverlaySidePanel::Build() {
     Controls& c = *controls;
     EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
@@ -374,6 +398,7 @@ void EffectMaskOverlaySidePanel::Build() {
     c.NoLayers->setWordWrap(true);
     c.LayersCard->Body().addLayout(c.LayerList);
     c.LayersCard->Body().addWidget(c.NoLayers);
+    c.LayerDropLine = new DropLine(c.LayersCard);
     column->addWidget(c.LayersCard);
     connect(c.AddLayer, &QAbstractButton::clicked, this, [this] { controller.AddLayer(); });
     connect(c.ShowAll, &QAbstractButton::clicked, this, [&viewModel] {
@@ -385,7 +410,8 @@ void EffectMaskOverlaySidePanel::Build() {
         [](EffectMaskOverlaySidePanel* self) -> Task<> {
             QPointer guard(self);
             if (!co_await self->controller.ConfirmWithWarningSetting(
-                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Delete all layers of the mask?"))
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                    "Are you sure you want to delete all the layers?"))
                 co_return;
             if (guard)
                 guard->controller.DeleteAllLayers();
@@ -440,7 +466,7 @@ void EffectMaskOverlaySidePanel::Build() {
             if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
                 !co_await self->controller.ConfirmWithWarningSetting(
                     &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                    "Filling replaces what the layer holds. Fill it?"))
+                    "This will clear any existing mask data. Are you sure?"))
                 co_return;
             if (guard)
                 (void)guard->controller.FillAllLayerBitmapData(layer);
@@ -456,7 +482,8 @@ void EffectMaskOverlaySidePanel::Build() {
                 co_return;
             QPointer guard(self);
             if (!co_await self->controller.ConfirmWithWarningSetting(
-                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog, "Clear the layer?"))
+                    &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
+                    "Are you sure you want to clear the layer?"))
                 co_return;
             if (guard)
                 (void)guard->controller.ClearLayerBitmapData(layer);
@@ -671,6 +698,7 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
     for (LayerRow* row : c.Rows)
         row->deleteLater();
     c.Rows.clear();
+    c.LayerDropLine->hide();
     EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
     for (const LayerPtr& layer : viewModel.Layers()) {
         auto* row = new LayerRow(layer, c.LayersCard);
@@ -678,26 +706,21 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         c.Rows.push_back(row);
         row->Selected = [&viewModel, layer] { viewModel.SetSelectedLayer(layer); };
         row->RenameRequested = [this, layer] { StartRename(layer); };
+        row->Dragged = [this, layer](QPoint global) { ShowLayerDropLine(layer, global); };
         row->Dropped = [this, layer](QPoint global) {
-            int index = 0;
-            for (LayerRow* other : controls->Rows) {
-                const QRect area(other->mapToGlobal(QPoint(0, 0)), other->size());
-                if (global.y() >= area.center().y())
-                    ++index;
-            }
-            const auto& layers = controller.ViewModel().Layers();
-            const int from = int(std::ranges::find(layers, layer) - layers.begin());
-            controller.MoveLayer(layer, index > from ? index - 1 : index);
+            controls->LayerDropLine->hide();
+            controller.MoveLayer(layer, LayerIndexAfterDrop(layer, global));
         };
         connect(row->Eye, &QAbstractButton::clicked, row, [layer] { layer->SetIsEnabled(!layer->IsEnabled()); });
         connect(row->More, &QAbstractButton::clicked, row, [this, layer, row] { ShowLayerMenu(layer, *row->More); });
         connect(row->Delete, &QAbstractButton::clicked, row, [this, layer] {
             [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
                 QPointer guard(self);
+                const QString name = layer->Name().isEmpty() ? QStringLiteral("Unnamed layer") : layer->Name();
                 if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
                     !co_await self->controller.ConfirmWithWarningSetting(
                         &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                        QStringLiteral("Delete the layer \"%1\"?").arg(layer->Name())))
+                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(name)))
                     co_return;
                 if (guard)
                     guard->controller.DeleteLayer(layer);
@@ -712,9 +735,9 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
             if (!layer->IsEditing())
                 return;
-            const QString name = row->Editor->text().trimmed();
+            const QString name = row->Editor->text();
             layer->SetIsEditing(false);
-            // The view model alone is renamed; Cancel puts the stored name back.
+            // The view model alone is renamed; Cancel puts the stored name back. An empty name keeps the old one.
             if (!name.isEmpty())
                 layer->SetName(name);
             row->Refresh();
@@ -723,6 +746,36 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
         row->Refresh();
     }
     UpdateControls();
+}
+
+int EffectMaskOverlaySidePanel::LayerIndexAfterDrop(const LayerPtr& layer, QPoint global) const {
+    const int gap = int(std::ranges::count_if(controls->Rows, [global](const LayerRow* row) {
+        return row->mapToGlobal(row->rect().center()).y() <= global.y();
+    }));
+    const auto& layers = controller.ViewModel().Layers();
+    const int from = int(std::ranges::find(layers, layer) - layers.begin());
+    return gap > from ? gap - 1 : gap;
+}
+
+void EffectMaskOverlaySidePanel::ShowLayerDropLine(const LayerPtr& layer, QPoint global) {
+    Controls& c = *controls;
+    const auto& layers = controller.ViewModel().Layers();
+    const int from = int(std::ranges::find(layers, layer) - layers.begin());
+    const int to = LayerIndexAfterDrop(layer, global);
+    if (c.Rows.empty() || to == from) {
+        c.LayerDropLine->hide();
+        return;
+    }
+    // The line lies in the gap the layer would take: above the row it goes before, or below the last.
+    const int gap = to > from ? to + 1 : to;
+    const bool atEnd = gap >= int(c.Rows.size());
+    const LayerRow* row = c.Rows[atEnd ? c.Rows.size() - 1 : std::size_t(gap)];
+    const QPoint corner = row->mapTo(c.LayersCard, QPoint(0, atEnd ? row->height() : 0));
+    const int spacing = std::max(0, c.LayerList->spacing());
+    const int y = corner.y() + (atEnd ? spacing / 2 : -(spacing + dropLineThickness) / 2);
+    c.LayerDropLine->setGeometry(corner.x(), y, row->width(), dropLineThickness);
+    c.LayerDropLine->raise();
+    c.LayerDropLine->show();
 }
 
 void EffectMaskOverlaySidePanel::StartRename(const LayerPtr& layer) {
@@ -784,7 +837,8 @@ void EffectMaskOverlaySidePanel::UpdateControls() {
     const bool busy = viewModel.ShowHasOngoingTasks() || viewModel.IsSaving();
     c.Busy->setVisible(busy);
     c.BusyLabel->setText(viewModel.IsSaving() ? "Saving when the mask is ready…" : "Working on the mask…");
-    c.Delete->setEnabled(!viewModel.IsSaving());
+    // Only a mask the effect had before can be deleted; a new one goes with Cancel.
+    c.Delete->setEnabled(viewModel.CanDeleteEffectMask());
     c.Save->setEnabled(!viewModel.IsSaving());
     isUpdating = false;
     UpdateLayerControls();

@@ -41,6 +41,8 @@ public:
     QWidget* AutoFocusButton() const;
     /// The tool buttons appear once a tool is registered.
     void SetHasTools(bool value);
+    /// Each edit starts at the top of the panel.
+    void ScrollToTop();
 
     // The controls, for whoever drives the panel as a user would.
     QAbstractButton& SaveButton() const;
@@ -68,6 +70,9 @@ private:
     void UpdateStopControls();
     void ShowLayerMenu(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QWidget& at);
     void StartRename(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer);
+    /// Where a layer dragged to a global point would land in the list.
+    int LayerIndexAfterDrop(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QPoint global) const;
+    void ShowLayerDropLine(const std::shared_ptr<EffectMaskOverlayLayerViewModel>& layer, QPoint global);
 
     /// Follows the selected layer, its fill and stops; refreshes coalesce.
     void WatchSelectedLayer();

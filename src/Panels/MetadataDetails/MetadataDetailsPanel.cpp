@@ -148,18 +148,38 @@ protected:
             }
         Clicked(index, std::nullopt);
     }
+    /// Left and Right choose among the buttons of the entry with the focus, Enter and Space press the one chosen, or
+    /// fold a head.
     void keyPressEvent(QKeyEvent* event) override {
         setProperty("keyboardFocus", true);
         viewport()->update();
-        const bool activates =
-            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
         const auto* entries = static_cast<const MetadataEntryModel*>(model());
-        if (activates && currentIndex().isValid() && Clicked)
-            if (const MetadataEntry* entry = entries->Entry(currentIndex().row())) {
-                const auto buttons = Delegate().Buttons(visualRect(currentIndex()), *entry);
-                Clicked(currentIndex(), buttons.empty() ? std::nullopt : std::optional(buttons.front().Action));
+        const MetadataEntry* entry = currentIndex().isValid() ? entries->Entry(currentIndex().row()) : nullptr;
+        const auto buttons = entry ? Delegate().Buttons(visualRect(currentIndex()), *entry)
+                                   : std::vector<MetadataEntryDelegate::Button>();
+        const int chosen = std::clamp(property("focusedButton").toInt(), 0, std::max(0, int(buttons.size()) - 1));
+        switch (event->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+            if (!buttons.empty()) {
+                setProperty("focusedButton",
+                            std::clamp(chosen + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(buttons.size()) - 1));
                 return;
             }
+            break;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (entry && Clicked) {
+                if (buttons.empty())
+                    Clicked(currentIndex(), std::nullopt);
+                else if (buttons[chosen].Enabled)
+                    Clicked(currentIndex(), buttons[chosen].Action);
+                return;
+            }
+            break;
+        default: setProperty("focusedButton", 0); break;
+        }
         QListView::keyPressEvent(event);
     }
 };
@@ -343,18 +363,18 @@ void MetadataDetailsPanel::Refresh(bool force) {
         RequestUpdate({Kind::Full});
         return;
     }
-    if (force && file)
-        RequestUpdate({Kind::Full});
+    // The same file, unchanged, is not read again: only its dates follow a new date format.
+    if (force && file && appliedDateFormat &&
+        WithSeconds(workspace.SettingsManager().Settings().StandardDateTimeFormat) != *appliedDateFormat)
+        RequestUpdate({Kind::FileBasicMetadata});
 }
 
 void MetadataDetailsPanel::HandleViewUpdated(ViewUpdates updates) {
     if (!IsOpen())
         return;
-    if (updates.Concerns({ViewUpdateType::FileInfo, ViewUpdateType::CurrentFile, ViewUpdateType::Session}))
-        Refresh(false);
-    if (updates.Concerns({ViewUpdateType::Settings}) && currentFile && appliedDateFormat &&
-        WithSeconds(workspace.SettingsManager().Settings().StandardDateTimeFormat) != *appliedDateFormat)
-        RequestUpdate({Kind::FileBasicMetadata});
+    if (updates.Concerns(
+            {ViewUpdateType::FileInfo, ViewUpdateType::CurrentFile, ViewUpdateType::Session, ViewUpdateType::Settings}))
+        Refresh(updates.Concerns({ViewUpdateType::Settings}));
 }
 
 void MetadataDetailsPanel::RequestUpdate(const Kinds& kinds) {
@@ -642,9 +662,9 @@ void MetadataDetailsPanel::Activate(int row, Action action) {
     }
 }
 
-void MetadataDetailsPanel::HideFlyouts() {
+void MetadataDetailsPanel::HideFlyouts(const CustomFlyout* except) {
     for (CustomFlyout* flyout : {valueFlyout, moreFlyout, thumbnailFlyout})
-        if (flyout)
+        if (flyout && flyout != except)
             flyout->Hide();
 }
 
@@ -665,6 +685,7 @@ void MetadataDetailsPanel::ShowExpandedValue(QPoint at, std::shared_ptr<Metadata
         connect(valueFlyout, &CustomFlyout::Closed, valueContent,
                 [this] { valueContent->SetMetadataItem(std::nullopt, {}, {}, false); });
     }
+    HideFlyouts(valueFlyout);
     valueFlyout->SetMaximumWidth(width());
     valueContent->SetShownFile(currentFile ? currentFile->File()->Path() : std::filesystem::path());
     valueAt = at;
@@ -692,6 +713,7 @@ void MetadataDetailsPanel::ShowMore(QPoint at, std::shared_ptr<MetadataItemViewM
         connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataValueRequested, this, expand(false));
         connect(moreContent, &MetadataDetailsMoreFlyoutContent::ExpandMetadataRawValueRequested, this, expand(true));
     }
+    HideFlyouts(moreFlyout);
     moreFlyout->SetMaximumWidth(width());
     moreContent->SetMetadataItem(std::move(item));
     moreFlyout->ShowAt(*list->viewport(), at);
@@ -713,6 +735,7 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         connect(thumbnailFlyout, &CustomFlyout::Closed, thumbnailContent,
                 [this] { thumbnailContent->SetSource(std::nullopt, EmbeddedImageKind::ContainerThumbnail, 0, {}); });
     }
+    HideFlyouts(thumbnailFlyout);
     const auto& vm = imageController.ViewModel();
     const QSize pixels = kind == EmbeddedImageKind::Preview          ? vm.EmbeddedContainerPreviewSizeRaw
                          : kind == EmbeddedImageKind::FrameThumbnail ? vm.EmbeddedFrameThumbnailSizeRaw
@@ -748,7 +771,9 @@ void MetadataDetailsPanel::UpdateControls() {
     errorText->setText(error);
     errorText->setVisible(!error.isEmpty() && !loading);
     loadingText->setVisible(loading);
-    saveCsvButton->setEnabled(!loading && currentFile);
+    // The table is whole once the sections are read; the shown lists may still be filling.
+    const bool reading = updates.IsRunning() || imageController.IsUpdating() || videoController.IsUpdating();
+    saveCsvButton->setEnabled(!reading && currentFile);
 }
 
 QByteArray MetadataDetailsPanel::CurrentCsv() const {
@@ -773,7 +798,7 @@ QByteArray MetadataDetailsPanel::CurrentCsv() const {
 }
 
 Task<> MetadataDetailsPanel::SaveCsv() {
-    if (!currentFile || IsLoading())
+    if (!currentFile || !saveCsvButton->isEnabled())
         co_return;
     // Copied now: the file may change while the picker is open.
     const QByteArray csv = CurrentCsv();

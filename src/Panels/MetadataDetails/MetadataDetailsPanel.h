@@ -92,7 +92,8 @@ private:
     void UpdateColumns();
     void UpdateControls();
     void ClearShown();
-    void HideFlyouts();
+    /// All but `except`.
+    void HideFlyouts(const CustomFlyout* except = nullptr);
     void ShowExpandedValue(QPoint at, std::shared_ptr<MetadataItemViewModel> item, bool raw);
     void ShowMore(QPoint at, std::shared_ptr<MetadataItemViewModel> item);
     void ShowPicture(QPoint at, EmbeddedImageKind kind);

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QHelpEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <QToolTip>
 
 namespace Vistaloom {
@@ -14,7 +15,12 @@ namespace {
 
 using Type = MetadataEntry::Type;
 
-constexpr int wrapFlags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
+/// Between words, and within a word only when it is wider than the line.
+QTextOption WrapOption() {
+    QTextOption option(Qt::AlignLeft | Qt::AlignTop);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    return option;
+}
 constexpr int padding = 4;
 /// The widest that the raw-value and schema columns become.
 constexpr int columnWidth = 230;
@@ -40,7 +46,17 @@ QFont FontOf(const MetadataEntry& entry, bool forValue) {
 int TextHeight(const QFont& font, int width, const QString& text) {
     if (text.isEmpty() || width <= 0)
         return 0;
-    return QFontMetrics(font).boundingRect(QRect(0, 0, width, 1 << 20), wrapFlags, text).height();
+    // Measured as painted: drawing breaks the line at each line feed, a bare layout would not.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    layout.setTextOption(WrapOption());
+    layout.beginLayout();
+    qreal height = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        height += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(height));
 }
 
 QString RowName(const MetadataItemViewModel& row) {
@@ -401,15 +417,17 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->save();
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
-    if (option.state & QStyle::State_HasFocus && option.widget && option.widget->parentWidget() &&
-        option.widget->parentWidget()->property("keyboardFocus").toBool()) {
+    const QWidget* view = option.widget;
+    const bool keyboardFocus =
+        option.state & QStyle::State_HasFocus && view && view->property("keyboardFocus").toBool();
+    if (keyboardFocus) {
         painter->setPen(QPen(colors.Accent, 1));
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
     const auto draw = [&](const QRect& area, const QString& text, const QFont& font, const QColor& color) {
         painter->setFont(font);
         painter->setPen(color);
-        painter->drawText(area, wrapFlags | Qt::AlignLeft | Qt::AlignTop, text);
+        painter->drawText(QRectF(area), text, WrapOption());
     };
     const auto chevron = [&](const QRect& text, bool collapsed) {
         // Tells whether a click opens or folds it.
@@ -468,8 +486,14 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     // Asked only of the row under the pointer: on X11 each question is a round trip.
     const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
     const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
+    const int chosen = keyboardFocus ? view->property("focusedButton").toInt() : -1;
     for (const Button& button : buttons) {
         const bool hovered = rowHovered && button.Enabled && button.Area.contains(pointer);
+        if (&button - buttons.data() == std::clamp(chosen, 0, int(buttons.size()) - 1) && keyboardFocus) {
+            painter->setPen(QPen(colors.Accent, 1));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(QRectF(button.Area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
         if (hovered) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);

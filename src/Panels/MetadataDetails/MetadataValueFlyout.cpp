@@ -233,7 +233,11 @@ MetadataDetailsExpandFlyoutContent::MetadataDetailsExpandFlyoutContent(QWidget* 
     menu->AddSeparator();
     gridRow = choice("Colors as swatches", [this] { SetShowColorGrid(true); });
     colorTextRow = choice("Colors as values", [this] { SetShowColorGrid(false); });
-    connect(menuFlyout, &CustomFlyout::Opening, this, [this] { UpdateControls(); });
+    connect(menuFlyout, &CustomFlyout::Opening, this, [this] {
+        // Choosing a save closes this flyout, which releases the value, before the save runs.
+        menuValue = pages;
+        UpdateControls();
+    });
     connect(moreButton, &QToolButton::clicked, this, [this, menuFlyout] { menuFlyout->ShowAt(*moreButton); });
     UpdateControls();
 }
@@ -314,10 +318,9 @@ std::optional<QByteArray> MetadataDetailsExpandFlyoutContent::ValueFileContents(
 }
 
 void MetadataDetailsExpandFlyoutContent::Save(bool asBytes) {
-    if (!uiManager || std::holds_alternative<std::monostate>(pages.Value()) || (asBytes && !pages.IsBytes()))
+    const MetadataValuePages value = std::exchange(menuValue, {});
+    if (!uiManager || std::holds_alternative<std::monostate>(value.Value()) || (asBytes && !value.IsBytes()))
         return;
-    // Copied before the flyout closes and releases the value.
-    const MetadataValuePages value = pages;
     Q_EMIT Closed();
     MetadataSave save{.Shown = shownFile, .FailureMessage = "Failed to save the metadata."};
     if (!asBytes) {

@@ -93,6 +93,8 @@ private:
     IUIManager* uiManager = nullptr;
     std::filesystem::path shownFile;
     MetadataValuePages pages;
+    /// What the menu was opened for.
+    MetadataValuePages menuValue;
     bool showColorGrid = true;
     QPlainTextEdit* mainText;
     QWidget* colorPalette;

@@ -2,10 +2,13 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreDialogs/AppDataLoadErrorDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
+#include "Workspace/Window/BlockedStoreWarning.h"
 
 #include <QCheckBox>
 #include <QPushButton>
@@ -110,7 +113,8 @@ Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> prof
         profile.reset();
     auto& store = ExportProfilesManager::AppManager();
     co_await store.EnsureLoaded();
-    store.SetDefaultRenameProfile(profile);
+    if (!store.SetDefaultRenameProfile(profile))
+        co_return false;
     const QString label = ExportRenameProfileHelper::GetProfileLabel(profile ? &*profile : nullptr);
     auto& settings = AppSettingsManager::AppManager();
     std::optional<Task<bool>> settingsSaved;
@@ -121,6 +125,18 @@ Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> prof
     }
     const bool isStored = co_await store.SaveIfNeeded();
     co_return (!settingsSaved || co_await *settingsSaved) && isStored;
+}
+
+Task<> ShowDefaultExportRenameProfileNotStored(IUIManager* uiManager) {
+    auto& store = ExportProfilesManager::AppManager();
+    if (store.IsSavingBlocked())
+        co_await ShowBlockedStoreWarning(uiManager, &store,
+                                         "The export profiles list is disabled due to an error loading the data.",
+                                         BlockedData::Other);
+    else
+        co_await ShowError(uiManager,
+                           "The names of exported files could not be stored as the default. Saving is tried again "
+                           "later.");
 }
 
 } // namespace Vistaloom

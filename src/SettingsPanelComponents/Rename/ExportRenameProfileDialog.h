@@ -45,7 +45,10 @@ private:
     bool result = false;
 };
 
-/// Stores the default pattern, none for the factory one, and its label in the settings. False when a write failed.
+/// Stores the default pattern, none for the factory one, and its label in the settings. False when a write failed or
+/// the store refused it (blocked by a file it could not read).
 Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> profile);
+/// Says why SetDefaultExportRenameProfile failed: the blocked store, with its choices, or a write that failed.
+Task<> ShowDefaultExportRenameProfileNotStored(IUIManager* uiManager);
 
 } // namespace Vistaloom

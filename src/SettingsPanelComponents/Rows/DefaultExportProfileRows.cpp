@@ -2,7 +2,6 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
@@ -63,8 +62,7 @@ Task<> DefaultRenamePatternRow::ShowDialog() {
     dialog.LoadExportRenameProfile(store.DefaultRenameProfile());
     co_await dialog.Show();
     if (dialog.Result() && !co_await SetDefaultExportRenameProfile(dialog.GetExportRenameProfile()))
-        co_await ShowError(&viewModel.Workspace(),
-                           "The names of exported files could not be saved. Saving is tried again later.");
+        co_await ShowDefaultExportRenameProfileNotStored(&viewModel.Workspace());
 }
 
 void RegisterDefaultExportProfileRows() {

@@ -18,21 +18,24 @@ void SaveDefaultName(CombinedWorkspace& hub, const QString& name) {
 
 void FollowDefaultExportProfile(CombinedWorkspace& hub) {
     auto& store = ExportProfilesManager::AppManager();
+    // A renamed default keeps being the default. A removed one is left to the list's check: another profile of its
+    // name may take its place, as when a profile is stored over one of the same name.
     QObject::connect(&store, &ExportProfilesManager::ExportProfileReplaced, &hub,
                      [&hub](const ExportProfilePtr& profile, const ExportProfilePtr& replaced) {
-                         if (!replaced || replaced->Name.isEmpty())
+                         if (!profile || !replaced || replaced->Name.isEmpty() || profile->Name == replaced->Name)
                              return;
-                         const QString name = profile ? profile->Name : QString();
                          const QString current = hub.SettingsManager().CloneSettings().DefaultExportProfile;
-                         if (name != replaced->Name && !current.isEmpty() &&
-                             current.compare(replaced->Name, Qt::CaseInsensitive) == 0)
-                             SaveDefaultName(hub, name);
+                         if (!current.isEmpty() && current.compare(replaced->Name, Qt::CaseInsensitive) == 0)
+                             SaveDefaultName(hub, profile->Name);
                      });
-    QObject::connect(&store, &ExportProfilesManager::ExportProfileListChanged, &hub, [&hub, &store] {
+    const auto clearIfMissing = [&hub, &store] {
         const QString current = hub.SettingsManager().CloneSettings().DefaultExportProfile;
         if (!current.isEmpty() && store.HasLoaded() && !store.FindExportProfileByName(current))
             SaveDefaultName(hub, {});
-    });
+    };
+    QObject::connect(&store, &ExportProfilesManager::ExportProfileListChanged, &hub, clearIfMissing);
+    // The list that a load brings is in place before the store counts as loaded.
+    QObject::connect(&store, &JsonStore::Loaded, &hub, clearIfMissing);
 }
 
 } // namespace Vistaloom

@@ -209,7 +209,18 @@ TEST(RenamePatterns, NamesThatWouldLeaveTheirFolderAreNotUsable) {
     // With renaming off an input keeps its own name, which may hold what the cleaning removes.
     ExportFileNameRequest request{
         .UseSingleInputOutputFileName = true, .InputName = "a:b.jpg", .OutputExtension = ".jpg"};
-    EXPECT_EQ(GetExportFileName(ExportRenameProfile(), request), "ab.jpg");
+    EXPECT_EQ(GetExportFileName(ExportRenameProfile(), request), "a:b.jpg");
+    // The parts that the pattern adds are still cleaned; a typed name is cleaned whole.
+    ExportRenameProfile profile;
+    profile.FrameSuffixStart = "f:r";
+    request.FrameIndex = 0;
+    request.InputName = "dir/a:b.gif";
+    EXPECT_EQ(GetExportFileName(profile, request), "a:b-fr-1.jpg");
+    request.SingleInputOutputFileName = "c:d.png";
+    EXPECT_EQ(GetExportFileName(profile, request), "cd-fr-1.jpg");
+    request.FrameIndex.reset();
+    request.ResizeScale = Size{1e308, 1e-308};
+    EXPECT_TRUE(IsUsableFileName(GetExportFileName(profile, request)));
 }
 
 TEST(RenamePatterns, TheSavedFormWithOlderKeysAndTheLabels) {

@@ -146,6 +146,24 @@ TEST(ThresholdSelection, FillsWhatIsConnected) {
     EXPECT_EQ(qAlpha(result.Bitmap.pixel(1, 0)), 0);
 }
 
+TEST(ThresholdSelection, LeavesAlikePixelsThatAreNotJoined) {
+    // A ring round a pixel of its colour: the pixel lies within the ring's bounds but is not reached.
+    const std::string_view picture = "#####"
+                                     "#...#"
+                                     "#.#.#"
+                                     "#...#"
+                                     "#####";
+    QImage image(5, 5, QImage::Format_RGB32);
+    for (int i = 0; i < 25; ++i)
+        image.setPixel(i % 5, i / 5, picture[i] == '#' ? qRgb(30, 90, 200) : qRgb(250, 250, 250));
+    for (const auto channel : {ThresholdAlphaMaskChannel::RgbAll, ThresholdAlphaMaskChannel::Hue}) {
+        const auto result = ThresholdSelectHelper::CreateThresholdAlphaMask(image, {0, 0}, {channel});
+        ASSERT_EQ(result.Bitmap.size(), QSize(5, 5));
+        for (int i = 0; i < 25; ++i)
+            EXPECT_EQ(qAlpha(result.Bitmap.pixel(i % 5, i / 5)), picture[i] == '#' && i != 12 ? 255 : 0) << i;
+    }
+}
+
 TEST(ThresholdSelection, ComparesTheChosenChannel) {
     using enum ThresholdAlphaMaskChannel;
     // Each neighbour resembles the clicked pixel in just the listed channels.

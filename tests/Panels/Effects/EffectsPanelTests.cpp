@@ -21,8 +21,10 @@
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/GroupedEffectManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Page/TestMainPage.h"
+#include "Support/TemporaryFolder.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QCheckBox>
@@ -409,6 +411,36 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     auto& added = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
     EXPECT_TRUE(added.ComponentBaseViewModel().IsCollapsed());
     EXPECT_EQ(added.AssociatedSavedEffectData(), group.AssociatedSavedEffectData());
+}
+
+TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup("Kept"))).Change, SavedEffectsChange::Saved);
+    TemporaryFolder temp;
+    temp.Write("looks.json", R"({"Name":"Not a list"})");
+    EffectsPanel& panel = Open();
+    const auto openSavedMenu = [&] {
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+        Settle();
+    };
+
+    openSavedMenu();
+    Click(panel.AddMenu().SavedEffectsMenu(), "Import list...");
+    AnswerFilePicker(temp / "looks.json");
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(app.Window, "An error occurred while loading the data. The data was in the wrong format.");
+    }));
+    Click(app.Window, "OK");
+    ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().CurrentlyOpenDialog(); }));
+    EXPECT_EQ(store.GetSavedEffectList().size(), 1u);
+
+    openSavedMenu();
+    Click(panel.AddMenu().SavedEffectsMenu(), "Clear list...");
+    ASSERT_TRUE(
+        WaitUntil([&] { return ShowsText(app.Window, "Are you sure you want to clear the saved effects list?"); }));
+    Click(app.Window, "Yes");
+    EXPECT_TRUE(WaitUntil([&] { return store.GetSavedEffectList().empty(); }));
 }
 
 } // namespace

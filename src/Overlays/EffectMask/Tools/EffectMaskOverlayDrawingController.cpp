@@ -203,16 +203,15 @@ bool EffectMaskOverlayDrawingController::PointerReleased(Vector2 viewPoint, bool
     }
     const bool endOnRelease = endDrawFigureOnRelease;
     drawPointerPressed = endDrawFigureOnRelease = false;
+    // A tap beside the nodes drops the node selection, whichever sub-tool is active.
+    const bool isTap = !isCanceled && drawLastPressedViewPoint &&
+                       Within(viewPoint, *drawLastPressedViewPoint, bezierAddControlPointViewThreshold);
+    if (isTap && selectedPathEditNodeIndex) {
+        selectedPathEditNodeIndex.reset();
+        HandleSelectedPathEditNodeChanged();
+    }
 
-    if (IsSubTool(SubTool::EditPath)) {
-        // A tap beside the nodes drops the node selection.
-        if (!isCanceled && drawLastPressedViewPoint &&
-            Within(viewPoint, *drawLastPressedViewPoint, bezierAddControlPointViewThreshold) &&
-            selectedPathEditNodeIndex) {
-            selectedPathEditNodeIndex.reset();
-            HandleSelectedPathEditNodeChanged();
-        }
-    } else if (drawStartPoint && !isCanceled) {
+    if (!IsSubTool(SubTool::EditPath) && drawStartPoint && !isCanceled) {
         const Vector2 released = ToImage(viewPoint);
         const Vector2 start = *drawStartPoint;
         if (IsSubTool(SubTool::Rectangle) || IsSubTool(SubTool::Ellipse)) {

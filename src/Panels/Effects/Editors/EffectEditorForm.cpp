@@ -113,14 +113,16 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
     }
 
     QHBoxLayout* line = slider ? Row({Stretch{slider}, box}) : Row({box});
-    if (!options.Unit.isEmpty()) {
-        // Units of one width, so that the boxes of a card line up.
+    if (slider) {
+        // Units of one width, and room for one where there is none, so that the boxes of a card line up.
         auto* unit = new Label(options.Unit, TextRole::Quiet);
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
         line->addWidget(unit);
-    }
-    if (!slider)
+    } else {
+        if (!options.Unit.isEmpty())
+            line->addWidget(new Label(options.Unit, TextRole::Quiet));
         line->addStretch(1);
+    }
     QWidget* widget = Labelled(Group(line), options.Label, reset);
 
     AddRow(std::move(formRow), widget,

@@ -132,6 +132,29 @@ TEST_P(EveryKindEditor, EachEditOfEachRowIsReportedOnceAndEachResetRestoresTheDe
     EXPECT_GT(driven, 0);
 }
 
+TEST_P(EveryKindEditor, ANumberTypedBeyondTheSlidersReachIsKeptAndTheSliderStopsAtItsEnd) {
+    EditorUnderTest test(*GetParam());
+    ASSERT_TRUE(test.editor);
+    for (const EffectEditorForm::FormRow& row : test.editor->Form().Rows()) {
+        if (row.Kind != RowKind::Number || !row.Slider || !test.IsShown(row) || !row.Widget->isEnabled())
+            continue;
+        const auto& number = dynamic_cast<const NumberRow&>(*row.Source);
+        // Past the slider's end where the effect takes more.
+        const double typed = std::min(number.Maximum(), 100000.0);
+        if (!(typed > number.Value()))
+            continue;
+        const int before = test.updates;
+        Enter(*row.TextBoxes.front(), QString::number(typed, 'f', 0));
+        const std::string what = row.Label.toStdString();
+        EXPECT_EQ(test.updates, before + 1) << what;
+        if (number.SliderValue() <= row.Slider->Maximum())
+            continue; // a slider whose end the effect's limit is
+        EXPECT_EQ(row.Slider->Value(), row.Slider->Maximum()) << what;
+        EXPECT_EQ(number.Value(), std::nearbyint(typed)) << what;
+        EXPECT_EQ(row.TextBoxes.front()->text(), number.Text()) << what;
+    }
+}
+
 TEST_P(EveryKindEditor, FitsANarrowPanelInBothThemes) {
     for (const bool isDark : {true, false}) {
         EditorUnderTest test(*GetParam(), {340, 1900}, isDark);

@@ -1,0 +1,173 @@
+// The panel in a real workspace over real files: its sections, frame steps that wrap, folds, the flyouts and the
+// columns by width.
+#include "Panels/MetadataDetails/MetadataDetailsPanel.h"
+#include "Panels/MetadataDetails/MetadataItemFlyouts.h"
+#include "Panels/MetadataDetails/MetadataValueFlyout.h"
+#include "Support/Features/EveryFeature.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Theme/Theme.h"
+
+#include <QListView>
+
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using Type = MetadataEntry::Type;
+using Action = MetadataEntryAction;
+
+struct PanelFixture : ::testing::Test {
+    TestWorkspace app{{1400, 900}};
+    std::unique_ptr<MetadataDetailsPanel> panel;
+
+    void Open(const std::string& name, const std::string& bytes, int width = 700) {
+        std::ofstream(app.Folder / name, std::ios::binary) << bytes;
+        app.OpenFolder();
+        panel = std::make_unique<MetadataDetailsPanel>(WindowContext{app.Workspace, EveryFeature()});
+        panel->setParent(&app.Window);
+        panel->setGeometry(1400 - width, 0, width, 900);
+        panel->show();
+        panel->Open();
+        ASSERT_TRUE(WaitUntil([&] { return !panel->IsLoading() && Find(Type::Row) >= 0; }));
+    }
+    /// The first entry of the type, and of the section if one is given; -1 for none.
+    int Find(Type type, std::optional<MetadataSection> section = {}, const QString& text = {}) const {
+        const MetadataEntryModel& model = panel->Entries();
+        for (int i = 0; i < model.rowCount(); ++i)
+            if (const MetadataEntry* e = model.Entry(i);
+                e->EntryType == type && (!section || e->Section == *section) && (text.isEmpty() || e->Text == text))
+                return i;
+        return -1;
+    }
+};
+
+TEST_F(PanelFixture, StepsThroughPagesWrappingAndFoldsBodyAndSummaryApart) {
+    Open("paged.tif", PagedTiff());
+    auto& vm = panel->ImageController().ViewModel();
+    ASSERT_EQ(vm.FrameCountRaw, 2u);
+    const int navigation = Find(Type::Navigation, MetadataSection::Frame);
+    ASSERT_GE(navigation, 0);
+    struct Step {
+        Action Press;
+        std::uint32_t Expected;
+    };
+    for (const Step step :
+         {Step{Action::Next, 1}, {Action::Next, 0}, {Action::Previous, 1}, {Action::First, 0}, {Action::Last, 1}}) {
+        panel->Activate(Find(Type::Navigation, MetadataSection::Frame), step.Press);
+        ASSERT_TRUE(WaitUntil([&] { return !panel->IsLoading() && vm.CurrentFrameIndexRaw == step.Expected; }));
+    }
+    EXPECT_EQ(vm.FrameMetadataTitle(), "Frame 2 metadata");
+
+    // The summary folds inside the body; folding the body leaves its head alone; both stay for the next file.
+    const int lines = panel->Entries().rowCount();
+    auto& model = const_cast<MetadataEntryModel&>(panel->Entries());
+    model.SetSummaryCollapsed(MetadataSection::Frame, true);
+    EXPECT_LT(panel->Entries().rowCount(), lines);
+    EXPECT_GE(Find(Type::SummaryHead, MetadataSection::Frame), 0);
+    EXPECT_EQ(Find(Type::Line, MetadataSection::Frame, "Dimensions"), -1);
+    model.SetSectionCollapsed(MetadataSection::Frame, true);
+    EXPECT_EQ(Find(Type::SummaryHead, MetadataSection::Frame), -1);
+    EXPECT_GE(Find(Type::SectionHead, MetadataSection::Frame), 0);
+    model.SetSectionCollapsed(MetadataSection::Frame, false);
+    EXPECT_EQ(Find(Type::Line, MetadataSection::Frame, "Dimensions"), -1) << "the summary is still folded";
+    model.SetSummaryCollapsed(MetadataSection::Frame, false);
+    EXPECT_GE(Find(Type::Line, MetadataSection::Frame, "Dimensions"), 0);
+    EXPECT_EQ(panel->Entries().rowCount(), lines);
+}
+
+TEST_F(PanelFixture, ReopeningOnTheSameUnchangedFileKeepsWhatItRead) {
+    Open("camera.jpg", CameraJpeg());
+    const auto container = panel->ImageController().ViewModel().ContainerMetadata;
+    const int rows = panel->Entries().rowCount();
+    panel->Close();
+    panel->Open();
+    EXPECT_FALSE(panel->IsLoading()) << "nothing to read again";
+    EXPECT_EQ(panel->ImageController().ViewModel().ContainerMetadata, container);
+    EXPECT_EQ(panel->Entries().rowCount(), rows);
+}
+
+TEST_F(PanelFixture, ARowIsTallEnoughForItsIdBelowItsName) {
+    Open("camera.jpg", CameraJpeg());
+    auto* list = panel->findChild<QListView*>();
+    ASSERT_TRUE(list);
+    int named = -1;
+    for (int i = 0; i < panel->Entries().rowCount() && named < 0; ++i)
+        if (const auto* e = panel->Entries().Entry(i);
+            e->Row && !e->Row->FriendlyName().isEmpty() && !e->Row->Id().isEmpty() && e->Row->RawValue().isEmpty())
+            named = i;
+    ASSERT_GE(named, 0);
+    list->doItemsLayout();
+    const int height = list->visualRect(panel->Entries().index(named)).height();
+    const int line = QFontMetrics(Theme::Font(TextRole::Body)).height();
+    EXPECT_GE(height, 2 * line) << "the name and the id each have a line";
+}
+
+TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
+    Open("camera.jpg", CameraJpeg(), 480);
+    // Narrow: no raw-value column, so every row has its more button.
+    EXPECT_FALSE(panel->ImageController().LayoutController().IsRawValueVisible());
+    const int row = Find(Type::Row);
+    panel->Activate(row, Action::More);
+    ASSERT_TRUE(panel->MoreFlyout());
+    EXPECT_EQ(panel->MoreFlyout()->ViewModel(), panel->Entries().Entry(row)->Row);
+    EXPECT_TRUE(panel->MoreFlyout()->isVisible());
+
+    // A thumbnail at one image pixel per screen pixel.
+    const int thumbnail = Find(Type::Line, MetadataSection::Frame, "Embedded thumbnail");
+    ASSERT_GE(thumbnail, 0) << "the check has found the thumbnail";
+    panel->Activate(thumbnail, Action::ShowPicture);
+    ASSERT_TRUE(panel->ThumbnailFlyout());
+    EXPECT_FALSE(panel->MoreFlyout()->isVisible()) << "one flyout at a time";
+    ASSERT_TRUE(WaitUntil([&] { return panel->ThumbnailFlyout()->HasImage(); }));
+    EXPECT_EQ(panel->ThumbnailFlyout()->ImagePixelSize(),
+              panel->ImageController().ViewModel().EmbeddedFrameThumbnailSizeRaw);
+
+    // A value that can be opened whole, and a new file hides the flyout.
+    for (int i = 0; i < panel->Entries().rowCount(); ++i)
+        if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->CanShowExpandedValue()) {
+            panel->Activate(i, Action::ExpandValue);
+            break;
+        }
+    ASSERT_TRUE(panel->ValueFlyout());
+    EXPECT_TRUE(panel->ValueFlyout()->isVisible());
+    EXPECT_FALSE(panel->ValueFlyout()->Pages().PageText().isEmpty());
+    std::ofstream(app.Folder / "other.jpg", std::ios::binary) << CameraJpeg();
+    app.OpenFolder();
+    app.Show("other.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return !panel->ValueFlyout()->isVisible(); }));
+}
+
+TEST_F(PanelFixture, ShowsAVideosContainerAndTracks) {
+    MakeVideo(app.Folder / "clip.mp4", {.Seconds = 2, .HasSound = true, .Title = "Harbour walk"});
+    app.OpenFolder();
+    panel = std::make_unique<MetadataDetailsPanel>(WindowContext{app.Workspace, EveryFeature()});
+    panel->setParent(&app.Window);
+    panel->setGeometry(700, 0, 700, 900);
+    panel->show();
+    panel->Open();
+    ASSERT_TRUE(
+        WaitUntil([&] { return !panel->IsLoading() && Find(Type::SectionHead, MetadataSection::AudioTrack) >= 0; }));
+    const auto& vm = panel->VideoController().ViewModel();
+    ASSERT_TRUE(vm.ContainerMetadata);
+    EXPECT_EQ(vm.ContainerMetadata->ContainerType, "MPEG4");
+    EXPECT_EQ(vm.ContainerMetadata->Duration, "00:00:02");
+    EXPECT_EQ(Find(Type::Navigation), -1) << "one track of each kind";
+    EXPECT_GE(Find(Type::SectionHead, MetadataSection::VideoTrack), 0);
+    EXPECT_EQ(Find(Type::SectionHead, MetadataSection::Frame), -1);
+    EXPECT_FALSE(panel->ImageController().ViewModel().ContainerMetadata) << "an image's sections stay empty";
+    // The file's own title, in the container's blocks.
+    bool titled = false;
+    for (int i = 0; i < panel->Entries().rowCount(); ++i)
+        if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->Value() == "Harbour walk")
+            titled = e->Section == MetadataSection::Container;
+    EXPECT_TRUE(titled);
+    EXPECT_FALSE(panel->VideoController().LayoutController().IsSchemaVisible());
+    EXPECT_TRUE(panel->CurrentCsv().contains("\"Audio track metadata\""));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
