@@ -6,9 +6,11 @@
 namespace Vistaloom::VideoTags {
 
 std::optional<TagLib::String> Mp4Item(std::string_view name) {
+    // A year has no item of its own in MP4: it is the date's, which every reader takes.
     static const std::map<std::string_view, const char*> atoms{
-        {"title", "\251nam"}, {"artist", "\251ART"},   {"copyright", "cprt"},   {"date", "\251day"},
-        {"keywords", "keyw"}, {"director", "\251dir"}, {"producer", "\251prd"}, {"subtitle", "\251st3"}};
+        {"title", "\251nam"},    {"artist", "\251ART"},   {"copyright", "cprt"},
+        {"date", "\251day"},     {"year", "\251day"},     {"keywords", "keyw"},
+        {"director", "\251dir"}, {"producer", "\251prd"}, {"subtitle", "\251st3"}};
     if (name.starts_with("com.apple.quicktime.") || name.starts_with("WM/") || name == "IKEY")
         return {};
     if (const auto atom = atoms.find(name); atom != atoms.end())

@@ -132,7 +132,7 @@ MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const Metada
 
 Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files, MetadataChanges changes,
                                             MetadataErrorCallback getErrorCallback) {
-    std::erase(files, nullptr);
+    std::erase_if(files, [](const CustomFilePtr& file) { return !file || !file->File(); });
     if (files.empty())
         co_return {};
     auto state = std::make_shared<JobState>();

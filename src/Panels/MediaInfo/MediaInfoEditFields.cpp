@@ -181,6 +181,8 @@ MediaInfoFieldRow DateTakenRow() {
             return FieldValue(date);
         return Text::InvalidDateText;
     };
+    // The editor shows no offset and two decimals of a second: its start text read back is another date.
+    row.IsUnchangedWhenTextsAre = true;
     row.Orders = {OrderOption::DateTakenAscending, OrderOption::DateTakenDescending};
     return row;
 }

@@ -174,7 +174,8 @@ Task<bool> MediaInfoEditManager::StartEdit(MediaInfoField field) {
         co_return co_await StartEditFileName();
     const MediaInfoFieldRow& row = FieldRow(field);
     const CustomFileList files = co_await TryGetFilesToStartEdit();
-    if (files.empty())
+    // The files may have changed while the disk was asked: their values would stand for the others.
+    if (files.empty() || fileStore.GetFiles() != files)
         co_return false;
     viewModel.SetIsEditing(field, true);
     viewModel.SetError(field, {});

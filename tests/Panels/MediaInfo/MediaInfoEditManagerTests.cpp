@@ -4,6 +4,8 @@
 #include "Panels/MediaInfo/MediaInfoFileRename.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 namespace Vistaloom {
@@ -36,6 +38,13 @@ protected:
             files.push_back(app.File(QString::fromStdString(name)));
         Show(files);
         return files;
+    }
+
+    /// A real file from the samples, writable by its owner as a user's own photo would be.
+    void CopySample(const char* samples, const std::string& sample, const std::string& name) {
+        std::filesystem::copy_file(std::filesystem::path(samples) / sample, app.Folder / name);
+        std::filesystem::permissions(app.Folder / name,
+                                     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
     }
 
     void Show(CustomFileList files) {
@@ -83,6 +92,48 @@ TEST_F(MediaInfoEditManagerTest, ATitleOpensEmptyWhenTheFilesDisagreeAndIsWritte
     Type(Title, "");
     Save(Title);
     EXPECT_FALSE(PropertyKeys::Title.Get(OnDisk(app.Folder / "c.jpg")));
+}
+
+// Real files whose metadata lies in their own boxes or blocks, when the samples are at hand: a HEIC and a GIF with two
+// XMP packets take a title from the panel, and it reads back.
+TEST_F(MediaInfoEditManagerTest, ARealHeicAndAGifWithTwoXmpPacketsTakeATitle) {
+    const char* samples = std::getenv("VISTALOOM_SAMPLES");
+    if (!samples)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
+    const std::vector<std::pair<std::string, std::string>> cases{{"formats/IMG_2927.HEIC", "photo.heic"},
+                                                                 {"formats/Issue 201.gif", "packets.gif"}};
+    for (const auto& [sample, name] : cases)
+        CopySample(samples, sample, name);
+    app.OpenFolder();
+    for (const auto& [sample, name] : cases) {
+        SCOPED_TRACE(name);
+        Show({app.File(QString::fromStdString(name))});
+        ASSERT_TRUE(Start(Title));
+        Type(Title, "Harbour at dusk");
+        Save(Title);
+        EXPECT_EQ(viewModel.Error(Title), "");
+        EXPECT_FALSE(viewModel.IsEditing(Title));
+        EXPECT_EQ(PropertyKeys::Title.Get(OnDisk(app.Folder / name)), "Harbour at dusk");
+    }
+}
+
+TEST_F(MediaInfoEditManagerTest, ARealVideoShowsTheYearItTook) {
+    const char* samples = std::getenv("VISTALOOM_SAMPLES");
+    if (!samples)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to the folder of real files.";
+    CopySample(samples, "video/sample_mpeg4.mp4", "clip.mp4");
+    app.OpenFolder();
+    Show({app.File("clip.mp4")});
+    ASSERT_TRUE(viewModel.CanEdit(Year));
+    ASSERT_TRUE(Start(Year));
+    Type(Year, "2021");
+    Save(Year);
+    EXPECT_EQ(viewModel.Error(Year), "");
+    EXPECT_FALSE(viewModel.IsEditing(Year));
+    ASSERT_TRUE(Start(Year));
+    EXPECT_EQ(viewModel.Value(Year).Text, "2021");
+    std::filesystem::copy_file(app.Folder / "clip.mp4", "/tmp/ac_clip.mp4",
+                               std::filesystem::copy_options::overwrite_existing);
 }
 
 TEST_F(MediaInfoEditManagerTest, AFileThatTakesNothingKeepsTheEditorOpenWithTheFailure) {
@@ -133,6 +184,13 @@ TEST_F(MediaInfoEditManagerTest, RatingsLocationsDatesAndKeywords) {
     ASSERT_TRUE(Start(DateTaken));
     Type(DateTaken, "2021-03-04 05:06:07.89+01:00");
     Save(DateTaken);
+    EXPECT_EQ(PropertyKeys::DateTaken.Get(disk()), DateTimeOffset::Parse("2021-03-04T05:06:07.89+01:00"));
+    // The editor shows no offset: saved untouched, the date keeps its own and the file is not written.
+    ASSERT_TRUE(Start(DateTaken));
+    const auto dated = std::filesystem::last_write_time(app.Folder / "a.jpg");
+    Save(DateTaken);
+    EXPECT_FALSE(viewModel.IsEditing(DateTaken));
+    EXPECT_EQ(std::filesystem::last_write_time(app.Folder / "a.jpg"), dated);
     EXPECT_EQ(PropertyKeys::DateTaken.Get(disk()), DateTimeOffset::Parse("2021-03-04T05:06:07.89+01:00"));
 
     ASSERT_TRUE(Start(Keywords));
