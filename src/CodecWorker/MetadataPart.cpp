@@ -301,6 +301,7 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
 QByteArray PngBytes(const QImage& image) {
     QByteArray png;
     QBuffer buffer(&png);
+    // A buffer in memory, not a file: the bytes go back to the program, which commits whatever it writes.
     buffer.open(QIODevice::WriteOnly);
     image.save(&buffer, "PNG");
     return png;

@@ -62,85 +62,90 @@ std::optional<TagLib::StringList> TextsOf(const MetadataKeyCopies& copies, const
     return texts;
 }
 
-QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest& request) {
-    TagLib::MP4::Tag& tag = *file.tag();
-    QSet<QString> done;
+// Calls `write` with each key to be set that the table knows and whose value gives texts; a key written is done.
+template <class Write>
+void SetEachText(const WorkerMetadataWriteRequest& request, QSet<QString>& done, Write write) {
     for (const auto& [key, value] : request.Set) {
         const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
         const std::optional<TagLib::StringList> texts = copies ? TextsOf(*copies, value) : std::nullopt;
-        if (!texts)
-            continue;
-        // The first copy that the list can hold is written, an item to each value; the others only where the file
-        // has them.
-        bool isFirst = true;
-        for (const std::string_view name : copies->Video) {
-            const std::optional<TagLib::String> item = VideoTags::Mp4Item(name);
-            if (!item || (!std::exchange(isFirst, false) && !tag.contains(*item)))
-                continue;
-            tag.setItem(*item, *texts);
-        }
-        if (!isFirst)
+        if (texts && write(key, *copies, *texts))
             done.insert(QString::fromStdString(key));
     }
-    for (const QString& key : request.Remove) {
-        const MetadataKeyCopies* copies = MetadataKeyTable::Find(key.toStdString());
-        if (!copies || copies->Video.empty())
-            continue;
+}
+
+// Calls `remove` with each key to be removed that the table knows; a key that the format holds is done.
+template <class Remove>
+void RemoveEach(const WorkerMetadataWriteRequest& request, QSet<QString>& done, Remove remove) {
+    for (const QString& key : request.Remove)
+        if (const MetadataKeyCopies* copies = MetadataKeyTable::Find(key.toStdString()); copies && remove(*copies))
+            done.insert(key);
+}
+
+QSet<QString> WriteMp4(TagLib::MP4::File& file, const WorkerMetadataWriteRequest& request) {
+    TagLib::MP4::Tag& tag = *file.tag();
+    QSet<QString> done;
+    SetEachText(request, done,
+                [&](const std::string&, const MetadataKeyCopies& copies, const TagLib::StringList& texts) {
+                    // The first copy that the list can hold is written, an item to each value; the others only where
+                    // the file has them.
+                    bool isFirst = true;
+                    for (const std::string_view name : copies.Video) {
+                        const std::optional<TagLib::String> item = VideoTags::Mp4Item(name);
+                        if (!item || (!std::exchange(isFirst, false) && !tag.contains(*item)))
+                            continue;
+                        tag.setItem(*item, texts);
+                    }
+                    return !isFirst;
+                });
+    RemoveEach(request, done, [&](const MetadataKeyCopies& copies) {
         bool isHeld = false;
-        for (const std::string_view name : copies->Video) {
+        for (const std::string_view name : copies.Video) {
             if (const std::optional<TagLib::String> item = VideoTags::Mp4Item(name)) {
                 isHeld = true;
                 tag.removeItem(*item);
             }
         }
-        if (isHeld)
-            done.insert(key);
-    }
+        return isHeld;
+    });
     return done;
 }
 
 QSet<QString> WriteAsf(TagLib::ASF::File& file, const WorkerMetadataWriteRequest& request) {
     TagLib::ASF::Tag& tag = *file.tag();
     QSet<QString> done;
-    for (const auto& [key, value] : request.Set) {
-        const MetadataKeyCopies* copies = MetadataKeyTable::Find(key);
-        const std::optional<TagLib::StringList> texts = copies ? TextsOf(*copies, value) : std::nullopt;
-        if (!texts)
-            continue;
-        if (key == PropertyKeys::Title) {
-            tag.setTitle(texts->toString("; "));
-        } else if (key == PropertyKeys::Copyright) {
-            tag.setCopyright(texts->toString("; "));
-        } else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(*copies); !names.empty()) {
-            // An attribute to each item, as lists are kept in this format.
-            for (std::size_t index = 0; index < names.size(); ++index) {
-                if (index > 0 && !tag.contains(names[index]))
-                    continue;
-                // TagLib saves the values of one name last first, and reads them in file order.
-                TagLib::ASF::AttributeList attributes;
-                for (const TagLib::String& text : *texts)
-                    attributes.prepend(TagLib::ASF::Attribute(text));
-                tag.setAttribute(names[index], attributes);
+    SetEachText(
+        request, done, [&](const std::string& key, const MetadataKeyCopies& copies, const TagLib::StringList& texts) {
+            if (key == PropertyKeys::Title) {
+                tag.setTitle(texts.toString("; "));
+            } else if (key == PropertyKeys::Copyright) {
+                tag.setCopyright(texts.toString("; "));
+            } else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(copies); !names.empty()) {
+                // An attribute to each item, as lists are kept in this format.
+                for (std::size_t index = 0; index < names.size(); ++index) {
+                    if (index > 0 && !tag.contains(names[index]))
+                        continue;
+                    // TagLib saves the values of one name last first, and reads them in file order.
+                    TagLib::ASF::AttributeList attributes;
+                    for (const TagLib::String& text : texts)
+                        attributes.prepend(TagLib::ASF::Attribute(text));
+                    tag.setAttribute(names[index], attributes);
+                }
+            } else {
+                return false;
             }
-        } else {
-            continue;
-        }
-        done.insert(QString::fromStdString(key));
-    }
-    for (const QString& key : request.Remove) {
-        const MetadataKeyCopies* copies = MetadataKeyTable::Find(key.toStdString());
-        if (!copies)
-            continue;
-        if (copies->Key == PropertyKeys::Title)
+            return true;
+        });
+    RemoveEach(request, done, [&](const MetadataKeyCopies& copies) {
+        if (copies.Key == PropertyKeys::Title)
             tag.setTitle({});
-        else if (copies->Key == PropertyKeys::Copyright)
+        else if (copies.Key == PropertyKeys::Copyright)
             tag.setCopyright({});
-        else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(*copies); !names.empty())
+        else if (const std::vector<TagLib::String> names = VideoTags::AsfAttributes(copies); !names.empty())
             std::ranges::for_each(names, [&](const TagLib::String& name) { tag.removeItem(name); });
         else
-            continue;
-        done.insert(key);
-    }
+            return false;
+        return true;
+    });
     return done;
 }
 

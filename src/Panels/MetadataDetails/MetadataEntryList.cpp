@@ -116,26 +116,30 @@ int MetadataEntryModel::Offset(MetadataSection section) const {
 
 void MetadataEntryModel::RemoveVisible(MetadataSection section, int first, int count,
                                        const std::function<void()>& change) {
-    if (count <= 0) {
-        change();
-        return;
-    }
-    const int offset = Offset(section) + first;
-    beginRemoveRows({}, offset, offset + count - 1);
-    change();
-    endRemoveRows();
+    ChangeVisible(section, first, count, false, change);
 }
 
 void MetadataEntryModel::InsertVisible(MetadataSection section, int first, int count,
+                                       const std::function<void()>& change) {
+    ChangeVisible(section, first, count, true, change);
+}
+
+void MetadataEntryModel::ChangeVisible(MetadataSection section, int first, int count, bool inserting,
                                        const std::function<void()>& change) {
     if (count <= 0) {
         change();
         return;
     }
     const int offset = Offset(section) + first;
-    beginInsertRows({}, offset, offset + count - 1);
+    if (inserting)
+        beginInsertRows({}, offset, offset + count - 1);
+    else
+        beginRemoveRows({}, offset, offset + count - 1);
     change();
-    endInsertRows();
+    if (inserting)
+        endInsertRows();
+    else
+        endRemoveRows();
 }
 
 void MetadataEntryModel::SetSectionHead(MetadataSection section, std::vector<MetadataEntry> entries) {

@@ -103,6 +103,9 @@ private:
     int Offset(MetadataSection section) const;
     void RemoveVisible(MetadataSection section, int first, int count, const std::function<void()>& change);
     void InsertVisible(MetadataSection section, int first, int count, const std::function<void()>& change);
+    /// Runs `change`, which removes or inserts `count` shown rows at `first` of the section, announced to the view.
+    void ChangeVisible(MetadataSection section, int first, int count, bool inserting,
+                       const std::function<void()>& change);
 
     std::array<Part, static_cast<int>(MetadataSection::Count)> parts;
 };

@@ -151,9 +151,9 @@ int DeleteUnusedGeneratedAssetFiles(const std::filesystem::path& folder, const s
     for (const std::string& name : listing.Files) {
         if (cancellation.IsCancellationRequested())
             break;
-        // Removal writes nothing that could be left half done: a generated file is whole or gone, and only files of the
-        // store's own naming in its own folder are listed here, never a user's.
         std::error_code error;
+        // Not through the commit: removal writes nothing that could be left half done (a generated file is whole or
+        // gone), and only files of the store's own naming in its own folder are listed here, never a user's.
         if (!used.contains(name) && std::filesystem::remove(folder / name, error))
             ++deleted;
     }

@@ -56,12 +56,7 @@ void EffectMaskOverlayDrawingViewModel::SetFreehandSmoothing(double value) {
 }
 
 void EffectMaskOverlayDrawingViewModel::SetFreehandSmoothingRaw(const QString& text) {
-    if (text == smoothing.Raw())
-        return;
-    if (const auto value = smoothing.Parse(text))
-        SetFreehandSmoothing(*value);
-    else
-        Notify("FreehandSmoothingRaw");
+    SetTypedText(smoothing, text, "FreehandSmoothingRaw", [this](double value) { SetFreehandSmoothing(value); });
 }
 
 } // namespace Vistaloom

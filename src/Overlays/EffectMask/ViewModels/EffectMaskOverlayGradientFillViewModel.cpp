@@ -22,12 +22,7 @@ void EffectMaskOverlayFillStopViewModel::SetPosition(double value) {
 }
 
 void EffectMaskOverlayFillStopViewModel::SetPositionRaw(const QString& text) {
-    if (text == position.Raw())
-        return;
-    if (const auto value = position.Parse(text))
-        SetPosition(*value);
-    else
-        Notify("PositionRaw");
+    SetTypedText(position, text, "PositionRaw", [this](double value) { SetPosition(value); });
 }
 
 void EffectMaskOverlayFillStopViewModel::SetOpacity(double value) {
@@ -40,12 +35,7 @@ void EffectMaskOverlayFillStopViewModel::SetOpacity(double value) {
 }
 
 void EffectMaskOverlayFillStopViewModel::SetOpacityRaw(const QString& text) {
-    if (text == opacity.Raw())
-        return;
-    if (const auto value = opacity.Parse(text))
-        SetOpacity(*value);
-    else
-        Notify("OpacityRaw");
+    SetTypedText(opacity, text, "OpacityRaw", [this](double value) { SetOpacity(value); });
 }
 
 // The fill of a layer.

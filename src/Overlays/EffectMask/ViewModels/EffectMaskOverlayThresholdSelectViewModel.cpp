@@ -82,12 +82,8 @@ void EffectMaskOverlayThresholdSelectViewModel::SetThresholdSelectThreshold(doub
 }
 
 void EffectMaskOverlayThresholdSelectViewModel::SetThresholdSelectThresholdRaw(const QString& text) {
-    if (text == threshold.Raw())
-        return;
-    if (const auto value = threshold.Parse(text))
-        SetThresholdSelectThreshold(*value);
-    else
-        Notify("ThresholdSelectThresholdRaw");
+    SetTypedText(threshold, text, "ThresholdSelectThresholdRaw",
+                 [this](double value) { SetThresholdSelectThreshold(value); });
 }
 
 void EffectMaskOverlayThresholdSelectViewModel::SetHasSelection(bool value) {

@@ -65,12 +65,7 @@ void EffectMaskOverlayLayerViewModel::SetOpacity(double value) {
 }
 
 void EffectMaskOverlayLayerViewModel::SetOpacityRaw(const QString& text) {
-    if (text == opacity.Raw())
-        return;
-    if (const auto value = opacity.Parse(text))
-        SetOpacity(*value);
-    else
-        Notify("OpacityRaw");
+    SetTypedText(opacity, text, "OpacityRaw", [this](double value) { SetOpacity(value); });
 }
 
 void EffectMaskOverlayLayerViewModel::SetFeatherRadius(double value) {
@@ -86,12 +81,7 @@ void EffectMaskOverlayLayerViewModel::SetFeatherRadius(double value) {
 }
 
 void EffectMaskOverlayLayerViewModel::SetFeatherRadiusRaw(const QString& text) {
-    if (text == featherRadius.Raw())
-        return;
-    if (const auto value = featherRadius.Parse(text))
-        SetFeatherRadius(*value);
-    else
-        Notify("FeatherRadiusRaw");
+    SetTypedText(featherRadius, text, "FeatherRadiusRaw", [this](double value) { SetFeatherRadius(value); });
 }
 
 void EffectMaskOverlayLayerViewModel::LoadNumbers(double opacityPercent, double feather) {

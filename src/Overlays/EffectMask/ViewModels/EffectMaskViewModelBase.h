@@ -9,6 +9,8 @@
 
 namespace Vistaloom {
 
+class TextedNumber;
+
 class EffectMaskViewModelBase : public QObject {
     Q_OBJECT
 
@@ -21,6 +23,10 @@ Q_SIGNALS:
 
 protected:
     void Notify(const char* name) { Q_EMIT PropertyChanged(QString::fromLatin1(name)); }
+    /// A text typed for `number`: given to `set` when it means another number; otherwise the text property `rawName`
+    /// is announced, so that the box shows the number's text again.
+    template <class Set>
+    void SetTypedText(const TextedNumber& number, const QString& text, const char* rawName, Set set);
 };
 
 /// A number and the text that shows it. The owner announces what the calls report as changed.
@@ -66,5 +72,16 @@ private:
     QStringView pattern;
     bool isSetting = false;
 };
+
+template <class Set>
+void EffectMaskViewModelBase::SetTypedText(const TextedNumber& number, const QString& text, const char* rawName,
+                                           Set set) {
+    if (text == number.Raw())
+        return;
+    if (const std::optional<double> value = number.Parse(text))
+        set(*value);
+    else
+        Notify(rawName);
+}
 
 } // namespace Vistaloom
