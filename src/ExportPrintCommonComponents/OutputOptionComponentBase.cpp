@@ -1,5 +1,6 @@
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
 
+#include "ExportEngine/Profiles/ExportProfile.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
@@ -53,10 +54,42 @@ bool OutputOptionComponentBase::UpdateCachedLayout() {
 void OutputOptionComponentBase::UpdateControls() {
     if (!isInitialized || !workspace || !isShown || isUpdatingControls)
         return;
+    // A change that the refresh itself raises reaches the host once, at the end.
+    const auto deferral = DeferOptionsChanged();
     isUpdatingControls = true;
     UpdateCachedLayout();
     RefreshControls(fileStore ? fileStore->GetFiles() : CustomFileList());
     isUpdatingControls = false;
+}
+
+void OutputOptionComponentBase::LoadExportProfile(const ExportImageProfile* profile) {
+    if (!isInitialized)
+        return;
+    const auto deferral = DeferOptionsChanged();
+    const bool wasUpdating = std::exchange(isUpdatingControls, true);
+    LoadProfileValues(profile ? *profile : ExportImageProfile::Default());
+    isUpdatingControls = wasUpdating;
+    UpdateControls();
+}
+
+void OutputOptionComponentBase::PopulateExportProfileFromCurrentOptions(ExportImageProfile& profile,
+                                                                        bool useCurrentVisibilities) {
+    if (isInitialized)
+        PopulateProfile(profile, useCurrentVisibilities);
+}
+
+void OutputOptionComponentBase::OnOptionsChanged(bool isMajorChange) {
+    if (optionsChangedDeferralSource.IsDeferred()) {
+        deferredOptionsChanged = deferredOptionsChanged.value_or(false) || isMajorChange;
+        return;
+    }
+    deferredOptionsChanged.reset();
+    Q_EMIT OptionsChanged(isMajorChange);
+}
+
+void OutputOptionComponentBase::HandleDeferralChanged() {
+    if (!optionsChangedDeferralSource.IsDeferred() && deferredOptionsChanged)
+        OnOptionsChanged(*deferredOptionsChanged);
 }
 
 void OutputOptionComponentBase::HandleViewUpdated(ViewUpdates updates) {

@@ -1,5 +1,6 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/Profiles/ExportProfile.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
@@ -132,6 +133,91 @@ TEST(OutputOptionComponents, RefreshOnlyWhileShownAndForWhatConcernsThem) {
     component.SetWorkspace(nullptr);
     events.InvokeViewUpdated({ViewUpdateType::All});
     EXPECT_EQ(component.Refreshes, 4);
+}
+
+/// One option, the resize switch, that a refresh may change as a major change.
+class SwitchComponent : public OutputOptionComponentBase {
+public:
+    SwitchComponent(bool ready) {
+        if (ready)
+            MarkInitialized();
+    }
+    bool IsOn = false;
+    bool RefreshTurnsOn = false;
+
+private:
+    void RefreshControls(const CustomFileList&) override {
+        if (RefreshTurnsOn && !IsOn) {
+            IsOn = true;
+            OnOptionsChanged(true);
+        }
+    }
+    void LoadProfileValues(const ExportImageProfile& profile) override {
+        EXPECT_TRUE(IsUpdatingControls());
+        IsOn = profile.ResizeIsOn;
+        OnOptionsChanged(false);
+    }
+    void PopulateProfile(ExportImageProfile& profile, bool) override { profile.ResizeIsOn = IsOn; }
+};
+
+TEST(OutputOptionComponents, ProfilesGoInAndOutAndChangesHeldBackMergeIntoOne) {
+    SwitchComponent component(true);
+    QSignalSpy changed(&component, &OutputOptionComponentBase::OptionsChanged);
+    ExportImageProfile profile;
+    profile.ResizeIsOn = true;
+    component.LoadExportProfile(&profile);
+    EXPECT_TRUE(component.IsOn);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.takeFirst().at(0).toBool(), false);
+    component.LoadExportProfile(nullptr);
+    EXPECT_EQ(component.IsOn, ExportImageProfile::Default().ResizeIsOn);
+    changed.clear();
+
+    ExportImageProfile written;
+    component.IsOn = true;
+    component.PopulateExportProfileFromCurrentOptions(written);
+    EXPECT_TRUE(written.ResizeIsOn);
+
+    struct Case {
+        std::vector<bool> raised;
+        std::optional<bool> delivered;
+    };
+    for (const auto& [raised, delivered] : {Case{{false, true}, true}, Case{{true, false}, true},
+                                            Case{{false, false}, false}, Case{{}, std::nullopt}}) {
+        {
+            const auto outer = component.DeferOptionsChanged();
+            const auto inner = component.DeferOptionsChanged();
+            for (bool major : raised)
+                component.OnOptionsChanged(major);
+        }
+        ASSERT_EQ(changed.count(), delivered ? 1 : 0);
+        if (delivered)
+            EXPECT_EQ(changed.takeFirst().at(0).toBool(), *delivered);
+    }
+
+    // A change that a refresh makes comes once, after it.
+    TestWorkspace app;
+    app.OpenPhotos(1);
+    component.RefreshTurnsOn = true;
+    component.IsOn = false;
+    component.SetWorkspace(&app.Workspace);
+    component.SetIsVisible(true);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.takeFirst().at(0).toBool());
+}
+
+TEST(OutputOptionComponents, NothingGoesInOrOutBeforeTheComponentIsBuilt) {
+    SwitchComponent component(false);
+    QSignalSpy changed(&component, &OutputOptionComponentBase::OptionsChanged);
+    ExportImageProfile profile;
+    profile.ResizeIsOn = true;
+    component.LoadExportProfile(&profile);
+    EXPECT_FALSE(component.IsOn);
+    component.IsOn = true;
+    ExportImageProfile written;
+    component.PopulateExportProfileFromCurrentOptions(written);
+    EXPECT_FALSE(written.ResizeIsOn);
+    EXPECT_EQ(changed.count(), 0);
 }
 
 TEST(OutputOptionComponents, OnlyASignificantChangeOfTheViewCounts) {
