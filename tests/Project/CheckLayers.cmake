@@ -7,7 +7,7 @@ set(layers
     "Imaging CodecWorker"
     "MediaLayout Settings MediaSources Storage Session Launch ExportEngine"
     "Theme CoreComponents CoreDialogs ColorPickers PanelCommonComponents MainImageComponent"
-    "Workspace Commands"
+    "Workspace Commands ExportJobs"
     "ImageGridComponent MediaPlayback Overlays Panels QuickAccessItemsComponents SettingsPanelComponents MetadataDetailsPanelComponents ExportPrintCommonComponents ExportPanelComponents Printing"
     "MainFlyouts MainView"
     "AppShell")
