@@ -4,11 +4,13 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Metadata/MediaProperties.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "Storage/CustomFile.h"
+#include "Storage/CustomStorageFileMediaLoader.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
@@ -37,6 +39,16 @@ std::uint32_t FrameCountOf(const CustomFile& file) {
         photo && photo->FrameCount)
         return *photo->FrameCount;
     return 1;
+}
+
+bool MayHaveFrames(const CustomFile& file) {
+    const auto* type = file.File() ? FileTypeHelper::GetFileType(file.File()->Name().toStdString()) : nullptr;
+    return type && type->CanHaveMultipleFrames;
+}
+
+/// Neither there nor loaded already, which a load that failed also is.
+bool IsUnloaded(const CustomFile& file, CustomFilePart part, bool isThere) {
+    return !isThere && file.GetLoadState(part) != CustomFileDataLoadState::Loaded;
 }
 
 } // namespace
@@ -244,12 +256,42 @@ void ExportRenameWrapperComponent::UpdateExportFileName(const CustomFileList& fi
             resetSuggestedName = nameCache->CounterOffset != inputs.CounterOffset &&
                                  editor->SingleInputOutputFileNameWithExtension() ==
                                      editor->GetSuggestedOutputFileNameWithExtension(false, nameCache->CounterOffset);
+        const bool isOtherFile = !nameCache || nameCache->PreviewedFile != inputs.PreviewedFile;
         nameCache = inputs;
         isUpdatingName = true;
         editor->SetCurrentFileProperties(previewed ? std::optional(previewProperties) : std::nullopt,
                                          inputs.CounterOffset, resetSuggestedName);
         isUpdatingName = false;
+        if (previewed && isOtherFile)
+            LoadMissingProperties(*previewed, inputs.NeedsDate, inputs.NeedsFrameCount, resetSuggestedName);
     }
+    UpdatePreviewFileName();
+}
+
+Task<> ExportRenameWrapperComponent::LoadMissingProperties(CustomFilePtr file, bool needsDate, bool needsFrameCount,
+                                                           bool resetSuggestedName) {
+    // The name of a file that has not been looked at yet needs its dates, and perhaps its frames, loaded first.
+    auto* loader = file->MediaLoader();
+    if (!loader)
+        co_return;
+    bool hasLoaded = false;
+    if (needsDate && IsUnloaded(*file, CustomFilePart::BasicProperties, bool(file->BasicMediaProperties()))) {
+        co_await loader->LoadFileDataAndWait(file, CustomFilePart::BasicProperties, {.Owner = this});
+        hasLoaded = true;
+    }
+    if (needsFrameCount && MayHaveFrames(*file) && !file->ExtraPropertiesFromMediaSource() &&
+        IsUnloaded(*file, CustomFilePart::ExtraProperties, bool(file->ExtraMediaProperties()))) {
+        co_await loader->LoadFileDataAndWait(file, CustomFilePart::ExtraProperties, {.Owner = this});
+        hasLoaded = true;
+    }
+    // Meanwhile another file may have come into the preview; its own pass names it.
+    if (!hasLoaded || !nameCache || nameCache->PreviewedFile != file.get())
+        co_return;
+    previewProperties = ExportComponentRenameHelper::GetFileProperties(*file, givenOptions.ExportFormat);
+    previewHasFrames = FrameCountOf(*file) > 1;
+    isUpdatingName = true;
+    editor->SetCurrentFileProperties(previewProperties, editor->CounterCurrentOffset(), resetSuggestedName);
+    isUpdatingName = false;
     UpdatePreviewFileName();
 }
 

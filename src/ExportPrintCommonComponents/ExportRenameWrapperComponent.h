@@ -80,6 +80,8 @@ private:
     void LoadDefaultExportRenameProfileIfNeeded(bool force);
     void UpdateExportFileName(const CustomFileList& files);
     void UpdatePreviewFileName();
+    /// Loads what the previewed file's name needs and is not there yet, then names it again.
+    Task<> LoadMissingProperties(CustomFilePtr file, bool needsDate, bool needsFrameCount, bool resetSuggestedName);
     void HandleOptionsChanged(std::int64_t oldCounterOffset);
     void HandleProfileChanged();
     Task<> LoadInitialDefaults();

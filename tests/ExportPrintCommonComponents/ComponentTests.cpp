@@ -182,8 +182,8 @@ TEST(OutputOptionComponents, ProfilesGoInAndOutAndChangesHeldBackMergeIntoOne) {
         std::vector<bool> raised;
         std::optional<bool> delivered;
     };
-    for (const auto& [raised, delivered] : {Case{{false, true}, true}, Case{{true, false}, true},
-                                            Case{{false, false}, false}, Case{{}, std::nullopt}}) {
+    for (const auto& [raised, delivered] :
+         {Case{{false, true}, true}, Case{{true, false}, true}, Case{{false, false}, false}, Case{{}, std::nullopt}}) {
         {
             const auto outer = component.DeferOptionsChanged();
             const auto inner = component.DeferOptionsChanged();
@@ -313,6 +313,33 @@ TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {
     Click(Window, "Defaults");
     Click(Window, "Clear the default");
     EXPECT_TRUE(WaitUntil([&] { return !store.DefaultRenameProfile(); }));
+}
+
+TEST(RenameStepDates, AFileNotLookedAtYetIsNamedOnceItsDatesAreLoaded) {
+    TestWorkspace app;
+    app.OpenPhotos(12);
+    auto& selection = app.Window.Add(new OutputFileSelectionOptionComponent);
+    selection.SetSession(&app.Session);
+    selection.SetIsVisible(true);
+    selection.SetOutputFileSelectionOption(All);
+    auto& rename = app.Window.Add(new ExportRenameWrapperComponent(app.Workspace));
+    rename.SetOutputFileStore(&selection.OutputFileStore());
+    rename.SetWorkspace(&app.Workspace);
+    Await(rename.EnsureInitialDefaultsAreLoaded());
+    rename.SetIsVisible(true);
+    rename.SetIsRenameOn(true);
+    ExportRenameProfile pattern;
+    pattern.AddSuffix = ExportRenameAffixOption::DateModified;
+    rename.Editor().LoadRenameProfile(pattern, true);
+
+    const CustomFilePtr last = app.File("img12.jpg");
+    ASSERT_FALSE(last->BasicMediaProperties()) << "the test needs a file whose properties are not loaded";
+    rename.SetGivenOptions({.PreviewIndex = 11});
+    const QString year = QString::number(QDate::currentDate().year());
+    EXPECT_TRUE(WaitUntil([&] { return rename.PreviewFileName().contains(year); }))
+        << rename.PreviewFileName().toStdString();
+    EXPECT_TRUE(last->BasicMediaProperties());
+    EXPECT_TRUE(rename.PreviewFileName().startsWith("img12")) << rename.PreviewFileName().toStdString();
 }
 
 class ProfileFiles : public testing::Test, public TestWorkspace {
