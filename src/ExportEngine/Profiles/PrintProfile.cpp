@@ -70,4 +70,20 @@ Qt::Alignment PrintProfileHelper::ToAlignment(PrintVerticalAlignment alignment) 
     }
 }
 
+double PrintSetupCoreHelper::GetScaleFactorToInches(CustomPrintUnit unit) {
+    switch (unit) {
+    case CustomPrintUnit::Cm: return 1 / 2.54;
+    case CustomPrintUnit::Mm: return 1 / 25.4;
+    default: return 1;
+    }
+}
+
+double PrintSetupCoreHelper::ConvertValueToInches(double value, CustomPrintUnit unit) {
+    return value * GetScaleFactorToInches(unit);
+}
+
+double PrintSetupCoreHelper::GetScaleFactorForUnits(CustomPrintUnit from, CustomPrintUnit to) {
+    return GetScaleFactorToInches(from) / GetScaleFactorToInches(to);
+}
+
 } // namespace Vistaloom

@@ -81,4 +81,15 @@ Qt::Alignment ToAlignment(PrintVerticalAlignment alignment);
 
 } // namespace PrintProfileHelper
 
+/// Lengths of the print setup, which the profile holds in its own unit, and which a job holds in inches.
+namespace PrintSetupCoreHelper {
+
+/// Inches per unit; a unit outside the list counts as inches.
+double GetScaleFactorToInches(CustomPrintUnit unit);
+double ConvertValueToInches(double value, CustomPrintUnit unit);
+/// Multiplies a length in `from` to give it in `to`.
+double GetScaleFactorForUnits(CustomPrintUnit from, CustomPrintUnit to);
+
+} // namespace PrintSetupCoreHelper
+
 } // namespace Vistaloom
