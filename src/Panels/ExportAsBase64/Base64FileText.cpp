@@ -3,6 +3,7 @@
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/File.h"
 #include "Platform/FileCommit.h"
+#include "Platform/SystemMemory.h"
 
 #include <stdexcept>
 #include <vector>
@@ -39,8 +40,15 @@ Preview ReadPreview(const std::filesystem::path& file, const QString& prefix) {
     return {prefix + QString::fromLatin1(Encode(buffer.data(), read)), input.Status().Size > read};
 }
 
-QString ReadText(const std::filesystem::path& file, const QString& prefix) {
-    return prefix + QString::fromLatin1(InputFile(file).ReadAll().toBase64());
+QString ReadText(const std::filesystem::path& file, const QString& prefix, std::optional<std::uint64_t> memoryBudget) {
+    const InputFile input(file);
+    const std::uint64_t limit = SystemMemory::Limit(), used = SystemMemory::Usage();
+    const std::uint64_t budget = memoryBudget.value_or(limit > used ? limit - used : 0);
+    // The bytes, their Base64 in Latin-1, and that again as the text's UTF-16.
+    const std::uint64_t size = input.Status().Size;
+    if (size > budget / 5)
+        throw std::length_error("The file is too large to hold as text.");
+    return prefix + QString::fromLatin1(input.ReadAll().toBase64());
 }
 
 void SaveText(const std::filesystem::path& file, const QString& prefix, const std::filesystem::path& target) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <filesystem>
+#include <optional>
 
 namespace Vistaloom::Base64FileText {
 
@@ -23,8 +24,10 @@ struct Preview {
 /// The prefix and the encoding of the file's first bytes.
 Preview ReadPreview(const std::filesystem::path& file, const QString& prefix);
 
-/// The prefix and the encoding of the whole file, held in memory.
-QString ReadText(const std::filesystem::path& file, const QString& prefix);
+/// The prefix and the encoding of the whole file, held in memory. A file whose bytes and text together would not fit
+/// in `memoryBudget` is refused before anything is read; by default, the memory that is free of this process's limit.
+QString ReadText(const std::filesystem::path& file, const QString& prefix,
+                 std::optional<std::uint64_t> memoryBudget = std::nullopt);
 
 /// Writes the same text as ReadText into `target`, a piece at a time, through one commit. The file itself is never
 /// its own target.

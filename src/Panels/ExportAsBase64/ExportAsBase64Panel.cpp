@@ -62,6 +62,8 @@ ExportAsBase64Panel::ExportAsBase64Panel(const WindowContext& context)
     dataUrlButton->setToolTip("The Base64 text behind a prefix that names the file's type, for web pages and style "
                               "sheets");
     previewText->setReadOnly(true);
+    // Base64 has no spaces to break at.
+    previewText->setWordWrapMode(QTextOption::WrapAnywhere);
     previewText->setMinimumHeight(120);
     previewText->setAccessibleName("Output");
     previewLabel->setWordWrap(true);
