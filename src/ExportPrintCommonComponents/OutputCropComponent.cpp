@@ -13,6 +13,7 @@
 #include "Platform/NumberText.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
@@ -29,8 +30,7 @@ namespace {
 NumberBox* MakeBox(const QString& name, const QString& pattern) {
     auto* box = new NumberBox({.Pattern = pattern, .OnInvalid = InvalidNumber::Clear});
     box->setAccessibleName(name);
-    box->setPlaceholderText(name);
-    box->SetWidthInDigits(6);
+    box->setFixedWidth(Theme::Scaled(72));
     return box;
 }
 
@@ -47,7 +47,7 @@ void Show(NumberBox& box, std::optional<double> value) {
 
 OutputCropComponent::OutputCropComponent(QWidget* parent)
     : OutputOptionComponentBase(parent),
-      cropToggle(new CheckBox("Crop")),
+      cropToggle(new CheckBox("Crop the outputs")),
       visibleButton(new RadioButton("To the area shown now")),
       clipButton(new RadioButton("To the clip")),
       pixelsButton(new RadioButton("To an area in pixels")),
@@ -83,7 +83,13 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
     ratioPresetsButton->setToolTip("Common aspect ratios");
     pixelsNote->setWordWrap(true);
     ratioNote->setWordWrap(true);
-    pixelsSection = Group(Column({Row({leftBox, topBox, Stretch{}}), Row({widthBox, heightBox, Stretch{}}),
+    const auto labelled = [](const QString& text, NumberBox* box) {
+        auto* label = new Label(text, TextRole::Body);
+        label->setMinimumWidth(Theme::Scaled(48));
+        return Row({label, box});
+    };
+    pixelsSection = Group(Column({Row({labelled("Left", leftBox), labelled("Top", topBox), Stretch{}}),
+                                  Row({labelled("Width", widthBox), labelled("Height", heightBox), Stretch{}}),
                                   Row({wholeButton, visibleAreaButton, selectButton, Stretch{}}), pixelsNote}));
     ratioSection = Group(
         Column({Row({ratioWidthBox, new Label(":", TextRole::Quiet), ratioHeightBox, ratioPresetsButton, Stretch{}}),

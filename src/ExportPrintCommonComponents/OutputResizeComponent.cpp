@@ -7,6 +7,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
+#include "Theme/Theme.h"
 
 #include <QButtonGroup>
 
@@ -66,9 +67,8 @@ public:
         addButton->setToolTip(isRatio ? "Another scale, for another output of each file"
                                       : "Another size, for another output of each file");
         removeButton->setToolTip(isRatio ? "Remove this scale" : "Remove this size");
-        setLayout(Row({xBox, new Label(isRatio ? ":" : "×", TextRole::Quiet), yBox,
-                       isRatio ? Stretch{} : LayoutEntry(new Label("pixels", TextRole::Quiet)), addButton, removeButton,
-                       Stretch{}}));
+        setLayout(
+            Row({xBox, new Label(isRatio ? ":" : "×", TextRole::Quiet), yBox, addButton, removeButton, Stretch{}}));
         const auto take = [this](NumberBox* box, double& value) {
             connect(box, &NumberBox::ValueEdited, this, [this, box, &value](double typed) { Set(box, value, typed); });
             connect(box, &NumberBox::Cleared, this, [this, box, &value] { Set(box, value, 0); });
@@ -105,7 +105,7 @@ private:
         auto* box = new NumberBox({.Minimum = 0,
                                    .Pattern = isRatio ? QStringLiteral("0.########") : QStringLiteral("0.####"),
                                    .OnInvalid = InvalidNumber::ClearIfEmpty});
-        box->SetWidthInDigits(7);
+        box->setFixedWidth(Theme::Scaled(isRatio ? 88 : 72)); // The rows line up.
         return box;
     }
 
@@ -127,7 +127,7 @@ private:
 
 OutputResizeComponent::OutputResizeComponent(QWidget* parent)
     : OutputOptionComponentBase(parent),
-      resizeToggle(new CheckBox("Resize")),
+      resizeToggle(new CheckBox("Resize the outputs")),
       pixelsButton(new RadioButton("Sizes in pixels")),
       scaleButton(new RadioButton("Scales")),
       sizeRowsLayout(Column({})),
@@ -142,8 +142,12 @@ OutputResizeComponent::OutputResizeComponent(QWidget* parent)
     fitBox->setToolTip("How a picture is fitted into a size");
     interpolationBox->setAccessibleName("Resampling");
     interpolationBox->setToolTip("How the pixels of a resized picture are computed");
-    pixelsSection = Group(sizeRowsLayout);
-    scaleSection = Group(scaleRowsLayout);
+    auto* sizesNote = new Label("Width and height in pixels; an empty one follows from the other", TextRole::Quiet);
+    sizesNote->setWordWrap(true);
+    auto* scalesNote = new Label("Each scale is the first number divided by the second", TextRole::Quiet);
+    scalesNote->setWordWrap(true);
+    pixelsSection = Group(Column({sizesNote, sizeRowsLayout}));
+    scaleSection = Group(Column({scalesNote, scaleRowsLayout}));
     scaleSection->hide();
     inner = Group(Column({Row({pixelsButton, scaleButton, Stretch{}}), pixelsSection, scaleSection,
                           new Label("Fitting", TextRole::Body), fitBox, new Label("Resampling", TextRole::Body),

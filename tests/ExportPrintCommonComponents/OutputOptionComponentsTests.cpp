@@ -314,7 +314,7 @@ class Resize : public OutputOptions {
 protected:
     Resize() {
         OpenPhotos(1);
-        Click(Find<QCheckBox>(Window, "Resize"));
+        Click(Find<QCheckBox>(Window, "Resize the outputs"));
     }
     std::vector<NumberBox*> Boxes(const QString& name) {
         std::vector<NumberBox*> boxes;
@@ -425,7 +425,7 @@ TEST_F(Crop, TurnsItselfOnForAChosenVisibleAreaUnlessTheRotationIsLeftOut) {
             delete crop;
     }
     // The user's choice stands while the file is shown.
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     EXPECT_FALSE(crop->IsCropOn());
     crop->SetIsVisible(false);
     crop->SetIsVisible(true);
@@ -455,7 +455,7 @@ TEST_F(Crop, FollowsTheClipAndLetsGoOfItWhenItIsGone) {
 
 TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     crop = &MakeCrop();
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     Click(Find<QRadioButton>(Window, "To an area in pixels"));
     EXPECT_EQ(Area(), Rect(0, 0, 64, 48));
     Rotate(90);
@@ -495,7 +495,7 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
 
 TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
     crop = &MakeCrop();
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     Click(Find<QRadioButton>(Window, "To an area in pixels"));
     Enter(Find<NumberBox>(Window, "Left"), "-3");
     Enter(Find<NumberBox>(Window, "Width"), "0");
@@ -509,6 +509,42 @@ TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
     EXPECT_FALSE(Populated(*crop, false).Crop.CropRatio);
     Enter(Find<NumberBox>(Window, "Ratio width"), "4");
     EXPECT_EQ(Populated(*crop, false).Crop.CropRatio, Point(4, 3));
+}
+
+TEST(OutputOptionComponentsLook, AllOfThemFitANarrowColumnInBothThemes) {
+    for (const bool isDark : {true, false}) {
+        TestWorkspace app({340, 1400}, isDark);
+        app.Folder.Write("a.gif", MakeGif());
+        app.OpenPhotos(1);
+        auto& selection = app.Window.Add(new OutputFileSelectionOptionComponent);
+        selection.SetSession(&app.Session);
+        selection.SetOutputFileSelectionOption(OutputFileSelectionOption::All);
+        const auto host = [&](OutputOptionComponentBase* component) {
+            app.Window.Add(component);
+            component->SetOutputFileStore(&selection.OutputFileStore());
+            component->SetWorkspace(&app.Workspace);
+            component->SetIsVisible(true);
+        };
+        host(new ExportGeneralOptionsComponent);
+        host(new OutputGeneralCommonOptionsComponent);
+        host(new OutputCropComponent);
+        host(new OutputResizeComponent);
+        host(new OutputMultiFrameOptionsComponent);
+        host(new OutputVideoStillComponent);
+        Click(Find<QCheckBox>(app.Window, "Crop the outputs"));
+        Click(Find<QRadioButton>(app.Window, "To an area in pixels"));
+        Click(Find<QCheckBox>(app.Window, "Resize the outputs"));
+        Click(Find<LinkButton>(app.Window, "Add"));
+        Choose(Find<QComboBox>(app.Window, "Frames"), "Specify");
+        Choose(Find<QComboBox>(app.Window, "Moment of the video"), "Specify");
+        Settle();
+        // Nothing is cut off at the right edge.
+        for (QWidget* child : app.Window.findChildren<QWidget*>())
+            if (child->isVisible() && qobject_cast<QAbstractButton*>(child))
+                EXPECT_LE(child->mapTo(&app.Window, QPoint(child->width(), 0)).x(), app.Window.width())
+                    << NameOf(*child).toStdString();
+        Screenshot(app.Window, isDark ? "output-options-dark" : "output-options-light");
+    }
 }
 
 } // namespace
