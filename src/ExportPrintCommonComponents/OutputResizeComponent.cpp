@@ -36,14 +36,6 @@ const Options<ExportInterpolationMode>& InterpolationOptions() {
     return options;
 }
 
-template <class T>
-void Select(OptionComboBox<T>& box, const Options<T>& options, T value) {
-    box.SetOptions(options);
-    box.SetValue(value);
-    if (!box.Value())
-        box.SetValue(options.front().Value);
-}
-
 } // namespace
 
 /// One size or scale: two numbers that are never below 0, where 0 leaves that side to the export (a size) or makes
@@ -248,9 +240,11 @@ void OutputResizeComponent::LoadProfileValues(const ExportImageProfile& profile)
     resizeToggle->setChecked(profile.ResizeIsOn);
     (resize.ResizeType == ExportProfileResizeType::SpecifyScale ? scaleButton : pixelsButton)->setChecked(true);
     SetRows(false, resize.ResizeSizes);
-    Select(*fitBox, FitOptions(), resize.ResizeScaleOption);
+    fitBox->SetOptions(FitOptions());
+    fitBox->SetValueOrFirst(resize.ResizeScaleOption);
     SetRows(true, resize.ResizeScales);
-    Select(*interpolationBox, InterpolationOptions(), resize.InterpolationMode);
+    interpolationBox->SetOptions(InterpolationOptions());
+    interpolationBox->SetValueOrFirst(resize.InterpolationMode);
 }
 
 void OutputResizeComponent::PopulateProfile(ExportImageProfile& profile, bool) {

@@ -467,6 +467,16 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     crop->SetIncludeCurrentRotation(false);
     crop->SetCropTextToWhole();
     EXPECT_EQ(Area(), Rect(0, 0, 64, 48));
+    // The top half of the turned view is the left half of the upright picture.
+    ASSERT_TRUE(Workspace.Layout().Edit()->SetVisibleArea({0, 0, 48, 32}));
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 32, 48));
+    crop->SetIncludeCurrentRotation(true);
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 48, 32));
+    crop->SetIncludeCurrentRotation(false);
+    Workspace.Layout().Edit()->ClearVisibleArea(true);
+
     Enter(Find<NumberBox>(Window, "Width"), "10");
     Enter(Find<NumberBox>(Window, "Height"), "20");
 
