@@ -53,15 +53,6 @@ bool CanAddBackgroundColorToFile(CombinedWorkspace& workspace, const CustomFile&
            !MathHelperCore::IsRightAngleRotation(workspace.Layout().State().Properties().FlipRotation.Rotation);
 }
 
-/// A caption over its control.
-QWidget* Captioned(QWidget& row, const QString& caption, std::initializer_list<LayoutEntry> entries,
-                   Label* note = nullptr) {
-    auto* label = new Label(caption);
-    auto* heading = note ? Row({label, Stretch{note}}) : Row({label});
-    row.setLayout(Column({heading, Row(entries)}));
-    return &row;
-}
-
 } // namespace
 
 ExportImageEncodingOptionsComponent::ExportImageEncodingOptionsComponent(QWidget* parent)

@@ -70,13 +70,19 @@ TEST(ImageOptionLists, HoldTheirEntriesInTheirOrder) {
     EXPECT_EQ(NamesOf(OfferedColorPaletteOptions(true, true)).size(), 4);
 }
 
+/// What a list shows for a stored value.
+template <class T>
+QString Shown(const Options<T>& options, const T& stored) {
+    OptionComboBox<T> box;
+    ShowStoredValue(box, options, stored);
+    return box.currentText();
+}
+
 TEST(ImageOptionLists, AStoredValueSelectsItsEntryOrTheFirst) {
     using enum ExportEmbedColorProfileOption;
     using enum BuiltInColorSpaceSetting;
     const auto embedded = [](ExportEmbedColorProfileOptionWithExtra stored) {
-        const auto options = EmbedColorProfileOptions();
-        const auto value = MatchStoredValue(options, stored);
-        return std::ranges::find_if(options, [&](const auto& option) { return option.Value == value; })->Name;
+        return Shown(EmbedColorProfileOptions(), stored);
     };
     EXPECT_EQ(embedded({BuiltIn, DisplayP3G22}), "Display P3");
     EXPECT_EQ(embedded({BuiltIn, XyzD50}), "Auto");
@@ -85,15 +91,13 @@ TEST(ImageOptionLists, AStoredValueSelectsItsEntryOrTheFirst) {
     EXPECT_EQ(embedded({Custom, DisplayP3G22}), "Custom");
     EXPECT_EQ(embedded({static_cast<ExportEmbedColorProfileOption>(9), Srgb}), "Auto");
 
-    EXPECT_EQ(MatchStoredValue(ExportPixelFormatsAll(), static_cast<CustomExportPixelFormat>(34)),
-              CustomExportPixelFormat::Auto);
-    EXPECT_EQ(MatchStoredValue(ExportPixelFormatsAll(), CustomExportPixelFormat::CMYKA80Bit),
-              CustomExportPixelFormat::CMYKA80Bit);
-    EXPECT_EQ(MatchStoredValue(JpegSubsamplingModes(), static_cast<CustomJpegSubsamplingMode>(5)),
-              CustomJpegSubsamplingMode::Default);
-    EXPECT_EQ(MatchStoredValue(PreserveMetadataOptions(), static_cast<CustomPreserveMetadataOption>(-1)),
-              CustomPreserveMetadataOption::Common);
-    EXPECT_EQ(MatchStoredValue(Options<int>(), 3), std::nullopt);
+    EXPECT_EQ(Shown(ExportPixelFormatsAll(), static_cast<CustomExportPixelFormat>(34)), "Auto");
+    EXPECT_EQ(Shown(ExportPixelFormatsAll(), CustomExportPixelFormat::CMYKA80Bit), "CMYKA 80bpp integer");
+    EXPECT_EQ(Shown(JpegSubsamplingModes(), static_cast<CustomJpegSubsamplingMode>(5)), "Default (YCbCr 4:2:0)");
+    EXPECT_EQ(Shown(PreserveMetadataOptions(), static_cast<CustomPreserveMetadataOption>(-1)), "Common properties");
+    EXPECT_EQ(Shown(ExportDpiOptions(), static_cast<ExportDpiOption>(3)), "Match input");
+    EXPECT_EQ(Shown(EmbedColorProfileMethods(), ExportEmbedColorProfileMethod::Both),
+              "Both embed ICC profile and metadata tag (if possible)");
 }
 
 /// The encoding options for the files of a folder, with every file chosen.
