@@ -5,6 +5,7 @@
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -253,11 +254,29 @@ TEST_F(Encoding, TiffOffersTheCcittKindsOnlyForOneBit) {
 }
 
 TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
-    Open({{"a.jpg", MakeJpeg()}});
+    Open({{"a.jpg", MakeJpeg()}, {"b.png", MakePng(TransparentCard({32, 24}))}});
+    QSignalSpy changed(&encoding, &OutputOptionComponentBase::OptionsChanged);
+    Click(Window, "Fill transparent parts with a colour");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.takeFirst().at(0).toBool());
+    EXPECT_TRUE(Shows("Pick a color"));
+    EXPECT_TRUE(Written(true).AddBackgroundColor);
+
+    // While the picker's flyout is open the window leaves the keys alone, and takes them back after.
+    const auto blocked = [&] { return Workspace.UI().IsBlocked(UIFeature::CoreEscapeKeyPressEvents); };
+    Click(Window, "Pick a color");
+    EXPECT_TRUE(blocked());
+    Click(Window, QPoint(5, Window.height() - 5));
+    EXPECT_FALSE(blocked());
+
+    // A JPEG has no transparent parts, whatever its output; hidden, the background takes the default.
+    selection.SetOutputFileSelectionOption(OutputFileSelectionOption::Current);
+    ASSERT_EQ(VisibleName(), "a.jpg");
     EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
     Convert(CustomExportImageFormat::Png);
-    // A JPEG has no transparent parts, whatever its output.
     EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Written(true).AddBackgroundColor);
+    EXPECT_TRUE(Written(false).AddBackgroundColor);
 }
 
 } // namespace
