@@ -40,7 +40,8 @@ ImageFramePtr DecodeFrame(const std::filesystem::path& file, const ExportImageOp
     const MediaInput input = MediaInput::Open(file);
     if (FileTypeHelper::IsVideo(file))
         return DecodeVideoStill(
-            input, {.Position = options.VideoTime.value_or(TimeSpan()), .IsPositionFromEnd = options.IsVideoTimeFromEnd},
+            input,
+            {.Position = options.VideoTime.value_or(TimeSpan()), .IsPositionFromEnd = options.IsVideoTimeFromEnd},
             cancellation);
     const std::unique_ptr<Decoder> decoder = OpenDecoder(input, cancellation);
     return std::make_shared<const ImageFrame>(decoder->Decode(
@@ -80,8 +81,8 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
         if (option != Custom && option != BuiltIn)
             toSrgb();
         const auto pyramid = std::make_shared<const ImagePyramid>(frame);
-        const Matrix3x2 transform = Matrix3x2::CreateScale(double(size.width()) / full.width(),
-                                                           double(size.height()) / full.height());
+        const Matrix3x2 transform =
+            Matrix3x2::CreateScale(double(size.width()) / full.width(), double(size.height()) / full.height());
         const QRect area(QPoint(), size);
         if (option == Custom || option == BuiltIn) {
             const RenderedImage probe = RenderImage(pyramid, rendering, transform, QRect(0, 0, 1, 1), cancellation);
@@ -99,6 +100,11 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
     } catch (const std::exception&) {
         return nullptr;
     }
+}
+
+Task<std::shared_ptr<const QImage>> RenderOnPool(std::filesystem::path file, ExportImageOptionsPtr options,
+                                                 CancellationToken cancellation) {
+    co_return co_await RunOnPool([file, options, cancellation] { return RenderPixels(file, *options, cancellation); });
 }
 
 } // namespace
@@ -130,7 +136,7 @@ Task<std::shared_ptr<const QImage>> PrintImageRenderer::Render(std::optional<std
                                                                std::optional<std::uint32_t> height,
                                                                CancellationToken cancellation) const {
     if (file.empty())
-        co_return nullptr;
+        return Task<std::shared_ptr<const QImage>>::FromResult(nullptr);
     // The requested sides, checked against the size the job was told, go with a copy of the options.
     const QSize known(static_cast<int>(sourceSize.Width), static_cast<int>(sourceSize.Height));
     const ExportImageOptionsPtr request = options->Clone();
@@ -142,8 +148,7 @@ Task<std::shared_ptr<const QImage>> PrintImageRenderer::Render(std::optional<std
     }
     request->OutputWidth = width ? std::optional<double>(*width) : std::nullopt;
     request->OutputHeight = height ? std::optional<double>(*height) : std::nullopt;
-    co_return co_await RunOnPool(
-        [file = file, request, cancellation] { return RenderPixels(file, *request, cancellation); });
+    return RenderOnPool(file, request, std::move(cancellation));
 }
 
 namespace CreatePrintJobHelper {
@@ -182,7 +187,8 @@ std::uint32_t ReadFrameCount(const std::filesystem::path& file, const Cancellati
     }
 }
 
-Task<CustomPrintJobImageCreationResult> GetCustomPrintJobImage(ExportImageProfile exportProfile, CustomFilePtr customFile,
+Task<CustomPrintJobImageCreationResult> GetCustomPrintJobImage(ExportImageProfile exportProfile,
+                                                               CustomFilePtr customFile,
                                                                std::optional<std::uint32_t> frameIndexOverride,
                                                                bool includeImageDpi, CombinedWorkspace* localWorkspace,
                                                                std::shared_ptr<ExportImageOptionsCreationCache> cache) {
@@ -233,17 +239,15 @@ CreatePrintJob(CustomFileList filesToPrint, std::shared_ptr<const PrintProfile> 
         co_return std::nullopt;
 
     auto job = std::make_shared<CustomPrintJob>();
-    job->Name = printable.size() == 1 ? printable.front()->File()->Name()
-                                      : QString("%1 images").arg(printable.size());
+    job->Name = printable.size() == 1 ? printable.front()->File()->Name() : QString("%1 images").arg(printable.size());
 
     struct Entry {
         CustomFilePtr File;
         std::optional<std::uint32_t> FrameIndexOverride;
     };
     std::vector<Entry> entries;
-    const bool framesSeparately =
-        profile.ExportProfile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate &&
-        OutputCustomFileCurrentPropertiesHelper::AreAnyFilesMultiFrame(filesToPrint);
+    const bool framesSeparately = profile.ExportProfile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate &&
+                                  OutputCustomFileCurrentPropertiesHelper::AreAnyFilesMultiFrame(filesToPrint);
     for (const CustomFilePtr& file : printable) {
         const std::filesystem::path path = file->File()->Path();
         const CanonicalFileExtension* type = FileTypeHelper::GetFileType(path.native());
@@ -267,7 +271,8 @@ CreatePrintJob(CustomFileList filesToPrint, std::shared_ptr<const PrintProfile> 
         if (size.PrintHeight)
             job->PrintHeight = *size.PrintHeight * toInches;
     } else if (size.OutputDimensionsOption == SpecifyDpi) {
-        job->ImageDpi = size.ImageDpiOption == PrintImageDpiOption::UseImage ? Point() : size.ImageDpi.value_or(Point());
+        job->ImageDpi =
+            size.ImageDpiOption == PrintImageDpiOption::UseImage ? Point() : size.ImageDpi.value_or(Point());
     }
     job->ScaleOption = size.ScaleOption;
     switch (size.ImagesPerPageOption) {
@@ -289,8 +294,8 @@ CreatePrintJob(CustomFileList filesToPrint, std::shared_ptr<const PrintProfile> 
     job->Margin = CustomPrintMargin(margin.Left * toInches, margin.Top * toInches, margin.Right * toInches,
                                     margin.Bottom * toInches);
     job->MatchPrinterDpi = size.MatchPrinterDpi;
-    job->ImageBackgroundColor =
-        ExportPrintCommonCustomFilesCoreHelper::GetBackgroundColorFromExportProfile(localWorkspace, &profile.ExportProfile);
+    job->ImageBackgroundColor = ExportPrintCommonCustomFilesCoreHelper::GetBackgroundColorFromExportProfile(
+        localWorkspace, &profile.ExportProfile);
 
     // One cache for the whole job, so that the colour-profile files are read once.
     if (!cache)

@@ -35,8 +35,7 @@ public:
     /// `options` is copied; `sourceSize` is the upright pixel size of what is drawn.
     PrintImageRenderer(std::filesystem::path file, Size sourceSize, const ExportImageOptions& options);
 
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width,
-                                               std::optional<std::uint32_t> height,
+    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
                                                CancellationToken cancellation) const override;
 
     /// The size that a request comes to: a side larger than the source is dropped, and an absent side follows from
@@ -68,7 +67,8 @@ CreatePrintJob(CustomFileList filesToPrint, std::shared_ptr<const PrintProfile> 
                CombinedWorkspace* localWorkspace, std::shared_ptr<ExportImageOptionsCreationCache> cache);
 
 /// One job image for the file, or for one of its frames.
-Task<CustomPrintJobImageCreationResult> GetCustomPrintJobImage(ExportImageProfile exportProfile, CustomFilePtr customFile,
+Task<CustomPrintJobImageCreationResult> GetCustomPrintJobImage(ExportImageProfile exportProfile,
+                                                               CustomFilePtr customFile,
                                                                std::optional<std::uint32_t> frameIndexOverride,
                                                                bool includeImageDpi, CombinedWorkspace* localWorkspace,
                                                                std::shared_ptr<ExportImageOptionsCreationCache> cache);

@@ -7,10 +7,10 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "PanelCommonComponents/PanelActionsBar.h"
 #include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
 #include "Panels/PrintSetup/PrintOutputFiles.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
-#include "PanelCommonComponents/PanelActionsBar.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintJobCreation.h"
 #include "Session/PhotoSession.h"
@@ -231,8 +231,8 @@ Task<> PrintSetupPanel::Print() {
             co_return;
         }
         if (created->Warnings && !created->Warnings->isEmpty()) {
-            const bool confirmed = co_await Confirm(
-                &workspace, "Warning", created->Warnings->join('\n') + "\n\nDo you want to continue?");
+            const bool confirmed =
+                co_await Confirm(&workspace, "Warning", created->Warnings->join('\n') + "\n\nDo you want to continue?");
             if (!confirmed || cancelPrintJob) {
                 EndPrintFlow();
                 co_return;
@@ -246,7 +246,8 @@ Task<> PrintSetupPanel::Print() {
         HideLoading();
         closeOnComplete = false;
         EndPrintFlow();
-        ShowMessage(&workspace, "Error", QString("Failed to print the image.\n\n%1").arg(QString::fromUtf8(error.what())));
+        ShowMessage(&workspace, "Error",
+                    QString("Failed to print the image.\n\n%1").arg(QString::fromUtf8(error.what())));
     }
 }
 
