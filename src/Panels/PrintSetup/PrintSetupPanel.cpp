@@ -222,9 +222,7 @@ Task<> PrintSetupPanel::Print() {
     ShowLoading("Loading image properties", 0, static_cast<int>(files.size()));
     try {
         const std::shared_ptr<PrintProfile> profile = CreatePrintProfileFromCurrentOptions(true);
-        const std::optional<CustomPrintJobCreationResult> created = co_await CreatePrintJobHelper::CreatePrintJob(
-            files, profile, [this](int count) { HandleLoadingProgress(count); }, [this] { return cancelPrintJob; },
-            &workspace, exportImageOptionsCreationCache);
+        const std::optional<CustomPrintJobCreationResult> created = co_await CreatePrintJob(files, profile);
         HideLoading();
         if (!created || !created->Result || cancelPrintJob) {
             EndPrintFlow();
@@ -249,6 +247,13 @@ Task<> PrintSetupPanel::Print() {
         ShowMessage(&workspace, "Error",
                     QString("Failed to print the image.\n\n%1").arg(QString::fromUtf8(error.what())));
     }
+}
+
+Task<std::optional<CustomPrintJobCreationResult>>
+PrintSetupPanel::CreatePrintJob(CustomFileList files, std::shared_ptr<const PrintProfile> profile) {
+    return CreatePrintJobHelper::CreatePrintJob(
+        std::move(files), std::move(profile), [this](int count) { HandleLoadingProgress(count); },
+        [this] { return cancelPrintJob; }, &workspace, exportImageOptionsCreationCache);
 }
 
 void PrintSetupPanel::EndPrintFlow() {

@@ -11,6 +11,7 @@
 #include "PanelCommonComponents/PanelBase.h"
 #include "Platform/CustomDeferral.h"
 #include "Platform/Task.h"
+#include "Printing/PrintJobCreation.h"
 
 #include <memory>
 
@@ -60,6 +61,12 @@ public:
     QPushButton& CancelButton() const { return *cancelButton; }
 
 protected:
+    /// Makes the job of a print; the panel's progress follows its loading.
+    virtual Task<std::optional<CustomPrintJobCreationResult>>
+    CreatePrintJob(CustomFileList files, std::shared_ptr<const PrintProfile> profile);
+    void HandleLoadingProgress(int count);
+    bool IsCancelRequested() const { return cancelPrintJob; }
+
     void OnOpened() override;
     void OnClosed() override;
 
@@ -84,7 +91,6 @@ private:
     void CancelPrintJob();
     void ShowLoading(const QString& text, int current, int total);
     void HideLoading();
-    void HandleLoadingProgress(int count);
     Task<> HandlePrintProgress(std::shared_ptr<const CustomPrintJob> job, CustomPrintProgress progress,
                                int filesProcessed, int totalFilesToProcess);
     void CloseUnlessPinned();
