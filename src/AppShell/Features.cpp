@@ -12,6 +12,7 @@
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
+#include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -33,6 +34,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
     features.Panels[PanelType::MediaInfoPanel] = Make<MediaInfoPanel>;
+    features.Panels[PanelType::PrintSetupPanel] = Make<PrintSetupPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

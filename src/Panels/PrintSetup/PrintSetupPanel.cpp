@@ -6,10 +6,16 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "ExportPrintCommonComponents/OutputCropComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputGeneralCommonOptionsComponent.h"
+#include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
+#include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
+#include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
+#include "Panels/PrintSetup/PrintAdvancedOptionsComponent.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
 #include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
-#include "Panels/PrintSetup/PrintOutputFiles.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintJobCreation.h"
@@ -34,8 +40,13 @@ PrintSetupPanel::PrintSetupPanel(const WindowContext& context)
       workspace(context.Workspace),
       printer(CustomPrinter::Of(context.Workspace)),
       fileSelection(new OutputFileSelectionOptionComponent),
+      generalSection(new OutputGeneralCommonOptionsComponent),
+      cropSection(new OutputCropComponent),
+      multiFrameSection(new OutputMultiFrameOptionsComponent),
+      videoStillSection(new OutputVideoStillComponent),
       sizeSection(new PrintSizeComponent),
       otherOptionsSection(new PrintOtherOptionsComponent),
+      advancedSection(new PrintAdvancedOptionsComponent),
       loadingWrapper(new QWidget),
       loadingText(new Label({}, TextRole::Quiet)),
       loadingProgress(new QProgressBar),
@@ -44,10 +55,17 @@ PrintSetupPanel::PrintSetupPanel(const WindowContext& context)
       okButton(new QPushButton("Next")),
       exportImageOptionsCreationCache(std::make_shared<ExportImageOptionsCreationCache>()) {
     AddSection("Files", fileSelection);
+    // The shared sections carry their own headings.
+    generalWrapper = AddSection("Rotation and effects", generalSection);
+    AddSection({}, cropSection);
+    multiFrameWrapper = AddSection({}, multiFrameSection);
+    videoStillWrapper = AddSection({}, videoStillSection);
     AddSection("Size and layout", sizeSection);
     otherOptionsWrapper = AddSection("Background", otherOptionsSection);
+    AddSection({}, advancedSection);
     Body().addStretch();
-    sections = {sizeSection, otherOptionsSection};
+    sections = {sizeSection,         generalSection,      cropSection,    multiFrameSection,
+                videoStillSection,   otherOptionsSection, advancedSection};
     for (OutputOptionComponentBase* section : sections) {
         section->SetIsOutputForPrinting(true);
         section->SetWorkspace(&workspace);
@@ -57,6 +75,15 @@ PrintSetupPanel::PrintSetupPanel(const WindowContext& context)
     fileSelection->SetSession(&workspace.Session());
     connect(fileSelection, &OutputFileSelectionOptionComponent::FilesSelectedChanged, this,
             &PrintSetupPanel::UpdateControls);
+    // The crop follows the rotation that the general options give it.
+    connect(generalSection, &OutputOptionComponentBase::OptionsChanged, this, [this](bool isMajorChange) {
+        if (isMajorChange)
+            cropSection->SetIncludeCurrentRotation(generalSection->IncludeCurrentRotation());
+    });
+    connect(cropSection, &OutputCropComponent::ToggleParentPanelRequsted, this,
+            [this](const PanelToggleOptions& options) { workspace.TogglePanel(PanelType::PrintSetupPanel, options); });
+    multiFrameSection->SetSelectedExportFormat(CreatePrintJobHelper::VirtualExportImageFormat);
+    advancedSection->SetExportImageOptionsCreationCache(exportImageOptionsCreationCache.get());
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this,
             &PrintSetupPanel::HandleViewUpdated);
     connect(&printer, &CustomPrinter::PrintProgressChanged, this, &PrintSetupPanel::HandlePrintProgress);
@@ -96,8 +123,7 @@ void PrintSetupPanel::ConnectSection(OutputOptionComponentBase* component) {
 }
 
 bool PrintSetupPanel::ExportAllFramesSeparately() const {
-    // Until the frames section is hosted, every frame option is the profile's default, which prints one image a file.
-    return false;
+    return multiFrameShown && multiFrameSection->OutputFrameOption() == OutputFrameOption::AllSeparate;
 }
 
 void PrintSetupPanel::LoadPrintProfileInternal(const PrintProfile* profile, bool refresh) {
@@ -106,7 +132,13 @@ void PrintSetupPanel::LoadPrintProfileInternal(const PrintProfile* profile, bool
     copy.ExportProfile.ExportFormat = CreatePrintJobHelper::VirtualExportImageFormat;
     const bool wasUpdating = std::exchange(updatingControls, true);
     sizeSection->LoadPrintProfile(&copy);
+    for (OutputOptionComponentBase* section : {static_cast<OutputOptionComponentBase*>(generalSection),
+                                               static_cast<OutputOptionComponentBase*>(cropSection),
+                                               static_cast<OutputOptionComponentBase*>(multiFrameSection),
+                                               static_cast<OutputOptionComponentBase*>(videoStillSection)})
+        section->LoadExportProfile(&copy.ExportProfile);
     otherOptionsSection->LoadPrintProfile(&copy);
+    advancedSection->LoadPrintProfile(&copy);
     updatingControls = wasUpdating;
     if (refresh)
         UpdateControls();
@@ -115,18 +147,29 @@ void PrintSetupPanel::LoadPrintProfileInternal(const PrintProfile* profile, bool
 std::shared_ptr<PrintProfile> PrintSetupPanel::CreatePrintProfileFromCurrentOptions(bool useCurrentVisibilities) const {
     auto profile = std::make_shared<PrintProfile>();
     profile->ExportProfile.ExportFormat = CreatePrintJobHelper::VirtualExportImageFormat;
+    ExportImageProfile& exportPart = profile->ExportProfile;
     sizeSection->PopulatePrintProfileFromCurrentOptions(*profile, useCurrentVisibilities);
+    generalSection->PopulateExportProfileFromCurrentOptions(exportPart, useCurrentVisibilities);
+    cropSection->PopulateExportProfileFromCurrentOptions(exportPart, useCurrentVisibilities);
+    if (!useCurrentVisibilities || multiFrameShown)
+        multiFrameSection->PopulateExportProfileFromCurrentOptions(exportPart, useCurrentVisibilities);
+    if (!useCurrentVisibilities || videoStillShown)
+        videoStillSection->PopulateExportProfileFromCurrentOptions(exportPart, useCurrentVisibilities);
     otherOptionsSection->PopulatePrintProfileFromCurrentOptions(*profile, useCurrentVisibilities);
+    advancedSection->PopulatePrintProfileFromCurrentOptions(*profile, useCurrentVisibilities);
     profile->ExportProfile.HdrImageSettings.OverrideOutputMaxPcsLuminance = 1.0F;
     return profile;
 }
 
 void PrintSetupPanel::Reset(bool newCache) {
-    if (newCache)
+    if (newCache) {
         exportImageOptionsCreationCache = std::make_shared<ExportImageOptionsCreationCache>();
+        advancedSection->SetExportImageOptionsCreationCache(exportImageOptionsCreationCache.get());
+    }
     const bool wasUpdating = std::exchange(updatingControls, true);
     fileSelection->Reset();
     LoadPrintProfileInternal(nullptr, false);
+    advancedSection->ToggleOptionsVisibility(false);
     updatingControls = wasUpdating;
     UpdateControls();
 }
@@ -145,13 +188,17 @@ void PrintSetupPanel::OnClosed() {
 
 void PrintSetupPanel::SetSectionsVisible(bool visible) {
     fileSelection->SetIsVisible(visible);
-    sizeSection->SetIsVisible(visible);
-    otherOptionsSection->SetIsVisible(visible);
+    for (OutputOptionComponentBase* section : sections)
+        section->SetIsVisible(visible && (section != multiFrameSection || multiFrameShown) &&
+                              (section != videoStillSection || videoStillShown));
+    if (!visible)
+        advancedSection->Settings().SetIsVisible(false);
 }
 
-void PrintSetupPanel::HandleViewUpdated() {
+void PrintSetupPanel::HandleViewUpdated(ViewUpdates updates) {
+    using enum ViewUpdateType;
     // The sections follow the view themselves; the panel looks again at which of them apply.
-    if (IsOpen())
+    if (IsOpen() && updates.Concerns({Image, FileInfo, Session, Settings}))
         UpdateControls();
 }
 
@@ -159,9 +206,19 @@ void PrintSetupPanel::UpdateControls() {
     if (!IsOpen() || updatingControls)
         return;
     updatingControls = true;
+    const CustomFileList& files = fileSelection->OutputFileStore().GetFiles();
+    multiFrameShown = OutputCustomFileCurrentPropertiesHelper::AreAnyFilesMultiFrame(files);
+    multiFrameWrapper->setVisible(multiFrameShown);
+    multiFrameSection->SetIsVisible(multiFrameShown);
+    videoStillShown = std::ranges::any_of(files, [](const CustomFilePtr& file) { return file && file->IsVideo(); });
+    videoStillWrapper->setVisible(videoStillShown);
+    videoStillSection->SetIsVisible(videoStillShown);
     sizeSection->SetExportAllFramesSeparately(ExportAllFramesSeparately());
-    otherOptionsSection->SetGivenOptions(PrintOtherOptionsComponentOptions{});
+    otherOptionsSection->SetGivenOptions(PrintOtherOptionsComponentOptions{generalSection->IncludeCurrentRotation(),
+                                                                           generalSection->IncludeCurrentEffects()});
     otherOptionsShown = otherOptionsSection->HasOptions();
+    // The general section offers only choices that would change a print.
+    generalWrapper->setVisible(generalSection->IsRotationRowShown() || generalSection->IsEffectsRowShown());
     otherOptionsWrapper->setVisible(otherOptionsShown);
 
     const CustomPrinterStatus status = printer.PrinterStatus();

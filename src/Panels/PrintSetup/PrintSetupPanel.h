@@ -12,6 +12,7 @@
 #include "Platform/CustomDeferral.h"
 #include "Platform/Task.h"
 #include "Printing/PrintJobCreation.h"
+#include "Workspace/WorkspaceCombinedEventsManager.h"
 
 #include <memory>
 
@@ -24,8 +25,13 @@ class Card;
 class CombinedWorkspace;
 class CustomPrinter;
 class Label;
+class OutputCropComponent;
 class OutputFileSelectionOptionComponent;
+class OutputGeneralCommonOptionsComponent;
+class OutputMultiFrameOptionsComponent;
 class OutputOptionComponentBase;
+class OutputVideoStillComponent;
+class PrintAdvancedOptionsComponent;
 class PrintOtherOptionsComponent;
 class PrintSizeComponent;
 
@@ -55,6 +61,10 @@ public:
     OutputFileSelectionOptionComponent& FileSelection() const { return *fileSelection; }
     PrintSizeComponent& SizeSection() const { return *sizeSection; }
     PrintOtherOptionsComponent& OtherOptionsSection() const { return *otherOptionsSection; }
+    PrintAdvancedOptionsComponent& AdvancedSection() const { return *advancedSection; }
+    bool IsMultiFrameSectionShown() const { return multiFrameShown; }
+    bool IsVideoStillSectionShown() const { return videoStillShown; }
+    bool IsOtherOptionsSectionShown() const { return otherOptionsShown; }
     bool IsLoadingShown() const { return loadingShown; }
     QString LoadingText() const;
     QPushButton& OkButton() const { return *okButton; }
@@ -71,19 +81,12 @@ protected:
     void OnClosed() override;
 
 private:
-    /// A section of the panel, and whether the panel shows it for the files.
-    struct Section {
-        OutputOptionComponentBase* Component = nullptr;
-        QWidget* Wrapper = nullptr;
-        bool IsApplicable = true;
-    };
-
     Card* AddSection(const QString& heading, QWidget* content);
     void ConnectSection(OutputOptionComponentBase* component);
     void LoadPrintProfileInternal(const PrintProfile* profile, bool refresh);
     void SetSectionsVisible(bool visible);
     void UpdateControls();
-    void HandleViewUpdated();
+    void HandleViewUpdated(ViewUpdates updates);
 
     Task<> Print();
     /// Gives up the flow that is under way: back to idle.
@@ -98,9 +101,18 @@ private:
     CombinedWorkspace& workspace;
     CustomPrinter& printer;
     OutputFileSelectionOptionComponent* fileSelection;
+    OutputGeneralCommonOptionsComponent* generalSection;
+    OutputCropComponent* cropSection;
+    OutputMultiFrameOptionsComponent* multiFrameSection;
+    OutputVideoStillComponent* videoStillSection;
     PrintSizeComponent* sizeSection;
     PrintOtherOptionsComponent* otherOptionsSection;
+    PrintAdvancedOptionsComponent* advancedSection;
+    QWidget* generalWrapper = nullptr;
+    QWidget* multiFrameWrapper = nullptr;
+    QWidget* videoStillWrapper = nullptr;
     QWidget* otherOptionsWrapper = nullptr;
+    /// The option sections, in the order they load and write a profile.
     std::vector<OutputOptionComponentBase*> sections;
     QWidget* loadingWrapper;
     Label* loadingText;
@@ -117,6 +129,8 @@ private:
     bool updatingControls = false;
     bool loadingShown = false;
     bool otherOptionsShown = false;
+    bool multiFrameShown = false;
+    bool videoStillShown = false;
     int progressTotal = 0;
     int progressCurrent = 0;
 };
