@@ -24,7 +24,9 @@ public:
     /// Shows or hides the settings; without a value, the other way round.
     void ToggleOptionsVisibility(std::optional<bool> show = {});
 
-    void LoadPrintProfile(const PrintProfile* profile) { LoadExportProfile(profile ? &profile->ExportProfile : nullptr); }
+    void LoadPrintProfile(const PrintProfile* profile) {
+        LoadExportProfile(profile ? &profile->ExportProfile : nullptr);
+    }
     void PopulatePrintProfileFromCurrentOptions(PrintProfile& profile, bool useCurrentVisibilities) {
         PopulateExportProfileFromCurrentOptions(profile.ExportProfile, useCurrentVisibilities);
     }

@@ -13,8 +13,8 @@
 #include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
-#include "Panels/PrintSetup/PrintAdvancedOptionsComponent.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
+#include "Panels/PrintSetup/PrintAdvancedOptionsComponent.h"
 #include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
 #include "Printing/CustomPrinter.h"
@@ -64,8 +64,8 @@ PrintSetupPanel::PrintSetupPanel(const WindowContext& context)
     otherOptionsWrapper = AddSection("Background", otherOptionsSection);
     AddSection({}, advancedSection);
     Body().addStretch();
-    sections = {sizeSection,         generalSection,      cropSection,    multiFrameSection,
-                videoStillSection,   otherOptionsSection, advancedSection};
+    sections = {sizeSection,       generalSection,      cropSection,    multiFrameSection,
+                videoStillSection, otherOptionsSection, advancedSection};
     for (OutputOptionComponentBase* section : sections) {
         section->SetIsOutputForPrinting(true);
         section->SetWorkspace(&workspace);
@@ -132,10 +132,10 @@ void PrintSetupPanel::LoadPrintProfileInternal(const PrintProfile* profile, bool
     copy.ExportProfile.ExportFormat = CreatePrintJobHelper::VirtualExportImageFormat;
     const bool wasUpdating = std::exchange(updatingControls, true);
     sizeSection->LoadPrintProfile(&copy);
-    for (OutputOptionComponentBase* section : {static_cast<OutputOptionComponentBase*>(generalSection),
-                                               static_cast<OutputOptionComponentBase*>(cropSection),
-                                               static_cast<OutputOptionComponentBase*>(multiFrameSection),
-                                               static_cast<OutputOptionComponentBase*>(videoStillSection)})
+    for (OutputOptionComponentBase* section :
+         {static_cast<OutputOptionComponentBase*>(generalSection), static_cast<OutputOptionComponentBase*>(cropSection),
+          static_cast<OutputOptionComponentBase*>(multiFrameSection),
+          static_cast<OutputOptionComponentBase*>(videoStillSection)})
         section->LoadExportProfile(&copy.ExportProfile);
     otherOptionsSection->LoadPrintProfile(&copy);
     advancedSection->LoadPrintProfile(&copy);
