@@ -15,6 +15,7 @@
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/Rotation/RotationPanel.h"
+#include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -39,6 +40,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::RotationPanel] = Make<RotationPanel>;
     features.Panels[PanelType::ExportAsBase64Panel] = Make<ExportAsBase64Panel>;
     features.Panels[PanelType::ExportBuiltInColorProfilePanel] = Make<ExportBuiltInColorProfilePanel>;
+    features.Panels[PanelType::PrintSetupPanel] = Make<PrintSetupPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

@@ -3,8 +3,8 @@
 #include "ColorPickers/CompactColorPicker.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "Foundation/CustomColorConverter.h"
-#include "Panels/PrintSetup/PrintOutputFiles.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Theme/Theme.h"
@@ -63,8 +63,9 @@ void PrintOtherOptionsComponent::RefreshControls(const CustomFileList& files) {
         }
     }
     backgroundShown = std::ranges::any_of(files, [this](const CustomFilePtr& file) {
-        return file && PrintOutputFiles::CanAddBackgroundColor(*file, givenOptions.IncludeCurrentRotation,
-                                                               givenOptions.IncludeCurrentEffects);
+        return file &&
+               OutputCustomFileCurrentPropertiesHelper::CanAddBackgroundColorToFileGivenCurrentOptions(
+                   Workspace(), file.get(), givenOptions.IncludeCurrentRotation, givenOptions.IncludeCurrentEffects);
     });
     backgroundWrapper->setVisible(backgroundShown);
     const bool adding = addBackgroundBox->isChecked();

@@ -4,7 +4,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreComponents/Toggles.h"
-#include "Panels/PrintSetup/PrintOutputFiles.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "Platform/NumberText.h"
 #include "Theme/Theme.h"
 
@@ -229,7 +229,7 @@ void PrintSizeComponent::SetExportAllFramesSeparately(bool value) {
 }
 
 bool PrintSizeComponent::HasMultipleOutputs(const CustomFileList& files) const {
-    return PrintOutputFiles::HasMultipleOutputs(files, exportAllFramesSeparately, false);
+    return ExportPrintCommonCustomFilesCoreHelper::HasMultipleOutputs(files, exportAllFramesSeparately, false);
 }
 
 PrintSizeComponent::SizeMode PrintSizeComponent::CurrentSizeMode() const {

@@ -1,0 +1,70 @@
+#include "Panels/PrintSetup/PrintAdvancedOptionsComponent.h"
+
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
+
+namespace Vistaloom {
+
+PrintAdvancedOptionsComponent::PrintAdvancedOptionsComponent(QWidget* parent)
+    : OutputOptionComponentBase(parent),
+      showHideButton(new IconButton("chevron-down"_icon, "Show")),
+      inner(new QWidget),
+      settings(new OutputImageProcessingSettingsComponent) {
+    auto* heading = new Label("Colour and HDR", TextRole::Heading);
+    auto* note = new Label("How the colours of the images are managed for the page", TextRole::Quiet);
+    note->setWordWrap(true);
+    inner->setLayout(Column({settings}));
+    inner->hide();
+    setLayout(Column({Row({Stretch{heading}, showHideButton}), note, inner}));
+    SetIsOutputForPrinting(true);
+    settings->SetIsOutputForPrinting(true);
+    connect(showHideButton, &IconButton::clicked, this, [this] { ToggleOptionsVisibility(); });
+    connect(settings, &OutputOptionComponentBase::OptionsChanged, this, [this](bool isMajorChange) {
+        OnOptionsChanged(isMajorChange);
+        if (isMajorChange)
+            UpdateControls();
+    });
+    MarkInitialized();
+    LoadPrintProfile(nullptr);
+}
+
+void PrintAdvancedOptionsComponent::SetExportImageOptionsCreationCache(ExportImageOptionsCreationCache* cache) {
+    settings->SetExportImageOptionsCreationCache(cache);
+}
+
+void PrintAdvancedOptionsComponent::ToggleOptionsVisibility(std::optional<bool> show) {
+    const bool target = show.value_or(!AreOptionsVisible());
+    if (target == AreOptionsVisible())
+        return;
+    optionsShown = target;
+    inner->setVisible(optionsShown);
+    showHideButton->SetIcon(optionsShown ? "chevron-up"_icon : "chevron-down"_icon);
+    showHideButton->SetDescription(optionsShown ? "Hide" : "Show");
+    UpdateControls();
+    // Hidden, nothing refreshes; the hosted settings go with it.
+    if (!IsVisible() || !optionsShown)
+        settings->SetIsVisible(false);
+    Q_EMIT AreOptionsVisibleChanged();
+}
+
+void PrintAdvancedOptionsComponent::PassOn() {
+    settings->SetWorkspace(Workspace());
+    settings->SetOutputFileStore(OutputFileStore());
+}
+
+void PrintAdvancedOptionsComponent::RefreshControls(const CustomFileList&) {
+    PassOn();
+    settings->SetIsVisible(IsVisible() && optionsShown);
+}
+
+void PrintAdvancedOptionsComponent::LoadProfileValues(const ExportImageProfile& profile) {
+    settings->LoadExportProfile(&profile);
+}
+
+void PrintAdvancedOptionsComponent::PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) {
+    settings->PopulateExportProfileFromCurrentOptions(profile, useCurrentVisibilities);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,184 @@
+#include "Commands/FeatureRegistry.h"
+#include "CoreComponents/TextBox.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
+#include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Panels/PrintSetup/PrintSizeComponent.h"
+#include "Printing/CustomPrinter.h"
+#include "Support/Printers.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
+
+#include <QPushButton>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+class PrintSetup : public testing::Test, public TestWorkspace {
+protected:
+    PrintSetup() {
+        OpenPhotos(3);
+        panel.setGeometry(500, 0, 400, 640);
+        Window.show();
+        panel.Open();
+        Settle();
+    }
+    void Progress(CustomPrintProgress progress, int done = 0, int total = 0) {
+        Q_EMIT printer.PrintProgressChanged(nullptr, progress, done, total);
+        Settle();
+    }
+
+    FeatureRegistry features;
+    PrintSetupPanel& panel = Window.Add(new PrintSetupPanel({Workspace, features}));
+    CustomPrinter& printer = CustomPrinter::Of(Workspace);
+};
+
+TEST_F(PrintSetup, HoldsTheSlideshowAndDroppedFilesWhileOpen) {
+    EXPECT_TRUE(Workspace.UI().IsBlocked(UIFeature::DropFiles));
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+    EXPECT_TRUE(panel.OkButton().isEnabled());
+    Screenshot(Window, "print-setup-panel");
+    Click(panel.CancelButton());
+    EXPECT_FALSE(panel.IsOpen());
+    EXPECT_FALSE(Workspace.UI().IsBlocked(UIFeature::DropFiles));
+}
+
+TEST_F(PrintSetup, MakesItsProfileFromTheSectionsAndResetsThem) {
+    const auto fresh = panel.CreatePrintProfileFromCurrentOptions(true);
+    EXPECT_EQ(fresh->ExportProfile.ExportFormat, CustomExportImageFormat::JpegXr);
+    EXPECT_EQ(fresh->ExportProfile.HdrImageSettings.OverrideOutputMaxPcsLuminance, 1.0F);
+    EXPECT_EQ(fresh->PrintSize, PrintProfile::Default().PrintSize);
+
+    Click(panel, "Set the printed size");
+    Enter(Find<TextBox>(panel, "Width"), "9");
+    Click(panel, "All files");
+    EXPECT_EQ(panel.CreatePrintProfileFromCurrentOptions(true)->PrintSize.PrintWidth, 9);
+    panel.Reset(true);
+    EXPECT_EQ(panel.CreatePrintProfileFromCurrentOptions(true)->PrintSize, PrintProfile::Default().PrintSize);
+    EXPECT_EQ(panel.FileSelection().GetOutputFileSelectionOption(), OutputFileSelectionOption::Current);
+}
+
+TEST_F(PrintSetup, FollowsThePrintersProgress) {
+    Progress(CustomPrintProgress::ProcessingFiles, 10, 40);
+    EXPECT_TRUE(panel.IsLoadingShown());
+    EXPECT_EQ(panel.LoadingText(), "Loading images");
+    EXPECT_EQ(panel.ProgressPercent(), 25);
+    Progress(CustomPrintProgress::ProcessingFiles, 0, 0);
+    EXPECT_EQ(panel.ProgressPercent(), 100);
+    Progress(CustomPrintProgress::Previewing);
+    EXPECT_FALSE(panel.IsLoadingShown());
+    // A failure says so, and the panel is ready for the next print.
+    Progress(CustomPrintProgress::Failed);
+    AnswerDialog("Failed to print the image.", "OK");
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+TEST_F(PrintSetup, NextMakesAJobAndHandsItToThePrinter) {
+    std::shared_ptr<const CustomPrintJob> handed;
+    std::vector<CustomPrintProgress> seen;
+    QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &panel,
+                     [&](std::shared_ptr<const CustomPrintJob> job, CustomPrintProgress progress, int, int) {
+                         handed = job ? job : handed;
+                         seen.push_back(progress);
+                     });
+    Click(panel, "All files");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return handed != nullptr; }));
+    EXPECT_EQ(handed->Name, "3 images");
+    EXPECT_EQ(handed->Images.size(), 3U);
+    EXPECT_FALSE(panel.IsLoadingShown());
+}
+
+/// Job creation as a test wants it to end.
+class ScriptedPanel : public PrintSetupPanel {
+public:
+    using PrintSetupPanel::PrintSetupPanel;
+    std::function<std::optional<CustomPrintJobCreationResult>()> Outcome;
+    /// Holds job creation back until it is set.
+    std::optional<TaskCompletionSource<>> Gate;
+    using PrintSetupPanel::IsCancelRequested;
+
+protected:
+    Task<std::optional<CustomPrintJobCreationResult>> CreatePrintJob(CustomFileList,
+                                                                     std::shared_ptr<const PrintProfile>) override {
+        if (Gate)
+            co_await Gate->GetTask();
+        co_return Outcome();
+    }
+};
+
+class ScriptedPrintSetup : public testing::Test, public TestWorkspace {
+protected:
+    ScriptedPrintSetup() {
+        OpenPhotos(1);
+        panel.setGeometry(500, 0, 400, 640);
+        Window.show();
+        panel.Open();
+        Settle();
+    }
+    FeatureRegistry features;
+    ScriptedPanel& panel = Window.Add(new ScriptedPanel({Workspace, features}));
+};
+
+TEST_F(ScriptedPrintSetup, AFailureInMakingTheJobIsShownAndNextWorksAgain) {
+    panel.Outcome = []() -> std::optional<CustomPrintJobCreationResult> {
+        throw std::runtime_error("The disk went away.");
+    };
+    Click(panel.OkButton());
+    AnswerDialog("Failed to print the image.\n\nThe disk went away.", "OK");
+    EXPECT_FALSE(panel.IsPrintJobInProgress());
+    EXPECT_FALSE(panel.IsLoadingShown());
+    EXPECT_TRUE(panel.OkButton().isEnabled());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+TEST_F(ScriptedPrintSetup, AsksAboutWarningsBeforePrinting) {
+    bool printed = false;
+    QObject::connect(&CustomPrinter::Of(Workspace), &CustomPrinter::PrintProgressChanged, &panel,
+                     [&] { printed = true; });
+    panel.Outcome = [] {
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Images.resize(1);
+        return std::optional(CustomPrintJobCreationResult{job, QStringList{"First", "Second"}});
+    };
+    Click(panel.OkButton());
+    AnswerDialog("First\nSecond\n\nDo you want to continue?", "No");
+    Settle();
+    EXPECT_FALSE(printed);
+    EXPECT_FALSE(panel.IsPrintJobInProgress());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+TEST_F(ScriptedPrintSetup, CancelWhileLoadingPropertiesGivesUp) {
+    bool printed = false;
+    QObject::connect(&CustomPrinter::Of(Workspace), &CustomPrinter::PrintProgressChanged, &panel,
+                     [&] { printed = true; });
+    // Job creation gives up as it sees the request.
+    panel.Outcome = [this]() -> std::optional<CustomPrintJobCreationResult> {
+        if (panel.IsCancelRequested())
+            return std::nullopt;
+        return CustomPrintJobCreationResult{std::make_shared<CustomPrintJob>(), {}};
+    };
+    panel.Gate.emplace();
+    panel.SetIsPinned(true, {});
+    Click(panel.OkButton());
+    ASSERT_TRUE(panel.IsPrintJobInProgress());
+    EXPECT_EQ(panel.LoadingText(), "Loading image properties");
+    EXPECT_EQ(panel.OkButton().text(), "Processing...");
+    EXPECT_TRUE(panel.CancelButton().isEnabled());
+    Click(panel.CancelButton());
+    EXPECT_TRUE(panel.IsCancelRequested());
+    panel.Gate->SetResult();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsPrintJobInProgress(); }));
+    EXPECT_FALSE(printed);
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_FALSE(panel.IsLoadingShown());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+} // namespace
+} // namespace Vistaloom
