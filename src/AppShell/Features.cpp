@@ -14,8 +14,8 @@
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
-#include "Panels/Rotation/RotationPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Panels/Rotation/RotationPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
