@@ -2,9 +2,9 @@
 
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
-#include "ExportJobs/ExportCommonCustomFilesHelper.h"
 #include "ExportEngine/ExportImageHelper.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
+#include "ExportJobs/ExportCommonCustomFilesHelper.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Pool.h"
@@ -146,9 +146,9 @@ Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file) {
     if (!file || !file->File())
         co_return false;
     RotateRun run;
-    FileJob job(workspace, {.TotalFiles = 1,
-                            .Dialog = FileJobDialogRule::Never,
-                            .BeforeComplete = [&workspace, &run] { FinishRun(workspace, run); }});
+    FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never, .BeforeComplete = [&workspace, &run] {
+                                FinishRun(workspace, run);
+                            }});
     const std::filesystem::path path = file->File()->Path();
     const CustomFlipRotation flipRotation = GetCurrentFlipRotationForFile(workspace, file.get());
     bool isDone = false;

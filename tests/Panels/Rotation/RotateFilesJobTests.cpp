@@ -106,9 +106,8 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     EXPECT_EQ(app.Workspace.CurrentlyOpenDialog(), nullptr);
     // The shown one is read again, and shows what is stored without a turn on top.
     EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
-    EXPECT_TRUE(Testing::WaitUntil([&] {
-        return files[0]->GetDimensionsFromBasicMediaProperties() == std::optional(PixelSize{48, 64});
-    }));
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return files[0]->GetDimensionsFromBasicMediaProperties() == std::optional(PixelSize{48, 64}); }));
 }
 
 TEST_F(RotateFilesJobTest, CancellingAtAPromptKeepsWhatWasRewritten) {
