@@ -6,6 +6,7 @@
 #include "Platform/SystemMemory.h"
 #include "Support/LargePhoto.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 
 #include <fstream>
 
@@ -45,6 +46,38 @@ void Base64Preview(benchmark::State& state) {
     state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(Base64Preview)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+
+/// With the panel open, from a step to the next photo to its preview.
+void Base64PreviewOfNextFile(benchmark::State& state) {
+    TestWorkspace app({1920, 1080});
+    for (const char* name : {"a.jpg", "b.jpg"})
+        std::filesystem::copy_file(LargePhoto(), app.Folder / name);
+    app.Folder.Write("b.jpg", "a different start" + app.Folder.Read("b.jpg"));
+    app.OpenFolder();
+    FeatureRegistry features;
+    ExportAsBase64Panel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(1000, 0, 840, 1080);
+    panel.Open();
+    Await(panel.WhenPreviewIdle());
+    double total = 0;
+    for (auto _ : state) {
+        const QString before = panel.PreviewText();
+        const auto start = Clock::now();
+        if (app.Workspace.Navigation().CanShowNextPicture())
+            app.Workspace.Navigation().ShowNextPicture();
+        else
+            app.Workspace.Navigation().ShowPreviousPicture();
+        if (!WaitUntil([&] { return !panel.PreviewText().isEmpty() && panel.PreviewText() != before; }))
+            state.SkipWithError("No preview.");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+        total += MillisecondsSince(start);
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        Await(panel.WhenPreviewIdle());
+    }
+    state.counters["ms"] = benchmark::Counter(total, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(Base64PreviewOfNextFile)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
 
 void Base64Save200MB(benchmark::State& state) {
     const std::filesystem::path folder =

@@ -4,6 +4,7 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ExportImageHelper.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
+#include "ExportJobs/ExportCommonCustomFilesHelper.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Pool.h"
@@ -21,6 +22,8 @@ namespace {
 struct RotateRun {
     CustomFileList Rewritten;
     bool ReloadCurrentFile = false;
+    /// Marks the reads that follow the run.
+    std::shared_ptr<int> Owner = std::make_shared<int>();
 };
 
 void MarkRewritten(const CombinedWorkspace& workspace, RotateRun& run, const CustomFilePtr& file) {
@@ -33,25 +36,22 @@ void MarkRewritten(const CombinedWorkspace& workspace, RotateRun& run, const Cus
 /// Once the loop has ended, however it ended: the shown file loses its turn on top of what is now stored, every
 /// record of a rewritten file forgets its turn, and all of them are read again.
 void FinishRun(CombinedWorkspace& workspace, const RotateRun& run) {
-    if (run.Rewritten.empty())
-        return;
     const CustomFilePtr& current = workspace.Session().CurrentFile();
-    if (run.ReloadCurrentFile && current) {
+    const bool refreshCurrent = run.ReloadCurrentFile && current;
+    if (refreshCurrent) {
         if (current == workspace.Media().CurrentlyVisibleFile())
             workspace.Layout().Edit()->SetRotation({}, true);
         current->SavedProperties().FlipRotation.reset();
     }
-    std::vector<StorageItemPtr> items;
+    std::vector<StorageFilePtr> outputs;
     for (const CustomFilePtr& file : run.Rewritten)
-        items.push_back(file->File());
-    CustomFileList matching = workspace.Session().GetFilesWithMatchingProperties(items);
-    for (const CustomFilePtr& file : matching)
-        if (CustomFileSavedProperties* saved = file->FindSavedProperties())
+        outputs.push_back(file->File());
+    std::vector<StorageItemPtr> items(outputs.begin(), outputs.end());
+    for (const CustomFilePtr& file : workspace.Session().GetFilesWithMatchingProperties(items))
+        if (CustomFileSavedProperties* saved = file->FindSavedProperties(); saved && file != current)
             saved->FlipRotation.reset();
-    for (const CustomFilePtr& file : run.Rewritten)
-        if (std::ranges::find(matching, file) == matching.end())
-            matching.push_back(file);
-    workspace.Media().ForceReloadFiles(matching);
+    ExportCommonCustomFilesHelper::DoPostExportTasks(&workspace, refreshCurrent ? current : nullptr, outputs,
+                                                     run.Owner.get(), outputs, false);
 }
 
 ExportImageOptionsPtr RotateOptions(CustomRotationMethod method, CustomFlipRotation flipRotation) {
@@ -145,7 +145,10 @@ Task<bool> RotateFiles(CombinedWorkspace& workspace, CustomFileList files, Custo
 Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file) {
     if (!file || !file->File())
         co_return false;
-    FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+    RotateRun run;
+    FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never, .BeforeComplete = [&workspace, &run] {
+                                FinishRun(workspace, run);
+                            }});
     const std::filesystem::path path = file->File()->Path();
     const CustomFlipRotation flipRotation = GetCurrentFlipRotationForFile(workspace, file.get());
     bool isDone = false;
@@ -156,11 +159,9 @@ Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file) {
     } catch (const std::exception&) {
         isDone = false;
     }
-    job.Finish();
-    RotateRun run;
     if (isDone)
         MarkRewritten(workspace, run, file);
-    FinishRun(workspace, run);
+    job.Finish();
     co_return isDone;
 }
 

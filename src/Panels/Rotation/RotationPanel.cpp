@@ -64,8 +64,8 @@ QString OrientationText(std::int32_t orientation) {
         false);
 }
 
-QPushButton* ActionButton(const char* icon, const QString& text) {
-    auto* button = new QPushButton(ToQIcon(Icon(icon)), text);
+QPushButton* ActionButton(Icon icon, const QString& text) {
+    auto* button = new QPushButton(ToQIcon(icon), text);
     button->setAccessibleName(text);
     return button;
 }
@@ -79,7 +79,7 @@ RotationPanel::RotationPanel(const WindowContext& context)
       canRotateByOtherAngle(context.Features.Has(OverlayType::AdvancedSelect)),
       fileSelection(new OutputFileSelectionOptionComponent),
       currentFlipRotationText(new Label),
-      flipRotateResetButton(ActionButton("arrow-counterclockwise", "Reset")),
+      flipRotateResetButton(ActionButton("arrow-counterclockwise"_icon, "Reset")),
       saveSectionDivider(new Separator),
       rotationTypeComboBox(new OptionComboBox<Method>(
           {{Method::Metadata, "Modify image metadata"}, {Method::Pixels, "Modify image pixels"}})),
@@ -94,10 +94,10 @@ RotationPanel::RotationPanel(const WindowContext& context)
          {currentFlipRotationText, currentMetadataRotationText, actionExplanationText, saveExplanationText})
         label->setWordWrap(true);
 
-    auto* rotate90Button = ActionButton("arrow-clockwise", "Rotate 90°");
-    auto* flipHorizontalButton = ActionButton("symmetry-vertical", "Flip horizontally");
-    auto* flipVerticalButton = ActionButton("symmetry-horizontal", "Flip vertically");
-    auto* rotateOtherButton = ActionButton("bounding-box-circles", "Other angle");
+    auto* rotate90Button = ActionButton("arrow-clockwise"_icon, "Rotate 90°");
+    auto* flipHorizontalButton = ActionButton("symmetry-vertical"_icon, "Flip horizontally");
+    auto* flipVerticalButton = ActionButton("symmetry-horizontal"_icon, "Flip vertically");
+    auto* rotateOtherButton = ActionButton("bounding-box-circles"_icon, "Other angle");
     rotateOtherButton->setToolTip("Rotate by any angle on the picture");
     rotateOtherButton->setVisible(canRotateByOtherAngle);
     flipRotateResetButton->setToolTip("Back to the picture as it is stored");
@@ -286,7 +286,8 @@ void RotationPanel::UpdateControls() {
 
     const bool isPending = !common || !common->IsIdentity();
     const bool isMetadataPending = anyMetadata && commonOrientation != 1;
-    const bool showSave = isPending || isMetadataPending || isSaving;
+    // Without a way to save these files here, nor the export panel, the section would stand empty.
+    const bool showSave = (isPending || isMetadataPending || isSaving) && (allPixels || canExport);
     saveSectionDivider->setVisible(showSave);
     saveSection->setVisible(showSave);
     const bool canSave = isPending || (isMetadataPending && method == Method::Pixels);

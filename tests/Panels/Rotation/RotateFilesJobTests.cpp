@@ -104,6 +104,10 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     EXPECT_TRUE(IsTurned(files[1])) << "a file that failed keeps its turn, to be tried again";
     EXPECT_FALSE(IsTurned(files[2]));
     EXPECT_EQ(app.Workspace.CurrentlyOpenDialog(), nullptr);
+    // The shown one is read again, and shows what is stored without a turn on top.
+    EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return files[0]->GetDimensionsFromBasicMediaProperties() == std::optional(PixelSize{48, 64}); }));
 }
 
 TEST_F(RotateFilesJobTest, CancellingAtAPromptKeepsWhatWasRewritten) {

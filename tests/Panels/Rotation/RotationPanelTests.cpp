@@ -10,6 +10,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QPushButton>
 
@@ -172,6 +173,37 @@ TEST_F(RotationPanelTest, ExportIsOfferedOnlyWithTheExportPanel) {
     Open({{"a.jpg", Testing::MakeJpeg()}});
     Click("Rotate 90°");
     EXPECT_FALSE(IsShown(panel.ExportButton()));
+}
+
+TEST(RotationPanelExportTest, HandsTheFilesTheirTurnAndTheirClipToTheExportPanel) {
+    Testing::TestWorkspace app;
+    app.Folder.Write("a.jpg", Testing::MakeJpeg());
+    app.OpenFolder();
+    FeatureRegistry features;
+    features.Panels[PanelType::ExportPanel] = [](const WindowContext&) { return nullptr; };
+    RotationPanel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(500, 0, 400, 640);
+    panel.Open();
+    std::optional<PanelToggleOptions> handedOver;
+    QObject::connect(&app.Workspace.UI(), &WorkspaceUIManagerExtra::PanelToggled, &panel,
+                     [&](PanelType type, const PanelToggleOptions& options) {
+                         if (type == PanelType::ExportPanel)
+                             handedOver = options;
+                     });
+    Testing::Click(panel, "Rotate 90°");
+    app.File("a.jpg")->SavedProperties().VisibleAreaClip = Rect(0, 0, 10, 10);
+    ASSERT_TRUE(IsShown(panel.ExportButton()));
+    Testing::Click(panel, "Export");
+    EXPECT_FALSE(panel.IsOpen());
+    ASSERT_TRUE(handedOver.has_value());
+    const auto& chosen = std::any_cast<const ExportPanelChosenOptions&>(handedOver->PanelOptions);
+    ASSERT_TRUE(chosen.ModifyOptions.has_value());
+    EXPECT_EQ(chosen.ModifyOptions->FileSelectionOption, OutputFileSelectionOption::Current);
+    EXPECT_TRUE(chosen.ModifyOptions->IncludeCurrentFlipRotation);
+    EXPECT_TRUE(chosen.ModifyOptions->ModifyMetadataOnly);
+    EXPECT_EQ(chosen.ModifyOptions->PreserveMetadata, CustomPreserveMetadataOption::All);
+    EXPECT_EQ(chosen.ModifyOptions->CropOption, ExportModifyChosenCropOption::ToClip);
 }
 
 } // namespace
