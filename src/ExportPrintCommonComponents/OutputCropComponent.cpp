@@ -238,7 +238,8 @@ void OutputCropComponent::HandleToggled() {
         hasUserChangedCrop = true;
         hasUserTurnedOnCrop = IsCropOn();
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 
@@ -248,7 +249,8 @@ void OutputCropComponent::HandleTypeChecked() {
         if (IsCropOn())
             hasUserTurnedOnCrop = true;
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 

@@ -364,8 +364,9 @@ TEST_F(Resize, RowsAreAddedAndRemovedAndRepeatsOrEmptyRowsGiveNoOutput) {
     Enter(*widths[0], "800");
     Enter(*heights[0], "600");
     Enter(*widths[1], "800");
-    Type(*heights[1], "600"); // Still being typed.
+    Type(*heights[1], "600."); // Still being typed: it counts, and is left as it is.
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 600}}));
+    EXPECT_EQ(heights[1]->text(), "600.");
     EXPECT_FALSE(changed.last().at(0).toBool());
     Enter(*heights[0], "0");
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 0}, {800, 600}}));
