@@ -63,6 +63,8 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
       pixelsNote(new Label("In pixels of the picture as it is turned now", TextRole::Quiet)),
       ratioNote(new Label("Width to height of the picture as it is turned now", TextRole::Quiet)) {
     cropToggle->setToolTip("Export a part of each picture");
+    ratioWidthBox->setPlaceholderText("Width");
+    ratioHeightBox->setPlaceholderText("Height");
     clipButton->setToolTip("The part of the picture that the view's clip leaves");
     auto* group = new QButtonGroup(this);
     for (QRadioButton* button : {visibleButton, clipButton, pixelsButton, ratioButton}) {
