@@ -13,6 +13,7 @@
 #include "Foundation/MathHelperCore.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Settings/Model/SessionSettings.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -25,18 +26,8 @@ namespace Vistaloom {
 namespace {
 
 using namespace ExportImageFormatHelper;
+using namespace ExportImageOptionLists;
 using FormatSet = std::set<CustomExportImageFormat>;
-
-bool AnyOf(const FormatSet& formats, bool (*supports)(std::optional<CustomExportImageFormat>)) {
-    return std::ranges::any_of(formats, [&](CustomExportImageFormat format) { return supports(format); });
-}
-
-std::vector<QString> ExtensionsOf(const CustomFileList& files) {
-    std::vector<QString> extensions;
-    for (const CustomFilePtr& file : files)
-        extensions.push_back(file->File() ? file->File()->FileType() : QString());
-    return extensions;
-}
 
 /// Whether some part of the output could show a background: a format with transparency, effects that may leave
 /// transparent parts, or a turn that is no right angle.
@@ -48,9 +39,15 @@ bool CanAddBackgroundColorToFile(CombinedWorkspace& workspace, const CustomFile&
         return true;
     if (includeCurrentEffects && workspace.Effects().MayHaveEffectChainDataIfLoaded(&file, false))
         return true;
-    const bool isVisible = workspace.Media().CurrentlyVisibleFile().get() == &file;
-    return includeCurrentRotation && isVisible &&
-           !MathHelperCore::IsRightAngleRotation(workspace.Layout().State().Properties().FlipRotation.Rotation);
+    if (!includeCurrentRotation)
+        return false;
+    // The window's turn for the file in view, else the one remembered for the file.
+    std::optional<CustomFlipRotation> turn;
+    if (workspace.Media().CurrentlyVisibleFile().get() == &file)
+        turn = workspace.Layout().State().Properties().FlipRotation;
+    else if (const CustomFileSavedProperties* saved = file.FindSavedProperties())
+        turn = saved->FlipRotation;
+    return turn && !MathHelperCore::IsRightAngleRotation(turn->Rotation);
 }
 
 } // namespace
@@ -173,7 +170,7 @@ void ExportImageEncodingOptionsComponent::RefreshControls(const CustomFileList& 
     UseWorkspaceEyeDropper();
     const bool wasModifyMetadataOnly = ModifyMetadataOnly();
     const ComputedInputOutputImageFormatData data =
-        GetComputedInputOutputImageFormatData(ExtensionsOf(files), givenOptions.ExportFormat);
+        GetComputedInputOutputImageFormatData(FileTypesOf(files), givenOptions.ExportFormat);
     const FormatSet& formats = data.OutputFormatsComputed;
     const bool keepsFormat = !givenOptions.ExportFormat || givenOptions.ExportFormat == data.CommonInputFormat;
 
@@ -182,8 +179,9 @@ void ExportImageEncodingOptionsComponent::RefreshControls(const CustomFileList& 
     RefreshPreserveMetadataRows(keepsFormat && data.CommonInputExtension == ".gif",
                                 data.OutputFormatMatchesInputForAnyInput);
     RefreshBackgroundColor(files, metadataOnly);
-    preferPixelFormatWithTransparencyRow.SetShown(!metadataOnly && AnyOf(formats, OutputFormatSupportsTransparency));
-    imageQualityRow.SetShown(!metadataOnly && AnyOf(formats, OutputFormatSupportsImageQuality));
+    preferPixelFormatWithTransparencyRow.SetShown(!metadataOnly &&
+                                                  AnyFormat(formats, OutputFormatSupportsTransparency));
+    imageQualityRow.SetShown(!metadataOnly && AnyFormat(formats, OutputFormatSupportsImageQuality));
     pngCompressionRow.SetShown(!metadataOnly && formats.contains(CustomExportImageFormat::Png));
     RefreshTiffCompression(metadataOnly, formats.contains(CustomExportImageFormat::Tiff));
     RefreshLabels(formats);
