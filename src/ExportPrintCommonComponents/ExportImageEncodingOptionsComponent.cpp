@@ -167,7 +167,6 @@ void ExportImageEncodingOptionsComponent::LoadProfileValues(const ExportImagePro
 }
 
 void ExportImageEncodingOptionsComponent::RefreshControls(const CustomFileList& files) {
-    UseWorkspaceEyeDropper();
     const bool wasModifyMetadataOnly = ModifyMetadataOnly();
     const ComputedInputOutputImageFormatData data =
         GetComputedInputOutputImageFormatData(FileTypesOf(files), givenOptions.ExportFormat);
@@ -281,12 +280,16 @@ void ExportImageEncodingOptionsComponent::HandleQualityCommitted() {
     OnOptionsChanged(false);
 }
 
-void ExportImageEncodingOptionsComponent::UseWorkspaceEyeDropper() {
+void ExportImageEncodingOptionsComponent::OnHostSettingsChanged() {
+    // The eye dropper is the window's.
     if (eyeDropperWorkspace == Workspace())
         return;
     eyeDropperWorkspace = Workspace();
+    pickerKeyBlock = {};
     addBackgroundColorColorPicker->SetEyeDropperProvider(nullptr);
-    eyeDropperProvider = std::make_unique<WorkspaceEyeDropperProvider>(eyeDropperWorkspace->Tools());
+    eyeDropperProvider.reset();
+    if (eyeDropperWorkspace)
+        eyeDropperProvider = std::make_unique<WorkspaceEyeDropperProvider>(eyeDropperWorkspace->Tools());
     addBackgroundColorColorPicker->SetEyeDropperProvider(eyeDropperProvider.get());
 }
 
