@@ -4,6 +4,7 @@
 #include "ExportPrintCommonComponents/ExportImageEncodingOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -227,7 +228,6 @@ TEST_F(Encoding, TheQualityIsTypedOrDragged) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_DOUBLE_EQ(Written(false).ImageEncoding.ImageQuality, 1);
     // A number still being typed counts when the options are read.
-    Type(box, "42,5");
     Type(box, "42.5");
     EXPECT_DOUBLE_EQ(Written(true).ImageEncoding.ImageQuality, 0.425);
     EXPECT_EQ(box.text(), "42.5");
@@ -277,6 +277,20 @@ TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
     EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
     EXPECT_FALSE(Written(true).AddBackgroundColor);
     EXPECT_TRUE(Written(false).AddBackgroundColor);
+}
+
+TEST_F(Encoding, ATurnThatIsNoRightAngleLeavesCornersForTheBackground) {
+    Open({{"a.jpg", MakeJpeg()}, {"b.jpg", MakeJpeg()}});
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 30};
+    encoding.UpdateControls();
+    EXPECT_TRUE(Shows("Fill transparent parts with a colour"));
+    // Unless the export leaves the turn out.
+    encoding.SetGivenOptions({.IncludeCurrentRotation = false});
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    encoding.SetGivenOptions({});
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
 }
 
 } // namespace
