@@ -43,6 +43,8 @@ void OutputOptionComponentBase::SetIsVisible(bool visible) {
     isShown = visible;
     if (isShown && isInitialized && workspace)
         OnShown();
+    if (!isShown && isInitialized)
+        OnHidden();
     UpdateControls();
 }
 

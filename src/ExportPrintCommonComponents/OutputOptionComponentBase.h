@@ -67,6 +67,8 @@ protected:
     virtual void RefreshControls(const CustomFileList& files) = 0;
     /// What a component does when the host shows it, before it refreshes.
     virtual void OnShown() {}
+    /// What a component does when the host hides it.
+    virtual void OnHidden() {}
     /// Writes the profile's values into the controls, while IsUpdatingControls() holds.
     virtual void LoadProfileValues(const ExportImageProfile& profile) { (void)profile; }
     /// Writes the component's fields of the profile from its controls.
