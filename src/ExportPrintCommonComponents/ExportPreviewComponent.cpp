@@ -341,7 +341,10 @@ void ExportPreviewComponent::OnShown() {
     FollowWorkspace();
 }
 
-void ExportPreviewComponent::OnHidden() {
+void ExportPreviewComponent::OnHostSettingsChanged() {
+    if (IsVisible())
+        return;
+    // Hidden: nothing is made, and what is under way goes.
     ClearImagePreview();
     ClearNavigation();
     delay.stop();

@@ -90,7 +90,7 @@ Q_SIGNALS:
 private:
     void RefreshControls(const CustomFileList& files) override;
     void OnShown() override;
-    void OnHidden() override;
+    void OnHostSettingsChanged() override;
 
     void FollowWorkspace();
     void HandleViewUpdated(ViewUpdates updates);
