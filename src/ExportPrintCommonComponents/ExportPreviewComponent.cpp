@@ -157,7 +157,7 @@ Task<> ExportPreviewComponent::UpdatePreviewDirect(bool forceUpdate) {
     cachedPreviewExportOptions = options;
     cachedFileExportCount = count;
 
-    CancelRunningUpdate();
+    // One pass at a time: the token of the last one has done its work.
     cancellation = std::make_unique<BasicCancellationObject>();
     ImageCanvasProcessingOptions display = workspace->ImageProcessing().GetOptionsForDisplay(nullptr);
     display.Effects = nullptr;

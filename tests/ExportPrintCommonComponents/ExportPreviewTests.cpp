@@ -68,17 +68,20 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     QSignalSpy indexChanged(preview, &ExportPreviewComponent::PreviewImageIndexChanged);
     Click(*preview, "Last input");
     EXPECT_EQ(preview->PreviewImageIndex(), 2);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "3 of 3"); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "3 of 3") && !preview->IsUpdating(); }));
     EXPECT_FALSE(Find(*preview, "Next input").isEnabled());
     EXPECT_TRUE(Find(*preview, "Previous input").isEnabled());
     EXPECT_EQ(indexChanged.count(), 1);
 
-    // The properties read the bytes that the profile's encoder wrote.
-    const QString asJpeg = preview->PropertiesText();
-    const ExportProfile png = Png();
-    preview->SetExportProfile(&png);
-    ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && preview->PropertiesText() != asJpeg; }));
-    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    // Another profile makes another output, and the properties read its bytes.
+    QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
+    ExportProfile half = Png();
+    half.ResizeIsOn = true;
+    half.Resize.ResizeSizes = {{32, 24}};
+    preview->SetExportProfile(&half);
+    ASSERT_TRUE(WaitUntil([&] { return made.count() == 1 && !preview->IsUpdating(); }));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("32*24    "));
+    EXPECT_EQ(preview->PreviewImage().size(), QSize(32, 24));
 
     // Switched off in the settings, the preview makes nothing and goes back to the first input.
     ChangeSettings([](SessionSettings& s) { s.ExportPreview = false; });
