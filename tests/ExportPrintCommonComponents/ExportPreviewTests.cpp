@@ -90,6 +90,17 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     EXPECT_EQ(preview->PreviewImageIndex(), 0);
 }
 
+TEST_F(ExportPreview, AVideoShowsItsStill) {
+    MakeVideo(Folder.Path() / "clip.mp4", {.Size = {64, 48}});
+    OpenFolder();
+    selection.SetSession(&Session);
+    Attach();
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    // The still of the first second is red.
+    EXPECT_GT(qRed(preview->PreviewImage().pixel(32, 24)), 200);
+}
+
 TEST_F(ExportPreview, EditsCloseTogetherCostOnePreviewAndAForcedOneDuringAPassIsKept) {
     Start(1, {1600, 1200});
     QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
