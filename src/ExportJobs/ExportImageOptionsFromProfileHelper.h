@@ -18,7 +18,7 @@ namespace Vistaloom {
 class CombinedWorkspace;
 class CustomFile;
 struct CombinedExtraEffectData;
-struct EffectRelatedDataForFile;
+class EffectRelatedDataForFile;
 
 namespace ExportImageOptionsFromProfileHelper {
 
@@ -31,7 +31,8 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
                       bool includeImageDpi, ExportImageOptionsCreationCache* cache);
 
 /// The size of the frame, upright, and with `includeImageDpi` its resolution; reading failures leave what is known.
-Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo& result, std::shared_ptr<CustomFile> file,
+/// `result` outlives the wait.
+Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* result, std::shared_ptr<CustomFile> file,
                          std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi);
 
 /// The effects that an export of `file` renders: the window's for the visible file, else those remembered.
