@@ -8,6 +8,7 @@
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
@@ -33,6 +34,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
     features.Panels[PanelType::MediaInfoPanel] = Make<MediaInfoPanel>;
+    features.Panels[PanelType::ExportPanel] = Make<ExportPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

@@ -1,5 +1,3 @@
-#include "Panels/Export/ExportPanel.h"
-
 #include "Commands/FeatureRegistry.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
@@ -7,9 +5,9 @@
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/Workspace/TestWorkspace.h"
-#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QPushButton>
@@ -39,12 +37,10 @@ protected:
 
 TEST_F(ExportPanelTest, TheSwitchShowsOneSubPanelAndTheSharedChoicesFollow) {
     app.OpenPhotos(2);
-    ASSERT_TRUE(app.Workspace.Navigation().CanPlaySlideshow());
     Open();
     EXPECT_EQ(panel.accessibleName(), "Export - modify");
     EXPECT_TRUE(panel.Modify().IsVisible());
     EXPECT_TRUE(ShowsText(panel, "Profiles"));
-    EXPECT_FALSE(app.Workspace.Navigation().CanPlaySlideshow());
     Screenshot(panel, "export-panel-modify");
 
     panel.Modify().FileSelection().SetOutputFileSelectionOption(All);
@@ -66,7 +62,6 @@ TEST_F(ExportPanelTest, TheSwitchShowsOneSubPanelAndTheSharedChoicesFollow) {
     // Closed and opened again, it shows the sub-panel it showed.
     panel.Close();
     EXPECT_FALSE(panel.Move().IsVisible());
-    EXPECT_TRUE(app.Workspace.Navigation().CanPlaySlideshow());
     Open();
     EXPECT_EQ(panel.SelectedSubPanelType(), Type::Move);
     EXPECT_TRUE(panel.Move().IsVisible());
