@@ -75,7 +75,7 @@ ExportModifySavingType SavingOf(ExportFilesDestinationType type) {
     }
 }
 
-/// A card around the component, in the sub-panel's options.
+/// A card around components, under a heading where they have none of their own.
 QWidget* InCard(const QString& heading, std::initializer_list<QWidget*> components) {
     auto* card = new Card(heading);
     for (QWidget* component : components)
@@ -105,10 +105,10 @@ ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidg
       encodingComponent(new ExportImageEncodingOptionsComponent),
       imageProcessingComponent(new OutputImageProcessingSettingsComponent),
       accessCheck(workspace.GetDispatcher(), std::nullopt, [this] { return CheckOutputFolderAccess(); }) {
-    QWidget* multiFrameSection = InCard("Frames", {multiFrameComponent});
-    QWidget* videoStillSection = InCard("Video still", {videoStillComponent});
-    for (QWidget* card : {InCard("Format", {generalComponent, generalCommonComponent}), InCard("Crop", {cropComponent}),
-                          InCard("Resize", {resizeComponent}), multiFrameSection, videoStillSection,
+    QWidget* multiFrameSection = InCard({}, {multiFrameComponent});
+    QWidget* videoStillSection = InCard({}, {videoStillComponent});
+    for (QWidget* card : {InCard({}, {generalComponent, generalCommonComponent}), InCard({}, {cropComponent}),
+                          InCard({}, {resizeComponent}), multiFrameSection, videoStillSection,
                           InCard("Encoding", {encodingComponent}), InCard("Colour", {imageProcessingComponent})})
         Options().addWidget(card);
     optionComponents = {{generalComponent},
