@@ -10,6 +10,7 @@
 #include "Panels/Effects/EffectsFeatures.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
@@ -41,6 +42,7 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::ExportAsBase64Panel] = Make<ExportAsBase64Panel>;
     features.Panels[PanelType::ExportBuiltInColorProfilePanel] = Make<ExportBuiltInColorProfilePanel>;
     features.Panels[PanelType::PrintSetupPanel] = Make<PrintSetupPanel>;
+    features.Panels[PanelType::ExportPanel] = Make<ExportPanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

@@ -43,6 +43,8 @@ ExportCopyMoveComponent::ExportCopyMoveComponent(ExportCopyMoveKind kind, Combin
       quickExportButton(AddButton("quickExportButton")),
       exportButton(AddButton("exportButton")) {
     const CopyMoveRow& row = RowOf(kind);
+    // Copies and moved files are not opened afterwards.
+    Destination().SetCanOpenAfterExport(false);
     exportButton->setToolTip(row.ExportTip);
     quickExportButton->setToolTip(row.QuickTip);
     quickExportButton->setDefault(true);

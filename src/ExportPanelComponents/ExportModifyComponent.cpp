@@ -1,14 +1,23 @@
 #include "ExportPanelComponents/ExportModifyComponent.h"
 
+#include "CoreComponents/Card.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportEngine/ExportImageFormatHelper.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPrintCommonComponents/ExportGeneralOptionsComponent.h"
+#include "ExportPrintCommonComponents/ExportImageEncodingOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
+#include "ExportPrintCommonComponents/OutputCropComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputGeneralCommonOptionsComponent.h"
+#include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
+#include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "ExportPrintCommonComponents/OutputResizeComponent.h"
+#include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
 #include "Foundation/FileHelper.h"
 #include "Foundation/MathHelperCore.h"
 #include "Imaging/Core/FileTypeHelper.h"
@@ -22,6 +31,7 @@
 
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QVBoxLayout>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -65,6 +75,14 @@ ExportModifySavingType SavingOf(ExportFilesDestinationType type) {
     }
 }
 
+/// A card around components, under a heading where they have none of their own.
+QWidget* InCard(const QString& heading, std::initializer_list<QWidget*> components) {
+    auto* card = new Card(heading);
+    for (QWidget* component : components)
+        card->Body().addWidget(component);
+    return card;
+}
+
 QString ExtensionOf(const CustomFile& file) {
     return file.File() ? QString::fromStdString(file.File()->Path().extension().string()).toLower() : QString();
 }
@@ -78,7 +96,35 @@ bool CanWriteInto(const std::filesystem::path& folder) {
 
 ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidget* parent)
     : ExportSubPanelBase(workspace, parent),
+      generalComponent(new ExportGeneralOptionsComponent),
+      generalCommonComponent(new OutputGeneralCommonOptionsComponent),
+      cropComponent(new OutputCropComponent),
+      resizeComponent(new OutputResizeComponent),
+      multiFrameComponent(new OutputMultiFrameOptionsComponent),
+      videoStillComponent(new OutputVideoStillComponent),
+      encodingComponent(new ExportImageEncodingOptionsComponent),
+      imageProcessingComponent(new OutputImageProcessingSettingsComponent),
       accessCheck(workspace.GetDispatcher(), std::nullopt, [this] { return CheckOutputFolderAccess(); }) {
+    QWidget* multiFrameSection = InCard({}, {multiFrameComponent});
+    QWidget* videoStillSection = InCard({}, {videoStillComponent});
+    for (QWidget* card : {InCard({}, {generalComponent, generalCommonComponent}), InCard({}, {cropComponent}),
+                          InCard({}, {resizeComponent}), multiFrameSection, videoStillSection,
+                          InCard("Encoding", {encodingComponent}), InCard("Colour", {imageProcessingComponent})})
+        Options().addWidget(card);
+    optionComponents = {{generalComponent},
+                        {generalCommonComponent},
+                        {cropComponent},
+                        {resizeComponent},
+                        {multiFrameComponent, multiFrameSection, false},
+                        {videoStillComponent, videoStillSection, false},
+                        {encodingComponent},
+                        {imageProcessingComponent}};
+    multiFrameSection->hide();
+    videoStillSection->hide();
+    imageProcessingComponent->SetExportImageOptionsCreationCache(&exportImageOptionsCreationCache);
+    connect(cropComponent, &OutputCropComponent::ToggleParentPanelRequsted, this,
+            [this](const PanelToggleOptions& options) { Workspace().TogglePanel(PanelType::ExportPanel, options); });
+
     for (const ButtonRow& row : ButtonRows) {
         QPushButton* button = AddButton(row.ObjectName);
         button->setToolTip(row.Tip);
@@ -107,15 +153,15 @@ ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidg
                     associatedExportProfileSource == ExportProfileSource::FromExportProfileList)
                     associatedExportProfile = profile;
             });
-    for (OutputOptionComponentBase* component : optionComponents) {
+    for (const Hosted& hosted : optionComponents) {
+        OutputOptionComponentBase* component = hosted.Component;
         component->SetOutputFileStore(&FileSelection().OutputFileStore());
         component->SetWorkspace(&workspace);
-        connect(component, &OutputOptionComponentBase::OptionsChanged, this, [this](bool isMajorChange) {
-            if (isMajorChange)
-                UpdateControls(true);
-        });
+        connect(component, &OutputOptionComponentBase::OptionsChanged, this,
+                [this, component](bool isMajorChange) { HandleOptionsChanged(component, isMajorChange); });
     }
     LoadExportProfileInternal(nullptr, ExportProfileSource::None, false, false);
+    PushCropAndFrameSettings();
     UpdateControls(false);
 }
 
@@ -132,8 +178,31 @@ void ExportModifyComponent::HandleViewUpdated(ViewUpdates updates) {
 }
 
 void ExportModifyComponent::SetOwnComponentsVisible(bool visible) {
-    for (OutputOptionComponentBase* component : optionComponents)
-        component->SetIsVisible(visible);
+    for (const Hosted& hosted : optionComponents)
+        hosted.Component->SetIsVisible(visible && hosted.IsSectionShown);
+}
+
+ExportModifyComponent::Hosted& ExportModifyComponent::HostedOf(const OutputOptionComponentBase* component) {
+    return *std::ranges::find(optionComponents, component, &Hosted::Component);
+}
+
+void ExportModifyComponent::SetSectionShown(Hosted& hosted, bool shown) {
+    hosted.IsSectionShown = shown;
+    hosted.Section->setVisible(shown);
+    hosted.Component->SetIsVisible(IsVisible() && shown);
+}
+
+void ExportModifyComponent::PushCropAndFrameSettings() {
+    cropComponent->SetIncludeCurrentRotation(generalCommonComponent->IncludeCurrentRotation());
+    multiFrameComponent->SetSelectedExportFormat(generalComponent->ExportImageFormat());
+}
+
+void ExportModifyComponent::HandleOptionsChanged(OutputOptionComponentBase* component, bool isMajorChange) {
+    if (!isMajorChange)
+        return;
+    if (component == generalComponent || component == generalCommonComponent)
+        PushCropAndFrameSettings();
+    UpdateControls(true);
 }
 
 Task<> ExportModifyComponent::LoadOwnInitialDefaults() {
@@ -165,8 +234,8 @@ void ExportModifyComponent::LoadExportProfileInternal(ExportProfilePtr profile, 
     {
         isUpdatingControls = true;
         const auto restore = qScopeGuard([this] { isUpdatingControls = false; });
-        for (OutputOptionComponentBase* component : optionComponents)
-            component->LoadExportProfile(profile.get());
+        for (const Hosted& hosted : optionComponents)
+            hosted.Component->LoadExportProfile(profile.get());
     }
     if (updateControls)
         UpdateControls(true);
@@ -180,8 +249,10 @@ void ExportModifyComponent::SetAssociatedExportProfile(ExportProfilePtr profile,
 ExportProfile ExportModifyComponent::CreateExportProfileFromCurrentOptions(bool useCurrentVisibilities) const {
     ExportProfile profile;
     profile.Name = "";
-    for (OutputOptionComponentBase* component : optionComponents)
-        component->PopulateExportProfileFromCurrentOptions(profile, useCurrentVisibilities);
+    for (const Hosted& hosted : optionComponents)
+        // A section hidden for these files leaves its options at the defaults of an export.
+        if (!useCurrentVisibilities || hosted.IsSectionShown)
+            hosted.Component->PopulateExportProfileFromCurrentOptions(profile, useCurrentVisibilities);
     if (useCurrentVisibilities && !profile.ResizeIsOn) {
         // Sizes kept for later make no outputs while resizing is off; the jobs and this panel count what is left.
         profile.Resize.ResizeSizes.reset();
@@ -234,8 +305,7 @@ ExportModifyFacts ExportModifyComponent::GatherFacts(const CustomFileList& files
     facts.IsResizeOn = profile.ResizeIsOn;
     facts.IncludeCurrentRotation = profile.IncludeCurrentRotation;
     facts.MetadataRotationPossible = IsMetadataRotationPossible(files, profile);
-    facts.NeedsFramesRendered = profile.MultiFrameImage.FrameOption != OutputFrameOption::Auto &&
-                                profile.MultiFrameImage.FrameOption != OutputFrameOption::AllCombined;
+    facts.NeedsFramesRendered = multiFrameComponent->HasNonMetdataOnlyMultiFrameOption();
     return facts;
 }
 
@@ -248,12 +318,35 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
     significantMediaLayoutCache.UpdateCachedLayout(Workspace().Layout().State().Properties());
     const CustomFileList files = GetFiles();
     const ExportProfile profile = CreateExportProfileFromCurrentOptions(true);
-    controls = ComputeExportModifyControls(GatherFacts(files, profile));
+    const ExportModifyFacts facts = GatherFacts(files, profile);
+    controls = ComputeExportModifyControls(facts);
     accessCheck.Request();
+    SetSectionShown(HostedOf(multiFrameComponent), controls.MultiFrameSection);
+    SetSectionShown(HostedOf(videoStillComponent), controls.VideoStillSection);
+    encodingComponent->SetGivenOptions({.ExportFormat = profile.ExportFormat,
+                                        .IncludeCurrentRotation = generalCommonComponent->IncludeCurrentRotation(),
+                                        .IncludeCurrentEffects = generalCommonComponent->IncludeCurrentEffects(),
+                                        .CanModifyMetadataOnly = controls.CanModifyMetadataOnly});
 
     SetRenameSectionVisible(controls.RenameSection);
-    RenameWrapper().SetGivenOptions({.ExportFormat = profile.ExportFormat});
-    Destination().SetHasMultipleOutputs(ExportPrintCommonCustomFilesCoreHelper::HasMultipleOutputs(files, &profile));
+    // The profile of this export already holds only the sizes, scales and frames that make outputs.
+    const ExportProfileResize& resize = profile.Resize;
+    const bool severalSizes = resize.ResizeType == ExportProfileResizeType::SpecifyPixels && resize.ResizeSizes &&
+                              resize.ResizeSizes->size() > 1;
+    const bool severalScales = resize.ResizeType == ExportProfileResizeType::SpecifyScale && resize.ResizeScales &&
+                               resize.ResizeScales->size() > 1;
+    const bool framesSeparately =
+        facts.AnyFileMultiFrame && profile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate;
+    RenameWrapper().SetGivenOptions({.ExportFormat = profile.ExportFormat,
+                                     .IsMultiOutputForInput = framesSeparately || severalScales,
+                                     .ShowMultiFrameOptions = framesSeparately,
+                                     .ShowMultiResizeSizeOptions = severalSizes,
+                                     .ShowMultiResizeScaleOptions = severalScales});
+    RenameWrapper().SetExtraPreviewOptions(
+        severalSizes ? std::optional(Size{resize.ResizeSizes->front().X, resize.ResizeSizes->front().Y}) : std::nullopt,
+        severalScales ? std::optional(Size{resize.ResizeScales->front().X, resize.ResizeScales->front().Y})
+                      : std::nullopt);
+    Destination().SetHasMultipleOutputs(facts.HasMultipleOutputs);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const ExportModifyButtonState& state = controls.Buttons[i];
         buttons[i]->setEnabled(state.Enabled);

@@ -18,7 +18,15 @@
 
 namespace Vistaloom {
 
+class ExportGeneralOptionsComponent;
+class ExportImageEncodingOptionsComponent;
+class OutputCropComponent;
+class OutputGeneralCommonOptionsComponent;
+class OutputImageProcessingSettingsComponent;
+class OutputMultiFrameOptionsComponent;
 class OutputOptionComponentBase;
+class OutputResizeComponent;
+class OutputVideoStillComponent;
 
 class ExportModifyComponent : public ExportSubPanelBase {
     Q_OBJECT
@@ -73,7 +81,28 @@ private:
     Task<> CheckOutputFolderAccess();
     void HandleViewUpdated(ViewUpdates updates);
 
-    std::vector<OutputOptionComponentBase*> optionComponents;
+    /// An option component, and the section that holds it when the section shows only for some files.
+    struct Hosted {
+        OutputOptionComponentBase* Component;
+        QWidget* Section = nullptr;
+        /// State, not the widget's visibility, which is false while the panel is closed.
+        bool IsSectionShown = true;
+    };
+    /// The sub-panel refreshes after a major change; a minor one changes only the output.
+    void HandleOptionsChanged(OutputOptionComponentBase* component, bool isMajorChange);
+    void PushCropAndFrameSettings();
+    void SetSectionShown(Hosted& hosted, bool shown);
+    Hosted& HostedOf(const OutputOptionComponentBase* component);
+
+    ExportGeneralOptionsComponent* generalComponent;
+    OutputGeneralCommonOptionsComponent* generalCommonComponent;
+    OutputCropComponent* cropComponent;
+    OutputResizeComponent* resizeComponent;
+    OutputMultiFrameOptionsComponent* multiFrameComponent;
+    OutputVideoStillComponent* videoStillComponent;
+    ExportImageEncodingOptionsComponent* encodingComponent;
+    OutputImageProcessingSettingsComponent* imageProcessingComponent;
+    std::vector<Hosted> optionComponents;
     std::array<QPushButton*, ExportModifySavingTypeCount> buttons{};
     std::optional<ExportModifySavingType> saving;
     ExportImageOptionsCreationCache exportImageOptionsCreationCache;

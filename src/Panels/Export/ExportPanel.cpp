@@ -148,12 +148,15 @@ void ExportPanel::SetOptions(const std::any& options) {
         isUpdatingControls = true;
         exportTypeModifyButton->setChecked(true);
         isUpdatingControls = false;
-        HandOverOptions(*chosen->ModifyOptions);
     }
     UpdateControls();
+    if (chosen->ModifyOptions)
+        HandOverOptions(*chosen->ModifyOptions);
 }
 
 Task<> ExportPanel::HandOverOptions(ExportModifyChosenOptions options) {
+    // After the switch has carried the shared choices over, so that the files handed in win.
+    co_await shownSubPanel;
     co_await modifyComponent->EnsureInitialDefaultsAreLoaded();
     modifyComponent->SetOptions(options);
 }
