@@ -43,6 +43,12 @@ private:
     cups_dinfo_t* info = nullptr;
 };
 
+/// Each pool thread keeps its own connection to the spooler: this one is to reach the spooler that the environment
+/// names now, not the one that the thread met first.
+void ConnectAsTheEnvironmentSays() {
+    cupsSetServer(nullptr);
+}
+
 PrintPaper PdfPaper(const char* name, const char* label, double widthMm, double heightMm) {
     return {QString::fromLatin1(name),
             QString::fromUtf8(label),
@@ -77,6 +83,7 @@ PrintDestinationCapabilities PdfFileCapabilities() {
 }
 
 std::vector<PrintDestination> ListPrinters() {
+    ConnectAsTheEnvironmentSays();
     cups_dest_t* dests = nullptr;
     const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
     std::vector<PrintDestination> result;
@@ -93,6 +100,7 @@ std::vector<PrintDestination> ListPrinters() {
 }
 
 std::optional<PrintDestinationCapabilities> QueryPrinter(const QString& printer) {
+    ConnectAsTheEnvironmentSays();
     const CupsDestination destination(printer);
     if (!destination.IsValid())
         return std::nullopt;
@@ -120,6 +128,12 @@ std::optional<PrintDestinationCapabilities> QueryPrinter(const QString& printer)
         if (borderless) {
             paper->CanBeBorderless = true;
         } else {
+            cups_size_t edgeless{};
+            paper->CanBeBorderless =
+                paper->CanBeBorderless ||
+                (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, size.media, CUPS_MEDIA_FLAGS_BORDERLESS,
+                                        &edgeless) &&
+                 edgeless.left == 0 && edgeless.right == 0 && edgeless.top == 0 && edgeless.bottom == 0);
             paper->Border = {size.left * DipsPerHundredthMm, size.top * DipsPerHundredthMm,
                              size.right * DipsPerHundredthMm, size.bottom * DipsPerHundredthMm};
         }
@@ -201,6 +215,7 @@ PrintPageDescription DescribePage(const PrintDestinationCapabilities& capabiliti
 
 std::optional<QString> SendPdf(const PrintDestinationChoice& choice, const QString& title,
                                const std::filesystem::path& pdf, const std::atomic<bool>& cancel) {
+    ConnectAsTheEnvironmentSays();
     const CupsDestination destination(choice.Printer);
     if (!destination.IsValid())
         return QString::fromUtf8(cupsLastErrorString());
