@@ -1,9 +1,20 @@
 #include "Printing/CustomPrinter.h"
 
+#include "Platform/FileError.h"
+#include "Platform/Pool.h"
 #include "Printing/PrintDialog.h"
+#include "Printing/PrintDocumentWriter.h"
+#include "Printing/PrintImageRendering.h"
+#include "Printing/PrintPagination.h"
 #include "Workspace/CombinedWorkspace.h"
 
 namespace Vistaloom {
+
+namespace {
+
+const QString renderFailed = QStringLiteral("Failed to print the image.");
+
+} // namespace
 
 CustomPrinter& CustomPrinter::Of(CombinedWorkspace& workspace) {
     if (auto* printer = workspace.findChild<CustomPrinter*>(QString(), Qt::FindDirectChildrenOnly))
@@ -29,10 +40,14 @@ void CustomPrinter::Initialize() {
 void CustomPrinter::Uninitialize() {
     if (status == CustomPrinterStatus::Uninitialized)
         return;
+    // Stops the page in hand after its image, sends nothing more and leaves no temporary file: the writer removes it
+    // when its last step on the pool lets go of it.
     printCancellation.Cancel();
-    printCancellation = {};
-    currentPrintJob.reset();
+    abandoned->store(true);
     status = CustomPrinterStatus::Uninitialized;
+    currentPrintJob.reset();
+    if (dialog)
+        dialog->Hide();
 }
 
 void CustomPrinter::CancelPrinting() {
@@ -51,12 +66,115 @@ void CustomPrinter::Print(std::shared_ptr<const CustomPrintJob> job) {
 }
 
 Task<> CustomPrinter::RunPrint(std::shared_ptr<const CustomPrintJob> job) {
+    printCancellation = {};
+    abandoned = std::make_shared<std::atomic<bool>>(false);
+    failureMessage.clear();
     status = CustomPrinterStatus::OpeningPreview;
-    currentPrintJob = std::move(job);
+    currentPrintJob = job;
     OnPrintProgressChanged(CustomPrintProgress::OpeningPreview);
-    // The dialog follows.
-    OnPrintProgressChanged(CustomPrintProgress::Failed);
-    co_return;
+    UpdateCurrentPrintOptionsOrientation();
+
+    const CancellationToken token = printCancellation.Token();
+    const std::unique_ptr<PrintDialog> owned(new PrintDialog(&workspace, job, currentPrintOptions));
+    dialog = owned.get();
+    const Task<> shown = owned->Show(false);
+    if (!owned->IsShown()) {
+        OnPrintProgressChanged(CustomPrintProgress::Failed);
+        co_return;
+    }
+    status = CustomPrinterStatus::Previewing;
+    OnPrintProgressChanged(CustomPrintProgress::Previewing);
+    co_await shown;
+    SavePrintOptions(owned->ChosenOptions());
+    const std::optional<PrintDestinationChoice> choice = owned->Choice();
+    if (!choice || token.IsCancellationRequested()) {
+        OnPrintProgressChanged(CustomPrintProgress::Canceled);
+        co_return;
+    }
+    OnPrintProgressChanged(co_await Submit(*choice));
+}
+
+Task<CustomPrintProgress> CustomPrinter::Submit(PrintDestinationChoice choice) {
+    try {
+        co_return co_await SubmitPages(std::move(choice));
+    } catch (const OperationCanceled&) {
+        co_return CustomPrintProgress::Canceled;
+    } catch (const FileError& error) {
+        failureMessage = error.Reason();
+    } catch (const std::exception& error) {
+        failureMessage = QString::fromUtf8(error.what());
+    }
+    co_return CustomPrintProgress::Failed;
+}
+
+Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choice) {
+    const auto job = currentPrintJob;
+    status = CustomPrinterStatus::PreSubmitting;
+    OnPrintProgressChanged(CustomPrintProgress::PreSubmitting);
+
+    std::vector<CustomPrintPage> pages = PrintPagination::UpdatePrintPages(*job, {choice.Page, false, {}});
+    int count = 0;
+    for (const auto& page : pages)
+        count += static_cast<int>(page.Images.size());
+    int rendered = 0;
+    OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, rendered, count);
+
+    const CancellationToken token = printCancellation.Token();
+    const bool grey = choice.Options.ColorMode == PrintColorMode::Monochrome;
+    auto writer = co_await RunOnPool([file = choice.File, title = job->Name, grey] {
+        return std::make_shared<PrintDocumentWriter>(file, title, grey);
+    });
+    bool hasFailedRender = false;
+    for (auto& page : pages) {
+        if (status == CustomPrinterStatus::Canceling || token.IsCancellationRequested())
+            break;
+        for (std::size_t i = 0; i < page.Images.size(); ++i) {
+            CustomPrintImage& image = page.Images[i];
+            if (!NeedsPixels(image)) {
+                OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
+                continue;
+            }
+            // Copies of an image on one page share one render.
+            const auto twin = std::find_if(
+                page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
+                [&](const CustomPrintImage& other) { return other.Data == image.Data && other.Dpi == image.Dpi; });
+            if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
+                image.Pixels = twin->Pixels;
+            } else {
+                image.Pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
+                token.ThrowIfCancellationRequested();
+                hasFailedRender = hasFailedRender || !image.Pixels;
+            }
+            OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
+        }
+        // The page's pixels go with it: one page's are held at a time.
+        co_await RunOnPool([writer, done = std::move(page)] { writer->AddPage(done); });
+        token.ThrowIfCancellationRequested();
+    }
+    const bool isPartial = status == CustomPrinterStatus::Canceling;
+    status = isPartial ? CustomPrinterStatus::SubmittingPartial : CustomPrinterStatus::Submitting;
+    OnPrintProgressChanged(isPartial ? CustomPrintProgress::SubmittingPartial : CustomPrintProgress::Submitting);
+
+    // The writer is let go of on the pool, where it removes its temporary PDF whatever happened.
+    const auto refusal = co_await RunOnPool(
+        [writer = std::move(writer), choice, title = job->Name, stop = abandoned]() mutable -> std::optional<QString> {
+            const auto release = qScopeGuard([&] { writer.reset(); });
+            if (writer->PageCount() == 0)
+                throw OperationCanceled();
+            writer->Finish();
+            if (choice.Printer.isEmpty())
+                return std::nullopt;
+            return PrintDestinations::SendPdf(choice, title, writer->Path(), *stop);
+        });
+    if (refusal) {
+        failureMessage = *refusal;
+        co_return CustomPrintProgress::Failed;
+    }
+    if (hasFailedRender) {
+        failureMessage = renderFailed;
+        co_return CustomPrintProgress::Failed;
+    }
+    co_return isPartial ? CustomPrintProgress::SubmittedPartial : CustomPrintProgress::Submitted;
 }
 
 void CustomPrinter::OnPrintProgressChanged(CustomPrintProgress progress, int filesProcessed, int totalFilesToProcess) {
@@ -67,6 +185,18 @@ void CustomPrinter::OnPrintProgressChanged(CustomPrintProgress progress, int fil
             status = CustomPrinterStatus::Ready;
     }
     Q_EMIT PrintProgressChanged(job, progress, filesProcessed, totalFilesToProcess);
+}
+
+void CustomPrinter::UpdateCurrentPrintOptionsOrientation() {
+    if (currentPrintJob && !currentPrintOptions.UserOrientation)
+        currentPrintOptions.Orientation = PrintPagination::ProposeOrientation(*currentPrintJob);
+}
+
+void CustomPrinter::SavePrintOptions(const CustomPrintOptions& chosen) {
+    const bool userOrientation =
+        currentPrintOptions.UserOrientation || chosen.Orientation != currentPrintOptions.Orientation;
+    currentPrintOptions = chosen;
+    currentPrintOptions.UserOrientation = userOrientation;
 }
 
 } // namespace Vistaloom

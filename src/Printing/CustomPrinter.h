@@ -13,11 +13,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <atomic>
+
 namespace Vistaloom {
 
 class CombinedWorkspace;
 class PrintDialog;
-class PrintDocumentWriter;
 
 enum class CustomPrinterStatus {
     /// No print document exists.
@@ -85,6 +86,9 @@ public:
     const CustomPrintOptions& CurrentPrintOptions() const { return currentPrintOptions; }
     /// The dialog while it is open, for tests that drive it.
     PrintDialog* CurrentDialog() const;
+    /// Why the last print ended `Failed`: the spooler's or the file's reason, or "Failed to print the image." when a
+    /// render failed and the rest was printed.
+    const QString& FailureMessage() const { return failureMessage; }
 
 Q_SIGNALS:
     /// `job` is the job of the print that this reports on, or none.
@@ -94,6 +98,7 @@ Q_SIGNALS:
 private:
     Task<> RunPrint(std::shared_ptr<const CustomPrintJob> job);
     Task<CustomPrintProgress> Submit(PrintDestinationChoice choice);
+    Task<CustomPrintProgress> SubmitPages(PrintDestinationChoice choice);
     void OnPrintProgressChanged(CustomPrintProgress progress, int filesProcessed = 0, int totalFilesToProcess = 0);
     void UpdateCurrentPrintOptionsOrientation();
     void SavePrintOptions(const CustomPrintOptions& chosen);
@@ -103,8 +108,10 @@ private:
     std::shared_ptr<const CustomPrintJob> currentPrintJob;
     CustomPrintOptions currentPrintOptions;
     QPointer<PrintDialog> dialog;
-    /// The print under way, so that Uninitialize can stop it.
+    /// The print under way, so that Uninitialize can stop it, also in the middle of sending.
     BasicCancellationObject printCancellation;
+    std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
+    QString failureMessage;
 };
 
 } // namespace Vistaloom

@@ -1,18 +1,90 @@
-// The print dialog, inside its window: the destinations, the seven options and a preview of one page at a time. It
-// drives the printer's states and never blocks. Interface thread.
+// The print dialog, inside its window and titled with the job's name: the destinations (the spooler's printers and
+// "Print to a PDF file"), the seven options and a preview of one page at a time. It paginates again when the
+// destination, the paper, the orientation or the borderless choice changes, and renders only the page shown, no
+// sharper than the preview can show. Print asks a PDF file's name and closes it with a choice; Cancel, Escape and the
+// close button close it without. It never blocks. Interface thread.
 #pragma once
 
 #include "CoreDialogs/DialogBase.h"
-#include "Printing/PrintOptions.h"
+#include "Printing/PrintDestinations.h"
+#include "Printing/PrintPage.h"
+
+class QBoxLayout;
+class QComboBox;
+class QPushButton;
 
 namespace Vistaloom {
+
+class IconButton;
+class Label;
+class NumberBox;
+class PrintPreviewArea;
+template <class T>
+class OptionComboBox;
 
 class PrintDialog : public DialogBase {
     Q_OBJECT
 
 public:
-    explicit PrintDialog(IUIManager* uiManager);
+    PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrintJob> job, CustomPrintOptions options);
     ~PrintDialog() override;
+
+    /// The options as the dialog left them, also when it was cancelled.
+    const CustomPrintOptions& ChosenOptions() const { return options; }
+    /// Set when the user pressed Print and, for a file, chose one.
+    const std::optional<PrintDestinationChoice>& Choice() const { return choice; }
+
+    const std::vector<PrintDestination>& Destinations() const { return destinations; }
+    int PageCount() const { return static_cast<int>(pages.size()); }
+    int ShownPage() const { return shownPage; }
+    /// The page shown, while it is laid out.
+    std::shared_ptr<const CustomPrintPage> ShownPageLayout() const;
+
+Q_SIGNALS:
+    /// The spooler's printers have joined the list.
+    void DestinationsListed();
+    /// The page shown holds all the pixels that it will get.
+    void PreviewRendered();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    Task<> ListPrinters();
+    Task<> ChooseDestination(int index);
+    void ApplyCapabilities();
+    void Repaginate();
+    void ShowPage(int index);
+    Task<> RenderShownPage();
+    Task<> Accept();
+    PrintPageDescription CurrentPage() const;
+
+    std::shared_ptr<const CustomPrintJob> job;
+    CustomPrintOptions options;
+    std::vector<PrintDestination> destinations;
+    int destinationIndex = 0;
+    bool hasChosenDestination = false;
+    PrintDestinationCapabilities capabilities;
+    std::vector<std::shared_ptr<CustomPrintPage>> pages;
+    int shownPage = 0;
+    /// Renders of a page that is no longer shown are abandoned.
+    BasicCancellationObject renderCancellation;
+    std::optional<PrintDestinationChoice> choice;
+
+    QBoxLayout* columns;
+    OptionComboBox<int>* destinationBox;
+    NumberBox* copiesBox;
+    OptionComboBox<QString>* paperBox;
+    OptionComboBox<PrintOrientation>* orientationBox;
+    OptionComboBox<PrintBordering>* borderingBox;
+    OptionComboBox<QString>* mediaTypeBox;
+    OptionComboBox<PrintQuality>* qualityBox;
+    OptionComboBox<PrintColorMode>* colorBox;
+    PrintPreviewArea* preview;
+    IconButton* previousButton;
+    IconButton* nextButton;
+    Label* pageLabel;
+    QPushButton* printButton;
 };
 
 } // namespace Vistaloom

@@ -18,6 +18,8 @@ PrivateDesktop::PrivateDesktop() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
     setenv("DBUS_SYSTEM_BUS_ADDRESS", "disabled:", 1);
+    // No test sees the machine's printers: PrivateSpooler names its own.
+    setenv("CUPS_SERVER", (home / "run" / "no-spooler.sock").c_str(), 1);
     setenv("LC_ALL", "C.UTF-8", 1);
     unsetenv("DISPLAY");
     unsetenv("WAYLAND_DISPLAY");

@@ -1,0 +1,401 @@
+#include "Printing/PrintDialog.h"
+
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/OptionComboBox.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/Pool.h"
+#include "Printing/PrintImageRendering.h"
+#include "Printing/PrintPagination.h"
+
+#include <QFormLayout>
+#include <QPainter>
+#include <QPushButton>
+#include <QResizeEvent>
+
+namespace Vistaloom {
+
+/// Paints one page, scaled to fit, as white paper on the dialog's card.
+class PrintPreviewArea : public QWidget {
+public:
+    PrintPreviewArea() {
+        setMinimumSize(120, 120);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        setAccessibleName(QStringLiteral("Preview of the page"));
+    }
+
+    void SetPage(std::shared_ptr<const CustomPrintPage> newPage, bool grey) {
+        page = std::move(newPage);
+        isGrey = grey;
+        update();
+    }
+
+    QSize sizeHint() const override { return {360, 420}; }
+
+    /// The device pixels that a page of `pageSize` would take here.
+    Size DeviceSizeFor(Size pageSize) const {
+        const QRectF paper = PaperRect(pageSize);
+        return {paper.width() * devicePixelRatioF(), paper.height() * devicePixelRatioF()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (!page)
+            return;
+        const QRectF paper = PaperRect(page->PageSize);
+        if (paper.isEmpty())
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillRect(paper, Qt::white);
+        painter.setPen(palette().color(QPalette::Mid));
+        painter.drawRect(paper.adjusted(-0.5, -0.5, 0.5, 0.5));
+        painter.translate(paper.topLeft());
+        painter.scale(paper.width() / page->PageSize.Width, paper.height() / page->PageSize.Height);
+        PaintPrintPage(painter, *page, isGrey);
+    }
+
+private:
+    QRectF PaperRect(Size pageSize) const {
+        const QRectF area = QRectF(rect()).adjusted(4, 4, -4, -4);
+        if (!(pageSize.Width > 0 && pageSize.Height > 0) || area.isEmpty())
+            return {};
+        const double scale = std::min(area.width() / pageSize.Width, area.height() / pageSize.Height);
+        const QSizeF size(pageSize.Width * scale, pageSize.Height * scale);
+        return {area.center() - QPointF(size.width() / 2, size.height() / 2), size};
+    }
+
+    std::shared_ptr<const CustomPrintPage> page;
+    bool isGrey = false;
+};
+
+namespace {
+
+constexpr int narrowWidth = 560;
+
+QString QualityName(PrintQuality quality) {
+    switch (quality) {
+    case PrintQuality::Draft: return QStringLiteral("Draft");
+    case PrintQuality::Normal: return QStringLiteral("Normal");
+    case PrintQuality::High: return QStringLiteral("High");
+    default: return QStringLiteral("Default");
+    }
+}
+
+QString ColorModeName(PrintColorMode mode) {
+    switch (mode) {
+    case PrintColorMode::Color: return QStringLiteral("Color");
+    case PrintColorMode::Monochrome: return QStringLiteral("Black and white");
+    default: return QStringLiteral("Default");
+    }
+}
+
+/// "Default" first, then what the destination offers; a single offer is the only entry.
+template <class T, class Source, class Name>
+Options<T> ChoicesWithDefault(T defaultValue, const std::vector<Source>& offered, Name name) {
+    Options<T> result;
+    if (offered.size() != 1)
+        result.push_back({defaultValue, QStringLiteral("Default")});
+    for (const Source& value : offered)
+        result.push_back(name(value));
+    return result;
+}
+
+} // namespace
+
+PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrintJob> job, CustomPrintOptions options)
+    : DialogBase(uiManager),
+      job(std::move(job)),
+      options(std::move(options)),
+      destinations{PrintDestinations::PdfFile()},
+      capabilities(PrintDestinations::PdfFileCapabilities()),
+      destinationBox(new OptionComboBox<int>()),
+      copiesBox(new NumberBox({.Minimum = 1, .Maximum = 1, .Pattern = QStringLiteral("0"), .IsWhole = true})),
+      paperBox(new OptionComboBox<QString>()),
+      orientationBox(
+          new OptionComboBox<PrintOrientation>({{PrintOrientation::Portrait, QStringLiteral("Portrait")},
+                                                {PrintOrientation::Landscape, QStringLiteral("Landscape")}})),
+      borderingBox(new OptionComboBox<PrintBordering>()),
+      mediaTypeBox(new OptionComboBox<QString>()),
+      qualityBox(new OptionComboBox<PrintQuality>()),
+      colorBox(new OptionComboBox<PrintColorMode>()),
+      preview(new PrintPreviewArea()),
+      previousButton(new IconButton("chevron-left"_icon, QStringLiteral("Previous page"))),
+      nextButton(new IconButton("chevron-right"_icon, QStringLiteral("Next page"))),
+      pageLabel(new Label(QString(), TextRole::Quiet)) {
+    SetTitle(this->job ? this->job->Name : QString());
+    SetPreferredWidth(860);
+
+    const std::pair<QWidget*, QString> rows[] = {
+        {destinationBox, QStringLiteral("Printer")},  {copiesBox, QStringLiteral("Copies")},
+        {paperBox, QStringLiteral("Paper size")},     {orientationBox, QStringLiteral("Orientation")},
+        {borderingBox, QStringLiteral("Borderless")}, {mediaTypeBox, QStringLiteral("Paper type")},
+        {qualityBox, QStringLiteral("Quality")},      {colorBox, QStringLiteral("Color")},
+    };
+    auto* form = new QFormLayout();
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    for (const auto& [widget, label] : rows) {
+        widget->setAccessibleName(label);
+        widget->setMinimumWidth(120);
+        form->addRow(new Label(label), widget);
+    }
+    auto* settings = new QWidget();
+    settings->setLayout(Column({form, Stretch{}}));
+    settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    settings->setMinimumWidth(240);
+
+    pageLabel->setAlignment(Qt::AlignCenter);
+    auto* previewColumn = Column({preview, Row({Stretch{}, previousButton, pageLabel, nextButton, Stretch{}})});
+    columns = new QBoxLayout(QBoxLayout::LeftToRight);
+    columns->setSpacing(16);
+    columns->addWidget(settings, 0);
+    columns->addLayout(previewColumn, 1);
+    Body().addLayout(columns, 1);
+
+    printButton = AddButton(QStringLiteral("Print"), ButtonKind::Primary);
+    AddClosingButton(QStringLiteral("Cancel"));
+    SetInitialFocus(printButton);
+
+    destinationBox->SetOptions({{0, destinations.front().Label}});
+    destinationBox->SetValue(0);
+    destinationBox->OnChosen(this, [this](int index) {
+        hasChosenDestination = true;
+        ChooseDestination(index);
+    });
+    copiesBox->SetValue(1);
+    paperBox->OnChosen(this, [this](const QString& paper) {
+        this->options.MediaSize = paper;
+        Repaginate();
+    });
+    orientationBox->OnChosen(this, [this](PrintOrientation orientation) {
+        this->options.Orientation = orientation;
+        Repaginate();
+    });
+    borderingBox->OnChosen(this, [this](PrintBordering bordering) {
+        this->options.Bordering = bordering;
+        Repaginate();
+    });
+    mediaTypeBox->OnChosen(this, [this](const QString& type) { this->options.MediaType = type; });
+    qualityBox->OnChosen(this, [this](PrintQuality quality) { this->options.Quality = quality; });
+    colorBox->OnChosen(this, [this](PrintColorMode mode) {
+        this->options.ColorMode = mode;
+        ShowPage(shownPage);
+    });
+    connect(previousButton, &IconButton::clicked, this, [this] { ShowPage(shownPage - 1); });
+    connect(nextButton, &IconButton::clicked, this, [this] { ShowPage(shownPage + 1); });
+    connect(printButton, &QPushButton::clicked, this, [this] { Accept(); });
+
+    ApplyCapabilities();
+    ListPrinters();
+}
+
+PrintDialog::~PrintDialog() {
+    renderCancellation.Cancel();
+}
+
+std::shared_ptr<const CustomPrintPage> PrintDialog::ShownPageLayout() const {
+    return shownPage < PageCount() ? pages[static_cast<std::size_t>(shownPage)] : nullptr;
+}
+
+void PrintDialog::resizeEvent(QResizeEvent* event) {
+    DialogBase::resizeEvent(event);
+    columns->setDirection(event->size().width() < narrowWidth ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+}
+
+Task<> PrintDialog::ListPrinters() {
+    // The preview does not wait for the spooler: a PDF file is there from the start.
+    auto printers = co_await RunOnPool([] { return PrintDestinations::ListPrinters(); });
+    Options<int> choices{{0, destinations.front().Label}};
+    for (auto& printer : printers) {
+        destinations.push_back(std::move(printer));
+        choices.push_back({static_cast<int>(destinations.size()) - 1, destinations.back().Label});
+    }
+    destinationBox->SetOptions(choices);
+    destinationBox->SetValue(destinationIndex);
+    Q_EMIT DestinationsListed();
+    if (!hasChosenDestination) {
+        const auto isDefault = std::ranges::find(destinations, true, &PrintDestination::IsDefault);
+        if (isDefault != destinations.end())
+            co_await ChooseDestination(static_cast<int>(isDefault - destinations.begin()));
+    }
+}
+
+Task<> PrintDialog::ChooseDestination(int index) {
+    if (index < 0 || index >= static_cast<int>(destinations.size()))
+        co_return;
+    destinationIndex = index;
+    destinationBox->SetValue(index);
+    const QString printer = destinations[static_cast<std::size_t>(index)].Printer;
+    if (printer.isEmpty()) {
+        capabilities = PrintDestinations::PdfFileCapabilities();
+    } else {
+        destinationBox->setEnabled(false);
+        auto queried = co_await RunOnPool([printer] { return PrintDestinations::QueryPrinter(printer); });
+        destinationBox->setEnabled(true);
+        if (destinationIndex != index)
+            co_return;
+        // A printer that cannot be asked still prints, with its own defaults.
+        capabilities = queried ? std::move(*queried) : PrintDestinationCapabilities{};
+    }
+    ApplyCapabilities();
+}
+
+void PrintDialog::ApplyCapabilities() {
+    Options<QString> papers;
+    for (const auto& paper : capabilities.Papers)
+        papers.push_back({paper.Name, paper.Label});
+    if (papers.empty())
+        papers.push_back({QString(), QStringLiteral("Default")});
+    paperBox->SetOptions(papers);
+    const auto hasPaper = [&](const QString& name) {
+        return std::ranges::find(capabilities.Papers, name, &PrintPaper::Name) != capabilities.Papers.end();
+    };
+    if (!hasPaper(options.MediaSize))
+        options.MediaSize = capabilities.DefaultPaper;
+    paperBox->SetValue(options.MediaSize);
+    paperBox->setEnabled(papers.size() > 1);
+
+    orientationBox->SetValue(options.Orientation);
+
+    const bool canBeBorderless = std::ranges::any_of(capabilities.Papers, &PrintPaper::CanBeBorderless);
+    Options<PrintBordering> borderings{{PrintBordering::Default, QStringLiteral("Default")}};
+    if (canBeBorderless) {
+        borderings.push_back({PrintBordering::Bordered, QStringLiteral("Off")});
+        borderings.push_back({PrintBordering::Borderless, QStringLiteral("On")});
+    } else {
+        options.Bordering = PrintBordering::Default;
+    }
+    borderingBox->SetOptions(borderings);
+    borderingBox->SetValue(options.Bordering);
+    borderingBox->setEnabled(borderings.size() > 1);
+
+    const auto types = ChoicesWithDefault<QString>(
+        QString(), capabilities.MediaTypes, [](const auto& type) { return Option<QString>{type.Keyword, type.Label}; });
+    mediaTypeBox->SetOptions(types);
+    if (std::ranges::find(types, options.MediaType, &Option<QString>::Value) == types.end())
+        options.MediaType = types.front().Value;
+    mediaTypeBox->SetValue(options.MediaType);
+    mediaTypeBox->setEnabled(types.size() > 1);
+
+    const auto qualities = ChoicesWithDefault(PrintQuality::Default, capabilities.Qualities, [](PrintQuality quality) {
+        return Option<PrintQuality>{quality, QualityName(quality)};
+    });
+    qualityBox->SetOptions(qualities);
+    if (std::ranges::find(qualities, options.Quality, &Option<PrintQuality>::Value) == qualities.end())
+        options.Quality = qualities.front().Value;
+    qualityBox->SetValue(options.Quality);
+    qualityBox->setEnabled(qualities.size() > 1);
+
+    const auto modes = ChoicesWithDefault(PrintColorMode::Default, capabilities.ColorModes, [](PrintColorMode mode) {
+        return Option<PrintColorMode>{mode, ColorModeName(mode)};
+    });
+    colorBox->SetOptions(modes);
+    if (std::ranges::find(modes, options.ColorMode, &Option<PrintColorMode>::Value) == modes.end())
+        options.ColorMode = modes.front().Value;
+    colorBox->SetValue(options.ColorMode);
+    colorBox->setEnabled(modes.size() > 1);
+
+    copiesBox->SetRange(1, capabilities.MaxCopies);
+    copiesBox->SetValue(std::clamp(copiesBox->Value().value_or(1), 1.0, double(capabilities.MaxCopies)));
+    copiesBox->setEnabled(capabilities.MaxCopies > 1);
+
+    Repaginate();
+}
+
+PrintPageDescription PrintDialog::CurrentPage() const {
+    return PrintDestinations::DescribePage(capabilities, options);
+}
+
+void PrintDialog::Repaginate() {
+    renderCancellation.Cancel();
+    renderCancellation = {};
+    pages.clear();
+    if (job) {
+        const PrintPageDescription page = CurrentPage();
+        PrintPagination::PaginationTarget target{page, true, preview->DeviceSizeFor(page.PageSize)};
+        for (auto& laidOut : PrintPagination::UpdatePrintPages(*job, target))
+            pages.push_back(std::make_shared<CustomPrintPage>(std::move(laidOut)));
+    }
+    ShowPage(std::min(shownPage, std::max(0, PageCount() - 1)));
+}
+
+void PrintDialog::ShowPage(int index) {
+    if (index < 0 || index >= PageCount())
+        index = std::clamp(index, 0, std::max(0, PageCount() - 1));
+    if (index != shownPage) {
+        renderCancellation.Cancel();
+        renderCancellation = {};
+        // Only the page shown holds pixels.
+        for (auto& image : pages[static_cast<std::size_t>(shownPage)]->Images)
+            image.Pixels.reset();
+    }
+    shownPage = index;
+    previousButton->setEnabled(shownPage > 0);
+    nextButton->setEnabled(shownPage + 1 < PageCount());
+    pageLabel->setText(PageCount() > 0 ? QStringLiteral("Page %1 of %2").arg(shownPage + 1).arg(PageCount())
+                                       : QString());
+    preview->SetPage(ShownPageLayout(), options.ColorMode == PrintColorMode::Monochrome);
+    RenderShownPage();
+}
+
+Task<> PrintDialog::RenderShownPage() {
+    const auto page = pages.empty() ? nullptr : pages[static_cast<std::size_t>(shownPage)];
+    if (!page)
+        co_return;
+    const CancellationToken token = renderCancellation.Token();
+    for (std::size_t i = 0; i < page->Images.size(); ++i) {
+        if (token.IsCancellationRequested())
+            co_return;
+        CustomPrintImage& image = page->Images[i];
+        if (!NeedsPixels(image))
+            continue;
+        // Copies of an image on one page share one render.
+        const auto twin = std::find_if(page->Images.begin(), page->Images.begin() + static_cast<std::ptrdiff_t>(i),
+                                       [&](const CustomPrintImage& other) {
+                                           return other.Data == image.Data && other.Dpi == image.Dpi && other.Pixels;
+                                       });
+        std::shared_ptr<const QImage> pixels;
+        if (twin != page->Images.begin() + static_cast<std::ptrdiff_t>(i))
+            pixels = twin->Pixels;
+        else
+            pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
+        // A render that ends after its page was dropped is discarded.
+        if (token.IsCancellationRequested())
+            co_return;
+        page->Images[i].Pixels = std::move(pixels);
+        preview->update();
+    }
+    Q_EMIT PreviewRendered();
+}
+
+Task<> PrintDialog::Accept() {
+    const PrintDestination& destination = destinations[static_cast<std::size_t>(destinationIndex)];
+    PrintDestinationChoice chosen{
+        destination.Printer, {}, options, static_cast<int>(copiesBox->Value().value_or(1)), CurrentPage()};
+    if (destination.Printer.isEmpty()) {
+        printButton->setEnabled(false);
+        FilePickerOptions picker{.SettingsIdentifier = QStringLiteral("PrintToFile"),
+                                 .CommitButtonText = QStringLiteral("Save as PDF"),
+                                 .FileTypes = {{QStringLiteral("PDF document"), {QStringLiteral(".pdf")}}},
+                                 .SuggestedStartLocation = PickerStartLocation::Documents,
+                                 .SuggestedFileName = (job ? job->Name : QStringLiteral("Image")).toStdString()};
+        // "beach.jpg" becomes beach.pdf and "10 images" 10 images.pdf.
+        picker.SuggestedFileName.replace_extension(".pdf");
+        if (job && job->Images.size() > 1)
+            picker.SuggestedFileName = (job->Name + QStringLiteral(".pdf")).toStdString();
+        const auto file = co_await PickSaveFile(window(), std::move(picker));
+        printButton->setEnabled(true);
+        // Cancelling the picker returns to the dialog.
+        if (!file)
+            co_return;
+        chosen.File = *file;
+    }
+    choice = std::move(chosen);
+    Hide();
+}
+
+} // namespace Vistaloom

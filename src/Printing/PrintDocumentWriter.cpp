@@ -1,0 +1,84 @@
+#include "Printing/PrintDocumentWriter.h"
+
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/FileError.h"
+#include "Platform/Guid.h"
+
+#include <QFile>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+
+namespace Vistaloom {
+
+namespace {
+
+QPageLayout LayoutFor(const CustomPrintPage& page) {
+    // Exactly the page, in the orientation laid out; the spooler turns a landscape page onto its paper.
+    const QSizeF inches(page.PageSize.Width / 96.0, page.PageSize.Height / 96.0);
+    return {QPageSize(inches, QPageSize::Inch, QString(), QPageSize::ExactMatch), QPageLayout::Portrait, QMarginsF(),
+            QPageLayout::Point};
+}
+
+} // namespace
+
+PrintDocumentWriter::PrintDocumentWriter(const std::filesystem::path& file, const QString& title, bool grey)
+    : isTemporary(file.empty()), grey(grey), output(std::make_unique<QFile>()) {
+    if (isTemporary) {
+        CreatePrivateFolder(AppFolders::Temporary());
+        path = AppFolders::Temporary() / ("print-" + Guid::NewGuid().ToString().toStdString() + ".pdf");
+        output->setFileName(QString::fromStdString(path.string()));
+        if (!output->open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw FileError(EIO, path);
+    } else {
+        path = file;
+        commit = std::make_unique<FileCommit>(file, NameCollisionOption::ReplaceExisting);
+        if (!output->open(commit->Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw FileError(EIO, path);
+    }
+    writer = std::make_unique<QPdfWriter>(output.get());
+    writer->setResolution(96);
+    writer->setTitle(title);
+    writer->setCreator(QStringLiteral("Vistaloom"));
+}
+
+PrintDocumentWriter::~PrintDocumentWriter() {
+    if (painter && painter->isActive())
+        painter->end();
+    painter.reset();
+    writer.reset();
+    output.reset();
+    commit.reset();
+    if (isTemporary) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+    }
+}
+
+void PrintDocumentWriter::AddPage(const CustomPrintPage& page) {
+    writer->setPageLayout(LayoutFor(page));
+    if (!painter) {
+        painter = std::make_unique<QPainter>();
+        if (!painter->begin(writer.get()))
+            throw FileError(EIO, path);
+    } else if (!writer->newPage()) {
+        throw FileError(EIO, path);
+    }
+    PaintPrintPage(*painter, page, grey);
+    ++pageCount;
+}
+
+void PrintDocumentWriter::Finish() {
+    if (painter)
+        painter->end();
+    painter.reset();
+    writer.reset();
+    if (!output->flush() || output->error() != QFileDevice::NoError)
+        throw FileError(ENOSPC, path);
+    output->close();
+    if (commit)
+        commit->Commit();
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,27 @@
+// The pixels of one box on a page: at the size that the page's resolution asks for, never larger than the source.
+// Interface thread; the render itself runs on the pool.
+#pragma once
+
+#include "Printing/PrintPage.h"
+
+namespace Vistaloom {
+
+struct PrintRenderSize {
+    std::optional<std::uint32_t> Width;
+    std::optional<std::uint32_t> Height;
+};
+
+/// None on both sides renders at the source's own size, which is what a box without a resolution asks for.
+PrintRenderSize GetPrintRenderSize(const CustomPrintImage& image, CustomPrintScaleOption scaleOption);
+
+/// Whether the box is to show pixels that it does not hold yet. An empty job image prints its box alone, and a box
+/// without an area shows nothing.
+inline bool NeedsPixels(const CustomPrintImage& image) {
+    return image.Data && image.Data->JobImage.Renderer && image.Box.Width > 0 && image.Box.Height > 0 && !image.Pixels;
+}
+
+/// Nothing for a box that needs no pixels, a failed render or a cancelled one.
+Task<std::shared_ptr<const QImage>> RenderPrintImage(const CustomPrintImage& image, CustomPrintScaleOption scaleOption,
+                                                     CancellationToken cancellation);
+
+} // namespace Vistaloom

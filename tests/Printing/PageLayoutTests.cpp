@@ -1,0 +1,119 @@
+#include "Printing/PrintDocumentWriter.h"
+#include "Printing/PrintPagination.h"
+#include "Support/Printing/TestPrintJobs.h"
+#include "Support/TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+constexpr QRgb red = 0xffff0000, green = 0xff00ff00, blue = 0xff0000ff, yellow = 0xffffff00, white = 0xffffffff;
+
+/// A 4 x 3 inch page, printable to its edges, one image of 400 x 300 on it.
+struct LayoutCase {
+    const char* Name;
+    CustomFlipRotation FlipRotation;
+    std::optional<Rect> Crop;
+    CustomPrintScaleOption Scale;
+    /// At a quarter and three quarters of the box, from its top left corner clockwise.
+    std::array<QRgb, 4> Corners;
+};
+
+QRgb Nearest(QRgb colour) {
+    for (const QRgb known : {red, green, blue, yellow, white}) {
+        if (std::abs(qRed(colour) - qRed(known)) < 40 && std::abs(qGreen(colour) - qGreen(known)) < 40 &&
+            std::abs(qBlue(colour) - qBlue(known)) < 40)
+            return known;
+    }
+    return colour;
+}
+
+class PageLayout : public testing::TestWithParam<LayoutCase> {
+protected:
+    TemporaryFolder Folder;
+};
+
+TEST_P(PageLayout, PlacesMirrorsTurnsAndCropsAsPrinted) {
+    const LayoutCase& test = GetParam();
+    CustomPrintJob job;
+    job.Images.push_back(QuadrantImage(400, 300));
+    job.Images[0].FlipRotation = test.FlipRotation;
+    job.Images[0].ImageArea = test.Crop;
+    job.ScaleOption = test.Scale;
+    job.AutoRotateImages = false;
+    const PrintPageDescription page{Size(384, 288), Rect(0, 0, 384, 288), 0, 0};
+    auto pages = PrintPagination::UpdatePrintPages(job, {page, false, {}});
+    ASSERT_EQ(pages.size(), 1);
+    CustomPrintImage& image = pages[0].Images.at(0);
+    image.Pixels = std::make_shared<const QImage>(QuadrantPicture(400, 300));
+
+    const auto pdf = Folder / "page.pdf";
+    {
+        PrintDocumentWriter writer(pdf, "page", false);
+        writer.AddPage(pages[0]);
+        writer.Finish();
+    }
+    const PdfReading reading = ReadPdf(pdf);
+    EXPECT_EQ(reading.Pages, 1);
+    EXPECT_NEAR(reading.PageSize.width(), 288, 0.5);
+    EXPECT_NEAR(reading.PageSize.height(), 216, 0.5);
+    ASSERT_EQ(reading.Images.size(), 1);
+    EXPECT_EQ(reading.Images[0].Width, 400);
+    EXPECT_NE(reading.Images[0].Encoding, u"jpeg") << "Photos are stored without loss.";
+
+    // 96 dpi: one pixel per DIP.
+    const QImage printed = RasterizePdfPage(pdf, 1, 96);
+    ASSERT_EQ(printed.size(), QSize(384, 288));
+    const QRectF box(pages[0].Margin.Left + image.Box.X, pages[0].Margin.Top + image.Box.Y, image.Box.Width,
+                     image.Box.Height);
+    const QPointF points[] = {{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        const QPointF at(box.x() + box.width() * points[i].x(), box.y() + box.height() * points[i].y());
+        EXPECT_EQ(Nearest(printed.pixel(at.toPoint())), test.Corners[i])
+            << test.Name << " at corner " << i << " " << at.x() << ", " << at.y();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PrintImageLayout, PageLayout,
+    testing::Values(
+        LayoutCase{"Upright", {}, {}, CustomPrintScaleOption::Fit, {red, green, blue, yellow}},
+        LayoutCase{
+            "Mirrored", {CustomFlip::Horizontal, 0}, {}, CustomPrintScaleOption::Fit, {green, red, yellow, blue}},
+        LayoutCase{"Turned", {CustomFlip::None, 90}, {}, CustomPrintScaleOption::Fit, {yellow, red, green, blue}},
+        LayoutCase{"MirroredAndTurned",
+                   {CustomFlip::Horizontal, 90},
+                   {},
+                   CustomPrintScaleOption::Fit,
+                   {blue, green, red, yellow}},
+        // An off-centre crop is what fills the box, not the middle of the whole image.
+        LayoutCase{"FillOffCentreCrop",
+                   {},
+                   Rect(200, 0, 200, 100),
+                   CustomPrintScaleOption::Fill,
+                   {green, green, green, green}},
+        LayoutCase{
+            "FitCrop", {}, Rect(0, 150, 200, 150), CustomPrintScaleOption::Fit, {yellow, yellow, yellow, yellow}},
+        LayoutCase{
+            "StretchCrop", {}, Rect(100, 0, 200, 300), CustomPrintScaleOption::Stretch, {red, green, blue, yellow}}),
+    [](const auto& info) { return info.param.Name; });
+
+TEST(PageLayout, AFitBoxHasTheCropsShapeAndAStretchedOneTheBoxs) {
+    CustomPrintJob job;
+    job.Images.push_back(QuadrantImage(400, 300));
+    job.Images[0].ImageArea = Rect(0, 0, 150, 150);
+    job.AutoRotateImages = false;
+    const PrintPageDescription page{Size(384, 192), Rect(0, 0, 384, 192), 0, 0};
+    EXPECT_EQ(PrintPagination::UpdatePrintPages(job, {page, false, {}})[0].Images[0].Box.GetSize(), Size(192, 192));
+    job.ScaleOption = CustomPrintScaleOption::Stretch;
+    const auto stretched = PrintPagination::UpdatePrintPages(job, {page, false, {}})[0].Images[0];
+    EXPECT_EQ(stretched.Box.GetSize(), Size(384, 192));
+    EXPECT_FLOAT_EQ(stretched.Transform.m11(), 384.0 / 150);
+    EXPECT_FLOAT_EQ(stretched.Transform.m22(), 192.0 / 150);
+}
+
+} // namespace
+} // namespace Vistaloom

@@ -1,0 +1,229 @@
+#include "Platform/AppFolders.h"
+#include "Printing/CustomPrinter.h"
+#include "Printing/PrintDialog.h"
+#include "Support/Printing/TestPrintJobs.h"
+#include "Support/Workspace/TestWorkspace.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+struct Report {
+    CustomPrintProgress Progress;
+    int Processed;
+    int Total;
+};
+
+class Printer : public testing::Test {
+protected:
+    Printer() {
+        QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                         [this](auto, CustomPrintProgress progress, int processed, int total) {
+                             reports.push_back({progress, processed, total});
+                         });
+    }
+
+    static std::shared_ptr<const CustomPrintJob> JobOf(std::vector<CustomPrintJobImage> images,
+                                                       QString name = "beach.jpg") {
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = std::move(name);
+        job->Images = std::move(images);
+        return job;
+    }
+
+    PrintDialog& OpenDialog(std::shared_ptr<const CustomPrintJob> job) {
+        printer.Print(std::move(job));
+        if (!WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }))
+            throw std::runtime_error("The dialog did not open.");
+        return *printer.CurrentDialog();
+    }
+
+    bool WaitForEnd() {
+        return WaitUntil([&] { return !reports.empty() && IsFinalPrintProgress(reports.back().Progress); });
+    }
+
+    std::vector<CustomPrintProgress> Progresses() const {
+        std::vector<CustomPrintProgress> result;
+        for (const auto& report : reports)
+            if (result.empty() || result.back() != report.Progress)
+                result.push_back(report.Progress);
+        return result;
+    }
+
+    static bool TemporaryPdfsRemain() {
+        if (!std::filesystem::exists(AppFolders::Temporary()))
+            return false;
+        for (const auto& entry : std::filesystem::directory_iterator(AppFolders::Temporary()))
+            if (entry.path().extension() == ".pdf")
+                return true;
+        return false;
+    }
+
+    TestWorkspace app;
+    CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+    std::vector<Report> reports;
+};
+
+TEST_F(Printer, IsOnePerWindow) {
+    EXPECT_EQ(&CustomPrinter::Of(app.Workspace), &printer);
+    EXPECT_TRUE(CustomPrinter::IsPrintingSupported());
+}
+
+TEST_F(Printer, PrintsToAPdfFileOnePagePerImage) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(400, 300), QuadrantImage(300, 400)}, "2 images"));
+    EXPECT_EQ(dialog.Title(), "2 images");
+    ASSERT_TRUE(WaitUntil([&] { return dialog.PageCount() == 2; }));
+    EXPECT_EQ(dialog.ChosenOptions().Orientation, PrintOrientation::Landscape);
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "2 images.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    using enum CustomPrintProgress;
+    EXPECT_EQ(Progresses(),
+              (std::vector{OpeningPreview, Previewing, PreSubmitting, ProcessingFiles, Submitting, Submitted}));
+    EXPECT_EQ(reports[reports.size() - 3].Processed, 2);
+    EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
+
+    const PdfReading pdf = ReadPdf(app.Folder / "2 images.pdf");
+    EXPECT_EQ(pdf.Pages, 2);
+    EXPECT_GT(pdf.PageSize.width(), pdf.PageSize.height());
+    ASSERT_EQ(pdf.Images.size(), 2);
+    // Without a printer's resolution each renders at its own size.
+    EXPECT_EQ(pdf.Images[0].Width, 400);
+    EXPECT_NE(pdf.Images[0].Encoding, u"jpeg");
+}
+
+TEST_F(Printer, CancellingThePickerReturnsToTheDialogAndClosingItCancels) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(dialog, "Print");
+    AnswerFilePicker({});
+    Settle();
+    EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Previewing);
+    EXPECT_TRUE(dialog.IsShown());
+
+    // A second print is refused while the first is open, which stays as it is.
+    printer.Print(JobOf({QuadrantImage(40, 30)}));
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::NotStarted);
+    EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Previewing);
+
+    // What Escape and the close button do in a window.
+    app.Workspace.HideDialog();
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
+    EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
+}
+
+TEST_F(Printer, RefusesAnEmptyJob) {
+    printer.Print(JobOf({}));
+    printer.Print(nullptr);
+    ASSERT_EQ(reports.size(), 2);
+    EXPECT_EQ(reports[0].Progress, CustomPrintProgress::NotStarted);
+    EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
+}
+
+TEST_F(Printer, AFailedRenderPrintsTheRestThenFails) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30, true), QuadrantImage(40, 30)}, "2 images"));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "out.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+    const PdfReading pdf = ReadPdf(app.Folder / "out.pdf");
+    EXPECT_EQ(pdf.Pages, 2);
+    EXPECT_EQ(pdf.Images.size(), 1);
+}
+
+TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
+    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(400, 300)}));
+    EXPECT_EQ(first.ChosenOptions().Orientation, PrintOrientation::Landscape);
+    Choose(Find<QComboBox>(first, "Orientation"), "Portrait");
+    EXPECT_EQ(first.ChosenOptions().Orientation, PrintOrientation::Portrait);
+    Click(first, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
+    reports.clear();
+
+    PrintDialog& second = OpenDialog(JobOf({QuadrantImage(400, 300)}));
+    EXPECT_EQ(second.ChosenOptions().Orientation, PrintOrientation::Portrait);
+    EXPECT_TRUE(printer.CurrentPrintOptions().UserOrientation);
+}
+
+TEST_F(Printer, APdfFileOffersOnlyWhatItHas) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    for (const char* fixed : {"Paper type", "Quality", "Borderless"}) {
+        auto& box = Find<QComboBox>(dialog, fixed);
+        EXPECT_EQ(box.count(), 1) << fixed;
+        EXPECT_EQ(box.currentText(), "Default") << fixed;
+    }
+    EXPECT_EQ(Find<QComboBox>(dialog, "Printer").itemText(0), "Print to a PDF file");
+    EXPECT_GE(Find<QComboBox>(dialog, "Paper size").count(), 5);
+}
+
+TEST_F(Printer, ThePreviewRendersOnlyThePageShownAtItsResolution) {
+    std::vector<CustomPrintJobImage> images;
+    for (int i = 0; i < 3; ++i)
+        images.push_back(QuadrantImage(4000, 3000));
+    const auto job = JobOf(images, "3 images");
+    PrintDialog& dialog = OpenDialog(job);
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto page = dialog.ShownPageLayout();
+        return page && page->Images.at(0).Pixels;
+    }));
+    const auto& first = static_cast<const TestRenderer&>(*job->Images[0].Renderer);
+    const auto& last = static_cast<const TestRenderer&>(*job->Images[2].Renderer);
+    ASSERT_FALSE(first.Requests.empty());
+    EXPECT_LT(first.Requests.back().width(), 4000);
+    EXPECT_TRUE(last.Requests.empty());
+    Click(dialog, "Next page");
+    Click(dialog, "Next page");
+    EXPECT_EQ(dialog.ShownPage(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return !last.Requests.empty(); }));
+}
+
+TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
+    std::vector<CustomPrintJobImage> images;
+    for (int i = 0; i < 5; ++i)
+        images.push_back(QuadrantImage(40, 30));
+    QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                     [this](auto, CustomPrintProgress progress, int processed, int) {
+                         if (progress == CustomPrintProgress::ProcessingFiles && processed == 3)
+                             printer.CancelPrinting();
+                     });
+    PrintDialog& dialog = OpenDialog(JobOf(images, "5 images"));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "part.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::SubmittedPartial);
+    EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
+}
+
+TEST(PrinterWindow, ClosingTheWindowMidSendLeavesNoFile) {
+    TemporaryFolder folder;
+    {
+        TestWorkspace app;
+        CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+        std::vector<CustomPrintJobImage> images;
+        for (int i = 0; i < 4; ++i)
+            images.push_back(QuadrantImage(400, 300));
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Images = images;
+        bool isSending = false;
+        QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                         [&](auto, CustomPrintProgress progress, int processed, int) {
+                             isSending = isSending || (progress == CustomPrintProgress::ProcessingFiles && processed);
+                         });
+        printer.Print(job);
+        ASSERT_TRUE(WaitUntil([&] { return printer.CurrentDialog() && printer.CurrentDialog()->IsShown(); }));
+        Click(*printer.CurrentDialog(), "Print");
+        AnswerFilePicker(folder / "closed.pdf");
+        ASSERT_TRUE(WaitUntil([&] { return isSending; }));
+    }
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::is_empty(folder.Path()); }));
+}
+
+} // namespace
+} // namespace Vistaloom

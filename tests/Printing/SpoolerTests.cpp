@@ -1,0 +1,105 @@
+#include "Platform/AppFolders.h"
+#include "Printing/CustomPrinter.h"
+#include "Printing/PrintDestinations.h"
+#include "Printing/PrintDialog.h"
+#include "Support/Printing/TestPrintJobs.h"
+#include "Support/Spooler/PrivateSpooler.h"
+#include "Support/Workspace/TestWorkspace.h"
+
+#include <QComboBox>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+class Spooler : public testing::Test {
+protected:
+    Spooler() {
+        QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                         [this](auto, CustomPrintProgress progress, int, int) { progresses.push_back(progress); });
+    }
+
+    PrintDialog& OpenDialogOn(const QString& queue, int images = 2) {
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = QString::number(images) + " images";
+        for (int i = 0; i < images; ++i)
+            job->Images.push_back(QuadrantImage(400, 300));
+        printer.Print(job);
+        if (!WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }))
+            throw std::runtime_error("The dialog did not open.");
+        PrintDialog& dialog = *printer.CurrentDialog();
+        if (!WaitUntil([&] { return dialog.Destinations().size() == 3; }))
+            throw std::runtime_error("The printers were not listed.");
+        Choose(Find<QComboBox>(dialog, "Printer"), queue + " printer");
+        if (!WaitUntil([&] { return Find<QComboBox>(dialog, "Printer").isEnabled(); }))
+            throw std::runtime_error("The printer did not answer.");
+        return dialog;
+    }
+
+    bool WaitForEnd() {
+        return WaitUntil([&] { return !progresses.empty() && IsFinalPrintProgress(progresses.back()); });
+    }
+
+    PrivateSpooler spooler;
+    TestWorkspace app;
+    CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+    std::vector<CustomPrintProgress> progresses;
+};
+
+TEST_F(Spooler, ListsItsQueuesBesideAPdfFile) {
+    const auto printers = PrintDestinations::ListPrinters();
+    ASSERT_EQ(printers.size(), 2);
+    const auto photo = PrintDestinations::QueryPrinter("Photo");
+    ASSERT_TRUE(photo);
+    EXPECT_EQ(photo->MediaTypes.size(), 2);
+    EXPECT_EQ(photo->Qualities.size(), 3);
+    EXPECT_GT(photo->DpiX, 0);
+    const auto a4 = std::ranges::find(photo->Papers, QString("iso_a4_210x297mm"), &PrintPaper::Name);
+    ASSERT_NE(a4, photo->Papers.end());
+    EXPECT_NEAR(a4->PageSize.Width, 793.7, 0.5);
+    EXPECT_TRUE(a4->CanBeBorderless);
+}
+
+TEST_F(Spooler, PrintsToAQueueWhichSpoolsThePdf) {
+    PrintDialog& dialog = OpenDialogOn("Pdf");
+    EXPECT_EQ(Find<QComboBox>(dialog, "Paper type").count(), 1);
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted) << printer.FailureMessage().toStdString();
+    ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
+    EXPECT_EQ(spooler.JobTitles("Pdf"), QStringList{"2 images"});
+    const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
+    EXPECT_EQ(spooled.Pages, 2);
+    EXPECT_EQ(spooled.Images.size(), 2);
+    // The temporary PDF is gone.
+    EXPECT_TRUE(!std::filesystem::exists(AppFolders::Temporary()) ||
+                std::filesystem::is_empty(AppFolders::Temporary()));
+}
+
+TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
+    PrintDialog& dialog = OpenDialogOn("Photo", 1);
+    EXPECT_EQ(Find<QComboBox>(dialog, "Paper type").count(), 3);
+    EXPECT_EQ(Find<QComboBox>(dialog, "Quality").count(), 4);
+    Choose(Find<QComboBox>(dialog, "Quality"), "High");
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted);
+    EXPECT_EQ(printer.CurrentPrintOptions().Quality, PrintQuality::High);
+}
+
+TEST_F(Spooler, AQueueThatRefusesJobsFailsThePrint) {
+    spooler.Reject("Pdf");
+    PrintDialog& dialog = OpenDialogOn("Pdf");
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(progresses.back(), CustomPrintProgress::Failed);
+    EXPECT_FALSE(printer.FailureMessage().isEmpty());
+    EXPECT_TRUE(!std::filesystem::exists(AppFolders::Temporary()) ||
+                std::filesystem::is_empty(AppFolders::Temporary()));
+}
+
+} // namespace
+} // namespace Vistaloom
