@@ -13,6 +13,7 @@
 #include "Platform/NumberText.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
@@ -29,8 +30,7 @@ namespace {
 NumberBox* MakeBox(const QString& name, const QString& pattern) {
     auto* box = new NumberBox({.Pattern = pattern, .OnInvalid = InvalidNumber::Clear});
     box->setAccessibleName(name);
-    box->setPlaceholderText(name);
-    box->SetWidthInDigits(6);
+    box->setFixedWidth(Theme::Scaled(72));
     return box;
 }
 
@@ -47,7 +47,7 @@ void Show(NumberBox& box, std::optional<double> value) {
 
 OutputCropComponent::OutputCropComponent(QWidget* parent)
     : OutputOptionComponentBase(parent),
-      cropToggle(new CheckBox("Crop")),
+      cropToggle(new CheckBox("Crop the outputs")),
       visibleButton(new RadioButton("To the area shown now")),
       clipButton(new RadioButton("To the clip")),
       pixelsButton(new RadioButton("To an area in pixels")),
@@ -63,6 +63,8 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
       pixelsNote(new Label("In pixels of the picture as it is turned now", TextRole::Quiet)),
       ratioNote(new Label("Width to height of the picture as it is turned now", TextRole::Quiet)) {
     cropToggle->setToolTip("Export a part of each picture");
+    ratioWidthBox->setPlaceholderText("Width");
+    ratioHeightBox->setPlaceholderText("Height");
     clipButton->setToolTip("The part of the picture that the view's clip leaves");
     auto* group = new QButtonGroup(this);
     for (QRadioButton* button : {visibleButton, clipButton, pixelsButton, ratioButton}) {
@@ -83,7 +85,13 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
     ratioPresetsButton->setToolTip("Common aspect ratios");
     pixelsNote->setWordWrap(true);
     ratioNote->setWordWrap(true);
-    pixelsSection = Group(Column({Row({leftBox, topBox, Stretch{}}), Row({widthBox, heightBox, Stretch{}}),
+    const auto labelled = [](const QString& text, NumberBox* box) {
+        auto* label = new Label(text, TextRole::Body);
+        label->setMinimumWidth(Theme::Scaled(48));
+        return Row({label, box});
+    };
+    pixelsSection = Group(Column({Row({labelled("Left", leftBox), labelled("Top", topBox), Stretch{}}),
+                                  Row({labelled("Width", widthBox), labelled("Height", heightBox), Stretch{}}),
                                   Row({wholeButton, visibleAreaButton, selectButton, Stretch{}}), pixelsNote}));
     ratioSection = Group(
         Column({Row({ratioWidthBox, new Label(":", TextRole::Quiet), ratioHeightBox, ratioPresetsButton, Stretch{}}),
@@ -232,7 +240,8 @@ void OutputCropComponent::HandleToggled() {
         hasUserChangedCrop = true;
         hasUserTurnedOnCrop = IsCropOn();
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 
@@ -242,7 +251,8 @@ void OutputCropComponent::HandleTypeChecked() {
         if (IsCropOn())
             hasUserTurnedOnCrop = true;
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 

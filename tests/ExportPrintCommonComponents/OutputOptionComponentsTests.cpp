@@ -314,7 +314,7 @@ class Resize : public OutputOptions {
 protected:
     Resize() {
         OpenPhotos(1);
-        Click(Find<QCheckBox>(Window, "Resize"));
+        Click(Find<QCheckBox>(Window, "Resize the outputs"));
     }
     std::vector<NumberBox*> Boxes(const QString& name) {
         std::vector<NumberBox*> boxes;
@@ -364,8 +364,9 @@ TEST_F(Resize, RowsAreAddedAndRemovedAndRepeatsOrEmptyRowsGiveNoOutput) {
     Enter(*widths[0], "800");
     Enter(*heights[0], "600");
     Enter(*widths[1], "800");
-    Type(*heights[1], "600"); // Still being typed.
+    Type(*heights[1], "600."); // Still being typed: it counts, and is left as it is.
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 600}}));
+    EXPECT_EQ(heights[1]->text(), "600.");
     EXPECT_FALSE(changed.last().at(0).toBool());
     Enter(*heights[0], "0");
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 0}, {800, 600}}));
@@ -425,7 +426,7 @@ TEST_F(Crop, TurnsItselfOnForAChosenVisibleAreaUnlessTheRotationIsLeftOut) {
             delete crop;
     }
     // The user's choice stands while the file is shown.
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     EXPECT_FALSE(crop->IsCropOn());
     crop->SetIsVisible(false);
     crop->SetIsVisible(true);
@@ -455,7 +456,7 @@ TEST_F(Crop, FollowsTheClipAndLetsGoOfItWhenItIsGone) {
 
 TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     crop = &MakeCrop();
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     Click(Find<QRadioButton>(Window, "To an area in pixels"));
     EXPECT_EQ(Area(), Rect(0, 0, 64, 48));
     Rotate(90);
@@ -467,6 +468,16 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     crop->SetIncludeCurrentRotation(false);
     crop->SetCropTextToWhole();
     EXPECT_EQ(Area(), Rect(0, 0, 64, 48));
+    // The top half of the turned view is the left half of the upright picture.
+    ASSERT_TRUE(Workspace.Layout().Edit()->SetVisibleArea({0, 0, 48, 32}));
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 32, 48));
+    crop->SetIncludeCurrentRotation(true);
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 48, 32));
+    crop->SetIncludeCurrentRotation(false);
+    Workspace.Layout().Edit()->ClearVisibleArea(true);
+
     Enter(Find<NumberBox>(Window, "Width"), "10");
     Enter(Find<NumberBox>(Window, "Height"), "20");
 
@@ -495,7 +506,7 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
 
 TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
     crop = &MakeCrop();
-    Click(Find<QCheckBox>(Window, "Crop"));
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
     Click(Find<QRadioButton>(Window, "To an area in pixels"));
     Enter(Find<NumberBox>(Window, "Left"), "-3");
     Enter(Find<NumberBox>(Window, "Width"), "0");
@@ -509,6 +520,54 @@ TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
     EXPECT_FALSE(Populated(*crop, false).Crop.CropRatio);
     Enter(Find<NumberBox>(Window, "Ratio width"), "4");
     EXPECT_EQ(Populated(*crop, false).Crop.CropRatio, Point(4, 3));
+
+    QSignalSpy changed(crop, &OutputOptionComponentBase::OptionsChanged);
+    Click(Window, "Presets…");
+    Click(Window, "16 : 9");
+    EXPECT_EQ(Populated(*crop, false).Crop.CropRatio, Point(16, 9));
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_FALSE(changed.last().at(0).toBool());
+}
+
+TEST(OutputOptionComponentsLook, AllOfThemFitANarrowColumnInBothThemes) {
+    for (const bool isDark : {true, false}) {
+        TestWorkspace app({340, 1400}, isDark);
+        app.Folder.Write("a.gif", MakeGif());
+        app.OpenPhotos(1);
+        auto& selection = app.Window.Add(new OutputFileSelectionOptionComponent);
+        selection.SetSession(&app.Session);
+        selection.SetOutputFileSelectionOption(OutputFileSelectionOption::All);
+        const auto host = [&](OutputOptionComponentBase* component) {
+            app.Window.Add(component);
+            component->SetOutputFileStore(&selection.OutputFileStore());
+            component->SetWorkspace(&app.Workspace);
+            component->SetIsVisible(true);
+        };
+        host(new ExportGeneralOptionsComponent);
+        host(new OutputGeneralCommonOptionsComponent);
+        host(new OutputCropComponent);
+        host(new OutputResizeComponent);
+        host(new OutputMultiFrameOptionsComponent);
+        host(new OutputVideoStillComponent);
+        Click(Find<QCheckBox>(app.Window, "Crop the outputs"));
+        Click(Find<QRadioButton>(app.Window, "To an area in pixels"));
+        Click(Find<QCheckBox>(app.Window, "Resize the outputs"));
+        Click(Find<LinkButton>(app.Window, "Add"));
+        Choose(Find<QComboBox>(app.Window, "Frames"), "Specify");
+        Choose(Find<QComboBox>(app.Window, "Moment of the video"), "Specify");
+        Settle();
+        // Nothing is cut off at the right edge.
+        for (QWidget* child : app.Window.findChildren<QWidget*>())
+            if (child->isVisible() && qobject_cast<QAbstractButton*>(child))
+                EXPECT_LE(child->mapTo(&app.Window, QPoint(child->width(), 0)).x(), app.Window.width())
+                    << NameOf(*child).toStdString();
+        Screenshot(app.Window, isDark ? "output-options-dark" : "output-options-light");
+        Click(Find<QRadioButton>(app.Window, "To an aspect ratio"));
+        Click(Find<QRadioButton>(app.Window, "Scales"));
+        Click(app.Window, "Presets…");
+        Settle();
+        Screenshot(app.Window, isDark ? "output-options-ratio-dark" : "output-options-ratio-light");
+    }
 }
 
 } // namespace
