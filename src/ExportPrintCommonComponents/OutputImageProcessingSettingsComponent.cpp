@@ -9,9 +9,9 @@
 namespace Vistaloom {
 namespace {
 
-/// A list under the text that names it; the list is called by that text too.
-QLayout* Labelled(const QString& text, QWidget* control) {
-    control->setAccessibleName(text);
+/// A control under the text that names it; the control, or the list of a row, is called by that text too.
+QLayout* Labelled(const QString& text, QWidget* control, QWidget* named = nullptr) {
+    (named ? named : control)->setAccessibleName(text);
     return Column({new Label(text), control});
 }
 
@@ -72,8 +72,7 @@ OutputImageProcessingSettingsComponent::OutputImageProcessingSettingsComponent(Q
 
     inputColorSpaceInnerWrapper = Group(Column({
         inputImageUseEmbeddedColorProfileCheckBox,
-        Labelled("Colors of an image without a profile", fallbackRow->ComboBox()),
-        fallbackRow,
+        Labelled("Colors of an image without a profile", fallbackRow, fallbackRow->ComboBox()),
         requireEmbeddedProfileMatchesPixelFormatCheckBox,
     }));
     overrideOutputMaxPcsLuminanceWrapper = Group(Column({
@@ -87,30 +86,25 @@ OutputImageProcessingSettingsComponent::OutputImageProcessingSettingsComponent(Q
         Labelled("Tone mapping precision", hdrToneMappingPrecisionComboBox),
         overrideOutputMaxPcsLuminanceWrapper,
     }));
-    // The rows hold their lists under a label of their own.
-    for (OutputColorProfileFileRowBase* row :
-         std::initializer_list<OutputColorProfileFileRowBase*>{fallbackRow, outputRow, processingRow})
-        row->layout()->removeWidget(row->ComboBox());
-    setLayout(Column({
-        new Label("Input colors", TextRole::Heading),
-        inputColorSpaceMatchRenderCheckBox,
-        inputColorSpaceInnerWrapper,
-        new Label("Output color profile", TextRole::Heading),
-        Labelled("Profile of the output", outputRow->ComboBox()),
-        outputRow,
-        outputNoteLabel,
-        new Label("Processing", TextRole::Heading),
-        Labelled("Processing color space", processingRow->ComboBox()),
-        processingRow,
-        Labelled("Rendering intent of the input", inputRenderingIntentComboBox),
-        Labelled("Rendering intent of the output", outputRenderingIntentComboBox),
-        Labelled("Skip the input's color transform", disableInputColorTransformComboBox),
-        Labelled("Skip the output's color transform", disableOutputColorTransformComboBox),
-        Labelled("Processing precision", imageProcessingBufferPrecisionComboBox),
-        new Label("HDR", TextRole::Heading),
-        hdrImageSettingsMatchRenderCheckBox,
-        hdrImageSettingsInnerWrapper,
-    }));
+    QVBoxLayout* groups = Column({
+        Column({new Label("Input colors", TextRole::Heading), inputColorSpaceMatchRenderCheckBox,
+                inputColorSpaceInnerWrapper}),
+        Column({new Label("Output color profile", TextRole::Heading),
+                Labelled("Profile of the output", outputRow, outputRow->ComboBox()), outputNoteLabel}),
+        Column({
+            new Label("Processing", TextRole::Heading),
+            Labelled("Processing color space", processingRow, processingRow->ComboBox()),
+            Labelled("Rendering intent of the input", inputRenderingIntentComboBox),
+            Labelled("Rendering intent of the output", outputRenderingIntentComboBox),
+            Labelled("Skip the input's color transform", disableInputColorTransformComboBox),
+            Labelled("Skip the output's color transform", disableOutputColorTransformComboBox),
+            Labelled("Processing precision", imageProcessingBufferPrecisionComboBox),
+        }),
+        Column(
+            {new Label("HDR", TextRole::Heading), hdrImageSettingsMatchRenderCheckBox, hdrImageSettingsInnerWrapper}),
+    });
+    groups->setSpacing(2 * Theme::Spacing);
+    setLayout(groups);
 
     for (CheckBox* box : {inputColorSpaceMatchRenderCheckBox, hdrImageSettingsMatchRenderCheckBox})
         connect(box, &QCheckBox::clicked, this, &OutputImageProcessingSettingsComponent::HandleMatchRenderClicked);
