@@ -95,6 +95,12 @@ QString UnitText(CustomPrintUnit unit) {
     }
 }
 
+Label* WrappedNote(const QString& text) {
+    auto* note = new Label(text, TextRole::Quiet);
+    note->setWordWrap(true);
+    return note;
+}
+
 bool IsBlank(const QString& text) {
     return text.trimmed().isEmpty();
 }
@@ -127,7 +133,7 @@ PrintSizeComponent::PrintSizeComponent(QWidget* parent)
       autoRotateBox(new CheckBox("Turn images to suit the page")),
       matchPrinterDpiBox(new CheckBox("Render at the printer's resolution")) {
     for (TextBox*& box : marginBoxes)
-        box = MakeNumberBox(5);
+        box = MakeNumberBox(4);
     unitsBox->setAccessibleName("Unit");
     dpiOptionBox->setAccessibleName("Resolution");
     scaleBox->setAccessibleName("Scale");
@@ -184,7 +190,7 @@ QWidget* PrintSizeComponent::NumberRow(const QString& label, TextBox* box, const
 
 QWidget* PrintSizeComponent::MakeSizeModeRows() {
     sizeWrapper = Group(Column({NumberRow("Width", widthBox, {}), NumberRow("Height", heightBox, {}),
-                                new Label("Leave one side empty to keep the image's proportions.", TextRole::Quiet)}));
+                                WrappedNote("Leave one side empty to keep the image's proportions.")}));
     sizeWrapper->layout()->setContentsMargins(Theme::Spacing * 3, 0, 0, 0);
     dpiUniformWrapper = NumberRow("Both", dpiUniformBox, "DPI");
     dpiNonUniformWrapper = Group(Column({NumberRow("Across", dpiXBox, "DPI"), NumberRow("Down", dpiYBox, "DPI")}));
@@ -204,21 +210,20 @@ QWidget* PrintSizeComponent::MakeLayoutRows() {
     margins->setVerticalSpacing(Theme::Spacing);
     static const std::array<const char*, 4> sides{"Left", "Top", "Right", "Bottom"};
     for (int at = 0; at < 4; ++at) {
-        auto* unit = new Label("cm", TextRole::Quiet);
-        unitLabels.push_back(unit);
         marginBoxes[at]->setAccessibleName(QString("%1 margin").arg(sides[at]));
-        margins->addWidget(new Label(sides[at]), at / 2, (at % 2) * 3);
-        margins->addWidget(marginBoxes[at], at / 2, (at % 2) * 3 + 1);
-        margins->addWidget(unit, at / 2, (at % 2) * 3 + 2);
+        margins->addWidget(new Label(sides[at]), at / 2, (at % 2) * 2);
+        margins->addWidget(marginBoxes[at], at / 2, (at % 2) * 2 + 1);
     }
-    margins->setColumnStretch(6, 1);
-    auto* marginHint = new Label("The least space around each image and between images", TextRole::Quiet);
-    marginHint->setWordWrap(true);
+    // One unit for the four, so that the grid fits a narrow panel.
+    auto* marginUnit = new Label("cm", TextRole::Quiet);
+    unitLabels.push_back(marginUnit);
+    margins->setColumnStretch(4, 1);
+    auto* marginHint = WrappedNote("The least space around each image and between images");
     alignmentWrapper = Group(
         Column({new Label("Position on the page"), Row({horizontalAlignmentBox, verticalAlignmentBox, Stretch{}})}));
-    return Group(
-        Column({scaleWrapper, new Label("Images per page"), Row({imagesPerPageBox, imagesPerPageTextBox}),
-                new Label("Margins"), marginHint, margins, alignmentWrapper, autoRotateBox, matchPrinterDpiBox}));
+    return Group(Column({scaleWrapper, new Label("Images per page"), Row({imagesPerPageBox, imagesPerPageTextBox}),
+                         Row({new Label("Margins"), marginUnit, Stretch{}}), marginHint, margins, alignmentWrapper,
+                         autoRotateBox, matchPrinterDpiBox}));
 }
 
 void PrintSizeComponent::SetExportAllFramesSeparately(bool value) {

@@ -1,6 +1,8 @@
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/TextBox.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
+#include "Panels/PrintSetup/PrintAdvancedOptionsComponent.h"
 #include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
@@ -9,7 +11,9 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QComboBox>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include <gmock/gmock.h>
 
@@ -60,6 +64,42 @@ TEST_F(PrintSetup, MakesItsProfileFromTheSectionsAndResetsThem) {
     panel.Reset(true);
     EXPECT_EQ(panel.CreatePrintProfileFromCurrentOptions(true)->PrintSize, PrintProfile::Default().PrintSize);
     EXPECT_EQ(panel.FileSelection().GetOutputFileSelectionOption(), OutputFileSelectionOption::Current);
+}
+
+TEST_F(PrintSetup, ShowsTheFramesAndVideoSectionsForTheFilesThatNeedThem) {
+    EXPECT_FALSE(panel.IsMultiFrameSectionShown());
+    EXPECT_FALSE(panel.IsVideoStillSectionShown());
+    Folder.Write("moving.gif", MakeGif());
+    MakeVideo(Folder.Path() / "clip.mp4");
+    OpenFolder();
+    Show("moving.gif");
+    ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown(); }));
+    EXPECT_FALSE(panel.IsVideoStillSectionShown());
+    EXPECT_FALSE(panel.ExportAllFramesSeparately());
+    Choose(Find<QComboBox>(panel, "Frames"), "All, separate images");
+    EXPECT_TRUE(panel.ExportAllFramesSeparately());
+    EXPECT_EQ(panel.CreatePrintProfileFromCurrentOptions(true)->ExportProfile.MultiFrameImage.FrameOption,
+              OutputFrameOption::AllSeparate);
+    // Frames printed separately are several images: more than one a page is offered.
+    EXPECT_TRUE(panel.SizeSection().IsMatchPrinterDpiRowShown());
+
+    Show("clip.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return panel.IsVideoStillSectionShown(); }));
+    EXPECT_FALSE(panel.IsMultiFrameSectionShown());
+    EXPECT_FALSE(panel.ExportAllFramesSeparately());
+}
+
+TEST_F(PrintSetup, ResetCollapsesTheColourSection) {
+    QSignalSpy toggled(&panel.AdvancedSection(), &PrintAdvancedOptionsComponent::AreOptionsVisibleChanged);
+    Click(panel, "Show");
+    EXPECT_TRUE(panel.AdvancedSection().AreOptionsVisible());
+    EXPECT_TRUE(panel.AdvancedSection().Settings().IsVisible());
+    panel.Reset(true);
+    EXPECT_FALSE(panel.AdvancedSection().AreOptionsVisible());
+    EXPECT_FALSE(panel.AdvancedSection().Settings().IsVisible());
+    EXPECT_EQ(toggled.count(), 2);
+    panel.Reset(true);
+    EXPECT_EQ(toggled.count(), 2);
 }
 
 TEST_F(PrintSetup, FollowsThePrintersProgress) {
