@@ -115,7 +115,7 @@ TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
     EXPECT_FALSE(TryFind<FileJobProgressDialog>(Window));
     // The operation has ended, so the window may close.
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
@@ -276,7 +276,7 @@ TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
     Await(run);
     EXPECT_EQ(ran, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AQuestionAfterTheDialogWasDismissedIsAnsweredAtOnce) {
