@@ -1,13 +1,18 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/FileError.h"
+#include "Storage/CustomFile.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include <fstream>
 #include <set>
@@ -256,6 +261,37 @@ TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly
             EXPECT_EQ(app.Names().front(), "zz.jpg");
         }
     }
+}
+
+TEST_F(FileJobs, AnExportReplacesAFileThatAppearedOnlyWhenTold) {
+    Target.Write("out.png", "someone else's");
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Png;
+    EXPECT_THROW(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                      NameCollisionOption::FailIfExists)),
+                 FileError);
+    EXPECT_EQ(Target.Read("out.png"), "someone else's");
+    EXPECT_EQ(NamesIn(Target.Path()), std::set<std::string>{"out.png"});
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                   NameCollisionOption::ReplaceExisting)),
+              CustomExportResult::Success);
+    EXPECT_NE(Target.Read("out.png"), "someone else's");
+}
+
+TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) {
+    QGuiApplication::clipboard()->setText("before");
+    Folder.Write("broken.jpg", "not a picture");
+    const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
+    const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
+    AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
+    Await(failed);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    Await(ExportModifyCustomFilesHelper::ExportFileToClipboard(File("img1.jpg"), nullptr, &Workspace));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat("image/jpeg"));
+    EXPECT_TRUE(QImage::fromData(data->data("image/png"), "PNG").size() == QSize(64, 48));
 }
 
 TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
