@@ -2,6 +2,7 @@
 
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Foundation/CustomColorConverter.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -206,16 +207,35 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
     Size size;
     if (const auto& properties = file->BasicMediaProperties())
         size = Size(properties->Width.value_or(0), properties->Height.value_or(0));
+    // The file's own record, read once: for a size that the properties do not give, another frame or a composed one,
+    // and for the resolution. Reading failures leave what is known.
+    const CanonicalFileExtension* type = FileTypeOf(*file);
+    const bool needsSizeFromMetadata =
+        file->File() && (size.Width <= 0 || size.Height <= 0 || frameIndex.value_or(0) != 0 ||
+                         (!rawGifFrames && type && type->FramesCanBeComposed));
+    std::optional<CommonImageMetadata> metadata;
+    if (file->File() && (needsSizeFromMetadata || includeImageDpi)) {
+        metadata = co_await RunOnPool([path = file->File()->Path(), frame = frameIndex.value_or(0),
+                                       composed = !rawGifFrames]() -> std::optional<CommonImageMetadata> {
+            try {
+                return GetCommonImageMetadata(MediaInput::Open(path), frame, composed);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    }
     bool appliesToFrame = true;
-    if (size.Width > 0 && size.Height > 0 && frameIndex.value_or(0) != 0) {
-        // The frame of a multi-frame file may have a size of its own, which only its decoder knows; the file's
-        // size stands for it.
+    if (needsSizeFromMetadata && metadata && !metadata->Size.isEmpty()) {
+        // Already upright.
+        size = Size(metadata->Size.width(), metadata->Size.height());
         appliesToFrame = rawGifFrames;
     }
     result.DimensionsApplyToFrame = appliesToFrame;
     result.OriginalImageSize = size;
-    if (includeImageDpi)
-        result.ImageDpi = Point(0, 0);
+    if (includeImageDpi) {
+        const ImageResolution dpi = metadata ? metadata->Dpi.value_or(ImageResolution{}) : ImageResolution{};
+        result.ImageDpi = Point(dpi.X, dpi.Y);
+    }
 }
 
 Task<ExportImageOptionsWithSizeInfo>

@@ -137,6 +137,25 @@ TEST_F(OptionsFromProfile, AColourProfileFileIsReadOncePerJobAndOnlyWhenItIsOne)
     }
 }
 
+TEST_F(OptionsFromProfile, TheSizeAndResolutionComeFromTheFileWhenAskedFor) {
+    Folder.Write("turned.jpg", MakeJpeg({.Orientation = 6}));
+    Folder.Write("broken.jpg", "not a picture");
+    OpenFolder();
+    struct Case {
+        const char* Name;
+        Size Expected;
+    };
+    for (const Case& c : {Case{"img1.jpg", {64, 48}}, Case{"turned.jpg", {48, 64}}, Case{"broken.jpg", {0, 0}}}) {
+        const auto result = Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+            &Workspace, &ExportImageProfile::Default(), File(c.Name), {}, 0, true, true, nullptr));
+        EXPECT_EQ(result.OriginalImageSize, c.Expected) << c.Name;
+        ASSERT_TRUE(result.ImageDpi) << c.Name;
+    }
+    const auto broken = Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        &Workspace, &ExportImageProfile::Default(), File("broken.jpg"), {}, 0, true, true, nullptr));
+    EXPECT_EQ(broken.ImageDpi, Point(0, 0));
+}
+
 TEST_F(OptionsFromProfile, SeveralOutputsComeFromSeveralFilesSizesOrFrames) {
     using ExportPrintCommonCustomFilesCoreHelper::HasMultipleOutputs;
     const std::vector<CustomFilePtr> one{File("img1.jpg")};
