@@ -14,6 +14,7 @@
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
@@ -439,8 +440,17 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
         o.HdrToneMappingPrecision = hdr.HdrToneMappingPrecision;
         o.OverrideOutputMaxPcsLuminance = hdr.OverrideOutputMaxPcsLuminance;
     }
-    o.DisableInputColorTransform = profile.DisableInputColorTransform.value_or(settings.DisableInputColorTransform);
-    o.DisableOutputColorTransform = profile.DisableOutputColorTransform.value_or(settings.DisableOutputColorTransform);
+    // What the file's own colour options say comes first.
+    const EffectRelatedDataForFile* related = GetCurrentEffectRelatedDataForFile(workspace, file.get());
+    const EffectRelatedValues values = related ? related->Values() : EffectRelatedValues{};
+    if (values.HdrToneMappingPrecision)
+        o.HdrToneMappingPrecision = *values.HdrToneMappingPrecision;
+    o.HdrToneMappingForInputOverride = values.HdrToneMappingForInput;
+    o.HdrToneMappingForOutputOverride = values.HdrToneMappingForExportOutput;
+    o.DisableInputColorTransform = values.DisableInputColorTransform.value_or(
+        profile.DisableInputColorTransform.value_or(settings.DisableInputColorTransform));
+    o.DisableOutputColorTransform = values.DisableOutputColorTransformForExport.value_or(
+        profile.DisableOutputColorTransform.value_or(settings.DisableOutputColorTransform));
 
     // The colour-profile files, each read once per job.
     const bool fallbackIsCustom = o.InputImageFallbackColorSpace.Option == ImageFallbackColorSpace::Custom;

@@ -1,6 +1,8 @@
 // From an export profile and a window to the options of one output: frames, crops, sizes, what a metadata-only
 // export keeps, and the colour-profile files, each read once per job and only when they are what they claim.
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +156,23 @@ TEST_F(OptionsFromProfile, TheSizeAndResolutionComeFromTheFileWhenAskedFor) {
     const auto broken = Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         &Workspace, &ExportImageProfile::Default(), File("broken.jpg"), {}, 0, true, true, nullptr));
     EXPECT_EQ(broken.ImageDpi, Point(0, 0));
+}
+
+TEST_F(OptionsFromProfile, TheFilesOwnColourOptionsComeBeforeTheProfilesAndTheWindows) {
+    ChangeSettings([](SessionSettings& settings) { settings.EffectsSettings.RememberEffects = true; });
+    ExportImageProfile profile = ExportImageProfile::Default();
+    profile.DisableInputColorTransform = false;
+    auto related = std::make_shared<EffectRelatedDataForFile>();
+    related->Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
+    related->Set(&EffectRelatedValues::HdrToneMappingForExportOutput, std::optional(HdrToneMappingOption::None));
+    File("img2.jpg")->SavedProperties().EffectRelatedData = related;
+    const ExportImageOptions withOwn = *Get(profile, "img2.jpg").ExportOptions;
+    EXPECT_TRUE(withOwn.DisableInputColorTransform);
+    EXPECT_EQ(withOwn.HdrToneMappingForOutputOverride, HdrToneMappingOption::None);
+    EXPECT_FALSE(withOwn.HdrToneMappingForInputOverride);
+    const ExportImageOptions without = *Get(profile, "b.gif").ExportOptions;
+    EXPECT_FALSE(without.DisableInputColorTransform);
+    EXPECT_FALSE(without.HdrToneMappingForOutputOverride);
 }
 
 TEST_F(OptionsFromProfile, SeveralOutputsComeFromSeveralFilesSizesOrFrames) {
