@@ -135,7 +135,7 @@ struct CropResult {
 };
 
 CropResult CropToView(ExportProfileCropType type, const MediaLayoutProperties& layout, Size imageSize,
-                      CustomFlipRotation exportRotation, std::optional<Rect> visibleArea) {
+                      CustomFlipRotation exportRotation, double imagePixelsPerViewPixel) {
     std::optional<Rect> clip = layout.VisibleAreaClip;
     if (clip && exportRotation != layout.FlipRotation) {
         const Size turned =
@@ -145,10 +145,11 @@ CropResult CropToView(ExportProfileCropType type, const MediaLayoutProperties& l
     }
     if (type == ExportProfileCropType::ToClip)
         return {clip, std::nullopt};
-    // The visible area of a view that is turned as the export is; otherwise the clip is all that carries over.
-    if (visibleArea && exportRotation == layout.FlipRotation)
-        return {visibleArea, std::nullopt};
-    return {clip, std::nullopt};
+    // What the view shows, as the export turns it.
+    LayoutGeometry geometry = LayoutGeometry::From(layout, imageSize, imagePixelsPerViewPixel);
+    geometry.VisibleAreaClip = clip;
+    geometry.FlipRotation = exportRotation;
+    return {MediaLayoutHelper::GetVisibleArea(geometry), std::nullopt};
 }
 
 } // namespace
@@ -301,12 +302,10 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
         case ExportProfileCropType::ToClip: {
             std::optional<MediaLayoutProperties> layout;
             Size imageSize;
-            std::optional<Rect> visibleArea;
+            const MediaLayoutState& state = workspace->Layout().State();
             if (isVisible) {
-                const MediaLayoutState& state = workspace->Layout().State();
                 layout = state.Properties();
                 imageSize = state.OriginalImageSize();
-                visibleArea = state.GetVisibleArea();
             } else {
                 co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi);
                 isSizeLoaded = true;
@@ -317,7 +316,8 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
                 }
             }
             if (layout) {
-                const CropResult crop = CropToView(profile.Crop.CropType, *layout, imageSize, rotation, visibleArea);
+                const CropResult crop =
+                    CropToView(profile.Crop.CropType, *layout, imageSize, rotation, state.ImagePixelsPerViewPixel());
                 exportArea = crop.Area;
                 exportAreaRatio = crop.Ratio;
             }

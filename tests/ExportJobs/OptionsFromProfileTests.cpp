@@ -4,6 +4,7 @@
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,6 +94,25 @@ TEST_F(OptionsFromProfile, FrameCropAndSizeFollowTheProfile) {
         const auto result = Get(profile, c.Name, c.SizeIndex);
         ASSERT_TRUE(result.ExportOptions) << c.Name;
         c.Check(*result.ExportOptions);
+    }
+}
+
+TEST_F(OptionsFromProfile, WhatTheViewShowsIsCutInTheExportsOwnTurn) {
+    Show("img1.jpg");
+    ExportImageProfile profile = ExportImageProfile::Default();
+    profile.CropIsOn = true;
+    profile.Crop.CropType = ExportProfileCropType::ToVisible;
+    // Turned at the zoom that fitted it upright, the view shows a square of it.
+    Workspace.Layout().Edit()->SetRotation({.Rotation = 90}, true);
+    EXPECT_EQ(Get(profile, "img1.jpg").ExportOptions->ExportArea->GetSize(), Size(48, 48));
+    Workspace.Layout().Edit()->SetZoomOption(ImageZoomOption::Fit);
+    for (const bool includesTurn : {true, false}) {
+        profile.IncludeCurrentRotation = includesTurn;
+        const ExportImageOptions options = *Get(profile, "img1.jpg").ExportOptions;
+        ASSERT_TRUE(options.ExportArea);
+        // The whole picture shows, upright or turned as the export is.
+        EXPECT_EQ(options.ExportArea->GetSize(), includesTurn ? Size(48, 64) : Size(64, 48));
+        EXPECT_EQ(options.FlipRotation.Rotation, includesTurn ? 90 : 0);
     }
 }
 
