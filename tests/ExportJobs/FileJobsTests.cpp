@@ -5,6 +5,7 @@
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -210,6 +211,23 @@ TEST_F(FileJobs, ExportsToAnotherFormatIntoAFolderAndMovesTheCounterOn) {
     EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 8);
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-6.png", "x-7.png", "x-8.png"}));
     EXPECT_EQ(QImage(QString::fromStdString((Target / "x-6.png").string())).size(), QSize(64, 48));
+}
+
+TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
+    Folder.Write("img2.jpg", "not a picture");
+    const CustomFileList files{File("img2.jpg"), File("img3.jpg")};
+    for (const CustomFilePtr& file : files)
+        file->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    const std::string before = Folder.Read("img3.jpg");
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        files, nullptr, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    Answer(FileJobPromptKind::Error, "Continue");
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_NE(Folder.Read("img3.jpg"), before);
+    EXPECT_FALSE(File("img3.jpg")->SavedProperties().FlipRotation);
+    EXPECT_EQ(File("img2.jpg")->SavedProperties().FlipRotation, CustomFlipRotation{.Rotation = 90});
+    EXPECT_EQ(Folder.Read("img2.jpg"), "not a picture");
 }
 
 TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
