@@ -14,18 +14,8 @@ namespace Vistaloom {
 namespace {
 
 using namespace ExportImageFormatHelper;
+using namespace ExportImageOptionLists;
 using FormatSet = std::set<CustomExportImageFormat>;
-
-bool AnyOf(const FormatSet& formats, bool (*supports)(std::optional<CustomExportImageFormat>)) {
-    return std::ranges::any_of(formats, [&](CustomExportImageFormat format) { return supports(format); });
-}
-
-std::vector<QString> ExtensionsOf(const CustomFileList& files) {
-    std::vector<QString> extensions;
-    for (const CustomFilePtr& file : files)
-        extensions.push_back(file->File() ? file->File()->FileType() : QString());
-    return extensions;
-}
 
 NumberBox* DpiBox(const QString& name) {
     auto* box = new NumberBox({.Pattern = "0.#", .OnInvalid = InvalidNumber::Clear});
@@ -222,14 +212,14 @@ void ExportImageAdvancedOptionsComponent::RefreshControls(const CustomFileList& 
     using enum CustomExportImageFormat;
     ShowHostedSettings();
     const ComputedInputOutputImageFormatData data =
-        GetComputedInputOutputImageFormatData(ExtensionsOf(files), givenOptions.ExportFormat);
+        GetComputedInputOutputImageFormatData(FileTypesOf(files), givenOptions.ExportFormat);
     const FormatSet& formats = data.OutputFormatsComputed;
     const bool outputsGif = formats.contains(Gif);
     // Printing writes no file: only the hosted settings apply.
     const bool forFiles = !IsOutputForPrinting();
     const bool encodes = forFiles && !givenOptions.ModifyMetadataOnly;
 
-    embedThumbnailRow.SetShown(forFiles && AnyOf(formats, OutputFormatSupportsEmbeddedThumbnail));
+    embedThumbnailRow.SetShown(forFiles && AnyFormat(formats, OutputFormatSupportsEmbeddedThumbnail));
     jpegSubsamplingModeRow.SetShown(encodes && formats.contains(Jpeg));
 
     // A stored pixel format that no output offers stays while its row is hidden; exports take Auto then.
@@ -240,7 +230,7 @@ void ExportImageAdvancedOptionsComponent::RefreshControls(const CustomFileList& 
         OfferOptions(*exportPixelFormatComboBox, offeredPixelFormats, pixelFormats);
     exportPixelFormatRow.SetShown(encodes && hasPixelFormatChoice);
 
-    embedColorProfileRowWrapper.SetShown(forFiles && AnyOf(formats, OutputFormatSupportsEmbeddedColorProfiles));
+    embedColorProfileRowWrapper.SetShown(forFiles && AnyFormat(formats, OutputFormatSupportsEmbeddedColorProfiles));
     const ExportEmbedColorProfileOption embedded = EmbedColorProfileOption().Option;
     embedColorProfileMethodRow.SetShown(embedColorProfileRowWrapper.IsShown() &&
                                         embedded != ExportEmbedColorProfileOption::None &&
@@ -259,7 +249,7 @@ void ExportImageAdvancedOptionsComponent::RefreshPalette(const CustomFileList& f
                                                          const FormatSet& formats) {
     const CustomExportPixelFormatInfo* pixelFormat = GetExportPixelFormatInfo(ExportPixelFormat());
     const bool paletteApplies = pixelFormat ? pixelFormat->ColorType == CustomExportPixelFormatColorType::Indexed
-                                            : AnyOf(formats, ExportFormatSupportsIndexedPixelFormat);
+                                            : AnyFormat(formats, ExportFormatSupportsIndexedPixelFormat);
     const bool inputsMayBeIndexed = std::ranges::any_of(files, [](const CustomFilePtr& file) {
         return file->File() && FileTypeHelper::CanHaveIndexedPixelFormat(file->File()->FileType().toStdString());
     });

@@ -2,6 +2,7 @@
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Platform/FileError.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -13,6 +14,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -131,6 +134,26 @@ TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
 }
 
+TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
+    const fs::path other = fs::path("/dev/shm") / ("vistaloom-move-" + std::to_string(::getpid()));
+    fs::create_directories(other);
+    const fs::path source = Folder / "img1.jpg";
+    ASSERT_EQ(::setxattr(source.c_str(), "user.note", "kept", 4, 0), 0);
+    const std::string bytes = Folder.Read("img1.jpg");
+    ExportCopyMoveCustomFilesHelper::MoveOneFile(source, other / "img1.jpg", false);
+    EXPECT_FALSE(fs::exists(source));
+    char value[8]{};
+    EXPECT_EQ(::getxattr((other / "img1.jpg").c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    // Unasked, an existing file is not replaced, and the input stays.
+    EXPECT_THROW(ExportCopyMoveCustomFilesHelper::MoveOneFile(Folder / "img2.jpg", other / "img1.jpg", false),
+                 FileError);
+    EXPECT_TRUE(fs::exists(Folder / "img2.jpg"));
+    std::ifstream moved(other / "img1.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), bytes);
+    fs::remove_all(other);
+}
+
 TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();
@@ -209,6 +232,30 @@ TEST_F(FileJobs, AFailedExportLeavesNothingAndOnlySuccessesCount) {
     const auto done = Await(result);
     ASSERT_TRUE(done);
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.png", "img3.png"}));
+}
+
+TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
+    for (const OrderOption order : {OrderOption::NameAscending, OrderOption::RatingAscending}) {
+        TestWorkspace app;
+        app.OpenPhotos(3);
+        app.ChangeSettings([&](SessionSettings& settings) {
+            settings.OrderOption = order;
+            settings.ReorderAfterEdit = true;
+        });
+        ExportRenameFilesOptions rename = FixedName();
+        rename.SingleInputOutputFileNameWithExtension = "zz.jpg";
+        const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+            {app.File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::Overwrite, {}, &app.Workspace));
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_EQ(NamesIn(app.Folder.Path()), (std::set<std::string>{"zz.jpg", "img2.jpg", "img3.jpg"}));
+        if (order == OrderOption::NameAscending) {
+            EXPECT_TRUE(WaitUntil([&] { return app.Names() == QStringList{"img2.jpg", "img3.jpg", "zz.jpg"}; }))
+                << app.Names().join(", ").toStdString();
+        } else {
+            RunQueuedWork();
+            EXPECT_EQ(app.Names().front(), "zz.jpg");
+        }
+    }
 }
 
 TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {

@@ -1,3 +1,5 @@
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
 #include "ExportPrintCommonComponents/ExportImageAdvancedOptionsComponent.h"
@@ -7,6 +9,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -232,6 +235,54 @@ TEST_F(Advanced, EveryComponentWritesBackWhatItLoaded) {
         EXPECT_EQ(written.ImageEncoding.EmbedColorProfileOption, e.EmbedColorProfileOption);
         EXPECT_EQ(written.ImageEncoding.DpiY, 75.5);
         EXPECT_EQ(written.BackgroundColorString, "#FF336699");
+    }
+}
+
+} // namespace
+} // namespace Vistaloom
+
+namespace Vistaloom {
+namespace {
+
+/// Both components in a scrolling column, as a panel holds them, in both themes and in a narrow window.
+TEST(ImageOptionsLook, NothingIsSquashedInEitherThemeOrANarrowWindow) {
+    struct Case {
+        QSize size;
+        bool isDark;
+        QString name;
+    };
+    for (const auto& [size, isDark, name] :
+         {Case{{420, 1000}, true, "dark"}, Case{{420, 1000}, false, "light"}, Case{{320, 250}, true, "narrow"}}) {
+        TestWorkspace app(size, isDark);
+        app.Folder.Write("a.jpg", MakeJpeg());
+        app.Folder.Write("b.png", MakePng(TransparentCard({32, 24})));
+        app.OpenFolder();
+        auto* selection = new OutputFileSelectionOptionComponent;
+        auto* encoding = new ExportImageEncodingOptionsComponent;
+        auto* advanced = new ExportImageAdvancedOptionsComponent;
+        auto* content = new QWidget;
+        content->setLayout(Column({selection, encoding, advanced, Stretch{}}));
+        content->layout()->setContentsMargins(16, 16, 16, 16);
+        app.Window.Add(new ScrollArea(content));
+        selection->SetSession(&app.Session);
+        selection->SetIsVisible(true);
+        selection->SetOutputFileSelectionOption(OutputFileSelectionOption::All);
+        for (OutputOptionComponentBase* component :
+             {static_cast<OutputOptionComponentBase*>(encoding), static_cast<OutputOptionComponentBase*>(advanced)}) {
+            component->SetOutputFileStore(&selection->OutputFileStore());
+            component->SetWorkspace(&app.Workspace);
+            component->SetIsVisible(true);
+        }
+        advanced->ToggleOptionsVisibility(true);
+        encoding->SetGivenOptions({.ExportFormat = std::nullopt});
+        Click(app.Window, "Fill transparent parts with a colour");
+        Settle();
+        for (QWidget* widget : content->findChildren<QWidget*>())
+            if (widget->isVisible() && (qobject_cast<QComboBox*>(widget) || qobject_cast<QLabel*>(widget)))
+                EXPECT_GE(widget->height(), widget->minimumSizeHint().height())
+                    << name.toStdString() << ": " << NameOf(*widget).toStdString();
+        EXPECT_LE(content->width(), size.width());
+        Screenshot(app.Window, "export-image-options-" + name);
     }
 }
 
