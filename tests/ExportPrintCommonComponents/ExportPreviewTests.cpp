@@ -152,6 +152,11 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
     const ExportProfile png = Png();
     preview->SetExportProfile(&png);
     ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_FALSE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
+                                     "its size is too large."));
+    preview->UpdatePreview(true);
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
     delete std::exchange(preview, &Window.Add(new ExportPreviewComponent));
     Attach();
     ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
