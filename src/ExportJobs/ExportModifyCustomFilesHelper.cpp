@@ -121,10 +121,9 @@ struct ModifyState {
     std::optional<fs::path> SingleOutput;
     ExportImageOptionsCreationCache OwnCache;
     ExportImageOptionsCreationCache* Cache = nullptr;
+    /// Only the outputs that were written: they are read again, and lose the turn and effects that they took in.
     std::vector<StorageFilePtr> OutputFiles;
     std::vector<StorageFilePtr> SuccessfulOutputFiles;
-    /// The inputs whose outputs replaced them, which lose their pending turn and effects.
-    CustomFileList OverwrittenInputs;
     OutputNameTable NamesUsed;
     ExportJobFiles::PendingInputs Pending{Files};
     std::shared_ptr<char> OwnerKey = std::make_shared<char>();
@@ -175,10 +174,9 @@ void ModifyState::Finish() {
         }
         clearFile(*current);
     }
-    std::vector<StorageItemPtr> overwritten;
-    for (const CustomFilePtr& file : OverwrittenInputs)
-        overwritten.push_back(file->File());
-    for (const CustomFilePtr& file : Workspace->Session().GetFilesWithMatchingProperties(overwritten))
+    // Only the files that an output replaced: a failed output changed nothing.
+    const std::vector<StorageItemPtr> written(OutputFiles.begin(), OutputFiles.end());
+    for (const CustomFilePtr& file : Workspace->Session().GetFilesWithMatchingProperties(written))
         if (file && !(ReloadCurrentFile && file == current))
             clearFile(*file);
     ExportCommonCustomFilesHelper::DoPostExportTasks(Workspace, ReloadCurrentFile ? current : nullptr, OutputFiles,
@@ -309,7 +307,9 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
 
     if (isInputItself) {
         input->ClearCachedFileProperties();
-        state->OverwrittenInputs.push_back(input);
+        CustomFileSavedProperties& saved = input->SavedProperties();
+        saved.FlipRotation.reset();
+        saved.ZoomOption.reset();
         if (input == state->Workspace->Session().CurrentFile())
             state->ReloadCurrentFile = true;
     }

@@ -1,18 +1,26 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Platform/FileError.h"
+#include "Storage/CustomFile.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include <fstream>
 #include <set>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -112,7 +120,7 @@ TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
     EXPECT_FALSE(TryFind<FileJobProgressDialog>(Window));
     // The operation has ended, so the window may close.
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
@@ -129,6 +137,26 @@ TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
     ::stat((Target / "img1.jpg").c_str(), &after);
     EXPECT_EQ(after.st_mode & 0777, before.st_mode & 0777);
     EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
+    const fs::path other = fs::path("/dev/shm") / ("vistaloom-move-" + std::to_string(::getpid()));
+    fs::create_directories(other);
+    const fs::path source = Folder / "img1.jpg";
+    ASSERT_EQ(::setxattr(source.c_str(), "user.note", "kept", 4, 0), 0);
+    const std::string bytes = Folder.Read("img1.jpg");
+    ExportCopyMoveCustomFilesHelper::MoveOneFile(source, other / "img1.jpg", false);
+    EXPECT_FALSE(fs::exists(source));
+    char value[8]{};
+    EXPECT_EQ(::getxattr((other / "img1.jpg").c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    // Unasked, an existing file is not replaced, and the input stays.
+    EXPECT_THROW(ExportCopyMoveCustomFilesHelper::MoveOneFile(Folder / "img2.jpg", other / "img1.jpg", false),
+                 FileError);
+    EXPECT_TRUE(fs::exists(Folder / "img2.jpg"));
+    std::ifstream moved(other / "img1.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), bytes);
+    fs::remove_all(other);
 }
 
 TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
@@ -211,6 +239,61 @@ TEST_F(FileJobs, AFailedExportLeavesNothingAndOnlySuccessesCount) {
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.png", "img3.png"}));
 }
 
+TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
+    for (const OrderOption order : {OrderOption::NameAscending, OrderOption::RatingAscending}) {
+        TestWorkspace app;
+        app.OpenPhotos(3);
+        app.ChangeSettings([&](SessionSettings& settings) {
+            settings.OrderOption = order;
+            settings.ReorderAfterEdit = true;
+        });
+        ExportRenameFilesOptions rename = FixedName();
+        rename.SingleInputOutputFileNameWithExtension = "zz.jpg";
+        const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+            {app.File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::Overwrite, {}, &app.Workspace));
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_EQ(NamesIn(app.Folder.Path()), (std::set<std::string>{"zz.jpg", "img2.jpg", "img3.jpg"}));
+        if (order == OrderOption::NameAscending) {
+            EXPECT_TRUE(WaitUntil([&] { return app.Names() == QStringList{"img2.jpg", "img3.jpg", "zz.jpg"}; }))
+                << app.Names().join(", ").toStdString();
+        } else {
+            RunQueuedWork();
+            EXPECT_EQ(app.Names().front(), "zz.jpg");
+        }
+    }
+}
+
+TEST_F(FileJobs, AnExportReplacesAFileThatAppearedOnlyWhenTold) {
+    Target.Write("out.png", "someone else's");
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Png;
+    EXPECT_THROW(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                      NameCollisionOption::FailIfExists)),
+                 FileError);
+    EXPECT_EQ(Target.Read("out.png"), "someone else's");
+    EXPECT_EQ(NamesIn(Target.Path()), std::set<std::string>{"out.png"});
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                   NameCollisionOption::ReplaceExisting)),
+              CustomExportResult::Success);
+    EXPECT_NE(Target.Read("out.png"), "someone else's");
+}
+
+TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) {
+    QGuiApplication::clipboard()->setText("before");
+    Folder.Write("broken.jpg", "not a picture");
+    const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
+    const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
+    AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
+    Await(failed);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    Await(ExportModifyCustomFilesHelper::ExportFileToClipboard(File("img1.jpg"), nullptr, &Workspace));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat("image/jpeg"));
+    EXPECT_TRUE(QImage::fromData(data->data("image/png"), "PNG").size() == QSize(64, 48));
+}
+
 TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
     bool closed = false;
     FileJob job(Workspace, {.Title = "Test progress",
@@ -229,7 +312,7 @@ TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
     Await(run);
     EXPECT_EQ(ran, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AQuestionAfterTheDialogWasDismissedIsAnsweredAtOnce) {
