@@ -63,6 +63,8 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
       pixelsNote(new Label("In pixels of the picture as it is turned now", TextRole::Quiet)),
       ratioNote(new Label("Width to height of the picture as it is turned now", TextRole::Quiet)) {
     cropToggle->setToolTip("Export a part of each picture");
+    ratioWidthBox->setPlaceholderText("Width");
+    ratioHeightBox->setPlaceholderText("Height");
     clipButton->setToolTip("The part of the picture that the view's clip leaves");
     auto* group = new QButtonGroup(this);
     for (QRadioButton* button : {visibleButton, clipButton, pixelsButton, ratioButton}) {
@@ -238,7 +240,8 @@ void OutputCropComponent::HandleToggled() {
         hasUserChangedCrop = true;
         hasUserTurnedOnCrop = IsCropOn();
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 
@@ -248,7 +251,8 @@ void OutputCropComponent::HandleTypeChecked() {
         if (IsCropOn())
             hasUserTurnedOnCrop = true;
     }
-    UpdateControls();
+    if (!isSettingItself) // The refresh that follows the automatic settings sees the change.
+        UpdateControls();
     OnOptionsChanged(true);
 }
 

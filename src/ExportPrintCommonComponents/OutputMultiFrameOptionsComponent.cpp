@@ -36,15 +36,6 @@ const Options<ExportComposableFrameDisposalMethod>& DisposalOptions() {
     return options;
 }
 
-/// The stored value, else the list's first.
-template <class T>
-void Select(OptionComboBox<T>& box, const Options<T>& options, T value) {
-    box.SetOptions(options);
-    box.SetValue(value);
-    if (!box.Value() && !options.empty())
-        box.SetValue(options.front().Value);
-}
-
 QString ExtensionOf(const CustomFile& file) {
     return QString::fromStdString(file.File()->Path().extension().string()).toLower();
 }
@@ -119,10 +110,13 @@ std::uint32_t OutputMultiFrameOptionsComponent::FrameIndexFromText(const QString
 void OutputMultiFrameOptionsComponent::LoadProfileValues(const ExportImageProfile& profile) {
     const ExportProfileMultiFrameImage& frames = profile.MultiFrameImage;
     frameOptionsOffered = FrameOptionsAll();
-    Select(*frameOptionBox, frameOptionsOffered, frames.FrameOption);
+    frameOptionBox->SetOptions(frameOptionsOffered);
+    frameOptionBox->SetValueOrFirst(frames.FrameOption);
     frameBox->SetValue(double(frames.Frame) + 1);
-    Select(*compositionBox, CompositionOptions(), frames.GifFrameCompositionOption);
-    Select(*disposalBox, DisposalOptions(), frames.GifFrameDisposalMethod);
+    compositionBox->SetOptions(CompositionOptions());
+    compositionBox->SetValueOrFirst(frames.GifFrameCompositionOption);
+    disposalBox->SetOptions(DisposalOptions());
+    disposalBox->SetValueOrFirst(frames.GifFrameDisposalMethod);
 }
 
 void OutputMultiFrameOptionsComponent::PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) {

@@ -7,6 +7,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
+#include "Platform/NumberText.h"
 #include "Theme/Theme.h"
 
 #include <QButtonGroup>
@@ -34,14 +35,6 @@ const Options<ExportInterpolationMode>& InterpolationOptions() {
                                                              {MultiSampleLinear, "Multi-sample linear"},
                                                              {Anisotropic, "Anisotropic mipmaps"}};
     return options;
-}
-
-template <class T>
-void Select(OptionComboBox<T>& box, const Options<T>& options, T value) {
-    box.SetOptions(options);
-    box.SetValue(value);
-    if (!box.Value())
-        box.SetValue(options.front().Value);
 }
 
 } // namespace
@@ -86,11 +79,9 @@ public:
         Set(xBox, X, point.X, false);
         Set(yBox, Y, point.Y, false);
     }
-    /// Takes what is being typed.
-    void Commit() {
-        xBox->Commit();
-        yBox->Commit();
-    }
+    /// The numbers with what is being typed, read by the boxes' rules but left in them: a host that asks while the
+    /// user types must neither miss the text nor disturb it.
+    Point Typed() const { return Point(TypedIn(*xBox, X), TypedIn(*yBox, Y)); }
     void SetButtons(bool showAdd, bool showRemove) {
         addButton->setVisible(showAdd);
         removeButton->setVisible(showRemove);
@@ -101,6 +92,13 @@ public:
     double Y = 0;
 
 private:
+    static double TypedIn(const NumberBox& box, double stored) {
+        if (box.text().trimmed().isEmpty())
+            return 0;
+        const std::optional<double> typed = ParseDouble(box.text());
+        return typed ? std::max(0.0, *typed) : stored;
+    }
+
     NumberBox* MakeBox() {
         auto* box = new NumberBox({.Minimum = 0,
                                    .Pattern = isRatio ? QStringLiteral("0.########") : QStringLiteral("0.####"),
@@ -182,13 +180,13 @@ bool OutputResizeComponent::IsScaleChosen() const {
     return scaleButton->isChecked();
 }
 
-std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeSizes() {
+std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeSizes() const {
     if (!IsInitialized() || !IsResizeOn() || IsScaleChosen())
         return std::nullopt;
     return ValuesOf(sizeRows);
 }
 
-std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeScales() {
+std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeScales() const {
     if (!IsInitialized() || !IsResizeOn() || !IsScaleChosen())
         return std::nullopt;
     return ValuesOf(scaleRows);
@@ -196,10 +194,9 @@ std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeScales()
 
 std::optional<std::vector<Point>> OutputResizeComponent::ValuesOf(const std::vector<OutputResizeRow*>& rows) {
     std::vector<Point> values;
-    for (OutputResizeRow* row : rows) {
-        row->Commit(); // A click must see what is still being typed.
-        const Point point(row->X, row->Y);
-        if ((row->X > 0 || row->Y > 0) && std::ranges::find(values, point) == values.end())
+    for (const OutputResizeRow* row : rows) {
+        const Point point = row->Typed(); // A click must see what is still being typed.
+        if ((point.X > 0 || point.Y > 0) && std::ranges::find(values, point) == values.end())
             values.push_back(point);
     }
     return values.empty() ? std::nullopt : std::optional(std::move(values));
@@ -207,8 +204,10 @@ std::optional<std::vector<Point>> OutputResizeComponent::ValuesOf(const std::vec
 
 void OutputResizeComponent::SetRows(bool isRatio, const std::optional<std::vector<Point>>& values) {
     std::vector<OutputResizeRow*>& rows = isRatio ? scaleRows : sizeRows;
-    for (OutputResizeRow* row : rows)
+    for (OutputResizeRow* row : rows) {
+        row->hide();
         row->deleteLater();
+    }
     rows.clear();
     for (const Point& point : values && !values->empty() ? *values : std::vector<Point>{Point()}) {
         auto* row = new OutputResizeRow(isRatio, *this);
@@ -248,14 +247,14 @@ void OutputResizeComponent::LoadProfileValues(const ExportImageProfile& profile)
     resizeToggle->setChecked(profile.ResizeIsOn);
     (resize.ResizeType == ExportProfileResizeType::SpecifyScale ? scaleButton : pixelsButton)->setChecked(true);
     SetRows(false, resize.ResizeSizes);
-    Select(*fitBox, FitOptions(), resize.ResizeScaleOption);
+    fitBox->SetOptions(FitOptions());
+    fitBox->SetValueOrFirst(resize.ResizeScaleOption);
     SetRows(true, resize.ResizeScales);
-    Select(*interpolationBox, InterpolationOptions(), resize.InterpolationMode);
+    interpolationBox->SetOptions(InterpolationOptions());
+    interpolationBox->SetValueOrFirst(resize.InterpolationMode);
 }
 
 void OutputResizeComponent::PopulateProfile(ExportImageProfile& profile, bool) {
-    // Committing what is being typed may announce a change; it reaches the host after the profile is written.
-    const auto deferral = DeferOptionsChanged();
     ExportProfileResize& resize = profile.Resize;
     profile.ResizeIsOn = IsResizeOn();
     resize.ResizeType =

@@ -27,9 +27,9 @@ public:
     bool IsResizeOn() const;
     bool IsScaleChosen() const;
     /// The sizes that a profile would store, while resizing is on and sizes are chosen; else none.
-    std::optional<std::vector<Point>> GetOutputResizeSizes();
+    std::optional<std::vector<Point>> GetOutputResizeSizes() const;
     /// The same for scales.
-    std::optional<std::vector<Point>> GetOutputResizeScales();
+    std::optional<std::vector<Point>> GetOutputResizeScales() const;
 
 private:
     friend class OutputResizeRow;
@@ -39,7 +39,7 @@ private:
     void RefreshControls(const CustomFileList& files) override;
     void HandleMajorChange();
     /// Rows whose numbers are not both 0, without repeats, in their order; none when there are none.
-    std::optional<std::vector<Point>> ValuesOf(const std::vector<OutputResizeRow*>& rows);
+    static std::optional<std::vector<Point>> ValuesOf(const std::vector<OutputResizeRow*>& rows);
     void SetRows(bool isRatio, const std::optional<std::vector<Point>>& values);
     void AddRow(bool isRatio);
     void RemoveRow(OutputResizeRow* row);

@@ -73,9 +73,7 @@ OutputVideoTimeOption OutputVideoStillComponent::VideoTimeOption() const {
 void OutputVideoStillComponent::LoadProfileValues(const ExportImageProfile& profile) {
     const auto before = timeOptionBox->Value();
     timeOptionBox->SetOptions(TimeOptions());
-    timeOptionBox->SetValue(profile.VideoStill.VideoTimeOption);
-    if (!timeOptionBox->Value())
-        timeOptionBox->setCurrentIndex(0);
+    timeOptionBox->SetValueOrFirst(profile.VideoStill.VideoTimeOption);
     timeBox->SetStoredText(profile.VideoStill.VideoTime ? FormatTime(*profile.VideoStill.VideoTime) : QString());
     if (timeOptionBox->Value() != before)
         OnOptionsChanged(true); // Held back by the load, and raised once at its end.

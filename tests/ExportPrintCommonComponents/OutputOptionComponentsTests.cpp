@@ -364,8 +364,9 @@ TEST_F(Resize, RowsAreAddedAndRemovedAndRepeatsOrEmptyRowsGiveNoOutput) {
     Enter(*widths[0], "800");
     Enter(*heights[0], "600");
     Enter(*widths[1], "800");
-    Type(*heights[1], "600"); // Still being typed.
+    Type(*heights[1], "600."); // Still being typed: it counts, and is left as it is.
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 600}}));
+    EXPECT_EQ(heights[1]->text(), "600.");
     EXPECT_FALSE(changed.last().at(0).toBool());
     Enter(*heights[0], "0");
     EXPECT_EQ(resize.GetOutputResizeSizes(), (std::vector<Point>{{800, 0}, {800, 600}}));
@@ -467,6 +468,16 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     crop->SetIncludeCurrentRotation(false);
     crop->SetCropTextToWhole();
     EXPECT_EQ(Area(), Rect(0, 0, 64, 48));
+    // The top half of the turned view is the left half of the upright picture.
+    ASSERT_TRUE(Workspace.Layout().Edit()->SetVisibleArea({0, 0, 48, 32}));
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 32, 48));
+    crop->SetIncludeCurrentRotation(true);
+    crop->SetCropTextToVisible();
+    EXPECT_EQ(Area(), Rect(0, 0, 48, 32));
+    crop->SetIncludeCurrentRotation(false);
+    Workspace.Layout().Edit()->ClearVisibleArea(true);
+
     Enter(Find<NumberBox>(Window, "Width"), "10");
     Enter(Find<NumberBox>(Window, "Height"), "20");
 
@@ -509,6 +520,13 @@ TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
     EXPECT_FALSE(Populated(*crop, false).Crop.CropRatio);
     Enter(Find<NumberBox>(Window, "Ratio width"), "4");
     EXPECT_EQ(Populated(*crop, false).Crop.CropRatio, Point(4, 3));
+
+    QSignalSpy changed(crop, &OutputOptionComponentBase::OptionsChanged);
+    Click(Window, "Presets…");
+    Click(Window, "16 : 9");
+    EXPECT_EQ(Populated(*crop, false).Crop.CropRatio, Point(16, 9));
+    ASSERT_GE(changed.count(), 1);
+    EXPECT_FALSE(changed.last().at(0).toBool());
 }
 
 TEST(OutputOptionComponentsLook, AllOfThemFitANarrowColumnInBothThemes) {
@@ -544,6 +562,11 @@ TEST(OutputOptionComponentsLook, AllOfThemFitANarrowColumnInBothThemes) {
                 EXPECT_LE(child->mapTo(&app.Window, QPoint(child->width(), 0)).x(), app.Window.width())
                     << NameOf(*child).toStdString();
         Screenshot(app.Window, isDark ? "output-options-dark" : "output-options-light");
+        Click(Find<QRadioButton>(app.Window, "To an aspect ratio"));
+        Click(Find<QRadioButton>(app.Window, "Scales"));
+        Click(app.Window, "Presets…");
+        Settle();
+        Screenshot(app.Window, isDark ? "output-options-ratio-dark" : "output-options-ratio-light");
     }
 }
 
