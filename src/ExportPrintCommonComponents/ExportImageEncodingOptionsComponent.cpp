@@ -8,15 +8,11 @@
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/ExportImageFormatHelper.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "Foundation/CustomColorConverter.h"
-#include "Foundation/MathHelperCore.h"
-#include "Imaging/Core/FileTypeHelper.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
-#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
-#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
-#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Tools/WorkspaceEyeDropperProvider.h"
 
 #include <QVBoxLayout>
@@ -25,42 +21,8 @@ namespace Vistaloom {
 namespace {
 
 using namespace ExportImageFormatHelper;
+using namespace ExportImageOptionLists;
 using FormatSet = std::set<CustomExportImageFormat>;
-
-bool AnyOf(const FormatSet& formats, bool (*supports)(std::optional<CustomExportImageFormat>)) {
-    return std::ranges::any_of(formats, [&](CustomExportImageFormat format) { return supports(format); });
-}
-
-std::vector<QString> ExtensionsOf(const CustomFileList& files) {
-    std::vector<QString> extensions;
-    for (const CustomFilePtr& file : files)
-        extensions.push_back(file->File() ? file->File()->FileType() : QString());
-    return extensions;
-}
-
-/// Whether some part of the output could show a background: a format with transparency, effects that may leave
-/// transparent parts, or a turn that is no right angle.
-bool CanAddBackgroundColorToFile(CombinedWorkspace& workspace, const CustomFile& file, bool includeCurrentRotation,
-                                 bool includeCurrentEffects) {
-    if (!file.File())
-        return false;
-    if (FileTypeHelper::CanHaveTransparency(file.File()->FileType().toStdString()))
-        return true;
-    if (includeCurrentEffects && workspace.Effects().MayHaveEffectChainDataIfLoaded(&file, false))
-        return true;
-    const bool isVisible = workspace.Media().CurrentlyVisibleFile().get() == &file;
-    return includeCurrentRotation && isVisible &&
-           !MathHelperCore::IsRightAngleRotation(workspace.Layout().State().Properties().FlipRotation.Rotation);
-}
-
-/// A caption over its control.
-QWidget* Captioned(QWidget& row, const QString& caption, std::initializer_list<LayoutEntry> entries,
-                   Label* note = nullptr) {
-    auto* label = new Label(caption);
-    auto* heading = note ? Row({label, Stretch{note}}) : Row({label});
-    row.setLayout(Column({heading, Row(entries)}));
-    return &row;
-}
 
 } // namespace
 
@@ -179,10 +141,9 @@ void ExportImageEncodingOptionsComponent::LoadProfileValues(const ExportImagePro
 }
 
 void ExportImageEncodingOptionsComponent::RefreshControls(const CustomFileList& files) {
-    UseWorkspaceEyeDropper();
     const bool wasModifyMetadataOnly = ModifyMetadataOnly();
     const ComputedInputOutputImageFormatData data =
-        GetComputedInputOutputImageFormatData(ExtensionsOf(files), givenOptions.ExportFormat);
+        GetComputedInputOutputImageFormatData(FileTypesOf(files), givenOptions.ExportFormat);
     const FormatSet& formats = data.OutputFormatsComputed;
     const bool keepsFormat = !givenOptions.ExportFormat || givenOptions.ExportFormat == data.CommonInputFormat;
 
@@ -191,8 +152,9 @@ void ExportImageEncodingOptionsComponent::RefreshControls(const CustomFileList& 
     RefreshPreserveMetadataRows(keepsFormat && data.CommonInputExtension == ".gif",
                                 data.OutputFormatMatchesInputForAnyInput);
     RefreshBackgroundColor(files, metadataOnly);
-    preferPixelFormatWithTransparencyRow.SetShown(!metadataOnly && AnyOf(formats, OutputFormatSupportsTransparency));
-    imageQualityRow.SetShown(!metadataOnly && AnyOf(formats, OutputFormatSupportsImageQuality));
+    preferPixelFormatWithTransparencyRow.SetShown(!metadataOnly &&
+                                                  AnyFormat(formats, OutputFormatSupportsTransparency));
+    imageQualityRow.SetShown(!metadataOnly && AnyFormat(formats, OutputFormatSupportsImageQuality));
     pngCompressionRow.SetShown(!metadataOnly && formats.contains(CustomExportImageFormat::Png));
     RefreshTiffCompression(metadataOnly, formats.contains(CustomExportImageFormat::Tiff));
     RefreshLabels(formats);
@@ -234,8 +196,8 @@ void ExportImageEncodingOptionsComponent::RefreshPreserveMetadataRows(bool keeps
 void ExportImageEncodingOptionsComponent::RefreshBackgroundColor(const CustomFileList& files, bool metadataOnly) {
     CombinedWorkspace& workspace = *Workspace();
     backgroundColorOptionsRow.SetShown(!metadataOnly && std::ranges::any_of(files, [&](const CustomFilePtr& file) {
-        return CanAddBackgroundColorToFile(workspace, *file, givenOptions.IncludeCurrentRotation,
-                                           givenOptions.IncludeCurrentEffects);
+        return OutputCustomFileCurrentPropertiesHelper::CanAddBackgroundColorToFileGivenCurrentOptions(
+            &workspace, file.get(), givenOptions.IncludeCurrentRotation, givenOptions.IncludeCurrentEffects);
     }));
     const bool addsColor = addBackgroundColorCheckBox->isChecked();
     addBackgroundColorOptionsRow.SetShown(addsColor);
@@ -292,12 +254,16 @@ void ExportImageEncodingOptionsComponent::HandleQualityCommitted() {
     OnOptionsChanged(false);
 }
 
-void ExportImageEncodingOptionsComponent::UseWorkspaceEyeDropper() {
+void ExportImageEncodingOptionsComponent::OnHostSettingsChanged() {
+    // The eye dropper is the window's.
     if (eyeDropperWorkspace == Workspace())
         return;
     eyeDropperWorkspace = Workspace();
+    pickerKeyBlock = {};
     addBackgroundColorColorPicker->SetEyeDropperProvider(nullptr);
-    eyeDropperProvider = std::make_unique<WorkspaceEyeDropperProvider>(eyeDropperWorkspace->Tools());
+    eyeDropperProvider.reset();
+    if (eyeDropperWorkspace)
+        eyeDropperProvider = std::make_unique<WorkspaceEyeDropperProvider>(eyeDropperWorkspace->Tools());
     addBackgroundColorColorPicker->SetEyeDropperProvider(eyeDropperProvider.get());
 }
 

@@ -54,6 +54,7 @@ public:
     const QString& ImageQualityNote() const { return imageQualityNote; }
 
 private:
+    void OnHostSettingsChanged() override;
     void RefreshControls(const CustomFileList& files) override;
     void LoadProfileValues(const ExportImageProfile& profile) override;
     void PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) override;
@@ -64,7 +65,6 @@ private:
     void RefreshLabels(const std::set<CustomExportImageFormat>& formats);
     void HandleModeChecked();
     void HandleQualityCommitted();
-    void UseWorkspaceEyeDropper();
 
     ExportImageEncodingOptionsComponentOptions givenOptions;
     QString imageQualityNote;

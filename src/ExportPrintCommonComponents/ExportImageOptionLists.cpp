@@ -118,4 +118,15 @@ Options<CustomExportColorPaletteOption> OfferedColorPaletteOptions(bool inputsMa
     });
 }
 
+std::vector<QString> FileTypesOf(const CustomFileList& files) {
+    std::vector<QString> types;
+    for (const CustomFilePtr& file : files)
+        types.push_back(file->File() ? file->File()->FileType() : QString());
+    return types;
+}
+
+bool AnyFormat(const std::set<CustomExportImageFormat>& formats, bool (*can)(std::optional<CustomExportImageFormat>)) {
+    return std::ranges::any_of(formats, [&](CustomExportImageFormat format) { return can(format); });
+}
+
 } // namespace Vistaloom::ExportImageOptionLists

@@ -5,6 +5,9 @@
 
 #include "ExportEngine/Profiles/ExportProfile.h"
 #include "Foundation/Option.h"
+#include "Storage/CustomFile.h"
+
+#include <set>
 
 namespace Vistaloom {
 
@@ -38,6 +41,11 @@ Options<ExportDpiOption> ExportDpiOptions();
 Options<CustomExportPixelFormat> OfferedPixelFormats(std::optional<CustomExportImageFormat> commonOutputFormat);
 /// "Keep existing" only for inputs that may have a palette, "Create new (global)" only for GIF outputs.
 Options<CustomExportColorPaletteOption> OfferedColorPaletteOptions(bool inputsMayBeIndexed, bool outputsGif);
+
+/// The type of each file, empty for a file without one: what the export engine's rules of formats take.
+std::vector<QString> FileTypesOf(const CustomFileList& files);
+/// Whether one of the output formats can do it.
+bool AnyFormat(const std::set<CustomExportImageFormat>& formats, bool (*can)(std::optional<CustomExportImageFormat>));
 
 } // namespace ExportImageOptionLists
 } // namespace Vistaloom

@@ -1,10 +1,11 @@
-// How the option components show stored values in their lists and decide which of their rows apply. A profile comes
-// from a file or an import and may hold any number: it shows the entry that matches, or else the list's first, so that
-// a loaded profile never leaves a list without a choice. Interface thread.
+// How the option components offer a part of a list, and keep the state of the rows that apply. A stored value selects
+// its entry by SelectMatchingOption (OutputImageProcessingOptionLists.h). Interface thread.
 #pragma once
 
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
-#include "Imaging/Color/ColorOptions.h"
+#include "ExportPrintCommonComponents/OutputImageProcessingOptionLists.h"
 
 #include <QWidget>
 
@@ -12,37 +13,11 @@
 
 namespace Vistaloom {
 
-/// Plain values match when they are equal.
-template <class T>
-bool MatchesStoredValue(const T& entry, const T& stored) {
-    return entry == stored;
-}
-
-/// A colour space choice matches by its option, and by its built-in space only where the option is BuiltIn: the
-/// space that a profile keeps beside another option means nothing.
-template <class Choice>
-bool MatchesStoredValue(const ColorSpaceChoice<Choice>& entry, const ColorSpaceChoice<Choice>& stored) {
-    return entry.Option == stored.Option &&
-           (entry.Option != Choice::BuiltIn || entry.BuiltInColorSpace == stored.BuiltInColorSpace);
-}
-
-/// The first entry that matches the stored value, else the first entry; nothing only for an empty list.
-template <class T>
-std::optional<T> MatchStoredValue(const Options<T>& options, const T& stored) {
-    const auto found = std::ranges::find_if(options, [&](const Option<T>& entry) {
-        return !entry.Name.isNull() && MatchesStoredValue(entry.Value, stored);
-    });
-    if (found != options.end())
-        return found->Value;
-    return options.empty() ? std::nullopt : std::make_optional(options.front().Value);
-}
-
-/// Fills the box with `options` and chooses the entry for the stored value.
+/// Fills the box with the whole list and selects the entry for the stored value, or the first.
 template <class T>
 void ShowStoredValue(OptionComboBox<T>& box, const Options<T>& options, const T& stored) {
     box.SetOptions(options);
-    if (const std::optional<T> value = MatchStoredValue(options, stored))
-        box.SetValue(*value);
+    SelectMatchingOption(box, options, stored, true);
 }
 
 /// The values of the entries, dividing lines left out.
@@ -90,5 +65,13 @@ private:
     QWidget* widget;
     bool isShown = false;
 };
+
+/// Lays out a row as its caption, with an optional note at its end, over its controls; returns the row.
+inline QWidget* Captioned(QWidget& row, const QString& caption, std::initializer_list<LayoutEntry> entries,
+                          Label* note = nullptr) {
+    auto* label = new Label(caption);
+    row.setLayout(Column({note ? Row({label, Stretch{note}}) : Row({label}), Row(entries)}));
+    return &row;
+}
 
 } // namespace Vistaloom

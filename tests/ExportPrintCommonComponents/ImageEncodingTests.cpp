@@ -4,7 +4,9 @@
 #include "ExportPrintCommonComponents/ExportImageEncodingOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -70,13 +72,19 @@ TEST(ImageOptionLists, HoldTheirEntriesInTheirOrder) {
     EXPECT_EQ(NamesOf(OfferedColorPaletteOptions(true, true)).size(), 4);
 }
 
+/// What a list shows for a stored value.
+template <class T>
+QString Shown(const Options<T>& options, const T& stored) {
+    OptionComboBox<T> box;
+    ShowStoredValue(box, options, stored);
+    return box.currentText();
+}
+
 TEST(ImageOptionLists, AStoredValueSelectsItsEntryOrTheFirst) {
     using enum ExportEmbedColorProfileOption;
     using enum BuiltInColorSpaceSetting;
     const auto embedded = [](ExportEmbedColorProfileOptionWithExtra stored) {
-        const auto options = EmbedColorProfileOptions();
-        const auto value = MatchStoredValue(options, stored);
-        return std::ranges::find_if(options, [&](const auto& option) { return option.Value == value; })->Name;
+        return Shown(EmbedColorProfileOptions(), stored);
     };
     EXPECT_EQ(embedded({BuiltIn, DisplayP3G22}), "Display P3");
     EXPECT_EQ(embedded({BuiltIn, XyzD50}), "Auto");
@@ -85,15 +93,13 @@ TEST(ImageOptionLists, AStoredValueSelectsItsEntryOrTheFirst) {
     EXPECT_EQ(embedded({Custom, DisplayP3G22}), "Custom");
     EXPECT_EQ(embedded({static_cast<ExportEmbedColorProfileOption>(9), Srgb}), "Auto");
 
-    EXPECT_EQ(MatchStoredValue(ExportPixelFormatsAll(), static_cast<CustomExportPixelFormat>(34)),
-              CustomExportPixelFormat::Auto);
-    EXPECT_EQ(MatchStoredValue(ExportPixelFormatsAll(), CustomExportPixelFormat::CMYKA80Bit),
-              CustomExportPixelFormat::CMYKA80Bit);
-    EXPECT_EQ(MatchStoredValue(JpegSubsamplingModes(), static_cast<CustomJpegSubsamplingMode>(5)),
-              CustomJpegSubsamplingMode::Default);
-    EXPECT_EQ(MatchStoredValue(PreserveMetadataOptions(), static_cast<CustomPreserveMetadataOption>(-1)),
-              CustomPreserveMetadataOption::Common);
-    EXPECT_EQ(MatchStoredValue(Options<int>(), 3), std::nullopt);
+    EXPECT_EQ(Shown(ExportPixelFormatsAll(), static_cast<CustomExportPixelFormat>(34)), "Auto");
+    EXPECT_EQ(Shown(ExportPixelFormatsAll(), CustomExportPixelFormat::CMYKA80Bit), "CMYKA 80bpp integer");
+    EXPECT_EQ(Shown(JpegSubsamplingModes(), static_cast<CustomJpegSubsamplingMode>(5)), "Default (YCbCr 4:2:0)");
+    EXPECT_EQ(Shown(PreserveMetadataOptions(), static_cast<CustomPreserveMetadataOption>(-1)), "Common properties");
+    EXPECT_EQ(Shown(ExportDpiOptions(), static_cast<ExportDpiOption>(3)), "Match input");
+    EXPECT_EQ(Shown(EmbedColorProfileMethods(), ExportEmbedColorProfileMethod::Both),
+              "Both embed ICC profile and metadata tag (if possible)");
 }
 
 /// The encoding options for the files of a folder, with every file chosen.
@@ -222,7 +228,6 @@ TEST_F(Encoding, TheQualityIsTypedOrDragged) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_DOUBLE_EQ(Written(false).ImageEncoding.ImageQuality, 1);
     // A number still being typed counts when the options are read.
-    Type(box, "42,5");
     Type(box, "42.5");
     EXPECT_DOUBLE_EQ(Written(true).ImageEncoding.ImageQuality, 0.425);
     EXPECT_EQ(box.text(), "42.5");
@@ -249,10 +254,42 @@ TEST_F(Encoding, TiffOffersTheCcittKindsOnlyForOneBit) {
 }
 
 TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
-    Open({{"a.jpg", MakeJpeg()}});
+    Open({{"a.jpg", MakeJpeg()}, {"b.png", MakePng(TransparentCard({32, 24}))}});
+    QSignalSpy changed(&encoding, &OutputOptionComponentBase::OptionsChanged);
+    Click(Window, "Fill transparent parts with a colour");
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.takeFirst().at(0).toBool());
+    EXPECT_TRUE(Shows("Pick a color"));
+    EXPECT_TRUE(Written(true).AddBackgroundColor);
+
+    // While the picker's flyout is open the window leaves the keys alone, and takes them back after.
+    const auto blocked = [&] { return Workspace.UI().IsBlocked(UIFeature::CoreEscapeKeyPressEvents); };
+    Click(Window, "Pick a color");
+    EXPECT_TRUE(blocked());
+    Click(Window, QPoint(5, Window.height() - 5));
+    EXPECT_FALSE(blocked());
+
+    // A JPEG has no transparent parts, whatever its output; hidden, the background takes the default.
+    selection.SetOutputFileSelectionOption(OutputFileSelectionOption::Current);
+    ASSERT_EQ(VisibleName(), "a.jpg");
     EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
     Convert(CustomExportImageFormat::Png);
-    // A JPEG has no transparent parts, whatever its output.
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Written(true).AddBackgroundColor);
+    EXPECT_TRUE(Written(false).AddBackgroundColor);
+}
+
+TEST_F(Encoding, ATurnThatIsNoRightAngleLeavesCornersForTheBackground) {
+    Open({{"a.jpg", MakeJpeg()}, {"b.jpg", MakeJpeg()}});
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 30};
+    encoding.UpdateControls();
+    EXPECT_TRUE(Shows("Fill transparent parts with a colour"));
+    // Unless the export leaves the turn out.
+    encoding.SetGivenOptions({.IncludeCurrentRotation = false});
+    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    encoding.SetGivenOptions({});
     EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
 }
 
