@@ -1,6 +1,5 @@
 #include "ExportPrintCommonComponents/OutputImageProcessingOptionLists.h"
 
-#include "Imaging/Color/BuiltInColorSpaceItems.h"
 #include "SettingsPanelComponents/Rendering/ImageRenderingViewModelCommon.h"
 
 namespace Vistaloom {
@@ -10,18 +9,15 @@ namespace Common = ImageRenderingViewModelCommon;
 
 Options<OutputImageColorProfileOptionWithExtra> MakeOutputColorProfileOptions() {
     using enum OutputImageColorProfileOption;
-    Options<OutputImageColorProfileOptionWithExtra> options = {
-        {{Auto}, "Auto"},
-        {{DefaultForPixelFormat}, "Default for pixel format"},
-        {{CorrectedInputImage}, "Input image (after input settings applied)"},
-        {{OriginalInputImage}, "Original input image"},
-        {{CurrentProcessingSpace}, "Current image processing space (no output transform)"},
-        {{Custom}, "Custom"},
-        {{Custom}, QString()},
-    };
-    for (const auto& space : GetBuiltInColorSpaceSettingItems(true, true))
-        options.push_back({{BuiltIn, space.Value}, space.Name});
-    return options;
+    return Common::WithCustomAndBuiltIn<OutputImageColorProfileOption>(
+        {
+            {Auto, "Auto"},
+            {DefaultForPixelFormat, "Default for pixel format"},
+            {CorrectedInputImage, "Input image (after input settings applied)"},
+            {OriginalInputImage, "Original input image"},
+            {CurrentProcessingSpace, "Current image processing space (no output transform)"},
+        },
+        true);
 }
 
 /// The shared list after a first entry without a value.

@@ -9,9 +9,9 @@
 namespace Vistaloom {
 namespace {
 
-/// A list under the text that names it; the list is called by that text too.
-QLayout* Labelled(const QString& text, QWidget* control) {
-    control->setAccessibleName(text);
+/// A control under the text that names it; the control, or the list of a row, is called by that text too.
+QLayout* Labelled(const QString& text, QWidget* control, QWidget* named = nullptr) {
+    (named ? named : control)->setAccessibleName(text);
     return Column({new Label(text), control});
 }
 
@@ -72,8 +72,7 @@ OutputImageProcessingSettingsComponent::OutputImageProcessingSettingsComponent(Q
 
     inputColorSpaceInnerWrapper = Group(Column({
         inputImageUseEmbeddedColorProfileCheckBox,
-        Labelled("Colors of an image without a profile", fallbackRow->ComboBox()),
-        fallbackRow,
+        Labelled("Colors of an image without a profile", fallbackRow, fallbackRow->ComboBox()),
         requireEmbeddedProfileMatchesPixelFormatCheckBox,
     }));
     overrideOutputMaxPcsLuminanceWrapper = Group(Column({
@@ -87,30 +86,25 @@ OutputImageProcessingSettingsComponent::OutputImageProcessingSettingsComponent(Q
         Labelled("Tone mapping precision", hdrToneMappingPrecisionComboBox),
         overrideOutputMaxPcsLuminanceWrapper,
     }));
-    // The rows hold their lists under a label of their own.
-    for (OutputColorProfileFileRowBase* row :
-         std::initializer_list<OutputColorProfileFileRowBase*>{fallbackRow, outputRow, processingRow})
-        row->layout()->removeWidget(row->ComboBox());
-    setLayout(Column({
-        new Label("Input colors", TextRole::Heading),
-        inputColorSpaceMatchRenderCheckBox,
-        inputColorSpaceInnerWrapper,
-        new Label("Output color profile", TextRole::Heading),
-        Labelled("Profile of the output", outputRow->ComboBox()),
-        outputRow,
-        outputNoteLabel,
-        new Label("Processing", TextRole::Heading),
-        Labelled("Processing color space", processingRow->ComboBox()),
-        processingRow,
-        Labelled("Rendering intent of the input", inputRenderingIntentComboBox),
-        Labelled("Rendering intent of the output", outputRenderingIntentComboBox),
-        Labelled("Skip the input's color transform", disableInputColorTransformComboBox),
-        Labelled("Skip the output's color transform", disableOutputColorTransformComboBox),
-        Labelled("Processing precision", imageProcessingBufferPrecisionComboBox),
-        new Label("HDR", TextRole::Heading),
-        hdrImageSettingsMatchRenderCheckBox,
-        hdrImageSettingsInnerWrapper,
-    }));
+    QVBoxLayout* groups = Column({
+        Column({new Label("Input colors", TextRole::Heading), inputColorSpaceMatchRenderCheckBox,
+                inputColorSpaceInnerWrapper}),
+        Column({new Label("Output color profile", TextRole::Heading),
+                Labelled("Profile of the output", outputRow, outputRow->ComboBox()), outputNoteLabel}),
+        Column({
+            new Label("Processing", TextRole::Heading),
+            Labelled("Processing color space", processingRow, processingRow->ComboBox()),
+            Labelled("Rendering intent of the input", inputRenderingIntentComboBox),
+            Labelled("Rendering intent of the output", outputRenderingIntentComboBox),
+            Labelled("Skip the input's color transform", disableInputColorTransformComboBox),
+            Labelled("Skip the output's color transform", disableOutputColorTransformComboBox),
+            Labelled("Processing precision", imageProcessingBufferPrecisionComboBox),
+        }),
+        Column(
+            {new Label("HDR", TextRole::Heading), hdrImageSettingsMatchRenderCheckBox, hdrImageSettingsInnerWrapper}),
+    });
+    groups->setSpacing(2 * Theme::Spacing);
+    setLayout(groups);
 
     for (CheckBox* box : {inputColorSpaceMatchRenderCheckBox, hdrImageSettingsMatchRenderCheckBox})
         connect(box, &QCheckBox::clicked, this, &OutputImageProcessingSettingsComponent::HandleMatchRenderClicked);
@@ -187,12 +181,9 @@ void OutputImageProcessingSettingsComponent::HandleColorSpaceChosen() {
 }
 
 void OutputImageProcessingSettingsComponent::ShowRows() {
-    isInputRowShown = !inputColorSpaceMatchRenderCheckBox->isChecked();
-    isHdrRowShown = !hdrImageSettingsMatchRenderCheckBox->isChecked();
-    isLuminanceRowShown = !IsOutputForPrinting();
-    inputColorSpaceInnerWrapper->setVisible(isInputRowShown);
-    hdrImageSettingsInnerWrapper->setVisible(isHdrRowShown);
-    overrideOutputMaxPcsLuminanceWrapper->setVisible(isLuminanceRowShown);
+    inputColorSpaceInnerWrapper->setVisible(IsInputRowShown());
+    hdrImageSettingsInnerWrapper->setVisible(IsHdrRowShown());
+    overrideOutputMaxPcsLuminanceWrapper->setVisible(IsLuminanceRowShown());
     outputNoteLabel->SetTextOrHide(OutputImageColorProfileNote());
 }
 
@@ -283,7 +274,7 @@ void OutputImageProcessingSettingsComponent::LoadProfileValues(const ExportImage
 void OutputImageProcessingSettingsComponent::PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) {
     const ExportImageProfile& defaults = ExportImageProfile::Default();
     profile.InputImageColorSpaceSettingsMatchRender = inputColorSpaceMatchRenderCheckBox->isChecked();
-    if (!(useCurrentVisibilities && !isInputRowShown && profile.InputImageColorSpaceSettingsMatchRender)) {
+    if (!(useCurrentVisibilities && !IsInputRowShown() && profile.InputImageColorSpaceSettingsMatchRender)) {
         profile.InputImageUseEmbeddedProfile = inputImageUseEmbeddedColorProfileCheckBox->isChecked();
         profile.InputImageFallbackColorSpace = fallbackRow->Value();
         profile.CustomInputImageColorProfile =
@@ -309,14 +300,14 @@ void OutputImageProcessingSettingsComponent::PopulateProfile(ExportImageProfile&
     ExportProfileHdrImageSettings& hdr = profile.HdrImageSettings;
     const ExportProfileHdrImageSettings& defaultHdr = defaults.HdrImageSettings;
     hdr.HdrImageSettingsMatchRender = hdrImageSettingsMatchRenderCheckBox->isChecked();
-    if (useCurrentVisibilities && !isHdrRowShown && hdr.HdrImageSettingsMatchRender)
+    if (useCurrentVisibilities && !IsHdrRowShown() && hdr.HdrImageSettingsMatchRender)
         return;
     hdr.AutoApplyHdrToneMapping = autoApplyHdrToneMappingComboBox->Value().value_or(defaultHdr.AutoApplyHdrToneMapping);
     hdr.HdrToneMappingForInput = hdrToneMappingForInputComboBox->Value().value_or(defaultHdr.HdrToneMappingForInput);
     hdr.HdrToneMappingPrecision = hdrToneMappingPrecisionComboBox->Value().value_or(defaultHdr.HdrToneMappingPrecision);
     hdr.HdrToneMappingForOutput =
         hdrToneMappingForOutputComboBox->Value().value_or(std::nullopt).value_or(hdr.HdrToneMappingForInput);
-    if (useCurrentVisibilities && !isLuminanceRowShown)
+    if (useCurrentVisibilities && !IsLuminanceRowShown())
         return;
     const auto luminance = overrideOutputMaxPcsLuminanceBox->Value();
     hdr.OverrideOutputMaxPcsLuminance =
