@@ -8,12 +8,13 @@
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportGeneralOptionsComponent.h"
+#include "ExportPrintCommonComponents/ExportImageAdvancedOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportImageEncodingOptionsComponent.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputCropComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputGeneralCommonOptionsComponent.h"
-#include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
 #include "ExportPrintCommonComponents/OutputResizeComponent.h"
@@ -103,14 +104,18 @@ ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidg
       multiFrameComponent(new OutputMultiFrameOptionsComponent),
       videoStillComponent(new OutputVideoStillComponent),
       encodingComponent(new ExportImageEncodingOptionsComponent),
-      imageProcessingComponent(new OutputImageProcessingSettingsComponent),
+      advancedComponent(new ExportImageAdvancedOptionsComponent),
+      previewComponent(new ExportPreviewComponent),
+      previewSection(InCard("Preview", {previewComponent})),
+      previewLoop(workspace.GetDispatcher(), Priority::Idle, [this] { UpdatePreview(); }),
       accessCheck(workspace.GetDispatcher(), std::nullopt, [this] { return CheckOutputFolderAccess(); }) {
     QWidget* multiFrameSection = InCard({}, {multiFrameComponent});
     QWidget* videoStillSection = InCard({}, {videoStillComponent});
     for (QWidget* card : {InCard({}, {generalComponent, generalCommonComponent}), InCard({}, {cropComponent}),
                           InCard({}, {resizeComponent}), multiFrameSection, videoStillSection,
-                          InCard("Encoding", {encodingComponent}), InCard("Colour", {imageProcessingComponent})})
+                          InCard("Encoding", {encodingComponent}), InCard({}, {advancedComponent}), previewSection})
         Options().addWidget(card);
+    previewSection->hide();
     optionComponents = {{generalComponent},
                         {generalCommonComponent},
                         {cropComponent},
@@ -118,10 +123,18 @@ ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidg
                         {multiFrameComponent, multiFrameSection, false},
                         {videoStillComponent, videoStillSection, false},
                         {encodingComponent},
-                        {imageProcessingComponent}};
+                        {advancedComponent}};
     multiFrameSection->hide();
     videoStillSection->hide();
-    imageProcessingComponent->SetExportImageOptionsCreationCache(&exportImageOptionsCreationCache);
+    advancedComponent->SetExportImageOptionsCreationCache(&exportImageOptionsCreationCache);
+    previewComponent->SetExportImageOptionsCreationCache(&exportImageOptionsCreationCache);
+    previewComponent->SetOutputFileStore(&FileSelection().OutputFileStore());
+    previewComponent->SetWorkspace(&workspace);
+    connect(previewComponent, &ExportPreviewComponent::PreviewImageIndexChanged, this, [this] {
+        PushRenameOptions(CreateExportProfileFromCurrentOptions(true), HostedOf(multiFrameComponent).IsSectionShown);
+    });
+    connect(&RenameWrapper(), &ExportRenameWrapperComponent::PreviewFileNameChanged, this,
+            [this] { previewComponent->SetPreviewFileName(RenameWrapper().PreviewFileName()); });
     connect(cropComponent, &OutputCropComponent::ToggleParentPanelRequsted, this,
             [this](const PanelToggleOptions& options) { Workspace().TogglePanel(PanelType::ExportPanel, options); });
 
@@ -180,6 +193,14 @@ void ExportModifyComponent::HandleViewUpdated(ViewUpdates updates) {
 void ExportModifyComponent::SetOwnComponentsVisible(bool visible) {
     for (const Hosted& hosted : optionComponents)
         hosted.Component->SetIsVisible(visible && hosted.IsSectionShown);
+    previewComponent->SetIsVisible(visible && isPreviewSectionShown);
+}
+
+void ExportModifyComponent::UpdatePreview() {
+    if (!IsVisible() || !isPreviewSectionShown)
+        return;
+    const ExportProfile profile = CreateExportProfileFromCurrentOptions(true);
+    previewComponent->SetExportProfile(&profile);
 }
 
 ExportModifyComponent::Hosted& ExportModifyComponent::HostedOf(const OutputOptionComponentBase* component) {
@@ -198,8 +219,14 @@ void ExportModifyComponent::PushCropAndFrameSettings() {
 }
 
 void ExportModifyComponent::HandleOptionsChanged(OutputOptionComponentBase* component, bool isMajorChange) {
-    if (!isMajorChange)
+    if (!isMajorChange) {
+        // A typed size names the outputs too.
+        if (component == resizeComponent)
+            PushRenameOptions(CreateExportProfileFromCurrentOptions(true),
+                              HostedOf(multiFrameComponent).IsSectionShown);
+        previewLoop.Request();
         return;
+    }
     if (component == generalComponent || component == generalCommonComponent)
         PushCropAndFrameSettings();
     UpdateControls(true);
@@ -310,7 +337,6 @@ ExportModifyFacts ExportModifyComponent::GatherFacts(const CustomFileList& files
 }
 
 void ExportModifyComponent::UpdateControls(bool updatePreview) {
-    (void)updatePreview;
     if (!IsVisible() || isUpdatingControls || IsUpdateControlsBlocked())
         return;
     isUpdatingControls = true;
@@ -326,26 +352,13 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
     encodingComponent->SetGivenOptions({.ExportFormat = profile.ExportFormat,
                                         .IncludeCurrentRotation = generalCommonComponent->IncludeCurrentRotation(),
                                         .IncludeCurrentEffects = generalCommonComponent->IncludeCurrentEffects(),
-                                        .CanModifyMetadataOnly = controls.CanModifyMetadataOnly});
+                                        .CanModifyMetadataOnly = controls.CanModifyMetadataOnly,
+                                        .ExportPixelFormat = advancedComponent->ExportPixelFormat()});
+    advancedComponent->SetGivenOptions(
+        {.ExportFormat = profile.ExportFormat, .ModifyMetadataOnly = encodingComponent->ModifyMetadataOnly()});
 
     SetRenameSectionVisible(controls.RenameSection);
-    // The profile of this export already holds only the sizes, scales and frames that make outputs.
-    const ExportProfileResize& resize = profile.Resize;
-    const bool severalSizes = resize.ResizeType == ExportProfileResizeType::SpecifyPixels && resize.ResizeSizes &&
-                              resize.ResizeSizes->size() > 1;
-    const bool severalScales = resize.ResizeType == ExportProfileResizeType::SpecifyScale && resize.ResizeScales &&
-                               resize.ResizeScales->size() > 1;
-    const bool framesSeparately =
-        facts.AnyFileMultiFrame && profile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate;
-    RenameWrapper().SetGivenOptions({.ExportFormat = profile.ExportFormat,
-                                     .IsMultiOutputForInput = framesSeparately || severalScales,
-                                     .ShowMultiFrameOptions = framesSeparately,
-                                     .ShowMultiResizeSizeOptions = severalSizes,
-                                     .ShowMultiResizeScaleOptions = severalScales});
-    RenameWrapper().SetExtraPreviewOptions(
-        severalSizes ? std::optional(Size{resize.ResizeSizes->front().X, resize.ResizeSizes->front().Y}) : std::nullopt,
-        severalScales ? std::optional(Size{resize.ResizeScales->front().X, resize.ResizeScales->front().Y})
-                      : std::nullopt);
+    PushRenameOptions(profile, facts.AnyFileMultiFrame);
     Destination().SetHasMultipleOutputs(facts.HasMultipleOutputs);
     for (std::size_t i = 0; i < buttons.size(); ++i) {
         const ExportModifyButtonState& state = controls.Buttons[i];
@@ -354,6 +367,33 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
         if (state.Visible)
             buttons[i]->setVisible(*state.Visible);
     }
+    if (updatePreview)
+        previewLoop.Request();
+    isPreviewSectionShown = controls.PreviewSection;
+    previewSection->setVisible(isPreviewSectionShown);
+    previewComponent->SetIsVisible(IsVisible() && isPreviewSectionShown);
+    previewComponent->SetShowPreviewFileName(controls.PreviewShowsFileName);
+}
+
+void ExportModifyComponent::PushRenameOptions(const ExportProfile& profile, bool anyFileMultiFrame) {
+    // The profile of this export already holds only the sizes, scales and frames that make outputs.
+    const ExportProfileResize& resize = profile.Resize;
+    const bool severalSizes = resize.ResizeType == ExportProfileResizeType::SpecifyPixels && resize.ResizeSizes &&
+                              resize.ResizeSizes->size() > 1;
+    const bool severalScales = resize.ResizeType == ExportProfileResizeType::SpecifyScale && resize.ResizeScales &&
+                               resize.ResizeScales->size() > 1;
+    const bool framesSeparately =
+        anyFileMultiFrame && profile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate;
+    RenameWrapper().SetGivenOptions({.ExportFormat = profile.ExportFormat,
+                                     .IsMultiOutputForInput = framesSeparately || severalScales,
+                                     .ShowMultiFrameOptions = framesSeparately,
+                                     .ShowMultiResizeSizeOptions = severalSizes,
+                                     .ShowMultiResizeScaleOptions = severalScales,
+                                     .PreviewIndex = previewComponent->GetCorrectedPreviewImageIndex()});
+    RenameWrapper().SetExtraPreviewOptions(
+        severalSizes ? std::optional(Size{resize.ResizeSizes->front().X, resize.ResizeSizes->front().Y}) : std::nullopt,
+        severalScales ? std::optional(Size{resize.ResizeScales->front().X, resize.ResizeScales->front().Y})
+                      : std::nullopt);
 }
 
 void ExportModifyComponent::Reset(bool resetRenameCounter, bool clearExportOptionsCache) {
@@ -361,6 +401,7 @@ void ExportModifyComponent::Reset(bool resetRenameCounter, bool clearExportOptio
         exportImageOptionsCreationCache = {};
     FileSelection().Reset();
     LoadDefaultExportProfile(false);
+    advancedComponent->ToggleOptionsVisibility(false);
     RenameWrapper().Reset(resetRenameCounter);
     Destination().LoadDestinationOptions(std::nullopt);
     isUpdatingControls = true;

@@ -19,10 +19,11 @@
 namespace Vistaloom {
 
 class ExportGeneralOptionsComponent;
+class ExportImageAdvancedOptionsComponent;
 class ExportImageEncodingOptionsComponent;
+class ExportPreviewComponent;
 class OutputCropComponent;
 class OutputGeneralCommonOptionsComponent;
-class OutputImageProcessingSettingsComponent;
 class OutputMultiFrameOptionsComponent;
 class OutputOptionComponentBase;
 class OutputResizeComponent;
@@ -63,6 +64,10 @@ public:
     QPushButton& Button(ExportModifySavingType type) const { return *buttons[static_cast<std::size_t>(type)]; }
     /// As a click on its button does.
     Task<> Save(ExportModifySavingType type);
+    ExportPreviewComponent& Preview() const { return *previewComponent; }
+    ExportImageAdvancedOptionsComponent& AdvancedOptions() const { return *advancedComponent; }
+    /// Completes when the preview has been given the latest options.
+    Task<> WhenPreviewGiven() const { return previewLoop.WhenIdle(); }
     /// Completes when the check of the one input's folder has settled.
     Task<> WhenFolderAccessChecked() const { return accessCheck.WhenIdle(); }
 
@@ -91,6 +96,8 @@ private:
     /// The sub-panel refreshes after a major change; a minor one changes only the output.
     void HandleOptionsChanged(OutputOptionComponentBase* component, bool isMajorChange);
     void PushCropAndFrameSettings();
+    void PushRenameOptions(const ExportProfile& profile, bool anyFileMultiFrame);
+    void UpdatePreview();
     void SetSectionShown(Hosted& hosted, bool shown);
     Hosted& HostedOf(const OutputOptionComponentBase* component);
 
@@ -101,7 +108,12 @@ private:
     OutputMultiFrameOptionsComponent* multiFrameComponent;
     OutputVideoStillComponent* videoStillComponent;
     ExportImageEncodingOptionsComponent* encodingComponent;
-    OutputImageProcessingSettingsComponent* imageProcessingComponent;
+    ExportImageAdvancedOptionsComponent* advancedComponent;
+    ExportPreviewComponent* previewComponent;
+    QWidget* previewSection;
+    bool isPreviewSectionShown = false;
+    /// At idle priority: a burst of changes gives the preview one new profile.
+    CoalescingLoop previewLoop;
     std::vector<Hosted> optionComponents;
     std::array<QPushButton*, ExportModifySavingTypeCount> buttons{};
     std::optional<ExportModifySavingType> saving;

@@ -1,9 +1,12 @@
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPanelComponents/SubPanelTest.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 
 #include <QClipboard>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -113,6 +116,40 @@ TEST_F(Modify, HandedOverOptionsChooseTheFilesAndKeepTheDefaultProfileAssociated
     modify.Reset(true, true);
     EXPECT_EQ(modify.GetOutputFileSelectionOption(), Current);
     EXPECT_EQ(modify.RenameWrapper().CounterCurrentOffset(), 0);
+}
+
+TEST_F(Modify, EachFrameApartMakesSeveralOutputsOfOneGif) {
+    Folder.Write("anim.gif", MakeGif());
+    OpenFolder();
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    using enum ExportModifySavingType;
+    ASSERT_TRUE(ShowsText(Window, "Frames"));
+    EXPECT_TRUE(modify.Button(Overwrite).isVisibleTo(&Window));
+    Choose(*modify.findChild<OutputMultiFrameOptionsComponent*>()->findChild<QComboBox*>(), "All, separate images");
+    EXPECT_TRUE(modify.RenameWrapper().isVisibleTo(&Window));
+    EXPECT_FALSE(modify.Button(Overwrite).isVisibleTo(&Window));
+    EXPECT_FALSE(modify.Button(ExportToClipboard).isVisibleTo(&Window));
+    EXPECT_EQ(modify.Button(Normal).text(), "Export to");
+
+    const fs::path out = ChooseOutputFolder(modify);
+    QSignalSpy completed(&modify, &ExportSubPanelBase::ExportCompleted);
+    Click(modify.Button(QuickExport));
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
+}
+
+TEST_F(Modify, ThePreviewShowsTheExportWhileTheSettingAsksForIt) {
+    OpenPhotos(1);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    ASSERT_TRUE(WaitUntil([&] { return modify.Preview().HasPreviewImage(); }));
+    EXPECT_THAT(modify.Preview().PropertiesText().toStdString(), testing::StartsWith("64*48"));
+    EXPECT_TRUE(modify.Preview().PreviewedProfile().IsEqualTo(modify.CreateExportProfileFromCurrentOptions(true)));
+
+    ChangeSettings([](SessionSettings& settings) { settings.ExportPreview = false; });
+    ASSERT_TRUE(WaitUntil([&] { return !modify.Controls().PreviewSection; }));
+    EXPECT_FALSE(modify.Preview().IsVisible());
 }
 
 } // namespace

@@ -125,5 +125,23 @@ TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     ExportProfilesManager::AppManager().RemoveExportProfile(stored);
 }
 
+TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
+    TestWorkspace app({320, 250}, false);
+    app.OpenPhotos(2);
+    FeatureRegistry features;
+    ExportPanel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(0, 0, 320, 250);
+    panel.Open();
+    Await(panel.WhenSubPanelShown());
+    for (const Type type : {Type::Modify, Type::Copy, Type::Move}) {
+        panel.SelectSubPanel(type);
+        Await(panel.WhenSubPanelShown());
+        EXPECT_LE(panel.minimumSizeHint().width(), 320) << static_cast<int>(type);
+        EXPECT_LE(panel.SubPanel(type).minimumSizeHint().width(), 320 - 2 * 16) << static_cast<int>(type);
+        Screenshot(panel, QString("export-panel-narrow-light-%1").arg(static_cast<int>(type)));
+    }
+}
+
 } // namespace
 } // namespace Vistaloom
