@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 namespace Vistaloom::PrintDestinations {
 
@@ -55,6 +56,15 @@ PrintPaper PdfPaper(const char* name, const char* label, double widthMm, double 
             Size(widthMm * 96 / 25.4, heightMm * 96 / 25.4),
             {},
             false};
+}
+
+/// The paper's common name ("A4", "4x6"), else the spooler's text for it, else its standard name.
+QString PaperLabel(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
+    if (const pwg_media_t* media = pwgMediaForPWG(size.media); media && media->ppd)
+        return QString::fromUtf8(media->ppd);
+    if (const char* text = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(size.media);
 }
 
 } // namespace
@@ -117,9 +127,8 @@ std::optional<PrintDestinationCapabilities> QueryPrinter(const QString& printer)
         const bool borderless = size.left == 0 && size.right == 0 && size.top == 0 && size.bottom == 0;
         auto paper = std::ranges::find(result.Papers, name, &PrintPaper::Name);
         if (paper == result.Papers.end()) {
-            const char* label = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
             result.Papers.push_back({name,
-                                     label ? QString::fromUtf8(label) : name,
+                                     PaperLabel(dest, info, size),
                                      Size(size.width * DipsPerHundredthMm, size.length * DipsPerHundredthMm),
                                      {},
                                      false});
