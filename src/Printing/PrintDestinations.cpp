@@ -241,13 +241,15 @@ std::optional<QString> SendPdf(const PrintDestinationChoice& choice, const QStri
         add("copies", QByteArray::number(choice.Copies));
     const CustomPrintOptions& chosen = choice.Options;
     if (!chosen.MediaSize.isEmpty()) {
+        // The paper by its name, which a queue with a PPD maps onto its page size; borderless adds the margins of
+        // zero that only a media collection can say.
+        add("media", chosen.MediaSize.toUtf8());
         cups_size_t size{};
-        const unsigned flags =
-            chosen.Bordering == PrintBordering::Borderless ? CUPS_MEDIA_FLAGS_BORDERLESS : CUPS_MEDIA_FLAGS_DEFAULT;
-        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, chosen.MediaSize.toUtf8().constData(), flags, &size))
-            count = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, dest, info, flags, &size, count, &options);
-        else
-            add("media", chosen.MediaSize.toUtf8());
+        if (chosen.Bordering == PrintBordering::Borderless &&
+            cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, chosen.MediaSize.toUtf8().constData(),
+                                   CUPS_MEDIA_FLAGS_BORDERLESS, &size))
+            count = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_BORDERLESS, &size, count,
+                                            &options);
     }
     if (!chosen.MediaType.isEmpty())
         add("media-type", chosen.MediaType.toUtf8());

@@ -79,6 +79,17 @@ TEST_F(Spooler, PrintsToAQueueWhichSpoolsThePdf) {
                 std::filesystem::is_empty(AppFolders::Temporary()));
 }
 
+TEST_F(Spooler, PrintsOnThePaperChosen) {
+    PrintDialog& dialog = OpenDialogOn("Pdf", 1);
+    Choose(Find<QComboBox>(dialog, "Paper size"), "A5");
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
+    const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
+    EXPECT_NEAR(spooled.PageSize.width(), 420, 1);
+    EXPECT_NEAR(spooled.PageSize.height(), 595, 1);
+}
+
 TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
     PrintDialog& dialog = OpenDialogOn("Photo", 1);
     EXPECT_EQ(Find<QComboBox>(dialog, "Paper type").count(), 3);
