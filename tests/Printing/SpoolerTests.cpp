@@ -71,6 +71,7 @@ TEST_F(Spooler, PrintsToAQueueWhichSpoolsThePdf) {
     EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted) << printer.FailureMessage().toStdString();
     ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
     EXPECT_EQ(spooler.JobTitles("Pdf"), QStringList{"2 images"});
+    EXPECT_EQ(spooler.LastJobAttribute("Pdf", "print-scaling"), "none");
     const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
     EXPECT_EQ(spooled.Pages, 2);
     EXPECT_EQ(spooled.Images.size(), 2);
@@ -99,6 +100,8 @@ TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted);
     EXPECT_EQ(printer.CurrentPrintOptions().Quality, PrintQuality::High);
+    ASSERT_TRUE(spooler.WaitUntilIdle("Photo"));
+    EXPECT_EQ(spooler.LastJobAttribute("Photo", "print-quality"), "high");
 }
 
 TEST_F(Spooler, AQueueThatRefusesJobsFailsThePrint) {
