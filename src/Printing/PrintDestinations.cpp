@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include <cups/cups.h>
+#include <cups/pwg.h>
 
 namespace Vistaloom::PrintDestinations {
 
@@ -55,6 +56,15 @@ PrintPaper PdfPaper(const char* name, const char* label, double widthMm, double 
             Size(widthMm * 96 / 25.4, heightMm * 96 / 25.4),
             {},
             false};
+}
+
+/// The paper's common name ("A4", "4x6"), else the spooler's text for it, else its standard name.
+QString PaperLabel(cups_dest_t* dest, cups_dinfo_t* info, cups_size_t& size) {
+    if (const pwg_media_t* media = pwgMediaForPWG(size.media); media && media->ppd)
+        return QString::fromUtf8(media->ppd);
+    if (const char* text = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size))
+        return QString::fromUtf8(text);
+    return QString::fromUtf8(size.media);
 }
 
 } // namespace
@@ -117,9 +127,8 @@ std::optional<PrintDestinationCapabilities> QueryPrinter(const QString& printer)
         const bool borderless = size.left == 0 && size.right == 0 && size.top == 0 && size.bottom == 0;
         auto paper = std::ranges::find(result.Papers, name, &PrintPaper::Name);
         if (paper == result.Papers.end()) {
-            const char* label = cupsLocalizeDestMedia(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_DEFAULT, &size);
             result.Papers.push_back({name,
-                                     label ? QString::fromUtf8(label) : name,
+                                     PaperLabel(dest, info, size),
                                      Size(size.width * DipsPerHundredthMm, size.length * DipsPerHundredthMm),
                                      {},
                                      false});
@@ -232,13 +241,15 @@ std::optional<QString> SendPdf(const PrintDestinationChoice& choice, const QStri
         add("copies", QByteArray::number(choice.Copies));
     const CustomPrintOptions& chosen = choice.Options;
     if (!chosen.MediaSize.isEmpty()) {
+        // The paper by its name, which a queue with a PPD maps onto its page size; borderless adds the margins of
+        // zero that only a media collection can say.
+        add("media", chosen.MediaSize.toUtf8());
         cups_size_t size{};
-        const unsigned flags =
-            chosen.Bordering == PrintBordering::Borderless ? CUPS_MEDIA_FLAGS_BORDERLESS : CUPS_MEDIA_FLAGS_DEFAULT;
-        if (cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, chosen.MediaSize.toUtf8().constData(), flags, &size))
-            count = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, dest, info, flags, &size, count, &options);
-        else
-            add("media", chosen.MediaSize.toUtf8());
+        if (chosen.Bordering == PrintBordering::Borderless &&
+            cupsGetDestMediaByName(CUPS_HTTP_DEFAULT, dest, info, chosen.MediaSize.toUtf8().constData(),
+                                   CUPS_MEDIA_FLAGS_BORDERLESS, &size))
+            count = cupsAddDestMediaOptions(CUPS_HTTP_DEFAULT, dest, info, CUPS_MEDIA_FLAGS_BORDERLESS, &size, count,
+                                            &options);
     }
     if (!chosen.MediaType.isEmpty())
         add("media-type", chosen.MediaType.toUtf8());

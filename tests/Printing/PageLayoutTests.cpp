@@ -101,6 +101,30 @@ INSTANTIATE_TEST_SUITE_P(
             "StretchCrop", {}, Rect(100, 0, 200, 300), CustomPrintScaleOption::Stretch, {red, green, blue, yellow}}),
     [](const auto& info) { return info.param.Name; });
 
+TEST(PageLayout, BlackAndWhitePaintsGrey) {
+    TemporaryFolder folder;
+    CustomPrintJob job;
+    job.Images.push_back(QuadrantImage(400, 300));
+    job.ImageBackgroundColor = Color::FromRgb(0xff8000);
+    job.ScaleOption = CustomPrintScaleOption::FitKeepSpace;
+    const PrintPageDescription page{Size(384, 384), Rect(0, 0, 384, 384), 0, 0};
+    auto pages = PrintPagination::UpdatePrintPages(job, {page, false, {}});
+    pages[0].Images.at(0).Pixels = std::make_shared<const QImage>(QuadrantPicture(400, 300));
+    {
+        PrintDocumentWriter writer(folder / "grey.pdf", "grey", true);
+        writer.AddPage(pages[0]);
+        writer.Finish();
+    }
+    const QImage printed = RasterizePdfPage(folder / "grey.pdf", 1, 96);
+    // The photo's red quadrant, and the background above it.
+    for (const QPoint at : {QPoint(96, 168), QPoint(192, 20)}) {
+        const QRgb colour = printed.pixel(at);
+        EXPECT_NEAR(qRed(colour), qGreen(colour), 2);
+        EXPECT_NEAR(qGreen(colour), qBlue(colour), 2);
+        EXPECT_LT(qRed(colour), 250);
+    }
+}
+
 TEST(PageLayout, AFitBoxHasTheCropsShapeAndAStretchedOneTheBoxs) {
     CustomPrintJob job;
     job.Images.push_back(QuadrantImage(400, 300));

@@ -227,3 +227,45 @@ TEST(PrinterWindow, ClosingTheWindowMidSendLeavesNoFile) {
 
 } // namespace
 } // namespace Vistaloom
+
+namespace Vistaloom {
+namespace {
+
+struct LookCase {
+    const char* Name;
+    QSize Window;
+    bool IsDark;
+};
+
+class PrintDialogLook : public testing::TestWithParam<LookCase> {};
+
+TEST_P(PrintDialogLook, FitsItsWindowWithEveryControlReachable) {
+    const LookCase& look = GetParam();
+    TestWorkspace app(look.Window, look.IsDark);
+    CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Name = "beach.jpg";
+    job->Images = {QuadrantImage(4000, 3000), QuadrantImage(3000, 4000)};
+    job->ImageBackgroundColor = Color::FromRgb(0x808080);
+    job->DesiredImagesPerPage = 2;
+    printer.Print(job);
+    ASSERT_TRUE(WaitUntil([&] { return printer.CurrentDialog() && printer.CurrentDialog()->IsShown(); }));
+    PrintDialog& dialog = *printer.CurrentDialog();
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto page = dialog.ShownPageLayout();
+        return page && std::ranges::all_of(page->Images, [](const auto& image) { return image.Pixels != nullptr; });
+    }));
+    Settle();
+    const QRect window = app.Window.rect();
+    const auto& print = Find<QPushButton>(dialog, "Print");
+    EXPECT_TRUE(window.contains(QRect(print.mapTo(&app.Window, QPoint()), print.size())));
+    Screenshot(app.Window, QString("print-dialog-") + look.Name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Printer, PrintDialogLook,
+                         testing::Values(LookCase{"Dark", {1200, 800}, true}, LookCase{"Light", {1200, 800}, false},
+                                         LookCase{"Narrow", {320, 250}, true}),
+                         [](const auto& info) { return info.param.Name; });
+
+} // namespace
+} // namespace Vistaloom

@@ -71,12 +71,24 @@ TEST_F(Spooler, PrintsToAQueueWhichSpoolsThePdf) {
     EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted) << printer.FailureMessage().toStdString();
     ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
     EXPECT_EQ(spooler.JobTitles("Pdf"), QStringList{"2 images"});
+    EXPECT_EQ(spooler.LastJobAttribute("Pdf", "print-scaling"), "none");
     const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
     EXPECT_EQ(spooled.Pages, 2);
     EXPECT_EQ(spooled.Images.size(), 2);
     // The temporary PDF is gone.
     EXPECT_TRUE(!std::filesystem::exists(AppFolders::Temporary()) ||
                 std::filesystem::is_empty(AppFolders::Temporary()));
+}
+
+TEST_F(Spooler, PrintsOnThePaperChosen) {
+    PrintDialog& dialog = OpenDialogOn("Pdf", 1);
+    Choose(Find<QComboBox>(dialog, "Paper size"), "A5");
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
+    const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
+    EXPECT_NEAR(spooled.PageSize.width(), 420, 1);
+    EXPECT_NEAR(spooled.PageSize.height(), 595, 1);
 }
 
 TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
@@ -88,6 +100,8 @@ TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(progresses.back(), CustomPrintProgress::Submitted);
     EXPECT_EQ(printer.CurrentPrintOptions().Quality, PrintQuality::High);
+    ASSERT_TRUE(spooler.WaitUntilIdle("Photo"));
+    EXPECT_EQ(spooler.LastJobAttribute("Photo", "print-quality"), "high");
 }
 
 TEST_F(Spooler, AQueueThatRefusesJobsFailsThePrint) {

@@ -137,3 +137,25 @@ QStringList PrivateSpooler::JobTitles(const QString& queue) const {
 }
 
 } // namespace Vistaloom::Testing
+
+namespace Vistaloom::Testing {
+
+QString PrivateSpooler::LastJobAttribute(const QString& queue, const char* attribute) const {
+    ipp_t* request = ippNewRequest(IPP_OP_GET_JOBS);
+    const QByteArray uri = "ipp://localhost/printers/" + queue.toUtf8();
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, uri.constData());
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "which-jobs", nullptr, "all");
+    ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", nullptr, "all");
+    ipp_t* response = cupsDoRequest(CUPS_HTTP_DEFAULT, request, "/");
+    QString value;
+    for (ipp_attribute_t* found = ippFindAttribute(response, attribute, IPP_TAG_ZERO); found;
+         found = ippFindNextAttribute(response, attribute, IPP_TAG_ZERO)) {
+        char text[256];
+        ippAttributeString(found, text, sizeof text);
+        value = QString::fromUtf8(text);
+    }
+    ippDelete(response);
+    return value;
+}
+
+} // namespace Vistaloom::Testing

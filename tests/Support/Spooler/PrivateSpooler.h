@@ -23,6 +23,8 @@ public:
     [[nodiscard]] bool WaitUntilIdle(const QString& queue) const;
     /// The titles of the queue's jobs, finished ones too, sorted.
     QStringList JobTitles(const QString& queue) const;
+    /// A job attribute of the queue's last job, as text: "print-scaling" gives "none".
+    QString LastJobAttribute(const QString& queue, const char* attribute) const;
     /// The queue refuses new jobs from now on, as `cupsreject` makes it.
     void Reject(const QString& queue) const;
 
