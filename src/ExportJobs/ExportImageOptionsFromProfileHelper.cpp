@@ -2,6 +2,7 @@
 
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Foundation/CustomColorConverter.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -13,6 +14,7 @@
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
@@ -133,7 +135,7 @@ struct CropResult {
 };
 
 CropResult CropToView(ExportProfileCropType type, const MediaLayoutProperties& layout, Size imageSize,
-                      CustomFlipRotation exportRotation, std::optional<Rect> visibleArea) {
+                      CustomFlipRotation exportRotation, double imagePixelsPerViewPixel) {
     std::optional<Rect> clip = layout.VisibleAreaClip;
     if (clip && exportRotation != layout.FlipRotation) {
         const Size turned =
@@ -143,10 +145,11 @@ CropResult CropToView(ExportProfileCropType type, const MediaLayoutProperties& l
     }
     if (type == ExportProfileCropType::ToClip)
         return {clip, std::nullopt};
-    // The visible area of a view that is turned as the export is; otherwise the clip is all that carries over.
-    if (visibleArea && exportRotation == layout.FlipRotation)
-        return {visibleArea, std::nullopt};
-    return {clip, std::nullopt};
+    // What the view shows, as the export turns it.
+    LayoutGeometry geometry = LayoutGeometry::From(layout, imageSize, imagePixelsPerViewPixel);
+    geometry.VisibleAreaClip = clip;
+    geometry.FlipRotation = exportRotation;
+    return {MediaLayoutHelper::GetVisibleArea(geometry), std::nullopt};
 }
 
 } // namespace
@@ -206,16 +209,35 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
     Size size;
     if (const auto& properties = file->BasicMediaProperties())
         size = Size(properties->Width.value_or(0), properties->Height.value_or(0));
+    // The file's own record, read once: for a size that the properties do not give, another frame or a composed one,
+    // and for the resolution. Reading failures leave what is known.
+    const CanonicalFileExtension* type = FileTypeOf(*file);
+    const bool needsSizeFromMetadata =
+        file->File() && (size.Width <= 0 || size.Height <= 0 || frameIndex.value_or(0) != 0 ||
+                         (!rawGifFrames && type && type->FramesCanBeComposed));
+    std::optional<CommonImageMetadata> metadata;
+    if (file->File() && (needsSizeFromMetadata || includeImageDpi)) {
+        metadata = co_await RunOnPool([path = file->File()->Path(), frame = frameIndex.value_or(0),
+                                       composed = !rawGifFrames]() -> std::optional<CommonImageMetadata> {
+            try {
+                return GetCommonImageMetadata(MediaInput::Open(path), frame, composed);
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    }
     bool appliesToFrame = true;
-    if (size.Width > 0 && size.Height > 0 && frameIndex.value_or(0) != 0) {
-        // The frame of a multi-frame file may have a size of its own, which only its decoder knows; the file's
-        // size stands for it.
+    if (needsSizeFromMetadata && metadata && !metadata->Size.isEmpty()) {
+        // Already upright.
+        size = Size(metadata->Size.width(), metadata->Size.height());
         appliesToFrame = rawGifFrames;
     }
     result.DimensionsApplyToFrame = appliesToFrame;
     result.OriginalImageSize = size;
-    if (includeImageDpi)
-        result.ImageDpi = Point(0, 0);
+    if (includeImageDpi) {
+        const ImageResolution dpi = metadata ? metadata->Dpi.value_or(ImageResolution{}) : ImageResolution{};
+        result.ImageDpi = Point(dpi.X, dpi.Y);
+    }
 }
 
 Task<ExportImageOptionsWithSizeInfo>
@@ -280,12 +302,10 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
         case ExportProfileCropType::ToClip: {
             std::optional<MediaLayoutProperties> layout;
             Size imageSize;
-            std::optional<Rect> visibleArea;
+            const MediaLayoutState& state = workspace->Layout().State();
             if (isVisible) {
-                const MediaLayoutState& state = workspace->Layout().State();
                 layout = state.Properties();
                 imageSize = state.OriginalImageSize();
-                visibleArea = state.GetVisibleArea();
             } else {
                 co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi);
                 isSizeLoaded = true;
@@ -296,7 +316,8 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
                 }
             }
             if (layout) {
-                const CropResult crop = CropToView(profile.Crop.CropType, *layout, imageSize, rotation, visibleArea);
+                const CropResult crop =
+                    CropToView(profile.Crop.CropType, *layout, imageSize, rotation, state.ImagePixelsPerViewPixel());
                 exportArea = crop.Area;
                 exportAreaRatio = crop.Ratio;
             }
@@ -419,8 +440,17 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
         o.HdrToneMappingPrecision = hdr.HdrToneMappingPrecision;
         o.OverrideOutputMaxPcsLuminance = hdr.OverrideOutputMaxPcsLuminance;
     }
-    o.DisableInputColorTransform = profile.DisableInputColorTransform.value_or(settings.DisableInputColorTransform);
-    o.DisableOutputColorTransform = profile.DisableOutputColorTransform.value_or(settings.DisableOutputColorTransform);
+    // What the file's own colour options say comes first.
+    const EffectRelatedDataForFile* related = GetCurrentEffectRelatedDataForFile(workspace, file.get());
+    const EffectRelatedValues values = related ? related->Values() : EffectRelatedValues{};
+    if (values.HdrToneMappingPrecision)
+        o.HdrToneMappingPrecision = *values.HdrToneMappingPrecision;
+    o.HdrToneMappingForInputOverride = values.HdrToneMappingForInput;
+    o.HdrToneMappingForOutputOverride = values.HdrToneMappingForExportOutput;
+    o.DisableInputColorTransform = values.DisableInputColorTransform.value_or(
+        profile.DisableInputColorTransform.value_or(settings.DisableInputColorTransform));
+    o.DisableOutputColorTransform = values.DisableOutputColorTransformForExport.value_or(
+        profile.DisableOutputColorTransform.value_or(settings.DisableOutputColorTransform));
 
     // The colour-profile files, each read once per job.
     const bool fallbackIsCustom = o.InputImageFallbackColorSpace.Option == ImageFallbackColorSpace::Custom;

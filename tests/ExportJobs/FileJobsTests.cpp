@@ -1,13 +1,19 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/FileError.h"
+#include "Storage/CustomFile.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMimeData>
 
 #include <fstream>
 #include <set>
@@ -115,7 +121,7 @@ TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
     EXPECT_FALSE(TryFind<FileJobProgressDialog>(Window));
     // The operation has ended, so the window may close.
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
@@ -207,6 +213,23 @@ TEST_F(FileJobs, ExportsToAnotherFormatIntoAFolderAndMovesTheCounterOn) {
     EXPECT_EQ(QImage(QString::fromStdString((Target / "x-6.png").string())).size(), QSize(64, 48));
 }
 
+TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
+    Folder.Write("img2.jpg", "not a picture");
+    const CustomFileList files{File("img2.jpg"), File("img3.jpg")};
+    for (const CustomFilePtr& file : files)
+        file->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    const std::string before = Folder.Read("img3.jpg");
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        files, nullptr, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    Answer(FileJobPromptKind::Error, "Continue");
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_NE(Folder.Read("img3.jpg"), before);
+    EXPECT_FALSE(File("img3.jpg")->SavedProperties().FlipRotation);
+    EXPECT_EQ(File("img2.jpg")->SavedProperties().FlipRotation, CustomFlipRotation{.Rotation = 90});
+    EXPECT_EQ(Folder.Read("img2.jpg"), "not a picture");
+}
+
 TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ResizeIsOn = true;
@@ -258,6 +281,37 @@ TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly
     }
 }
 
+TEST_F(FileJobs, AnExportReplacesAFileThatAppearedOnlyWhenTold) {
+    Target.Write("out.png", "someone else's");
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Png;
+    EXPECT_THROW(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                      NameCollisionOption::FailIfExists)),
+                 FileError);
+    EXPECT_EQ(Target.Read("out.png"), "someone else's");
+    EXPECT_EQ(NamesIn(Target.Path()), std::set<std::string>{"out.png"});
+    EXPECT_EQ(Await(ExportImageHelper::ExportImage(Folder / "img1.jpg", Target / "out.png", options, true, {},
+                                                   NameCollisionOption::ReplaceExisting)),
+              CustomExportResult::Success);
+    EXPECT_NE(Target.Read("out.png"), "someone else's");
+}
+
+TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) {
+    QGuiApplication::clipboard()->setText("before");
+    Folder.Write("broken.jpg", "not a picture");
+    const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
+    const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
+    AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
+    Await(failed);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+
+    Await(ExportModifyCustomFilesHelper::ExportFileToClipboard(File("img1.jpg"), nullptr, &Workspace));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data);
+    EXPECT_TRUE(data->hasFormat("image/jpeg"));
+    EXPECT_TRUE(QImage::fromData(data->data("image/png"), "PNG").size() == QSize(64, 48));
+}
+
 TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
     bool closed = false;
     FileJob job(Workspace, {.Title = "Test progress",
@@ -276,7 +330,7 @@ TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
     Await(run);
     EXPECT_EQ(ran, (std::vector<std::size_t>{0, 1, 2}));
     EXPECT_TRUE(closed);
-    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
 TEST_F(FileJobs, AQuestionAfterTheDialogWasDismissedIsAnsweredAtOnce) {

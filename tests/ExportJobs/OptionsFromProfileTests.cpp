@@ -1,7 +1,10 @@
 // From an export profile and a window to the options of one output: frames, crops, sizes, what a metadata-only
 // export keeps, and the colour-profile files, each read once per job and only when they are what they claim.
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -94,6 +97,25 @@ TEST_F(OptionsFromProfile, FrameCropAndSizeFollowTheProfile) {
     }
 }
 
+TEST_F(OptionsFromProfile, WhatTheViewShowsIsCutInTheExportsOwnTurn) {
+    Show("img1.jpg");
+    ExportImageProfile profile = ExportImageProfile::Default();
+    profile.CropIsOn = true;
+    profile.Crop.CropType = ExportProfileCropType::ToVisible;
+    // Turned at the zoom that fitted it upright, the view shows a square of it.
+    Workspace.Layout().Edit()->SetRotation({.Rotation = 90}, true);
+    EXPECT_EQ(Get(profile, "img1.jpg").ExportOptions->ExportArea->GetSize(), Size(48, 48));
+    Workspace.Layout().Edit()->SetZoomOption(ImageZoomOption::Fit);
+    for (const bool includesTurn : {true, false}) {
+        profile.IncludeCurrentRotation = includesTurn;
+        const ExportImageOptions options = *Get(profile, "img1.jpg").ExportOptions;
+        ASSERT_TRUE(options.ExportArea);
+        // The whole picture shows, upright or turned as the export is.
+        EXPECT_EQ(options.ExportArea->GetSize(), includesTurn ? Size(48, 64) : Size(64, 48));
+        EXPECT_EQ(options.FlipRotation.Rotation, includesTurn ? 90 : 0);
+    }
+}
+
 TEST_F(OptionsFromProfile, AMetadataOnlyExportKeepsOnlyWhatTheFileSays) {
     ExportImageProfile profile = ExportImageProfile::Default();
     profile.ModifyMetadataOnly = true;
@@ -135,6 +157,42 @@ TEST_F(OptionsFromProfile, AColourProfileFileIsReadOncePerJobAndOnlyWhenItIsOne)
         EXPECT_FALSE(second.Warnings) << "warned twice about " << c.Path;
         EXPECT_FALSE(first.ExportOptions->CustomOutputImageColorProfile);
     }
+}
+
+TEST_F(OptionsFromProfile, TheSizeAndResolutionComeFromTheFileWhenAskedFor) {
+    Folder.Write("turned.jpg", MakeJpeg({.Orientation = 6}));
+    Folder.Write("broken.jpg", "not a picture");
+    OpenFolder();
+    struct Case {
+        const char* Name;
+        Size Expected;
+    };
+    for (const Case& c : {Case{"img1.jpg", {64, 48}}, Case{"turned.jpg", {48, 64}}, Case{"broken.jpg", {0, 0}}}) {
+        const auto result = Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+            &Workspace, &ExportImageProfile::Default(), File(c.Name), {}, 0, true, true, nullptr));
+        EXPECT_EQ(result.OriginalImageSize, c.Expected) << c.Name;
+        ASSERT_TRUE(result.ImageDpi) << c.Name;
+    }
+    const auto broken = Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        &Workspace, &ExportImageProfile::Default(), File("broken.jpg"), {}, 0, true, true, nullptr));
+    EXPECT_EQ(broken.ImageDpi, Point(0, 0));
+}
+
+TEST_F(OptionsFromProfile, TheFilesOwnColourOptionsComeBeforeTheProfilesAndTheWindows) {
+    ChangeSettings([](SessionSettings& settings) { settings.EffectsSettings.RememberEffects = true; });
+    ExportImageProfile profile = ExportImageProfile::Default();
+    profile.DisableInputColorTransform = false;
+    auto related = std::make_shared<EffectRelatedDataForFile>();
+    related->Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
+    related->Set(&EffectRelatedValues::HdrToneMappingForExportOutput, std::optional(HdrToneMappingOption::None));
+    File("img2.jpg")->SavedProperties().EffectRelatedData = related;
+    const ExportImageOptions withOwn = *Get(profile, "img2.jpg").ExportOptions;
+    EXPECT_TRUE(withOwn.DisableInputColorTransform);
+    EXPECT_EQ(withOwn.HdrToneMappingForOutputOverride, HdrToneMappingOption::None);
+    EXPECT_FALSE(withOwn.HdrToneMappingForInputOverride);
+    const ExportImageOptions without = *Get(profile, "b.gif").ExportOptions;
+    EXPECT_FALSE(without.DisableInputColorTransform);
+    EXPECT_FALSE(without.HdrToneMappingForOutputOverride);
 }
 
 TEST_F(OptionsFromProfile, SeveralOutputsComeFromSeveralFilesSizesOrFrames) {

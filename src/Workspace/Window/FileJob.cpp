@@ -33,14 +33,21 @@ FileJob::~FileJob() {
 Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step) {
     for (std::size_t i = 0; i < count && !IsCanceled(); ++i) {
         std::optional<QString> failure;
+        std::exception_ptr thrown;
         try {
             if (co_await step(i) == FileJobStep::Stop)
                 break;
         } catch (const OperationCanceled&) {
             break;
         } catch (const std::exception&) {
-            failure = options.FailureText ? options.FailureText(i)
-                                          : QString("Failed to change the file %1.").arg(lastInputName);
+            if (options.FailureText)
+                failure = options.FailureText(i);
+            else
+                thrown = std::current_exception();
+        }
+        if (thrown) {
+            Finish();
+            std::rethrow_exception(thrown);
         }
         if (failure && !co_await PromptContinueOnError(*failure))
             break;
@@ -53,7 +60,6 @@ bool FileJob::IsCanceled() const {
 }
 
 void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
-    lastInputName = inputName;
     dialog->SetCurrentFileIndex(startedFiles++);
     dialog->SetCurrentFileInputName(inputName);
     dialog->SetCurrentFileOutputName(outputName);

@@ -2,8 +2,8 @@
 // registers a file operation with the window, shows the progress dialog by the job's rule, and runs each file's
 // blocking work on the pool as a file job, which finishes or rolls back the file in hand even when the window closes.
 // The loop stops after the file in hand once the dialog or the window cancels. However the run ends, an exception
-// included (which is that file's failure under the job's text), the dialog is hidden, the job's closing work done and
-// the operation completed. A local of the job's coroutine; interface thread.
+// included, the dialog is hidden, the job's closing work done and the operation completed. A local of the job's
+// coroutine; interface thread.
 //     FileJob job(workspace, {.Title = "Update progress", .TotalFiles = n, .Dialog = FileJobDialogRule::AtOnce});
 //     co_await job.Run(n, [&](std::size_t i) { return WriteOne(job, files[i]); });
 #pragma once
@@ -33,7 +33,8 @@ struct FileJobOptions {
     QString Title;
     int TotalFiles = 0;
     FileJobDialogRule Dialog = FileJobDialogRule::AtOnce;
-    /// The failure text of step i when it throws; without one, "Failed to change the file " + the input's name + ".".
+    /// With it, a step that throws is that file's failure under this text, and the run asks whether to go on;
+    /// without it, the run ends and the exception goes on to the job.
     std::function<QString(std::size_t)> FailureText;
     /// Once the dialog is hidden and before the operation completes, however the run ended.
     std::function<void()> BeforeComplete;
@@ -80,7 +81,6 @@ private:
     void ShowDialog();
     Task<> ShowDialogAfterDelay();
     bool CanAsk();
-    QString lastInputName;
 
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
