@@ -8,16 +8,11 @@
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/ExportImageFormatHelper.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "Foundation/CustomColorConverter.h"
-#include "Foundation/MathHelperCore.h"
-#include "Imaging/Core/FileTypeHelper.h"
 #include "Settings/Model/SessionSettings.h"
-#include "Storage/CustomFileSavedProperties.h"
 #include "Workspace/CombinedWorkspace.h"
-#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
-#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
-#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Tools/WorkspaceEyeDropperProvider.h"
 
 #include <QVBoxLayout>
@@ -28,27 +23,6 @@ namespace {
 using namespace ExportImageFormatHelper;
 using namespace ExportImageOptionLists;
 using FormatSet = std::set<CustomExportImageFormat>;
-
-/// Whether some part of the output could show a background: a format with transparency, effects that may leave
-/// transparent parts, or a turn that is no right angle.
-bool CanAddBackgroundColorToFile(CombinedWorkspace& workspace, const CustomFile& file, bool includeCurrentRotation,
-                                 bool includeCurrentEffects) {
-    if (!file.File())
-        return false;
-    if (FileTypeHelper::CanHaveTransparency(file.File()->FileType().toStdString()))
-        return true;
-    if (includeCurrentEffects && workspace.Effects().MayHaveEffectChainDataIfLoaded(&file, false))
-        return true;
-    if (!includeCurrentRotation)
-        return false;
-    // The window's turn for the file in view, else the one remembered for the file.
-    std::optional<CustomFlipRotation> turn;
-    if (workspace.Media().CurrentlyVisibleFile().get() == &file)
-        turn = workspace.Layout().State().Properties().FlipRotation;
-    else if (const CustomFileSavedProperties* saved = file.FindSavedProperties())
-        turn = saved->FlipRotation;
-    return turn && !MathHelperCore::IsRightAngleRotation(turn->Rotation);
-}
 
 } // namespace
 
@@ -222,8 +196,8 @@ void ExportImageEncodingOptionsComponent::RefreshPreserveMetadataRows(bool keeps
 void ExportImageEncodingOptionsComponent::RefreshBackgroundColor(const CustomFileList& files, bool metadataOnly) {
     CombinedWorkspace& workspace = *Workspace();
     backgroundColorOptionsRow.SetShown(!metadataOnly && std::ranges::any_of(files, [&](const CustomFilePtr& file) {
-        return CanAddBackgroundColorToFile(workspace, *file, givenOptions.IncludeCurrentRotation,
-                                           givenOptions.IncludeCurrentEffects);
+        return OutputCustomFileCurrentPropertiesHelper::CanAddBackgroundColorToFileGivenCurrentOptions(
+            &workspace, file.get(), givenOptions.IncludeCurrentRotation, givenOptions.IncludeCurrentEffects);
     }));
     const bool addsColor = addBackgroundColorCheckBox->isChecked();
     addBackgroundColorOptionsRow.SetShown(addsColor);

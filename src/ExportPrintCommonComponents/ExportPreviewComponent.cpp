@@ -118,6 +118,11 @@ Task<> ExportPreviewComponent::Pass() {
         co_await UpdatePreviewDirect(forceUpdate);
     } catch (const OperationCanceled&) {
         // Cleared or hidden meanwhile; what was shown has gone already.
+    } catch (const std::exception&) {
+        // The options could not be built, as for a profile file that cannot be read: no preview, and it says so.
+        ClearImagePreview();
+        previewFailureText->SetTextOrHide("No preview: the options could not be applied to this file.");
+        Q_EMIT PreviewUpdated();
     }
     isInPass = false;
     loadingGraphic->setVisible(delay.isActive() || passRequestedDuringPass);
@@ -236,7 +241,6 @@ void ExportPreviewComponent::ClearPreview(bool resetIndex) {
     if (!IsInitialized())
         return;
     ClearImagePreview();
-    previewFailureText->SetTextOrHide({});
     ClearNavigation();
     if (resetIndex)
         SetPreviewImageIndex(0);
@@ -261,6 +265,7 @@ void ExportPreviewComponent::ClearImagePreview() {
     previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
     previewPropertiesText->SetTextOrHide({});
     previewIncorrectWarningText->SetTextOrHide({});
+    previewFailureText->SetTextOrHide({});
 }
 
 void ExportPreviewComponent::ClearNavigation() {

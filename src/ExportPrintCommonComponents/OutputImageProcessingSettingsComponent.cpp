@@ -181,12 +181,9 @@ void OutputImageProcessingSettingsComponent::HandleColorSpaceChosen() {
 }
 
 void OutputImageProcessingSettingsComponent::ShowRows() {
-    isInputRowShown = !inputColorSpaceMatchRenderCheckBox->isChecked();
-    isHdrRowShown = !hdrImageSettingsMatchRenderCheckBox->isChecked();
-    isLuminanceRowShown = !IsOutputForPrinting();
-    inputColorSpaceInnerWrapper->setVisible(isInputRowShown);
-    hdrImageSettingsInnerWrapper->setVisible(isHdrRowShown);
-    overrideOutputMaxPcsLuminanceWrapper->setVisible(isLuminanceRowShown);
+    inputColorSpaceInnerWrapper->setVisible(IsInputRowShown());
+    hdrImageSettingsInnerWrapper->setVisible(IsHdrRowShown());
+    overrideOutputMaxPcsLuminanceWrapper->setVisible(IsLuminanceRowShown());
     outputNoteLabel->SetTextOrHide(OutputImageColorProfileNote());
 }
 
@@ -277,7 +274,7 @@ void OutputImageProcessingSettingsComponent::LoadProfileValues(const ExportImage
 void OutputImageProcessingSettingsComponent::PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) {
     const ExportImageProfile& defaults = ExportImageProfile::Default();
     profile.InputImageColorSpaceSettingsMatchRender = inputColorSpaceMatchRenderCheckBox->isChecked();
-    if (!(useCurrentVisibilities && !isInputRowShown && profile.InputImageColorSpaceSettingsMatchRender)) {
+    if (!(useCurrentVisibilities && !IsInputRowShown() && profile.InputImageColorSpaceSettingsMatchRender)) {
         profile.InputImageUseEmbeddedProfile = inputImageUseEmbeddedColorProfileCheckBox->isChecked();
         profile.InputImageFallbackColorSpace = fallbackRow->Value();
         profile.CustomInputImageColorProfile =
@@ -303,14 +300,14 @@ void OutputImageProcessingSettingsComponent::PopulateProfile(ExportImageProfile&
     ExportProfileHdrImageSettings& hdr = profile.HdrImageSettings;
     const ExportProfileHdrImageSettings& defaultHdr = defaults.HdrImageSettings;
     hdr.HdrImageSettingsMatchRender = hdrImageSettingsMatchRenderCheckBox->isChecked();
-    if (useCurrentVisibilities && !isHdrRowShown && hdr.HdrImageSettingsMatchRender)
+    if (useCurrentVisibilities && !IsHdrRowShown() && hdr.HdrImageSettingsMatchRender)
         return;
     hdr.AutoApplyHdrToneMapping = autoApplyHdrToneMappingComboBox->Value().value_or(defaultHdr.AutoApplyHdrToneMapping);
     hdr.HdrToneMappingForInput = hdrToneMappingForInputComboBox->Value().value_or(defaultHdr.HdrToneMappingForInput);
     hdr.HdrToneMappingPrecision = hdrToneMappingPrecisionComboBox->Value().value_or(defaultHdr.HdrToneMappingPrecision);
     hdr.HdrToneMappingForOutput =
         hdrToneMappingForOutputComboBox->Value().value_or(std::nullopt).value_or(hdr.HdrToneMappingForInput);
-    if (useCurrentVisibilities && !isLuminanceRowShown)
+    if (useCurrentVisibilities && !IsLuminanceRowShown())
         return;
     const auto luminance = overrideOutputMaxPcsLuminanceBox->Value();
     hdr.OverrideOutputMaxPcsLuminance =

@@ -36,10 +36,10 @@ public:
     bool SetCustomOutputImageColorProfileFile(ExportProfileFileReference file);
     bool SetImageProcessingColorProfileFile(ExportProfileFileReference file);
 
-    // Which rows are shown, as state: whether or not the component is on screen now.
-    bool IsInputRowShown() const { return isInputRowShown; }
-    bool IsHdrRowShown() const { return isHdrRowShown; }
-    bool IsLuminanceRowShown() const { return isLuminanceRowShown; }
+    // Which rows are shown, as state: whether or not the component is on screen now, as in a closed section.
+    bool IsInputRowShown() const { return !inputColorSpaceMatchRenderCheckBox->isChecked(); }
+    bool IsHdrRowShown() const { return !hdrImageSettingsMatchRenderCheckBox->isChecked(); }
+    bool IsLuminanceRowShown() const { return !IsOutputForPrinting(); }
 
 private:
     void RefreshControls(const CustomFileList& files) override;
@@ -77,10 +77,6 @@ private:
     OptionComboBox<HdrToneMappingPrecision>* hdrToneMappingPrecisionComboBox;
     QWidget* overrideOutputMaxPcsLuminanceWrapper;
     NumberBox* overrideOutputMaxPcsLuminanceBox;
-
-    bool isInputRowShown = false;
-    bool isHdrRowShown = false;
-    bool isLuminanceRowShown = true;
 };
 
 } // namespace Vistaloom

@@ -90,6 +90,17 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     EXPECT_EQ(preview->PreviewImageIndex(), 0);
 }
 
+TEST_F(ExportPreview, AVideoShowsItsStill) {
+    MakeVideo(Folder.Path() / "clip.mp4", {.Size = {64, 48}});
+    OpenFolder();
+    selection.SetSession(&Session);
+    Attach();
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    // The still of the first second is red.
+    EXPECT_GT(qRed(preview->PreviewImage().pixel(32, 24)), 200);
+}
+
 TEST_F(ExportPreview, EditsCloseTogetherCostOnePreviewAndAForcedOneDuringAPassIsKept) {
     Start(1, {1600, 1200});
     QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
@@ -140,6 +151,11 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
     // A component that goes in the middle of a pass takes the pass with it.
     const ExportProfile png = Png();
     preview->SetExportProfile(&png);
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_FALSE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
+                                     "its size is too large."));
+    preview->UpdatePreview(true);
     ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
     delete std::exchange(preview, &Window.Add(new ExportPreviewComponent));
     Attach();

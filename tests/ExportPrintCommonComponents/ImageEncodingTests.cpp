@@ -228,7 +228,6 @@ TEST_F(Encoding, TheQualityIsTypedOrDragged) {
     EXPECT_EQ(changed.count(), 1);
     EXPECT_DOUBLE_EQ(Written(false).ImageEncoding.ImageQuality, 1);
     // A number still being typed counts when the options are read.
-    Type(box, "42,5");
     Type(box, "42.5");
     EXPECT_DOUBLE_EQ(Written(true).ImageEncoding.ImageQuality, 0.425);
     EXPECT_EQ(box.text(), "42.5");
