@@ -214,6 +214,7 @@ void PrintSetupPanel::UpdateControls() {
     videoStillWrapper->setVisible(videoStillShown);
     videoStillSection->SetIsVisible(videoStillShown);
     sizeSection->SetExportAllFramesSeparately(ExportAllFramesSeparately());
+    cropSection->SetIncludeCurrentRotation(generalSection->IncludeCurrentRotation());
     otherOptionsSection->SetGivenOptions(PrintOtherOptionsComponentOptions{generalSection->IncludeCurrentRotation(),
                                                                            generalSection->IncludeCurrentEffects()});
     otherOptionsShown = otherOptionsSection->HasOptions();

@@ -143,6 +143,26 @@ TEST_F(JobCreation, RenderersDrawTheWholeImageNoLargerThanItself) {
     EXPECT_EQ(Await(image.Renderer->Render(5000, 3000, {}))->size(), QSize(40, 20));
 }
 
+TEST_F(JobCreation, LeavesTheCropToThePageAndRendersTheWhole) {
+    PrintProfile cropped;
+    cropped.ExportProfile.CropUseAutoSettings = false;
+    cropped.ExportProfile.CropIsOn = true;
+    cropped.ExportProfile.Crop.CropType = ExportProfileCropType::SpecifyPixels;
+    cropped.ExportProfile.Crop.CropArea = Rect(10, 5, 20, 10);
+    const CustomPrintJobImage image = Create({File("clear.png")}, cropped)->Result->Images.at(0);
+    EXPECT_EQ(image.ImageArea, Rect(10, 5, 20, 10));
+    EXPECT_EQ(image.ImageSize, Size(40, 20));
+    const auto pixels = Await(image.Renderer->Render({}, {}, {}));
+    ASSERT_TRUE(pixels);
+    EXPECT_EQ(pixels->size(), QSize(40, 20));
+    const auto* renderer = dynamic_cast<const PrintImageRenderer*>(image.Renderer.get());
+    ASSERT_TRUE(renderer);
+    EXPECT_EQ(renderer->Options().ExportArea, std::nullopt);
+    EXPECT_TRUE(renderer->Options().FlipRotation.IsIdentity());
+    EXPECT_EQ(renderer->Options().ExportFormat, CustomExportImageFormat::JpegXr);
+    EXPECT_EQ(renderer->Options().BackgroundColor, Colors::Transparent);
+}
+
 TEST_F(JobCreation, RenderersOfVideosDrawAStill) {
     MakeVideo(Folder.Path() / "clip.mp4");
     OpenFolder();
