@@ -82,5 +82,58 @@ TEST_F(FileJobProgressDialogTest, WithOneFileTheQuestionEndsTheJobEitherWay) {
     EXPECT_FALSE(Await(answer));
 }
 
+TEST_F(FileJobProgressDialogTest, TheQuestionsOfOneOutputOfferOnlyWhatEndsIt) {
+    struct Case {
+        FileJobPromptKind Kind;
+        std::vector<QString> ShownWithSeveral;
+        std::vector<QString> ShownWithOne;
+        const char* CancelWithOne;
+    };
+    for (const Case& c :
+         {Case{FileJobPromptKind::FileExists, {"Replace", "Skip"}, {"Replace"}, "Cancel"},
+          Case{FileJobPromptKind::Warning, {"Write it anyway", "Leave it out"}, {"Write it anyway"}, "Cancel"}}) {
+        for (const int total : {3, 1}) {
+            FileJobProgressDialog asking(&window.UI);
+            asking.SetTotalFiles(total);
+            asking.ShowProgress();
+            auto answer = asking.Prompt(c.Kind, "Question");
+            Settle();
+            const auto& shown = total > 1 ? c.ShownWithSeveral : c.ShownWithOne;
+            for (const QString& button : c.ShownWithSeveral) {
+                const bool isShown = std::ranges::count(shown, button) > 0;
+                EXPECT_EQ(TryFind<QPushButton>(window, button) != nullptr, isShown) << button.toStdString();
+            }
+            if (total == 1)
+                EXPECT_TRUE(TryFind<QPushButton>(window, c.CancelWithOne));
+            Click(window, shown.front());
+            EXPECT_EQ(Await(answer), 1);
+            asking.Hide();
+        }
+    }
+}
+
+TEST_F(FileJobProgressDialogTest, ApplyToAllRepeatsTheLastAnswer) {
+    dialog.SetTotalFiles(3);
+    dialog.SetCurrentFileOutputName("/out/a.jpg");
+    auto first = dialog.PromptOverwriteFile();
+    Settle();
+    EXPECT_TRUE(ShowsText(window, "The file /out/a.jpg already exists."));
+    Find<QCheckBox>(window, "Do the same for every existing file").setChecked(true);
+    Click(window, "Skip");
+    EXPECT_EQ(Await(first), ExportFileExistsOption::Skip);
+    EXPECT_EQ(Await(dialog.PromptOverwriteFile()), ExportFileExistsOption::Skip);
+
+    // The warning's box, unticked, asks again; ticked, repeats "Leave it out".
+    auto warning = dialog.PromptContinueOnWarning("");
+    Settle();
+    EXPECT_TRUE(ShowsText(window, "Warning"));
+    Find<QCheckBox>(window, "Do the same after every warning").setChecked(true);
+    Click(window, "Leave it out");
+    EXPECT_FALSE(Await(warning));
+    const auto repeated = dialog.PromptContinueOnWarning("Again");
+    EXPECT_TRUE(repeated.IsCompleted());
+    EXPECT_FALSE(Await(repeated));
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

@@ -230,6 +230,25 @@ TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
     EXPECT_EQ(Folder.Read("img2.jpg"), "not a picture");
 }
 
+TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
+    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway")}) {
+        TemporaryFolder target;
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        profile->OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+        profile->CustomOutputImageColorProfile.Path = Folder / "gone.icc";
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(target), &Workspace);
+        Answer(FileJobPromptKind::Warning, answer);
+        Await(result);
+        std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
+        if (answer == "Leave it out")
+            expected.erase("img1.png");
+        // One job reads the file once, so only its first output asks.
+        EXPECT_EQ(NamesIn(target.Path()), expected);
+    }
+}
+
 TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ResizeIsOn = true;
