@@ -139,6 +139,32 @@ TEST_F(Modify, EachFrameApartMakesSeveralOutputsOfOneGif) {
     EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 3);
 }
 
+TEST_F(Modify, SizesKeptWhileResizingIsOffMakeNoSecondOutput) {
+    OpenPhotos(1);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    using enum ExportModifySavingType;
+    auto profile = std::make_shared<ExportProfile>();
+    profile->Name = "Two sizes";
+    profile->ResizeIsOn = false;
+    profile->Resize.ResizeSizes = std::vector<Point>{{800, 600}, {400, 300}};
+    modify.LoadExportProfile(profile, ExportProfileSource::FromFile);
+    // One output: the panel and the job count the same profile, which holds no sizes while resizing is off.
+    EXPECT_EQ(modify.Button(Normal).text(), "Export as");
+    EXPECT_TRUE(modify.Button(Overwrite).isVisibleTo(&Window));
+    EXPECT_FALSE(modify.CreateExportProfileFromCurrentOptions(true).Resize.ResizeSizes);
+    // A stored profile keeps them.
+    ASSERT_TRUE(modify.CreateExportProfileFromCurrentOptions(false).Resize.ResizeSizes);
+    EXPECT_EQ(modify.CreateExportProfileFromCurrentOptions(false).Resize.ResizeSizes->size(), 2u);
+
+    profile = std::make_shared<ExportProfile>(*profile);
+    profile->ResizeIsOn = true;
+    modify.LoadExportProfile(profile, ExportProfileSource::FromFile);
+    EXPECT_EQ(modify.Button(Normal).text(), "Export to");
+    EXPECT_FALSE(modify.Button(Overwrite).isVisibleTo(&Window));
+    EXPECT_TRUE(modify.RenameWrapper().isVisibleTo(&Window));
+}
+
 TEST_F(Modify, ThePreviewShowsTheExportWhileTheSettingAsksForIt) {
     OpenPhotos(1);
     auto& modify = Window.Add(new ExportModifyComponent(Workspace));
