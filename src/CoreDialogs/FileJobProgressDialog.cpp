@@ -16,6 +16,8 @@ namespace {
 struct PromptAnswer {
     const char* Text;
     int Value;
+    /// Offered only while the job has more than one output: with one, Cancel says the same.
+    bool OnlyWithSeveral = false;
 };
 
 /// The questions of a job. Their answers stand before the dialog's Cancel, which gives `CancelAnswer`.
@@ -30,7 +32,17 @@ struct PromptRow {
 };
 
 const std::array promptRows{
-    PromptRow{FileJobPromptKind::Error, "Error", {{"Continue", 1}}, 0, "Continue after every error"},
+    PromptRow{FileJobPromptKind::Error, "Error", {{"Continue", 1, true}}, 0, "Continue after every error"},
+    PromptRow{FileJobPromptKind::FileExists,
+              "The file already exists.",
+              {{"Replace", 1}, {"Skip", 0, true}},
+              0,
+              "Do the same for every existing file"},
+    PromptRow{FileJobPromptKind::Warning,
+              "Warning",
+              {{"Write it anyway", 1}, {"Leave it out", 0, true}},
+              0,
+              "Do the same after every warning"},
 };
 
 const PromptRow& RowOf(FileJobPromptKind kind) {
@@ -44,6 +56,7 @@ constexpr int barSteps = 10000;
 FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     : DialogBase(uiManager),
       currentFileInputNameLabel(new Label({}, TextRole::Quiet)),
+      currentFileOutputNameLabel(new Label({}, TextRole::Quiet)),
       progressLabel(new Label),
       bar(new QProgressBar),
       promptText(new Label),
@@ -53,12 +66,16 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     bar->setTextVisible(false);
     bar->setAccessibleName("Progress");
     currentFileInputNameLabel->SetElideMode(Qt::ElideMiddle);
+    currentFileOutputNameLabel->SetElideMode(Qt::ElideMiddle);
+    currentFileInputNameLabel->setAccessibleName("Input");
+    currentFileOutputNameLabel->setAccessibleName("Output");
     promptButtons->setLayout(Row({Stretch{}}));
     promptArea = Group(Column({promptText, promptButtons}));
     promptArea->hide();
     Body().addWidget(progressLabel);
     Body().addWidget(bar);
     Body().addWidget(currentFileInputNameLabel);
+    Body().addWidget(currentFileOutputNameLabel);
     Body().addWidget(promptArea);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         CancelDialog();
@@ -86,6 +103,13 @@ void FileJobProgressDialog::SetCurrentFileInputName(const QString& value) {
     currentFileInputNameLabel->setText(value);
 }
 
+void FileJobProgressDialog::SetCurrentFileOutputName(const QString& value) {
+    currentFileOutputName = value;
+    // An output beside its input, or over it, says nothing new.
+    currentFileOutputNameLabel->setText(value == currentFileInputNameLabel->text() ? QString() : "To " + value);
+    currentFileOutputNameLabel->setVisible(!currentFileOutputNameLabel->text().isEmpty());
+}
+
 QString FileJobProgressDialog::ProgressText() const {
     return QString("%1 of %2").arg(currentFileIndex + 1).arg(totalFiles);
 }
@@ -99,10 +123,18 @@ void FileJobProgressDialog::UpdateControls() {
     bar->setValue(static_cast<int>(std::nearbyint(ProgressValue() / 100 * barSteps)));
     // With one file there is nothing to go on to, so the question ends the job either way.
     const bool isSingle = totalFiles <= 1;
-    cancelButton->setText(isSingle && pendingKind ? "Close" : "Cancel");
+    cancelButton->setText(isSingle && pendingKind == FileJobPromptKind::Error ? "Close" : "Cancel");
     for (const auto& [kind, box] : applyToAllBoxes)
         box->setVisible(!isSingle && pendingKind == kind);
-    promptButtons->setVisible(!isSingle || !pendingKind || RowOf(*pendingKind).Answers.size() > 1);
+    auto* buttons = promptButtons->layout();
+    bool anyButton = false;
+    for (int i = 1; i < buttons->count(); ++i) {
+        QWidget* button = buttons->itemAt(i)->widget();
+        const bool isOffered = !isSingle || !button->property("onlyWithSeveral").toBool();
+        button->setVisible(isOffered);
+        anyButton |= isOffered;
+    }
+    promptButtons->setVisible(anyButton);
     promptArea->setVisible(pendingKind.has_value());
 }
 
@@ -149,6 +181,7 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     }
     for (const PromptAnswer& answer : row.Answers) {
         auto* button = new QPushButton(answer.Text);
+        button->setProperty("onlyWithSeveral", answer.OnlyWithSeveral);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, value = answer.Value] { Answer(value); });
     }
@@ -157,13 +190,26 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     pendingAnswer.emplace();
     const Task<int> answered = pendingAnswer->GetTask();
     UpdateControls();
-    if (buttons->count() > 1)
-        buttons->itemAt(1)->widget()->setFocus();
+    for (int i = 1; i < buttons->count(); ++i) {
+        if (QWidget* button = buttons->itemAt(i)->widget(); button->isVisibleTo(this)) {
+            button->setFocus();
+            break;
+        }
+    }
     co_return co_await answered;
 }
 
 Task<bool> FileJobProgressDialog::PromptContinueOnError(const QString& error) {
     co_return co_await Prompt(FileJobPromptKind::Error, error) != 0;
+}
+
+Task<ExportFileExistsOption> FileJobProgressDialog::PromptOverwriteFile() {
+    co_return static_cast<ExportFileExistsOption>(co_await Prompt(
+        FileJobPromptKind::FileExists, QString("The file %1 already exists.").arg(currentFileOutputName)));
+}
+
+Task<bool> FileJobProgressDialog::PromptContinueOnWarning(const QString& warning) {
+    co_return co_await Prompt(FileJobPromptKind::Warning, warning) != 0;
 }
 
 void FileJobProgressDialog::Answer(int value) {

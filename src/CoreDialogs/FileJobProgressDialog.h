@@ -1,8 +1,8 @@
-// The dialog of a job that works through files one after another: its title, the file in hand, "2 of 5", a bar at the
-// files finished, and Cancel. It is also where a running job asks the user something; each kind of question is a row
-// of one table (see FileJobProgressDialog.cpp), with its answers and its "apply to all" box, which keeps its state for
-// the life of the dialog. Hiding the dialog in any way cancels it and answers a pending question with its cancel
-// answer. A member of the job that it reports on. Interface thread.
+// The dialog of a job that works through files one after another: its title, "2 of 5", a bar at the outputs
+// finished, the input and the output in hand, and Cancel. It is also where a running job asks the user something; each
+// kind of question is a row of one table (see FileJobProgressDialog.cpp), with its answers and its "apply to all" box,
+// which keeps its state for the life of the dialog. Hiding the dialog in any way cancels it and answers a pending
+// question with its cancel answer. A member of the job that it reports on. Interface thread.
 #pragma once
 
 #include "CoreDialogs/DialogBase.h"
@@ -17,7 +17,13 @@ namespace Vistaloom {
 enum class FileJobPromptKind {
     /// A file failed: go on with the next (1) or stop (0).
     Error,
+    /// The output exists: replace it (1) or skip it (0).
+    FileExists,
+    /// Something about the output needs a word: write it anyway (1) or leave it out (0).
+    Warning,
 };
+
+enum class ExportFileExistsOption { Skip = 0, Overwrite = 1 };
 
 class FileJobProgressDialog : public DialogBase {
     Q_OBJECT
@@ -32,6 +38,9 @@ public:
     void SetCurrentFileIndex(int value);
     int CurrentFileIndex() const { return currentFileIndex; }
     void SetCurrentFileInputName(const QString& value);
+    /// Also named by the question about an existing output.
+    void SetCurrentFileOutputName(const QString& value);
+    QString CurrentFileOutputName() const { return currentFileOutputName; }
 
     /// "2 of 5"
     QString ProgressText() const;
@@ -48,6 +57,9 @@ public:
     /// the kind's "apply to all" box was ticked.
     Task<int> Prompt(FileJobPromptKind kind, const QString& text);
     Task<bool> PromptContinueOnError(const QString& error);
+    Task<ExportFileExistsOption> PromptOverwriteFile();
+    /// True: write this output anyway; false: leave it out.
+    Task<bool> PromptContinueOnWarning(const QString& warning);
     /// The question that waits for an answer, if any.
     std::optional<FileJobPromptKind> PendingPrompt() const { return pendingKind; }
     /// Answers the pending question, as its button does.
@@ -62,6 +74,7 @@ private:
     QCheckBox& ApplyToAllBox(FileJobPromptKind kind);
 
     Label* currentFileInputNameLabel;
+    Label* currentFileOutputNameLabel;
     Label* progressLabel;
     QProgressBar* bar;
     QWidget* promptArea;
@@ -72,6 +85,7 @@ private:
     std::map<FileJobPromptKind, int> lastAnswers;
     std::optional<FileJobPromptKind> pendingKind;
     std::optional<TaskCompletionSource<int>> pendingAnswer;
+    QString currentFileOutputName;
     int totalFiles = 0;
     int currentFileIndex = 0;
     bool isCanceled = false;

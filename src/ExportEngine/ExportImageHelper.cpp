@@ -10,6 +10,7 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
+#include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Storage/Thumbnails/MakeThumbnail.h"
 
@@ -81,6 +82,11 @@ CustomExportResult Guarded(Work work) {
         return work();
     } catch (const OperationCanceled&) {
         throw;
+    } catch (const FileError& error) {
+        // A clash at the commit is the caller's question, not a failed export.
+        if (error.Kind() == FileErrorKind::AlreadyExists)
+            throw;
+        return CustomExportResult::GenericError;
     } catch (const std::exception&) {
         return CustomExportResult::GenericError;
     }
@@ -133,7 +139,7 @@ CustomExportResult ExportFile(const std::filesystem::path& file, const ExportIma
 }
 
 struct CommitOutput final : EncoderOutput {
-    CommitOutput(const std::filesystem::path& target) : commit(target, NameCollisionOption::ReplaceExisting) {}
+    CommitOutput(const std::filesystem::path& target, NameCollisionOption collision) : commit(target, collision) {}
     void Write(const void* data, std::size_t size) override {
         commit.Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
     }
@@ -203,14 +209,14 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
 
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
                                      ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
-                                     CancellationToken cancellation) {
+                                     CancellationToken cancellation, NameCollisionOption collision) {
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     if (FileTypeHelper::IsVideo(input) || FileTypeHelper::IsVideo(output))
         co_return CustomExportResult::VideoNotSupportedError;
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool(
-        [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation] {
+        [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation, collision] {
             return Guarded([&] {
                 const bool isSame = IsSameFile(input, output);
                 const Formats formats = FormatsOf(*options, ExtensionOf(input));
@@ -221,7 +227,11 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                 // Every byte goes to a sibling of the target, which takes its place once whole.
                 return ExportFile(
                     input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
-                    !options->ModifyMetadataOnly && !isSame, [&] { return std::make_unique<CommitOutput>(output); },
+                    !options->ModifyMetadataOnly && !isSame,
+                    [&] {
+                        return std::make_unique<CommitOutput>(output, isSame ? NameCollisionOption::ReplaceExisting
+                                                                             : collision);
+                    },
                     [](CommitOutput& done) { done.commit.Commit(); }, cancellation);
             });
         });
@@ -252,17 +262,18 @@ Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input,
 }
 
 Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::filesystem::path output,
-                                          ExportImageOptionsPtr options, CancellationToken cancellation) {
+                                          ExportImageOptionsPtr options, CancellationToken cancellation,
+                                          NameCollisionOption collision) {
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
+    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation, collision] {
         // A still never takes the place of the video it comes from.
         if (IsSameFile(input, output))
             return CustomExportResult::GenericError;
         return Guarded([&] {
             const ImageFramePtr still = StillOf(input, *options, cancellation);
-            CommitOutput commit(output);
+            CommitOutput commit(output, collision);
             TranscodeFrameWithOptions(still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
                                       commit, cancellation);
             commit.commit.Commit();

@@ -8,6 +8,7 @@
 #include "ExportEngine/ExportImageOptions.h"
 #include "ExportEngine/ExportResult.h"
 #include "Imaging/Codecs/MediaInput.h"
+#include "Platform/File.h"
 #include "Platform/Task.h"
 
 #include <filesystem>
@@ -30,10 +31,12 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
                                                    bool allowTryModifyOutputInPlace, bool allowUseThumbnail,
                                                    CancellationToken cancellation = {});
 /// The output may be the input. A thumbnail stands in for an undecodable input only when the output is another file:
-/// a photo is never replaced by its thumbnail.
+/// a photo is never replaced by its thumbnail. With FailIfExists, an output that exists by the commit is left alone
+/// and the export throws FileError (AlreadyExists); the input itself is always written over.
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
                                      ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
-                                     CancellationToken cancellation = {});
+                                     CancellationToken cancellation = {},
+                                     NameCollisionOption collision = NameCollisionOption::ReplaceExisting);
 
 } // namespace ExportImageHelper
 
@@ -43,7 +46,8 @@ namespace ExportVideoFrameHelper {
 Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input, ExportImageOptionsPtr options,
                                                     CancellationToken cancellation = {});
 Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::filesystem::path output,
-                                          ExportImageOptionsPtr options, CancellationToken cancellation = {});
+                                          ExportImageOptionsPtr options, CancellationToken cancellation = {},
+                                          NameCollisionOption collision = NameCollisionOption::ReplaceExisting);
 
 } // namespace ExportVideoFrameHelper
 } // namespace Vistaloom

@@ -6,11 +6,40 @@
 
 #include <QDateTime>
 
+#include <cstring>
+
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 namespace Vistaloom {
 
 namespace fs = std::filesystem;
+
+namespace {
+
+/// The user's extended attributes, as cp -a and mv keep them. A file system that holds none takes none, which is no
+/// reason to fail.
+void CopyExtendedAttributes(int from, int to) {
+    const ssize_t size = flistxattr(from, nullptr, 0);
+    if (size <= 0)
+        return;
+    std::vector<char> names(static_cast<std::size_t>(size));
+    const ssize_t listed = flistxattr(from, names.data(), names.size());
+    for (ssize_t at = 0; at < listed;) {
+        const char* name = names.data() + at;
+        at += static_cast<ssize_t>(std::strlen(name)) + 1;
+        if (std::strncmp(name, "user.", 5) != 0)
+            continue;
+        const ssize_t length = fgetxattr(from, name, nullptr, 0);
+        if (length < 0)
+            continue;
+        std::vector<char> value(static_cast<std::size_t>(length));
+        if (fgetxattr(from, name, value.data(), value.size()) == length)
+            fsetxattr(to, name, value.data(), value.size(), 0);
+    }
+}
+
+} // namespace
 
 void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption collision,
               const CancellationToken& cancellation) {
@@ -29,6 +58,7 @@ void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption coll
         const timespec times[] = {{.tv_nsec = UTIME_OMIT}, status.st_mtim};
         futimens(copy.Descriptor(), times);
     }
+    CopyExtendedAttributes(source.Descriptor(), copy.Descriptor());
     copy.Commit();
 }
 

@@ -9,7 +9,7 @@
 
 namespace Vistaloom {
 
-/// A new file gets the permissions and the modification time of the original.
+/// A new file gets the permissions, the modification time and the user's extended attributes of the original.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, NameCollisionOption collision,
               const CancellationToken& cancellation = {});
 

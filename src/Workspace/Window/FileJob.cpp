@@ -24,13 +24,25 @@ Task<> FileJob::ShowDialogAfterDelay() {
 }
 
 FileJob::~FileJob() {
+    // A job torn down before its end (its window gone) has nothing left to close: what the work refers to may be gone.
+    options.BeforeComplete = nullptr;
     Finish();
     DropTasks();
 }
 
 Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step) {
     for (std::size_t i = 0; i < count && !IsCanceled(); ++i) {
-        if (co_await step(i) == FileJobStep::Stop)
+        std::optional<QString> failure;
+        try {
+            if (co_await step(i) == FileJobStep::Stop)
+                break;
+        } catch (const OperationCanceled&) {
+            break;
+        } catch (const std::exception&) {
+            failure = options.FailureText ? options.FailureText(i)
+                                          : QString("Failed to change the file %1.").arg(lastInputName);
+        }
+        if (failure && !co_await PromptContinueOnError(*failure))
             break;
     }
     Finish();
@@ -40,17 +52,35 @@ bool FileJob::IsCanceled() const {
     return operation.Operation()->IsCanceled() || (isDialogShown && dialog->IsCanceled());
 }
 
-void FileJob::BeginFile(const QString& inputName) {
+void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
+    lastInputName = inputName;
     dialog->SetCurrentFileIndex(startedFiles++);
     dialog->SetCurrentFileInputName(inputName);
+    dialog->SetCurrentFileOutputName(outputName);
+}
+
+bool FileJob::CanAsk() {
+    if (options.Dialog != FileJobDialogRule::Never)
+        ShowDialog();
+    return isDialogShown && !isFinished;
 }
 
 Task<bool> FileJob::PromptContinueOnError(QString error) {
-    if (options.Dialog != FileJobDialogRule::Never)
-        ShowDialog();
-    if (!isDialogShown || isFinished)
+    if (!CanAsk())
         co_return false;
     co_return co_await dialog->PromptContinueOnError(error);
+}
+
+Task<ExportFileExistsOption> FileJob::PromptOverwriteFile() {
+    if (!CanAsk())
+        co_return ExportFileExistsOption::Skip;
+    co_return co_await dialog->PromptOverwriteFile();
+}
+
+Task<bool> FileJob::PromptContinueOnWarning(QString warning) {
+    if (!CanAsk())
+        co_return false;
+    co_return co_await dialog->PromptContinueOnWarning(warning);
 }
 
 void FileJob::ShowDialog() {
@@ -65,6 +95,13 @@ void FileJob::Finish() {
         return;
     if (isDialogShown)
         dialog->Hide();
+    if (options.BeforeComplete) {
+        try {
+            options.BeforeComplete();
+        } catch (const std::exception&) {
+            // What follows a run never undoes it; the operation ends all the same.
+        }
+    }
     operation.Complete();
 }
 

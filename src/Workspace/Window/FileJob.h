@@ -2,7 +2,8 @@
 // registers a file operation with the window, shows the progress dialog by the job's rule, and runs each file's
 // blocking work on the pool as a file job, which finishes or rolls back the file in hand even when the window closes.
 // The loop stops after the file in hand once the dialog or the window cancels. However the run ends, an exception
-// included, the dialog is hidden and the operation completed. A local of the job's coroutine; interface thread.
+// included (which is that file's failure under the job's text), the dialog is hidden, the job's closing work done and
+// the operation completed. A local of the job's coroutine; interface thread.
 //     FileJob job(workspace, {.Title = "Update progress", .TotalFiles = n, .Dialog = FileJobDialogRule::AtOnce});
 //     co_await job.Run(n, [&](std::size_t i) { return WriteOne(job, files[i]); });
 #pragma once
@@ -11,6 +12,8 @@
 #include "Platform/CustomAsyncOperation.h"
 #include "Platform/Delay.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+
+#include <functional>
 
 namespace Vistaloom {
 
@@ -30,6 +33,10 @@ struct FileJobOptions {
     QString Title;
     int TotalFiles = 0;
     FileJobDialogRule Dialog = FileJobDialogRule::AtOnce;
+    /// The failure text of step i when it throws; without one, "Failed to change the file " + the input's name + ".".
+    std::function<QString(std::size_t)> FailureText;
+    /// Once the dialog is hidden and before the operation completes, however the run ended.
+    std::function<void()> BeforeComplete;
 };
 
 enum class FileJobStep { Continue, Stop };
@@ -48,14 +55,17 @@ public:
 
     /// The dialog or the window has cancelled.
     bool IsCanceled() const;
-    /// Shows the next file in the dialog; a skipped file is not begun.
-    void BeginFile(const QString& inputName);
+    /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none.
+    void BeginFile(const QString& inputName, const QString& outputName = {});
     int StartedFiles() const { return startedFiles; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
-    /// With no dialog to ask in, the answer is to stop.
+    // Each shows the dialog first unless the rule is Never. With no dialog to ask in, or once it has gone, the answer
+    // is the question's cancel answer at once: stop, skip, leave out.
     Task<bool> PromptContinueOnError(QString error);
+    Task<ExportFileExistsOption> PromptOverwriteFile();
+    Task<bool> PromptContinueOnWarning(QString warning);
 
     /// `work(CancellationToken)` on the pool, as a file job of the window.
     template <typename Work>
@@ -69,6 +79,8 @@ public:
 private:
     void ShowDialog();
     Task<> ShowDialogAfterDelay();
+    bool CanAsk();
+    QString lastInputName;
 
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;

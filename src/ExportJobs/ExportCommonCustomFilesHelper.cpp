@@ -1,0 +1,158 @@
+#include "ExportJobs/ExportCommonCustomFilesHelper.h"
+
+#include "Launch/AppWindowingHelper.h"
+#include "Session/PhotoSession.h"
+#include "Storage/CustomFile.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Files/WorkspaceSelectFilesManager.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+
+#include <algorithm>
+
+namespace Vistaloom {
+
+namespace {
+
+QString Folded(const QString& name) {
+    return name.toCaseFolded();
+}
+
+/// "x.jpg" → ("x", ".jpg"); a leading dot starts no extension.
+std::pair<QString, QString> SplitExtension(const QString& name) {
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot <= 0)
+        return {name, {}};
+    return {name.left(dot), name.mid(dot)};
+}
+
+bool IsReorderedByReadProperties(OrderOption order) {
+    switch (order) {
+    case OrderOption::Given:
+    case OrderOption::DateTakenAscending:
+    case OrderOption::DateTakenDescending:
+    case OrderOption::Random:
+    case OrderOption::RatingAscending:
+    case OrderOption::RatingDescending: return false;
+    default: return true;
+    }
+}
+
+} // namespace
+
+QString OutputNameTable::Take(const QString& wanted) {
+    const QString key = Folded(wanted);
+    QString name = wanted;
+    if (given.contains(key)) {
+        const auto [base, extension] = SplitExtension(wanted);
+        int& number = nextNumber[key];
+        do
+            name = QString("%1 (%2)%3").arg(base).arg(++number).arg(extension);
+        while (given.contains(Folded(name)));
+    }
+    given.insert(Folded(name));
+    return name;
+}
+
+bool OutputNameTable::IsTaken(const QString& name) const {
+    return given.contains(Folded(name));
+}
+
+OutputNaming::OutputNaming(const ExportRenameFilesOptions& options, bool isSingleInput)
+    : IsRenameOn(options.IsRenameOn),
+      IsSingleInput(isSingleInput),
+      SingleInputOutputFileName(options.SingleInputOutputFileNameWithExtension),
+      RenameProfile(options.RenameProfile.value_or(ExportRenameProfile::Default())),
+      InitialCounter(options.CounterCurrentOffset) {}
+
+bool OutputNaming::MovesCounterOn() const {
+    return IsRenameOn && RenameProfile.IncreaseCounterAfterExport &&
+           (RenameProfile.AddPrefix == ExportRenameAffixOption::Counter ||
+            RenameProfile.AddSuffix == ExportRenameAffixOption::Counter);
+}
+
+Task<QString> NameOutput(OutputNaming naming, std::shared_ptr<CustomFile> file,
+                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output) {
+    const ExportRenameProfile& profile = naming.RenameProfile;
+    const bool needsDates = output.IsRenameOn && (ExportRenameProfileHelper::ProfileRequiresDateTaken(&profile) ||
+                                                  ExportRenameProfileHelper::ProfileRequiresDateModified(&profile));
+    if (needsDates && !file->BasicMediaProperties() &&
+        file->BasicPropertiesLoadState() != CustomFileDataLoadState::Loaded && file->MediaLoader()) {
+        const auto owner = std::make_shared<char>();
+        co_await file->MediaLoader()->LoadFileDataAndWait(
+            file, CustomFilePart::BasicProperties,
+            {.Owner = owner.get(), .Priority = CustomFileLoadDataPriority::High});
+    }
+    co_return ExportComponentRenameHelper::GetSuggestedOutputFileName(
+        profile, ExportComponentRenameHelper::GetFileProperties(*file, format), output);
+}
+
+namespace ExportCommonCustomFilesHelper {
+
+bool IsValidOutputFileName(const QString& name) {
+    if (name.isEmpty() || name == "." || name == "..")
+        return false;
+    if (name.contains('/') || name.contains(QChar(0)))
+        return false;
+    return name.toUtf8().size() <= 255;
+}
+
+void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,
+                       const std::vector<StorageFilePtr>& filesToRefresh, FileLoadOwnerKey fileLoadDataOwnerKey,
+                       const std::vector<StorageFilePtr>& successfulOutputFiles, bool openAfterExport) {
+    if (!workspace)
+        return;
+    PhotoSession& session = workspace->Session();
+    CustomStorageFileMediaLoader& loader = session.FileMediaLoader();
+    const FileLoadOwnerKey mediaOwner = &workspace->Media();
+    std::vector<RefreshFileDataForFileResult> results;
+    const auto refresh = [&](const CustomFileList& files, CustomFileLoadDataPriority priority) {
+        auto done = loader.RefreshFileDataForFiles(
+            files, {.Owner = fileLoadDataOwnerKey, .Priority = priority, .Refresh = CustomFileDataRefreshType::Full},
+            mediaOwner);
+        std::ranges::move(done, std::back_inserter(results));
+    };
+    if (currentFileToRefresh)
+        refresh({currentFileToRefresh}, CustomFileLoadDataPriority::High);
+
+    if (!filesToRefresh.empty()) {
+        CustomFileList listed = session.GetFilesWithMatchingProperties(
+            std::vector<StorageItemPtr>(filesToRefresh.begin(), filesToRefresh.end()));
+        std::erase_if(listed, [&](const CustomFilePtr& file) { return !file || file == currentFileToRefresh; });
+        if (!listed.empty())
+            refresh(listed, CustomFileLoadDataPriority::Medium);
+    }
+
+    if (openAfterExport && !successfulOutputFiles.empty()) {
+        if (session.SavedAppSettings().StartupNewWindowOption == StartupNewWindowOption::Never) {
+            workspace->SelectFiles().PromptSelectFilesAndFolders(
+                std::vector<StorageItemPtr>(successfulOutputFiles.begin(), successfulOutputFiles.end()),
+                {.AllowIncludeSubfolders = false,
+                 .DesiredCurrentFile = std::make_shared<CustomFile>(successfulOutputFiles.front())});
+        } else {
+            AppUnifiedLaunchOptions options{.Neighbors = UnifiedNeighboringFilesLoadOption::DoNotLoad};
+            for (const StorageFilePtr& file : successfulOutputFiles)
+                options.Inputs.emplace_back(StorageItemPtr(file));
+            AppWindowingHelper::OpenNewWindow(options);
+        }
+    }
+
+    std::vector<FileLoadDataToken> tokens;
+    for (const RefreshFileDataForFileResult& result : results)
+        if (result.FilePart == CustomFilePart::BasicProperties && result.Token)
+            tokens.push_back(result.Token);
+    UpdateOrderIfNeeded(std::move(tokens), workspace);
+}
+
+Task<> UpdateOrderIfNeeded(std::vector<FileLoadDataToken> waitForLoad, CombinedWorkspace* workspace) {
+    if (!workspace || waitForLoad.empty())
+        co_return;
+    PhotoSession& session = workspace->Session();
+    if (!session.Settings().ReorderAfterEdit || !IsReorderedByReadProperties(session.Settings().OrderOption))
+        co_return;
+    co_await session.FileMediaLoader().WaitForFileLoadDataToComplete(waitForLoad);
+    co_await session.UpdateOrder();
+}
+
+} // namespace ExportCommonCustomFilesHelper
+
+} // namespace Vistaloom

@@ -1,0 +1,74 @@
+// What the jobs that write, copy, move or turn files share: the names that their outputs are given, and what follows a
+// run, so that the window sees the result: files of the session that were written or moved are read again, the list
+// is sorted again when their new properties change its order, and the outputs may be opened. Interface thread.
+#pragma once
+
+#include "ExportEngine/ExportCommonMessages.h"
+#include "ExportEngine/ExportCustomFilesOptions.h"
+#include "ExportEngine/Profiles/ExportComponentRenameHelper.h"
+#include "ExportEngine/Profiles/ExportRenameProfile.h"
+#include "Platform/StorageItem.h"
+#include "Platform/Task.h"
+#include "Storage/FileLoadOptions.h"
+
+#include <QString>
+
+#include <map>
+#include <set>
+#include <vector>
+
+namespace Vistaloom {
+
+class CombinedWorkspace;
+class CustomFile;
+
+/// The output names of one run. Names compare without letter case, since an output may land on a file system that
+/// ignores it. A name taken before is numbered "x (1).jpg", "x (2).jpg", past every name the run has given, so a
+/// real "x (1).jpg" among the inputs does not meet a numbered one.
+class OutputNameTable {
+public:
+    /// The name to use for `wanted`, now given.
+    QString Take(const QString& wanted);
+    bool IsTaken(const QString& name) const;
+
+private:
+    std::set<QString> given;
+    std::map<QString, int> nextNumber;
+};
+
+/// How the outputs of one run are named: the rename choices, and the counter of the first input.
+struct OutputNaming {
+    bool IsRenameOn = false;
+    bool IsSingleInput = false;
+    QString SingleInputOutputFileName;
+    ExportRenameProfile RenameProfile;
+    std::int64_t InitialCounter = 0;
+
+    OutputNaming(const ExportRenameFilesOptions& options, bool isSingleInput);
+    /// The counter of the input at `place` among those started.
+    std::int64_t CounterAt(std::int64_t place) const { return InitialCounter + RenameProfile.CounterIncrement * place; }
+    /// Whether the next run starts from a later counter.
+    bool MovesCounterOn() const;
+};
+
+/// The name of one output, reading the input's dates first when the pattern needs them and they are not known.
+Task<QString> NameOutput(OutputNaming naming, std::shared_ptr<CustomFile> file,
+                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output);
+
+namespace ExportCommonCustomFilesHelper {
+
+/// One part of a path, as an output may be named: not empty, not "." or "..", no "/" or NUL, at most 255 bytes.
+bool IsValidOutputFileName(const QString& name);
+
+/// Starts reading the written files again (`currentFileToRefresh` first) and opening the outputs when asked; does not
+/// wait for either. Safe without a window.
+void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,
+                       const std::vector<StorageFilePtr>& filesToRefresh, FileLoadOwnerKey fileLoadDataOwnerKey,
+                       const std::vector<StorageFilePtr>& successfulOutputFiles, bool openAfterExport);
+
+/// Sorts the session again once the given reads have ended, when the window's order depends on what they read.
+Task<> UpdateOrderIfNeeded(std::vector<FileLoadDataToken> waitForLoad, CombinedWorkspace* workspace);
+
+} // namespace ExportCommonCustomFilesHelper
+
+} // namespace Vistaloom

@@ -1,0 +1,349 @@
+#include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportJobs/ExportCommonCustomFilesHelper.h"
+#include "ExportJobs/ExportJobFiles.h"
+#include "Foundation/FileHelper.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileError.h"
+#include "Storage/CustomFile.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Files/CopyFile.h"
+#include "Workspace/Window/FileJob.h"
+
+#include <cerrno>
+#include <cstdio>
+
+namespace Vistaloom {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// What sets the two jobs apart.
+struct FileOperationRow {
+    ExportFileOperation Operation;
+    const char* Title;
+    void (*Perform)(const fs::path& from, const fs::path& to, bool replace);
+    /// The input's own file is what the session lists after a move, also after a failed one.
+    bool RecordsInput;
+    QString (*FailureText)(const CustomFile& input, const QString& outputName);
+};
+
+QString CopyFailureText(const CustomFile&, const QString& outputName) {
+    return QString("Failed to create the output file %1.").arg(outputName);
+}
+
+QString MoveFailureText(const CustomFile& input, const QString&) {
+    QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
+    if (FileHelper::IsReadOnly(input.File().get()))
+        text += " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    return text;
+}
+
+const std::array operationRows{
+    FileOperationRow{ExportFileOperation::Copy, "Copy progress", ExportCopyMoveCustomFilesHelper::CopyOneFile, false,
+                     CopyFailureText},
+    FileOperationRow{ExportFileOperation::Move, "Move progress", ExportCopyMoveCustomFilesHelper::MoveOneFile, true,
+                     MoveFailureText},
+};
+
+const FileOperationRow& RowOf(ExportFileOperation operation) {
+    return *std::ranges::find(operationRows, operation, &FileOperationRow::Operation);
+}
+
+/// The output's own folder and name, and how the dialog shows them.
+struct PlannedOutput {
+    fs::path Target;
+    QString Name;
+    QString InputText;
+    QString OutputText;
+};
+
+} // namespace
+
+namespace ExportFileNameValidationHelper {
+
+std::optional<QString> ValidateFileName(const QString& newFileName, const QString& newFileSuggestedExtension) {
+    if (newFileName.isEmpty() || !FileHelper::IsValidFileName(newFileName))
+        return QString("The file name is invalid.");
+    if (newFileSuggestedExtension.isEmpty())
+        return std::nullopt;
+    const QString extension =
+        QString::fromStdString(FileHelper::GetFileExtension(newFileName.toStdString()).string()).toLower();
+    for (const std::string& alternative :
+         FileTypeHelper::GetAlternativeFileExtensions(newFileSuggestedExtension.toLower().toStdString()))
+        if (QString::fromStdString(alternative).toLower() == extension)
+            return std::nullopt;
+    if (extension != newFileSuggestedExtension.toLower())
+        return QString("That file name extension is not valid for this file type.");
+    return std::nullopt;
+}
+
+QStringList ValidateExportFilesRenaming(std::span<const std::shared_ptr<CustomFile>> files,
+                                        std::optional<CustomExportImageFormat> exportImageFormat,
+                                        const ExportRenameFilesOptions* renameFilesOptions,
+                                        const ExportDestinationOptions* destinationOptions) {
+    QStringList errors;
+    if (files.size() != 1 || !files.front() || !destinationOptions || !destinationOptions->ChooseExportFolder ||
+        !renameFilesOptions || !renameFilesOptions->IsRenameOn)
+        return errors;
+    const CustomFile& file = *files.front();
+    const ExportRenameProfile& profile = renameFilesOptions->RenameProfile.value_or(ExportRenameProfile::Default());
+    const QString name = ExportComponentRenameHelper::GetSuggestedOutputFileName(
+        profile, ExportComponentRenameHelper::GetFileProperties(file, exportImageFormat),
+        {.IsRenameOn = true,
+         .UseSingleInputOutputFileName = true,
+         .SingleInputOutputFileName = renameFilesOptions->SingleInputOutputFileNameWithExtension,
+         .CounterCurrentOffset = renameFilesOptions->CounterCurrentOffset});
+    const QString extension =
+        ExportComponentRenameHelper::GetSuggestedOutputFileExtension(file.File()->Name(), exportImageFormat);
+    if (auto error = ValidateFileName(name, extension))
+        errors.append(*error);
+    return errors;
+}
+
+} // namespace ExportFileNameValidationHelper
+
+namespace ExportCopyMoveCustomFilesHelper {
+
+void CopyOneFile(const fs::path& from, const fs::path& to, bool replace) {
+    if (ExportJobFiles::IsSameFile(from, to))
+        return;
+    CopyFile(from, to, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
+}
+
+void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
+    if (ExportJobFiles::IsSameFile(from, to))
+        return;
+    const auto collision = replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists;
+    try {
+        RenameFile(from, to, collision);
+        return;
+    } catch (const FileError& error) {
+        if (error.Code() != EXDEV)
+            throw;
+    }
+    // Another file system: the copy is whole before the input goes.
+    CopyFile(from, to, collision);
+    if (std::remove(from.c_str()) != 0)
+        throw FileError(errno, from);
+}
+
+namespace {
+
+/// One run of a copy or a move.
+struct CopyMoveState {
+    CopyMoveState(const FileOperationRow& row, CombinedWorkspace* workspace, OutputNaming naming,
+                  std::vector<CustomFilePtr> files)
+        : Row(row), Workspace(workspace), Naming(std::move(naming)), Files(std::move(files)), Pending(Files) {}
+
+    SuggestedOutputName NameRequest(std::int64_t place) const {
+        return {.IsRenameOn = Naming.IsRenameOn,
+                .UseSingleInputOutputFileName = Naming.IsSingleInput,
+                .SingleInputOutputFileName = Naming.SingleInputOutputFileName,
+                .CounterCurrentOffset = Naming.CounterAt(place)};
+    }
+    void Finish() const {
+        ExportCommonCustomFilesHelper::DoPostExportTasks(Workspace, nullptr, OutputFiles, OwnerKey.get(),
+                                                         SuccessfulOutputFiles, OpenAfterExport);
+    }
+
+    const FileOperationRow& Row;
+    CombinedWorkspace* Workspace;
+    const OutputNaming Naming;
+    const std::vector<CustomFilePtr> Files;
+    bool OpenAfterExport = false;
+    StorageFolderPtr OutputFolder;
+    /// The one output of one input, which the user has named or agreed to replace.
+    std::optional<fs::path> SingleOutput;
+    std::vector<StorageFilePtr> OutputFiles;
+    std::vector<StorageFilePtr> SuccessfulOutputFiles;
+    OutputNameTable NamesUsed;
+    ExportJobFiles::PendingInputs Pending;
+    const std::shared_ptr<char> OwnerKey = std::make_shared<char>();
+    /// Inputs begun, skipped ones included.
+    std::int64_t Started = 0;
+    ExportCustomFilesResult Result;
+};
+
+/// With one input there is no dialog: the failure is shown, and the job goes on to its end.
+Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text) {
+    if (isSingleInput) {
+        co_await ShowError(workspace, text);
+        co_return FileJobStep::Continue;
+    }
+    co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
+}
+
+/// True once done; false when it failed. A clash that appears at the commit is asked about, as one seen before.
+Task<std::optional<bool>> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target,
+                                        bool replace) {
+    for (;;) {
+        try {
+            co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
+                perform(source, target, replace);
+            });
+            co_return true;
+        } catch (const FileError& error) {
+            if (error.Kind() != FileErrorKind::AlreadyExists || replace)
+                co_return false;
+        } catch (const OperationCanceled&) {
+            throw;
+        } catch (const std::exception&) {
+            co_return false;
+        }
+        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+            co_return std::nullopt;
+        replace = true;
+    }
+}
+
+Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
+    const CustomFilePtr input = state->Files[i];
+    state->Pending.Reach(i);
+    if (!input->File())
+        co_return FileJobStep::Continue;
+    const std::int64_t place = state->Started++;
+    const bool isSingleInput = state->Naming.IsSingleInput;
+
+    fs::path target;
+    QString name;
+    if (state->SingleOutput) {
+        target = *state->SingleOutput;
+        name = QString::fromStdString(target.filename().string());
+    } else {
+        const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(place));
+        name = ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
+        target = state->OutputFolder->Path() / name.toStdString();
+    }
+    const fs::path source = input->File()->Path();
+    job.BeginFile(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
+    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name))
+        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, CopyFailureText(*input, name));
+
+    // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
+    bool replace = state->SingleOutput.has_value();
+    std::optional<bool> isDone;
+    if (state->Pending.IsPending(target)) {
+        isDone = false;
+    } else if (!replace && ExportJobFiles::Exists(target) && !ExportJobFiles::IsSameFile(source, target)) {
+        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+            co_return FileJobStep::Continue;
+        replace = true;
+    }
+    if (!isDone)
+        isDone = co_await PerformOnPool(job, state->Row, source, target, replace);
+    if (!isDone)
+        co_return FileJobStep::Continue;
+
+    StorageFilePtr recorded;
+    if (state->Row.RecordsInput) {
+        if (*isDone)
+            input->File()->SetPath(target);
+        recorded = input->File();
+    } else if (*isDone) {
+        recorded = StorageFile::FromPath(target);
+    }
+    if (recorded)
+        state->OutputFiles.push_back(recorded);
+    if (!*isDone)
+        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, state->Row.FailureText(*input, name));
+    state->SuccessfulOutputFiles.push_back(recorded);
+    co_return FileJobStep::Continue;
+}
+
+} // namespace
+
+bool ValidateExportAndShowErrors(std::span<const std::shared_ptr<CustomFile>> files, bool ignoreFileNameValidation,
+                                 const ExportRenameFilesOptions* renameFilesOptions,
+                                 const ExportDestinationOptions* destinationOptions, CombinedWorkspace* workspace) {
+    if (files.empty() || ignoreFileNameValidation)
+        return true;
+    const QStringList errors = ExportFileNameValidationHelper::ValidateExportFilesRenaming(
+        files, std::nullopt, renameFilesOptions, destinationOptions);
+    if (errors.isEmpty() || !workspace)
+        return true;
+    ShowError(workspace, errors.join("\n"));
+    return false;
+}
+
+Task<std::optional<ExportCustomFilesResult>>
+ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFile>> filesToExport,
+            std::optional<ExportRenameFilesOptions> renameFilesOptions, bool useSelectedOutputFolder,
+            std::optional<ExportDestinationOptions> destinationOptions, CombinedWorkspace* workspace) {
+    if (!workspace || filesToExport.empty())
+        co_return std::nullopt;
+    const ExportRenameFilesOptions rename = renameFilesOptions.value_or(ExportRenameFilesOptions{});
+    const ExportDestinationOptions destination = destinationOptions.value_or(ExportDestinationOptions{});
+    const bool isSingleInput = filesToExport.size() == 1;
+    auto state = std::make_shared<CopyMoveState>(RowOf(operation), workspace, OutputNaming(rename, isSingleInput),
+                                                 std::move(filesToExport));
+    state->OpenAfterExport = destination.OpenAfterExport;
+    ExportCustomFilesResult& result = state->Result;
+
+    if (!isSingleInput || destination.ChooseExportFolder) {
+        StorageFolderPtr folder = useSelectedOutputFolder ? destination.SelectedExportFolder
+                                                          : co_await workspace->PickSingleFolder(PickFolderType::Media);
+        if (!folder)
+            co_return std::nullopt;
+        result.NewSelectedExportFolder = folder;
+        if (!isSingleInput) {
+            state->OutputFolder = folder;
+        } else {
+            const CustomFilePtr input = state->Files.front();
+            if (!input->File())
+                co_return std::nullopt;
+            const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
+            if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) ||
+                FileHelper::GetFileExtension(name.toStdString()).empty())
+                co_return std::nullopt;
+            const fs::path target = folder->Path() / name.toStdString();
+            if (ExportJobFiles::Exists(target) &&
+                !co_await Confirm(workspace, "Warning",
+                                  QString("A file with the name %1 already exists. Are you sure you want to overwrite "
+                                          "it?")
+                                      .arg(name),
+                                  false))
+                co_return result;
+            state->SingleOutput = target;
+        }
+    } else {
+        const CustomFilePtr input = state->Files.front();
+        if (!input->File())
+            co_return std::nullopt;
+        const QString extension = QString::fromStdString(FileHelper::GetFileExtension(input->File()->Path()).string());
+        const QString suggested = co_await NameOutput(state->Naming, input, std::nullopt,
+                                                      {.CounterCurrentOffset = state->Naming.InitialCounter});
+        FilePickerOptions options{.SettingsIdentifier = "MainPicker",
+                                  .CommitButtonText = "Save",
+                                  .SuggestedStartLocation = PickerStartLocation::Pictures,
+                                  .SuggestedFileName = suggested.toStdString()};
+        options.FileTypes.push_back(
+            {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),
+             {extension}});
+        const auto picked = co_await PickSaveFile(&workspace->Window(), std::move(options));
+        if (!picked)
+            co_return std::nullopt;
+        state->SingleOutput = *picked;
+    }
+
+    FileJob job(*workspace,
+                {.Title = state->Row.Title,
+                 .TotalFiles = static_cast<int>(state->Files.size()),
+                 .Dialog = isSingleInput ? FileJobDialogRule::Never : FileJobDialogRule::AtOnce,
+                 .FailureText = [state](std::size_t i) { return state->Row.FailureText(*state->Files[i], {}); },
+                 .BeforeComplete = [state] { state->Finish(); }});
+    co_await job.Run(state->Files.size(), [&job, state](std::size_t i) { return CopyOrMoveStep(job, state, i); });
+
+    result.ExportedAny = !state->SuccessfulOutputFiles.empty();
+    if (state->Naming.MovesCounterOn())
+        result.NewRenameCounterCurrentOffset = state->Naming.CounterAt(state->Started);
+    co_return result;
+}
+
+} // namespace ExportCopyMoveCustomFilesHelper
+
+} // namespace Vistaloom

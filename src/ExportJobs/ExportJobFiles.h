@@ -1,0 +1,40 @@
+// What the file jobs know of the disk around their outputs. Blocking, but each call is one stat: any thread.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace Vistaloom {
+
+class CustomFile;
+
+namespace ExportJobFiles {
+
+/// Anything under the name, a dangling link included. A failed look counts as nothing: the commit, which refuses to
+/// replace unasked, has the last word.
+bool Exists(const std::filesystem::path& path);
+/// The same file by device and inode, whatever the two paths say.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+/// The inputs that a run has not yet reached, by identity, so that an output never takes the place of one of them.
+class PendingInputs {
+public:
+    explicit PendingInputs(std::span<const std::shared_ptr<CustomFile>> inputs);
+    /// The input at `index` is in hand or done.
+    void Reach(std::size_t index);
+    bool IsPending(const std::filesystem::path& target) const;
+
+private:
+    struct Identity {
+        dev_t Device;
+        ino_t Inode;
+        bool IsPending;
+    };
+    std::vector<Identity> identities;
+};
+
+} // namespace ExportJobFiles
+
+} // namespace Vistaloom

@@ -1,0 +1,536 @@
+#include "ExportJobs/ExportModifyCustomFilesHelper.h"
+
+#include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportImageHelper.h"
+#include "ExportJobs/ExportCommonCustomFilesHelper.h"
+#include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "ExportJobs/ExportJobFiles.h"
+#include "Foundation/FileHelper.h"
+#include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileError.h"
+#include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
+#include "Storage/CustomFile.h"
+#include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectManager.h"
+#include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Files/CopyFile.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/FileJob.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace Vistaloom {
+
+namespace fs = std::filesystem;
+
+namespace ExportModifyCustomFilesHelper {
+
+namespace {
+
+QString FailureText(const CustomFile& input, CustomExportResult result, bool isInputItself) {
+    QString text = QString("Failed to export the file %1.").arg(input.File()->Name());
+    if (result == CustomExportResult::MetadataRotationError)
+        text += " Attempting to set the orientation metadata failed.";
+    else if (result == CustomExportResult::VideoNotSupportedError)
+        text += " The operation is not supported for video files.";
+    if (isInputItself && FileHelper::IsReadOnly(input.File().get()))
+        text += " It could not be overwritten. " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    return text;
+}
+
+const std::vector<Point>* ResizeEntries(const ExportProfile& profile, bool wantsScales) {
+    if (!profile.ResizeIsOn)
+        return nullptr;
+    const auto& resize = profile.Resize;
+    const bool isScale = resize.ResizeType == ExportProfileResizeType::SpecifyScale;
+    if (isScale != wantsScales)
+        return nullptr;
+    const auto& entries = isScale ? resize.ResizeScales : resize.ResizeSizes;
+    return entries && !entries->empty() ? &*entries : nullptr;
+}
+
+std::uint32_t ReadFrameCount(const fs::path& path) {
+    try {
+        return ReadImageInfo(MediaInput::Open(path)).FrameCount;
+    } catch (const std::exception&) {
+        return 1;
+    }
+}
+
+/// Every output of every input, in order: by input, then by frame, then by size.
+Task<std::vector<ExportFileWithOptions>> PlanOutputs(std::vector<CustomFilePtr> files, ExportProfile profile) {
+    std::vector<ExportFileWithOptions> planned;
+    const bool framesSeparately = profile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate &&
+                                  OutputCustomFileCurrentPropertiesHelper::AreAnyFilesMultiFrame(files);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        const CustomFilePtr& file = files[i];
+        std::uint32_t frameCount = 1;
+        if (framesSeparately && file->File()) {
+            const auto* type = FileTypeHelper::GetFileType(file->File()->PathBytes());
+            if (type && type->CanHaveMultipleFrames)
+                frameCount = co_await RunOnPool([path = file->File()->Path()] { return ReadFrameCount(path); });
+        }
+        for (std::uint32_t frame = 0; frame < std::max(frameCount, 1u); ++frame)
+            planned.push_back({.File = file,
+                               .InputFileIndex = static_cast<int>(i),
+                               .FrameIndexOverride = frameCount >= 2 ? std::optional(frame) : std::nullopt});
+    }
+    const std::vector<Point>* sizes = ResizeEntries(profile, false);
+    const std::vector<Point>* scales = ResizeEntries(profile, true);
+    const std::size_t resizeCount = sizes ? sizes->size() : scales ? scales->size() : 1;
+    if (resizeCount < 2)
+        co_return planned;
+    std::vector<ExportFileWithOptions> resized;
+    for (const ExportFileWithOptions& output : planned)
+        for (std::size_t s = 0; s < resizeCount; ++s) {
+            ExportFileWithOptions copy = output;
+            copy.SizeIndex = static_cast<int>(s);
+            if (sizes)
+                copy.ResizeSize = (*sizes)[s];
+            if (scales)
+                copy.ResizeScale = (*scales)[s];
+            resized.push_back(copy);
+        }
+    co_return resized;
+}
+
+const QString severalOutputsOverOneInputText =
+    "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
+    "and one size.";
+
+struct ModifyState {
+    CombinedWorkspace* Workspace;
+    std::shared_ptr<const ExportProfile> Profile;
+    ExportFilesDestinationType DestinationType;
+    OutputNaming Naming;
+    std::vector<CustomFilePtr> Files;
+    std::vector<ExportFileWithOptions> Outputs;
+    bool FramesSeparately = false;
+    bool SeveralSizes = false;
+    bool OpenAfterExport = false;
+    StorageFolderPtr OutputFolder;
+    std::optional<fs::path> SingleOutput;
+    ExportImageOptionsCreationCache OwnCache;
+    ExportImageOptionsCreationCache* Cache = nullptr;
+    /// Only the outputs that were written: they are read again, and lose the turn and effects that they took in.
+    std::vector<StorageFilePtr> OutputFiles;
+    std::vector<StorageFilePtr> SuccessfulOutputFiles;
+    OutputNameTable NamesUsed;
+    ExportJobFiles::PendingInputs Pending{Files};
+    std::shared_ptr<char> OwnerKey = std::make_shared<char>();
+    bool ReloadCurrentFile = false;
+    int CurrentInputFileIndex = 0;
+
+    ModifyState(CombinedWorkspace* workspace, std::shared_ptr<const ExportProfile> profile,
+                ExportFilesDestinationType type, OutputNaming naming, std::vector<CustomFilePtr> files)
+        : Workspace(workspace),
+          Profile(std::move(profile)),
+          DestinationType(type),
+          Naming(std::move(naming)),
+          Files(std::move(files)) {}
+
+    void Finish();
+};
+
+/// The turn and the effects that an output has taken in are not applied again to the file that it replaced.
+void ModifyState::Finish() {
+    const CustomFilePtr current = Workspace->Session().CurrentFile();
+    const auto clearFile = [&](CustomFile& file) {
+        CustomFileSavedProperties& saved = file.SavedProperties();
+        if (Profile->IncludeCurrentRotation) {
+            saved.FlipRotation.reset();
+            saved.ZoomOption.reset();
+        }
+        if (Profile->IncludeCurrentEffects) {
+            if (saved.CombinedExtraEffectData) {
+                auto clone = saved.CombinedExtraEffectData->Clone();
+                clone->EffectChainData = nullptr;
+                saved.CombinedExtraEffectData = clone;
+            }
+            saved.EffectsExtraState = nullptr;
+            file.SetEffectChainAssetLoader(nullptr);
+        }
+    };
+    if (ReloadCurrentFile && current) {
+        if (Profile->IncludeCurrentRotation)
+            Workspace->Layout().Edit()->SetRotation({}, true);
+        if (Profile->IncludeCurrentEffects) {
+            EffectManager& effects = Workspace->Effects().EffectManager();
+            std::shared_ptr<CombinedExtraEffectData> data;
+            if (effects.Data()) {
+                data = effects.Data()->Clone();
+                data->EffectChainData = nullptr;
+            }
+            effects.SetData(data, true, true);
+        }
+        clearFile(*current);
+    }
+    // Only the files that an output replaced: a failed output changed nothing.
+    const std::vector<StorageItemPtr> written(OutputFiles.begin(), OutputFiles.end());
+    for (const CustomFilePtr& file : Workspace->Session().GetFilesWithMatchingProperties(written))
+        if (file && !(ReloadCurrentFile && file == current))
+            clearFile(*file);
+    ExportCommonCustomFilesHelper::DoPostExportTasks(Workspace, ReloadCurrentFile ? current : nullptr, OutputFiles,
+                                                     OwnerKey.get(), SuccessfulOutputFiles, OpenAfterExport);
+}
+
+Task<FileJobStep> Ask(FileJob& job, QString text) {
+    co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
+}
+
+Task<CustomExportResult> ExportOne(CustomFilePtr input, fs::path target, ExportImageOptionsPtr options,
+                                   NameCollisionOption collision) {
+    const fs::path source = input->File()->Path();
+    if (input->IsVideo())
+        co_return co_await ExportVideoFrameHelper::ExportVideoFrame(source, target, options, {}, collision);
+    co_return co_await ExportImageHelper::ExportImage(source, target, options, true, {}, collision);
+}
+
+Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
+    const ExportFileWithOptions output = state->Outputs[index];
+    const CustomFilePtr input = output.File;
+    // Every output of an input before it has been begun.
+    for (std::size_t i = 0; i <= std::size_t(output.InputFileIndex) && i < state->Files.size(); ++i)
+        if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
+                                 [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
+            state->Pending.Reach(i);
+    if (!input || !input->File())
+        co_return FileJobStep::Continue;
+
+    const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        state->Workspace, state->Profile.get(), input, output.FrameIndexOverride, output.SizeIndex, false, false,
+        state->Cache);
+    const ExportImageOptionsPtr options =
+        built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
+    const fs::path source = input->File()->Path();
+    const auto inputFormat =
+        ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
+    const bool isSameFormat = !options->ExportFormat || inputFormat == options->ExportFormat;
+    if (job.IsCanceled())
+        co_return FileJobStep::Stop;
+
+    // The output's name and place.
+    const bool isOverwrite = state->DestinationType == ExportFilesDestinationType::Overwrite;
+    QString name;
+    fs::path target;
+    if (state->SingleOutput) {
+        target = *state->SingleOutput;
+        name = QString::fromStdString(target.filename().string());
+    } else if (isOverwrite && isSameFormat && !state->Naming.IsRenameOn) {
+        target = source;
+        name = input->File()->Name();
+    } else {
+        const bool severalSizes = state->SeveralSizes;
+        SuggestedOutputName request{.IsRenameOn = state->Naming.IsRenameOn,
+                                    .UseSingleInputOutputFileName = state->Naming.IsSingleInput,
+                                    .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
+                                    .FrameIndex = state->FramesSeparately && output.FrameIndexOverride
+                                                      ? std::optional<std::int64_t>(*output.FrameIndexOverride)
+                                                      : std::nullopt,
+                                    .CounterCurrentOffset = state->Naming.CounterAt(output.InputFileIndex)};
+        if (severalSizes && output.ResizeSize)
+            request.ResizeSize = Size(output.ResizeSize->X, output.ResizeSize->Y);
+        if (severalSizes && output.ResizeScale)
+            request.ResizeScale = Size(output.ResizeScale->X, output.ResizeScale->Y);
+        const QString wanted = co_await NameOutput(state->Naming, input, options->ExportFormat, request);
+        name = ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
+    }
+
+    StorageFolderPtr folder = state->OutputFolder;
+    if (state->DestinationType == ExportFilesDestinationType::UseInput)
+        folder = input->Folder();
+    if (!state->SingleOutput && !(isOverwrite && target == source)) {
+        if (isOverwrite)
+            target = source;
+        else if (folder)
+            target = folder->Path() / name.toStdString();
+    }
+    const QString inputText = QString::fromStdString(source.string());
+    const QString outputText = target.empty() ? name : QString::fromStdString(target.string());
+    job.BeginFile(inputText, outputText);
+    state->CurrentInputFileIndex = output.InputFileIndex + 1;
+
+    if (built.Warnings && !built.Warnings->isEmpty() &&
+        !co_await job.PromptContinueOnWarning(built.Warnings->join("\n")))
+        co_return FileJobStep::Continue;
+
+    if (state->DestinationType == ExportFilesDestinationType::UseInput && !folder)
+        co_return co_await Ask(job,
+                               QString("Could not open the parent folder for the file %1. Either access was denied "
+                                       "or it does not exist. You may need to select the folder manually.")
+                                   .arg(inputText.isEmpty() ? input->File()->Name() : inputText));
+    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty())
+        co_return co_await Ask(job, QString("Failed to create the output file %1").arg(outputText));
+
+    const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;
+    auto collision = NameCollisionOption::FailIfExists;
+    if (isInputItself || state->SingleOutput) {
+        collision = NameCollisionOption::ReplaceExisting;
+    } else if (ExportJobFiles::Exists(target)) {
+        if (state->Pending.IsPending(target))
+            co_return co_await Ask(job, FailureText(*input, CustomExportResult::GenericError, false));
+        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+            co_return FileJobStep::Continue;
+        collision = NameCollisionOption::ReplaceExisting;
+    }
+
+    CustomExportResult result = CustomExportResult::GenericError;
+    for (;;) {
+        try {
+            result = co_await ExportOne(input, target, options, collision);
+            break;
+        } catch (const FileError& error) {
+            if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting)
+                break;
+        }
+        // It appeared meanwhile.
+        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+            co_return FileJobStep::Continue;
+        collision = NameCollisionOption::ReplaceExisting;
+    }
+
+    const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);
+    if (result != CustomExportResult::Success) {
+        // The commit left nothing behind: there is nothing to clear away.
+        co_return co_await Ask(job, FailureText(*input, result, isInputItself));
+    }
+    state->OutputFiles.push_back(written);
+
+    if (isInputItself) {
+        input->ClearCachedFileProperties();
+        CustomFileSavedProperties& saved = input->SavedProperties();
+        saved.FlipRotation.reset();
+        saved.ZoomOption.reset();
+        if (input == state->Workspace->Session().CurrentFile())
+            state->ReloadCurrentFile = true;
+    }
+    if (isOverwrite && name.compare(input->File()->Name(), Qt::CaseInsensitive) != 0) {
+        const QString oldName = input->File()->Name();
+        const bool isRenamed = co_await job.RunOnPool([file = input->File(), name](const CancellationToken&) {
+            try {
+                file->Rename(name.toStdString(), NameCollisionOption::FailIfExists);
+                return true;
+            } catch (const FileError& error) {
+                if (error.Kind() != FileErrorKind::AlreadyExists)
+                    return false;
+            }
+            try {
+                const fs::path from = file->Path();
+                file->SetPath(CreateUnderFreeName(from.parent_path() / name.toStdString(), [&](const fs::path& free) {
+                    RenameFile(from, free, NameCollisionOption::FailIfExists);
+                }));
+                return true;
+            } catch (const std::exception&) {
+                return false;
+            }
+        });
+        if (!isRenamed && !co_await job.PromptContinueOnError(
+                              QString("Overwrote the file %1, but failed to rename it to %2.").arg(oldName, name)))
+            co_return FileJobStep::Stop;
+    }
+    if (job.IsCanceled()) {
+        state->SuccessfulOutputFiles.push_back(written);
+        co_return FileJobStep::Stop;
+    }
+    // A file system that ignores case kept the old spelling: the name is corrected, and nothing is replaced.
+    if (!name.isEmpty() && written->Name() != name && written->Name().compare(name, Qt::CaseInsensitive) == 0) {
+        co_await job.RunOnPool([written, name](const CancellationToken&) {
+            try {
+                written->Rename(name.toStdString(), NameCollisionOption::FailIfExists);
+            } catch (const std::exception&) {
+            }
+        });
+    }
+    state->SuccessfulOutputFiles.push_back(written);
+    co_return FileJobStep::Continue;
+}
+
+} // namespace
+
+bool ValidateExportAndShowErrors(std::span<const std::shared_ptr<CustomFile>> files, bool ignoreFileNameValidation,
+                                 const ExportProfile* exportProfile, const ExportRenameFilesOptions* renameFilesOptions,
+                                 const ExportDestinationOptions* destinationOptions, CombinedWorkspace* workspace) {
+    if (files.empty())
+        return true;
+    QStringList errors;
+    if (!ignoreFileNameValidation)
+        errors = ExportFileNameValidationHelper::ValidateExportFilesRenaming(
+            files, exportProfile ? exportProfile->ExportFormat : std::nullopt, renameFilesOptions, destinationOptions);
+    if (errors.isEmpty() || !workspace)
+        return true;
+    ShowError(workspace, errors.join("\n"));
+    return false;
+}
+
+Task<std::optional<ExportCustomFilesResult>>
+ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_ptr<const ExportProfile> exportProfile,
+            std::optional<ExportRenameFilesOptions> renameFilesOptions, ExportFilesDestinationType destinationType,
+            std::optional<ExportDestinationOptions> destinationOptions, CombinedWorkspace* workspace,
+            ExportImageOptionsCreationCache* cache) {
+    if (!workspace || filesToExport.empty())
+        co_return std::nullopt;
+    if (!exportProfile)
+        exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
+    const ExportRenameFilesOptions rename = renameFilesOptions.value_or(ExportRenameFilesOptions{});
+    const ExportDestinationOptions destination = destinationOptions.value_or(ExportDestinationOptions{});
+    const bool hasMultipleOutputs =
+        ExportPrintCommonCustomFilesCoreHelper::HasMultipleOutputs(filesToExport, exportProfile.get());
+
+    auto state = std::make_shared<ModifyState>(workspace, exportProfile, destinationType,
+                                               OutputNaming(rename, filesToExport.size() == 1), filesToExport);
+    state->Cache = cache ? cache : &state->OwnCache;
+    state->OpenAfterExport = destination.OpenAfterExport;
+    state->Outputs = co_await PlanOutputs(filesToExport, *exportProfile);
+    state->FramesSeparately =
+        std::ranges::any_of(state->Outputs, [](const auto& o) { return o.FrameIndexOverride.has_value(); });
+    state->SeveralSizes = std::ranges::any_of(state->Outputs, [](const auto& o) { return o.SizeIndex > 0; });
+
+    // Several outputs over one input would each replace the one before: nothing is written.
+    if (destinationType == ExportFilesDestinationType::Overwrite && (state->FramesSeparately || state->SeveralSizes)) {
+        ShowError(workspace, severalOutputsOverOneInputText);
+        co_return std::nullopt;
+    }
+
+    ExportCustomFilesResult result;
+    const bool choosesFolder = destinationType == ExportFilesDestinationType::Pick ||
+                               destinationType == ExportFilesDestinationType::UseSelected;
+    if (choosesFolder) {
+        const bool needsFolder = destination.ChooseExportFolder || hasMultipleOutputs || state->Outputs.size() != 1;
+        if (needsFolder) {
+            StorageFolderPtr folder = destinationType == ExportFilesDestinationType::Pick
+                                          ? co_await workspace->PickSingleFolder(PickFolderType::Media)
+                                          : destination.SelectedExportFolder;
+            if (!folder)
+                co_return std::nullopt;
+            result.NewSelectedExportFolder = folder;
+            if (hasMultipleOutputs || state->Outputs.size() != 1) {
+                state->OutputFolder = folder;
+            } else {
+                const CustomFilePtr input = filesToExport.front();
+                const QString name =
+                    co_await NameOutput(state->Naming, input, exportProfile->ExportFormat,
+                                        {.IsRenameOn = state->Naming.IsRenameOn,
+                                         .UseSingleInputOutputFileName = true,
+                                         .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
+                                         .CounterCurrentOffset = state->Naming.InitialCounter});
+                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) ||
+                    FileHelper::GetFileExtension(name.toStdString()).empty())
+                    co_return std::nullopt;
+                const fs::path target = folder->Path() / name.toStdString();
+                if (ExportJobFiles::Exists(target) &&
+                    !co_await Confirm(workspace, "Warning",
+                                      QString("A file with the name %1 already exists. Are you sure you want to "
+                                              "overwrite it?")
+                                          .arg(name),
+                                      false))
+                    co_return result;
+                state->SingleOutput = target;
+            }
+        } else {
+            const CustomFilePtr input = filesToExport.front();
+            if (!input->File())
+                co_return std::nullopt;
+            const QString suggested =
+                co_await NameOutput(state->Naming, input, exportProfile->ExportFormat,
+                                    {.IsRenameOn = true, .CounterCurrentOffset = state->Naming.InitialCounter});
+            const QString extension =
+                QString::fromStdString(FileHelper::GetFileExtension(suggested.toStdString()).string());
+            FilePickerOptions options{.SettingsIdentifier = "MainPicker",
+                                      .CommitButtonText = "Save",
+                                      .SuggestedStartLocation = PickerStartLocation::Pictures,
+                                      .SuggestedFileName = suggested.toStdString()};
+            options.FileTypes.push_back(
+                {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),
+                 {extension}});
+            const auto picked = co_await PickSaveFile(&workspace->Window(), std::move(options));
+            if (!picked)
+                co_return std::nullopt;
+            state->SingleOutput = *picked;
+        }
+    }
+
+    FileJob job(*workspace,
+                {.Title = "Export progress",
+                 .TotalFiles = static_cast<int>(state->Outputs.size()),
+                 .Dialog = state->Outputs.size() >= 2 ? FileJobDialogRule::AtOnce : FileJobDialogRule::AtFirstPrompt,
+                 .FailureText =
+                     [state](std::size_t i) {
+                         return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError, false);
+                     },
+                 .BeforeComplete = [state] { state->Finish(); }});
+    co_await job.Run(state->Outputs.size(), [&job, state](std::size_t i) { return ModifyStep(job, state, i); });
+
+    result.ExportedAny = !state->SuccessfulOutputFiles.empty();
+    if (state->Naming.MovesCounterOn())
+        result.NewRenameCounterCurrentOffset = state->Naming.CounterAt(state->CurrentInputFileIndex);
+    co_return result;
+}
+
+Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<const ExportProfile> exportProfile,
+                             CombinedWorkspace* workspace, ExportImageOptionsCreationCache* cache) {
+    if (!workspace || !file || !file->File())
+        co_return;
+    if (!exportProfile)
+        exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
+    FileJob job(*workspace, {.Title = "Export progress", .TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+    const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        workspace, exportProfile.get(), file, std::nullopt, 0, false, false, cache);
+    const ExportImageOptionsPtr options =
+        built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
+    if (built.Warnings && !built.Warnings->isEmpty() &&
+        !co_await Confirm(workspace, "Warning", built.Warnings->join("\n") + "\n\nDo you want to continue?"))
+        co_return;
+
+    const fs::path source = file->File()->Path();
+    const bool isVideo = file->IsVideo();
+    const auto exportTo = [&](ExportImageOptionsPtr with) {
+        return isVideo ? ExportVideoFrameHelper::ExportVideoFrameToStream(source, with)
+                       : ExportImageHelper::ExportImageFileToStream(source, with, true, false);
+    };
+    const ExportToMemoryResult exported = co_await exportTo(options);
+    if (exported.Result != CustomExportResult::Success) {
+        QString text = QString("Failed to export the file %1 to the clipboard.").arg(file->File()->Name());
+        if (exported.Result == CustomExportResult::MetadataRotationError)
+            text += " Attempting to set the orientation metadata failed.";
+        else if (exported.Result == CustomExportResult::VideoNotSupportedError)
+            text += " The operation is not supported for video files.";
+        co_await ShowError(workspace, text);
+        co_return;
+    }
+
+    // The output's own type, and a PNG of the same picture, which every program pastes.
+    const std::optional<CustomExportImageFormat> format =
+        options->ExportFormat ? options->ExportFormat
+        : isVideo             ? std::optional(CustomExportImageFormat::Png)
+                  : ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
+    const QString extension = format ? ExportImageFormatHelper::GetExtensionForExportImageFormat(*format)
+                                     : QString::fromStdString(source.extension().string());
+    const auto* type = FileTypeHelper::GetCanonicalFileExtension(extension.toLower().toStdString());
+    auto data = std::make_unique<QMimeData>();
+    if (type && !type->MimeType.empty())
+        data->setData(QString::fromStdString(type->MimeType), exported.Bytes);
+    if (format != CustomExportImageFormat::Png) {
+        auto png = options->Clone();
+        png->ExportFormat = CustomExportImageFormat::Png;
+        png->EncodingQuality.reset();
+        png->JpegSubsamplingMode.reset();
+        const ExportToMemoryResult asPng = co_await exportTo(png);
+        if (asPng.Result == CustomExportResult::Success)
+            data->setData("image/png", asPng.Bytes);
+    }
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        clipboard->setMimeData(data.release());
+}
+
+} // namespace ExportModifyCustomFilesHelper
+
+} // namespace Vistaloom

@@ -1,0 +1,297 @@
+// The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
+#include "CoreDialogs/FileJobProgressDialog.h"
+#include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
+#include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Platform/FileError.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/FileJob.h"
+
+#include <QCheckBox>
+#include <QImage>
+
+#include <fstream>
+#include <set>
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::set<std::string> NamesIn(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+/// Every output named "x" and the input's extension.
+ExportRenameFilesOptions FixedName() {
+    ExportRenameProfile profile = ExportRenameProfile::Default();
+    profile.BaseNameOption = ExportRenameBaseNameOption::NewBaseName;
+    profile.NewBaseName = "x";
+    profile.AddPrefix = ExportRenameAffixOption::None;
+    profile.AddSuffix = ExportRenameAffixOption::None;
+    return {.IsRenameOn = true, .RenameProfile = profile};
+}
+
+struct FileJobs : testing::Test, TestWorkspace {
+    FileJobs() { OpenPhotos(3); }
+
+    CustomFileList Inputs() const { return Session.FilesFiltered(); }
+    ExportDestinationOptions Into(const TemporaryFolder& folder) const {
+        return {.SelectedExportFolder = StorageFolder::FromPath(folder.Path())};
+    }
+    Task<std::optional<ExportCustomFilesResult>> Run(ExportFileOperation operation, const TemporaryFolder& to,
+                                                     std::optional<ExportRenameFilesOptions> rename = {}) {
+        return ExportCopyMoveCustomFilesHelper::ExportFiles(operation, Inputs(), rename, true, Into(to), &Workspace);
+    }
+    FileJobProgressDialog& Dialog() const { return Find<FileJobProgressDialog>(Window); }
+    /// Waits for the question and clicks the answer, ticking "apply to all" first when asked.
+    void Answer(FileJobPromptKind kind, const QString& button, const QString& applyToAll = {}) {
+        ASSERT_TRUE(
+            WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == kind; }));
+        Settle();
+        if (!applyToAll.isEmpty())
+            Find<QCheckBox>(Window, applyToAll).setChecked(true);
+        Click(Dialog(), button);
+    }
+
+    TemporaryFolder Target;
+};
+
+TEST_F(FileJobs, CopiesNumberRepeatedNamesPastRealOnes) {
+    // The existing "x.jpg" is kept; the numbers go on past the names that the run gave.
+    Target.Write("x.jpg", "old");
+    const auto result = Run(ExportFileOperation::Copy, Target, FixedName());
+    Answer(FileJobPromptKind::FileExists, "Skip");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x.jpg", "x (1).jpg", "x (2).jpg"}));
+    EXPECT_EQ(Target.Read("x.jpg"), "old");
+    EXPECT_EQ(Target.Read("x (1).jpg"), Folder.Read("img2.jpg"));
+    EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
+}
+
+TEST_F(FileJobs, TheExistingFileQuestionWithAndWithoutApplyToAll) {
+    struct Case {
+        QString Button;
+        bool ApplyToAll;
+        std::vector<std::string> Replaced;
+    };
+    for (const Case& c : {Case{"Replace", true, {"img1.jpg", "img2.jpg", "img3.jpg"}}, Case{"Skip", true, {}},
+                          Case{"Replace", false, {"img1.jpg"}}}) {
+        TemporaryFolder target;
+        for (const char* name : {"img1.jpg", "img2.jpg", "img3.jpg"})
+            target.Write(name, "old");
+        const auto result = Run(ExportFileOperation::Copy, target);
+        Answer(FileJobPromptKind::FileExists, c.Button, c.ApplyToAll ? "Do the same for every existing file" : "");
+        if (!c.ApplyToAll) {
+            Answer(FileJobPromptKind::FileExists, "Skip");
+            Answer(FileJobPromptKind::FileExists, "Skip");
+        }
+        Await(result);
+        for (const char* name : {"img1.jpg", "img2.jpg", "img3.jpg"}) {
+            const bool isReplaced = std::ranges::count(c.Replaced, std::string(name)) > 0;
+            EXPECT_EQ(target.Read(name) != "old", isReplaced) << c.Button.toStdString() << " " << name;
+        }
+    }
+}
+
+TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
+    Target.Write("img2.jpg", "old");
+    const auto result = Run(ExportFileOperation::Move, Target);
+    Answer(FileJobPromptKind::FileExists, "Cancel");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg"}));
+    EXPECT_EQ(Target.Read("img2.jpg"), "old");
+    // Not reached: left where it was.
+    EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
+    EXPECT_FALSE(TryFind<FileJobProgressDialog>(Window));
+    // The operation has ended, so the window may close.
+    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+}
+
+TEST_F(FileJobs, AMoveFollowsTheFileAndKeepsItsModeAndTime) {
+    const fs::path first = Folder / "img1.jpg";
+    fs::permissions(first, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    struct stat before{};
+    ::stat(first.c_str(), &before);
+    const CustomFilePtr file = Inputs().front();
+    Await(Run(ExportFileOperation::Move, Target));
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    EXPECT_TRUE(NamesIn(Folder.Path()).empty());
+    EXPECT_EQ(file->File()->Path(), Target / "img1.jpg");
+    struct stat after{};
+    ::stat((Target / "img1.jpg").c_str(), &after);
+    EXPECT_EQ(after.st_mode & 0777, before.st_mode & 0777);
+    EXPECT_EQ(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+}
+
+TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
+    const fs::path other = fs::path("/dev/shm") / ("vistaloom-move-" + std::to_string(::getpid()));
+    fs::create_directories(other);
+    const fs::path source = Folder / "img1.jpg";
+    ASSERT_EQ(::setxattr(source.c_str(), "user.note", "kept", 4, 0), 0);
+    const std::string bytes = Folder.Read("img1.jpg");
+    ExportCopyMoveCustomFilesHelper::MoveOneFile(source, other / "img1.jpg", false);
+    EXPECT_FALSE(fs::exists(source));
+    char value[8]{};
+    EXPECT_EQ(::getxattr((other / "img1.jpg").c_str(), "user.note", value, sizeof value), 4);
+    EXPECT_STREQ(value, "kept");
+    // Unasked, an existing file is not replaced, and the input stays.
+    EXPECT_THROW(ExportCopyMoveCustomFilesHelper::MoveOneFile(Folder / "img2.jpg", other / "img1.jpg", false),
+                 FileError);
+    EXPECT_TRUE(fs::exists(Folder / "img2.jpg"));
+    std::ifstream moved(other / "img1.jpg", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), bytes);
+    fs::remove_all(other);
+}
+
+TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
+    // Into the inputs' own folder under the name of the last input, which the run has not reached.
+    ExportRenameFilesOptions rename = FixedName();
+    rename.RenameProfile->NewBaseName = "img3";
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), rename, true,
+                                                                     Into(Folder), &Workspace);
+    Answer(FileJobPromptKind::Error, "Cancel");
+    Await(result);
+    // img3.jpg, not yet reached, is whole; img1.jpg was not moved over it.
+    EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
+    EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
+}
+
+TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
+    const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), {}, true,
+                                                                         Into(Folder), &Workspace));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+}
+
+TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
+    // A folder that has gone since it was chosen.
+    const fs::path gone = Target.Path() / "gone";
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
+        &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg."); }));
+    Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+    EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
+}
+
+TEST_F(FileJobs, ExportsToAnotherFormatIntoAFolderAndMovesTheCounterOn) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    ExportRenameFilesOptions rename = FixedName();
+    rename.RenameProfile->AddSuffix = ExportRenameAffixOption::Counter;
+    rename.RenameProfile->CounterDigits = 1;
+    rename.RenameProfile->IncreaseCounterAfterExport = true;
+    rename.CounterCurrentOffset = 5;
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    // The counter is zero-based and shows from one.
+    EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 8);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-6.png", "x-7.png", "x-8.png"}));
+    EXPECT_EQ(QImage(QString::fromStdString((Target / "x-6.png").string())).size(), QSize(64, 48));
+}
+
+TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ResizeIsOn = true;
+    profile->Resize.ResizeSizes = std::vector<Point>{{32, 24}, {16, 12}};
+    const std::string before = Folder.Read("img1.jpg");
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    AnswerDialog("Each file can only be written over once. Export the frames or sizes into a folder instead, or "
+                 "choose one frame and one size.",
+                 "OK");
+    EXPECT_FALSE(Await(result));
+    EXPECT_EQ(Folder.Read("img1.jpg"), before);
+}
+
+TEST_F(FileJobs, AFailedExportLeavesNothingAndOnlySuccessesCount) {
+    Folder.Write("img2.jpg", "not a picture");
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img2.jpg."); }));
+    Answer(FileJobPromptKind::Error, "Continue");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.png", "img3.png"}));
+}
+
+TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
+    for (const OrderOption order : {OrderOption::NameAscending, OrderOption::RatingAscending}) {
+        TestWorkspace app;
+        app.OpenPhotos(3);
+        app.ChangeSettings([&](SessionSettings& settings) {
+            settings.OrderOption = order;
+            settings.ReorderAfterEdit = true;
+        });
+        ExportRenameFilesOptions rename = FixedName();
+        rename.SingleInputOutputFileNameWithExtension = "zz.jpg";
+        const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+            {app.File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::Overwrite, {}, &app.Workspace));
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_EQ(NamesIn(app.Folder.Path()), (std::set<std::string>{"zz.jpg", "img2.jpg", "img3.jpg"}));
+        if (order == OrderOption::NameAscending) {
+            EXPECT_TRUE(WaitUntil([&] { return app.Names() == QStringList{"img2.jpg", "img3.jpg", "zz.jpg"}; }))
+                << app.Names().join(", ").toStdString();
+        } else {
+            RunQueuedWork();
+            EXPECT_EQ(app.Names().front(), "zz.jpg");
+        }
+    }
+}
+
+TEST_F(FileJobs, AThrowingStepIsThatFilesFailureAndTheRunEndsAlike) {
+    bool closed = false;
+    FileJob job(Workspace, {.Title = "Test progress",
+                            .TotalFiles = 3,
+                            .FailureText = [](std::size_t i) { return QString("Step %1 broke.").arg(i + 1); },
+                            .BeforeComplete = [&] { closed = true; }});
+    std::vector<std::size_t> ran;
+    const auto run = job.Run(3, [&](std::size_t i) -> Task<FileJobStep> {
+        ran.push_back(i);
+        if (i == 1)
+            throw std::runtime_error("broken");
+        return Task<FileJobStep>::FromResult(FileJobStep::Continue);
+    });
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Step 2 broke."); }));
+    Answer(FileJobPromptKind::Error, "Continue");
+    Await(run);
+    EXPECT_EQ(ran, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(Workspace.Operations().HasActiveAsyncFileOperations());
+}
+
+TEST_F(FileJobs, AQuestionAfterTheDialogWasDismissedIsAnsweredAtOnce) {
+    FileJob job(Workspace, {.Title = "Test progress", .TotalFiles = 2});
+    Settle();
+    Click(Dialog(), "Cancel");
+    const auto overwrite = job.PromptOverwriteFile();
+    const auto warning = job.PromptContinueOnWarning("Careful");
+    const auto error = job.PromptContinueOnError("Broken");
+    EXPECT_TRUE(overwrite.IsCompleted() && warning.IsCompleted() && error.IsCompleted());
+    EXPECT_EQ(Await(overwrite), ExportFileExistsOption::Skip);
+    EXPECT_FALSE(Await(warning));
+    EXPECT_FALSE(Await(error));
+    EXPECT_TRUE(job.IsCanceled());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
