@@ -9,6 +9,7 @@
 #include "CoreComponents/SelectAspectRatioMenu.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportPrintCommonComponents/OutputFileCurrentProperties.h"
 #include "Platform/NumberText.h"
 #include "Settings/Model/SessionSettings.h"
@@ -79,7 +80,7 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
     wholeButton->setToolTip("The whole picture");
     auto* visibleAreaButton = new QPushButton("Shown");
     visibleAreaButton->setToolTip("The part of the picture that the view shows now");
-    auto* selectButton = new QPushButton("Select…");
+    selectButton = new QPushButton("Select…");
     selectButton->setToolTip("Draw the area on the picture");
     auto* ratioPresetsButton = new QPushButton("Presets…");
     ratioPresetsButton->setToolTip("Common aspect ratios");
@@ -197,7 +198,8 @@ void OutputCropComponent::SetCropTextToVisible() {
 }
 
 void OutputCropComponent::SelectAreaOnImage() {
-    if (!IsInitialized() || !Workspace())
+    // Without a picture in the view the overlay does not open, and would never give the host back.
+    if (!IsInitialized() || !Workspace() || !Workspace()->Layout().State().HasCurrentlyVisibleMediaSource())
         return;
     // The overlay works in the view's orientation; the boxes hold the output's.
     std::optional<Rect> initial = GetImageAreaFromText();
@@ -327,7 +329,9 @@ void OutputCropComponent::SetDefaultCurrentExportOptionsIfNeeded(bool force, boo
             anyClip = anyClip || OutputFileCurrentProperties::VisibleAreaClipOf(workspace, *file).has_value();
             anyVisibleArea =
                 anyVisibleArea || OutputFileCurrentProperties::VisibleAreaRatioOf(workspace, *file).has_value();
-            allUpright = allUpright && OutputFileCurrentProperties::FlipRotationOf(workspace, *file).Rotation == 0;
+            allUpright = allUpright &&
+                         OutputCustomFileCurrentPropertiesHelper::GetCurrentFlipRotationForFile(&workspace, file.get())
+                                 .Rotation == 0;
         }
         if ((anyClip || anyVisibleArea) && (!IsCropOn() || visibleButton->isChecked() || clipButton->isChecked()) &&
             (includeCurrentRotation || allUpright)) {
@@ -376,6 +380,8 @@ void OutputCropComponent::RefreshControls(const CustomFileList& files) {
     ratioSection->setVisible(showsRatio);
     if (!showsPixels && !showsRatio && IsCropOn())
         SetCropTextToVisible();
+    // Drawing needs a picture in the view.
+    selectButton->setEnabled(state.HasCurrentlyVisibleMediaSource());
     pixelsNote->setVisible(includeCurrentRotation);
     ratioNote->setVisible(includeCurrentRotation);
 }

@@ -10,6 +10,7 @@
 #include "MediaLayout/CustomFlipRotation.h"
 
 class QCheckBox;
+class QPushButton;
 class QRadioButton;
 
 namespace Vistaloom {
@@ -93,6 +94,7 @@ private:
     NumberBox* heightBox;
     NumberBox* ratioWidthBox;
     NumberBox* ratioHeightBox;
+    QPushButton* selectButton;
     SelectAspectRatioMenu* ratioMenu;
     CustomFlyout* ratioFlyout;
     Label* pixelsNote;

@@ -16,13 +16,6 @@ bool IsOnScreen(const CombinedWorkspace& workspace, const CustomFile& file) {
 
 } // namespace
 
-CustomFlipRotation FlipRotationOf(const CombinedWorkspace& workspace, const CustomFile& file) {
-    if (IsOnScreen(workspace, file))
-        return workspace.Layout().State().FlipRotation();
-    const CustomFileSavedProperties* saved = file.FindSavedProperties();
-    return saved && saved->FlipRotation ? *saved->FlipRotation : CustomFlipRotation();
-}
-
 std::optional<Rect> VisibleAreaClipOf(const CombinedWorkspace& workspace, const CustomFile& file) {
     if (IsOnScreen(workspace, file))
         if (const auto& clip = workspace.Layout().State().Properties().VisibleAreaClip)

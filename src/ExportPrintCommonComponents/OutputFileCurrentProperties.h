@@ -1,7 +1,8 @@
-// What the option components need to know of a file as the window has it now. Interface thread.
+// What the crop needs to know of a file's visible area as the window has it now; its flip and rotation come from
+// the export jobs' helper. Interface thread.
 #pragma once
 
-#include "MediaLayout/CustomFlipRotation.h"
+#include "Platform/Geometry.h"
 
 #include <optional>
 
@@ -12,8 +13,6 @@ class CustomFile;
 
 namespace OutputFileCurrentProperties {
 
-/// The flip and rotation of the view for the file on screen, else the one remembered for the file; else the identity.
-CustomFlipRotation FlipRotationOf(const CombinedWorkspace& workspace, const CustomFile& file);
 /// The view's clip for the file on screen when it has one, else the one remembered for the file.
 std::optional<Rect> VisibleAreaClipOf(const CombinedWorkspace& workspace, const CustomFile& file);
 /// The same for a visible area chosen by its ratio.

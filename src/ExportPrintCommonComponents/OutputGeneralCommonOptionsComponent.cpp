@@ -3,9 +3,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
-#include "ExportPrintCommonComponents/OutputFileCurrentProperties.h"
-#include "Workspace/CombinedWorkspace.h"
-#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 
 namespace Vistaloom {
 
@@ -51,23 +49,23 @@ void OutputGeneralCommonOptionsComponent::PopulateProfile(ExportImageProfile& pr
 
 void OutputGeneralCommonOptionsComponent::RefreshControls(const CustomFileList& files) {
     const bool rotationBefore = IncludeCurrentRotation(), effectsBefore = IncludeCurrentEffects();
-    CombinedWorkspace& workspace = *Workspace();
+    using namespace OutputCustomFileCurrentPropertiesHelper;
+    CombinedWorkspace* workspace = Workspace();
 
     std::optional<CustomFlipRotation> first;
     bool differ = false;
     for (const CustomFilePtr& file : files) {
         if (!file)
             continue;
-        const CustomFlipRotation flipRotation = OutputFileCurrentProperties::FlipRotationOf(workspace, *file);
+        const CustomFlipRotation flipRotation = GetCurrentFlipRotationForFile(workspace, file.get());
         if (!first)
             first = flipRotation;
         else if (flipRotation != *first)
             differ = true;
     }
     showsRotation = differ || (first && !first->IsIdentity());
-    showsEffects = std::ranges::any_of(files, [&](const CustomFilePtr& file) {
-        return file && workspace.Effects().MayHaveEffectChainDataIfLoaded(file.get(), false);
-    });
+    showsEffects = std::ranges::any_of(
+        files, [&](const CustomFilePtr& file) { return MayHaveEffectChainDataIfLoaded(workspace, file.get()); });
     rotationRow->setVisible(showsRotation);
     effectsRow->setVisible(showsEffects);
 

@@ -155,8 +155,10 @@ void OutputMultiFrameOptionsComponent::RefreshControls(const CustomFileList& fil
         frameOptionsOffered = offered;
         frameOptionBox->SetOptions(frameOptionsOffered);
     }
-    if (!frameOptionBox->Value())
+    if (!frameOptionBox->Value()) {
         frameOptionBox->SetValue(Auto);
+        OnOptionsChanged(true); // The choice left the list: the host hears of it as of a user's change.
+    }
 
     const std::optional<Vistaloom::OutputFrameOption> chosen = frameOptionBox->Value();
     showsFrame = chosen == Specify;

@@ -9,12 +9,17 @@
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "ExportPrintCommonComponents/OutputResizeComponent.h"
 #include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
+#include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/EffectManager.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QComboBox>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 
@@ -206,6 +211,16 @@ TEST_F(OutputOptions, RotationIsOfferedWhileSomeFileIsTurnedAndEffectsWhileSomeM
     EXPECT_FALSE(Populated(common, false).IncludeCurrentRotation);
     EXPECT_TRUE(Populated(common, false).IncludeCurrentEffects);
     EXPECT_FALSE(Populated(common, true).IncludeCurrentEffects);
+
+    // Effects being edited on the file on screen count, though nothing is remembered for it yet.
+    changed.clear();
+    Workspace.Effects().EffectManager().SetData(CombinedExtraEffectData::FromEffects({GrayscaleEffectData::Create()}),
+                                                false, true);
+    common.UpdateControls();
+    EXPECT_TRUE(common.IsEffectsRowShown());
+    EXPECT_TRUE(common.IncludeCurrentEffects());
+    EXPECT_TRUE(Populated(common, true).IncludeCurrentEffects);
+    EXPECT_EQ(changed.count(), 1);
 }
 
 TEST(VideoStillTimes, ReadHoursFirstAndWriteWhatReadsBack) {
@@ -294,6 +309,14 @@ TEST_F(OutputOptions, FrameChoicesFollowTheInputsAndTheFormat) {
     frames.SetIsOutputForPrinting(true);
     Choose(Find<QComboBox>(Window, "Frames"), "Auto");
     EXPECT_FALSE(frames.IsDisposalRowShown());
+
+    // A choice that leaves the list falls back to "Auto", and the host hears of it.
+    Choose(Find<QComboBox>(Window, "Frames"), "All, one image");
+    changed.clear();
+    frames.SetSelectedExportFormat(CustomExportImageFormat::Png);
+    EXPECT_EQ(frames.OutputFrameOption(), Auto);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_TRUE(changed.at(0).at(0).toBool());
 }
 
 TEST_F(OutputOptions, TheFrameNumberIsShownFromOneAndStoredFromZero) {
@@ -502,6 +525,24 @@ TEST_F(Crop, AreasAreInTheOutputsOrientationAlsoWhenDrawnOnTheTurnedView) {
     EXPECT_EQ(Area(), Rect(0, 0, 10, 48));
     ASSERT_EQ(host.count(), 2);
     EXPECT_EQ(host.at(1).at(0).value<PanelToggleOptions>().ShowOrHide, true);
+}
+
+TEST_F(OutputOptions, TheAreaIsDrawnOnlyOnAPictureInTheView) {
+    auto& crop = Host(new OutputCropComponent);
+    Click(Find<QCheckBox>(Window, "Crop the outputs"));
+    Click(Find<QRadioButton>(Window, "To an area in pixels"));
+    QSignalSpy host(&crop, &OutputCropComponent::ToggleParentPanelRequsted);
+    auto& select = Find<QPushButton>(Window, "Select…");
+    EXPECT_FALSE(select.isEnabled());
+    // Nothing to draw on: the host stays, rather than hiding for an overlay that never opens.
+    crop.SelectAreaOnImage();
+    EXPECT_EQ(host.count(), 0);
+
+    OpenPhotos(1);
+    crop.UpdateControls();
+    EXPECT_TRUE(select.isEnabled());
+    crop.SelectAreaOnImage();
+    EXPECT_EQ(host.count(), 1);
 }
 
 TEST_F(Crop, TypedAreasAndRatiosAreKeptOnlyWhenTheyMakeSense) {
