@@ -8,10 +8,14 @@
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
 #include "Panels/Effects/Editors/BuiltInEffectEditors.h"
 #include "Panels/Effects/EffectsFeatures.h"
+#include "Panels/Export/ExportPanel.h"
+#include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
+#include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/Information/InformationFeatures.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
+#include "Panels/Rotation/RotationPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "SettingsPanelComponents/Shortcuts/KeyboardShortcutsEditDialog.h"
 
@@ -33,6 +37,10 @@ FeatureRegistry CreateFeatureRegistry() {
     features.Panels[PanelType::ImageInspectorPanel] = Make<ImageInspectorPanel>;
     features.Panels[PanelType::MetadataDetailsPanel] = Make<MetadataDetailsPanel>;
     features.Panels[PanelType::MediaInfoPanel] = Make<MediaInfoPanel>;
+    features.Panels[PanelType::ExportPanel] = Make<ExportPanel>;
+    features.Panels[PanelType::RotationPanel] = Make<RotationPanel>;
+    features.Panels[PanelType::ExportAsBase64Panel] = Make<ExportAsBase64Panel>;
+    features.Panels[PanelType::ExportBuiltInColorProfilePanel] = Make<ExportBuiltInColorProfilePanel>;
 
     features.ViewDialogs[ViewDialogType::KeyboardShortcutsEditDialog] = ShowKeyboardShortcutsEditDialog;
 

@@ -46,6 +46,14 @@ public:
         setCurrentIndex(found == values.end() ? -1 : static_cast<int>(found - values.begin()));
     }
 
+    /// How a stored value is shown: its option, else the first of the list, so that a value from a file that the
+    /// list lacks still leaves a choice.
+    void SetValueOrFirst(const T& value) {
+        SetValue(value);
+        if (currentIndex() < 0 && !values.empty())
+            setCurrentIndex(0);
+    }
+
     /// Calls `handler(value)` when the user chooses an option; never for SetValue.
     template <class Handler>
     void OnChosen(const QObject* context, Handler handler) {

@@ -16,6 +16,7 @@ void OutputOptionComponentBase::SetWorkspace(CombinedWorkspace* newWorkspace) {
     if (workspace)
         viewUpdates = connect(&workspace->Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this,
                               &OutputOptionComponentBase::HandleViewUpdated);
+    OnHostSettingsChanged();
     UpdateControls();
 }
 
@@ -27,6 +28,7 @@ void OutputOptionComponentBase::SetOutputFileStore(CachingCustomFileStore* store
     if (fileStore)
         filesChanged =
             connect(fileStore, &CachingCustomFileStore::FilesChanged, this, &OutputOptionComponentBase::UpdateControls);
+    OnHostSettingsChanged();
     UpdateControls();
 }
 
@@ -34,6 +36,7 @@ void OutputOptionComponentBase::SetIsOutputForPrinting(bool isForPrinting) {
     if (isForPrinting == isOutputForPrinting)
         return;
     isOutputForPrinting = isForPrinting;
+    OnHostSettingsChanged();
     UpdateControls();
 }
 
@@ -41,6 +44,7 @@ void OutputOptionComponentBase::SetIsVisible(bool visible) {
     if (visible == isShown)
         return;
     isShown = visible;
+    OnHostSettingsChanged();
     if (isShown && isInitialized && workspace)
         OnShown();
     UpdateControls();

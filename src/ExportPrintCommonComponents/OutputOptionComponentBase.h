@@ -67,6 +67,9 @@ protected:
     virtual void RefreshControls(const CustomFileList& files) = 0;
     /// What a component does when the host shows it, before it refreshes.
     virtual void OnShown() {}
+    /// After the host gave another window, store, print flag or visibility, before the refresh, which a hidden
+    /// component skips: for a component that hands them on to one that it hosts.
+    virtual void OnHostSettingsChanged() {}
     /// Writes the profile's values into the controls, while IsUpdatingControls() holds.
     virtual void LoadProfileValues(const ExportImageProfile& profile) { (void)profile; }
     /// Writes the component's fields of the profile from its controls.

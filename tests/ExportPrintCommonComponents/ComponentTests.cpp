@@ -182,8 +182,8 @@ TEST(OutputOptionComponents, ProfilesGoInAndOutAndChangesHeldBackMergeIntoOne) {
         std::vector<bool> raised;
         std::optional<bool> delivered;
     };
-    for (const auto& [raised, delivered] : {Case{{false, true}, true}, Case{{true, false}, true},
-                                            Case{{false, false}, false}, Case{{}, std::nullopt}}) {
+    for (const auto& [raised, delivered] :
+         {Case{{false, true}, true}, Case{{true, false}, true}, Case{{false, false}, false}, Case{{}, std::nullopt}}) {
         {
             const auto outer = component.DeferOptionsChanged();
             const auto inner = component.DeferOptionsChanged();

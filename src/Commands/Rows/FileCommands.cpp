@@ -1,3 +1,5 @@
+#include "Commands/Rows/FileCommands.h"
+
 #include "Commands/Rows/CommandConditions.h"
 #include "Commands/Rows/CommandRows.h"
 #include "CoreComponents/Contracts/PanelOptions.h"
@@ -42,15 +44,25 @@ void ToggleFlag(Call call) {
         call.Workspace.Session().FlagFiles(call.Files);
 }
 
-/// Turns the view that the window remembers for each file. The files stay as they are.
 void RotateClockwise(Call call) {
-    WorkspaceMediaLayoutManager& layout = call.Workspace.Layout();
-    for (const CustomFilePtr& file : call.Files) {
+    FlipRotateFilesTemporary(call.Workspace, call.Files, CustomFlip::None, 90);
+}
+
+} // namespace
+
+void FlipRotateFilesTemporary(CombinedWorkspace& workspace, const CustomFileList& files, CustomFlip flip,
+                              double degrees) {
+    WorkspaceMediaLayoutManager& layout = workspace.Layout();
+    for (const CustomFilePtr& file : files) {
+        if (!file)
+            continue;
         // Not the current file: while that is loading, the layout is still that of the one before.
-        const bool isShown = file == call.Workspace.Media().CurrentlyVisibleFile();
+        const bool isShown = file == workspace.Media().CurrentlyVisibleFile();
         auto& saved = file->SavedProperties().FlipRotation;
-        CustomFlipRotation turned = isShown ? layout.State().FlipRotation() : saved.value_or(CustomFlipRotation{});
-        turned.Rotation += turned.Rotation >= 270 ? -270 : 90;
+        const CustomFlipRotation before =
+            isShown ? layout.State().FlipRotation() : saved.value_or(CustomFlipRotation{});
+        // Turned even by nothing: a mirror of no turn leaves 360, which this brings back to 0.
+        const CustomFlipRotation turned = before.GetFlipped(flip).GetRotated(degrees);
         saved = turned.IsIdentity() ? std::nullopt : std::optional(turned);
         if (isShown) {
             const auto edit = layout.Edit();
@@ -59,8 +71,6 @@ void RotateClockwise(Call call) {
         }
     }
 }
-
-} // namespace
 
 std::vector<Command> FileCommands() {
     return {

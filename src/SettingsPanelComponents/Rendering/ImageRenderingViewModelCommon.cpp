@@ -1,21 +1,6 @@
 #include "SettingsPanelComponents/Rendering/ImageRenderingViewModelCommon.h"
 
 namespace Vistaloom::ImageRenderingViewModelCommon {
-namespace {
-
-template <class Choice>
-Options<ColorSpaceChoice<Choice>> WithCustomAndBuiltIn(const Options<Choice>& choices, bool includeCmykAndHdr) {
-    Options<ColorSpaceChoice<Choice>> options;
-    for (const Option<Choice>& choice : choices)
-        options.push_back({{choice.Value}, choice.Name});
-    options.push_back({{Choice::Custom}, "Custom"});
-    options.push_back({{Choice::Custom}, QString()});
-    for (const auto& space : GetBuiltInColorSpaceSettingItems(includeCmykAndHdr, includeCmykAndHdr))
-        options.push_back({{Choice::BuiltIn, space.Value}, space.Name});
-    return options;
-}
-
-} // namespace
 
 Options<ImageProcessingColorSpaceWithExtra> GetImageProcessingColorSpaceItems() {
     using enum ImageProcessingColorSpace;

@@ -1,0 +1,150 @@
+#include "ExportPanelComponents/ExportSubPanelBase.h"
+
+#include "CoreComponents/Card.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/WrapPanel.h"
+#include "CoreComponents/ProgressRing.h"
+#include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
+#include "Theme/Theme.h"
+#include "Workspace/CombinedWorkspace.h"
+
+#include <QPushButton>
+
+namespace Vistaloom {
+namespace {
+
+/// Between the cards of a sub-panel.
+constexpr int SectionSpacing = 12;
+
+} // namespace
+
+ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* parent)
+    : QWidget(parent),
+      workspace(workspace),
+      fileSelection(new OutputFileSelectionOptionComponent),
+      renameWrapper(new ExportRenameWrapperComponent(workspace)),
+      destination(new ExportDestinationOptionsComponent),
+      componentLoadingVisual(new ProgressRing(20)),
+      options(Column({})) {
+    auto* filesCard = new Card("Files");
+    filesCard->Body().addWidget(fileSelection);
+    auto* renameCard = new Card("Names");
+    renameCard->Body().addWidget(renameWrapper);
+    renameSection = renameCard;
+    renameSection->hide();
+    auto* destinationCard = new Card("Destination");
+    destinationCard->Body().addWidget(destination);
+    buttons = new WrapPanel(Theme::Spacing, Theme::Spacing);
+    auto* buttonsBox = new QWidget;
+    buttonsBox->setLayout(buttons);
+    options->setSpacing(SectionSpacing);
+    QVBoxLayout* page = Column(
+        {Row({componentLoadingVisual, Stretch{}}), filesCard, options, renameSection, destinationCard, buttonsBox});
+    page->setSpacing(SectionSpacing);
+    page->setContentsMargins(0, 0, 0, 0);
+    setLayout(page);
+    componentLoadingVisual->hide();
+
+    fileSelection->SetSession(&workspace.Session());
+    renameWrapper->SetOutputFileStore(&fileSelection->OutputFileStore());
+    renameWrapper->SetWorkspace(&workspace);
+    destination->SetWorkspace(&workspace);
+    connect(destination, &ExportDestinationOptionsComponent::ChooseDefaultRenameSettingsRequested, renameWrapper,
+            [this] { renameWrapper->PromptChooseDefaultSettings(); });
+}
+
+QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
+    auto* button = new QPushButton;
+    button->setObjectName(objectName);
+    buttons->addWidget(button);
+    return button;
+}
+
+void ExportSubPanelBase::SetIsVisible(bool visible) {
+    if (std::exchange(isShown, visible) == visible)
+        return;
+    fileSelection->SetIsVisible(visible);
+    if (visible)
+        fileSelection->UpdateControls();
+    SetOwnComponentsVisible(visible);
+    renameWrapper->SetIsVisible(visible && showsRenameSection);
+    destination->SetIsVisible(visible);
+    if (visible)
+        UpdateControls();
+}
+
+void ExportSubPanelBase::SetRenameSectionVisible(bool shown) {
+    showsRenameSection = shown;
+    renameSection->setVisible(shown);
+    renameWrapper->SetIsVisible(isShown && shown);
+}
+
+Task<> ExportSubPanelBase::EnsureInitialDefaultsAreLoaded() {
+    if (areInitialDefaultsLoaded)
+        co_return;
+    if (!initialDefaults)
+        initialDefaults = LoadInitialDefaults();
+    co_await *initialDefaults;
+}
+
+Task<> ExportSubPanelBase::LoadInitialDefaults() {
+    BlockUpdateControls();
+    componentLoadingVisual->show();
+    co_await LoadOwnInitialDefaults();
+    co_await renameWrapper->EnsureInitialDefaultsAreLoaded();
+    destination->EnsureInitialDefaultsAreLoaded();
+    componentLoadingVisual->hide();
+    UnblockUpdateControls();
+    areInitialDefaultsLoaded = true;
+    UpdateControls();
+}
+
+OutputFileSelectionOption ExportSubPanelBase::GetOutputFileSelectionOption() const {
+    return fileSelection->GetOutputFileSelectionOption();
+}
+
+CustomFileList ExportSubPanelBase::GetFiles() const {
+    return fileSelection->OutputFileStore().GetFiles();
+}
+
+std::optional<ExportSubPanelCommonOptions> ExportSubPanelBase::GetExportSubPanelCommonOptions() const {
+    return ExportSubPanelCommonOptions{
+        .FileSelectionOption = fileSelection->GetOutputFileSelectionOption(),
+        .SingleInputOutputFileNameBase = renameWrapper->Editor().SingleInputOutputFileName(),
+        .RenameProfile = renameWrapper->GetRenameProfile(),
+        .DestinationOptions = destination->GetDestinationOptions(false),
+    };
+}
+
+void ExportSubPanelBase::LoadExportSubPanelCommonOptions(const ExportSubPanelCommonOptions& common) {
+    fileSelection->SetOutputFileSelectionOption(common.FileSelectionOption);
+    {
+        const auto hold = renameWrapper->DeferOptionsChanged();
+        renameWrapper->LoadExportRenameProfile(common.RenameProfile.value_or(ExportRenameProfile()), false);
+    }
+    renameWrapper->Editor().SetSingleInputOutputFileName(common.SingleInputOutputFileNameBase);
+    destination->LoadDestinationOptions(common.DestinationOptions);
+    UpdateControls();
+}
+
+ExportRenameFilesOptions ExportSubPanelBase::GetRenameFilesOptions(bool mayRename) const {
+    ExportRenameFilesOptions rename = renameWrapper->GetExportRenameFilesOptions();
+    rename.IsRenameOn = rename.IsRenameOn && (mayRename || destination->ChooseExportFolder());
+    return rename;
+}
+
+ExportDestinationOptions ExportSubPanelBase::GetJobDestinationOptions() const {
+    return destination->GetDestinationOptions(true).value_or(ExportDestinationOptions{});
+}
+
+void ExportSubPanelBase::TakeJobResult(const ExportCustomFilesResult& result, bool wasRenameOn) {
+    if (result.NewSelectedExportFolder && result.NewSelectedExportFolder != destination->SelectedExportFolder())
+        destination->SetSelectedExportFolder(result.NewSelectedExportFolder, true);
+    if (wasRenameOn && result.NewRenameCounterCurrentOffset)
+        renameWrapper->SetCounterCurrentOffset(*result.NewRenameCounterCurrentOffset);
+}
+
+} // namespace Vistaloom

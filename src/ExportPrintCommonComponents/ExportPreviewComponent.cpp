@@ -1,0 +1,411 @@
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/ProgressRing.h"
+#include "ExportEngine/ExportImageHelper.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Render/ImageRenderer.h"
+#include "Platform/Pool.h"
+#include "Settings/Model/SessionSettings.h"
+#include "Storage/CustomFile.h"
+#include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
+#include "Workspace/CombinedWorkspace.h"
+
+#include <QLabel>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace Vistaloom {
+
+ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
+    : OutputOptionComponentBase(parent),
+      loop(Dispatcher::Of(this), std::nullopt, [this] { return Pass(); }),
+      previewImageWrapper(new QWidget),
+      previewImage(new QLabel),
+      loadingGraphic(new ProgressRing(20)),
+      previewPropertiesText(new Label({}, TextRole::Body)),
+      previewIncorrectWarningText(new Label({}, TextRole::Quiet)),
+      previewFailureText(new Label({}, TextRole::Quiet)),
+      previewFileNameText(new Label({}, TextRole::Quiet)),
+      previewMultipleIndexText(new Label),
+      previewMultipleFirstButton(new IconButton("chevron-bar-left"_icon, "First input")),
+      previewMultiplePreviousButton(new IconButton("chevron-left"_icon, "Previous input")),
+      previewMultipleNextButton(new IconButton("chevron-right"_icon, "Next input")),
+      previewMultipleLastButton(new IconButton("chevron-bar-right"_icon, "Last input")) {
+    delay.setSingleShot(true);
+    connect(&delay, &QTimer::timeout, this, [this] {
+        passRequestedDuringPass = isInPass;
+        loop.Request();
+    });
+
+    previewImage->setAlignment(Qt::AlignCenter);
+    previewImage->setAccessibleName("Preview of the output");
+    previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
+    previewImageWrapper->setLayout(Row({Stretch{previewImage}}));
+    // The ring sits over the picture's place rather than pushing the lines below it.
+    loadingGraphic->setParent(previewImageWrapper);
+    loadingGraphic->setAccessibleName("Making the preview");
+    loadingGraphic->hide();
+    previewFileNameText->SetElideMode(Qt::ElideMiddle);
+    previewFailureText->setWordWrap(true);
+    previewIncorrectWarningText->setWordWrap(true);
+    previewMultipleIndexText->setAlignment(Qt::AlignCenter);
+    previewMultipleControls =
+        Group(Row({Stretch{}, previewMultipleFirstButton, previewMultiplePreviousButton, previewMultipleIndexText,
+                   previewMultipleNextButton, previewMultipleLastButton, Stretch{}}));
+    setLayout(Column({previewImageWrapper, previewPropertiesText, previewFailureText, previewIncorrectWarningText,
+                      previewFileNameText, previewMultipleControls}));
+
+    connect(previewMultipleFirstButton, &QAbstractButton::clicked, this, [this] { Navigate(0); });
+    connect(previewMultiplePreviousButton, &QAbstractButton::clicked, this,
+            [this] { Navigate(previewImageIndex - 1); });
+    connect(previewMultipleNextButton, &QAbstractButton::clicked, this, [this] { Navigate(previewImageIndex + 1); });
+    connect(previewMultipleLastButton, &QAbstractButton::clicked, this, [this] {
+        if (OutputFileStore())
+            Navigate(int(OutputFileStore()->GetFiles().size()) - 1);
+    });
+
+    MarkInitialized();
+    previewFileNameText->hide();
+    ClearPreview(true);
+}
+
+ExportPreviewComponent::~ExportPreviewComponent() {
+    CancelRunningUpdate();
+}
+
+void ExportPreviewComponent::SetExportProfile(const ExportImageProfile* profile) {
+    const ExportImageProfile& given = profile ? *profile : ExportProfile::Default();
+    if (exportProfile.IsEqualTo(given) && exportProfile.GetAssetFileInfoList() == given.GetAssetFileInfoList())
+        return;
+    exportProfile = ExportProfile();
+    exportProfile.Load(given);
+    UpdatePreview(false);
+}
+
+void ExportPreviewComponent::SetExportImageOptionsCreationCache(ExportImageOptionsCreationCache* cache) {
+    creationCache = cache ? cache : &ownCreationCache;
+}
+
+void ExportPreviewComponent::UpdatePreview(bool forceUpdate) {
+    if (!IsInitialized() || !IsVisible() || !Workspace())
+        return;
+    if (!Workspace()->Settings().ExportPreview) {
+        ClearPreview(true);
+        return;
+    }
+    // A forced request that comes during a pass is kept: the pass may have read the effects before they changed.
+    pendingForceUpdate = pendingForceUpdate || forceUpdate;
+    cancelUpdatingPreview = false;
+    loadingGraphic->show();
+    loadingGraphic->move((previewImageWrapper->width() - loadingGraphic->width()) / 2,
+                         (previewImageWrapper->height() - loadingGraphic->height()) / 2);
+    loadingGraphic->raise();
+    // Each request starts the wait again, so that a run of edits costs one export at its end.
+    delay.start(cachedPreviewFile ? PreviewDelay : PreviewMicroDelay);
+}
+
+Task<> ExportPreviewComponent::Pass() {
+    isInPass = true;
+    passRequestedDuringPass = false;
+    const bool forceUpdate = std::exchange(pendingForceUpdate, false);
+    try {
+        co_await UpdatePreviewDirect(forceUpdate);
+    } catch (const OperationCanceled&) {
+        // Cleared or hidden meanwhile; what was shown has gone already.
+    } catch (const std::exception&) {
+        // The options could not be built, as for a profile file that cannot be read: no preview, and it says so.
+        ClearImagePreview();
+        previewFailureText->SetTextOrHide("No preview: the options could not be applied to this file.");
+        Q_EMIT PreviewUpdated();
+    }
+    isInPass = false;
+    loadingGraphic->setVisible(delay.isActive() || passRequestedDuringPass);
+}
+
+Task<> ExportPreviewComponent::UpdatePreviewDirect(bool forceUpdate) {
+    CombinedWorkspace* workspace = Workspace();
+    if (!workspace || !IsVisible()) {
+        ClearPreview(!workspace);
+        co_return;
+    }
+    const CustomFileList files = OutputFileStore() ? OutputFileStore()->GetFiles() : CustomFileList();
+    if (files.empty()) {
+        ClearPreview(true);
+        co_return;
+    }
+    const int index = GetCorrectedPreviewImageIndex();
+    SetPreviewImageIndex(index);
+    const CustomFilePtr file = files[index];
+    const int count = int(files.size());
+    ShowNavigation(index, count);
+
+    std::optional<std::uint32_t> frameIndex;
+    const auto* type = FileTypeHelper::GetFileType(file->File()->Path().native());
+    if (type && type->CanHaveMultipleFrames &&
+        exportProfile.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate)
+        frameIndex = 0;
+    const auto profile = std::make_shared<ExportProfile>(exportProfile);
+    const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        workspace, profile.get(), file, frameIndex, 0, false, false, creationCache);
+    const ExportImageOptionsPtr options =
+        built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
+    if (!forceUpdate && file == cachedPreviewFile && options->IsEqualTo(cachedPreviewExportOptions.get()) &&
+        count == cachedFileExportCount)
+        co_return;
+    cachedPreviewFile = file;
+    cachedPreviewExportOptions = options;
+    cachedFileExportCount = count;
+
+    // One pass at a time: the token of the last one has done its work.
+    cancellation = std::make_unique<BasicCancellationObject>();
+    ImageCanvasProcessingOptions display = workspace->ImageProcessing().GetOptionsForDisplay(nullptr);
+    display.Effects = nullptr;
+    const GenerateImagePreviewResult result = co_await GeneratePreviewImageDirect(
+        file, options, std::move(display), RawPixelsPerViewPixel(), cancellation->Token());
+    if (cancelUpdatingPreview)
+        ClearPreview(false);
+    else
+        ShowResult(result);
+    Q_EMIT PreviewUpdated();
+}
+
+Task<ExportPreviewComponent::GenerateImagePreviewResult>
+ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> file, ExportImageOptionsPtr options,
+                                                   ImageCanvasProcessingOptions display, double rawPixelsPerViewPixel,
+                                                   CancellationToken cancellation) {
+    const std::filesystem::path input = file->File()->Path();
+    // The same encoders as an export to a file, into memory.
+    const ExportToMemoryResult exported =
+        file->IsVideo() ? co_await ExportVideoFrameHelper::ExportVideoFrameToStream(input, options, cancellation)
+                        : co_await ExportImageHelper::ExportImageFileToStream(input, options, true, true, cancellation);
+    if (exported.Result != CustomExportResult::Success)
+        co_return GenerateImagePreviewResult{.Result = exported.Result};
+    co_return co_await RunOnPool(
+        [bytes = exported.Bytes, display = std::move(display), rawPixelsPerViewPixel, cancellation] {
+            GenerateImagePreviewResult result{.Result = CustomExportResult::Success};
+            result.ExportFileSize = std::uint64_t(bytes.size());
+            try {
+                const QSize largest = GetPreviewImageSize({PreviewImageMaxDipWidth * rawPixelsPerViewPixel,
+                                                           PreviewImageTargetDipHeight * rawPixelsPerViewPixel},
+                                                          1.0);
+                const DecodedImage decoded = DecodeImage(
+                    MediaInput::FromBytes(bytes),
+                    {.WantedSize = largest, .FitWithinWantedSize = true, .AllowHighPrecision = false}, cancellation);
+                result.ExportFileDimensions = decoded.Info.Size;
+                result.PreviewDimensions = GetPreviewImageSize(QSizeF(decoded.Info.Size), rawPixelsPerViewPixel);
+                if (!result.PreviewDimensions.isEmpty())
+                    result.Image = RenderThumbnail(decoded.Frame, result.PreviewDimensions, display, cancellation);
+            } catch (const OperationCanceled&) {
+                throw;
+            } catch (const std::exception&) {
+                // The bytes were made but do not read back: no image, as for a failed export.
+                result.Image = {};
+            }
+            return result;
+        });
+}
+
+void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result) {
+    ClearImagePreview();
+    if (result.Result != CustomExportResult::Success) {
+        previewFailureText->SetTextOrHide(result.Result == CustomExportResult::DecodeInputError
+                                              ? "No preview: this file could not be read."
+                                          : result.Result == CustomExportResult::VideoNotSupportedError
+                                              ? "No preview: these options cannot be applied to a video."
+                                              : "No preview: these options make no output for this file, for "
+                                                "example because its size is too large.");
+        return;
+    }
+    if (result.Image.isNull()) {
+        previewFailureText->SetTextOrHide("No preview: the output could not be read back.");
+        return;
+    }
+    shownImage = result.Image;
+    QPixmap pixmap = QPixmap::fromImage(shownImage);
+    const double ratio = RawPixelsPerViewPixel();
+    pixmap.setDevicePixelRatio(ratio);
+    previewImage->setPixmap(pixmap);
+    previewImage->setMaximumSize(QSizeF(QSizeF(result.PreviewDimensions) / ratio).toSize());
+    previewImage->show();
+    previewPropertiesText->SetTextOrHide(GetPropertiesText(result.ExportFileDimensions, result.ExportFileSize));
+    previewIncorrectWarningText->SetTextOrHide("Note: occasionally the colors here may be wrong (e.g. for HDR)");
+}
+
+void ExportPreviewComponent::ClearPreview(bool resetIndex) {
+    if (!IsInitialized())
+        return;
+    ClearImagePreview();
+    ClearNavigation();
+    if (resetIndex)
+        SetPreviewImageIndex(0);
+    cachedPreviewFile.reset();
+    cachedPreviewExportOptions.reset();
+    cachedFileExportCount = 0;
+    CancelRunningUpdate();
+}
+
+void ExportPreviewComponent::CancelRunningUpdate() {
+    if (isInPass)
+        cancelUpdatingPreview = true;
+    if (cancellation)
+        cancellation->Cancel();
+}
+
+void ExportPreviewComponent::ClearImagePreview() {
+    shownImage = {};
+    previewImage->clear();
+    previewImage->hide();
+    previewImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
+    previewPropertiesText->SetTextOrHide({});
+    previewIncorrectWarningText->SetTextOrHide({});
+    previewFailureText->SetTextOrHide({});
+}
+
+void ExportPreviewComponent::ClearNavigation() {
+    previewMultipleControls->hide();
+    previewMultipleIndexText->clear();
+    for (IconButton* button : {previewMultipleFirstButton, previewMultiplePreviousButton, previewMultipleNextButton,
+                               previewMultipleLastButton})
+        button->setEnabled(false);
+}
+
+void ExportPreviewComponent::ShowNavigation(int index, int count) {
+    if (count <= 1) {
+        ClearNavigation();
+        return;
+    }
+    previewMultipleControls->show();
+    previewMultipleIndexText->setText(QString("%1 of %2").arg(index + 1).arg(count));
+    previewMultipleFirstButton->setEnabled(index > 0);
+    previewMultiplePreviousButton->setEnabled(index > 0);
+    previewMultipleNextButton->setEnabled(index < count - 1);
+    previewMultipleLastButton->setEnabled(index < count - 1);
+}
+
+int ExportPreviewComponent::GetCorrectedPreviewImageIndex() const {
+    const CustomFileList files = OutputFileStore() ? OutputFileStore()->GetFiles() : CustomFileList();
+    if (files.empty())
+        return previewImageIndex;
+    if (previewImageIndex < 0 || previewImageIndex >= int(files.size()))
+        return 0;
+    // The list changed under the index.
+    if (cachedPreviewFile && files[previewImageIndex] != cachedPreviewFile)
+        return 0;
+    return previewImageIndex;
+}
+
+void ExportPreviewComponent::SetPreviewImageIndex(int index) {
+    if (index == previewImageIndex)
+        return;
+    previewImageIndex = index;
+    Q_EMIT PreviewImageIndexChanged();
+}
+
+void ExportPreviewComponent::Navigate(int index) {
+    const int count = OutputFileStore() ? int(OutputFileStore()->GetFiles().size()) : 0;
+    if (index < 0 || index >= count || index == previewImageIndex)
+        return;
+    cachedPreviewFile.reset();
+    previewImageIndex = index;
+    Q_EMIT PreviewImageIndexChanged();
+    UpdatePreview(false);
+}
+
+void ExportPreviewComponent::SetPreviewFileName(const QString& name) {
+    if (name == previewFileName)
+        return;
+    previewFileName = name;
+    previewFileNameText->setText(name);
+}
+
+void ExportPreviewComponent::SetShowPreviewFileName(bool show) {
+    if (show == showPreviewFileName)
+        return;
+    showPreviewFileName = show;
+    previewFileNameText->setVisible(show);
+}
+
+QString ExportPreviewComponent::PropertiesText() const {
+    return previewPropertiesText->text();
+}
+
+void ExportPreviewComponent::RefreshControls(const CustomFileList& files) {
+    (void)files;
+    FollowWorkspace();
+    UpdatePreview(false);
+}
+
+void ExportPreviewComponent::OnShown() {
+    FollowWorkspace();
+}
+
+void ExportPreviewComponent::OnHostSettingsChanged() {
+    if (IsVisible())
+        return;
+    // Hidden: nothing is made, and what is under way goes.
+    ClearImagePreview();
+    ClearNavigation();
+    delay.stop();
+    cachedPreviewFile.reset();
+    cachedPreviewExportOptions.reset();
+    CancelRunningUpdate();
+    loadingGraphic->hide();
+}
+
+void ExportPreviewComponent::FollowWorkspace() {
+    if (followedWorkspace == Workspace())
+        return;
+    disconnect(viewUpdated);
+    followedWorkspace = Workspace();
+    if (followedWorkspace)
+        viewUpdated = connect(&followedWorkspace->Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this,
+                              &ExportPreviewComponent::HandleViewUpdated);
+}
+
+void ExportPreviewComponent::HandleViewUpdated(ViewUpdates updates) {
+    using enum ViewUpdateType;
+    if (!IsVisible() || !IsInitialized() || !Workspace())
+        return;
+    // The kinds that the base refreshes for already arrive through RefreshControls.
+    if (updates.Concerns({PlaybackPosition, EffectProperties, ViewDpi}))
+        UpdatePreview(updates.Contains(EffectProperties));
+}
+
+double ExportPreviewComponent::RawPixelsPerViewPixel() const {
+    return devicePixelRatioF();
+}
+
+QSize ExportPreviewComponent::GetPreviewImageSize(QSizeF fullExportSize, double rawPixelsPerViewPixel) {
+    const double maxW = PreviewImageMaxDipWidth * rawPixelsPerViewPixel;
+    const double maxH = PreviewImageTargetDipHeight * rawPixelsPerViewPixel;
+    const double w = fullExportSize.width();
+    const double h = fullExportSize.height();
+    if (!(w > 0) || !(h > 0))
+        return {0, int(std::nearbyint(maxH))};
+    const double r = std::min(1.0, std::min(maxW / w, maxH / h));
+    if (maxW / w > maxH / h) {
+        const double height = std::nearbyint(r * h);
+        return {int(std::nearbyint(w * height / h)), int(height)};
+    }
+    const double width = std::nearbyint(r * w);
+    return {int(width), int(std::nearbyint(h * width / w))};
+}
+
+QString ExportPreviewComponent::GetPropertiesText(QSize exportFileDimensions, std::uint64_t exportFileSize) {
+    if (exportFileDimensions.width() <= 0 || exportFileDimensions.height() <= 0)
+        return {};
+    const auto kilobytes = static_cast<std::uint64_t>(std::round(double(exportFileSize) / 1000.0));
+    return QString("%1*%2    %3 kB")
+        .arg(exportFileDimensions.width())
+        .arg(exportFileDimensions.height())
+        .arg(kilobytes);
+}
+
+} // namespace Vistaloom

@@ -1,0 +1,164 @@
+#include "ExportPanelComponents/ExportCopyMoveComponent.h"
+#include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPanelComponents/SubPanelTest.h"
+#include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Settings/Model/AppSettings.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QPushButton>
+#include <QSignalSpy>
+
+#include <fstream>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+using enum OutputFileSelectionOption;
+namespace fs = std::filesystem;
+
+using CopyMove = SubPanelTest<ExportCopyMoveComponent>;
+
+TEST_F(CopyMove, ButtonsAndTheRenameStepFollowTheFilesAndTheFolderChoice) {
+    OpenPhotos(2);
+    auto& move = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Move, Workspace));
+    Show(move);
+    EXPECT_EQ(move.ExportButton().text(), "Move/rename to");
+    EXPECT_EQ(move.QuickExportButton().text(), "Move/rename");
+    EXPECT_FALSE(move.QuickExportButton().isVisibleTo(&Window));
+    EXPECT_FALSE(move.RenameWrapper().isVisibleTo(&Window));
+
+    move.FileSelection().SetOutputFileSelectionOption(All);
+    EXPECT_EQ(move.ExportButton().text(), "Move to");
+    EXPECT_EQ(move.QuickExportButton().text(), "Move");
+    EXPECT_TRUE(move.RenameWrapper().isVisibleTo(&Window));
+    EXPECT_FALSE(move.QuickExportButton().isVisibleTo(&Window));
+
+    move.FileSelection().SetOutputFileSelectionOption(Current);
+    ChooseOutputFolder(move);
+    EXPECT_TRUE(move.RenameWrapper().isVisibleTo(&Window));
+    EXPECT_TRUE(move.QuickExportButton().isVisibleTo(&Window));
+    Screenshot(Window, "export-move");
+
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    Show(copy);
+    EXPECT_EQ(copy.ExportButton().text(), "Copy to");
+    EXPECT_EQ(copy.QuickExportButton().text(), "Copy");
+}
+
+TEST_F(CopyMove, CopyAndMoveRealFilesIntoTheChosenFolder) {
+    OpenPhotos(3);
+    const std::string original = Read(Folder.Path() / "img2.jpg");
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    Show(copy);
+    copy.FileSelection().SetOutputFileSelectionOption(All);
+    const fs::path out = ChooseOutputFolder(copy);
+    QSignalSpy completed(&copy, &ExportSubPanelBase::ExportCompleted);
+    Click(copy.QuickExportButton());
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_EQ(Read(out / "img2.jpg"), original);
+    EXPECT_TRUE(fs::exists(Folder.Path() / "img2.jpg"));
+    EXPECT_EQ(copy.QuickExportButton().text(), "Copy");
+    EXPECT_TRUE(copy.QuickExportButton().isEnabled());
+
+    auto& move = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Move, Workspace));
+    Show(move);
+    move.FileSelection().SetOutputFileSelectionOption(Current);
+    const fs::path moved = Folder.Path() / "moved";
+    fs::create_directories(moved);
+    move.Destination().LoadDestinationOptions(
+        ExportDestinationOptions{.ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(moved)});
+    QSignalSpy moveCompleted(&move, &ExportSubPanelBase::ExportCompleted);
+    Click(move.QuickExportButton());
+    ASSERT_TRUE(WaitUntil([&] { return moveCompleted.count() == 1; }));
+    EXPECT_TRUE(fs::exists(moved / "img1.jpg"));
+    EXPECT_FALSE(fs::exists(Folder.Path() / "img1.jpg"));
+}
+
+TEST_F(CopyMove, NothingToCopyCountsAsDone) {
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    Show(copy);
+    QSignalSpy completed(&copy, &ExportSubPanelBase::ExportCompleted);
+    Click(copy.ExportButton());
+    EXPECT_EQ(completed.count(), 1);
+}
+
+TEST_F(CopyMove, TheSharedChoicesGoFromOneSubPanelToTheNext) {
+    OpenPhotos(2);
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    auto& move = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Move, Workspace));
+    Show(copy);
+    Show(move);
+    copy.FileSelection().SetOutputFileSelectionOption(All);
+    const fs::path out = ChooseOutputFolder(copy);
+    ExportRenameProfile pattern;
+    pattern.PrefixText = "holiday";
+    copy.RenameWrapper().LoadExportRenameProfile(pattern, false);
+
+    move.LoadExportSubPanelCommonOptions(*copy.GetExportSubPanelCommonOptions());
+    EXPECT_EQ(move.GetOutputFileSelectionOption(), All);
+    EXPECT_EQ(move.RenameWrapper().GetRenameProfile().PrefixText, "holiday");
+    EXPECT_TRUE(move.Destination().ChooseExportFolder());
+    ASSERT_TRUE(move.Destination().SelectedExportFolder());
+    EXPECT_EQ(move.Destination().SelectedExportFolder()->Path(), out);
+}
+
+class Destination : public testing::Test, public TestWorkspace {
+protected:
+    Destination() {
+        destination.SetWorkspace(&Workspace);
+        destination.SetIsVisible(true);
+    }
+    ExportDestinationOptionsComponent& destination = Window.Add(new ExportDestinationOptionsComponent);
+};
+
+TEST_F(Destination, TheDefaultFolderIsTheFirstChoiceAndAUserChoiceWins) {
+    const fs::path defaultFolder = Folder.Path() / "default";
+    fs::create_directories(defaultFolder);
+    ChangeAppSettings([&](AppSettings& s) { s.DefaultExportFolder.Choose(StorageFolder::FromPath(defaultFolder)); });
+    Await(destination.EnsureInitialDefaultsAreLoaded());
+    Await(destination.WhenDefaultFolderLoaded());
+    ASSERT_TRUE(destination.SelectedExportFolder());
+    EXPECT_EQ(destination.SelectedExportFolder()->Path(), defaultFolder);
+    // A default folder means exporting into a folder.
+    EXPECT_TRUE(destination.ChooseExportFolder());
+    EXPECT_TRUE(ShowsText(Window, QString::fromStdString(defaultFolder.string())));
+
+    const fs::path picked = Folder.Path() / "picked";
+    destination.SetSelectedExportFolder(StorageFolder::FromPath(picked), false);
+    destination.SetIsVisible(false);
+    destination.SetIsVisible(true);
+    Await(destination.WhenDefaultFolderLoaded());
+    EXPECT_EQ(destination.SelectedExportFolder()->Path(), picked);
+
+    destination.SetHasMultipleOutputs(true);
+    EXPECT_FALSE(TryFind<QCheckBox>(Window, "Export into a folder"));
+    destination.SetOpenAfterExport(true);
+    destination.SetCanOpenAfterExport(false);
+    EXPECT_FALSE(destination.GetDestinationOptions(true)->OpenAfterExport);
+    EXPECT_TRUE(destination.GetDestinationOptions(false)->OpenAfterExport);
+}
+
+TEST_F(Destination, RememberingTheFolderMakesTheUsedOneTheDefault) {
+    Await(destination.EnsureInitialDefaultsAreLoaded());
+    EXPECT_FALSE(destination.ChooseExportFolder());
+    Click(Window, "Folder settings");
+    Click(Window, "Remember the last folder as the default");
+    const AppSettings& saved = Workspace.SettingsManager().SavedAppSettings();
+    EXPECT_TRUE(saved.RememberExportFolder);
+    EXPECT_TRUE(saved.ChooseExportFolderByDefault);
+    EXPECT_FALSE(Find<QCheckBox>(Window, "Export into a folder at first").isEnabled());
+
+    const fs::path used = Folder.Path() / "used";
+    fs::create_directories(used);
+    destination.SetSelectedExportFolder(StorageFolder::FromPath(used), true);
+    ASSERT_TRUE(WaitUntil([&] { return saved.DefaultExportFolder.Item != nullptr; }));
+    EXPECT_EQ(saved.DefaultExportFolder.Item->Path(), used);
+}
+
+} // namespace
+} // namespace Vistaloom

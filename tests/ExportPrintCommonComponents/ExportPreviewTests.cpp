@@ -1,0 +1,166 @@
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Support/Workspace/TestWorkspace.h"
+
+#include <QSignalSpy>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+TEST(ExportPreviewSize, FitsThePreviewWithoutEnlargingAndRoundsTheKilobytes) {
+    struct Case {
+        QSizeF output;
+        double scale;
+        QSize preview;
+    };
+    for (const auto& [output, scale, preview] : {
+             Case{{100, 50}, 1, {100, 50}},
+             Case{{4000, 1000}, 1, {400, 100}},
+             Case{{1000, 4000}, 1, {40, 160}},
+             Case{{4000, 1000}, 2, {800, 200}},
+             Case{{0, 300}, 1, {0, 160}},
+         })
+        EXPECT_EQ(ExportPreviewComponent::GetPreviewImageSize(output, scale), preview) << output.width();
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({4000, 3000}, 2'345'000), "4000*3000    2345 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1499), "10*10    1 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1500), "10*10    2 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({0, 10}, 1500), "");
+}
+
+class ExportPreview : public testing::Test, public TestWorkspace {
+protected:
+    void Start(int photos, QSize size = {64, 48}) {
+        OpenPhotos(photos, size);
+        selection.SetSession(&Session);
+        selection.SetOutputFileSelectionOption(OutputFileSelectionOption::All);
+        Attach();
+    }
+    void Attach() {
+        preview->SetWorkspace(&Workspace);
+        preview->SetOutputFileStore(&selection.OutputFileStore());
+        preview->SetIsVisible(true);
+    }
+    [[nodiscard]] bool WaitUntilIdle() {
+        return WaitUntil([&] { return !preview->IsUpdating(); });
+    }
+    static ExportProfile Png() {
+        ExportProfile profile;
+        profile.ExportFormat = CustomExportImageFormat::Png;
+        return profile;
+    }
+
+    OutputFileSelectionOptionComponent& selection = Window.Add(new OutputFileSelectionOptionComponent);
+    ExportPreviewComponent* preview = &Window.Add(new ExportPreviewComponent);
+};
+
+TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
+    Start(3);
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_EQ(preview->PreviewImage().size(), QSize(64, 48));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    EXPECT_TRUE(ShowsText(*preview, "1 of 3"));
+    Screenshot(Window, "export-preview");
+
+    QSignalSpy indexChanged(preview, &ExportPreviewComponent::PreviewImageIndexChanged);
+    Click(*preview, "Last input");
+    EXPECT_EQ(preview->PreviewImageIndex(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "3 of 3") && !preview->IsUpdating(); }));
+    EXPECT_FALSE(Find(*preview, "Next input").isEnabled());
+    EXPECT_TRUE(Find(*preview, "Previous input").isEnabled());
+    EXPECT_EQ(indexChanged.count(), 1);
+
+    // Another profile makes another output, and the properties read its bytes.
+    QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
+    ExportProfile half = Png();
+    half.ResizeIsOn = true;
+    half.Resize.ResizeSizes = {{32, 24}};
+    preview->SetExportProfile(&half);
+    ASSERT_TRUE(WaitUntil([&] { return made.count() == 1 && !preview->IsUpdating(); }));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("32*24    "));
+    EXPECT_EQ(preview->PreviewImage().size(), QSize(32, 24));
+
+    // Switched off in the settings, the preview makes nothing and goes back to the first input.
+    ChangeSettings([](SessionSettings& s) { s.ExportPreview = false; });
+    preview->UpdatePreview(false);
+    EXPECT_FALSE(preview->HasPreviewImage());
+    EXPECT_EQ(preview->PreviewImageIndex(), 0);
+}
+
+TEST_F(ExportPreview, AVideoShowsItsStill) {
+    MakeVideo(Folder.Path() / "clip.mp4", {.Size = {64, 48}});
+    OpenFolder();
+    selection.SetSession(&Session);
+    Attach();
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("64*48    "));
+    // The still of the first second is red.
+    EXPECT_GT(qRed(preview->PreviewImage().pixel(32, 24)), 200);
+}
+
+TEST_F(ExportPreview, EditsCloseTogetherCostOnePreviewAndAForcedOneDuringAPassIsKept) {
+    Start(1, {1600, 1200});
+    QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
+    ASSERT_TRUE(WaitUntil([&] { return made.count() == 1; }));
+    ASSERT_TRUE(WaitUntilIdle());
+
+    ExportProfile profile = Png();
+    for (int quality = 1; quality <= 5; ++quality) {
+        profile.ImageEncoding.ImageQuality = quality / 10.0;
+        profile.ImageEncoding.PngCompression =
+            quality % 2 ? CustomPngCompression::Automatic : CustomPngCompression::None;
+        preview->SetExportProfile(&profile);
+    }
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(made.count(), 2);
+
+    // Nothing changed: no export. A forced request makes one all the same.
+    preview->UpdatePreview(false);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(made.count(), 2);
+    preview->UpdatePreview(true);
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    // The effects may have changed after this pass read them.
+    preview->UpdatePreview(true);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_EQ(made.count(), 4);
+    EXPECT_TRUE(preview->HasPreviewImage());
+}
+
+TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAndSaysSo) {
+    Start(1, {1600, 1200});
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    preview->SetIsVisible(false);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(preview->HasPreviewImage());
+
+    preview->SetIsVisible(true);
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    ExportProfile huge;
+    huge.ResizeIsOn = true;
+    huge.Resize.ResizeSizes = {{1'000'000, 1'000'000}};
+    preview->SetExportProfile(&huge);
+    ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));
+    EXPECT_TRUE(preview->PropertiesText().isEmpty());
+    EXPECT_TRUE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
+                                    "its size is too large."));
+
+    // A component that goes in the middle of a pass takes the pass with it.
+    const ExportProfile png = Png();
+    preview->SetExportProfile(&png);
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    EXPECT_FALSE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
+                                     "its size is too large."));
+    preview->UpdatePreview(true);
+    ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
+    delete std::exchange(preview, &Window.Add(new ExportPreviewComponent));
+    Attach();
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+}
+
+} // namespace
+} // namespace Vistaloom

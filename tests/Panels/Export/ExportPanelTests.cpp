@@ -1,0 +1,147 @@
+#include "Commands/FeatureRegistry.h"
+#include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPanelComponents/ExportCopyMoveComponent.h"
+#include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Panels/Export/ExportPanel.h"
+#include "Settings/Model/AppSettings.h"
+#include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QPushButton>
+#include <QRadioButton>
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+using Type = ExportPanel::ExportSubPanelType;
+using enum OutputFileSelectionOption;
+
+class ExportPanelTest : public testing::Test {
+protected:
+    void Open() {
+        panel.setGeometry(0, 0, 420, 900);
+        panel.Open();
+        Await(panel.WhenSubPanelShown());
+    }
+
+    TestWorkspace app;
+    FeatureRegistry features;
+    ExportPanel panel{{app.Workspace, features}};
+};
+
+TEST_F(ExportPanelTest, TheSwitchShowsOneSubPanelAndTheSharedChoicesFollow) {
+    app.OpenPhotos(2);
+    Open();
+    EXPECT_EQ(panel.accessibleName(), "Export - modify");
+    EXPECT_TRUE(panel.Modify().IsVisible());
+    EXPECT_TRUE(ShowsText(panel, "Profiles"));
+    Screenshot(panel, "export-panel-modify");
+
+    panel.Modify().FileSelection().SetOutputFileSelectionOption(All);
+    Click(panel, "Copy");
+    Await(panel.WhenSubPanelShown());
+    EXPECT_EQ(panel.accessibleName(), "Export - copy");
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Copy);
+    EXPECT_FALSE(panel.Modify().IsVisible());
+    EXPECT_TRUE(panel.Copy().IsVisible());
+    EXPECT_EQ(panel.Copy().GetOutputFileSelectionOption(), All);
+    EXPECT_FALSE(ShowsText(panel, "Profiles"));
+
+    Click(panel, "Move");
+    Await(panel.WhenSubPanelShown());
+    EXPECT_EQ(panel.accessibleName(), "Export - move/rename");
+    EXPECT_EQ(panel.Move().GetOutputFileSelectionOption(), All);
+    Screenshot(panel, "export-panel-move");
+
+    // Closed and opened again, it shows the sub-panel it showed.
+    panel.Close();
+    EXPECT_FALSE(panel.Move().IsVisible());
+    Open();
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Move);
+    EXPECT_TRUE(panel.Move().IsVisible());
+}
+
+TEST_F(ExportPanelTest, AFinishedExportClosesThePanelUnlessItIsPinned) {
+    Open();
+    Click(panel, "Copy");
+    Await(panel.WhenSubPanelShown());
+    panel.SetIsPinned(true, true);
+    // Nothing to copy counts as a finished export.
+    Click(panel.Copy().ExportButton());
+    EXPECT_TRUE(panel.IsOpen());
+    panel.SetIsPinned(false, true);
+    Click(panel.Copy().ExportButton());
+    EXPECT_FALSE(panel.IsOpen());
+}
+
+TEST_F(ExportPanelTest, HandedOverOptionsTurnToModify) {
+    app.OpenPhotos(2);
+    Open();
+    Click(panel, "Copy");
+    Await(panel.WhenSubPanelShown());
+    panel.SetOptions(ExportPanelChosenOptions{});
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Copy);
+    panel.SetOptions(std::any(42));
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Copy);
+
+    panel.SetOptions(ExportPanelChosenOptions{.ModifyOptions = ExportModifyChosenOptions{.FileSelectionOption = All}});
+    Await(panel.WhenSubPanelShown());
+    ASSERT_TRUE(WaitUntil([&] { return panel.Modify().GetOutputFileSelectionOption() == All; }));
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Modify);
+    EXPECT_TRUE(panel.Modify().IsVisible());
+}
+
+TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
+    app.OpenPhotos(1);
+    Open();
+    auto stored = std::make_shared<ExportProfile>(panel.Modify().CreateExportProfileFromCurrentOptions(false));
+    stored->Name = "Web";
+    ASSERT_TRUE(ExportProfilesManager::AppManager().ReplaceExportProfile(stored, nullptr, true));
+    panel.Modify().LoadExportProfile(stored, ExportProfileSource::FromExportProfileList);
+
+    // The current options are the stored profile's: it becomes the default with no dialog.
+    Await(panel.SetCurrentExportProfileAsDefault());
+    EXPECT_EQ(app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile, "Web");
+    EXPECT_FALSE(panel.IsSavingExportProfile());
+    EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
+
+    // A later save still asks, and a cancelled one frees the next.
+    Task<> save = panel.SaveCurrentExportProfile(false);
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace.CurrentlyOpenDialog() != nullptr; }));
+    EXPECT_TRUE(panel.IsSavingExportProfile());
+    app.Workspace.HideDialog();
+    Await(save);
+    EXPECT_FALSE(panel.IsSavingExportProfile());
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile(), stored);
+
+    panel.SetExportProfileAsDefault(nullptr);
+    EXPECT_TRUE(app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile.isEmpty());
+    ExportProfilesManager::AppManager().RemoveExportProfile(stored);
+}
+
+TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
+    TestWorkspace app({320, 250}, false);
+    app.OpenPhotos(2);
+    FeatureRegistry features;
+    ExportPanel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(0, 0, 320, 250);
+    panel.Open();
+    Await(panel.WhenSubPanelShown());
+    for (const Type type : {Type::Modify, Type::Copy, Type::Move}) {
+        panel.SelectSubPanel(type);
+        Await(panel.WhenSubPanelShown());
+        EXPECT_LE(panel.minimumSizeHint().width(), 320) << static_cast<int>(type);
+        EXPECT_LE(panel.SubPanel(type).minimumSizeHint().width(), 320 - 2 * 16) << static_cast<int>(type);
+        Screenshot(panel, QString("export-panel-narrow-light-%1").arg(static_cast<int>(type)));
+    }
+}
+
+} // namespace
+} // namespace Vistaloom
