@@ -334,7 +334,12 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                 {.Title = state->Row.Title,
                  .TotalFiles = static_cast<int>(state->Files.size()),
                  .Dialog = isSingleInput ? FileJobDialogRule::Never : FileJobDialogRule::AtOnce,
-                 .FailureText = [state](std::size_t i) { return state->Row.FailureText(*state->Files[i], {}); },
+                 // The name the output would have had is not known here; the input's says which file it was.
+                 .FailureText =
+                     [state](std::size_t i) {
+                         const CustomFile& input = *state->Files[i];
+                         return state->Row.FailureText(input, input.File()->Name());
+                     },
                  .BeforeComplete = [state] { state->Finish(); }});
     co_await job.Run(state->Files.size(), [&job, state](std::size_t i) { return CopyOrMoveStep(job, state, i); });
 

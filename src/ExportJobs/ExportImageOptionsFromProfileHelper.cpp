@@ -16,6 +16,7 @@
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
+#include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -249,6 +250,8 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
         co_return result;
     // A copy: the caller's profile may change while this waits.
     const ExportImageProfile profile = *profilePointer;
+    // The display's profile and the window's own colour profiles, which the options below take in, are ready.
+    co_await workspace->ImageProcessing().EnsureRequiredImageProcessingResources();
     const SessionSettings& settings = workspace->Settings();
     const bool isVisible = IsVisibleFile(*workspace, file.get());
     const CustomFileSavedProperties* saved = file->FindSavedProperties();

@@ -273,7 +273,8 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
 
     const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;
     auto collision = NameCollisionOption::FailIfExists;
-    if (isInputItself || state->SingleOutput) {
+    // Only Overwrite writes over an input unasked; an output that lands on its input in a folder is asked about.
+    if (isOverwrite || state->SingleOutput) {
         collision = NameCollisionOption::ReplaceExisting;
     } else if (ExportJobFiles::Exists(target)) {
         if (state->Pending.IsPending(target))

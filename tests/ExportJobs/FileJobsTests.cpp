@@ -16,6 +16,7 @@
 #include <QMimeData>
 
 #include <fstream>
+#include <map>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -179,6 +180,24 @@ TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
     ASSERT_TRUE(done);
     EXPECT_TRUE(done->ExportedAny);
     EXPECT_EQ(NamesIn(Folder.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+}
+
+TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplacesIt) {
+    for (const QString& answer : {QString("Skip"), QString("Replace")}) {
+        const bool replaces = answer == "Replace";
+        std::map<std::string, std::string> before;
+        for (const std::string& name : NamesIn(Folder.Path()))
+            before[name] = Folder.Read(name);
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            Inputs(), nullptr, {}, ExportFilesDestinationType::UseInput, {}, &Workspace);
+        Answer(FileJobPromptKind::FileExists, answer, "Do the same for every existing file");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ExportedAny, replaces) << answer.toStdString();
+        EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
+        for (const auto& [name, bytes] : before)
+            EXPECT_EQ(Folder.Read(name) != bytes, replaces) << answer.toStdString() << " " << name;
+    }
 }
 
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
