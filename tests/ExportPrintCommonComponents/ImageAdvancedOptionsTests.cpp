@@ -189,11 +189,16 @@ TEST_F(Advanced, TheSectionOpensAndClosesWithTheHostedSettings) {
     EXPECT_FALSE(advanced.ImageProcessingSettings().IsVisible());
     advanced.SetIsVisible(true);
     EXPECT_TRUE(advanced.ImageProcessingSettings().IsVisible());
-    // For printing only the hosted settings apply.
+    // The print flag goes on to the hosted settings and changes nothing else: every row stays, every field is written.
+    Choose(Box("Resolution"), "Specify, X = Y");
+    Enter(Find<NumberBox>(Window, "Resolution in dots per inch"), "300");
     advanced.SetIsOutputForPrinting(true);
     EXPECT_TRUE(advanced.ImageProcessingSettings().IsOutputForPrinting());
-    EXPECT_FALSE(Shows("Resolution"));
-    EXPECT_FALSE(Shows("Chroma subsampling"));
+    EXPECT_TRUE(Shows("Resolution"));
+    EXPECT_TRUE(Shows("Chroma subsampling"));
+    const ExportImageProfile printed = Written(true);
+    EXPECT_EQ(printed.ImageEncoding.JpegSubsamplingMode, CustomJpegSubsamplingMode::YCbCr444);
+    EXPECT_EQ(printed.ImageEncoding.DpiX, 300);
 }
 
 /// One profile with a value off its default in every field of the two components, loaded and written again.
