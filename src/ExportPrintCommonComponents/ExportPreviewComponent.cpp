@@ -96,7 +96,10 @@ void ExportPreviewComponent::UpdatePreview(bool forceUpdate) {
     if (!IsInitialized() || !IsVisible() || !Workspace())
         return;
     if (!Workspace()->Settings().ExportPreview) {
+        // A request that waits goes too: it would show a preview with the setting off.
+        delay.stop();
         ClearPreview(true);
+        loadingGraphic->setVisible(isInPass);
         return;
     }
     // A forced request that comes during a pass is kept: the pass may have read the effects before they changed.
@@ -132,6 +135,11 @@ Task<> ExportPreviewComponent::UpdatePreviewDirect(bool forceUpdate) {
     CombinedWorkspace* workspace = Workspace();
     if (!workspace || !IsVisible()) {
         ClearPreview(!workspace);
+        co_return;
+    }
+    // Switched off since the request.
+    if (!workspace->Settings().ExportPreview) {
+        ClearPreview(true);
         co_return;
     }
     const CustomFileList files = OutputFileStore() ? OutputFileStore()->GetFiles() : CustomFileList();

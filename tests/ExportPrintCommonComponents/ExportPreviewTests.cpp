@@ -83,11 +83,17 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("32*24    "));
     EXPECT_EQ(preview->PreviewImage().size(), QSize(32, 24));
 
-    // Switched off in the settings, the preview makes nothing and goes back to the first input.
+    // Switched off in the settings while a request waits, the preview makes nothing and goes back to the first
+    // input.
+    const ExportProfile full = Png();
+    preview->SetExportProfile(&full);
     ChangeSettings([](SessionSettings& s) { s.ExportPreview = false; });
     preview->UpdatePreview(false);
     EXPECT_FALSE(preview->HasPreviewImage());
     EXPECT_EQ(preview->PreviewImageIndex(), 0);
+    ASSERT_TRUE(WaitUntilIdle());
+    EXPECT_FALSE(preview->HasPreviewImage());
+    EXPECT_EQ(made.count(), 1);
 }
 
 TEST_F(ExportPreview, AVideoShowsItsStill) {
