@@ -30,6 +30,7 @@ public:
         if (width && static_cast<int>(*width) < full.width())
             size = QSize(static_cast<int>(*width),
                          height ? static_cast<int>(*height) : qRound(*width * double(full.height()) / full.width()));
+        LastSize = size;
         return RunOnPoolTask(size);
     }
 
@@ -40,6 +41,8 @@ public:
     }
 
     mutable std::atomic<int> Calls = 0;
+    /// The size of the latest render.
+    mutable QSize LastSize;
 
 private:
     static Task<std::shared_ptr<const QImage>> RunOnPoolTask(QSize size) {
@@ -73,11 +76,11 @@ void PaginateThousandPhotos(benchmark::State& state) {
 }
 BENCHMARK(PaginateThousandPhotos)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-/// Each image rendered in full and written alone, as one page of its own PDF.
-double RenderAndWriteAlone(const TemporaryFolder& folder, int count) {
+/// Each image rendered at `size` and written alone, as one page of its own PDF.
+double RenderAndWriteAlone(const TemporaryFolder& folder, int count, QSize size) {
     return Seconds([&] {
         for (int i = 0; i < count; ++i) {
-            const auto pixels = PhotoRenderer::Scaled(LargePhotoPixels().size());
+            const auto pixels = PhotoRenderer::Scaled(size);
             QPdfWriter writer(QString::fromStdString((folder / ("alone" + std::to_string(i) + ".pdf")).string()));
             writer.setResolution(96);
             QPainter painter(&writer);
@@ -110,7 +113,9 @@ void TenPhotosToPdf(benchmark::State& state) {
         AnswerFilePicker(app.Folder / "10 images.pdf");
         const EventLoopHolds holds = RunUntilMeasured([&] { return isDone; });
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        const double alone = RenderAndWriteAlone(app.Folder, 10);
+        // At the size that the print rendered them.
+        const double alone = RenderAndWriteAlone(app.Folder, 10, renderer->LastSize);
+        state.counters["pixels_per_page"] = renderer->LastSize.width() * double(renderer->LastSize.height());
         state.counters["ms"] = seconds * 1000;
         state.counters["alone_ms"] = alone * 1000;
         state.counters["times_alone"] = seconds / alone;

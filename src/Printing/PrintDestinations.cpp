@@ -195,6 +195,13 @@ std::optional<PrintDestinationCapabilities> QueryPrinter(const QString& printer)
 }
 
 PrintPageDescription DescribePage(const PrintDestinationCapabilities& capabilities, const CustomPrintOptions& options) {
+    if (capabilities.Papers.empty()) {
+        // A printer that names no paper, or could not be asked, still gets a page to print on: the locale's.
+        PrintDestinationCapabilities common = PdfFileCapabilities();
+        common.DpiX = capabilities.DpiX;
+        common.DpiY = capabilities.DpiY;
+        return DescribePage(common, options);
+    }
     const auto& papers = capabilities.Papers;
     auto paper = std::ranges::find(papers, options.MediaSize.isEmpty() ? capabilities.DefaultPaper : options.MediaSize,
                                    &PrintPaper::Name);

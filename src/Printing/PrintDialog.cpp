@@ -108,7 +108,8 @@ Options<T> ChoicesWithDefault(T defaultValue, const std::vector<Source>& offered
 PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrintJob> job, CustomPrintOptions options)
     : DialogBase(uiManager),
       job(std::move(job)),
-      options(std::move(options)),
+      options(options),
+      wanted(std::move(options)),
       destinations{PrintDestinations::PdfFile()},
       capabilities(PrintDestinations::PdfFileCapabilities()),
       destinationBox(new OptionComboBox<int>()),
@@ -168,22 +169,23 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     });
     copiesBox->SetValue(1);
     paperBox->OnChosen(this, [this](const QString& paper) {
-        this->options.MediaSize = paper;
+        this->options.MediaSize = wanted.MediaSize = paper;
         Repaginate();
     });
     orientationBox->OnChosen(this, [this](PrintOrientation orientation) {
-        this->options.Orientation = orientation;
+        this->options.Orientation = wanted.Orientation = orientation;
         Repaginate();
     });
     borderingBox->OnChosen(this, [this](PrintBordering bordering) {
-        this->options.Bordering = bordering;
+        this->options.Bordering = wanted.Bordering = bordering;
         Repaginate();
     });
-    mediaTypeBox->OnChosen(this, [this](const QString& type) { this->options.MediaType = type; });
-    qualityBox->OnChosen(this, [this](PrintQuality quality) { this->options.Quality = quality; });
+    mediaTypeBox->OnChosen(this, [this](const QString& type) { this->options.MediaType = wanted.MediaType = type; });
+    qualityBox->OnChosen(this, [this](PrintQuality quality) { this->options.Quality = wanted.Quality = quality; });
     colorBox->OnChosen(this, [this](PrintColorMode mode) {
-        this->options.ColorMode = mode;
-        ShowPage(shownPage);
+        this->options.ColorMode = wanted.ColorMode = mode;
+        // The same pixels, painted in shades of grey or not.
+        preview->SetPage(ShownPageLayout(), mode == PrintColorMode::Monochrome);
     });
     connect(previousButton, &IconButton::clicked, this, [this] { ShowPage(shownPage - 1); });
     connect(nextButton, &IconButton::clicked, this, [this] { ShowPage(shownPage + 1); });
@@ -245,6 +247,9 @@ Task<> PrintDialog::ChooseDestination(int index) {
 }
 
 void PrintDialog::ApplyCapabilities() {
+    // Each destination starts from what is wanted, not from what the one before could offer: a printer chosen after a
+    // PDF file still gets the remembered paper type and quality.
+    options = wanted;
     Options<QString> papers;
     for (const auto& paper : capabilities.Papers)
         papers.push_back({paper.Name, paper.Label});
@@ -329,9 +334,10 @@ void PrintDialog::ShowPage(int index) {
     if (index != shownPage) {
         renderCancellation.Cancel();
         renderCancellation = {};
-        // Only the page shown holds pixels.
-        for (auto& image : pages[static_cast<std::size_t>(shownPage)]->Images)
-            image.Pixels.reset();
+        // Only the page shown holds pixels. After a new pagination with fewer pages the old one is gone already.
+        if (shownPage < PageCount())
+            for (auto& image : pages[static_cast<std::size_t>(shownPage)]->Images)
+                image.Pixels.reset();
     }
     shownPage = index;
     previousButton->setEnabled(shownPage > 0);
@@ -383,10 +389,8 @@ Task<> PrintDialog::Accept() {
                                  .FileTypes = {{QStringLiteral("PDF document"), {QStringLiteral(".pdf")}}},
                                  .SuggestedStartLocation = PickerStartLocation::Documents,
                                  .SuggestedFileName = (job ? job->Name : QStringLiteral("Image")).toStdString()};
-        // "beach.jpg" becomes beach.pdf and "10 images" 10 images.pdf.
+        // "beach.jpg" becomes beach.pdf, "10 images" 10 images.pdf, and a file of many frames keeps its own name.
         picker.SuggestedFileName.replace_extension(".pdf");
-        if (job && job->Images.size() > 1)
-            picker.SuggestedFileName = (job->Name + QStringLiteral(".pdf")).toStdString();
         const auto file = co_await PickSaveFile(window(), std::move(picker));
         printButton->setEnabled(true);
         // Cancelling the picker returns to the dialog.

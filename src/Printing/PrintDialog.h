@@ -60,7 +60,10 @@ private:
     PrintPageDescription CurrentPage() const;
 
     std::shared_ptr<const CustomPrintJob> job;
+    /// The options in effect for the destination shown.
     CustomPrintOptions options;
+    /// What the last print left and the user chose since, which each destination takes as far as it offers them.
+    CustomPrintOptions wanted;
     std::vector<PrintDestination> destinations;
     int destinationIndex = 0;
     bool hasChosenDestination = false;

@@ -183,6 +183,10 @@ std::optional<double> PageDpi(const CustomPrintJob& job, const PaginationTarget&
                                        target.PreviewDeviceSize.Height / container.Height) *
                               DipDpi;
         dpi = printer > 0 ? std::min(printer, window) : window;
+    } else if (!(printer > 0)) {
+        // Nothing prints a PDF file's pages at a resolution of its own: they hold a photo print's, and never more
+        // pixels than the source has (which the renderer sees to).
+        dpi = DefaultPrintDpi;
     } else if (job.MatchPrinterDpi) {
         dpi = printer;
     }

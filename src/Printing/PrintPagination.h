@@ -13,6 +13,9 @@ inline constexpr double DipDpi = 96;
 inline constexpr int MaxImageCount = 1000;
 /// The tolerance of the fit tests, in DIPs.
 inline constexpr double LayoutEpsilon = 0.1;
+/// The resolution that a printout renders at on a destination without one of its own, such as a PDF file: what a
+/// photo print needs. More would only make the file larger and slower to write.
+inline constexpr double DefaultPrintDpi = 300;
 
 /// Printed sizes in inches, when the job fixes them.
 struct ComputedPrintDimensions {

@@ -178,6 +178,8 @@ TEST(Pagination, PreviewResolutionIsWhatTheWindowShowsAndNoMoreThanThePrinter) {
     CustomPrintJob job = JobOf(1);
     PrintPageDescription page = Letter();
     EXPECT_DOUBLE_EQ(*UpdatePrintPages(job, {page, true, Size(408, 528)})[0].Images[0].Dpi, 48);
+    // A PDF file, without a resolution, prints a photo print's.
+    EXPECT_DOUBLE_EQ(*UpdatePrintPages(job, {page, false, {}})[0].Images[0].Dpi, DefaultPrintDpi);
     page.DpiX = 30;
     EXPECT_DOUBLE_EQ(*UpdatePrintPages(job, {page, true, Size(408, 528)})[0].Images[0].Dpi, 30);
     EXPECT_FALSE(UpdatePrintPages(job, {page, false, {}})[0].Images[0].Dpi);

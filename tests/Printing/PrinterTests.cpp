@@ -93,9 +93,22 @@ TEST_F(Printer, PrintsToAPdfFileOnePagePerImage) {
     EXPECT_EQ(pdf.Pages, 2);
     EXPECT_GT(pdf.PageSize.width(), pdf.PageSize.height());
     ASSERT_EQ(pdf.Images.size(), 2);
-    // Without a printer's resolution each renders at its own size.
+    // Below a photo print's resolution each renders at its own size.
     EXPECT_EQ(pdf.Images[0].Width, 400);
     EXPECT_NE(pdf.Images[0].Encoding, u"jpeg");
+}
+
+TEST_F(Printer, APdfFileHoldsNoMorePixelsThanAPhotoPrintNeeds) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(6000, 4000)}));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const PdfReading pdf = ReadPdf(app.Folder / "beach.pdf");
+    ASSERT_EQ(pdf.Images.size(), 1);
+    // Across the paper at 300 dpi, where the photo's own 6000 pixels would be over 500.
+    EXPECT_LT(pdf.Images[0].Width, 3600);
+    EXPECT_NEAR(pdf.Images[0].PpiX, 300, 1);
 }
 
 TEST_F(Printer, CancellingThePickerReturnsToTheDialogAndClosingItCancels) {
@@ -199,6 +212,31 @@ TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::SubmittedPartial);
     EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
+}
+
+TEST_F(Printer, AnotherPaperWithFewerPagesShowsTheNewLastPage) {
+    std::vector<CustomPrintJobImage> images(6, QuadrantImage(400, 400));
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Images = images;
+    job->PrintWidth = job->PrintHeight = 4;
+    job->ScaleOption = CustomPrintScaleOption::Fill;
+    job->DesiredImagesPerPage.reset();
+    PrintDialog& dialog = OpenDialog(job);
+    // Four boxes of 4 inches fit on A4 or Letter, and all six on A3.
+    ASSERT_EQ(dialog.PageCount(), 2);
+    Click(dialog, "Next page");
+    ASSERT_EQ(dialog.ShownPage(), 1);
+    Choose(Find<QComboBox>(dialog, "Paper size"), "A3");
+    EXPECT_EQ(dialog.PageCount(), 1);
+    EXPECT_EQ(dialog.ShownPage(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout()->Images.at(5).Pixels != nullptr; }));
+}
+
+TEST(PrintPage, APrinterWithoutPapersStillGetsAPage) {
+    const PrintPageDescription page = PrintDestinations::DescribePage({}, {});
+    EXPECT_GT(page.PageSize.Width, 700);
+    EXPECT_GT(page.PageSize.Height, page.PageSize.Width);
+    EXPECT_EQ(page.ImageableRect.GetSize(), page.PageSize);
 }
 
 TEST(PrinterWindow, ClosingTheWindowMidSendLeavesNoFile) {

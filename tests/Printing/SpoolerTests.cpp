@@ -104,6 +104,22 @@ TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
     EXPECT_EQ(spooler.LastJobAttribute("Photo", "print-quality"), "high");
 }
 
+TEST_F(Spooler, APrinterChosenAgainGetsTheOptionsOfTheLastPrint) {
+    PrintDialog& first = OpenDialogOn("Photo", 1);
+    auto& types = Find<QComboBox>(first, "Paper type");
+    const QString glossy = types.itemText(types.count() - 1);
+    Choose(types, glossy);
+    Choose(Find<QComboBox>(first, "Quality"), "High");
+    Click(first, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
+
+    // The new dialog starts on a PDF file, which has neither, then the printer is chosen again.
+    PrintDialog& second = OpenDialogOn("Photo", 1);
+    EXPECT_EQ(Find<QComboBox>(second, "Paper type").currentText(), glossy);
+    EXPECT_EQ(Find<QComboBox>(second, "Quality").currentText(), "High");
+    EXPECT_EQ(second.ChosenOptions().Quality, PrintQuality::High);
+}
+
 TEST_F(Spooler, AQueueThatRefusesJobsFailsThePrint) {
     spooler.Reject("Pdf");
     PrintDialog& dialog = OpenDialogOn("Pdf");
