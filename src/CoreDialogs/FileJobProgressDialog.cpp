@@ -105,8 +105,9 @@ void FileJobProgressDialog::SetCurrentFileInputName(const QString& value) {
 
 void FileJobProgressDialog::SetCurrentFileOutputName(const QString& value) {
     currentFileOutputName = value;
-    // An output beside its input, or over it, says nothing new.
-    currentFileOutputNameLabel->setText(value == currentFileInputNameLabel->text() ? QString() : "To " + value);
+    // An output beside its input, or over it, says nothing new; a job that rewrites files where they are names none.
+    currentFileOutputNameLabel->setText(value.isEmpty() || value == currentFileInputNameLabel->text() ? QString()
+                                                                                                      : "To " + value);
     currentFileOutputNameLabel->setVisible(!currentFileOutputNameLabel->text().isEmpty());
 }
 

@@ -172,9 +172,12 @@ void RotationPanel::HandleViewUpdated(ViewUpdates updates) {
     if (updates.Concerns(
             {Update::Session, Update::Image, Update::FileInfo, Update::Settings, Update::Frame, Update::FrameInfo}))
         UpdateControls();
-    else if (updates.Contains(Update::Layout) &&
-             significantMediaLayoutCache.UpdateCachedLayout(workspace.Layout().State().Properties()))
-        UpdateControls();
+    else if (updates.Contains(Update::Layout)) {
+        const bool isSignificant =
+            significantMediaLayoutCache.UpdateCachedLayout(workspace.Layout().State().Properties());
+        if (isSignificant || workspace.Layout().State().FlipRotation() != shownViewFlipRotation)
+            UpdateControls();
+    }
 }
 
 bool RotationPanel::HasClip(const CustomFile& file) const {
@@ -201,6 +204,7 @@ void RotationPanel::UpdateControls() {
         return;
     isUpdatingControls = true;
     significantMediaLayoutCache.UpdateCachedLayout(workspace.Layout().State().Properties());
+    shownViewFlipRotation = workspace.Layout().State().FlipRotation();
     const CustomFileList files = fileSelection->OutputFileStore().GetFiles();
 
     std::optional<CustomFlipRotation> common = CustomFlipRotation{};

@@ -67,6 +67,9 @@ private:
     bool canExport;
     bool canRotateByOtherAngle;
     OutputSignificantMediaLayoutCache significantMediaLayoutCache;
+    /// The view's flip and turn when the texts were last made: a change from one turn to another, by a command or
+    /// another panel, is no change to the cache above, yet changes what this panel says.
+    CustomFlipRotation shownViewFlipRotation;
     OutputFileSelectionOptionComponent* fileSelection;
     Label* currentFlipRotationText;
     QPushButton* flipRotateResetButton;

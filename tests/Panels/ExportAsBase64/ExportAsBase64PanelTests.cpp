@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLocale>
 
 #include <gtest/gtest.h>
 
@@ -80,11 +81,28 @@ TEST(Base64FileTextTest, ThePreviewEncodesAtMostItsShareOfTheFile) {
     EXPECT_TRUE(clipped.IsClipped);
 }
 
-TEST(Base64SizeWarningTest, GivesMegabytesToOneDecimalAtMost) {
-    EXPECT_EQ(ExportAsBase64Panel::SizeWarning(12 * 1048576),
-              "The file is 12MB in size. Are you sure you want to copy it to the clipboard as a string?");
-    EXPECT_EQ(ExportAsBase64Panel::SizeWarning(static_cast<std::uint64_t>(12.34 * 1048576)),
-              "The file is 12.3MB in size. Are you sure you want to copy it to the clipboard as a string?");
+TEST(Base64SizeWarningTest, GivesMegabytesToOneDecimalAtMostInTheUsersLocale) {
+    const QLocale before;
+    const struct {
+        QLocale Locale;
+        double Megabytes;
+        const char* Number;
+    } cases[] = {
+        {QLocale::c(), 12, "12"},
+        {QLocale::c(), 12.34, "12.3"},
+        {QLocale::c(), 12.96, "13"},
+        {QLocale(QLocale::German, QLocale::Germany), 12.34, "12,3"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), 1234.5, "1234.5"},
+        {QLocale(QLocale::German, QLocale::Germany), 2048, "2048"},
+    };
+    for (const auto& [locale, megabytes, number] : cases) {
+        SCOPED_TRACE(locale.name().toStdString() + " " + number);
+        QLocale::setDefault(locale);
+        EXPECT_EQ(ExportAsBase64Panel::SizeWarning(static_cast<std::uint64_t>(megabytes * 1048576)),
+                  QString("The file is %1MB in size. Are you sure you want to copy it to the clipboard as a string?")
+                      .arg(number));
+    }
+    QLocale::setDefault(before);
 }
 
 class ExportAsBase64PanelTest : public testing::Test {

@@ -56,6 +56,7 @@ protected:
     void AnswerError(const QString& text, bool applyToAll, const QString& button) {
         ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() && ProgressDialog()->PendingPrompt(); }));
         EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(), text));
+        EXPECT_FALSE(Testing::ShowsText(*ProgressDialog(), "To ")) << "a file is rewritten where it is";
         if (applyToAll)
             Testing::Find<QCheckBox>(*ProgressDialog(), "Continue after every error").setChecked(true);
         Testing::Click(*ProgressDialog(), button);

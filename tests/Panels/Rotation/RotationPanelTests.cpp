@@ -1,10 +1,12 @@
 // The rotation panel in a real window over real files: what it says for the chosen files, its temporary actions,
 // reset with and without a clip, and quick save.
 #include "Commands/FeatureRegistry.h"
+#include "Commands/Rows/FileCommands.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/OptionComboBox.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "MediaLayout/MediaPropertiesHelper.h"
 #include "Panels/Rotation/RotationPanel.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -69,6 +71,22 @@ TEST_F(RotationPanelTest, FourQuarterTurnsOrTwoMirrorsComeBackToNothing) {
     Click("Flip horizontally");
     EXPECT_FALSE(IsShown(panel.CurrentFlipRotationText())) << "a mirror of a mirror, at 0 and not 360";
     EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
+}
+
+TEST_F(RotationPanelTest, ATurnMadeElsewhereWhileItIsOpenIsWhatItSays) {
+    Open({{"a.jpg", Testing::MakeJpeg()}});
+    // As Ctrl+R does beside a pinned panel: each turn changes the view only, from one turn to the next.
+    const CustomFileList shown{app.File("a.jpg")};
+    for (const char* expected :
+         {"Current: rotate 90° clockwise", "Current: rotate 180° clockwise", "Current: rotate 270° clockwise"}) {
+        FlipRotateFilesTemporary(app.Workspace, shown, CustomFlip::None, 90);
+        Testing::Settle();
+        EXPECT_EQ(FlipText(), expected);
+    }
+    FlipRotateFilesTemporary(app.Workspace, shown, CustomFlip::Horizontal, 0);
+    Testing::Settle();
+    EXPECT_EQ(FlipText(), "Current: " + MediaPropertiesHelper::GetCustomFlipRotationText(
+                                            app.Workspace.Layout().State().FlipRotation(), false));
 }
 
 TEST_F(RotationPanelTest, TheMethodListAndItsTextsFollowWhatTheFileTypeAllows) {
