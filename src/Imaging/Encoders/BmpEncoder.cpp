@@ -65,8 +65,8 @@ public:
         header.U32(v5 + 16, hasMasks ? bitFields : none);
         header.U32(v5 + 20, static_cast<std::uint32_t>(pixelBytes));
         if (settings.DpiX > 0 && settings.DpiY > 0) {
-            header.U32(v5 + 24, static_cast<std::uint32_t>(std::lround(settings.DpiX / 0.0254)));
-            header.U32(v5 + 28, static_cast<std::uint32_t>(std::lround(settings.DpiY / 0.0254)));
+            header.U32(v5 + 24, PixelsPerMetre(settings.DpiX));
+            header.U32(v5 + 28, PixelsPerMetre(settings.DpiY));
         }
         if (isIndexed)
             header.U32(v5 + 32, static_cast<std::uint32_t>(indexed.Palette.size()));

@@ -1,6 +1,8 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace Vistaloom {
 
@@ -29,6 +31,11 @@ std::unique_ptr<ImageEncoder> MakeEncoder(CustomExportImageFormat format) {
 int StripRowsFor(int width, int bytesPerPixel) {
     constexpr std::size_t stripBytes = std::size_t{4} << 20;
     return static_cast<int>(std::max<std::size_t>(1, stripBytes / (std::max(width, 1) * std::size_t(bytesPerPixel))));
+}
+
+std::uint32_t PixelsPerMetre(double dpi) {
+    constexpr double largest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::uint32_t>(std::lround(std::clamp(dpi / 0.0254, 0.0, largest)));
 }
 
 } // namespace Vistaloom

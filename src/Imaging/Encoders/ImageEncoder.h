@@ -98,4 +98,8 @@ std::unique_ptr<ImageEncoder> MakeEncoder(CustomExportImageFormat format);
 /// Rows per strip for a picture of this width and bytes per pixel: about 4 MB, and at least one row.
 int StripRowsFor(int width, int bytesPerPixel);
 
+/// Pixels per metre for a resolution in pixels per inch, as PNG and BMP store it: a signed 32-bit field, so a huge
+/// resolution is written as the largest that it holds.
+std::uint32_t PixelsPerMetre(double dpi);
+
 } // namespace Vistaloom

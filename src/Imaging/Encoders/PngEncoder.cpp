@@ -174,9 +174,8 @@ public:
         if (!settings.IccProfile.isEmpty())
             chunks.Write("iCCP", QByteArray("ICC profile\0\0", 13) + Compressed(settings.IccProfile));
         if (settings.DpiX > 0 && settings.DpiY > 0)
-            chunks.Write("pHYs", BigEndian32(static_cast<std::uint32_t>(std::lround(settings.DpiX / 0.0254))) +
-                                     BigEndian32(static_cast<std::uint32_t>(std::lround(settings.DpiY / 0.0254))) +
-                                     QByteArray(1, '\1'));
+            chunks.Write("pHYs", BigEndian32(PixelsPerMetre(settings.DpiX)) +
+                                     BigEndian32(PixelsPerMetre(settings.DpiY)) + QByteArray(1, '\1'));
         if (!settings.Metadata.Exif.isEmpty())
             chunks.Write("eXIf", settings.Metadata.Exif);
         if (!settings.Metadata.Xmp.isEmpty())

@@ -105,6 +105,22 @@ TEST(Writers, WriteEveryPixelFormatTheyAllow) {
     }
 }
 
+/// A resolution beyond what the file's field holds is written as the largest it holds, never as a wrapped number.
+TEST(Writers, AHugeResolutionIsTheLargestTheFileHolds) {
+    const WholeImagePixelSource pixels(Sources().front().Image, false);
+    for (const auto format : {CustomExportImageFormat::Png, CustomExportImageFormat::Bmp}) {
+        for (const double dpi : {1e12, 1e300}) {
+            const QByteArray file = Encode(format, pixels, {.DpiX = dpi, .DpiY = 72});
+            const std::optional<ImageResolution> read = GetCommonImageMetadata(MediaInput::FromBytes(file)).Dpi;
+            ASSERT_TRUE(read);
+            EXPECT_NEAR(read->X, std::numeric_limits<std::int32_t>::max() * 0.0254, 1);
+            EXPECT_NEAR(read->Y, 72, 0.05);
+        }
+    }
+    EXPECT_EQ(PixelsPerMetre(300), 11811U);
+    EXPECT_EQ(PixelsPerMetre(-5), 0U);
+}
+
 /// The filter byte of each row of a PNG's pixels.
 std::vector<int> PngRowFilters(const QByteArray& file, int rowBytes) {
     QByteArray compressed;
