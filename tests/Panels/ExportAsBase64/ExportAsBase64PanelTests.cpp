@@ -145,6 +145,31 @@ TEST_F(ExportAsBase64PanelTest, PreviewsTheStartOfTheTextOfTheChosenType) {
     EXPECT_EQ(panel.PreviewText(), "data:image/jpeg;base64," + start);
 }
 
+TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeepsTheLastOne) {
+    const std::string other = "another start" + Noise(300);
+    app.Folder.Write("b.jpg", other);
+    Open("a.jpg", Noise(200));
+    app.Show("b.jpg");
+    WaitForPreview();
+    EXPECT_EQ(panel.PreviewText(), QByteArray::fromStdString(other).toBase64());
+    EXPECT_EQ(panel.PreviewTitle().text(), "Output");
+    EXPECT_TRUE(panel.PreviewLabel().isHidden());
+
+    // Kept while closed: the same file and type are not read again, so a file gone meanwhile changes nothing.
+    panel.Close();
+    std::filesystem::remove(app.Folder / "b.jpg");
+    panel.Open();
+    WaitForPreview();
+    EXPECT_EQ(panel.PreviewText(), QByteArray::fromStdString(other).toBase64());
+    EXPECT_TRUE(panel.PreviewLabel().isHidden());
+    // Another type is made anew, and a file that cannot be read says so.
+    panel.SetChosenType(Type::DataUrl);
+    WaitForPreview();
+    EXPECT_EQ(panel.PreviewText(), "");
+    EXPECT_EQ(panel.PreviewTitle().text(), "Preview");
+    EXPECT_EQ(panel.PreviewLabel().text(), "An error occured while generating the output preview.");
+}
+
 TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
     const std::string photo = Noise(20000);
     Open("photo.jpg", photo);
