@@ -235,9 +235,12 @@ Task<> PrintDialog::ChooseDestination(int index) {
     if (printer.isEmpty()) {
         capabilities = PrintDestinations::PdfFileCapabilities();
     } else {
+        // Until the printer answers, Print would send with what the destination before it offered.
         destinationBox->setEnabled(false);
+        printButton->setEnabled(false);
         auto queried = co_await RunOnPool([printer] { return PrintDestinations::QueryPrinter(printer); });
         destinationBox->setEnabled(true);
+        printButton->setEnabled(true);
         if (destinationIndex != index)
             co_return;
         // A printer that cannot be asked still prints, with its own defaults.
@@ -379,6 +382,8 @@ Task<> PrintDialog::RenderShownPage() {
 }
 
 Task<> PrintDialog::Accept() {
+    // The spooler's default printer, arriving while the file is being picked, no longer takes the user's choice.
+    hasChosenDestination = true;
     const PrintDestination& destination = destinations[static_cast<std::size_t>(destinationIndex)];
     PrintDestinationChoice chosen{
         destination.Printer, {}, options, static_cast<int>(copiesBox->Value().value_or(1)), CurrentPage()};

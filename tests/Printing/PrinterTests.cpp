@@ -239,6 +239,21 @@ TEST(PrintPage, APrinterWithoutPapersStillGetsAPage) {
     EXPECT_EQ(page.ImageableRect.GetSize(), page.PageSize);
 }
 
+TEST(PrinterWindow, ClosingTheWindowWithTheDialogOpenLeavesNothingBehind) {
+    QPointer<PrintDialog> dialog;
+    {
+        TestWorkspace app;
+        CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Images = {QuadrantImage(400, 300)};
+        printer.Print(job);
+        ASSERT_TRUE(WaitUntil([&] { return printer.CurrentDialog() && printer.CurrentDialog()->IsShown(); }));
+        dialog = printer.CurrentDialog();
+    }
+    Settle();
+    EXPECT_FALSE(dialog);
+}
+
 TEST(PrinterWindow, ClosingTheWindowMidSendLeavesNoFile) {
     TemporaryFolder folder;
     {
