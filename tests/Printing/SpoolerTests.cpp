@@ -91,6 +91,24 @@ TEST_F(Spooler, PrintsOnThePaperChosen) {
     EXPECT_NEAR(spooled.PageSize.height(), 595, 1);
 }
 
+TEST_F(Spooler, TurnsALandscapePageOntoThePaper) {
+    PrintDialog& dialog = OpenDialogOn("Pdf", 1);
+    ASSERT_EQ(dialog.ChosenOptions().Orientation, PrintOrientation::Landscape);
+    Click(dialog, "Print");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(spooler.WaitUntilIdle("Pdf"));
+    const PdfReading spooled = ReadPdf(spooler.OutputOf("Pdf"));
+    EXPECT_LT(spooled.PageSize.width(), spooled.PageSize.height());
+    // The photo, wider than tall on the landscape page, runs along the paper's long side.
+    const QImage printed = RasterizePdfPage(spooler.OutputOf("Pdf"), 1, 24);
+    QRect inked;
+    for (int y = 0; y < printed.height(); ++y)
+        for (int x = 0; x < printed.width(); ++x)
+            if (qGray(printed.pixel(x, y)) < 240)
+                inked |= QRect(x, y, 1, 1);
+    EXPECT_GT(inked.height(), inked.width() * 1.2);
+}
+
 TEST_F(Spooler, OffersAPrintersMediaTypesAndQualities) {
     PrintDialog& dialog = OpenDialogOn("Photo", 1);
     EXPECT_EQ(Find<QComboBox>(dialog, "Paper type").count(), 3);
