@@ -118,8 +118,14 @@ void ExportAsBase64Panel::OnOpened() {
 }
 
 void ExportAsBase64Panel::HandleViewUpdated(ViewUpdates updates) {
-    if (IsOpen() && updates.Concerns({Update::CurrentFile, Update::Settings})) {
+    if (!IsOpen())
+        return;
+    if (updates.Concerns({Update::CurrentFile, Update::Settings})) {
         UpdateExportingControls();
+        UpdatePreview(false);
+    } else if (const CustomFilePtr& current = workspace.Session().CurrentFile();
+               updates.Contains(Update::FileInfo) && current && cachedPreviewFile.lock() == current) {
+        // The file that the preview shows, read again after a change to it: a new date gives a new preview.
         UpdatePreview(false);
     }
 }

@@ -5,6 +5,7 @@
 #include "Panels/ExportAsBase64/Base64FileText.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -168,6 +169,17 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
     EXPECT_EQ(panel.PreviewText(), "");
     EXPECT_EQ(panel.PreviewTitle().text(), "Preview");
     EXPECT_EQ(panel.PreviewLabel().text(), "An error occured while generating the output preview.");
+}
+
+TEST_F(ExportAsBase64PanelTest, TheShownFileChangedAndReadAgainGetsANewPreview) {
+    Open("a.jpg", Noise(200));
+    const std::string changed = "changed" + Noise(300);
+    const auto modified = std::filesystem::last_write_time(app.Folder / "a.jpg");
+    app.Folder.Write("a.jpg", changed);
+    std::filesystem::last_write_time(app.Folder / "a.jpg", modified + std::chrono::seconds(5));
+    app.Workspace.Media().ForceReloadFiles({app.Session.CurrentFile()});
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return panel.PreviewText() == QString(QByteArray::fromStdString(changed).toBase64()); }));
 }
 
 TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
