@@ -200,6 +200,23 @@ TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplac
     }
 }
 
+TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
+    for (const QString& answer : {QString("No"), QString("Yes")}) {
+        TemporaryFolder target;
+        target.Write("img1.jpg", "old");
+        ExportDestinationOptions destination = Into(target);
+        destination.ChooseExportFolder = true;
+        const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
+                                                                         {}, true, destination, &Workspace);
+        AnswerDialog("A file with the name img1.jpg already exists. Are you sure you want to overwrite it?", answer);
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ExportedAny, answer == "Yes");
+        EXPECT_TRUE(done->NewSelectedExportFolder);
+        EXPECT_EQ(target.Read("img1.jpg") == Folder.Read("img1.jpg"), answer == "Yes");
+    }
+}
+
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     // A folder that has gone since it was chosen.
     const fs::path gone = Target.Path() / "gone";
