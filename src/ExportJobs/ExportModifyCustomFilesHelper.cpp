@@ -391,6 +391,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     auto state = std::make_shared<ModifyState>(workspace, exportProfile, destinationType,
                                                OutputNaming(rename, filesToExport.size() == 1), filesToExport);
     state->Cache = cache ? cache : &state->OwnCache;
+    ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(state->Cache);
     state->OpenAfterExport = destination.OpenAfterExport;
     state->Outputs = co_await PlanOutputs(filesToExport, *exportProfile);
     state->FramesSeparately =
@@ -485,6 +486,7 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
     if (!exportProfile)
         exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
     FileJob job(*workspace, {.Title = "Export progress", .TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+    ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(cache);
     const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         workspace, exportProfile.get(), file, std::nullopt, 0, false, false, cache);
     const ExportImageOptionsPtr options =
