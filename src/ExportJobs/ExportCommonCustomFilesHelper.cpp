@@ -1,5 +1,6 @@
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
 
+#include "CoreDialogs/CustomConfirmDialog.h"
 #include "Launch/AppWindowingHelper.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -94,6 +95,12 @@ bool IsValidOutputFileName(const QString& name) {
     if (name.contains('/') || name.contains(QChar(0)))
         return false;
     return name.toUtf8().size() <= 255;
+}
+
+Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name) {
+    co_return co_await Confirm(
+        workspace, "Warning",
+        QString("A file with the name %1 already exists. Are you sure you want to overwrite it?").arg(name), false);
 }
 
 void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,

@@ -60,6 +60,9 @@ namespace ExportCommonCustomFilesHelper {
 /// One part of a path, as an output may be named: not empty, not "." or "..", no "/" or NUL, at most 255 bytes.
 bool IsValidOutputFileName(const QString& name);
 
+/// Asks whether the one output of a job, which exists under `name`, may be written over.
+Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name);
+
 /// Starts reading the written files again (`currentFileToRefresh` first) and opening the outputs when asked; does not
 /// wait for either. Safe without a window.
 void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,

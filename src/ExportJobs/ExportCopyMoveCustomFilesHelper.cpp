@@ -159,6 +159,8 @@ struct CopyMoveState {
     StorageFolderPtr OutputFolder;
     /// The one output of one input, which the user has named or agreed to replace.
     std::optional<fs::path> SingleOutput;
+    /// The user agreed to replace it; one that appears after the question is asked about again.
+    bool SingleOutputMayReplace = false;
     std::vector<StorageFilePtr> OutputFiles;
     std::vector<StorageFilePtr> SuccessfulOutputFiles;
     OutputNameTable NamesUsed;
@@ -178,9 +180,16 @@ Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool
     co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
+/// The question about an existing output: in the dialog, or, with one input and so no dialog, in a message.
+Task<bool> MayReplace(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString name) {
+    if (isSingleInput)
+        co_return co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name);
+    co_return co_await job.PromptOverwriteFile() == ExportFileExistsOption::Overwrite;
+}
+
 /// True once done; false when it failed. A clash that appears at the commit is asked about, as one seen before.
 Task<std::optional<bool>> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target,
-                                        bool replace) {
+                                        bool replace, std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
             co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
@@ -195,7 +204,7 @@ Task<std::optional<bool>> PerformOnPool(FileJob& job, const FileOperationRow& ro
         } catch (const std::exception&) {
             co_return false;
         }
-        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+        if (!co_await mayReplace())
             co_return std::nullopt;
         replace = true;
     }
@@ -225,17 +234,19 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
         co_return co_await ReportFailure(job, state->Workspace, isSingleInput, CopyFailureText(*input, name));
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
-    bool replace = state->SingleOutput.has_value();
+    bool replace = state->SingleOutput && state->SingleOutputMayReplace;
     std::optional<bool> isDone;
     if (state->Pending.IsPending(target)) {
         isDone = false;
     } else if (!replace && ExportJobFiles::Exists(target) && !ExportJobFiles::IsSameFile(source, target)) {
-        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+        if (!co_await MayReplace(job, state->Workspace, isSingleInput, name))
             co_return FileJobStep::Continue;
         replace = true;
     }
     if (!isDone)
-        isDone = co_await PerformOnPool(job, state->Row, source, target, replace);
+        isDone = co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
+            return MayReplace(job, state->Workspace, isSingleInput, name);
+        });
     if (!isDone)
         co_return FileJobStep::Continue;
 
@@ -301,13 +312,11 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                 FileHelper::GetFileExtension(name.toStdString()).empty())
                 co_return std::nullopt;
             const fs::path target = folder->Path() / name.toStdString();
-            if (ExportJobFiles::Exists(target) &&
-                !co_await Confirm(workspace, "Warning",
-                                  QString("A file with the name %1 already exists. Are you sure you want to overwrite "
-                                          "it?")
-                                      .arg(name),
-                                  false))
-                co_return result;
+            if (ExportJobFiles::Exists(target)) {
+                if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
+                    co_return result;
+                state->SingleOutputMayReplace = true;
+            }
             state->SingleOutput = target;
         }
     } else {
@@ -328,6 +337,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
         if (!picked)
             co_return std::nullopt;
         state->SingleOutput = *picked;
+        // The picker has asked before it let an existing file be chosen.
+        state->SingleOutputMayReplace = true;
     }
 
     FileJob job(*workspace,

@@ -169,6 +169,14 @@ QByteArray ReadColorProfileFileBytes(const fs::path& path) {
     return bytes;
 }
 
+void ForgetFailedColorProfileFiles(ExportImageOptionsCreationCache* cache) {
+    if (!cache)
+        return;
+    for (const ProfileFileKind* kind : {&inputFallbackKind, &outputKind, &processingKind, &embeddingKind})
+        if (!(cache->*kind->Bytes))
+            (cache->*kind->Path).clear();
+}
+
 const EffectRelatedDataForFile* GetCurrentEffectRelatedDataForFile(CombinedWorkspace* workspace,
                                                                    const CustomFile* file) {
     if (!workspace || !file)

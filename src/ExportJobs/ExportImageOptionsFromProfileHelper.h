@@ -46,6 +46,10 @@ const EffectRelatedDataForFile* GetCurrentEffectRelatedDataForFile(CombinedWorks
 /// Blocks, and throws FileError for any other.
 QByteArray ReadColorProfileFileBytes(const std::filesystem::path& path);
 
+/// A cache that outlives a job (the export panel's, which its preview fills too) keeps the files that could be read;
+/// those that could not are tried again, and warned about, by the next job.
+void ForgetFailedColorProfileFiles(ExportImageOptionsCreationCache* cache);
+
 } // namespace ExportImageOptionsFromProfileHelper
 
 namespace ExportPrintCommonCustomFilesCoreHelper {

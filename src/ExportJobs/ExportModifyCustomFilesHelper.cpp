@@ -119,6 +119,8 @@ struct ModifyState {
     bool OpenAfterExport = false;
     StorageFolderPtr OutputFolder;
     std::optional<fs::path> SingleOutput;
+    /// The user agreed to replace it; one that appears after the question is asked about again.
+    bool SingleOutputMayReplace = false;
     ExportImageOptionsCreationCache OwnCache;
     ExportImageOptionsCreationCache* Cache = nullptr;
     /// Only the outputs that were written: they are read again, and lose the turn and effects that they took in.
@@ -274,7 +276,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;
     auto collision = NameCollisionOption::FailIfExists;
     // Only Overwrite writes over an input unasked; an output that lands on its input in a folder is asked about.
-    if (isOverwrite || state->SingleOutput) {
+    if (isOverwrite || (state->SingleOutput && state->SingleOutputMayReplace)) {
         collision = NameCollisionOption::ReplaceExisting;
     } else if (ExportJobFiles::Exists(target)) {
         if (state->Pending.IsPending(target))
@@ -389,6 +391,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     auto state = std::make_shared<ModifyState>(workspace, exportProfile, destinationType,
                                                OutputNaming(rename, filesToExport.size() == 1), filesToExport);
     state->Cache = cache ? cache : &state->OwnCache;
+    ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(state->Cache);
     state->OpenAfterExport = destination.OpenAfterExport;
     state->Outputs = co_await PlanOutputs(filesToExport, *exportProfile);
     state->FramesSeparately =
@@ -427,13 +430,11 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                     FileHelper::GetFileExtension(name.toStdString()).empty())
                     co_return std::nullopt;
                 const fs::path target = folder->Path() / name.toStdString();
-                if (ExportJobFiles::Exists(target) &&
-                    !co_await Confirm(workspace, "Warning",
-                                      QString("A file with the name %1 already exists. Are you sure you want to "
-                                              "overwrite it?")
-                                          .arg(name),
-                                      false))
-                    co_return result;
+                if (ExportJobFiles::Exists(target)) {
+                    if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
+                        co_return result;
+                    state->SingleOutputMayReplace = true;
+                }
                 state->SingleOutput = target;
             }
         } else {
@@ -456,6 +457,8 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
             if (!picked)
                 co_return std::nullopt;
             state->SingleOutput = *picked;
+            // The picker has asked before it let an existing file be chosen.
+            state->SingleOutputMayReplace = true;
         }
     }
 
@@ -483,6 +486,7 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
     if (!exportProfile)
         exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
     FileJob job(*workspace, {.Title = "Export progress", .TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+    ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(cache);
     const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         workspace, exportProfile.get(), file, std::nullopt, 0, false, false, cache);
     const ExportImageOptionsPtr options =

@@ -2,6 +2,7 @@
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
+#include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
@@ -200,6 +201,23 @@ TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplac
     }
 }
 
+TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
+    for (const QString& answer : {QString("No"), QString("Yes")}) {
+        TemporaryFolder target;
+        target.Write("img1.jpg", "old");
+        ExportDestinationOptions destination = Into(target);
+        destination.ChooseExportFolder = true;
+        const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
+                                                                         {}, true, destination, &Workspace);
+        AnswerDialog("A file with the name img1.jpg already exists. Are you sure you want to overwrite it?", answer);
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(done->ExportedAny, answer == "Yes");
+        EXPECT_TRUE(done->NewSelectedExportFolder);
+        EXPECT_EQ(target.Read("img1.jpg") == Folder.Read("img1.jpg"), answer == "Yes");
+    }
+}
+
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     // A folder that has gone since it was chosen.
     const fs::path gone = Target.Path() / "gone";
@@ -266,6 +284,23 @@ TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
         // One job reads the file once, so only its first output asks.
         EXPECT_EQ(NamesIn(target.Path()), expected);
     }
+}
+
+TEST_F(FileJobs, AColourProfileFileThatFailedBeforeTheJobIsWarnedAboutInIt) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    profile->OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+    profile->CustomOutputImageColorProfile.Path = Folder / "gone.icc";
+    // The panel's cache, which its preview has tried the file through.
+    ExportImageOptionsCreationCache cache;
+    EXPECT_TRUE(Await(ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+                          &Workspace, profile.get(), File("img1.jpg"), std::nullopt, 0, false, false, &cache))
+                    .Warnings);
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace, &cache);
+    Answer(FileJobPromptKind::Warning, "Leave it out");
+    Await(result);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img2.png", "img3.png"}));
 }
 
 TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
