@@ -215,11 +215,9 @@ void ExportImageAdvancedOptionsComponent::RefreshControls(const CustomFileList& 
         GetComputedInputOutputImageFormatData(FileTypesOf(files), givenOptions.ExportFormat);
     const FormatSet& formats = data.OutputFormatsComputed;
     const bool outputsGif = formats.contains(Gif);
-    // Printing writes no file: only the hosted settings apply.
-    const bool forFiles = !IsOutputForPrinting();
-    const bool encodes = forFiles && !givenOptions.ModifyMetadataOnly;
+    const bool encodes = !givenOptions.ModifyMetadataOnly;
 
-    embedThumbnailRow.SetShown(forFiles && AnyFormat(formats, OutputFormatSupportsEmbeddedThumbnail));
+    embedThumbnailRow.SetShown(AnyFormat(formats, OutputFormatSupportsEmbeddedThumbnail));
     jpegSubsamplingModeRow.SetShown(encodes && formats.contains(Jpeg));
 
     // A stored pixel format that no output offers stays while its row is hidden; exports take Auto then.
@@ -230,14 +228,14 @@ void ExportImageAdvancedOptionsComponent::RefreshControls(const CustomFileList& 
         OfferOptions(*exportPixelFormatComboBox, offeredPixelFormats, pixelFormats);
     exportPixelFormatRow.SetShown(encodes && hasPixelFormatChoice);
 
-    embedColorProfileRowWrapper.SetShown(forFiles && AnyFormat(formats, OutputFormatSupportsEmbeddedColorProfiles));
+    embedColorProfileRowWrapper.SetShown(AnyFormat(formats, OutputFormatSupportsEmbeddedColorProfiles));
     const ExportEmbedColorProfileOption embedded = EmbedColorProfileOption().Option;
     embedColorProfileMethodRow.SetShown(embedColorProfileRowWrapper.IsShown() &&
                                         embedded != ExportEmbedColorProfileOption::None &&
                                         embedded != ExportEmbedColorProfileOption::MatchInputExactly);
     RefreshPalette(files, encodes, outputsGif, formats);
 
-    exportDpiRow.SetShown(forFiles);
+    exportDpiRow.SetShown(true);
     const std::optional<ExportDpiOption> dpiOption = exportDpiOptionComboBox->Value();
     dpiUniformTextRow.SetShown(dpiOption == ExportDpiOption::SpecifyUniform);
     dpiNonUniformTextRow.SetShown(dpiOption == ExportDpiOption::SpecifyNonUniform);
@@ -285,43 +283,40 @@ void ExportImageAdvancedOptionsComponent::HandleDpiEdited(NumberBox& box, double
 }
 
 void ExportImageAdvancedOptionsComponent::PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) {
-    if (!IsOutputForPrinting()) {
-        const ExportProfileImageEncoding& defaults = ExportImageProfile::Default().ImageEncoding;
-        ExportProfileImageEncoding& encoding = profile.ImageEncoding;
-        // A number still being typed counts, as it would once its box is left.
-        for (NumberBox* box : {dpiUniformTextBox, dpiXTextBox, dpiYTextBox})
-            box->Commit();
-        const auto value = [&](const OutputOptionRow& row, const auto& box, const auto& fallback) {
-            return useCurrentVisibilities && !row.IsShown() ? fallback : box.Value().value_or(fallback);
-        };
-        encoding.PixelFormat = value(exportPixelFormatRow, *exportPixelFormatComboBox, defaults.PixelFormat);
-        encoding.JpegSubsamplingMode = jpegSubsamplingModeComboBox->Value().value_or(defaults.JpegSubsamplingMode);
-        if (useCurrentVisibilities && !embedColorProfileRowWrapper.IsShown()) {
-            encoding.EmbedColorProfileOption = defaults.EmbedColorProfileOption;
-            encoding.CustomEmbeddingColorProfile = defaults.CustomEmbeddingColorProfile;
-        } else {
-            encoding.EmbedColorProfileOption = EmbedColorProfileOption();
-            encoding.CustomEmbeddingColorProfile = IsCustom(encoding.EmbedColorProfileOption)
-                                                       ? CustomEmbeddingColorProfile()
-                                                       : ExportProfileFileReference();
-        }
-        encoding.EmbedColorProfileMethod =
-            value(embedColorProfileRowWrapper.IsShown() ? embedColorProfileMethodRow : embedColorProfileRowWrapper,
-                  *embedColorProfileMethodComboBox, defaults.EmbedColorProfileMethod);
-        encoding.OutputColorPalette =
-            value(outputColorPaletteRow, *outputColorPaletteComboBox, defaults.OutputColorPalette);
-        encoding.EmbedThumbnail = embedThumbnailCheckBox->isChecked();
-        encoding.DpiOption = exportDpiOptionComboBox->Value().value_or(defaults.DpiOption);
-        switch (encoding.DpiOption) {
-        case ExportDpiOption::SpecifyUniform: encoding.DpiX = encoding.DpiY = dpiUniformTextBox->Value(); break;
-        case ExportDpiOption::SpecifyNonUniform:
-            encoding.DpiX = dpiXTextBox->Value();
-            encoding.DpiY = dpiYTextBox->Value();
-            break;
-        default:
-            encoding.DpiX = useCurrentVisibilities ? defaults.DpiX : dpiXTextBox->Value();
-            encoding.DpiY = useCurrentVisibilities ? defaults.DpiY : dpiYTextBox->Value();
-        }
+    const ExportProfileImageEncoding& defaults = ExportImageProfile::Default().ImageEncoding;
+    ExportProfileImageEncoding& encoding = profile.ImageEncoding;
+    // A number still being typed counts, as it would once its box is left.
+    for (NumberBox* box : {dpiUniformTextBox, dpiXTextBox, dpiYTextBox})
+        box->Commit();
+    const auto value = [&](const OutputOptionRow& row, const auto& box, const auto& fallback) {
+        return useCurrentVisibilities && !row.IsShown() ? fallback : box.Value().value_or(fallback);
+    };
+    encoding.PixelFormat = value(exportPixelFormatRow, *exportPixelFormatComboBox, defaults.PixelFormat);
+    encoding.JpegSubsamplingMode = jpegSubsamplingModeComboBox->Value().value_or(defaults.JpegSubsamplingMode);
+    if (useCurrentVisibilities && !embedColorProfileRowWrapper.IsShown()) {
+        encoding.EmbedColorProfileOption = defaults.EmbedColorProfileOption;
+        encoding.CustomEmbeddingColorProfile = defaults.CustomEmbeddingColorProfile;
+    } else {
+        encoding.EmbedColorProfileOption = EmbedColorProfileOption();
+        encoding.CustomEmbeddingColorProfile =
+            IsCustom(encoding.EmbedColorProfileOption) ? CustomEmbeddingColorProfile() : ExportProfileFileReference();
+    }
+    encoding.EmbedColorProfileMethod =
+        value(embedColorProfileRowWrapper.IsShown() ? embedColorProfileMethodRow : embedColorProfileRowWrapper,
+              *embedColorProfileMethodComboBox, defaults.EmbedColorProfileMethod);
+    encoding.OutputColorPalette =
+        value(outputColorPaletteRow, *outputColorPaletteComboBox, defaults.OutputColorPalette);
+    encoding.EmbedThumbnail = embedThumbnailCheckBox->isChecked();
+    encoding.DpiOption = exportDpiOptionComboBox->Value().value_or(defaults.DpiOption);
+    switch (encoding.DpiOption) {
+    case ExportDpiOption::SpecifyUniform: encoding.DpiX = encoding.DpiY = dpiUniformTextBox->Value(); break;
+    case ExportDpiOption::SpecifyNonUniform:
+        encoding.DpiX = dpiXTextBox->Value();
+        encoding.DpiY = dpiYTextBox->Value();
+        break;
+    default:
+        encoding.DpiX = useCurrentVisibilities ? defaults.DpiX : dpiXTextBox->Value();
+        encoding.DpiY = useCurrentVisibilities ? defaults.DpiY : dpiYTextBox->Value();
     }
     imageProcessingSettingsComponent->PopulateExportProfileFromCurrentOptions(profile, useCurrentVisibilities);
 }

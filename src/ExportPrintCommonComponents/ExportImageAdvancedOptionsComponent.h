@@ -2,7 +2,7 @@
 // subsampling, the palette of indexed outputs, which colour profile to embed and how (a profile file of the user's
 // among them), an embedded thumbnail and the resolution. It hosts the image processing settings and hands them the
 // window, the files, the print flag, the colour-profile cache and the profile; they show while the section is open.
-// For printing it holds those settings alone, since the other choices concern files. Interface thread.
+// Interface thread.
 #pragma once
 
 #include "CoreComponents/OptionComboBox.h"

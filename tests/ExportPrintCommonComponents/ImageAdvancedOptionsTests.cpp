@@ -189,11 +189,9 @@ TEST_F(Advanced, TheSectionOpensAndClosesWithTheHostedSettings) {
     EXPECT_FALSE(advanced.ImageProcessingSettings().IsVisible());
     advanced.SetIsVisible(true);
     EXPECT_TRUE(advanced.ImageProcessingSettings().IsVisible());
-    // For printing only the hosted settings apply.
+    // The print flag goes on to the hosted settings.
     advanced.SetIsOutputForPrinting(true);
     EXPECT_TRUE(advanced.ImageProcessingSettings().IsOutputForPrinting());
-    EXPECT_FALSE(Shows("Resolution"));
-    EXPECT_FALSE(Shows("Chroma subsampling"));
 }
 
 /// One profile with a value off its default in every field of the two components, loaded and written again.
