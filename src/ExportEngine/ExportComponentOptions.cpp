@@ -4,6 +4,9 @@
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Effects/EffectSnapshot.h"
+#include "Imaging/Effects/Loading/CombinedExtraEffectAssetLoader.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 
 #include <cmath>
@@ -65,6 +68,20 @@ void SetEncoding(const ExportImageOptions& options, std::optional<CustomExportIm
 }
 
 } // namespace
+
+std::shared_ptr<CombinedExtraEffectData> PrivateEffects(const ExportImageOptions& options) {
+    const auto& effects = options.CombinedExtraEffectData;
+    return effects && effects->HasEffects(true, false) ? effects->Clone() : nullptr;
+}
+
+std::shared_ptr<const EffectSnapshot> EffectsOf(std::shared_ptr<CombinedExtraEffectData> effects,
+                                                const CancellationToken& cancellation) {
+    if (!effects)
+        return nullptr;
+    CombinedExtraEffectAssetLoader loader;
+    loader.LoadAssets(*effects, {}, nullptr, cancellation);
+    return EffectSnapshot::Take(effects.get(), loader.Assets());
+}
 
 /// What the record says of colour, tone mapping and effects, in the renderer's terms.
 ImageCanvasProcessingOptions RenderingOf(const ExportImageOptions& options,

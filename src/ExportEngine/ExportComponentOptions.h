@@ -23,6 +23,14 @@ struct Formats {
 /// `extension` is in lower case, with its dot.
 Formats FormatsOf(const ExportImageOptions& options, const std::string& extension);
 
+/// A copy of the record's effects, or null when it has none: taken where the record lives, so that the pool works on
+/// effects that nothing else changes.
+std::shared_ptr<CombinedExtraEffectData> PrivateEffects(const ExportImageOptions& options);
+
+/// The effects with their assets loaded, as the renderer takes them; null for null. On the pool.
+std::shared_ptr<const EffectSnapshot> EffectsOf(std::shared_ptr<CombinedExtraEffectData> effects,
+                                                const CancellationToken& cancellation);
+
 /// What the record says of colour, tone mapping and effects, in the renderer's terms.
 ImageCanvasProcessingOptions RenderingOf(const ExportImageOptions& options,
                                          std::shared_ptr<const EffectSnapshot> effects);

@@ -6,7 +6,6 @@
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/EffectSnapshot.h"
-#include "Imaging/Effects/Loading/CombinedExtraEffectAssetLoader.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
@@ -29,16 +28,6 @@ std::string Lower(const QString& extension) {
 
 std::string ExtensionOf(const std::filesystem::path& file) {
     return Lower(QString::fromStdString(file.extension().string()));
-}
-
-/// A private copy of the effects, with their assets, for the pool.
-std::shared_ptr<const EffectSnapshot> EffectsOf(std::shared_ptr<CombinedExtraEffectData> effects,
-                                                const CancellationToken& cancellation) {
-    if (!effects)
-        return nullptr;
-    CombinedExtraEffectAssetLoader loader;
-    loader.LoadAssets(*effects, {}, nullptr, cancellation);
-    return EffectSnapshot::Take(effects.get(), loader.Assets());
 }
 
 /// The core, on the pool.
@@ -149,11 +138,6 @@ struct CommitOutput final : EncoderOutput {
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
     std::error_code error;
     return std::filesystem::equivalent(a, b, error) && !error;
-}
-
-std::shared_ptr<CombinedExtraEffectData> PrivateEffects(const ExportImageOptions& options) {
-    const auto& effects = options.CombinedExtraEffectData;
-    return effects && effects->HasEffects(true, false) ? effects->Clone() : nullptr;
 }
 
 ImageFramePtr StillOf(const std::filesystem::path& video, const ExportImageOptions& options,

@@ -9,7 +9,6 @@
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/EffectSnapshot.h"
-#include "Imaging/Effects/Loading/CombinedExtraEffectAssetLoader.h"
 #include "Imaging/Render/ImageRenderer.h"
 #include "Platform/Pool.h"
 #include "Platform/StorageItem.h"
@@ -22,18 +21,6 @@
 
 namespace Vistaloom {
 namespace {
-
-/// The effects of the options, with their assets, as the pool's own copy.
-std::shared_ptr<const EffectSnapshot> EffectsFor(const ExportImageOptions& options,
-                                                 const CancellationToken& cancellation) {
-    const auto& chain = options.CombinedExtraEffectData;
-    if (!chain || !chain->HasEffects(true, false))
-        return nullptr;
-    const std::shared_ptr<CombinedExtraEffectData> copy = chain->Clone();
-    CombinedExtraEffectAssetLoader loader;
-    loader.LoadAssets(*copy, {}, nullptr, cancellation);
-    return EffectSnapshot::Take(copy.get(), loader.Assets());
-}
 
 ImageFramePtr DecodeFrame(const std::filesystem::path& file, const ExportImageOptions& options,
                           const CancellationToken& cancellation) {
@@ -53,8 +40,9 @@ bool KeepsItsNumbers(const ColorProfilePtr& profile) {
     return profile && profile->Model() == ColorModel::Rgb && !profile->IsLinear();
 }
 
-/// On the pool. Null when the render fails; throws only when cancelled.
+/// On the pool, with effects that are its own. Null when the render fails; throws only when cancelled.
 std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, const ExportImageOptions& options,
+                                           std::shared_ptr<CombinedExtraEffectData> effects,
                                            const CancellationToken& cancellation) {
     try {
         const ImageFramePtr frame = DecodeFrame(file, options, cancellation);
@@ -68,7 +56,7 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
         if (std::uint64_t{4} * size.width() * size.height() > PixelBuffer::AllowedBytes())
             return nullptr;
 
-        ImageCanvasProcessingOptions rendering = RenderingOf(options, EffectsFor(options, cancellation));
+        ImageCanvasProcessingOptions rendering = RenderingOf(options, EffectsOf(std::move(effects), cancellation));
         rendering.ProcessingTarget = ImageProcessingTarget::Image;
         rendering.RenderToHighBitDepth = false;
         using enum OutputImageColorProfileOption;
@@ -104,13 +92,24 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
 
 Task<std::shared_ptr<const QImage>> RenderOnPool(std::filesystem::path file, ExportImageOptionsPtr options,
                                                  CancellationToken cancellation) {
-    co_return co_await RunOnPool([file, options, cancellation] { return RenderPixels(file, *options, cancellation); });
+    // Each render loads its own copy of the effects' assets.
+    auto effects = PrivateEffects(*options);
+    co_return co_await RunOnPool([file, options, effects = std::move(effects), cancellation]() mutable {
+        return RenderPixels(file, *options, std::move(effects), cancellation);
+    });
+}
+
+/// A copy that shares nothing that its source's owner may change: the effect chain is copied too.
+std::shared_ptr<const ExportImageOptions> OwnCopy(const ExportImageOptions& options) {
+    const ExportImageOptionsPtr copy = options.Clone();
+    copy->CombinedExtraEffectData = PrivateEffects(options);
+    return copy;
 }
 
 } // namespace
 
 PrintImageRenderer::PrintImageRenderer(std::filesystem::path file, Size sourceSize, const ExportImageOptions& options)
-    : file(std::move(file)), sourceSize(sourceSize), options(options.Clone()) {}
+    : file(std::move(file)), sourceSize(sourceSize), options(OwnCopy(options)) {}
 
 QSize PrintImageRenderer::RenderSize(QSize sourceSize, std::optional<std::uint32_t> width,
                                      std::optional<std::uint32_t> height) {

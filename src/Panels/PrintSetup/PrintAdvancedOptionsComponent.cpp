@@ -19,7 +19,6 @@ PrintAdvancedOptionsComponent::PrintAdvancedOptionsComponent(QWidget* parent)
     inner->hide();
     setLayout(Column({Row({Stretch{heading}, showHideButton}), note, inner}));
     SetIsOutputForPrinting(true);
-    settings->SetIsOutputForPrinting(true);
     connect(showHideButton, &IconButton::clicked, this, [this] { ToggleOptionsVisibility(); });
     connect(settings, &OutputOptionComponentBase::OptionsChanged, this, [this](bool isMajorChange) {
         OnOptionsChanged(isMajorChange);
@@ -42,21 +41,25 @@ void PrintAdvancedOptionsComponent::ToggleOptionsVisibility(std::optional<bool> 
     inner->setVisible(optionsShown);
     showHideButton->SetIcon(optionsShown ? "chevron-up"_icon : "chevron-down"_icon);
     showHideButton->SetDescription(optionsShown ? "Hide" : "Show");
+    ShowHostedSettings();
     UpdateControls();
-    // Hidden, nothing refreshes; the hosted settings go with it.
-    if (!IsVisible() || !optionsShown)
-        settings->SetIsVisible(false);
     Q_EMIT AreOptionsVisibleChanged();
 }
 
-void PrintAdvancedOptionsComponent::PassOn() {
+void PrintAdvancedOptionsComponent::OnHostSettingsChanged() {
+    // Also while this section is hidden, which skips its refresh: the hosted settings then hide and stop refreshing.
     settings->SetWorkspace(Workspace());
     settings->SetOutputFileStore(OutputFileStore());
+    settings->SetIsOutputForPrinting(IsOutputForPrinting());
+    ShowHostedSettings();
+}
+
+void PrintAdvancedOptionsComponent::ShowHostedSettings() {
+    settings->SetIsVisible(IsVisible() && optionsShown);
 }
 
 void PrintAdvancedOptionsComponent::RefreshControls(const CustomFileList&) {
-    PassOn();
-    settings->SetIsVisible(IsVisible() && optionsShown);
+    ShowHostedSettings();
 }
 
 void PrintAdvancedOptionsComponent::LoadProfileValues(const ExportImageProfile& profile) {

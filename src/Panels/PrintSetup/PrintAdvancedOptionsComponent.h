@@ -37,12 +37,13 @@ Q_SIGNALS:
     void AreOptionsVisibleChanged();
 
 protected:
+    void OnHostSettingsChanged() override;
     void RefreshControls(const CustomFileList& files) override;
     void LoadProfileValues(const ExportImageProfile& profile) override;
     void PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) override;
 
 private:
-    void PassOn();
+    void ShowHostedSettings();
 
     IconButton* showHideButton;
     QWidget* inner;

@@ -32,6 +32,7 @@ namespace {
 using enum CustomPrinterStatus;
 
 const QString processingText = QStringLiteral("Processing...");
+const QString failedText = QStringLiteral("Failed to print the image.");
 
 } // namespace
 
@@ -191,8 +192,6 @@ void PrintSetupPanel::SetSectionsVisible(bool visible) {
     for (OutputOptionComponentBase* section : sections)
         section->SetIsVisible(visible && (section != multiFrameSection || multiFrameShown) &&
                               (section != videoStillSection || videoStillShown));
-    if (!visible)
-        advancedSection->Settings().SetIsVisible(false);
 }
 
 void PrintSetupPanel::HandleViewUpdated(ViewUpdates updates) {
@@ -302,8 +301,7 @@ Task<> PrintSetupPanel::Print() {
         HideLoading();
         closeOnComplete = false;
         EndPrintFlow();
-        ShowMessage(&workspace, "Error",
-                    QString("Failed to print the image.\n\n%1").arg(QString::fromUtf8(error.what())));
+        ShowMessage(&workspace, "Error", QString("%1\n\n%2").arg(failedText, QString::fromUtf8(error.what())));
     }
 }
 
@@ -348,8 +346,13 @@ Task<> PrintSetupPanel::HandlePrintProgress(std::shared_ptr<const CustomPrintJob
     else
         HideLoading();
     UpdateControls();
-    if (progress == Failed)
-        co_await ShowMessage(&workspace, "Error", "Failed to print the image.");
+    if (progress == Failed) {
+        // The printer knows why: the spooler's refusal or a file that could not be written.
+        QString message = failedText;
+        if (const QString& reason = printer.FailureMessage(); !reason.isEmpty() && reason != failedText)
+            message += "\n\n" + reason;
+        co_await ShowMessage(&workspace, "Error", message);
+    }
 }
 
 } // namespace Vistaloom

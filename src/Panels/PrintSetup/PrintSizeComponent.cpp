@@ -11,6 +11,8 @@
 #include <QButtonGroup>
 #include <QGridLayout>
 
+#include <limits>
+
 namespace Vistaloom {
 namespace {
 
@@ -46,7 +48,7 @@ const Options<PrintImageDpiOption>& DpiOptions() {
 
 const Options<CustomPrintScaleOption>& ScaleOptions() {
     static const Options<CustomPrintScaleOption> list{{Scale::Fit, "Fit"},
-                                                      {Scale::FitKeepSpace, "Fit, keep space bewteen images"},
+                                                      {Scale::FitKeepSpace, "Fit, keep space between images"},
                                                       {Scale::Fill, "Fill"},
                                                       {Scale::Stretch, "Stretch"}};
     return list;
@@ -475,9 +477,12 @@ void PrintSizeComponent::PopulatePrintProfileFromCurrentOptions(PrintProfile& pr
             x = GetDpiXFromText();
             y = GetDpiYFromText();
         }
+        // The point holds floats: a resolution beyond their range is the largest they hold, never infinity.
+        const auto axis = [](std::optional<double> value) {
+            return static_cast<float>(std::clamp(value.value_or(0), 0.0, double(std::numeric_limits<float>::max())));
+        };
         if (x || y)
-            size.ImageDpi = Point(static_cast<float>(std::max(0.0, x.value_or(0))),
-                                  static_cast<float>(std::max(0.0, y.value_or(0))));
+            size.ImageDpi = Point(axis(x), axis(y));
         else
             size.ImageDpi.reset();
     } else {

@@ -1,3 +1,5 @@
+#include "Imaging/Effects/BuiltIn/InvertEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Printing/PrintJobCreation.h"
 #include "Support/Printers.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -141,6 +143,19 @@ TEST_F(JobCreation, RenderersDrawTheWholeImageNoLargerThanItself) {
     EXPECT_EQ(pixels->pixelColor(15, 8).alpha(), 0);
     EXPECT_GT(pixels->pixelColor(0, 0).red(), 100);
     EXPECT_EQ(Await(image.Renderer->Render(5000, 3000, {}))->size(), QSize(40, 20));
+}
+
+TEST_F(JobCreation, RenderersKeepTheEffectsTheyWereMadeWith) {
+    ExportImageOptionsPtr options = CreatePrintJobHelper::RenderOptionsFrom(ExportImageOptions());
+    options->CombinedExtraEffectData = CombinedExtraEffectData::FromEffects({InvertEffectData::Create()});
+    const PrintImageRenderer renderer(Folder.Path() / "clear.png", Size(40, 20), *options);
+    EXPECT_NE(renderer.Options().CombinedExtraEffectData, options->CombinedExtraEffectData);
+    // The window's effects change after the job was made; the print keeps those it was given.
+    options->CombinedExtraEffectData->Root()->SetEffectList({});
+    const auto pixels = Await(renderer.Render({}, {}, {}));
+    ASSERT_TRUE(pixels);
+    EXPECT_LT(pixels->pixelColor(0, 0).red(), 50);
+    EXPECT_GT(pixels->pixelColor(0, 0).green(), 200);
 }
 
 TEST_F(JobCreation, LeavesTheCropToThePageAndRendersTheWhole) {

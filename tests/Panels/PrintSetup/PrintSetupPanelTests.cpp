@@ -7,6 +7,7 @@
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
 #include "Printing/CustomPrinter.h"
+#include "Printing/PrintDialog.h"
 #include "Support/Printers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -102,6 +103,21 @@ TEST_F(PrintSetup, ResetCollapsesTheColourSection) {
     EXPECT_EQ(toggled.count(), 2);
 }
 
+TEST_F(PrintSetup, TheColourSettingsHideAndRestWithTheirSection) {
+    Click(panel, "Show");
+    OutputImageProcessingSettingsComponent& settings = panel.AdvancedSection().Settings();
+    ASSERT_TRUE(settings.IsVisible());
+    panel.AdvancedSection().SetIsVisible(false);
+    EXPECT_FALSE(settings.IsVisible());
+    panel.AdvancedSection().SetIsVisible(true);
+    EXPECT_TRUE(settings.IsVisible());
+    panel.Close();
+    EXPECT_FALSE(settings.IsVisible());
+    EXPECT_TRUE(panel.AdvancedSection().AreOptionsVisible());
+    panel.Open();
+    EXPECT_TRUE(settings.IsVisible());
+}
+
 TEST_F(PrintSetup, FollowsThePrintersProgress) {
     Progress(CustomPrintProgress::ProcessingFiles, 10, 40);
     EXPECT_TRUE(panel.IsLoadingShown());
@@ -131,6 +147,21 @@ TEST_F(PrintSetup, NextMakesAJobAndHandsItToThePrinter) {
     EXPECT_EQ(handed->Name, "3 images");
     EXPECT_EQ(handed->Images.size(), 3U);
     EXPECT_FALSE(panel.IsLoadingShown());
+}
+
+TEST_F(PrintSetup, AFailedPrintSaysWhy) {
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    Click(*printer.CurrentDialog(), "Print");
+    // A folder that is not there cannot take the file.
+    AnswerFilePicker(Folder.Path() / "gone" / "beach.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return !printer.FailureMessage().isEmpty(); }));
+    AnswerDialog("Failed to print the image.\n\n" + printer.FailureMessage(), "OK");
+    EXPECT_FALSE(panel.IsPrintJobInProgress());
+    // The print is over: an unpinned panel has closed, and opens ready for the next.
+    EXPECT_FALSE(panel.IsOpen());
+    panel.Open();
+    EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
 /// Job creation as a test wants it to end.

@@ -6,6 +6,8 @@
 #include <QComboBox>
 #include <QSignalSpy>
 
+#include <cmath>
+
 #include <gmock/gmock.h>
 
 namespace Vistaloom {
@@ -130,11 +132,14 @@ TEST_F(PrintSize, ReadsTextsAsTheLayoutUsesThem) {
     EXPECT_EQ(Populated(false).PrintWidth, 12.5);
     Commit("Both", "-3");
     EXPECT_EQ(Populated().ImageDpi, Point(0, 0));
+    // A number too large for the point stays finite.
+    Commit("Both", "1e300");
+    EXPECT_TRUE(std::isfinite(Populated().ImageDpi->X));
 }
 
 TEST_F(PrintSize, OffersWhatTheSizeModeAndTheOutputsAllow) {
     Click(size, "Set the printed size");
-    Choose(Combo("Scale"), "Fit, keep space bewteen images");
+    Choose(Combo("Scale"), "Fit, keep space between images");
     EXPECT_EQ(Items("Images per page"), (QStringList{"One", "As many as possible", "Specify"}));
     Click(size, "Fill the page");
     EXPECT_EQ(Combo("Scale").currentText(), "Fit");
