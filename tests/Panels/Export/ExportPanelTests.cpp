@@ -98,6 +98,22 @@ TEST_F(ExportPanelTest, HandedOverOptionsTurnToModify) {
     EXPECT_TRUE(panel.Modify().IsVisible());
 }
 
+TEST_F(ExportPanelTest, OptionsHandedToAClosedPanelWinOverTheSubPanelItShowedLast) {
+    // As the window opens a panel with options: first the options, then the opening.
+    app.OpenPhotos(2);
+    Open();
+    Click(panel, "Copy");
+    Await(panel.WhenSubPanelShown());
+    panel.Close();
+    panel.SetOptions(ExportPanelChosenOptions{.ModifyOptions = ExportModifyChosenOptions{.FileSelectionOption = All}});
+    Open();
+    RunQueuedWork();
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Modify);
+    EXPECT_EQ(panel.accessibleName(), "Export - modify");
+    EXPECT_TRUE(panel.Modify().IsVisible());
+    EXPECT_EQ(panel.Modify().GetOutputFileSelectionOption(), All);
+}
+
 TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     app.OpenPhotos(1);
     Open();
