@@ -260,6 +260,9 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const QString outputText = target.empty() ? name : QString::fromStdString(target.string());
     job.BeginFile(inputText, outputText);
     state->CurrentInputFileIndex = output.InputFileIndex + 1;
+    // What a video gives is a still: written over the video, it would take the video's place and its content.
+    if (isOverwrite && input->IsVideo())
+        co_return co_await Ask(job, FailureText(*input, CustomExportResult::VideoNotSupportedError, false));
 
     if (built.Warnings && !built.Warnings->isEmpty() &&
         !co_await job.PromptContinueOnWarning(built.Warnings->join("\n")))

@@ -88,7 +88,8 @@ void ExportCopyMoveComponent::UpdateControls() {
 void ExportCopyMoveComponent::Reset(bool resetRenameCounter) {
     FileSelection().Reset();
     RenameWrapper().Reset(resetRenameCounter);
-    Destination().LoadDestinationOptions(std::nullopt);
+    // Back to the default folder and the settings' choice of a folder, as at the first showing.
+    Destination().Reset();
     UpdateControls();
 }
 

@@ -45,6 +45,9 @@ public:
 
     /// The first time: the choice of a folder by the settings, and the default folder.
     Task<> EnsureInitialDefaultsAreLoaded();
+    /// The same, again: the settings choose whether a single output goes into a folder, and the default folder, or
+    /// none, becomes the chosen one.
+    Task<> Reset();
     /// Lets a user's choice win over a default folder still being looked up.
     void CancelLoadDefaultExportFolder();
     /// Completes when no default folder is being looked up.
@@ -65,7 +68,6 @@ private:
         bool OnlyIfChanged = true;
     };
 
-    Task<> Reset();
     /// One look-up at a time; requests that arrive meanwhile are merged into one more pass.
     Task<> LoadDefaultExportFolder(bool updateControls, bool onlyIfChanged);
     Task<> LoadDefaultExportFolderDirect(DefaultFolderRequest request);

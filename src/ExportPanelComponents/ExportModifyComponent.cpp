@@ -403,7 +403,8 @@ void ExportModifyComponent::Reset(bool resetRenameCounter, bool clearExportOptio
     LoadDefaultExportProfile(false);
     advancedComponent->ToggleOptionsVisibility(false);
     RenameWrapper().Reset(resetRenameCounter);
-    Destination().LoadDestinationOptions(std::nullopt);
+    // Back to the default folder and the settings' choice of a folder, as at the first showing.
+    Destination().Reset();
     isUpdatingControls = true;
     RenameWrapper().SetIsRenameOn(Destination().ChooseExportFolder());
     isUpdatingControls = false;

@@ -24,7 +24,8 @@ ExportModifyControls ComputeExportModifyControls(const ExportModifyFacts& facts)
     const Rule rules[] = {
         {Normal, "Exporting...", usesFolder ? "Export to" : "Export as", true},
         {QuickExport, "Exporting...", "Export", usesFolder && facts.HasSelectedExportFolder},
-        {Overwrite, "Overwriting...", "Overwrite", !usesFolder},
+        // A video is never overwritten: what it gives is a still, which would take the video's place.
+        {Overwrite, "Overwriting...", "Overwrite", !usesFolder && !facts.AnyFileVideo},
         // Only for one output in another format than its input's, into a folder that can be written to.
         {ExportAlongside, "Exporting...", "Alongside",
          facts.CanAccessCurrentFileOutputFolder && !facts.ChooseExportFolder && !facts.HasMultipleOutputs &&

@@ -16,7 +16,7 @@ enum class ExportModifySavingType {
     Normal = 0,
     /// Into the folder already chosen.
     QuickExport = 1,
-    /// Over the inputs, once the user agrees.
+    /// Over the inputs, once the user agrees; never over a video.
     Overwrite = 2,
     /// Beside the one input.
     ExportAlongside = 3,

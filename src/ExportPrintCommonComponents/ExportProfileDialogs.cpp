@@ -33,12 +33,14 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
     cropArea->hide();
     connect(nameBox, &TextBox::Committed, this, &SaveExportProfileDialog::SetExportProfileName);
     connect(cropAuto, &QCheckBox::toggled, this, [this](bool on) { cropArea->setVisible(!on); });
-    // OK takes a name still being typed, before the dialog closes.
-    connect(AddButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] {
+    // OK takes a name still being typed, before the dialog closes; Enter in the name is OK.
+    QPushButton* okButton = AddButton("OK", ButtonKind::Primary);
+    connect(okButton, &QPushButton::clicked, this, [this] {
         nameBox->Commit();
         result = true;
         Hide();
     });
+    connect(nameBox, &QLineEdit::returnPressed, okButton, &QPushButton::click);
     AddClosingButton("Cancel");
     SetInitialFocus(nameBox);
 }

@@ -34,6 +34,12 @@ TEST(ExportModifyControls, WhatIsShownForWhichInput) {
          {false, true, false, true},
          false},
         {"one output in another format", oneJpegAsPng, "Export as", {false, true, true, true}, false},
+        // What a video gives is a still, which must not take the video's place; beside it, it may go.
+        {"one video as a still",
+         {.CanAccessCurrentFileOutputFolder = true, .OutputFormatMatchesInput = false, .AnyFileVideo = true},
+         "Export as",
+         {false, false, true, true},
+         false},
         {"one output, folder not writable",
          {.OutputFormatMatchesInput = false},
          "Export as",

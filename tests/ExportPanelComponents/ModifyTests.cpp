@@ -1,3 +1,4 @@
+#include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPanelComponents/SubPanelTest.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
@@ -89,6 +90,37 @@ TEST_F(Modify, ExportAsWritesWhereTheUserPicks) {
     AnswerFilePicker(target);
     ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
     EXPECT_TRUE(fs::exists(target));
+}
+
+TEST_F(Modify, AVideoIsNeverWrittenOverByItsStill) {
+    MakeVideo(Folder.Path() / "clip.mp4", {.Seconds = 1});
+    OpenFolder();
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    using enum ExportModifySavingType;
+    Await(modify.WhenFolderAccessChecked());
+    EXPECT_FALSE(modify.Button(Overwrite).isVisibleTo(&Window));
+    EXPECT_TRUE(modify.Button(ExportAlongside).isVisibleTo(&Window));
+    EXPECT_TRUE(modify.Button(ExportToClipboard).isVisibleTo(&Window));
+
+    // Asked all the same, the job refuses, and the video stays whole under its own name.
+    const std::string video = Folder.Read("clip.mp4");
+    Task<> overwrite = modify.Save(Overwrite);
+    AnswerDialog("Are you sure you want to overwrite the file clip.mp4? You will not be able to recover the original "
+                 "file, so making a backup first is strongly recommended.",
+                 "Yes");
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to export the file clip.mp4. The operation is not supported for video files.");
+    }));
+    Click(Find<FileJobProgressDialog>(Window), "Close");
+    Await(overwrite);
+    EXPECT_EQ(Folder.Read("clip.mp4"), video);
+    EXPECT_FALSE(fs::exists(Folder.Path() / "clip.jpg"));
+
+    // Beside the video, the still is a file of its own.
+    Await(modify.Save(ExportAlongside));
+    EXPECT_TRUE(fs::exists(Folder.Path() / "clip.jpg"));
+    EXPECT_EQ(Folder.Read("clip.mp4"), video);
 }
 
 TEST_F(Modify, TheClipboardGetsTheOneOutput) {

@@ -1,5 +1,6 @@
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPanelComponents/SubPanelTest.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
@@ -115,6 +116,38 @@ protected:
     }
     ExportDestinationOptionsComponent& destination = Window.Add(new ExportDestinationOptionsComponent);
 };
+
+TEST_F(CopyMove, AResetOfEitherSubPanelGoesBackToTheDefaultFolder) {
+    const fs::path defaultFolder = Folder.Path() / "default";
+    fs::create_directories(defaultFolder);
+    ChangeAppSettings([&](AppSettings& s) { s.DefaultExportFolder.Choose(StorageFolder::FromPath(defaultFolder)); });
+    OpenPhotos(1);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    const std::pair<ExportSubPanelBase*, std::function<void()>> cases[] = {
+        {&modify, [&] { modify.Reset(true, true); }},
+        {&copy, [&] { copy.Reset(true); }},
+    };
+    for (const auto& [subPanel, reset] : cases) {
+        ExportDestinationOptionsComponent& destination = subPanel->Destination();
+        Await(subPanel->EnsureInitialDefaultsAreLoaded());
+        Await(destination.EnsureInitialDefaultsAreLoaded());
+        subPanel->SetIsVisible(true);
+        // Another folder for this export, and no folder for the one output.
+        destination.LoadDestinationOptions(
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(Folder.Path())});
+        ASSERT_FALSE(destination.ChooseExportFolder());
+
+        reset();
+        Await(destination.WhenDefaultFolderLoaded());
+        EXPECT_TRUE(destination.ChooseExportFolder());
+        ASSERT_TRUE(destination.SelectedExportFolder());
+        EXPECT_EQ(destination.SelectedExportFolder()->Path(), defaultFolder);
+        subPanel->SetIsVisible(false);
+    }
+    // Into a folder, the one output is named by the rename step.
+    EXPECT_TRUE(modify.RenameWrapper().IsRenameOn());
+}
 
 TEST_F(Destination, TheDefaultFolderIsTheFirstChoiceAndAUserChoiceWins) {
     const fs::path defaultFolder = Folder.Path() / "default";

@@ -147,6 +147,10 @@ void ExportPanel::SetOptions(const std::any& options) {
     if (chosen->ModifyOptions) {
         isUpdatingControls = true;
         exportTypeModifyButton->setChecked(true);
+        // Closed, it opens on Modify with what is handed in: the choices of the sub-panel it showed last are not
+        // carried over after them.
+        if (!IsOpen())
+            selectedSubPanelType = Type::Modify;
         isUpdatingControls = false;
     }
     UpdateControls();

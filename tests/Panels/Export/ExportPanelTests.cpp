@@ -10,6 +10,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -97,6 +98,22 @@ TEST_F(ExportPanelTest, HandedOverOptionsTurnToModify) {
     EXPECT_TRUE(panel.Modify().IsVisible());
 }
 
+TEST_F(ExportPanelTest, OptionsHandedToAClosedPanelWinOverTheSubPanelItShowedLast) {
+    // As the window opens a panel with options: first the options, then the opening.
+    app.OpenPhotos(2);
+    Open();
+    Click(panel, "Copy");
+    Await(panel.WhenSubPanelShown());
+    panel.Close();
+    panel.SetOptions(ExportPanelChosenOptions{.ModifyOptions = ExportModifyChosenOptions{.FileSelectionOption = All}});
+    Open();
+    RunQueuedWork();
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Modify);
+    EXPECT_EQ(panel.accessibleName(), "Export - modify");
+    EXPECT_TRUE(panel.Modify().IsVisible());
+    EXPECT_EQ(panel.Modify().GetOutputFileSelectionOption(), All);
+}
+
 TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     app.OpenPhotos(1);
     Open();
@@ -123,6 +140,61 @@ TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     panel.SetExportProfileAsDefault(nullptr);
     EXPECT_TRUE(app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile.isEmpty());
     ExportProfilesManager::AppManager().RemoveExportProfile(stored);
+}
+
+TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
+    TestWorkspace app;
+    app.OpenPhotos(1);
+    FeatureRegistry features;
+    ExportPanel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(0, 0, 420, 640);
+    panel.Open();
+    Await(panel.WhenSubPanelShown());
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+    const auto names = [&] {
+        QStringList list;
+        for (const ExportProfilePtr& profile : store.GetExportProfileList())
+            list << profile->Name;
+        return list;
+    };
+    const auto askForAName = [&]() -> QLineEdit& {
+        Click(panel, "Profiles");
+        Click(app.Window, "Save to the list\u2026");
+        EXPECT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(app.Window, "Name"); }));
+        return Find<QLineEdit>(app.Window, "Name");
+    };
+
+    // Enter in the name confirms.
+    Enter(askForAName(), "Web");
+    ASSERT_TRUE(WaitUntil([&] { return names() == QStringList{"Web"}; })) << names().join(", ").toStdString();
+    EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+    ASSERT_TRUE(panel.Modify().AssociatedExportProfile());
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Web");
+    EXPECT_EQ(panel.Modify().AssociatedExportProfileSource(), ExportProfileSource::FromExportProfileList);
+
+    // The loaded profile is offered for replacing; kept, it is joined by the new one.
+    QLineEdit& name = askForAName();
+    EXPECT_EQ(name.text(), "Web");
+    Click(app.Window, "Replace the stored profile \u201CWeb\u201D");
+    Testing::Type(name, "Print");
+    Click(app.Window, "OK");
+    ASSERT_TRUE(WaitUntil([&] { return names() == (QStringList{"Web", "Print"}); }))
+        << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
+
+    // Cancelled, nothing changes.
+    Testing::Type(askForAName(), "Nothing");
+    Click(app.Window, "Cancel");
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+    EXPECT_EQ(names(), (QStringList{"Web", "Print"}));
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
+
+    const std::vector<ExportProfilePtr> saved = store.GetExportProfileList();
+    for (const ExportProfilePtr& profile : saved)
+        store.RemoveExportProfile(profile);
 }
 
 TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
