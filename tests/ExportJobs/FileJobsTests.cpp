@@ -7,6 +7,7 @@
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -248,6 +249,15 @@ TEST_F(FileJobs, ExportsToAnotherFormatIntoAFolderAndMovesTheCounterOn) {
     EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 8);
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-6.png", "x-7.png", "x-8.png"}));
     EXPECT_EQ(QImage(QString::fromStdString((Target / "x-6.png").string())).size(), QSize(64, 48));
+}
+
+TEST_F(FileJobs, AStillOfAVideoIsNamedAsThePngThatItIs) {
+    const auto video = std::make_shared<CustomFile>(StorageFile::FromPath(MakeVideo(Folder / "clip.mp4")));
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {video, File("img1.jpg")}, nullptr, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"clip.png", "img1.jpg"}));
+    EXPECT_EQ(QImage(QString::fromStdString((Target / "clip.png").string()), "PNG").size(), QSize(64, 48));
 }
 
 TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
