@@ -160,6 +160,10 @@ TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
     EXPECT_TRUE(fs::exists(Folder / "img2.jpg"));
     std::ifstream moved(other / "img1.jpg", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), bytes);
+    // A read-only file stays read-only, as mv keeps it.
+    fs::permissions(Folder / "img3.jpg", fs::perms::owner_read | fs::perms::group_read);
+    ExportCopyMoveCustomFilesHelper::MoveOneFile(Folder / "img3.jpg", other / "img3.jpg", false);
+    EXPECT_EQ(fs::status(other / "img3.jpg").permissions(), fs::perms::owner_read | fs::perms::group_read);
     fs::remove_all(other);
 }
 
