@@ -127,7 +127,7 @@ void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
             throw;
     }
     // Another file system: the copy is whole before the input goes.
-    CopyFile(from, to, collision);
+    CopyFile(from, to, collision, {}, CopiedFileMode::AsOriginal);
     if (std::remove(from.c_str()) != 0)
         throw FileError(errno, from);
 }

@@ -103,6 +103,15 @@ Task<std::vector<ExportFileWithOptions>> PlanOutputs(std::vector<CustomFilePtr> 
     co_return resized;
 }
 
+/// What an output is written as: the profile's format, or the input's own; a still of a video, which has no format of
+/// its own to keep, is the PNG that the pipeline writes, and is named so.
+std::optional<CustomExportImageFormat> OutputFormatOf(const CustomFile& input,
+                                                      std::optional<CustomExportImageFormat> format) {
+    if (!format && input.IsVideo())
+        return CustomExportImageFormat::Png;
+    return format;
+}
+
 const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
     "and one size.";
@@ -213,6 +222,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         state->Cache);
     const ExportImageOptionsPtr options =
         built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
+    options->ExportFormat = OutputFormatOf(*input, options->ExportFormat);
     const fs::path source = input->File()->Path();
     const auto inputFormat =
         ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
@@ -424,7 +434,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
             } else {
                 const CustomFilePtr input = filesToExport.front();
                 const QString name =
-                    co_await NameOutput(state->Naming, input, exportProfile->ExportFormat,
+                    co_await NameOutput(state->Naming, input, OutputFormatOf(*input, exportProfile->ExportFormat),
                                         {.IsRenameOn = state->Naming.IsRenameOn,
                                          .UseSingleInputOutputFileName = true,
                                          .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
@@ -445,7 +455,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
             if (!input->File())
                 co_return std::nullopt;
             const QString suggested =
-                co_await NameOutput(state->Naming, input, exportProfile->ExportFormat,
+                co_await NameOutput(state->Naming, input, OutputFormatOf(*input, exportProfile->ExportFormat),
                                     {.IsRenameOn = true, .CounterCurrentOffset = state->Naming.InitialCounter});
             const QString extension =
                 QString::fromStdString(FileHelper::GetFileExtension(suggested.toStdString()).string());
@@ -516,10 +526,9 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
     }
 
     // The output's own type, and a PNG of the same picture, which every program pastes.
-    const std::optional<CustomExportImageFormat> format =
-        options->ExportFormat ? options->ExportFormat
-        : isVideo             ? std::optional(CustomExportImageFormat::Png)
-                  : ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
+    std::optional<CustomExportImageFormat> format = OutputFormatOf(*file, options->ExportFormat);
+    if (!format)
+        format = ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
     const QString extension = format ? ExportImageFormatHelper::GetExtensionForExportImageFormat(*format)
                                      : QString::fromStdString(source.extension().string());
     const auto* type = FileTypeHelper::GetCanonicalFileExtension(extension.toLower().toStdString());

@@ -7,6 +7,7 @@
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -159,6 +160,10 @@ TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
     EXPECT_TRUE(fs::exists(Folder / "img2.jpg"));
     std::ifstream moved(other / "img1.jpg", std::ios::binary);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(moved), {}), bytes);
+    // A read-only file stays read-only, as mv keeps it.
+    fs::permissions(Folder / "img3.jpg", fs::perms::owner_read | fs::perms::group_read);
+    ExportCopyMoveCustomFilesHelper::MoveOneFile(Folder / "img3.jpg", other / "img3.jpg", false);
+    EXPECT_EQ(fs::status(other / "img3.jpg").permissions(), fs::perms::owner_read | fs::perms::group_read);
     fs::remove_all(other);
 }
 
@@ -248,6 +253,15 @@ TEST_F(FileJobs, ExportsToAnotherFormatIntoAFolderAndMovesTheCounterOn) {
     EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 8);
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-6.png", "x-7.png", "x-8.png"}));
     EXPECT_EQ(QImage(QString::fromStdString((Target / "x-6.png").string())).size(), QSize(64, 48));
+}
+
+TEST_F(FileJobs, AStillOfAVideoIsNamedAsThePngThatItIs) {
+    const auto video = std::make_shared<CustomFile>(StorageFile::FromPath(MakeVideo(Folder / "clip.mp4")));
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {video, File("img1.jpg")}, nullptr, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"clip.png", "img1.jpg"}));
+    EXPECT_EQ(QImage(QString::fromStdString((Target / "clip.png").string()), "PNG").size(), QSize(64, 48));
 }
 
 TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {

@@ -42,7 +42,7 @@ void CopyExtendedAttributes(int from, int to) {
 } // namespace
 
 void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption collision,
-              const CancellationToken& cancellation) {
+              const CancellationToken& cancellation, CopiedFileMode mode) {
     const InputFile source(from);
     FileCommit copy(to, collision);
     std::vector<std::byte> block(1 << 20);
@@ -54,7 +54,8 @@ void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption coll
     }
     // A private photo stays private. Memory cards may refuse both calls, which is no reason to fail.
     if (struct stat status{}; fstat(source.Descriptor(), &status) == 0) {
-        fchmod(copy.Descriptor(), (status.st_mode & 0777) | S_IWUSR);
+        const mode_t writable = mode == CopiedFileMode::Writable ? S_IWUSR : 0;
+        fchmod(copy.Descriptor(), (status.st_mode & 0777) | writable);
         const timespec times[] = {{.tv_nsec = UTIME_OMIT}, status.st_mtim};
         futimens(copy.Descriptor(), times);
     }

@@ -9,9 +9,16 @@
 
 namespace Vistaloom {
 
+enum class CopiedFileMode {
+    /// A copy that its owner can change, as a duplicate is made to be.
+    Writable,
+    /// Exactly the original's, as a move keeps it.
+    AsOriginal,
+};
+
 /// A new file gets the permissions, the modification time and the user's extended attributes of the original.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, NameCollisionOption collision,
-              const CancellationToken& cancellation = {});
+              const CancellationToken& cancellation = {}, CopiedFileMode mode = CopiedFileMode::Writable);
 
 /// Calls `create` with `wanted`, then with "name (2).ext" and so on, until it no longer fails because the name is
 /// taken. Gives the path that it took.
