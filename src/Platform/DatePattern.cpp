@@ -4,13 +4,27 @@
 #include <QLocale>
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace Vistaloom {
 namespace {
 
 constexpr qsizetype FractionDigits = 7;
 
+/// Appends the number with zeros before it, to at least `width` characters.
+void AppendPadded(QString& text, int number, qsizetype width) {
+    char digits[16];
+    const auto end = std::to_chars(std::begin(digits), std::end(digits), number).ptr;
+    const qsizetype length = end - digits;
+    if (width > length)
+        text.resize(text.size() + width - length, u'0');
+    text.append(QLatin1StringView(digits, length));
+}
+
 QString Padded(int number, qsizetype width) {
-    return QString::number(number).rightJustified(width, u'0');
+    QString text;
+    AppendPadded(text, number, width);
+    return text;
 }
 
 /// What stands between the first two fields of one of the locale's own patterns.
@@ -27,8 +41,10 @@ public:
         : parts(value.Parts()), offset(value.Offset()), locale(locale) {}
 
     std::optional<QString> Write(const QString& pattern) {
+        // Only a month's name asks whether a day stands beside it.
         static const QRegularExpression dayOfMonth(R"((?<![d\\])dd?(?!d))");
-        hasDayOfMonth = pattern.contains(dayOfMonth);
+        hasDayOfMonth = pattern.contains(u"MMM") && pattern.contains(dayOfMonth);
+        text.reserve(pattern.size() + 16);
 
         QChar quote;
         for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -50,44 +66,47 @@ public:
                     ++count;
                 if (c.toLower() == u'f' && count > FractionDigits)
                     return std::nullopt;
-                const QString field = Field(c, count);
+                const qsizetype start = text.size();
+                AppendField(c, count);
                 // A fraction that is left out takes its point with it.
-                if (c == u'F' && field.isEmpty() && text.endsWith(u'.'))
+                if (c == u'F' && text.size() == start && text.endsWith(u'.'))
                     text.chop(1);
-                text += field;
             }
         }
         return quote.isNull() ? std::optional(text) : std::nullopt;
     }
 
 private:
-    QString Field(QChar letter, qsizetype count) const {
+    void AppendField(QChar letter, qsizetype count) {
         const qsizetype width = std::min<qsizetype>(count, 2);
         const auto length = count == 3 ? QLocale::ShortFormat : QLocale::LongFormat;
         switch (letter.unicode()) {
-        case u'y': return Padded(count <= 2 ? parts.Year % 100 : parts.Year, count);
+        case u'y': return AppendPadded(text, count <= 2 ? parts.Year % 100 : parts.Year, count);
         case u'M':
             if (count <= 2)
-                return Padded(parts.Month, count);
+                return AppendPadded(text, parts.Month, count);
             // Many languages inflect a month's name next to a day.
-            return hasDayOfMonth ? locale.monthName(parts.Month, length)
-                                 : locale.standaloneMonthName(parts.Month, length);
+            text +=
+                hasDayOfMonth ? locale.monthName(parts.Month, length) : locale.standaloneMonthName(parts.Month, length);
+            return;
         case u'd':
-            return count <= 2 ? Padded(parts.Day, count)
-                              : locale.dayName(QDate(parts.Year, parts.Month, parts.Day).dayOfWeek(), length);
-        case u'h': return Padded((parts.Hour + 11) % 12 + 1, width);
-        case u'H': return Padded(parts.Hour, width);
-        case u'm': return Padded(parts.Minute, width);
-        case u's': return Padded(parts.Second, width);
+            if (count <= 2)
+                return AppendPadded(text, parts.Day, count);
+            text += locale.dayName(QDate(parts.Year, parts.Month, parts.Day).dayOfWeek(), length);
+            return;
+        case u'h': return AppendPadded(text, (parts.Hour + 11) % 12 + 1, width);
+        case u'H': return AppendPadded(text, parts.Hour, width);
+        case u'm': return AppendPadded(text, parts.Minute, width);
+        case u's': return AppendPadded(text, parts.Second, width);
         case u'f':
-        case u'F': return Fraction(count, letter == u'F');
-        case u't': return (parts.Hour < 12 ? locale.amText() : locale.pmText()).left(count == 1 ? 1 : -1);
-        case u'z': return Offset(count);
-        case u'K': return Offset(3).repeated(count);
-        case u'g': return "A.D.";
-        case u'/': return SeparatorIn(locale.dateFormat(QLocale::ShortFormat), letter).repeated(count);
-        case u':': return SeparatorIn(locale.timeFormat(QLocale::ShortFormat), letter).repeated(count);
-        default: return {count, letter};
+        case u'F': text += Fraction(count, letter == u'F'); return;
+        case u't': text += (parts.Hour < 12 ? locale.amText() : locale.pmText()).left(count == 1 ? 1 : -1); return;
+        case u'z': text += Offset(count); return;
+        case u'K': text += Offset(3).repeated(count); return;
+        case u'g': text += QLatin1StringView("A.D."); return;
+        case u'/': text += SeparatorIn(locale.dateFormat(QLocale::ShortFormat), letter).repeated(count); return;
+        case u':': text += SeparatorIn(locale.timeFormat(QLocale::ShortFormat), letter).repeated(count); return;
+        default: text += QString(count, letter); return;
         }
     }
 

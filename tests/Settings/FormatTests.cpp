@@ -3,6 +3,10 @@
 #include "Settings/Model/ThumbnailViewSettings.h"
 #include "Settings/Tables/SettingsJson.h"
 
+#include <atomic>
+#include <functional>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 namespace Vistaloom {
@@ -41,6 +45,44 @@ TEST(DateTimeFormat, SuitsFileNames) {
         .DefaultSeparatorOverride = "-", .OverallSeparator = "_", .StripUnspecifiedPunctuation = true};
     EXPECT_EQ(FormatDateTime(Format(R"("DateFormat":4,"Language":"fr-FR")"), Afternoon, options),
               u"03-févr-2025_14-05-09");
+}
+
+TEST(DateTimeFormat, EachChangeOfAFormatOrItsPlaceShows) {
+    // Formats are prepared once for a run of dates, so each step changes one thing that the preparation reads.
+    const DateTimeOffset evening = *DateTimeOffset::Parse("2025-02-03T21:05:09+02:00");
+    DateTimeFormatSettings format = Format(R"("DateFormat":4,"IsTwentyFourHourTime":false)");
+    DateTimeFormatOptions options{.DefaultLocale = QLocale("en-US")};
+    const std::pair<std::function<void()>, const char*> steps[] = {
+        {[] {}, "03-Feb-2025 9:05:09 PM"},
+        {[&] { format.Language = "de-DE"; }, "03-Feb.-2025 9:05:09 PM"},
+        {[&] { options.DefaultLocale = QLocale("fr-FR"); }, "03-Feb.-2025 9:05:09 PM"},
+        {[&] { format.Language.clear(); }, "03-févr.-2025 9:05:09 PM"},
+        {[&] { options.OverallSeparator = "_"; }, "03-févr.-2025_9:05:09_PM"},
+        {[&] { options.DefaultSeparatorOverride = "."; }, "03.févr..2025_9.05.09_PM"},
+        {[&] { options.StripUnspecifiedPunctuation = true; }, "03.févr..2025_9.05.09_PM"},
+        {[&] { format.DateSeparatorOption = CustomDateSeparatorOption::Custom; }, "03-févr.-2025_9.05.09_PM"},
+        {[&] { format.TimeSeparatorOption = CustomTimeSeparatorOption::Custom; }, "03-févr-2025_9-05-09_PM"},
+        {[&] { format.IsTwentyFourHourTime = true; }, "03-févr-2025_21-05-09"},
+        {[&] { format.DateTimeCasing = CustomDateTimeCasingOption::UpperInvariant; }, "03-FÉVR-2025_21-05-09"},
+        {[&] { options = {.DefaultLocale = QLocale("en-US")}; }, "03-FEB-2025 21-05-09"},
+    };
+    for (const auto& [change, expected] : steps) {
+        change();
+        EXPECT_EQ(FormatDateTime(format, evening, options), QString::fromUtf8(expected));
+        EXPECT_EQ(FormatDateTime(format, evening, options), QString::fromUtf8(expected));
+    }
+
+    // The pool formats too, each thread with its own formats.
+    const DateTimeFormatOptions english{.DefaultLocale = QLocale("en-US")};
+    std::atomic<int> wrong = 0;
+    const auto formatMany = [&](const DateTimeFormatSettings& settings, const QString& expected) {
+        for (int i = 0; i < 2000; ++i)
+            wrong += FormatDateTime(settings, Afternoon, english) != expected;
+    };
+    std::thread other(formatMany, DateTimeFormatSettings::DayAndMonth(), QStringLiteral("03 February"));
+    formatMany(DateTimeFormatSettings::Standard(), QStringLiteral("Mon 03-Feb-25 14:05:09"));
+    other.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(DateTimeFormat, BuildsPatternsAndNames) {

@@ -9,26 +9,48 @@ namespace Vistaloom::ExportRenameProfileHelper {
 
 namespace {
 
-/// The last part of a name: only "/" separates.
-QString LastPart(const QString& name) {
-    return name.mid(name.lastIndexOf(u'/') + 1);
-}
-
-/// The name without its extension, and the extension with its dot. As everywhere in the program, ".jpg" is all
-/// extension and "photo." has none.
-std::pair<QString, QString> SplitName(const QString& name) {
-    const QString last = LastPart(name);
+/// The last part of a name without its extension, and the extension with its dot, both as views of `name`. Only "/"
+/// separates, and as everywhere in the program, ".jpg" is all extension and "photo." has none.
+std::pair<QStringView, QStringView> SplitName(QStringView name) {
+    const QStringView last = name.sliced(name.lastIndexOf(u'/') + 1);
     const qsizetype dot = last.lastIndexOf(u'.');
-    return dot < 0 || dot + 1 == last.size() ? std::pair{last, QString()} : std::pair{last.left(dot), last.mid(dot)};
+    return dot < 0 || dot + 1 == last.size() ? std::pair{last, QStringView()}
+                                             : std::pair{last.first(dot), last.sliced(dot)};
 }
 
 /// Characters, never half of a surrogate pair, from `start`, `count` of them.
-QString Characters(const QString& text, std::int64_t start, std::int64_t count) {
-    const QList<uint> characters = text.toUcs4();
+QString Characters(const QList<uint>& characters, std::int64_t start, std::int64_t count) {
     if (count <= 0 || start >= characters.size())
         return {};
     const auto* from = reinterpret_cast<const char32_t*>(characters.constData()) + start;
     return QString::fromUcs4(from, static_cast<qsizetype>(std::min<std::int64_t>(count, characters.size() - start)));
+}
+
+/// The part of a base name that the profile's substring option keeps.
+QString Substring(const ExportRenameProfile& profile, QStringView name) {
+    const QList<uint> characters = name.toUcs4();
+    // In 64 bits: the numbers come from files, and any sum of two of them fits.
+    const std::int64_t length = characters.size();
+    const auto atLeastZero = [](std::int64_t value) { return std::max<std::int64_t>(0, value); };
+    using enum ExportRenameBaseNameOption;
+    switch (profile.BaseNameOption) {
+    case InputSubstringSkipStartSkipEnd: {
+        const std::int64_t start = std::min(length, atLeastZero(profile.BaseNameSubstringSkipStart));
+        return Characters(characters, start, length - start - atLeastZero(profile.BaseNameSubstringSkipEnd));
+    }
+    case InputSubstringSkipStartTake: {
+        const std::int64_t start = std::min(length, atLeastZero(profile.BaseNameSubstringSkipStart));
+        return Characters(characters, start,
+                          std::min(length - start, atLeastZero(profile.BaseNameSubstringLength.value_or(length))));
+    }
+    case InputSubstringSkipEndTake: {
+        const std::int64_t skip = std::min(length, atLeastZero(profile.BaseNameSubstringSkipEnd));
+        const std::int64_t count =
+            std::min(length - skip, atLeastZero(profile.BaseNameSubstringLength.value_or(length)));
+        return Characters(characters, length - count - skip, count);
+    }
+    default: return name.toString();
+    }
 }
 
 QString Dimension(double value) {
@@ -153,35 +175,22 @@ std::optional<QString> ReplaceMatches(const QString& input, const QString& patte
 }
 
 QString GetExportFileBaseName(const ExportRenameProfile& profile, const QString& inputName) {
-    const QString name = SplitName(inputName).first;
-    // In 64 bits: the numbers come from files, and any sum of two of them fits.
-    const std::int64_t length = name.toUcs4().size();
-    const auto atLeastZero = [](std::int64_t value) { return std::max<std::int64_t>(0, value); };
+    const QStringView name = SplitName(inputName).first;
     using enum ExportRenameBaseNameOption;
     switch (profile.BaseNameOption) {
     case NewBaseName: return profile.NewBaseName;
-    case InputSubstringSkipStartSkipEnd: {
-        const std::int64_t start = std::min(length, atLeastZero(profile.BaseNameSubstringSkipStart));
-        return Characters(name, start, length - start - atLeastZero(profile.BaseNameSubstringSkipEnd));
-    }
-    case InputSubstringSkipStartTake: {
-        const std::int64_t start = std::min(length, atLeastZero(profile.BaseNameSubstringSkipStart));
-        return Characters(name, start,
-                          std::min(length - start, atLeastZero(profile.BaseNameSubstringLength.value_or(length))));
-    }
-    case InputSubstringSkipEndTake: {
-        const std::int64_t skip = std::min(length, atLeastZero(profile.BaseNameSubstringSkipEnd));
-        const std::int64_t count =
-            std::min(length - skip, atLeastZero(profile.BaseNameSubstringLength.value_or(length)));
-        return Characters(name, length - count - skip, count);
-    }
-    case InputRegexReplace:
+    case InputSubstringSkipStartSkipEnd:
+    case InputSubstringSkipStartTake:
+    case InputSubstringSkipEndTake: return Substring(profile, name);
+    case InputRegexReplace: {
+        const QString whole = name.toString();
         if (profile.BaseNameRegexMatch.isEmpty())
-            return name;
-        return ReplaceMatches(name, profile.BaseNameRegexMatch, profile.BaseNameRegexReplaceWith,
+            return whole;
+        return ReplaceMatches(whole, profile.BaseNameRegexMatch, profile.BaseNameRegexReplaceWith,
                               profile.BaseNameRegexCaseInsensitive)
-            .value_or(name);
-    default: return name;
+            .value_or(whole);
+    }
+    default: return name.toString();
     }
 }
 
@@ -230,10 +239,12 @@ QString GetExportFileExtension(const ExportRenameProfile& profile, const QString
     case Lower: return outputExtension.toLower();
     case Upper: return outputExtension.toUpper();
     default: {
-        const QString input = SplitName(inputName).second;
-        if (input.compare(outputExtension, Qt::CaseInsensitive) == 0)
-            return input;
-        const bool isInputUpper = !input.isEmpty() && input == input.toUpper() && input != input.toLower();
+        const QStringView inputExtension = SplitName(inputName).second;
+        if (inputExtension.compare(outputExtension, Qt::CaseInsensitive) == 0)
+            return inputExtension.toString();
+        const QString input = inputExtension.toString();
+        // That is, as toUpper() writes it, and not as toLower() does.
+        const bool isInputUpper = !input.isEmpty() && input.isUpper() && !input.isLower();
         return isInputUpper ? outputExtension.toUpper() : outputExtension.toLower();
     }
     }
@@ -279,8 +290,8 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     if (request.UseSingleInputOutputFileName) {
         keepsInputName = request.SingleInputOutputFileName.trimmed().isEmpty();
         const QString typed = keepsInputName ? request.InputName : request.SingleInputOutputFileName;
-        baseName = SplitName(typed).first;
-        typedExtension = SplitName(request.SingleInputOutputFileName).second;
+        baseName = SplitName(typed).first.toString();
+        typedExtension = SplitName(request.SingleInputOutputFileName).second.toString();
     } else {
         baseName = GetExportFileBaseName(profile, request.InputName);
         prefix = GetExportFileNameAffix(profile, false, request.CounterCurrentOffset, request.InputDateTaken,
@@ -326,7 +337,8 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     // The cleaning removes single characters, so the input's name can stand before the cleaned rest.
     if (keepsInputName)
         return baseName + CleanFileName(name.mid(baseName.size()) + extension);
-    return CleanFileName(name + extension);
+    name += extension;
+    return CleanFileName(name);
 }
 
 bool ProfileRequiresDateTaken(const ExportRenameProfile* profile) {

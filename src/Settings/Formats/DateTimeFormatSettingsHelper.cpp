@@ -3,6 +3,7 @@
 #include "Settings/Model/SessionSettings.h"
 
 #include <array>
+#include <bitset>
 #include <optional>
 
 namespace Vistaloom::DateTimeFormatSettingsHelper {
@@ -68,6 +69,39 @@ std::optional<QString> ChooseSeparator(Option option, const QString& custom, con
     }
 }
 
+/// What a format and the place that writes it come to before any value is seen.
+struct PreparedFormat {
+    QString Pattern;
+    QLocale Locale;
+    /// The ASCII characters that StripUnspecifiedPunctuation removes: the backslash, and the punctuation that the
+    /// pattern does not write itself.
+    std::bitset<128> Stripped;
+};
+
+/// A job's names or a list's rows write many dates in one format, so the last format is kept, one for each thread
+/// since the pool formats too. Keyed by all that it comes from; a format that differs in any part is prepared anew.
+const PreparedFormat& Prepare(const DateTimeFormatSettings& settings, const DateTimeFormatOptions& options) {
+    struct Entry {
+        DateTimeFormatSettings Settings;
+        DateTimeFormatOptions Options;
+        PreparedFormat Format;
+    };
+    thread_local std::optional<Entry> last;
+    if (last && last->Settings == settings && last->Options == options)
+        return last->Format;
+
+    PreparedFormat format{
+        .Pattern = EscapeCustomDateTimeFormatStringForUse(GetCustomDateTimeFormatString(settings, options)),
+        .Locale = GetLocale(settings.Language, options.DefaultLocale),
+    };
+    format.Stripped.set(u'\\');
+    for (const QChar c : QStringView(u" .,/:;-+_!?%*^|~#"))
+        if (!format.Pattern.contains(c))
+            format.Stripped.set(c.unicode());
+    last = Entry{settings, options, std::move(format)};
+    return last->Format;
+}
+
 DateTimeOffset ConvertOffset(DateTimeOffset value, CustomDateTimeOffsetFormat format) {
     if (format == CustomDateTimeOffsetFormat::ConvertToLocal)
         return value.ToLocalTime();
@@ -83,21 +117,19 @@ const DateTimeFormatSettings& GetBasicFormat(const SessionSettings& settings, Ba
 
 QString FormatDateTime(const DateTimeFormatSettings& settings, DateTimeOffset value,
                        const DateTimeFormatOptions& options) {
-    const QString pattern = EscapeCustomDateTimeFormatStringForUse(GetCustomDateTimeFormatString(settings, options));
-    if (pattern.isEmpty())
+    const PreparedFormat& format = Prepare(settings, options);
+    if (format.Pattern.isEmpty())
         return {};
 
-    const QLocale locale = GetLocale(settings.Language, options.DefaultLocale);
-    QString text = ConvertOffset(value, settings.DateTimeOffsetFormat).Format(pattern, locale).value_or(QString());
+    QString text =
+        ConvertOffset(value, settings.DateTimeOffsetFormat).Format(format.Pattern, format.Locale).value_or(QString());
     if (settings.DateTimeCasing == CustomDateTimeCasingOption::LowerInvariant)
         text = text.toLower();
     else if (settings.DateTimeCasing == CustomDateTimeCasingOption::UpperInvariant)
         text = text.toUpper();
 
-    if (options.StripUnspecifiedPunctuation) {
-        constexpr QStringView punctuation = u" .,/:;-+_!?%*^|~#";
-        text.removeIf([&](QChar c) { return c == u'\\' || (punctuation.contains(c) && !pattern.contains(c)); });
-    }
+    if (options.StripUnspecifiedPunctuation)
+        text.removeIf([&](QChar c) { return c.unicode() < format.Stripped.size() && format.Stripped[c.unicode()]; });
     return text;
 }
 

@@ -20,6 +20,8 @@ struct DateTimeFormatOptions {
     QLocale DefaultLocale = {};
     /// Drops punctuation that only the language's names bring, such as the full stop of "janv.".
     bool StripUnspecifiedPunctuation = false;
+
+    bool operator==(const DateTimeFormatOptions&) const = default;
 };
 
 namespace DateTimeFormatSettingsHelper {
