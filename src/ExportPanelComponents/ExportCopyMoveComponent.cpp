@@ -113,8 +113,16 @@ Task<> ExportCopyMoveComponent::RunJob(CustomFileList files, bool useSelectedOut
     saving = useSelectedOutputFolder ? Saving::SelectedFolder : Saving::PickedFolder;
     UpdateControls();
     const ExportRenameFilesOptions rename = GetRenameFilesOptions(true);
-    const std::optional<ExportCustomFilesResult> result = co_await ExportCopyMoveCustomFilesHelper::ExportFiles(
-        RowOf(kind).Operation, files, rename, useSelectedOutputFolder, GetJobDestinationOptions(), &Workspace());
+    std::optional<ExportCustomFilesResult> result;
+    try {
+        result = co_await ExportCopyMoveCustomFilesHelper::ExportFiles(
+            RowOf(kind).Operation, files, rename, useSelectedOutputFolder, GetJobDestinationOptions(), &Workspace());
+    } catch (...) {
+        // However the job ends, the sub-panel can save again.
+        saving.reset();
+        UpdateControls();
+        throw;
+    }
     saving.reset();
     if (result)
         TakeJobResult(*result, rename.IsRenameOn);

@@ -475,9 +475,17 @@ Task<> ExportModifyComponent::RunExport(CustomFileList files, ExportFilesDestina
     UpdateControls(false);
     const auto profile = std::make_shared<const ExportProfile>(CreateExportProfileFromCurrentOptions(true));
     const ExportRenameFilesOptions rename = GetJobRenameOptions(files, *profile);
-    const std::optional<ExportCustomFilesResult> result = co_await ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, rename, destinationType, GetJobDestinationOptions(), &Workspace(),
-        &exportImageOptionsCreationCache);
+    std::optional<ExportCustomFilesResult> result;
+    try {
+        result = co_await ExportModifyCustomFilesHelper::ExportFiles(files, profile, rename, destinationType,
+                                                                     GetJobDestinationOptions(), &Workspace(),
+                                                                     &exportImageOptionsCreationCache);
+    } catch (...) {
+        // However the job ends, the sub-panel can save again.
+        saving.reset();
+        UpdateControls(false);
+        throw;
+    }
     saving.reset();
     if (result)
         TakeJobResult(*result, rename.IsRenameOn);
@@ -490,9 +498,15 @@ Task<> ExportModifyComponent::CopyToClipboard(CustomFilePtr file) {
         co_return;
     saving = ExportToClipboard;
     UpdateControls(false);
-    co_await ExportModifyCustomFilesHelper::ExportFileToClipboard(
-        file, std::make_shared<const ExportProfile>(CreateExportProfileFromCurrentOptions(true)), &Workspace(),
-        &exportImageOptionsCreationCache);
+    try {
+        co_await ExportModifyCustomFilesHelper::ExportFileToClipboard(
+            file, std::make_shared<const ExportProfile>(CreateExportProfileFromCurrentOptions(true)), &Workspace(),
+            &exportImageOptionsCreationCache);
+    } catch (...) {
+        saving.reset();
+        UpdateControls(false);
+        throw;
+    }
     saving.reset();
     UpdateControls(false);
     Q_EMIT ExportCompleted();
