@@ -183,7 +183,7 @@ QString GetExportFileBaseName(const ExportRenameProfile& profile, const QString&
     case InputSubstringSkipStartTake:
     case InputSubstringSkipEndTake: return Substring(profile, name);
     case InputRegexReplace: {
-        const QString whole = name.toString();
+        QString whole = name.toString();
         if (profile.BaseNameRegexMatch.isEmpty())
             return whole;
         return ReplaceMatches(whole, profile.BaseNameRegexMatch, profile.BaseNameRegexReplaceWith,
