@@ -33,13 +33,13 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
     cropArea->hide();
     connect(nameBox, &TextBox::Committed, this, &SaveExportProfileDialog::SetExportProfileName);
     connect(cropAuto, &QCheckBox::toggled, this, [this](bool on) { cropArea->setVisible(!on); });
+    AddClosingButton("Cancel");
     // OK takes a name still being typed, before the dialog closes.
     connect(AddButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] {
         nameBox->Commit();
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
     SetInitialFocus(nameBox);
 }
 
@@ -91,11 +91,11 @@ ImportExportProfileListOptionsDialog::ImportExportProfileListOptionsDialog(IUIMa
     addButton->setChecked(true);
     Body().addWidget(addButton);
     Body().addWidget(replaceButton);
+    AddClosingButton("Cancel");
     connect(AddButton("Import", ButtonKind::Primary), &QPushButton::clicked, this, [this] {
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
 }
 
 bool ImportExportProfileListOptionsDialog::ReplaceCurrentList() const {
