@@ -33,6 +33,7 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
     cropArea->hide();
     connect(nameBox, &TextBox::Committed, this, &SaveExportProfileDialog::SetExportProfileName);
     connect(cropAuto, &QCheckBox::toggled, this, [this](bool on) { cropArea->setVisible(!on); });
+    AddClosingButton("Cancel");
     // OK takes a name still being typed, before the dialog closes; Enter in the name is OK.
     QPushButton* okButton = AddButton("OK", ButtonKind::Primary);
     connect(okButton, &QPushButton::clicked, this, [this] {
@@ -41,7 +42,6 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
         Hide();
     });
     connect(nameBox, &QLineEdit::returnPressed, okButton, &QPushButton::click);
-    AddClosingButton("Cancel");
     SetInitialFocus(nameBox);
 }
 
@@ -93,11 +93,11 @@ ImportExportProfileListOptionsDialog::ImportExportProfileListOptionsDialog(IUIMa
     addButton->setChecked(true);
     Body().addWidget(addButton);
     Body().addWidget(replaceButton);
+    AddClosingButton("Cancel");
     connect(AddButton("Import", ButtonKind::Primary), &QPushButton::clicked, this, [this] {
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
 }
 
 bool ImportExportProfileListOptionsDialog::ReplaceCurrentList() const {

@@ -157,8 +157,8 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     columns->addLayout(previewColumn, 1);
     Body().addLayout(columns, 1);
 
-    printButton = AddButton(QStringLiteral("Print"), ButtonKind::Primary);
     AddClosingButton(QStringLiteral("Cancel"));
+    printButton = AddButton(QStringLiteral("Print"), ButtonKind::Primary);
     SetInitialFocus(printButton);
 
     destinationBox->SetOptions({{0, destinations.front().Label}});

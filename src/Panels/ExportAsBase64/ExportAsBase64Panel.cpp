@@ -205,7 +205,7 @@ void ExportAsBase64Panel::UpdatePreviewControls() {
         previewLabel->SetTextOrHide("Loading...");
     } else if (isPreviewError) {
         previewTitle->setText("Preview");
-        previewLabel->SetTextOrHide("An error occured while generating the output preview.");
+        previewLabel->SetTextOrHide("An error occurred while generating the output preview.");
     } else if (isPreviewClipped) {
         previewTitle->setText("Preview");
         previewLabel->SetTextOrHide(QString("The output preview is limited to %1K characters")
@@ -271,7 +271,7 @@ Task<> ExportAsBase64Panel::CopyToClipboard() {
         isFailed = true;
     }
     if (isFailed)
-        co_await ShowError(&workspace, "An error occured while copying the data.");
+        co_await ShowError(&workspace, "An error occurred while copying the data.");
     SetExporting(std::nullopt);
 }
 
@@ -298,7 +298,7 @@ Task<> ExportAsBase64Panel::SaveToFile() {
         isFailed = true;
     }
     if (isFailed)
-        co_await ShowError(&workspace, "An error occured while saving the data.");
+        co_await ShowError(&workspace, "An error occurred while saving the data.");
     SetExporting(std::nullopt);
 }
 

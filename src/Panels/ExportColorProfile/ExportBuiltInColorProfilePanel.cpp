@@ -98,7 +98,7 @@ Task<> ExportBuiltInColorProfilePanel::SaveToFile() {
             isFailed = true;
         }
         if (isFailed)
-            co_await ShowError(&uiManager, "An error occured while exporting the profile.");
+            co_await ShowError(&uiManager, "An error occurred while exporting the profile.");
     }
     isExporting = false;
     UpdateExportingControls();

@@ -82,7 +82,7 @@ void LogViewerPanel::Copy() {
     QClipboard& clipboard = *QGuiApplication::clipboard();
     clipboard.setText(logText);
     if (clipboard.text().isEmpty())
-        ShowError(&workspace, "An error occured while copying the data.");
+        ShowError(&workspace, "An error occurred while copying the data.");
 }
 
 Task<> LogViewerPanel::ConfirmClear() {

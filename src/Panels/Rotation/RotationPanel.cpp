@@ -2,12 +2,12 @@
 
 #include "Commands/FeatureRegistry.h"
 #include "Commands/Rows/FileCommands.h"
+#include "CoreComponents/Card.h"
 #include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
-#include "CoreComponents/Separator.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
@@ -80,7 +80,6 @@ RotationPanel::RotationPanel(const WindowContext& context)
       fileSelection(new OutputFileSelectionOptionComponent),
       currentFlipRotationText(new Label),
       flipRotateResetButton(ActionButton("arrow-counterclockwise"_icon, "Reset")),
-      saveSectionDivider(new Separator),
       rotationTypeComboBox(new OptionComboBox<Method>(
           {{Method::Metadata, "Modify image metadata"}, {Method::Pixels, "Modify image pixels"}})),
       currentMetadataRotationText(new Label({}, TextRole::Quiet)),
@@ -113,15 +112,19 @@ RotationPanel::RotationPanel(const WindowContext& context)
     saveButton->setDefault(true);
     exportButton->setVisible(canExport);
     exportButton->setToolTip("Choose the format, the name and the folder of turned copies");
-    saveSection = Group(Column({rotationTypeWrapper, currentMetadataRotationText, actionExplanationText,
-                                saveExplanationText, Row({saveButton, exportButton, Stretch{}})}));
+    // Cards, as in the export and print panels.
+    auto* filesCard = new Card("Files");
+    filesCard->Body().addWidget(fileSelection);
+    auto* actionsCard = new Card("Rotate and flip in this window");
+    actionsCard->Body().addLayout(actions);
+    actionsCard->Body().addWidget(currentFlipRotationText);
+    auto* saveCard = new Card;
+    saveCard->Body().addLayout(Column({rotationTypeWrapper, currentMetadataRotationText, actionExplanationText,
+                                       saveExplanationText, Row({saveButton, exportButton, Stretch{}})}));
+    saveSection = saveCard;
 
-    Body().addWidget(new Label("Files", TextRole::Heading));
-    Body().addWidget(fileSelection);
-    Body().addWidget(new Label("Rotate and flip in this window", TextRole::Heading));
-    Body().addLayout(actions);
-    Body().addWidget(currentFlipRotationText);
-    Body().addWidget(saveSectionDivider);
+    Body().addWidget(filesCard);
+    Body().addWidget(actionsCard);
     Body().addWidget(saveSection);
     Body().addStretch();
 
@@ -292,7 +295,6 @@ void RotationPanel::UpdateControls() {
     const bool isMetadataPending = anyMetadata && commonOrientation != 1;
     // Without a way to save these files here, nor the export panel, the section would stand empty.
     const bool showSave = (isPending || isMetadataPending || isSaving) && (allPixels || canExport);
-    saveSectionDivider->setVisible(showSave);
     saveSection->setVisible(showSave);
     const bool canSave = isPending || (isMetadataPending && method == Method::Pixels);
     saveButton->setText(isSaving ? "Saving..." : "Quick save");

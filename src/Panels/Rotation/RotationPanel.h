@@ -15,7 +15,6 @@ namespace Vistaloom {
 class CombinedWorkspace;
 class Label;
 class OutputFileSelectionOptionComponent;
-class Separator;
 struct WindowContext;
 template <class T>
 class OptionComboBox;
@@ -73,7 +72,6 @@ private:
     OutputFileSelectionOptionComponent* fileSelection;
     Label* currentFlipRotationText;
     QPushButton* flipRotateResetButton;
-    Separator* saveSectionDivider;
     QWidget* saveSection;
     QWidget* rotationTypeWrapper;
     OptionComboBox<CustomRotationMethod>* rotationTypeComboBox;

@@ -168,7 +168,7 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
     WaitForPreview();
     EXPECT_EQ(panel.PreviewText(), "");
     EXPECT_EQ(panel.PreviewTitle().text(), "Preview");
-    EXPECT_EQ(panel.PreviewLabel().text(), "An error occured while generating the output preview.");
+    EXPECT_EQ(panel.PreviewLabel().text(), "An error occurred while generating the output preview.");
 }
 
 TEST_F(ExportAsBase64PanelTest, TheShownFileChangedAndReadAgainGetsANewPreview) {
@@ -202,7 +202,7 @@ TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
     // A place that cannot be written to: the panel's error, and it is idle again.
     Task<> save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "text.txt");
-    app.AnswerDialog("An error occured while saving the data.", "OK");
+    app.AnswerDialog("An error occurred while saving the data.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
 }

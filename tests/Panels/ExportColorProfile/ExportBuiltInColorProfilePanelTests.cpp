@@ -69,7 +69,7 @@ TEST_F(ExportBuiltInColorProfilePanelTest, SavesTheChosenProfileUnderTheSuggeste
     panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
     save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "p3.icc");
-    app.AnswerDialog("An error occured while exporting the profile.", "OK");
+    app.AnswerDialog("An error occurred while exporting the profile.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
 }
