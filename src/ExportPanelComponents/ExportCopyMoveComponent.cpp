@@ -76,6 +76,7 @@ void ExportCopyMoveComponent::UpdateControls() {
     RenameWrapper().SetGivenOptions({});
     Destination().SetHasMultipleOutputs(count > 1);
     quickExportButton->setVisible(usesFolder && Destination().SelectedExportFolder());
+    exportButton->setDefault(quickExportButton->isHidden());
 
     const CopyMoveRow& row = RowOf(kind);
     exportButton->setEnabled(!saving);

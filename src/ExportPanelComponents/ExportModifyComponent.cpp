@@ -367,6 +367,8 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
         if (state.Visible)
             buttons[i]->setVisible(*state.Visible);
     }
+    // The main button is the quick export while it shows, and otherwise the one that asks where to export.
+    Button(Normal).setDefault(Button(QuickExport).isHidden());
     if (updatePreview)
         previewLoop.Request();
     isPreviewSectionShown = controls.PreviewSection;

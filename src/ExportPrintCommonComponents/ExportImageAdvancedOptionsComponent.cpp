@@ -51,11 +51,11 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
       imageProcessingSettingsComponent(new OutputImageProcessingSettingsComponent) {
     exportPixelFormatComboBox->setAccessibleName("Pixel format");
     jpegSubsamplingModeComboBox->setAccessibleName("Chroma subsampling");
-    outputColorPaletteComboBox->setAccessibleName("Colour palette");
-    embedColorProfileRow->ComboBox()->setAccessibleName("Colour profile to embed");
+    outputColorPaletteComboBox->setAccessibleName("Color palette");
+    embedColorProfileRow->ComboBox()->setAccessibleName("Color profile to embed");
     embedColorProfileMethodComboBox->setAccessibleName("How to embed the profile");
     exportDpiOptionComboBox->setAccessibleName("Resolution");
-    jpegSubsamplingModeComboBox->setToolTip("How finely the colours of a JPEG are stored, against its brightness");
+    jpegSubsamplingModeComboBox->setToolTip("How finely the colors of a JPEG are stored, against its brightness");
     embedColorProfileMethodComboBox->setToolTip(
         "The metadata tag can only say sRGB; where it says enough, the ICC profile may be left out");
 
@@ -68,12 +68,12 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
     Captioned(*exportPixelFormatRow.Widget(), "Pixel format", {Stretch{exportPixelFormatComboBox}});
     Captioned(*jpegSubsamplingModeRow.Widget(), "Chroma subsampling", {Stretch{jpegSubsamplingModeComboBox}},
               formatLabel("for the JPEG files"));
-    Captioned(*outputColorPaletteRow.Widget(), "Colour palette", {Stretch{outputColorPaletteComboBox}});
+    Captioned(*outputColorPaletteRow.Widget(), "Color palette", {Stretch{outputColorPaletteComboBox}});
     // The profile's row holds its list under a caption of ours.
     embedColorProfileRow->layout()->removeWidget(embedColorProfileRow->ComboBox());
     Captioned(*embedColorProfileMethodRow.Widget(), "How to embed it", {Stretch{embedColorProfileMethodComboBox}});
     embedColorProfileRowWrapper.Widget()->setLayout(
-        Column({new Label("Colour profile to embed"), embedColorProfileRow->ComboBox(), embedColorProfileRow,
+        Column({new Label("Color profile to embed"), embedColorProfileRow->ComboBox(), embedColorProfileRow,
                 embedColorProfileMethodRow.Widget()}));
     embedThumbnailRow.Widget()->setLayout(Column({embedThumbnailCheckBox, embeddedThumbnailNoteLabel}));
     dpiUniformTextRow.Widget()->setLayout(Row({dpiUniformTextBox, new Label("dpi", TextRole::Quiet), Stretch{}}));

@@ -31,7 +31,7 @@ ExportImageEncodingOptionsComponent::ExportImageEncodingOptionsComponent(QWidget
       modifyMetadataOnlyCheckBox(new CheckBox("Change only the metadata, not the pictures")),
       preserveMetadataComboBox(new OptionComboBox<CustomPreserveMetadataOption>),
       preserveMetadataCheckBox(new CheckBox("Keep the metadata")),
-      addBackgroundColorCheckBox(new CheckBox("Fill transparent parts with a colour")),
+      addBackgroundColorCheckBox(new CheckBox("Fill transparent parts with a color")),
       addBackgroundColorColorPicker(new CompactColorPicker),
       preferPixelFormatWithTransparencyCheckBox(new CheckBox("Prefer a pixel format with transparency")),
       imageQualitySlider(new CustomSlider),
@@ -42,7 +42,7 @@ ExportImageEncodingOptionsComponent::ExportImageEncodingOptionsComponent(QWidget
     preserveMetadataComboBox->setAccessibleName("Metadata to keep");
     pngCompressionComboBox->setAccessibleName("PNG compression");
     tiffCompressionComboBox->setAccessibleName("TIFF compression");
-    addBackgroundColorColorPicker->setAccessibleName("Background colour");
+    addBackgroundColorColorPicker->setAccessibleName("Background color");
     imageQualitySlider->setAccessibleName("Quality");
     imageQualityTextBox->setAccessibleName("Quality in percent");
     imageQualityTextBox->SetWidthInDigits(4);

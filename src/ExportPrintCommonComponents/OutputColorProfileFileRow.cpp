@@ -66,7 +66,7 @@ Task<> OutputColorProfileFileRowBase::SelectColorProfileFile() {
     // The export reads the file through the same rule: a device or a pipe would hang it.
     const StorageFilePtr chosen = co_await GetExportProfileFile({*path, StorageFile::FromPath(*path)}, nullptr);
     if (!chosen) {
-        fileRow->SetError("This is not a file that a colour profile can be read from.");
+        fileRow->SetError("This is not a file that a color profile can be read from.");
         co_return;
     }
     fileRow->SetError({});

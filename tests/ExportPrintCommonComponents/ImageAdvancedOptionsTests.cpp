@@ -65,14 +65,14 @@ TEST_F(Advanced, OffersThePixelFormatsOfTheOutputFormat) {
     EXPECT_EQ(ItemsOf(Box("Pixel format")),
               (QStringList{"Auto", "Grayscale 8bpp integer", "RGB 24bpp integer", "CMYK 32bpp integer"}));
     EXPECT_TRUE(Shows("Chroma subsampling"));
-    EXPECT_FALSE(Shows("Colour palette"));
+    EXPECT_FALSE(Shows("Color palette"));
     Screenshot(Window, "export-advanced");
 
     Convert(CustomExportImageFormat::Gif);
     EXPECT_EQ(ItemsOf(Box("Pixel format")), (QStringList{"Auto", "Indexed 8bpp"}));
     // A JPEG never has a palette to keep.
-    EXPECT_EQ(ItemsOf(Box("Colour palette")), (QStringList{"Auto", "Create new (per frame)", "Create new (global)"}));
-    EXPECT_FALSE(Shows("Colour profile to embed"));
+    EXPECT_EQ(ItemsOf(Box("Color palette")), (QStringList{"Auto", "Create new (per frame)", "Create new (global)"}));
+    EXPECT_FALSE(Shows("Color profile to embed"));
 
     Convert(CustomExportImageFormat::Heic);
     EXPECT_EQ(ItemsOf(Box("Pixel format")), (QStringList{"Auto", "RGB 32bpp (8-8-8 bit) integer"}));
@@ -81,16 +81,16 @@ TEST_F(Advanced, OffersThePixelFormatsOfTheOutputFormat) {
     Convert(CustomExportImageFormat::Png);
     Choose(Box("Pixel format"), "Indexed 8bpp");
     EXPECT_EQ(advanced.ExportPixelFormat(), CustomExportPixelFormat::Indexed8Bit);
-    EXPECT_FALSE(Shows("Colour palette"));
+    EXPECT_FALSE(Shows("Color palette"));
     Choose(Box("Pixel format"), "RGB 24bpp integer");
-    EXPECT_FALSE(Shows("Colour palette"));
+    EXPECT_FALSE(Shows("Color palette"));
 
     // Changing only the metadata hides what concerns the pixels.
     Convert(CustomExportImageFormat::Jpeg, true);
     EXPECT_FALSE(Shows("Pixel format"));
     EXPECT_FALSE(Shows("Chroma subsampling"));
     EXPECT_TRUE(Shows("Embed a thumbnail"));
-    EXPECT_TRUE(Shows("Colour profile to embed"));
+    EXPECT_TRUE(Shows("Color profile to embed"));
     EXPECT_TRUE(Shows("Resolution"));
 }
 
@@ -100,7 +100,7 @@ TEST_F(Advanced, InputsOfSeveralFormatsHaveNoCommonPixelFormat) {
     EXPECT_EQ(advanced.EmbeddedThumbnailNote(), "(JPEG)");
     EXPECT_TRUE(ShowsText(Window, "for the JPEG files"));
     // The GIF stays a GIF, and may keep its palette.
-    EXPECT_EQ(ItemsOf(Box("Colour palette")),
+    EXPECT_EQ(ItemsOf(Box("Color palette")),
               (QStringList{"Auto", "Keep existing", "Create new (per frame)", "Create new (global)"}));
 
     // A stored pixel format survives in a stored profile while no output offers it, and not in an export.
@@ -144,14 +144,14 @@ TEST_F(Advanced, TheEmbeddedProfileAndItsFile) {
     ExportImageProfile profile;
     profile.ImageEncoding.EmbedColorProfileOption = {BuiltIn, BuiltInColorSpaceSetting::DisplayP3G22};
     advanced.LoadExportProfile(&profile);
-    EXPECT_EQ(Box("Colour profile to embed").currentText(), "Display P3");
+    EXPECT_EQ(Box("Color profile to embed").currentText(), "Display P3");
     profile.ImageEncoding.EmbedColorProfileOption = {BuiltIn, BuiltInColorSpaceSetting::XyzD50};
     advanced.LoadExportProfile(&profile);
-    EXPECT_EQ(Box("Colour profile to embed").currentText(), "Auto");
+    EXPECT_EQ(Box("Color profile to embed").currentText(), "Auto");
 
-    Choose(Box("Colour profile to embed"), "None");
+    Choose(Box("Color profile to embed"), "None");
     EXPECT_FALSE(Shows("How to embed the profile"));
-    Choose(Box("Colour profile to embed"), "Custom");
+    Choose(Box("Color profile to embed"), "Custom");
     EXPECT_TRUE(Shows("How to embed the profile"));
     const auto icc = Folder.Write("display.icc", "not checked here");
     QSignalSpy changed(&advanced, &OutputOptionComponentBase::OptionsChanged);
@@ -162,7 +162,7 @@ TEST_F(Advanced, TheEmbeddedProfileAndItsFile) {
     Convert(CustomExportImageFormat::Png);
     EXPECT_EQ(Written(true).ImageEncoding.CustomEmbeddingColorProfile.Path, icc);
     // Another choice forgets it.
-    Choose(Box("Colour profile to embed"), "sRGB");
+    Choose(Box("Color profile to embed"), "sRGB");
     EXPECT_TRUE(Written(false).ImageEncoding.CustomEmbeddingColorProfile.IsEmpty());
     EXPECT_TRUE(advanced.CustomEmbeddingColorProfile().IsEmpty());
 }
@@ -280,7 +280,7 @@ TEST(ImageOptionsLook, NothingIsSquashedInEitherThemeOrANarrowWindow) {
         }
         advanced->ToggleOptionsVisibility(true);
         encoding->SetGivenOptions({.ExportFormat = std::nullopt});
-        Click(app.Window, "Fill transparent parts with a colour");
+        Click(app.Window, "Fill transparent parts with a color");
         Settle();
         for (QWidget* widget : content->findChildren<QWidget*>())
             if (widget->isVisible() && (qobject_cast<QComboBox*>(widget) || qobject_cast<QLabel*>(widget)))

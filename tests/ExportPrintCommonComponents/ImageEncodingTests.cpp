@@ -138,7 +138,7 @@ TEST_F(Encoding, ShowsWhatTheOutputFormatsTake) {
     EXPECT_TRUE(Shows("PNG compression"));
     EXPECT_FALSE(Shows("TIFF compression"));
     EXPECT_TRUE(Shows("Metadata to keep"));
-    EXPECT_TRUE(Shows("Fill transparent parts with a colour"));
+    EXPECT_TRUE(Shows("Fill transparent parts with a color"));
     EXPECT_EQ(encoding.ImageQualityNote(), "(JPEG)");
     EXPECT_TRUE(ShowsText(Window, "for the PNG files"));
     Screenshot(Window, "export-encoding");
@@ -159,7 +159,7 @@ TEST_F(Encoding, ShowsWhatTheOutputFormatsTake) {
     EXPECT_TRUE(changed.takeFirst().at(0).toBool());
     EXPECT_TRUE(encoding.ModifyMetadataOnly());
     EXPECT_FALSE(Shows("PNG compression"));
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
     EXPECT_TRUE(Shows("Metadata to keep"));
     // No longer offered, it is off, and that too is a major change.
     auto options = encoding.GivenOptions();
@@ -256,7 +256,7 @@ TEST_F(Encoding, TiffOffersTheCcittKindsOnlyForOneBit) {
 TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
     Open({{"a.jpg", MakeJpeg()}, {"b.png", MakePng(TransparentCard({32, 24}))}});
     QSignalSpy changed(&encoding, &OutputOptionComponentBase::OptionsChanged);
-    Click(Window, "Fill transparent parts with a colour");
+    Click(Window, "Fill transparent parts with a color");
     ASSERT_EQ(changed.count(), 1);
     EXPECT_TRUE(changed.takeFirst().at(0).toBool());
     EXPECT_TRUE(Shows("Pick a color"));
@@ -272,25 +272,25 @@ TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
     // A JPEG has no transparent parts, whatever its output; hidden, the background takes the default.
     selection.SetOutputFileSelectionOption(OutputFileSelectionOption::Current);
     ASSERT_EQ(VisibleName(), "a.jpg");
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
     Convert(CustomExportImageFormat::Png);
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
     EXPECT_FALSE(Written(true).AddBackgroundColor);
     EXPECT_TRUE(Written(false).AddBackgroundColor);
 }
 
 TEST_F(Encoding, ATurnThatIsNoRightAngleLeavesCornersForTheBackground) {
     Open({{"a.jpg", MakeJpeg()}, {"b.jpg", MakeJpeg()}});
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
     File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 30};
     encoding.UpdateControls();
-    EXPECT_TRUE(Shows("Fill transparent parts with a colour"));
+    EXPECT_TRUE(Shows("Fill transparent parts with a color"));
     // Unless the export leaves the turn out.
     encoding.SetGivenOptions({.IncludeCurrentRotation = false});
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
     File("b.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
     encoding.SetGivenOptions({});
-    EXPECT_FALSE(Shows("Fill transparent parts with a colour"));
+    EXPECT_FALSE(Shows("Fill transparent parts with a color"));
 }
 
 } // namespace

@@ -236,7 +236,7 @@ TEST_F(ImageProcessingSettings, APickedProfileIsARegularFileAndAnotherChoiceForg
     Click(component, "Select");
     AnswerFilePicker(pipePath);
     ASSERT_TRUE(
-        WaitUntil([&] { return ShowsText(component, "This is not a file that a colour profile can be read from."); }));
+        WaitUntil([&] { return ShowsText(component, "This is not a file that a color profile can be read from."); }));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_TRUE(Populated(false).CustomOutputImageColorProfile.IsEmpty());
 

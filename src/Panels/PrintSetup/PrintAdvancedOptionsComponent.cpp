@@ -12,8 +12,8 @@ PrintAdvancedOptionsComponent::PrintAdvancedOptionsComponent(QWidget* parent)
       showHideButton(new IconButton("chevron-down"_icon, "Show")),
       inner(new QWidget),
       settings(new OutputImageProcessingSettingsComponent) {
-    auto* heading = new Label("Colour and HDR", TextRole::Heading);
-    auto* note = new Label("How the colours of the images are managed for the page", TextRole::Quiet);
+    auto* heading = new Label("Color and HDR", TextRole::Heading);
+    auto* note = new Label("How the colors of the images are managed for the page", TextRole::Quiet);
     note->setWordWrap(true);
     inner->setLayout(Column({settings}));
     inner->hide();

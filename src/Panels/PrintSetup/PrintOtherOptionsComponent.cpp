@@ -15,7 +15,7 @@ namespace Vistaloom {
 
 PrintOtherOptionsComponent::PrintOtherOptionsComponent(QWidget* parent)
     : OutputOptionComponentBase(parent),
-      addBackgroundBox(new CheckBox("Add a background colour")),
+      addBackgroundBox(new CheckBox("Add a background color")),
       colorPicker(new CompactColorPicker) {
     addBackgroundBox->setToolTip("Painted behind each image, where it is transparent or does not fill its box");
     colorWrapper = Group(Row({colorPicker, Stretch{}}));
