@@ -206,6 +206,32 @@ TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplac
     }
 }
 
+TEST_F(FileJobs, TheDialogNamesTheFilesBesideTheInputsAndGivesPathsIntoAFolder) {
+    Target.Write("img1.jpg", "old");
+    const std::string input = (Folder / "img1.jpg").string();
+    struct Case {
+        ExportFilesDestinationType Destination;
+        QString Input, Output;
+    };
+    for (const Case& c : {Case{ExportFilesDestinationType::UseInput, "img1.jpg", ""},
+                          Case{ExportFilesDestinationType::UseSelected, QString::fromStdString(input),
+                               "To " + QString::fromStdString((Target / "img1.jpg").string())}}) {
+        const auto result =
+            ExportModifyCustomFilesHelper::ExportFiles(Inputs(), nullptr, {}, c.Destination, Into(Target), &Workspace);
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+        }));
+        EXPECT_TRUE(ShowsText(Dialog(), c.Input)) << c.Input.toStdString();
+        EXPECT_EQ(ShowsText(Dialog(), "To img1.jpg"), false);
+        if (!c.Output.isEmpty())
+            EXPECT_TRUE(ShowsText(Dialog(), c.Output)) << c.Output.toStdString();
+        if (c.Destination == ExportFilesDestinationType::UseInput)
+            EXPECT_FALSE(ShowsText(Dialog(), QString::fromStdString(input)));
+        Answer(FileJobPromptKind::FileExists, "Skip", "Do the same for every existing file");
+        ASSERT_TRUE(Await(result));
+    }
+}
+
 TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
     for (const QString& answer : {QString("No"), QString("Yes")}) {
         TemporaryFolder target;
