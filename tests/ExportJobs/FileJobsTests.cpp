@@ -171,13 +171,25 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();
     rename.RenameProfile->NewBaseName = "img3";
+    const std::string last = Folder.Read("img3.jpg");
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), rename, true,
                                                                      Into(Folder), &Workspace);
     Answer(FileJobPromptKind::Error, "Cancel");
     Await(result);
     // img3.jpg, not yet reached, is whole; img1.jpg was not moved over it.
     EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
-    EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
+    EXPECT_EQ(Folder.Read("img3.jpg"), last);
+
+    // An export under that name fails before it is asked whether to replace.
+    const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), nullptr, rename, ExportFilesDestinationType::UseSelected, Into(Folder), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg."); }));
+    Answer(FileJobPromptKind::Error, "Cancel");
+    const auto done = Await(exported);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+    EXPECT_EQ(Folder.Read("img3.jpg"), last);
+    EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
 }
 
 TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
@@ -308,7 +320,7 @@ TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
 }
 
 TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
-    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway")}) {
+    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
         TemporaryFolder target;
         auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
         profile->ExportFormat = CustomExportImageFormat::Png;
@@ -321,6 +333,9 @@ TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
         std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
         if (answer == "Leave it out")
             expected.erase("img1.png");
+        // A cancel leaves this one out and ends the run.
+        if (answer == "Cancel")
+            expected.clear();
         // One job reads the file once, so only its first output asks.
         EXPECT_EQ(NamesIn(target.Path()), expected);
     }
