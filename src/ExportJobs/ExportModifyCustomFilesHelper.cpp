@@ -447,16 +447,19 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                                          .UseSingleInputOutputFileName = true,
                                          .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
                                          .CounterCurrentOffset = state->Naming.InitialCounter});
-                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) ||
-                    FileHelper::GetFileExtension(name.toStdString()).empty())
+                if (name.isEmpty() || FileHelper::GetFileExtension(name.toStdString()).empty())
                     co_return std::nullopt;
                 const fs::path target = folder->Path() / name.toStdString();
-                if (ExportJobFiles::Exists(target)) {
+                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+                    // Not a name a file can have: the run names it again and reports it as that output's failure.
+                    state->OutputFolder = folder;
+                } else if (ExportJobFiles::Exists(target)) {
                     if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
                         co_return result;
                     state->SingleOutputMayReplace = true;
                 }
-                state->SingleOutput = target;
+                if (!state->OutputFolder)
+                    state->SingleOutput = target;
             }
         } else {
             const CustomFilePtr input = filesToExport.front();

@@ -261,6 +261,31 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
     }
 }
 
+TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameNoFileCanHaveIsReportedAsFailed) {
+    ExportRenameFilesOptions rename = FixedName();
+    rename.SingleInputOutputFileNameWithExtension = QString(300, 'a') + ".jpg";
+    ExportDestinationOptions destination = Into(Target);
+    destination.ChooseExportFolder = true;
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
+                                                                     rename, true, destination, &Workspace);
+    AnswerDialog("Failed to create the output file " + QString(300, 'a') + ".jpg.", "OK");
+    const auto done = Await(copied);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+
+    const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+        {File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::UseSelected, destination, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to create the output file " +
+                                     QString::fromStdString((Target / (std::string(300, 'a') + ".jpg")).string()));
+    }));
+    Answer(FileJobPromptKind::Error, "Close");
+    const auto result = Await(exported);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ExportedAny);
+    EXPECT_TRUE(NamesIn(Target.Path()).empty());
+}
+
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     // A folder that has gone since it was chosen.
     const fs::path gone = Target.Path() / "gone";
