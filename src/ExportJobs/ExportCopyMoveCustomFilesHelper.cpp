@@ -308,16 +308,19 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
-            if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) ||
-                FileHelper::GetFileExtension(name.toStdString()).empty())
+            if (name.isEmpty() || FileHelper::GetFileExtension(name.toStdString()).empty())
                 co_return std::nullopt;
             const fs::path target = folder->Path() / name.toStdString();
-            if (ExportJobFiles::Exists(target)) {
+            if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+                // Not a name a file can have: the run names it again and reports it as that output's failure.
+                state->OutputFolder = folder;
+            } else if (ExportJobFiles::Exists(target)) {
                 if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
                     co_return result;
                 state->SingleOutputMayReplace = true;
             }
-            state->SingleOutput = target;
+            if (!state->OutputFolder)
+                state->SingleOutput = target;
         }
     } else {
         const CustomFilePtr input = state->Files.front();

@@ -234,6 +234,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const bool isOverwrite = state->DestinationType == ExportFilesDestinationType::Overwrite;
     QString name;
     fs::path target;
+    const bool isOutputKnown = state->SingleOutput || (isOverwrite && isSameFormat && !state->Naming.IsRenameOn);
     if (state->SingleOutput) {
         target = *state->SingleOutput;
         name = QString::fromStdString(target.filename().string());
@@ -266,8 +267,15 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         else if (folder)
             target = folder->Path() / name.toStdString();
     }
-    const QString inputText = QString::fromStdString(source.string());
-    const QString outputText = target.empty() ? name : QString::fromStdString(target.string());
+    // A known output shows both paths; over or beside the inputs, or without a folder, the names say it all.
+    const QString sourcePath = QString::fromStdString(source.string());
+    QString inputText = sourcePath;
+    QString outputText = QString::fromStdString(target.string());
+    if (!isOutputKnown && (isOverwrite || state->DestinationType == ExportFilesDestinationType::UseInput || !folder ||
+                           folder->Path().empty() || target.empty())) {
+        inputText = input->File()->Name();
+        outputText = name;
+    }
     job.BeginFile(inputText, outputText);
     state->CurrentInputFileIndex = output.InputFileIndex + 1;
     // What a video gives is a still: written over the video, it would take the video's place and its content.
@@ -282,7 +290,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         co_return co_await Ask(job,
                                QString("Could not open the parent folder for the file %1. Either access was denied "
                                        "or it does not exist. You may need to select the folder manually.")
-                                   .arg(inputText.isEmpty() ? input->File()->Name() : inputText));
+                                   .arg(sourcePath.isEmpty() ? input->File()->Name() : sourcePath));
     if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty())
         co_return co_await Ask(job, QString("Failed to create the output file %1").arg(outputText));
 
@@ -439,16 +447,19 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                                          .UseSingleInputOutputFileName = true,
                                          .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
                                          .CounterCurrentOffset = state->Naming.InitialCounter});
-                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) ||
-                    FileHelper::GetFileExtension(name.toStdString()).empty())
+                if (name.isEmpty() || FileHelper::GetFileExtension(name.toStdString()).empty())
                     co_return std::nullopt;
                 const fs::path target = folder->Path() / name.toStdString();
-                if (ExportJobFiles::Exists(target)) {
+                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+                    // Not a name a file can have: the run names it again and reports it as that output's failure.
+                    state->OutputFolder = folder;
+                } else if (ExportJobFiles::Exists(target)) {
                     if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
                         co_return result;
                     state->SingleOutputMayReplace = true;
                 }
-                state->SingleOutput = target;
+                if (!state->OutputFolder)
+                    state->SingleOutput = target;
             }
         } else {
             const CustomFilePtr input = filesToExport.front();

@@ -171,13 +171,25 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();
     rename.RenameProfile->NewBaseName = "img3";
+    const std::string last = Folder.Read("img3.jpg");
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), rename, true,
                                                                      Into(Folder), &Workspace);
     Answer(FileJobPromptKind::Error, "Cancel");
     Await(result);
     // img3.jpg, not yet reached, is whole; img1.jpg was not moved over it.
     EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
-    EXPECT_TRUE(fs::exists(Folder / "img3.jpg"));
+    EXPECT_EQ(Folder.Read("img3.jpg"), last);
+
+    // An export under that name fails before it is asked whether to replace.
+    const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), nullptr, rename, ExportFilesDestinationType::UseSelected, Into(Folder), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg."); }));
+    Answer(FileJobPromptKind::Error, "Cancel");
+    const auto done = Await(exported);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+    EXPECT_EQ(Folder.Read("img3.jpg"), last);
+    EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
 }
 
 TEST_F(FileJobs, MovingOntoItselfTouchesNothingAndSucceeds) {
@@ -206,6 +218,32 @@ TEST_F(FileJobs, AnExportBesideItsInputUnderItsOwnNameIsAskedAboutBeforeItReplac
     }
 }
 
+TEST_F(FileJobs, TheDialogNamesTheFilesBesideTheInputsAndGivesPathsIntoAFolder) {
+    Target.Write("img1.jpg", "old");
+    const std::string input = (Folder / "img1.jpg").string();
+    struct Case {
+        ExportFilesDestinationType Destination;
+        QString Input, Output;
+    };
+    for (const Case& c : {Case{ExportFilesDestinationType::UseInput, "img1.jpg", ""},
+                          Case{ExportFilesDestinationType::UseSelected, QString::fromStdString(input),
+                               "To " + QString::fromStdString((Target / "img1.jpg").string())}}) {
+        const auto result =
+            ExportModifyCustomFilesHelper::ExportFiles(Inputs(), nullptr, {}, c.Destination, Into(Target), &Workspace);
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+        }));
+        EXPECT_TRUE(ShowsText(Dialog(), c.Input)) << c.Input.toStdString();
+        EXPECT_EQ(ShowsText(Dialog(), "To img1.jpg"), false);
+        if (!c.Output.isEmpty())
+            EXPECT_TRUE(ShowsText(Dialog(), c.Output)) << c.Output.toStdString();
+        if (c.Destination == ExportFilesDestinationType::UseInput)
+            EXPECT_FALSE(ShowsText(Dialog(), QString::fromStdString(input)));
+        Answer(FileJobPromptKind::FileExists, "Skip", "Do the same for every existing file");
+        ASSERT_TRUE(Await(result));
+    }
+}
+
 TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
     for (const QString& answer : {QString("No"), QString("Yes")}) {
         TemporaryFolder target;
@@ -221,6 +259,31 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
         EXPECT_TRUE(done->NewSelectedExportFolder);
         EXPECT_EQ(target.Read("img1.jpg") == Folder.Read("img1.jpg"), answer == "Yes");
     }
+}
+
+TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameNoFileCanHaveIsReportedAsFailed) {
+    ExportRenameFilesOptions rename = FixedName();
+    rename.SingleInputOutputFileNameWithExtension = QString(300, 'a') + ".jpg";
+    ExportDestinationOptions destination = Into(Target);
+    destination.ChooseExportFolder = true;
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
+                                                                     rename, true, destination, &Workspace);
+    AnswerDialog("Failed to create the output file " + QString(300, 'a') + ".jpg.", "OK");
+    const auto done = Await(copied);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+
+    const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+        {File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::UseSelected, destination, &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to create the output file " +
+                                     QString::fromStdString((Target / (std::string(300, 'a') + ".jpg")).string()));
+    }));
+    Answer(FileJobPromptKind::Error, "Close");
+    const auto result = Await(exported);
+    ASSERT_TRUE(result);
+    EXPECT_FALSE(result->ExportedAny);
+    EXPECT_TRUE(NamesIn(Target.Path()).empty());
 }
 
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
@@ -282,7 +345,7 @@ TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
 }
 
 TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
-    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway")}) {
+    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
         TemporaryFolder target;
         auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
         profile->ExportFormat = CustomExportImageFormat::Png;
@@ -295,6 +358,9 @@ TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
         std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
         if (answer == "Leave it out")
             expected.erase("img1.png");
+        // A cancel leaves this one out and ends the run.
+        if (answer == "Cancel")
+            expected.clear();
         // One job reads the file once, so only its first output asks.
         EXPECT_EQ(NamesIn(target.Path()), expected);
     }
