@@ -513,9 +513,10 @@ bool HasMultipleOutputs(std::span<const std::shared_ptr<CustomFile>> files, cons
     const ExportImageProfile& used = profile ? *profile : ExportImageProfile::Default();
     const bool framesSeparately = used.MultiFrameImage.FrameOption == OutputFrameOption::AllSeparate;
     const auto& resize = used.Resize;
-    const bool severalSizes = resize.ResizeType == ExportProfileResizeType::SpecifyPixels
-                                  ? resize.ResizeSizes && resize.ResizeSizes->size() > 1
-                                  : resize.ResizeScales && resize.ResizeScales->size() > 1;
+    // Stored sizes count only while resizing is on: the job then makes one output for each.
+    const bool severalSizes = used.ResizeIsOn && (resize.ResizeType == ExportProfileResizeType::SpecifyPixels
+                                                      ? resize.ResizeSizes && resize.ResizeSizes->size() > 1
+                                                      : resize.ResizeScales && resize.ResizeScales->size() > 1);
     return HasMultipleOutputs(files, framesSeparately, severalSizes);
 }
 

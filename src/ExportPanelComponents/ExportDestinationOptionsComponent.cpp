@@ -13,6 +13,7 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QPushButton>
+#include <QScopeGuard>
 
 namespace Vistaloom {
 
@@ -27,7 +28,8 @@ ExportDestinationOptionsComponent::ExportDestinationOptionsComponent(QWidget* pa
       clearDefaultExportFolderButton(new QPushButton("Clear the default folder")),
       setAsDefaultExportFolderButton(new QPushButton("Make this folder the default")),
       chooseExportFolderByDefaultCheckBox(new CheckBox("Export into a folder at first")),
-      rememberExportFolderCheckBox(new CheckBox("Remember the last folder as the default")) {
+      rememberExportFolderCheckBox(new CheckBox("Remember the last folder as the default")),
+      defaultFolderLoop(Dispatcher::Of(this), std::nullopt, [this] { return DefaultFolderPass(); }) {
     auto* selectDefaultExportFolderButton = new QPushButton("Choose a default folder…");
     auto* renameDefaultsButton = new QPushButton("Default names of exported files…");
     exportDestinationText->setWordWrap(true);
@@ -253,36 +255,33 @@ Task<> ExportDestinationOptionsComponent::Reset() {
 }
 
 void ExportDestinationOptionsComponent::CancelLoadDefaultExportFolder() {
-    if (defaultFolderLoop && !defaultFolderLoop->IsCompleted())
+    if (defaultFolderLoop.IsProcessing())
         cancelLoadDefaultExportFolder = true;
 }
 
 Task<> ExportDestinationOptionsComponent::WhenDefaultFolderLoaded() const {
-    return defaultFolderLoop.value_or(Task<>());
+    return defaultFolderLoop.WhenIdle();
 }
 
 Task<> ExportDestinationOptionsComponent::LoadDefaultExportFolder(bool updateControls, bool onlyIfChanged) {
     if (!Workspace() || blockLoadDefaultExportFolder)
         co_return;
-    pendingRequest.UpdateControls = pendingRequest.UpdateControls || updateControls;
-    pendingRequest.OnlyIfChanged = pendingRequest.OnlyIfChanged && onlyIfChanged;
-    continueLoadingDefaultExportFolder = true;
-    cancelLoadDefaultExportFolder = false;
-    if (defaultFolderLoop && !defaultFolderLoop->IsCompleted()) {
-        co_await *defaultFolderLoop;
-        co_return;
+    if (pendingRequest) {
+        pendingRequest->UpdateControls = pendingRequest->UpdateControls || updateControls;
+        pendingRequest->OnlyIfChanged = pendingRequest->OnlyIfChanged && onlyIfChanged;
+    } else {
+        pendingRequest = DefaultFolderRequest{.UpdateControls = updateControls, .OnlyIfChanged = onlyIfChanged};
     }
-    TaskCompletionSource<> done;
-    defaultFolderLoop = done.GetTask();
-    while (continueLoadingDefaultExportFolder) {
-        continueLoadingDefaultExportFolder = false;
-        co_await LoadDefaultExportFolderDirect(pendingRequest);
-        if (cancelLoadDefaultExportFolder)
-            break;
-    }
-    pendingRequest = {};
     cancelLoadDefaultExportFolder = false;
-    done.SetResult();
+    co_await defaultFolderLoop.Request();
+}
+
+Task<> ExportDestinationOptionsComponent::DefaultFolderPass() {
+    // A cancel also drops the requests that came before it and wait for the next pass.
+    if (const std::optional<DefaultFolderRequest> request = std::exchange(pendingRequest, std::nullopt))
+        co_await LoadDefaultExportFolderDirect(*request);
+    if (std::exchange(cancelLoadDefaultExportFolder, false))
+        pendingRequest.reset();
 }
 
 Task<> ExportDestinationOptionsComponent::LoadDefaultExportFolderDirect(DefaultFolderRequest request) {
@@ -294,13 +293,13 @@ Task<> ExportDestinationOptionsComponent::LoadDefaultExportFolderDirect(DefaultF
     if (cancelLoadDefaultExportFolder || (request.OnlyIfChanged && lastLoadedDefaultExportFolderPath == path))
         co_return;
     blockLoadDefaultExportFolder = true;
+    const auto unblock = qScopeGuard([this] { blockLoadDefaultExportFolder = false; });
     lastLoadedDefaultExportFolderPath = path;
     if (SetFolder(folder))
         Q_EMIT SelectedExportFolderChanged();
     hasUserChangedExportFolder = false;
     if (request.UpdateControls)
         UpdateControls();
-    blockLoadDefaultExportFolder = false;
 }
 
 Task<> ExportDestinationOptionsComponent::LoadDefaultExportFolderIfNeeded(bool force) {

@@ -8,6 +8,7 @@
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/ExportCustomFilesOptions.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "Platform/CoalescingLoop.h"
 #include "Platform/Task.h"
 
 class QPushButton;
@@ -70,6 +71,7 @@ private:
 
     /// One look-up at a time; requests that arrive meanwhile are merged into one more pass.
     Task<> LoadDefaultExportFolder(bool updateControls, bool onlyIfChanged);
+    Task<> DefaultFolderPass();
     Task<> LoadDefaultExportFolderDirect(DefaultFolderRequest request);
     Task<> LoadDefaultExportFolderIfNeeded(bool force);
     /// A folder chosen by something other than the default-folder loader.
@@ -107,13 +109,13 @@ private:
     bool isSettingControls = false;
 
     std::optional<QString> lastLoadedDefaultExportFolderPath;
-    std::optional<Task<>> defaultFolderLoop;
-    bool continueLoadingDefaultExportFolder = false;
     bool cancelLoadDefaultExportFolder = false;
-    DefaultFolderRequest pendingRequest;
+    /// The requests merged for the next pass.
+    std::optional<DefaultFolderRequest> pendingRequest;
     bool blockLoadDefaultExportFolder = false;
     bool hasUserChangedExportFolder = false;
     const void* cachedCurrentExportFileKey = nullptr;
+    CoalescingLoop defaultFolderLoop;
 };
 
 } // namespace Vistaloom

@@ -202,8 +202,14 @@ TEST_F(OptionsFromProfile, SeveralOutputsComeFromSeveralFilesSizesOrFrames) {
     EXPECT_FALSE(HasMultipleOutputs(one, &profile));
     EXPECT_TRUE(HasMultipleOutputs(Session.FilesFiltered(), &profile));
     profile.Resize.ResizeSizes = std::vector<Point>{{100, 80}, {50, 40}};
-    // Even with resizing off.
+    // Stored sizes make one output each only while resizing is on, and only of the chosen kind.
+    EXPECT_FALSE(HasMultipleOutputs(one, &profile));
+    profile.ResizeIsOn = true;
     EXPECT_TRUE(HasMultipleOutputs(one, &profile));
+    profile.Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
+    EXPECT_FALSE(HasMultipleOutputs(one, &profile));
+    profile.Resize.ResizeType = ExportProfileResizeType::SpecifyPixels;
+    profile.ResizeIsOn = false;
     EXPECT_FALSE(HasMultipleOutputs(std::vector<CustomFilePtr>{}, false, false));
     profile.Resize.ResizeSizes.reset();
     profile.MultiFrameImage.FrameOption = OutputFrameOption::AllSeparate;
