@@ -232,6 +232,38 @@ TEST_F(Printer, AnotherPaperWithFewerPagesShowsTheNewLastPage) {
     EXPECT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout()->Images.at(5).Pixels != nullptr; }));
 }
 
+TEST_F(Printer, AnyNumbersTheSizeSectionReadsGiveAPdfThatOpens) {
+    struct Odd {
+        const char* Name;
+        CustomPrintMargin Margin;
+        std::optional<double> Width;
+        std::optional<Point> Dpi;
+    };
+    const Odd cases[] = {
+        {"margins wider than the paper", CustomPrintMargin(20), {}, {}},
+        {"huge negative margins", CustomPrintMargin(-1e300), {}, {}},
+        {"a huge width", {}, 1e300, {}},
+        {"a tiny resolution", {}, {}, Point(1e-300, 1e-300)},
+        {"a huge resolution", {}, 1e-300, Point(1e300, 1e300)},
+    };
+    for (const Odd& odd : cases) {
+        reports.clear();
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = "odd";
+        job->Images = {QuadrantImage(40, 30), QuadrantImage(30, 40)};
+        job->Margin = odd.Margin;
+        job->PrintWidth = odd.Width;
+        job->ImageDpi = odd.Dpi;
+        PrintDialog& dialog = OpenDialog(job);
+        Click(dialog, "Print");
+        const auto file = app.Folder / (std::string(odd.Name) + ".pdf");
+        AnswerFilePicker(file);
+        ASSERT_TRUE(WaitForEnd()) << odd.Name;
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted) << odd.Name;
+        EXPECT_GE(ReadPdf(file).Pages, 1) << odd.Name;
+    }
+}
+
 TEST(PrintPage, APrinterWithoutPapersStillGetsAPage) {
     const PrintPageDescription page = PrintDestinations::DescribePage({}, {});
     EXPECT_GT(page.PageSize.Width, 700);

@@ -149,5 +149,43 @@ TEST_F(Spooler, AQueueThatRefusesJobsFailsThePrint) {
                 std::filesystem::is_empty(AppFolders::Temporary()));
 }
 
+TEST(SpoolerWindow, ClosingTheWindowMidSendSendsNothingAndLeavesNoPdf) {
+    PrivateSpooler spooler;
+    std::filesystem::path temporary;
+    {
+        TestWorkspace app;
+        temporary = AppFolders::Temporary();
+        CustomPrinter& printer = CustomPrinter::Of(app.Workspace);
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = "6 images";
+        for (int i = 0; i < 6; ++i)
+            job->Images.push_back(QuadrantImage(400, 300));
+        bool isSending = false;
+        QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                         [&](auto, CustomPrintProgress progress, int processed, int) {
+                             isSending = isSending || (progress == CustomPrintProgress::ProcessingFiles && processed);
+                         });
+        printer.Print(job);
+        ASSERT_TRUE(WaitUntil([&] { return printer.CurrentDialog() && printer.CurrentDialog()->IsShown(); }));
+        PrintDialog& dialog = *printer.CurrentDialog();
+        ASSERT_TRUE(WaitUntil([&] { return dialog.Destinations().size() == 3; }));
+        Choose(Find<QComboBox>(dialog, "Printer"), "Pdf printer");
+        ASSERT_TRUE(WaitUntil([&] { return Find<QComboBox>(dialog, "Printer").isEnabled(); }));
+        Click(dialog, "Print");
+        ASSERT_TRUE(WaitUntil([&] { return isSending; }));
+    }
+    const auto noPdfLeft = [&] {
+        if (!std::filesystem::exists(temporary))
+            return true;
+        for (const auto& entry : std::filesystem::directory_iterator(temporary))
+            if (entry.path().extension() == ".pdf")
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(WaitUntil(noPdfLeft));
+    EXPECT_TRUE(spooler.WaitUntilIdle("Pdf"));
+    EXPECT_TRUE(spooler.JobTitles("Pdf").isEmpty());
+}
+
 } // namespace
 } // namespace Vistaloom

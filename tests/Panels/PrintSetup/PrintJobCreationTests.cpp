@@ -4,6 +4,8 @@
 #include "Support/Printers.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QColorSpace>
+
 #include <gmock/gmock.h>
 
 namespace Vistaloom {
@@ -156,6 +158,34 @@ TEST_F(JobCreation, RenderersKeepTheEffectsTheyWereMadeWith) {
     ASSERT_TRUE(pixels);
     EXPECT_LT(pixels->pixelColor(0, 0).red(), 50);
     EXPECT_GT(pixels->pixelColor(0, 0).green(), 200);
+}
+
+TEST_F(JobCreation, RenderersWriteSrgbUnlessAnOutputSpaceIsNamed) {
+    // The page carries no profile: a photo in another space is converted, a space the user named goes out as it is.
+    QImage wide(8, 8, QImage::Format_RGB32);
+    wide.fill(QColor(200, 100, 50));
+    wide.setColorSpace(QColorSpace::DisplayP3);
+    Folder.Write("wide.png", MakePng(wide));
+    Folder.Write("red.png", MakePng({8, 8}, Qt::red));
+    const auto render = [&](const char* name, std::optional<BuiltInColorSpaceSetting> named) {
+        ExportImageOptionsPtr options = CreatePrintJobHelper::RenderOptionsFrom(ExportImageOptions());
+        if (named)
+            options->OutputImageColorProfileOption = {OutputImageColorProfileOption::BuiltIn, *named};
+        const PrintImageRenderer renderer(Folder.Path() / name, Size(8, 8), *options);
+        const auto pixels = Await(renderer.Render({}, {}, {}));
+        return pixels ? pixels->pixelColor(4, 4) : QColor();
+    };
+    // Display P3's (200, 100, 50) is about (215, 93, 31) in sRGB.
+    const QColor converted = render("wide.png", {});
+    EXPECT_GE(converted.red(), 208);
+    EXPECT_LE(converted.blue(), 42);
+    const QColor red = render("red.png", {});
+    EXPECT_GE(red.red(), 250);
+    EXPECT_LE(red.green(), 5);
+    // sRGB's red in Display P3's numbers.
+    const QColor inP3 = render("red.png", BuiltInColorSpaceSetting::DisplayP3G22);
+    EXPECT_LE(inP3.red(), 245);
+    EXPECT_GE(inP3.green(), 30);
 }
 
 TEST_F(JobCreation, LeavesTheCropToThePageAndRendersTheWhole) {
