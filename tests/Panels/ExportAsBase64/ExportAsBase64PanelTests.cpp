@@ -151,8 +151,10 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
     app.Folder.Write("b.jpg", other);
     Open("a.jpg", Noise(200));
     app.Show("b.jpg");
+    // The new file's preview waits a moment first, so wait for it rather than for the panel to be idle.
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return panel.PreviewText() == QString(QByteArray::fromStdString(other).toBase64()); }));
     WaitForPreview();
-    EXPECT_EQ(panel.PreviewText(), QByteArray::fromStdString(other).toBase64());
     EXPECT_EQ(panel.PreviewTitle().text(), "Output");
     EXPECT_TRUE(panel.PreviewLabel().isHidden());
 
