@@ -383,7 +383,7 @@ TEST_F(FileJobs, AColourProfileFileThatFailedBeforeTheJobIsWarnedAboutInIt) {
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img2.png", "img3.png"}));
 }
 
-TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
+TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritten) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ResizeIsOn = true;
     profile->Resize.ResizeSizes = std::vector<Point>{{32, 24}, {16, 12}};
@@ -395,6 +395,20 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesIsRefusedBeforeAnythingIsWritten) {
                  "OK");
     EXPECT_FALSE(Await(result));
     EXPECT_EQ(Folder.Read("img1.jpg"), before);
+
+    // The frames of one file apart, likewise.
+    Folder.Write("b.gif", MakeGif());
+    const std::string gif = Folder.Read("b.gif");
+    auto frames = std::make_shared<ExportProfile>(ExportProfile::Default());
+    frames->MultiFrameImage.FrameOption = OutputFrameOption::AllSeparate;
+    const auto framed = ExportModifyCustomFilesHelper::ExportFiles(
+        {std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "b.gif"))}, frames, {},
+        ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    AnswerDialog("Each file can only be written over once. Export the frames or sizes into a folder instead, or "
+                 "choose one frame and one size.",
+                 "OK");
+    EXPECT_FALSE(Await(framed));
+    EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
 TEST_F(FileJobs, AFailedExportLeavesNothingAndOnlySuccessesCount) {
