@@ -197,6 +197,41 @@ TEST_F(Printer, ThePreviewRendersOnlyThePageShownAtItsResolution) {
     ASSERT_TRUE(WaitUntil([&] { return !last.Requests.empty(); }));
 }
 
+/// Renders only when the test says so.
+class HeldRenderer : public IPrintImageRenderer {
+public:
+    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t>, std::optional<std::uint32_t>,
+                                               CancellationToken) const override {
+        return Pending.emplace_back().GetTask();
+    }
+    mutable std::vector<TaskCompletionSource<std::shared_ptr<const QImage>>> Pending;
+};
+
+TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
+    std::vector<CustomPrintJobImage> images(2);
+    std::vector<std::shared_ptr<HeldRenderer>> renderers;
+    for (auto& image : images) {
+        image.Renderer = renderers.emplace_back(std::make_shared<HeldRenderer>());
+        image.ImageSize = Size(400, 300);
+    }
+    PrintDialog& dialog = OpenDialog(JobOf(images, "2 images"));
+    ASSERT_TRUE(WaitUntil([&] { return !renderers[0]->Pending.empty(); }));
+    Click(dialog, "Next page");
+    ASSERT_TRUE(WaitUntil([&] { return !renderers[1]->Pending.empty(); }));
+
+    // The first page's render ends only now: nothing holds it.
+    auto late = std::make_shared<const QImage>(QuadrantPicture(40, 30));
+    const std::weak_ptr<const QImage> lateWatch = late;
+    renderers[0]->Pending.front().SetResult(std::move(late));
+    renderers[0]->Pending.clear();
+    renderers[1]->Pending.front().SetResult(std::make_shared<const QImage>(QuadrantPicture(40, 30)));
+    ASSERT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout()->Images.at(0).Pixels != nullptr; }));
+    Settle();
+    EXPECT_TRUE(lateWatch.expired());
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
+}
+
 TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
     std::vector<CustomPrintJobImage> images;
     for (int i = 0; i < 5; ++i)
