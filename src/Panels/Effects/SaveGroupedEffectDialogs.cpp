@@ -33,12 +33,12 @@ SaveGroupedEffectDialog::SaveGroupedEffectDialog(IUIManager* uiManager)
     Body().addWidget(Labelled("Name", nameBox));
     Body().addWidget(overwriteBox);
     overwriteBox->hide();
+    AddClosingButton("Cancel");
     QPushButton* ok = AddButton("Save", ButtonKind::Primary);
     connect(ok, &QPushButton::clicked, this, [this] {
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
     connect(nameBox, &QLineEdit::returnPressed, ok, &QPushButton::click);
     connect(this, &DialogBase::DialogShown, this, [this] { result = false; });
     SetInitialFocus(nameBox);
@@ -95,12 +95,12 @@ SaveGroupedEffectToFileOptionsDialog::SaveGroupedEffectToFileOptionsDialog(IUIMa
     Body().addWidget(inlineOptionsWrapper);
     Body().addWidget(nameWrapper);
 
+    AddClosingButton("Cancel");
     okButton = AddButton("Save as", ButtonKind::Primary);
     connect(okButton, &QPushButton::clicked, this, [this] {
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
     connect(this, &DialogBase::DialogShown, this, [this] { result = false; });
     connect(assetOptions, &QComboBox::currentIndexChanged, this, &SaveGroupedEffectToFileOptionsDialog::UpdateControls);
     SetIsItemToSaveList(false);
@@ -166,12 +166,12 @@ ImportSavedEffectListOptionsDialog::ImportSavedEffectListOptionsDialog(IUIManage
     addButton->setChecked(true);
     Body().addWidget(addButton);
     Body().addWidget(replaceButton);
+    AddClosingButton("Cancel");
     QPushButton* yes = AddButton("Import", ButtonKind::Primary);
     connect(yes, &QPushButton::clicked, this, [this] {
         result = true;
         Hide();
     });
-    AddClosingButton("Cancel");
     connect(this, &DialogBase::DialogShown, this, [this] { result = false; });
 }
 

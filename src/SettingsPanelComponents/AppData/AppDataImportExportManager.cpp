@@ -266,9 +266,9 @@ Task<bool> AppDataImportExportManager::ConfirmLoss(QString title, QString verb, 
 Task<> AppDataImportExportManager::ShowImportErrorDialog(QStringList errors, QStringList warnings) {
     QStringList paragraphs;
     if (!errors.isEmpty())
-        paragraphs << "The following errors occured." << errors;
+        paragraphs << "The following errors occurred." << errors;
     if (!warnings.isEmpty())
-        paragraphs << "The following warnings occured." << warnings;
+        paragraphs << "The following warnings occurred." << warnings;
     if (!paragraphs.isEmpty())
         co_await ShowMessage(&workspace, "Import errors", paragraphs.join("\n\n"));
 }

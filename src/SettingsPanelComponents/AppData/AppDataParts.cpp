@@ -24,7 +24,7 @@ Task<> ExportSettings(AppDataTransferPtr transfer) {
 Task<> ImportSettings(AppDataTransferPtr transfer) {
     const AppSettingsImportResult result = co_await ImportAppSettingsFromData(ReadSettings(transfer->Document).value());
     const QString details =
-        " The follow errors occured while importing the app settings.\n" + result.ErrorMessages.join('\n');
+        " The following errors occurred while importing the app settings.\n" + result.ErrorMessages.join('\n');
     if (result.Result == AppSettingsImportResultType::Success)
         transfer->WindowSettings = result.CurrentSessionSettings;
     else if (result.Result == AppSettingsImportResultType::PartialSuccess)

@@ -45,8 +45,8 @@ ExportRenameProfileDialog::ExportRenameProfileDialog(IUIManager* uiManager)
     resetButton = AddButton("Reset");
     resetButton->setToolTip("Back to the names that exports are given at first");
     connect(resetButton, &QPushButton::clicked, this, [this] { LoadExportRenameProfile(std::nullopt); });
-    connect(AddClosingButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] { result = true; });
     AddClosingButton("Cancel");
+    connect(AddClosingButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] { result = true; });
     connect(editor, &ExportRenameComponent::OptionsChanged, this, &ExportRenameProfileDialog::UpdatePreview);
     connect(editor, &ExportRenameComponent::ProfileChanged, this,
             [this] { resetButton->setEnabled(!GetExportRenameProfile().IsEqualTo(ExportRenameProfile::Default())); });
