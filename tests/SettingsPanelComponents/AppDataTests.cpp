@@ -230,7 +230,8 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AnswerFilePicker(file);
     Click(WaitForDialog("Import app data options"), "Import");
     TakeMessage("Confirm import", "Yes");
-    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nBroken could not be imported: It broke.");
+    EXPECT_EQ(TakeMessage("Import errors"),
+              "The following errors occurred.\n\nBroken could not be imported: It broke.");
     EXPECT_TRUE(Stored().AutoPlayOnStartup);
 
     manager.ImportAppData();
