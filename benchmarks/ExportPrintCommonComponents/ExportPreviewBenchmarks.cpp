@@ -6,6 +6,7 @@
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Support/EventLoopHold.h"
 #include "Support/LargePhoto.h"
+#include "Support/Seconds.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QSignalSpy>
@@ -17,11 +18,6 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 struct PreviewOfPhoto {
     PreviewOfPhoto() {

@@ -5,6 +5,7 @@
 #include "Storage/Thumbnails/LoadThumbnailData.h"
 #include "Support/LargePhoto.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Seconds.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QEventLoop>
@@ -16,12 +17,7 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-using Clock = std::chrono::steady_clock;
 using Loader = CustomStorageFileMediaLoader;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 /// In a real event loop, so that no polling adds to the time.
 template <typename T>

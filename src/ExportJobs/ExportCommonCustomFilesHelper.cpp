@@ -1,7 +1,9 @@
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
 
 #include "CoreDialogs/CustomConfirmDialog.h"
+#include "Imaging/Core/FileTypeHelper.h"
 #include "Launch/AppWindowingHelper.h"
+#include "Platform/Desktop/FilePicker.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -88,6 +90,18 @@ Task<QString> NameOutput(OutputNaming naming, std::shared_ptr<CustomFile> file,
 }
 
 namespace ExportCommonCustomFilesHelper {
+
+Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspace* workspace, QString suggestedName,
+                                                                QString extension) {
+    FilePickerOptions options{.SettingsIdentifier = "MainPicker",
+                              .CommitButtonText = "Save",
+                              .SuggestedStartLocation = PickerStartLocation::Pictures,
+                              .SuggestedFileName = suggestedName.toStdString()};
+    options.FileTypes.push_back(
+        {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),
+         {extension}});
+    co_return co_await PickSaveFile(&workspace->Window(), std::move(options));
+}
 
 bool IsValidOutputFileName(const QString& name) {
     if (name.isEmpty() || name == "." || name == "..")

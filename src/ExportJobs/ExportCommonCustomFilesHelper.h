@@ -60,6 +60,11 @@ namespace ExportCommonCustomFilesHelper {
 /// One part of a path, as an output may be named: not empty, not "." or "..", no "/" or NUL, at most 255 bytes.
 bool IsValidOutputFileName(const QString& name);
 
+/// Asks where the one output of a job goes, under `suggestedName` of the type of `extension` (with its dot). The
+/// picker itself asks before it lets an existing file be chosen. None when the user cancels.
+Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspace* workspace, QString suggestedName,
+                                                                QString extension);
+
 /// Asks whether the one output of a job, which exists under `name`, may be written over.
 Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name);
 

@@ -329,14 +329,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
         const QString extension = QString::fromStdString(FileHelper::GetFileExtension(input->File()->Path()).string());
         const QString suggested = co_await NameOutput(state->Naming, input, std::nullopt,
                                                       {.CounterCurrentOffset = state->Naming.InitialCounter});
-        FilePickerOptions options{.SettingsIdentifier = "MainPicker",
-                                  .CommitButtonText = "Save",
-                                  .SuggestedStartLocation = PickerStartLocation::Pictures,
-                                  .SuggestedFileName = suggested.toStdString()};
-        options.FileTypes.push_back(
-            {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),
-             {extension}});
-        const auto picked = co_await PickSaveFile(&workspace->Window(), std::move(options));
+        const auto picked =
+            co_await ExportCommonCustomFilesHelper::PickSingleOutputFile(workspace, suggested, extension);
         if (!picked)
             co_return std::nullopt;
         state->SingleOutput = *picked;

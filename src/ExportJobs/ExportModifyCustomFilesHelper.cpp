@@ -470,14 +470,8 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                                     {.IsRenameOn = true, .CounterCurrentOffset = state->Naming.InitialCounter});
             const QString extension =
                 QString::fromStdString(FileHelper::GetFileExtension(suggested.toStdString()).string());
-            FilePickerOptions options{.SettingsIdentifier = "MainPicker",
-                                      .CommitButtonText = "Save",
-                                      .SuggestedStartLocation = PickerStartLocation::Pictures,
-                                      .SuggestedFileName = suggested.toStdString()};
-            options.FileTypes.push_back(
-                {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),
-                 {extension}});
-            const auto picked = co_await PickSaveFile(&workspace->Window(), std::move(options));
+            const auto picked =
+                co_await ExportCommonCustomFilesHelper::PickSingleOutputFile(workspace, suggested, extension);
             if (!picked)
                 co_return std::nullopt;
             state->SingleOutput = *picked;

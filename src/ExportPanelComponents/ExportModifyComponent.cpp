@@ -483,16 +483,20 @@ Task<> ExportModifyComponent::RunExport(CustomFileList files, ExportFilesDestina
                                                                      GetJobDestinationOptions(), &Workspace(),
                                                                      &exportImageOptionsCreationCache);
     } catch (...) {
-        // However the job ends, the sub-panel can save again.
-        saving.reset();
-        UpdateControls(false);
+        EndSaving();
         throw;
     }
     saving.reset();
     if (result)
         TakeJobResult(*result, rename.IsRenameOn);
-    UpdateControls(false);
+    EndSaving();
     Q_EMIT ExportCompleted();
+}
+
+void ExportModifyComponent::EndSaving() {
+    // However the job ended, a throw included, the sub-panel can save again.
+    saving.reset();
+    UpdateControls(false);
 }
 
 Task<> ExportModifyComponent::CopyToClipboard(CustomFilePtr file) {
@@ -505,12 +509,10 @@ Task<> ExportModifyComponent::CopyToClipboard(CustomFilePtr file) {
             file, std::make_shared<const ExportProfile>(CreateExportProfileFromCurrentOptions(true)), &Workspace(),
             &exportImageOptionsCreationCache);
     } catch (...) {
-        saving.reset();
-        UpdateControls(false);
+        EndSaving();
         throw;
     }
-    saving.reset();
-    UpdateControls(false);
+    EndSaving();
     Q_EMIT ExportCompleted();
 }
 

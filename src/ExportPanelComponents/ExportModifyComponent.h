@@ -83,6 +83,7 @@ private:
     bool IsMetadataRotationPossible(const CustomFileList& files, const ExportProfile& profile) const;
     Task<> RunExport(CustomFileList files, ExportFilesDestinationType destinationType);
     Task<> CopyToClipboard(CustomFilePtr file);
+    void EndSaving();
     Task<> CheckOutputFolderAccess();
     void HandleViewUpdated(ViewUpdates updates);
 

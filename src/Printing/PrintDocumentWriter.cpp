@@ -26,6 +26,10 @@ QPageLayout LayoutFor(const CustomPrintPage& page) {
 PrintDocumentWriter::PrintDocumentWriter(const std::filesystem::path& file, const QString& title, bool grey)
     : isTemporary(file.empty()), grey(grey), output(std::make_unique<QFile>()) {
     if (isTemporary) {
+        // A PDF for the spooler is no user's file, store or export: a scratch file of ours, under a new name in the
+        // program's private temporary folder, created and never opened over anything (NewOnly), handed to the spooler
+        // and removed when this writer goes. Committing it would only add syncs and a rename to a file that lives for
+        // the length of one print; a kill leaves a stray file in that folder, whose files may go at the next start.
         CreatePrivateFolder(AppFolders::Temporary());
         path = AppFolders::Temporary() / ("print-" + Guid::NewGuid().ToString().toStdString() + ".pdf");
         output->setFileName(QString::fromStdString(path.string()));
@@ -34,6 +38,8 @@ PrintDocumentWriter::PrintDocumentWriter(const std::filesystem::path& file, cons
     } else {
         path = file;
         commit = std::make_unique<FileCommit>(file, NameCollisionOption::ReplaceExisting);
+        // The user's PDF goes through the one commit: this writes into the commit's own file beside the target, which
+        // the commit puts in place only once the document is finished, so a failure or a kill leaves any old one whole.
         if (!output->open(commit->Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
             throw FileError(EIO, path);
     }
@@ -51,6 +57,7 @@ PrintDocumentWriter::~PrintDocumentWriter() {
     output.reset();
     commit.reset();
     if (isTemporary) {
+        // Only the scratch PDF made above; a user's file is never removed here.
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
     }

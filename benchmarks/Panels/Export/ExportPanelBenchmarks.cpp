@@ -4,6 +4,7 @@
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Support/Seconds.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <benchmark/benchmark.h>
@@ -12,11 +13,6 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 void Paint(QWidget& widget) {
     widget.repaint();

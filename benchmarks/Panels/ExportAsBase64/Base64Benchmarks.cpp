@@ -5,6 +5,7 @@
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Platform/SystemMemory.h"
 #include "Support/LargePhoto.h"
+#include "Support/Seconds.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 
@@ -16,11 +17,6 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 /// From opening a new panel to the preview on screen, the wait for a newly shown file included.
 void Base64Preview(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Session/PhotoSession.h"
 #include "Support/EventLoopHold.h"
+#include "Support/Seconds.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -13,11 +14,6 @@ namespace Vistaloom {
 namespace {
 
 using namespace Testing;
-using Clock = std::chrono::steady_clock;
-
-double MillisecondsSince(Clock::time_point start) {
-    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
 
 std::string CameraJpeg() {
     return MakeJpeg({.Size = {6000, 4000},
