@@ -10,7 +10,7 @@ namespace Vistaloom {
 namespace {
 
 constexpr auto Key = "SavedEffectsData";
-constexpr auto PartName = "Saved effects";
+constexpr auto PartName = "Saved effect groups";
 
 void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::path>& paths) {
     if (paths.empty())
