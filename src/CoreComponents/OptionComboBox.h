@@ -1,9 +1,13 @@
 // A drop-down list of named values.
 #pragma once
 
+#include "CoreComponents/PlainText.h"
 #include "Foundation/Option.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -28,8 +32,11 @@ public:
             values.push_back(option.Value);
             if (option.Name.isNull())
                 insertSeparator(count());
-            else
+            else {
                 addItem(option.Name);
+                // For a list too narrow even for the screen, which cuts its long names.
+                setItemData(count() - 1, option.Name, Qt::ToolTipRole);
+            }
         }
         if (chosen)
             SetValue(*chosen);
@@ -64,6 +71,21 @@ public:
     QSize minimumSizeHint() const override {
         const QSize size = QComboBox::minimumSizeHint();
         return size.boundedTo({3 * size.height(), size.height()});
+    }
+
+protected:
+    /// A chosen name that is cut off shows whole in the tool tip.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+            if (fontMetrics().horizontalAdvance(currentText()) > label.width()) {
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainToolTip(currentText()), this);
+                return true;
+            }
+        }
+        return QComboBox::event(event);
     }
 
 private:
