@@ -22,7 +22,7 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
       contentWrapper(new QWidget) {
     collapseButton->SetSmall(true);
     RemoveButton().SetDescription("Remove the effect");
-    titleText->SetElideMode(Qt::ElideRight);
+    // A long name wraps, since names of one kind often differ only at their end.
     titleText->setMinimumWidth(Theme::Scaled(40));
     auto* headerRow = new QHBoxLayout(header);
     headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
