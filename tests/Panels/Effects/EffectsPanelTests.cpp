@@ -1,5 +1,6 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
@@ -22,6 +23,7 @@
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -174,6 +176,18 @@ TEST_F(EffectsPanelTest, InANarrowPanelALongEffectNameWrapsWholeInItsCard) {
     EXPECT_TRUE(label.fontMetrics().horizontalAdvance(label.text()) <= room.width() ||
                 (label.wordWrap() && room.height() >= label.heightForWidth(label.width())))
         << "shown in " << room.width() << " x " << room.height();
+}
+
+TEST_F(EffectsPanelTest, TheBuiltInTextureSubMenuListsTheTexturesWhenThePointerRestsOnIt) {
+    EffectsPanel& panel = Open();
+    Click(panel, "More actions");
+    Hover(Find<MenuRow>(app.Window, "Open a built-in texture"));
+    BuiltInEffectAssetsManager& textures = BuiltInEffectAssetsManager::AppManager();
+    Await(textures.EnsureDataLoaded());
+    ASSERT_FALSE(textures.Textures().empty());
+    const QString first = textures.Textures().front().Name;
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<MenuRow>(app.Window, first) != nullptr; }))
+        << "the sub-menu opens, without a click, and lists them";
 }
 
 TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea) {
