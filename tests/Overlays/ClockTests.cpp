@@ -244,6 +244,29 @@ TEST_F(ClockOverlayTest, SitsWhereItIsAligned) {
     }
 }
 
+TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultSizes) {
+    clock.Show();
+    using Position = ClockRelativeDatePosition;
+    for (const QSize size : {QSize(900, 640), QSize(640, 900)}) {
+        clock.resize(size);
+        for (const Position position : {Position::Below, Position::Above, Position::Left, Position::Right}) {
+            for (const ImageAlignOption align : {ImageAlignOption::Center, ImageAlignOption::BottomCenter}) {
+                Change([&](ClockSettings& s) {
+                    s.TimeFormat = ClockTimeFormat::Analog;
+                    s.CalendarFormat = ClockCalendarFormat::Standard;
+                    s.RelativeDatePosition = position;
+                    s.Align = align;
+                });
+                SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", position "
+                                                << int(position) << ", alignment " << int(align));
+                const QRect area = clock.ClockRect().adjusted(4, 4, -4, -4); // Without the outline's reach.
+                ASSERT_FALSE(area.isEmpty());
+                EXPECT_TRUE(clock.rect().contains(area)) << area.top() << " to " << area.bottom();
+            }
+        }
+    }
+}
+
 TEST_F(ClockOverlayTest, KeepsTheDisplayOnOnlyWhileItShowsSomething) {
     Change([](ClockSettings& s) { s.KeepDisplayOn = true; });
     clock.Show();
