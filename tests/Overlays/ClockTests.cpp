@@ -3,6 +3,7 @@
 #include "Overlays/Clock/ClockOverlayRandomShiftManager.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QLocale>
 
@@ -244,8 +245,11 @@ TEST_F(ClockOverlayTest, SitsWhereItIsAligned) {
     }
 }
 
-TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultSizes) {
+TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultSizesClearOfTheBar) {
     clock.Show();
+    const QMargins bar(0, 43, 0, 0); // The picture keeps clear of the bar along the top.
+    app.Workspace.Layout().SetMainImageMargin(QMarginsF(bar));
+    Testing::RunQueuedWork();
     using Position = ClockRelativeDatePosition;
     for (const QSize size : {QSize(900, 640), QSize(640, 900)}) {
         clock.resize(size);
@@ -261,7 +265,7 @@ TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultS
                                                 << int(position) << ", alignment " << int(align));
                 const QRect area = clock.ClockRect().adjusted(4, 4, -4, -4); // Without the outline's reach.
                 ASSERT_FALSE(area.isEmpty());
-                EXPECT_TRUE(clock.rect().contains(area)) << area.top() << " to " << area.bottom();
+                EXPECT_TRUE(clock.rect().marginsRemoved(bar).contains(area)) << area.top() << " to " << area.bottom();
             }
         }
     }

@@ -73,6 +73,10 @@ ClockOverlay::ClockOverlay(const WindowContext& context)
         if (isShown && updates.Concerns({ViewUpdateType::Settings}))
             Refresh();
     });
+    connect(&workspace.Layout(), &WorkspaceMediaLayoutManager::LayoutUpdated, this, [this] {
+        if (isShown && BarMargin() != barMargin)
+            UpdateLayout();
+    });
 }
 
 void ClockOverlay::SetTimeSource(std::function<DateTimeOffset()> source) {
@@ -153,8 +157,15 @@ void ClockOverlay::UpdateTime() {
     calendarDay = parts.Day;
 }
 
+QMarginsF ClockOverlay::BarMargin() const {
+    return workspace.Layout().State().MainImageGivenMargin().value_or(QMarginsF());
+}
+
 void ClockOverlay::UpdateLayout() {
     const QRect old = clockRect;
+    // The clock keeps to the picture's area, clear of the bars, which would cover its edge.
+    barMargin = BarMargin();
+    const QRectF area = QRectF(rect()).marginsRemoved(barMargin);
     const double container = std::max(0, std::min(width(), height()));
     const ScreenMetrics metrics = workspace.Layout().Metrics();
     fontSize = std::clamp(ScreenUnitsHelper::ConvertUnitsExtraToDipPixels(
@@ -246,18 +257,18 @@ void ClockOverlay::UpdateLayout() {
         }
         outer = {whole.width() + clockMargins.left() + clockMargins.right(),
                  whole.height() + clockMargins.top() + clockMargins.bottom()};
-        const double excess = isStacked ? outer.height() - height() : outer.width() - width();
+        const double excess = isStacked ? outer.height() - area.height() : outer.width() - area.width();
         if (faceSize <= 0 || excess <= 0 || pass > 0)
             break;
         faceSize = std::max(ClockSettings::MinAnalogClockSize, faceSize - excess);
     }
 
-    const double x = IsLeft(settings.Align)    ? 0
-                     : IsRight(settings.Align) ? width() - outer.width()
-                                               : (width() - outer.width()) / 2;
-    const double y = IsTop(settings.Align)      ? 0
-                     : IsBottom(settings.Align) ? height() - outer.height()
-                                                : (height() - outer.height()) / 2;
+    const double x = area.left() + (IsLeft(settings.Align)    ? 0
+                                    : IsRight(settings.Align) ? area.width() - outer.width()
+                                                              : (area.width() - outer.width()) / 2);
+    const double y = area.top() + (IsTop(settings.Align)      ? 0
+                                   : IsBottom(settings.Align) ? area.height() - outer.height()
+                                                              : (area.height() - outer.height()) / 2);
     const QPointF origin = QPointF(x + clockMargins.left(), y + clockMargins.top()) +
                            QPointF(randomShift.RandomShiftAmount().X, randomShift.RandomShiftAmount().Y);
 
