@@ -1,9 +1,9 @@
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/Clock/ClockOverlayHelper.h"
 #include "Overlays/Clock/ClockOverlayRandomShiftManager.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Support/Workspace/TestWorkspace.h"
-#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QLocale>
 
@@ -247,9 +247,11 @@ TEST_F(ClockOverlayTest, SitsWhereItIsAligned) {
 
 TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultSizesClearOfTheBar) {
     clock.Show();
-    const QMargins bar(0, 43, 0, 0); // The picture keeps clear of the bar along the top.
-    app.Workspace.Layout().SetMainImageMargin(QMarginsF(bar));
-    Testing::RunQueuedWork();
+    // A menu that lies over the picture: the clock keeps clear of its bar along the top.
+    app.ChangeSettings([](SessionSettings& s) { s.MainMenuOverlap = true; });
+    app.Workspace.Shell().SetIsMainMenuOpen(true);
+    const QMargins bar = app.Workspace.Shell().GetMainMenuThickness().toMargins();
+    ASSERT_GT(bar.top(), 0);
     using Position = ClockRelativeDatePosition;
     for (const QSize size : {QSize(900, 640), QSize(640, 900)}) {
         clock.resize(size);

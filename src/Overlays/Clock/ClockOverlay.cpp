@@ -4,6 +4,7 @@
 #include "Platform/Desktop/DisplayRequest.h"
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Settings/Model/SessionSettings.h"
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
@@ -73,7 +74,7 @@ ClockOverlay::ClockOverlay(const WindowContext& context)
         if (isShown && updates.Concerns({ViewUpdateType::Settings}))
             Refresh();
     });
-    connect(&workspace.Layout(), &WorkspaceMediaLayoutManager::LayoutUpdated, this, [this] {
+    connect(&workspace.Shell(), &MainShellUICommonViewModel::MainMenuOrContainerLayoutChanged, this, [this] {
         if (isShown && BarMargin() != barMargin)
             UpdateLayout();
     });
@@ -158,7 +159,7 @@ void ClockOverlay::UpdateTime() {
 }
 
 QMarginsF ClockOverlay::BarMargin() const {
-    return workspace.Layout().State().MainImageGivenMargin().value_or(QMarginsF());
+    return workspace.Settings().MainMenuOverlap ? workspace.MainMenuThicknessOverPicture() : QMarginsF();
 }
 
 void ClockOverlay::UpdateLayout() {
