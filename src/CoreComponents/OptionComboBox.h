@@ -1,12 +1,12 @@
 // A drop-down list of named values.
 #pragma once
 
-#include "CoreComponents/PlainText.h"
 #include "Foundation/Option.h"
 
 #include <QComboBox>
 #include <QHelpEvent>
 #include <QStyleOptionComboBox>
+#include <QTextDocument>
 #include <QToolTip>
 
 #include <algorithm>
@@ -81,7 +81,10 @@ protected:
             initStyleOption(&option);
             const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
             if (fontMetrics().horizontalAdvance(currentText()) > label.width()) {
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainToolTip(currentText()), this);
+                // As plain text, which Qt keeps on one line; rich text it would wrap into a narrow column.
+                const QString name = currentText();
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                   Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name, this);
                 return true;
             }
         }
