@@ -96,25 +96,21 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
     int keptClear = 0;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        panel.setGeometry(layout.PlaceIn(area, page.size(), [&](int width) {
+        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
+        panel.setGeometry(layout.PlaceIn(room, page.size(), [&](int width) {
             return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
         }));
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
-}
-
-bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
-    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
-                               [](const auto& open) { return !open.second.OverlapsImage; });
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {
