@@ -7,6 +7,7 @@
 #include "MainView/Image/MainViewMainImageManager.h"
 #include "MainView/Input/PickerBlockingOverlay.h"
 #include "MainView/Managers/MainViewPanelManager.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -49,10 +50,11 @@ void MainPageLayout::ArrangeOnce() {
     const QMargins menu = context.Workspace.Shell().GetMainMenuThickness().toMargins();
     const QMargins taken = ArrangeThumbnails(menu);
 
-    // A panel over the image ends above the transport bar, in a short window too, so that none of its rows is
-    // hidden behind the bar and the bar not behind it.
+    // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
+    // is hidden behind the bar and the bar not behind it.
+    const int transportBar = image.Images().GetCurrentMediaControlsHeight();
     const int sidePanelWidth = panels.Arrange(PanelArea(menu, taken.bottom()), page.width() - taken.left(),
-                                              image.Images().GetCurrentMediaControlsHeight());
+                                              transportBar > 0 ? transportBar + Theme::Spacing : 0);
     image.SetIsVisible(mode != Mode::Grid);
     image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanelWidth, 0));
 
