@@ -50,24 +50,21 @@ struct Opening {
     std::function<void(WorkspaceUIManagerExtra&)> Toggle;
 };
 
+/// Every kind from the first up to `last`, each named by its number.
+template <class Kind, class Open>
+void AddEach(std::vector<Opening>& all, const std::string& name, Kind last, Open open) {
+    for (int type = 1; type <= static_cast<int>(last); ++type)
+        all.push_back({name + std::to_string(type),
+                       [type, open](WorkspaceUIManagerExtra& ui) { open(ui, static_cast<Kind>(type)); }});
+}
+
 std::vector<Opening> Openings() {
     std::vector<Opening> all;
-    for (int type = 1; type <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++type)
-        all.push_back({"panel" + std::to_string(type), [type](WorkspaceUIManagerExtra& ui) {
-                           ui.TogglePanel(static_cast<PanelType>(type));
-                       }});
-    for (int type = 1; type <= static_cast<int>(OverlayType::EffectMask); ++type)
-        all.push_back({"overlay" + std::to_string(type), [type](WorkspaceUIManagerExtra& ui) {
-                           ui.ToggleOverlay(static_cast<OverlayType>(type));
-                       }});
-    for (int type = 1; type <= static_cast<int>(MainFlyoutType::ToolsMenu); ++type)
-        all.push_back({"menu" + std::to_string(type), [type](WorkspaceUIManagerExtra& ui) {
-                           ui.ShowFlyout(static_cast<MainFlyoutType>(type));
-                       }});
-    for (int type = 1; type <= static_cast<int>(ViewDialogType::KeyboardShortcutsEditDialog); ++type)
-        all.push_back({"dialog" + std::to_string(type), [type](WorkspaceUIManagerExtra& ui) {
-                           ui.OpenViewDialog(static_cast<ViewDialogType>(type));
-                       }});
+    AddEach(all, "panel", PanelType::KeyboardShortcutsPanel, [](auto& ui, auto type) { ui.TogglePanel(type); });
+    AddEach(all, "overlay", OverlayType::EffectMask, [](auto& ui, auto type) { ui.ToggleOverlay(type); });
+    AddEach(all, "menu", MainFlyoutType::ToolsMenu, [](auto& ui, auto type) { ui.ShowFlyout(type); });
+    AddEach(all, "dialog", ViewDialogType::KeyboardShortcutsEditDialog,
+            [](auto& ui, auto type) { ui.OpenViewDialog(type); });
     return all;
 }
 
