@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Platform/CustomDeferral.h"
-
 #include "CoreComponents/Contracts/IUIManagerExtra.h"
+#include "Platform/CustomDeferral.h"
 
 #include <QObject>
 

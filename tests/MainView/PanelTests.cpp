@@ -90,9 +90,7 @@ TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
     MakeVideo(Folder / "a.mp4", {.Seconds = 30});
     Open("a.mp4");
     ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
-    const auto inWindow = [&](const QWidget& widget) {
-        return QRect(widget.mapTo(&Window, QPoint()), widget.size());
-    };
+    const auto inWindow = [&](const QWidget& widget) { return QRect(widget.mapTo(&Window, QPoint()), widget.size()); };
     const auto endsAboveTheBar = [&](PanelType type) {
         return WaitUntil([&] {
             const auto* bar = Window.findChild<TransportBar*>();
