@@ -1,7 +1,10 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
+#include "Imaging/Effects/BuiltIn/TintEffectData.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
+#include "Panels/Effects/EffectsPanel.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Support/Media/MediaFixtures.h"
@@ -10,6 +13,8 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Tools/WorkspaceToolsManager.h"
 
 #include <QSignalSpy>
 
@@ -156,6 +161,41 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});
     EXPECT_TRUE(shows(Qt::blue));
+}
+
+TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1100, 800);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<EffectsPanel>(window); }));
+    Click(window, "Add effect");
+    Click(window, "Color");
+    Click(window, "Tint");
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto& data = workspace.Effects().EffectManager().Data();
+        return data && data->Root() && data->Root()->EffectList().size() == 1;
+    }));
+    const auto tint =
+        std::dynamic_pointer_cast<TintEffectData>(workspace.Effects().EffectManager().Data()->Root()->EffectList()[0]);
+    ASSERT_TRUE(tint);
+
+    auto& dropper = Find(Find<EffectsPanel>(window), "Pick a color from the image");
+    ASSERT_TRUE(WaitUntil([&] { return dropper.isEnabled(); }));
+    Click(dropper);
+    ASSERT_EQ(workspace.Tools().SelectedTool(), WorkspaceTool::EyeDropper);
+    // The tint is off while it is picked for, so that the colour is the picture's own.
+    EXPECT_FALSE(tint->IsEnabled);
+    Click(window, QPoint(200, 400));
+    ASSERT_TRUE(WaitUntil([&] { return !workspace.Tools().SelectedTool() && tint->Color.Y > 0.5F; }));
+    EXPECT_GT(tint->Color.Y, 0.97F);
+    EXPECT_LT(tint->Color.X, 0.1F);
+    EXPECT_LT(tint->Color.Z, 0.1F);
+    EXPECT_TRUE(tint->IsEnabled);
+    EXPECT_TRUE(workspace.Effects().AreEffectsVisible());
 }
 
 } // namespace

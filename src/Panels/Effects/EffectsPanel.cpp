@@ -36,6 +36,7 @@
 #include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Tools/WorkspaceEyeDropperProvider.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -81,6 +82,7 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
       workspace(context.Workspace),
       editors(editors ? std::move(editors) : std::make_shared<const EffectEditorRegistry>()),
       rootViewModel(new EffectRootViewModel(this)),
+      eyeDropperProvider(std::make_unique<WorkspaceEyeDropperProvider>(workspace.Tools())),
       addEffectMenu(new AddEffectMenu(this)),
       list(new EffectListView),
       settingsViewModel(new SettingsViewModel(context, this)) {
@@ -190,6 +192,7 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    rootViewModel->SetEyeDropperProvider(eyeDropperProvider.get());
     // The picture's histogram, for the levels and curves editors.
     WorkspaceImageHistogramManager& histograms = workspace.Histograms();
     rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
