@@ -2,6 +2,7 @@
 #include "AppShell/MainWindow.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Storage/Effects/EffectManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/EffectsPanel.h"
@@ -52,6 +53,21 @@ protected:
             const auto file = window.Page().Workspace().Session().CurrentFile();
             return file && file->File()->Name() == name;
         });
+    }
+
+    /// Through the effects panel, opened with its key as a user does.
+    static EffectDataPtr AddTint(MainWindow& window) {
+        PressKey(window, Qt::Key_A, Qt::AltModifier);
+        if (!WaitUntil([&] { return TryFind<EffectsPanel>(window); }))
+            return nullptr;
+        Click(window, "Add effect");
+        Click(window, "Color");
+        Click(window, "Tint");
+        const EffectManager& effects = window.Page().Workspace().Effects().EffectManager();
+        if (!WaitUntil([&] { return effects.Data() && effects.Data()->Root()->EffectList().size() == 1; }))
+            return nullptr;
+        Settle();
+        return effects.Data()->Root()->EffectList()[0];
     }
 
     TemporaryFolder folder;
@@ -170,17 +186,7 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     window.resize(1100, 800);
     ASSERT_TRUE(Shows(window, "img2.jpg"));
     CombinedWorkspace& workspace = window.Page().Workspace();
-    PressKey(window, Qt::Key_A, Qt::AltModifier);
-    ASSERT_TRUE(WaitUntil([&] { return TryFind<EffectsPanel>(window); }));
-    Click(window, "Add effect");
-    Click(window, "Color");
-    Click(window, "Tint");
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto& data = workspace.Effects().EffectManager().Data();
-        return data && data->Root() && data->Root()->EffectList().size() == 1;
-    }));
-    const auto tint =
-        std::dynamic_pointer_cast<TintEffectData>(workspace.Effects().EffectManager().Data()->Root()->EffectList()[0]);
+    const auto tint = std::dynamic_pointer_cast<TintEffectData>(AddTint(window));
     ASSERT_TRUE(tint);
 
     auto& dropper = Find(Find<EffectsPanel>(window), "Pick a color from the image");
@@ -196,6 +202,23 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     EXPECT_LT(tint->Color.Z, 0.1F);
     EXPECT_TRUE(tint->IsEnabled);
     EXPECT_TRUE(workspace.Effects().AreEffectsVisible());
+}
+
+TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1100, 800);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    ASSERT_TRUE(AddTint(window));
+    auto& panel = Find<EffectsPanel>(window);
+    Click(panel, "Effect settings");
+    const auto& settings = window.Page().Workspace().Settings().EffectsSettings;
+    auto& keep = Find(panel, "Carry the effects over to a file that has none of its own");
+    for (const bool ticked : {true, false, true}) {
+        Click(keep);
+        EXPECT_TRUE(WaitUntil([&] { return settings.KeepEffects == ticked && keep.isChecked() == ticked; }));
+    }
 }
 
 } // namespace
