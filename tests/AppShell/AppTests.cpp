@@ -1,5 +1,6 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
+#include "ColorPickers/CurrentCoordinateGraphic.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Storage/Effects/EffectManager.h"
@@ -219,6 +220,36 @@ TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
         Click(keep);
         EXPECT_TRUE(WaitUntil([&] { return settings.KeepEffects == ticked && keep.isChecked() == ticked; }));
     }
+}
+
+TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1100, 800);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    const WorkspaceToolsManager& tools = window.Page().Workspace().Tools();
+    const auto startPick = [&] {
+        PressKey(window, Qt::Key_K, Qt::AltModifier);
+        Click(window, "Pick a point on the image");
+        MoveTo(window, {200, 400});
+        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker &&
+               TryFind<CurrentCoordinateGraphic>(window) && !TryFind(window, "Settings");
+    };
+    const auto ended = [&] {
+        Settle();
+        return !tools.SelectedTool() && !TryFind<CurrentCoordinateGraphic>(window) && TryFind(window, "Settings");
+    };
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind<EffectsPanel>(window));
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind(window, "Pick a point on the image"));
 }
 
 } // namespace
