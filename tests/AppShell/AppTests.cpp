@@ -56,6 +56,14 @@ protected:
         });
     }
 
+    /// The green picture, in a window with room for a panel beside it.
+    MainWindow& LaunchGreen(App& app) const {
+        Launch(app, {"img2.jpg"});
+        MainWindow& window = *app.Windows().front();
+        window.resize(1100, 800);
+        return window;
+    }
+
     /// Through the effects panel, opened with its key as a user does.
     static EffectDataPtr AddTint(MainWindow& window) {
         PressKey(window, Qt::Key_A, Qt::AltModifier);
@@ -182,9 +190,7 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
 
 TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     App app;
-    Launch(app, {"img2.jpg"});
-    MainWindow& window = *app.Windows().front();
-    window.resize(1100, 800);
+    MainWindow& window = LaunchGreen(app);
     ASSERT_TRUE(Shows(window, "img2.jpg"));
     CombinedWorkspace& workspace = window.Page().Workspace();
     const auto tint = std::dynamic_pointer_cast<TintEffectData>(AddTint(window));
@@ -207,9 +213,7 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
 
 TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
     App app;
-    Launch(app, {"img2.jpg"});
-    MainWindow& window = *app.Windows().front();
-    window.resize(1100, 800);
+    MainWindow& window = LaunchGreen(app);
     ASSERT_TRUE(Shows(window, "img2.jpg"));
     ASSERT_TRUE(AddTint(window));
     auto& panel = Find<EffectsPanel>(window);
@@ -224,9 +228,7 @@ TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
 
 TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
     App app;
-    Launch(app, {"img2.jpg"});
-    MainWindow& window = *app.Windows().front();
-    window.resize(1100, 800);
+    MainWindow& window = LaunchGreen(app);
     ASSERT_TRUE(Shows(window, "img2.jpg"));
     const WorkspaceToolsManager& tools = window.Page().Workspace().Tools();
     const auto startPick = [&] {

@@ -236,28 +236,13 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
     EXPECT_EQ(group.Result->Name, "Warm");
 }
 
-/// The text of a group named `name` that holds `effects` exposures.
-std::string GroupText(const QString& name, std::size_t effects) {
-    Json group = SavedGroup(name)->ToJson();
-    const std::string effect = WriteJson(group["EffectList"][0]).toStdString();
-    group["EffectList"] = Json::array();
-    std::string text = WriteJson(group).toStdString();
-    std::string list;
-    list.reserve(effects * (effect.size() + 1));
-    for (std::size_t i = 0; i < effects; ++i)
-        list.append(i ? "," : "").append(effect);
-    const std::string empty = "\"EffectList\":[";
-    text.insert(text.find(empty) + empty.size(), list);
-    return text;
-}
-
 TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
     namespace Bounds = SavedEffectFileBounds;
     TemporaryFolder temp;
     // The group is a record of its own.
     const std::size_t most = Bounds::MaxEffectsInGroup - 1;
     const QString longest(Bounds::MaxNameLength, QChar(0xE9));
-    const std::string small = GroupText("Warm", 1);
+    const std::string small = GroupFileText("Warm", 1);
     std::string groups;
     for (std::size_t i = 0; i <= Bounds::MaxGroupsInList; ++i)
         groups.append(i ? "," : "").append(small);
@@ -266,10 +251,10 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
         std::string Text;
         LoadSavedEffectFromFileResultType Result;
     } cases[] = {
-        {"the most effects", GroupText("Warm", most), Success},
-        {"one effect more", GroupText("Warm", most + 1), FailedToParseText},
-        {"the longest name", GroupText(longest, 1), Success},
-        {"one character more", GroupText(longest + "e", 1), FailedToParseText},
+        {"the most effects", GroupFileText("Warm", most), Success},
+        {"one effect more", GroupFileText("Warm", most + 1), FailedToParseText},
+        {"the longest name", GroupFileText(longest, 1), Success},
+        {"one character more", GroupFileText(longest + "e", 1), FailedToParseText},
         {"a list of too many groups", "{\"SavedEffectList\":[" + groups + "]}", FailedToParseText},
     };
     for (const auto& c : cases) {
@@ -287,7 +272,7 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
 
 TEST(GroupFiles, AHugeGroupIsReadOffTheInterfaceUnderADialogThatCancels) {
     TemporaryFolder temp;
-    const fs::path file = temp.Write("huge.json", GroupText("Huge", 400'000));
+    const fs::path file = temp.Write("huge.json", GroupFileText("Huge", 400'000));
     TestWindow window;
     const auto ended = [](const Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>>& task,
                           LoadSavedEffectFromFileResultType type) {
