@@ -1,6 +1,9 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
 #include "ColorPickers/CurrentCoordinateGraphic.h"
+#include "ColorPickers/EyeDropperControl.h"
+#include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/EffectDescriptor.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Storage/Effects/EffectManager.h"
@@ -209,6 +212,16 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     EXPECT_LT(tint->Color.Z, 0.1F);
     EXPECT_TRUE(tint->IsEnabled);
     EXPECT_TRUE(workspace.Effects().AreEffectsVisible());
+
+    // Every editor's dropper can pick: one card of each kind.
+    auto& panel = Find<EffectsPanel>(window);
+    for (const EffectDescriptor* kind : BuiltInEffects())
+        panel.AddEffect(kind->Create(), nullptr, SavedEffectSourceNone, false, nullptr, true);
+    Settle();
+    const auto droppers = panel.findChildren<EyeDropperControl*>();
+    EXPECT_GE(droppers.size(), 9);
+    for (const EyeDropperControl* each : droppers)
+        EXPECT_TRUE(each->isEnabled()) << each->parentWidget()->metaObject()->className();
 }
 
 TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
