@@ -195,7 +195,9 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
             alphaPainter.setTransform(toReduced);
             alphaPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
             alphaPainter.end();
-            const QImage blurred = BlurAlpha(alpha, sigma / reduction);
+            // Enlarged from the format that smooth scaling handles fastest.
+            const QImage blurred =
+                BlurAlpha(alpha, sigma / reduction).convertToFormat(QImage::Format_ARGB32_Premultiplied);
             painter.setTransform(QTransform::fromScale(reduction, reduction) *
                                  QTransform::fromTranslate(-margin, -margin));
             painter.drawImage(QPointF(0, 0), blurred);
@@ -218,9 +220,11 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
         hardPainter.setTransform(toPicture);
         hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
         hardPainter.end();
-        painter.drawImage(0, 0, ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.Draw(hard));
+        painter.end();
+        ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.DrawOver(hard, picture);
     }
-    painter.end();
+    if (painter.isActive())
+        painter.end();
     return {std::move(picture), area.topLeft()};
 }
 
