@@ -152,10 +152,13 @@ QRect ReachInView(const EffectMaskBitmap& bitmap, const QTransform& toDevice, do
     const Rect used = bitmap.UsedBounds;
     // A layer that does not say where its pixels are may have them anywhere.
     const QRectF content = used.Width > 0 && used.Height > 0 ? QRectF(used.X, used.Y, used.Width, used.Height)
-                                                              : QRectF(bitmap.Bitmap.rect());
+                                                             : QRectF(bitmap.Bitmap.rect());
     // A pixel further for the smoothing and the outline.
     const double grow = margin + 2;
-    return toDevice.mapRect(content).adjusted(-grow, -grow, grow, grow).toAlignedRect().intersected(QRect(QPoint(), view));
+    return toDevice.mapRect(content)
+        .adjusted(-grow, -grow, grow, grow)
+        .toAlignedRect()
+        .intersected(QRect(QPoint(), view));
 }
 
 LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput& input) {
