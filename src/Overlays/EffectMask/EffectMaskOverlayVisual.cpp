@@ -175,8 +175,8 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
     const QTransform toPicture = BitmapToDevice(bitmap, imageToPicture);
     QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
     picture.fill(Qt::transparent);
-    QPainter painter(&picture);
     if (input.Style.HasFill) {
+        QPainter painter(&picture);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Only the image area is covered, as in the render.
         painter.setTransform(imageToPicture);
@@ -211,9 +211,6 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
         painter.resetTransform();
         painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
         painter.fillRect(picture.rect(), FillBrush(layer, input, imageToPicture));
-        painter.setClipping(false);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     }
     if (input.Style.HasBorder) {
         // The outline of the unfeathered mask, over the fill.
@@ -223,11 +220,8 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
         hardPainter.setTransform(toPicture);
         hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
         hardPainter.end();
-        painter.end();
         ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.DrawOver(hard, picture);
     }
-    if (painter.isActive())
-        painter.end();
     return {std::move(picture), area.topLeft()};
 }
 
