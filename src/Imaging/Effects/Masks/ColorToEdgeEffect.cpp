@@ -1,5 +1,6 @@
 #include "Imaging/Effects/Masks/ColorToEdgeEffect.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <vector>
