@@ -193,6 +193,12 @@ TEST_F(PanelFixture, ShowsAVideosContainerAndTracks) {
         if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->Value() == "Harbour walk")
             titled = e->Section == MetadataSection::Container;
     EXPECT_TRUE(titled);
+    // The speakers of the AAC track, named.
+    bool speakers = false;
+    for (int i = 0; i < panel->Entries().rowCount(); ++i)
+        if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->FriendlyName() == "Audio channel mask")
+            speakers = e->Section == MetadataSection::AudioTrack && e->Row->Value() == "Front center";
+    EXPECT_TRUE(speakers);
     EXPECT_FALSE(panel->VideoController().LayoutController().IsSchemaVisible());
     EXPECT_TRUE(panel->CurrentCsv().contains("\"Audio track metadata\""));
 }
