@@ -1,7 +1,7 @@
 // Our ISO BMFF editor for HEIC and HEIF: the primary image's Exif and XMP items are replaced or added, their data
 // appended in a media data box of its own at the end (which the next edit replaces), and its orientation set as its
-// irot and imir properties. The
-// metadata box is rebuilt and every item offset that it moves is corrected; the coded images never move.
+// irot and imir properties. The metadata box is rebuilt and every item offset that it moves is corrected; the coded
+// images never move.
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace Vistaloom {
@@ -277,16 +278,18 @@ void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
         focusBeforeSaving = focused && editor->isAncestorOf(focused) ? focused : nullptr;
     }
     editor->setEnabled(!state.IsSaving);
-    if (state.IsSaving || !state.IsEditing)
+    if (state.IsSaving || !focusBeforeSaving)
         return;
-    QWidget* target = std::exchange(focusBeforeSaving, nullptr);
-    if (!target)
-        return;
-    // After the save button, the box that was being typed in.
-    if (qobject_cast<QAbstractButton*>(target))
-        target = FocusTarget() ? FocusTarget() : ItemBoxes().value(0);
-    if (target && target->isVisible() && target->isEnabled())
-        target->setFocus(Qt::OtherFocusReason);
+    // A save that succeeds closes the editor right after; only one that leaves it open is known once that is done.
+    QTimer::singleShot(0, this, [this, target = std::exchange(focusBeforeSaving, nullptr)]() mutable {
+        if (!target || !viewModel.IsEditing(row.Field) || viewModel.IsSaving(row.Field))
+            return;
+        // After the save button, the box that was being typed in.
+        if (qobject_cast<QAbstractButton*>(target))
+            target = FocusTarget() ? FocusTarget() : ItemBoxes().value(0);
+        if (target && target->isVisible() && target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MediaInfoFieldEditor::ShowValue() {
