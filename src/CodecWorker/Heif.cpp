@@ -551,16 +551,23 @@ struct PrimaryImage {
     Handle Primary;
 };
 
+/// A sequence that is only a track has no items: no primary image, and so no thumbnail or profile of one.
+bool IsTrackOnly(const MediaInput& input) {
+    return !FindTopLevelBox(input, "meta") && FindTopLevelBox(input, "moov");
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
-    if (!FindTopLevelBox(input, "meta") && FindTopLevelBox(input, "moov"))
+    if (IsTrackOnly(input))
         return OpenFirstFrameOfSequence(input);
     [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
     return std::make_unique<HeifDecoder>(input);
 }
 
 QByteArray ReadHeifThumbnail(const MediaInput& input) {
+    if (IsTrackOnly(input))
+        return {};
     const PrimaryImage file(input);
     const Handle& primary = file.Primary;
     heif_item_id id = 0;
@@ -583,6 +590,8 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
 }
 
 HeifExtras ReadHeifExtras(const MediaInput& input) {
+    if (IsTrackOnly(input))
+        return {};
     const PrimaryImage file(input);
     const Handle& primary = file.Primary;
     HeifExtras extras;

@@ -10,14 +10,25 @@ extern "C" {
 namespace Vistaloom {
 namespace {
 
+/// The depth of the samples, which the demuxer leaves unknown while no codec is opened: an AV1 track says it in its
+/// configuration record.
+int DepthOf(const AVCodecParameters& codec) {
+    if (const AVPixFmtDescriptor* pixels = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(codec.format)))
+        return pixels->comp[0].depth;
+    if (codec.codec_id == AV_CODEC_ID_AV1 && codec.extradata_size >= 3 && codec.extradata[0] & 0x80) {
+        const std::uint8_t flags = codec.extradata[2];
+        const bool isHigh = flags & 0x40, isTwelve = flags & 0x20;
+        return isHigh ? (isTwelve ? 12 : 10) : 8;
+    }
+    return 8;
+}
+
 class FirstFrameDecoder final : public Decoder {
 public:
     explicit FirstFrameDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Heif) {
         const VideoFile video(input);
         size = video.DisplaySize();
-        const AVPixFmtDescriptor* pixels =
-            av_pix_fmt_desc_get(static_cast<AVPixelFormat>(video.Picture()->codecpar->format));
-        depth = pixels ? pixels->comp[0].depth : 8;
+        depth = DepthOf(*video.Picture()->codecpar);
         if (size.isEmpty())
             throw MediaLoadError::Damaged();
     }

@@ -366,6 +366,7 @@ TEST(Heif, AnImageSequenceShowsItsPrimaryItemOrElseItsFirstFrame) {
         const DecodedImage decoded = DecodeImage(MediaInput::Open(file));
         EXPECT_EQ(decoded.Frame->FullSize, QSize(64, 48));
         EXPECT_EQ(Quarters(*decoded.Frame), "RRRR");
+        EXPECT_EQ(decoded.Frame->OriginalPixelFormatInfo.BitsPerChannel.front(), 10U);
     }
 }
 
