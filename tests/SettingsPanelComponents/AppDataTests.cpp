@@ -240,6 +240,24 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AppDataParts().erase(AppDataParts().begin());
 }
 
+TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
+    AddSavedEffectsAppDataPart();
+    // A link to itself: there is a file, and no one can read it, root included.
+    std::filesystem::create_directories(AppFolders::LocalData());
+    std::filesystem::create_symlink("saved-effects.json", AppFolders::LocalData() / "saved-effects.json");
+    const std::string earlier = R"({"Settings": null})";
+    const std::filesystem::path file = Folder.Write("vistaloom-app-data.json", earlier);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the stored data could not be read, "
+                                    "so it cannot be exported.");
+    EXPECT_EQ(Folder.Read(file), earlier);
+    EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
+}
+
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();

@@ -25,11 +25,8 @@ void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::
 
 Task<> Export(AppDataTransferPtr transfer) {
     auto data = co_await SavedEffectsManager::AppManager().GetSavedEffectsStoredData();
-    if (!data) {
-        transfer->Errors
-            << QStringLiteral("%1: the library could not be read, so there is nothing to export.").arg(PartName);
-        co_return;
-    }
+    if (!data)
+        ThrowAppDataPartUnreadable(PartName);
     const std::vector<std::filesystem::path> unusable = co_await RunOnPool(
         [groups = data->SavedEffectList, file = transfer->File, cancellation = transfer->Cancellation] {
             const std::string baseName = file.stem().string();
