@@ -258,6 +258,38 @@ TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
     EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
 }
 
+TEST_F(AppDataTest, AnExportThatFailsLeavesTheEarlierOneWithItsMasks) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    const GroupedSavedEffectPtr dodge = SavedGroup("Dodge", QByteArray(5000, 'd'));
+    ASSERT_TRUE(Await(store.AddSavedEffect(dodge)).IsChanged());
+    ExportEverything("backup");
+    const std::string earlier = Folder.Read("backup.json");
+    const std::filesystem::path mask = ReadJson("backup.json")
+                                           .at("SavedEffectsData")
+                                           .at("SavedEffectList")[0]["EffectList"][0]["EffectMask"]["Layers"][0]
+                                           .at("DataFilePath")
+                                           .get<std::string>();
+    ASSERT_TRUE(exists(mask));
+
+    // The library moves on, and the next export fails after its groups.
+    ASSERT_TRUE(Await(store.RemoveSavedEffect(store.GetSavedEffectList()[0])).IsChanged());
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Burn", QByteArray(5000, 'b')))).IsChanged());
+    const auto fail = [](AppDataTransferPtr) -> Task<> { throw std::runtime_error("It broke."); };
+    AppDataParts().push_back({"Broken", fail, [](const Json&) { return true; }, fail, {}});
+    Task<> command = manager.ExportAppData();
+    WaitForDialog("Export app data options");
+    Enter(Find<QLineEdit>(Window), "backup");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: It broke.");
+    Await(std::move(command));
+    EXPECT_EQ(Folder.Read("backup.json"), earlier);
+    EXPECT_TRUE(exists(mask)) << "the earlier export still needs it";
+    AppDataParts().pop_back();
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();

@@ -26,6 +26,9 @@ struct AppDataTransfer {
     std::optional<SessionSettings> WindowSettings;
     QStringList Errors;
     QStringList Warnings;
+    /// For an export: what runs on the pool once the file is in place, such as removing what only the earlier file
+    /// used.
+    std::vector<std::function<void()>> AfterCommit;
 };
 
 using AppDataTransferPtr = std::shared_ptr<AppDataTransfer>;
