@@ -2,16 +2,26 @@
 #include "AppShell/MainWindow.h"
 #include "ColorPickers/CurrentCoordinateGraphic.h"
 #include "ColorPickers/EyeDropperControl.h"
-#include "Imaging/Effects/BuiltInEffects.h"
-#include "Imaging/Effects/EffectDescriptor.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
+#include "Imaging/Effects/BuiltInEffects.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
-#include "Storage/Effects/EffectManager.h"
+#include "Imaging/Effects/EffectDescriptor.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
+#include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
+#include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/Effects/EffectManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/TemporaryFolder.h"
@@ -265,6 +275,55 @@ TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
     PressKey(window, Qt::Key_Escape);
     EXPECT_TRUE(ended());
     EXPECT_TRUE(TryFind(window, "Pick a point on the image"));
+}
+
+TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {
+    // What an earlier run left in the data folder, written by stores of their own.
+    {
+        SavedEffectsManager library;
+        ASSERT_EQ(Await(library.AddSavedEffect(SavedGroup("Warm look"))).Change, SavedEffectsChange::Saved);
+        ExportProfilesManager profiles;
+        Await(profiles.EnsureLoaded());
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = "Seaside web";
+        ASSERT_TRUE(profiles.AddExportProfile(profile));
+        ASSERT_TRUE(Await(profiles.SaveIfNeeded()));
+        AppStoredDataManager lists("app-stored-data.json");
+        Await(lists.EnsureLoaded());
+        std::filesystem::create_directory(folder / "Holidays");
+        lists.QuickAccessItems().AddItem(
+            {.ItemType = QuickAccessItemType::Folder, .Folder = StorageFolder::FromPath(folder / "Holidays")});
+        ASSERT_TRUE(Await(lists.SaveIfNeeded()));
+    }
+
+    App app;
+    Launch(app, {"img1.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1200, 800);
+    ASSERT_TRUE(Shows(window, "img1.jpg"));
+
+    PressKey(window, Qt::Key_Q);
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<QuickAccessItemRow>(window, "Holidays"); }));
+    PressKey(window, Qt::Key_Q);
+
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<EffectsPanel>(window); }));
+    EffectsPanel& effects = Find<EffectsPanel>(window);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(effects, "Add effect"); }));
+    Click(effects, "Add effect");
+    Click(*effects.AddMenu().Flyout()->Content(), "My effect groups");
+    FlyoutMenu& groups = effects.AddMenu().SavedEffectsMenu();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Warm look"); }));
+    EXPECT_FALSE(ShowsText(groups, "Groups that you save appear here."));
+    EXPECT_TRUE(Find<MenuRow>(groups, "Export list...").isEnabled());
+    EXPECT_TRUE(Find<MenuRow>(groups, "Clear list...").isEnabled());
+    effects.AddMenu().Hide();
+
+    PressKey(window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<ExportPanel>(window) && TryFind(window, "Profiles"); }));
+    Click(window, "Profiles");
+    Click(window, "Load");
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(window, "Seaside web"); }));
 }
 
 } // namespace
