@@ -102,15 +102,11 @@ FileCommit::~FileCommit() {
 }
 
 void FileCommit::Write(QByteArrayView bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = write(descriptor.Get(), bytes.data(), static_cast<std::size_t>(bytes.size()));
-        if (count >= 0) {
-            bytes = bytes.sliced(count);
-        } else if (errno != EINTR) {
-            const int error = errno;
-            descriptor = {}; // a file with a hole in it can no longer be committed
-            throw FileError(error, target);
-        }
+    try {
+        WriteAll(descriptor.Get(), bytes, target);
+    } catch (const FileError&) {
+        descriptor = {}; // a file with a hole in it can no longer be committed
+        throw;
     }
 }
 

@@ -4,18 +4,19 @@
 // with the writer, whatever happened. Blocks: it belongs on the pool, where one step runs at a time.
 #pragma once
 
+#include "Platform/File.h"
 #include "Printing/PrintPage.h"
 
 #include <filesystem>
 #include <memory>
 
-class QFile;
 class QPainter;
 class QPdfWriter;
 
 namespace Vistaloom {
 
 class FileCommit;
+class FileOutputDevice;
 
 class PrintDocumentWriter {
 public:
@@ -35,7 +36,8 @@ private:
     bool isTemporary;
     bool grey;
     std::unique_ptr<FileCommit> commit;
-    std::unique_ptr<QFile> output;
+    FileDescriptor scratch;
+    std::unique_ptr<FileOutputDevice> output;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     int pageCount = 0;

@@ -1,7 +1,9 @@
 #include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
 #include "Support/Printing/TestPrintJobs.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QComboBox>
@@ -149,6 +151,34 @@ TEST_F(Printer, AFailedRenderPrintsTheRestThenFails) {
     const PdfReading pdf = ReadPdf(app.Folder / "out.pdf");
     EXPECT_EQ(pdf.Pages, 2);
     EXPECT_EQ(pdf.Images.size(), 1);
+}
+
+TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
+    const SmallFileSystem disk(2 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(first, "Print");
+    AnswerFilePicker(disk / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const std::string old = ReadFile(disk / "beach.pdf").toStdString();
+
+    // Printed over, with room for the old file many times but not for the new one.
+    disk.Fill(200 << 10);
+    reports.clear();
+    PrintDialog& second = OpenDialog(JobOf({NoiseImage(800, 600), NoiseImage(800, 600)}));
+    Click(second, "Print");
+    AnswerFilePicker(disk / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+    EXPECT_EQ(printer.FailureMessage(), "No space left on device");
+    EXPECT_TRUE(ReadFile(disk / "beach.pdf").toStdString() == old) << "The old PDF was replaced.";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
