@@ -2,6 +2,9 @@
 #include "AppShell/MainWindow.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Support/Media/MediaFixtures.h"
@@ -117,6 +120,20 @@ TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
     app.Windows().front()->close();
     EXPECT_TRUE(WaitUntil([&] { return exited.size() == 1; }));
     EXPECT_TRUE(app.Windows().empty());
+}
+
+TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
+    const auto leftover = [](const std::filesystem::path& in) {
+        CreatePrivateFolder(in);
+        const auto path = in / (".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp");
+        CommitFile(path, "a store whose rename was killed", NameCollisionOption::FailIfExists);
+        return path;
+    };
+    const std::vector<std::filesystem::path> leftovers{leftover(AppFolders::LocalData()),
+                                                       leftover(AppFolders::LocalData() / "logs"),
+                                                       leftover(AppFolders::Temporary())};
+    const App app;
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::none_of(leftovers, [](const auto& path) { return exists(path); }); }));
 }
 
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {
