@@ -7,7 +7,10 @@
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QPushButton>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +101,70 @@ TEST_F(Printer, PrintsToAPdfFileOnePagePerImage) {
     // Below a photo print's resolution each renders at its own size.
     EXPECT_EQ(pdf.Images[0].Width, 400);
     EXPECT_NE(pdf.Images[0].Encoding, u"jpeg");
+}
+
+/// Gradients with grain, as a camera's picture has them.
+QImage PhotoPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto grain = static_cast<int>(random() % 20);
+            row[x] = qRgb(x * 200 / width + grain, y * 200 / height + grain, 120 + grain);
+        }
+    }
+    return picture;
+}
+
+/// Coloured, smoothed strokes on white: thousands of colours, but mostly long runs of one.
+QImage LineArtPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int line = 0; line < 30; ++line) {
+        painter.setPen(QPen(QColor::fromHsv(line * 12, 255, 200), 1.5));
+        painter.drawLine(QPointF(line * 13.7, 0), QPointF(width - line * 7.3, height));
+    }
+    return picture;
+}
+
+QImage TranslucentPicture(int width, int height) {
+    QImage picture = PhotoPicture(width, height).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width / 2; ++x)
+            row[x] = (row[x] & 0xFFFFFFU) | 0x80000000U;
+    }
+    return picture;
+}
+
+TEST_F(Printer, APdfStoresPhotosAsJpegAndWhatWouldSufferWithoutLoss) {
+    struct Case {
+        const char* Name;
+        QImage Picture;
+        bool IsJpeg;
+    };
+    const std::vector<Case> cases{{"photo", PhotoPicture(600, 400), true},
+                                  {"palette", QuadrantPicture(600, 400), false},
+                                  {"line art", LineArtPicture(600, 400), false},
+                                  {"translucent", TranslucentPicture(600, 400), false}};
+    std::vector<CustomPrintJobImage> images;
+    for (const Case& test : cases) {
+        CustomPrintJobImage& image = images.emplace_back();
+        image.Renderer = std::make_shared<TestRenderer>(test.Picture);
+        image.ImageSize = Size(600, 400);
+    }
+    PrintDialog& dialog = OpenDialog(JobOf(std::move(images), "4 images"));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "4 images.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const PdfReading pdf = ReadPdf(app.Folder / "4 images.pdf");
+    ASSERT_EQ(pdf.Images.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(pdf.Images[i].Encoding == u"jpeg", cases[i].IsJpeg) << cases[i].Name;
 }
 
 TEST_F(Printer, APdfFileHoldsNoMorePixelsThanAPhotoPrintNeeds) {
