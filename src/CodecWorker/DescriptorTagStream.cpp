@@ -15,7 +15,7 @@ constexpr long moveChunk = 1 << 20;
 } // namespace
 
 DescriptorTagStream::DescriptorTagStream(int descriptor)
-    : name_("/proc/self/fd/" + std::to_string(descriptor)), file(open(name_.c_str(), O_RDWR | O_CLOEXEC)) {
+    : link("/proc/self/fd/" + std::to_string(descriptor)), file(open(link.c_str(), O_RDWR | O_CLOEXEC)) {
     if (!file)
         failure = errno;
 }

@@ -20,7 +20,7 @@ public:
     /// The errno value of the first failure to open, read or write; 0 while there is none.
     int Failure() const { return failure; }
 
-    TagLib::FileName name() const override { return name_.c_str(); }
+    TagLib::FileName name() const override { return link.c_str(); }
     TagLib::ByteVector readBlock(unsigned long length) override;
     void writeBlock(const TagLib::ByteVector& data) override;
     void insert(const TagLib::ByteVector& data, unsigned long start = 0, unsigned long replace = 0) override;
@@ -38,7 +38,7 @@ private:
     /// Moves the bytes from `from` to the end of the file so that they start at `to`.
     void MoveTail(long from, long to);
 
-    std::string name_;
+    std::string link;
     FileDescriptor file;
     long position = 0;
     int failure = 0;

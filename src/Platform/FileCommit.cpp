@@ -2,11 +2,10 @@
 
 #include "Platform/Guid.h"
 
-#include <QSet>
-
 #include <chrono>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
@@ -154,13 +153,12 @@ FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
 void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
     // Once a folder a run: the first write there is the time to tidy it, and a folder of photos is long to read.
     static std::mutex guard;
-    static QSet<QString> done;
+    static std::set<std::string> done;
     {
         const std::scoped_lock lock(guard);
-        const QString key = QString::fromStdString(fs::absolute(folder).lexically_normal().native());
-        if (done.contains(key))
+        std::error_code error;
+        if (!done.insert(fs::absolute(folder, error).lexically_normal().native()).second)
             return;
-        done.insert(key);
     }
     RemoveCommitLeftovers(folder);
 }
