@@ -2,6 +2,8 @@
 #include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Printing/PrintDocumentWriter.h"
+#include "Printing/PrintPagination.h"
 #include "Support/Printing/TestPrintJobs.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -394,6 +396,33 @@ TEST_F(Printer, AnyNumbersTheSizeSectionReadsGiveAPdfThatOpens) {
         EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted) << odd.Name;
         EXPECT_GE(ReadPdf(file).Pages, 1) << odd.Name;
     }
+}
+
+TEST(PrintDocument, AFullDiskFailsTheSpoolersPdfAndLeavesNoneBehind) {
+    const SmallFileSystem disk(1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // The spooler's PDF lies in the program's temporary folder, below the cache folder.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(disk.Path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", cache); });
+    CustomPrintJob job;
+    job.Images = {NoiseImage(800, 600)};
+    std::vector<CustomPrintPage> pages =
+        PrintPagination::UpdatePrintPages(job, {{Size(816, 1056), Rect(0, 0, 816, 1056), 0, 0}, false, {}});
+    CustomPrintImage& image = pages.at(0).Images.at(0);
+    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {}));
+    disk.Fill();
+    std::optional<int> code;
+    try {
+        PrintDocumentWriter writer({}, "beach.jpg", false);
+        writer.AddPage(pages[0]);
+        writer.Finish();
+    } catch (const FileError& error) {
+        code = error.Code();
+    }
+    EXPECT_EQ(code, ENOSPC);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(AppFolders::Temporary()), {}), 0);
 }
 
 TEST(PrintPage, APrinterWithoutPapersStillGetsAPage) {
