@@ -311,37 +311,42 @@ TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
     const auto writeTitle = [&](const std::filesystem::path& file) {
         return !ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), longTitle}}}, true).empty();
     };
-    const auto exportAsPng = [](const std::filesystem::path& file) {
-        auto options = std::make_shared<ExportImageOptions>();
-        options->ExportFormat = CustomExportImageFormat::Png;
-        const auto target = file.parent_path() / "export.png";
-        return Await(ExportImageHelper::ExportImage(file, target, options, false)) == CustomExportResult::Success;
+    const auto exportAs = [](CustomExportImageFormat format) {
+        return [format](const std::filesystem::path& file) {
+            auto options = std::make_shared<ExportImageOptions>();
+            options->ExportFormat = format;
+            const auto target = file.parent_path() / "export";
+            return Await(ExportImageHelper::ExportImage(file, target, options, false)) == CustomExportResult::Success;
+        };
     };
-    const struct {
-        const char* Name;
+    struct Case {
+        std::string Name;
         const char* File;
         std::string Content;
         std::function<bool(const std::filesystem::path&)> Write;
         /// Whether the write needs room for a copy of the file, which it is given.
         bool Copies;
-    } cases[] = {
+    };
+    std::vector<Case> cases{
         // Made whole in memory, then written through the commit.
         {"a title on a JPEG", "photo.jpg", CameraJpeg(), writeTitle, true},
         // Edited in the commit's copy, whose tail grows.
         {"a title on a TIFF", "pages.tif", PagedTiff(), writeTitle, true},
-        // Encoded into the commit as it goes, over an older export.
-        {"an export over a PNG", "photo.jpg", CameraJpeg(), exportAsPng, false},
     };
-    for (const auto& test : cases) {
+    // Encoded into the commit as they go, over an older export, some through a library's own write callbacks.
+    for (int format = 0; format < CustomExportImageFormatCount; ++format)
+        cases.push_back({"an export to format " + std::to_string(format), "photo.jpg", CameraJpeg(),
+                         exportAs(static_cast<CustomExportImageFormat>(format)), false});
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
         const auto file = disk / test.File;
         std::ofstream(file, std::ios::binary) << test.Content;
-        std::ofstream(disk / "export.png", std::ios::binary) << "an older export";
+        std::ofstream(disk / "export", std::ios::binary) << "an older export";
         // Room for a copy of the file where one is made, but not for what the write adds.
         disk.Fill(test.Copies ? test.Content.size() + (4 << 10) : 0);
         EXPECT_FALSE(test.Write(file));
         EXPECT_TRUE(ReadFile(file).toStdString() == test.Content) << "The file was changed.";
-        EXPECT_TRUE(ReadFile(disk / "export.png") == "an older export") << "The older export was changed.";
+        EXPECT_TRUE(ReadFile(disk / "export") == "an older export") << "The older export was changed.";
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 3);
         disk.Empty();
         std::filesystem::remove(file);
