@@ -48,6 +48,8 @@ void DescriptorTagStream::WriteAt(long offset, const char* data, std::size_t siz
 }
 
 TagLib::ByteVector DescriptorTagStream::readBlock(unsigned long length) {
+    // A damaged box may ask for more than the file holds; only what is there is made room for.
+    length = std::min<unsigned long>(length, static_cast<unsigned long>(std::max(this->length() - position, 0L)));
     TagLib::ByteVector block(static_cast<unsigned int>(length));
     const std::size_t count = ReadAt(position, block.data(), length);
     block.resize(static_cast<unsigned int>(count));
