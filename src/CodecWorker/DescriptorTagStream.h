@@ -6,9 +6,9 @@
 
 #include "Platform/File.h"
 
-#include <taglib/tiostream.h>
-
 #include <string>
+
+#include <taglib/tiostream.h>
 
 namespace Vistaloom {
 

@@ -1,7 +1,8 @@
 // Writes the pages of a print as one PDF, a page at a time, so that only the page in hand holds pixels. Its units are
 // DIPs (a resolution of 96); the page decides how each image is compressed. A PDF file goes through the one commit,
 // so that a cancel or a failure leaves the old file; a PDF for the spooler lies in the private temporary folder and
-// is removed with the writer, whatever happened. A failed write fails the document. Blocks: it belongs on the pool, where one step runs at a time.
+// is removed with the writer, whatever happened. A failed write fails the document. Blocks: it belongs on the pool,
+// where one step runs at a time.
 #pragma once
 
 #include "Platform/File.h"

@@ -81,9 +81,9 @@ PreparedPixels Prepare(const QImage& pixels, bool grey, bool isPdf) {
     if (!isPdf || NeedsLosslessEncoding(pixels))
         return {pixels, true};
     if (pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32)
-        return {QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(),
-                       QImage::Format_RGB32),
-                false};
+        return {
+            QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), QImage::Format_RGB32),
+            false};
     return {pixels, false};
 }
 

@@ -133,7 +133,8 @@ TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
                                                        leftover(AppFolders::LocalData() / "logs"),
                                                        leftover(AppFolders::Temporary())};
     const App app;
-    EXPECT_TRUE(WaitUntil([&] { return std::ranges::none_of(leftovers, [](const auto& path) { return exists(path); }); }));
+    const auto gone = [](const std::filesystem::path& path) { return !exists(path); };
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(leftovers, gone); }));
 }
 
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {
