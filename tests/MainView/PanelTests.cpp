@@ -1,5 +1,6 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -15,7 +16,8 @@ class PagePanels : public testing::Test, public TestMainPage {
 protected:
     PagePanels() {
         using enum SettingsWorkspacePanelType;
-        for (const PanelType type : {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel}) {
+        for (const PanelType type :
+             {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel, MediaInfoPanel}) {
             Features.Panels[type] = [this, type](const WindowContext& context) {
                 auto* panel = new PanelBase(type, "Panel", context.Workspace, context.Workspace.SettingsManager());
                 panel->Body().addWidget(new Label("Some content"));
@@ -71,6 +73,43 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
 }
 
+// A panel centred by the side keeps its top edge while rows come and go, so that its buttons stay under the pointer,
+// moving up only as far as it must to fit; it is centred again when it opens anew.
+TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const int top = panel.y();
+    const int bottom = panel.geometry().bottom();
+    std::vector<Label*> rows;
+    const auto setRows = [&](int count) {
+        while (int(rows.size()) < count)
+            panel.Body().addWidget(rows.emplace_back(new Label("Another row")));
+        while (int(rows.size()) > count) {
+            delete rows.back();
+            rows.pop_back();
+        }
+        Settle();
+    };
+    setRows(4);
+    EXPECT_GT(panel.geometry().bottom(), bottom);
+    EXPECT_EQ(panel.y(), top);
+    setRows(1);
+    EXPECT_EQ(panel.y(), top);
+    setRows(40);
+    EXPECT_LT(panel.y(), top) << "up as far as it must";
+    EXPECT_LT(panel.geometry().bottom(), panel.parentWidget()->height());
+
+    setRows(0);
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = false});
+    Settle();
+    setRows(4);
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    Settle();
+    EXPECT_LT(panel.y(), top) << "centred for what it holds now";
+}
+
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     Workspace().Layout().Edit()->SetZoomOption(ImageZoomOption::Fill);
     Workspace().Layout().Edit()->SetTranslation({200, 0});
@@ -83,6 +122,30 @@ TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     PressKey(Window, Qt::Key_A, Qt::AltModifier);
     Window.resize(599, 640);
     EXPECT_TRUE(WaitUntil([&] { return Layout().Properties().ContainerSize.Width == 599; }));
+}
+
+TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
+    MakeVideo(Folder / "a.mp4", {.Seconds = 30});
+    Open("a.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
+    const auto inWindow = [&](const QWidget& widget) { return QRect(widget.mapTo(&Window, QPoint()), widget.size()); };
+    const auto endsAboveTheBar = [&](PanelType type) {
+        return WaitUntil([&] {
+            const auto* bar = Window.findChild<TransportBar*>();
+            return bar->isVisible() && inWindow(*made.at(type)).bottom() < inWindow(*bar).top();
+        });
+    };
+    // A short window among them, and the effects panel first beside the image, then over it in a narrow window.
+    PressKey(Window, Qt::Key_S, Qt::AltModifier);
+    for (const QSize size : {QSize(900, 640), QSize(900, 300)}) {
+        Window.resize(size);
+        EXPECT_TRUE(endsAboveTheBar(PanelType::SettingsPanel)) << size.width() << " x " << size.height();
+    }
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    Window.resize(900, 640);
+    Settle();
+    Window.resize(500, 640);
+    EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

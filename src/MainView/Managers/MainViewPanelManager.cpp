@@ -86,6 +86,7 @@ void MainViewPanelManager::CloseAllBut(PanelType kept, bool keepPinned) {
 }
 
 void MainViewPanelManager::HandleClosed(PanelType type) {
+    placed.erase(type);
     if (WorkspaceUIManagerExtra& ui = context.Workspace.UI(); ui.OpenPanels.erase(type) > 0)
         Q_EMIT ui.OpenPanelsChanged();
 }
@@ -96,25 +97,31 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
     int keptClear = 0;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        panel.setGeometry(layout.PlaceIn(area, page.size(), [&](int width) {
-            return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
-        }));
+        // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
+        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
+        std::optional<int> shownTop;
+        if (const auto last = placed.find(type);
+            last != placed.end() && last->second.first == room && panel.geometry() == last->second.second)
+            shownTop = panel.y();
+        const QRect place = layout.PlaceIn(
+            room, page.size(),
+            [&](int width) {
+                return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
+            },
+            shownTop);
+        panel.setGeometry(place);
+        placed[type] = {room, place};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
-}
-
-bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
-    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
-                               [](const auto& open) { return !open.second.OverlapsImage; });
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {
