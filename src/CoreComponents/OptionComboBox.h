@@ -79,7 +79,8 @@ protected:
         if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
             QStyleOptionComboBox option;
             initStyleOption(&option);
-            const QRect label = style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+            const QRect label =
+                style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
             if (fontMetrics().horizontalAdvance(currentText()) > label.width()) {
                 // As plain text, which Qt keeps on one line; rich text it would wrap into a narrow column.
                 const QString name = currentText();

@@ -1,10 +1,10 @@
 #include "CoreComponents/TextBox.h"
 
-#include <algorithm>
-
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace Vistaloom {
 

@@ -456,8 +456,8 @@ QRect Style::subControlRect(ComplexControl control, const QStyleOptionComplex* o
         return option->rect.adjusted(fieldPadding, 1, -arrow, -1);
     if (control == CC_ComboBox && part == SC_ComboBoxArrow)
         return option->rect.adjusted(option->rect.width() - arrow, 0, 0, 0);
-    if (const auto* box = qobject_cast<const QComboBox*>(widget); box && control == CC_ComboBox &&
-                                                                  part == SC_ComboBoxListBoxPopup) {
+    if (const auto* box = qobject_cast<const QComboBox*>(widget);
+        box && control == CC_ComboBox && part == SC_ComboBoxListBoxPopup) {
         QRect list = option->rect;
         list.setWidth(std::max(list.width(), ListWidth(*box)));
         return list;

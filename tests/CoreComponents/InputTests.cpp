@@ -9,11 +9,11 @@
 #include "Support/Window/TestWindow.h"
 
 #include <QAbstractItemView>
-#include <QScrollBar>
 #include <QHelpEvent>
+#include <QScrollBar>
 #include <QSignalSpy>
-#include <QToolTip>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;

@@ -201,8 +201,8 @@ TEST(LanguageName, NamesTwoAndThreeLetterCodesAndKeepsAnUnknownOne) {
     const struct {
         const char* Code;
         const char* Name;
-    } cases[] = {{"en", "English"}, {"eng", "English"}, {"fra", "French"}, {"fre", "French"},
-                 {"pt-BR", "Portuguese"}, {"qaa", "qaa"}, {"", ""}};
+    } cases[] = {{"en", "English"},       {"eng", "English"}, {"fra", "French"}, {"fre", "French"},
+                 {"pt-BR", "Portuguese"}, {"qaa", "qaa"},     {"", ""}};
     for (const auto& [code, name] : cases)
         EXPECT_EQ(LanguageName(code), name) << code;
 }

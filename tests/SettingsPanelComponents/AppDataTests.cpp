@@ -252,8 +252,8 @@ TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
     Click(WaitForDialog("Export app data options"), "Save to");
     AnswerFilePicker(Folder.Path());
     TakeMessage("Warning", "Yes");
-    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the stored data could not be read, "
-                                    "so it cannot be exported.");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the stored data could not be "
+                                    "read, so it cannot be exported.");
     EXPECT_EQ(Folder.Read(file), earlier);
     EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
 }

@@ -213,7 +213,7 @@ private:
             status.Tracks.push_back({
                 .Type = type == "audio" ? CustomTrackType::Audio : CustomTrackType::Caption,
                 .Id = whole(track + "id"),
-                .Label = !title.empty()                        ? QString::fromStdString(title)
+                .Label = !title.empty()                          ? QString::fromStdString(title)
                          : language.empty() || language == "und" ? QString()
                                                                  : LanguageName(language),
                 .IsSelected = isSelected,

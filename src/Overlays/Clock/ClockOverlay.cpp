@@ -1,10 +1,10 @@
 #include "Overlays/Clock/ClockOverlay.h"
 
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Foundation/CustomColorConverter.h"
 #include "Platform/Desktop/DisplayRequest.h"
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Settings/Model/SessionSettings.h"
-#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 

@@ -1,8 +1,8 @@
 #include "CoreComponents/Card.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
-#include "CoreComponents/NumberBox.h"
 #include "CoreComponents/LinkButton.h"
+#include "CoreComponents/NumberBox.h"
 #include "Panels/Settings/SettingsJumpList.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "Support/Features/EveryFeature.h"
@@ -97,8 +97,8 @@ TEST_F(SettingsPanelTest, EveryLinkButTheFirstHasItsBarBeforeItAlsoWhereTheLinks
                 continue;
             const QPoint at = inList(*link);
             rows += at.x() < 40;
-            EXPECT_TRUE(std::ranges::any_of(bars, [&](QPoint bar) { return bar.y() == at.y() && at.x() - bar.x() <= 8 &&
-                                                                            at.x() >= bar.x(); }))
+            EXPECT_TRUE(std::ranges::any_of(
+                bars, [&](QPoint bar) { return bar.y() == at.y() && at.x() - bar.x() <= 8 && at.x() >= bar.x(); }))
                 << width << ": " << link->text().toStdString();
         }
         EXPECT_GT(rows, 0) << "the links wrap at " << width;

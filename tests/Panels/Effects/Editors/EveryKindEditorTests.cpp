@@ -197,7 +197,8 @@ TEST_P(EveryKindEditor, InANarrowPanelEveryNumberShowsWholeAndEveryEntryOfAListR
     Settle();
     for (TextBox* box : test.window.findChildren<TextBox*>())
         if (box->isVisibleTo(&test.window))
-            EXPECT_TRUE(ShowsWholeText(*box)) << box->accessibleName().toStdString() << ": " << box->text().toStdString();
+            EXPECT_TRUE(ShowsWholeText(*box))
+                << box->accessibleName().toStdString() << ": " << box->text().toStdString();
 
     for (QComboBox* list : test.window.findChildren<QComboBox*>()) {
         if (!list->isVisibleTo(&test.window) || !list->isEnabled())

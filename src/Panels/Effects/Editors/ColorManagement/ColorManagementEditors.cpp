@@ -153,7 +153,8 @@ GeneralColorManagementEffectEditor::GeneralColorManagementEffectEditor(QWidget* 
         .Choice(vm.TargetRenderingIntent, "Rendering intent into the target")
         .ShownWhen([&vm, converts] { return converts() && !vm.UseSameRenderingIntent(); })
         .Check(
-            "Allow black point compensation above 100\u00A0%", [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
+            "Allow black point compensation above 100\u00A0%",
+            [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
             [&vm](bool value) { vm.BlackPointCompensation.SetImposeLimit(!value); })
         .ShownWhen(converts)
         .Number(vm.BlackPointCompensation.Value, BlackPointOptions(vm.BlackPointCompensation))
@@ -188,7 +189,8 @@ SoftProofingEffectEditor::SoftProofingEffectEditor(QWidget* parent)
         .Choice(vm.RenderingIntent, "Rendering intent into the device")
         .Choice(vm.ConvertBackRenderingIntent, "Rendering intent back to the screen")
         .Check(
-            "Allow black point compensation above 100\u00A0%", [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
+            "Allow black point compensation above 100\u00A0%",
+            [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
             [&vm](bool value) { vm.BlackPointCompensation.SetImposeLimit(!value); })
         .Number(vm.BlackPointCompensation.Value, BlackPointOptions(vm.BlackPointCompensation))
         .Add(hdrOptionsLink,
