@@ -33,7 +33,7 @@ QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescrip
     case Custom:
         bytes = options.CustomEmbeddingColorProfile;
         if (!ColorProfile::LoadFromBuffer(bytes))
-            throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+            throw MediaLoadError(CustomMediaIOError::Other, "The color profile to embed is damaged.");
         break;
     case BuiltIn:
         bytes = ColorProfile::LoadFromColorSpace(options.EmbedColorProfileOption.BuiltInColorSpace)->IccBytes();
@@ -49,7 +49,7 @@ QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescrip
     }
     const ColorProfilePtr parsed = bytes.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(bytes);
     if (!bytes.isEmpty() && !parsed)
-        throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+        throw MediaLoadError(CustomMediaIOError::Other, "The color profile to embed is damaged.");
     if (parsed && parsed->Model() != model) {
         // Grey is the luma of the output's numbers, so it keeps their curve.
         return model == ColorModel::Gray ? ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes() : QByteArray();
