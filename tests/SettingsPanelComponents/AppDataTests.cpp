@@ -408,6 +408,38 @@ TEST_F(AppDataTest, TheDefaultProfileIsChosenFromTheStoreAndFollowsIt) {
     EXPECT_TRUE(Stored().DefaultExportProfile.isEmpty());
 }
 
+/// A "settings.json" that no one can read, root included, there before the workspace loads the settings. The
+/// settings can be loaded only once, so this needs a process of its own, as each test has under CTest.
+struct UnreadableSettingsFile {
+    UnreadableSettingsFile() {
+        const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+        CreatePrivateFolder(file.parent_path());
+        create_symlink(file, file);
+    }
+};
+
+class UnreadableSettingsTest : public UnreadableSettingsFile, public AppDataTest {};
+
+TEST_F(UnreadableSettingsTest, NeitherExportPassesTheDefaultsOffAsTheSettings) {
+    ASSERT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
+    const std::string earlier = R"({"Settings": null})";
+    const std::filesystem::path settingsFile = Folder / "vistaloom-settings.json";
+    const std::filesystem::path appDataFile = Folder.Write("vistaloom-app-data.json", earlier);
+    const QString reason = "Settings: the stored data could not be read, so it cannot be exported.";
+
+    manager.ExportSettings();
+    AnswerFilePicker(settingsFile);
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the settings. " + reason);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: " + reason);
+    EXPECT_EQ(Folder.Read(appDataFile), earlier);
+}
+
 TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {
     const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
     CreatePrivateFolder(file.parent_path());
