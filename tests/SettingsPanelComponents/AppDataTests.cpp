@@ -5,6 +5,7 @@
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Json.h"
+#include "Platform/PathText.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -287,6 +288,27 @@ TEST_F(AppDataTest, AnExportThatFailsLeavesTheEarlierOneWithItsMasks) {
     EXPECT_EQ(Folder.Read("backup.json"), earlier);
     EXPECT_TRUE(exists(mask)) << "the earlier export still needs it";
     AppDataParts().pop_back();
+    AppDataParts().pop_back();
+}
+
+TEST_F(AppDataTest, AnExportOfAMaskThatCouldNotBeReadFailsAndWritesNothing) {
+    AddSavedEffectsAppDataPart();
+    // An earlier run saved the group, and its mask file can no longer be read.
+    std::filesystem::path mask;
+    {
+        SavedEffectsManager earlier;
+        ASSERT_TRUE(Await(earlier.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
+        mask = earlier.GetSavedEffectList()[0]->EffectList[0]->EffectMask->Layers[0].DataFile.Path();
+    }
+    ASSERT_TRUE(std::filesystem::remove(mask));
+    std::filesystem::create_symlink(mask.filename(), mask);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the mask data in " +
+                                        ToDisplayText(mask) + " cannot be read.");
+    EXPECT_FALSE(exists(Folder / "vistaloom-app-data.json"));
     AppDataParts().pop_back();
 }
 
