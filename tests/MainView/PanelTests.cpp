@@ -1,5 +1,6 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -107,6 +108,28 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
     Settle();
     EXPECT_LT(panel.y(), top) << "centred for what it holds now";
+}
+
+// The room left to it changes with the file, as a video's controls take the bottom of the window: it keeps its top.
+TEST_F(PagePanels, ACentredPanelKeepsItsTopFromAPhotoToAVideo) {
+    MakeVideo(Folder / "img3.mp4", {.Seconds = 2});
+    Open("img2.jpg");
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const int top = panel.y();
+    PressKey(Window, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntilShown("img3.mp4"));
+    const auto controls = [&] {
+        const QList<TransportBar*> bars = Window.findChildren<TransportBar*>();
+        const auto shown = std::ranges::find_if(bars, &QWidget::isVisible);
+        return shown == bars.end() ? nullptr : *shown;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return controls() != nullptr; }));
+    Settle();
+    EXPECT_EQ(panel.y(), top);
+    EXPECT_LE(panel.mapTo(&Window, QPoint(0, panel.height())).y(), controls()->mapTo(&Window, QPoint()).y());
 }
 
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {

@@ -104,10 +104,10 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
+        // A panel keeps its top edge while it stays open, also as the room left to it changes with the file (a
+        // video's controls take the bottom); it is placed afresh when it opens.
         std::optional<int> shownTop;
-        if (const auto last = placed.find(type);
-            last != placed.end() && last->second.first == area && panel.geometry() == last->second.second)
+        if (const auto last = placed.find(type); last != placed.end() && panel.geometry() == last->second)
             shownTop = panel.y();
         const QRect place = layout.PlaceIn(
             area, page.size(),
@@ -116,7 +116,7 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
             },
             shownTop);
         panel.setGeometry(place);
-        placed[type] = {area, place};
+        placed[type] = place;
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
