@@ -104,19 +104,20 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open, also as the room left to it changes with the file (a
-        // video's controls take the bottom); it is placed afresh when it opens.
-        std::optional<int> shownTop;
-        if (const auto last = placed.find(type); last != placed.end() && panel.geometry() == last->second)
-            shownTop = panel.y();
+        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up for good
+        // only as far as its own rows need, and for as long as it must to fit the room left to it, which changes
+        // with the file (a video's controls take the bottom).
+        const auto last = placed.find(type);
+        const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         const QRect place = layout.PlaceIn(
             area, page.size(),
             [&](int width) {
                 return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
             },
-            shownTop);
+            isShown ? std::optional(last->second.Top) : std::nullopt);
         panel.setGeometry(place);
-        placed[type] = place;
+        const bool hasGrown = isShown && place.height() > last->second.Place.height();
+        placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
