@@ -274,11 +274,16 @@ TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
     options->ExportArea = Rect(100, 100, 10, 10);
     EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
 
-    // Profile bytes that do not parse are never embedded.
+    // Profile bytes that do not parse are never embedded; the output goes without them, as it goes without a file
+    // that could not be read.
     options->ExportArea.reset();
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Custom;
-    options->CustomEmbeddingColorProfile = std::make_shared<const QByteArray>("not a profile");
-    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+    for (const QByteArray& bytes : {QByteArray("not a profile"), QByteArray()}) {
+        options->CustomEmbeddingColorProfile = std::make_shared<const QByteArray>(bytes);
+        const ExportToMemoryResult withoutProfile = Export(photo, options);
+        ASSERT_EQ(withoutProfile.Result, CustomExportResult::Success);
+        EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(withoutProfile.Bytes)).Frame->Color.IccProfile.isEmpty());
+    }
 
     // A pixel format that the output refuses is Auto, and a quality out of range is none.
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Auto;

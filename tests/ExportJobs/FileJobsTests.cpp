@@ -4,6 +4,8 @@
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Frames.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
@@ -345,25 +347,45 @@ TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
 }
 
 TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
-    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
-        TemporaryFolder target;
-        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-        profile->ExportFormat = CustomExportImageFormat::Png;
-        profile->OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
-        profile->CustomOutputImageColorProfile.Path = Folder / "gone.icc";
-        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(target), &Workspace);
-        Answer(FileJobPromptKind::Warning, answer);
-        Await(result);
-        std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
-        if (answer == "Leave it out")
-            expected.erase("img1.png");
-        // A cancel leaves this one out and ends the run.
-        if (answer == "Cancel")
-            expected.clear();
-        // One job reads the file once, so only its first output asks.
-        EXPECT_EQ(NamesIn(target.Path()), expected);
-    }
+    // A profile file that is gone, and one to embed that is no profile: each output goes without it.
+    Folder.Write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    struct ProfileProblem {
+        std::function<void(ExportProfile&)> Make;
+        bool IsEmbedding;
+    };
+    const std::vector<ProfileProblem> profileProblems{
+        {[&](ExportProfile& profile) {
+             profile.OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+             profile.CustomOutputImageColorProfile.Path = Folder / "gone.icc";
+         },
+         false},
+        {[&](ExportProfile& profile) {
+             profile.ImageEncoding.EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Custom;
+             profile.ImageEncoding.CustomEmbeddingColorProfile.Path = Folder / "passwd";
+         },
+         true}};
+    for (const ProfileProblem& problem : profileProblems)
+        for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
+            SCOPED_TRACE(answer.toStdString());
+            TemporaryFolder target;
+            auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+            profile->ExportFormat = CustomExportImageFormat::Png;
+            problem.Make(*profile);
+            const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+                Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(target), &Workspace);
+            Answer(FileJobPromptKind::Warning, answer);
+            Await(result);
+            std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
+            if (answer == "Leave it out")
+                expected.erase("img1.png");
+            // A cancel leaves this one out and ends the run.
+            if (answer == "Cancel")
+                expected.clear();
+            // One job reads the file once, so only its first output asks.
+            EXPECT_EQ(NamesIn(target.Path()), expected);
+            for (const std::string& name : expected)
+                EXPECT_TRUE(!problem.IsEmbedding ||DecodeImage(MediaInput::Open(target / name)).Frame->Color.IccProfile.isEmpty());
+        }
 }
 
 TEST_F(FileJobs, AColourProfileFileThatFailedBeforeTheJobIsWarnedAboutInIt) {
