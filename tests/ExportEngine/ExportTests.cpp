@@ -155,15 +155,22 @@ TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
         ASSERT_EQ(result.Result, CustomExportResult::Success);
         const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
         EXPECT_EQ(output.Info.FrameCount, format == CustomExportImageFormat::Png ? 1U : 3U);
-        if (format != CustomExportImageFormat::Gif)
+        if (format == CustomExportImageFormat::Png)
             continue;
-        ASSERT_TRUE(output.Info.AnimationInfo);
-        EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        const bool isGif = format == CustomExportImageFormat::Gif;
+        if (isGif) {
+            ASSERT_TRUE(output.Info.AnimationInfo);
+            EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        }
+        // Each frame, or page, in its own colours: a TIFF's palette pages each carry their own palette.
         const std::vector<int> delays{50, 120, 70};
         const std::string colors = "RGB";
         for (std::uint32_t frame = 0; frame < 3; ++frame) {
             const ImageFrame decoded = output.FrameSource->Decode({.FrameIndex = frame}, {});
-            EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            if (isGif)
+                EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            else
+                EXPECT_EQ(decoded.OriginalPixelFormatInfo.NumericRepresentation, CustomPixelNumericRepresentation::Indexed);
             EXPECT_EQ(ColorAt(decoded, 8, 6), colors[frame]);
         }
     }
