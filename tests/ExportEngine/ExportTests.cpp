@@ -107,6 +107,36 @@ TEST(Export, WritesEveryFormatFromEverySource) {
     }
 }
 
+/// Every 8-bit RGBA output of a PNG that is neither turned, resized nor edited keeps each pixel, colour and alpha, down
+/// to the faintest: the render keeps the colour of a nearly transparent pixel.
+TEST(Export, KeepsEveryPixelOfAnUneditedPictureWithAlpha) {
+    QImage pixels(32, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixel(x, y,
+                            qRgba((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * 91 + y * 3) % 256,
+                                  1 + (x + 32 * y) % 255));
+    const Source picture{"RGBA", ".png", QByteArray::fromStdString(MakePng(pixels))};
+    const ImageFramePtr input = DecodeImage(MediaInput::FromBytes(picture.Bytes)).Frame;
+    using enum CustomExportImageFormat;
+    for (const auto& [format, pixelFormat] : {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit},
+                                              std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
+        SCOPED_TRACE(testing::Message() << int(format) << " " << int(pixelFormat));
+        auto options = std::make_shared<ExportImageOptions>();
+        options->ExportFormat = format;
+        options->ExportPixelFormat = pixelFormat;
+        const ExportToMemoryResult result = Export(picture, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const ImageFramePtr output = DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame;
+        ASSERT_EQ(output->Pixels.Format(), PixelFormat::Bgra8);
+        int differing = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                differing += SamplesAt(*output, x, y) != SamplesAt(*input, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Export, TurnsScalesAndCropsAsOneTransform) {
     const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {400, 300}}))};
     auto options = std::make_shared<ExportImageOptions>();

@@ -201,7 +201,11 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
 
     ImageCanvasProcessingOptions rendering = options.Rendering;
     rendering.ProcessingTarget = ImageProcessingTarget::Image;
-    rendering.RenderToHighBitDepth = IsDeep(info) || info.IsCmyk();
+    // Eight premultiplied bits would lose the colour of a nearly transparent pixel: an output that keeps alpha takes
+    // it from floats, and its error is that of straight alpha at its own depth.
+    const bool keepsAlpha =
+        info.HasAlpha() && (input.First->Pixels.Alpha() != AlphaMode::Opaque || options.Rendering.Effects);
+    rendering.RenderToHighBitDepth = IsDeep(info) || info.IsCmyk() || keepsAlpha;
     if (options.BackgroundColor)
         rendering.ImageBackgroundColor = *options.BackgroundColor;
     if (IsLinear(info) && rendering.OutputImageColorProfileOption.Option == OutputImageColorProfileOption::Auto) {
