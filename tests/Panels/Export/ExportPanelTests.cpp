@@ -174,6 +174,19 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
     EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Web");
     EXPECT_EQ(panel.Modify().AssociatedExportProfileSource(), ExportProfileSource::FromExportProfileList);
 
+    // Unchanged since it was saved, it is made the default without a question.
+    Click(panel, "Profiles");
+    Click(app.Window, "Make these options the default");
+    ASSERT_TRUE(WaitUntil([&] {
+        return app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile == "Web" ||
+               app.Workspace.CurrentlyOpenDialog();
+    }));
+    EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
+    EXPECT_EQ(app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile, "Web");
+    if (app.Workspace.CurrentlyOpenDialog())
+        app.Workspace.HideDialog();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+
     // The loaded profile is offered for replacing; kept, it is joined by the new one.
     QLineEdit& name = askForAName();
     EXPECT_EQ(name.text(), "Web");
