@@ -102,6 +102,9 @@ private:
                                                                        double rawPixelsPerViewPixel,
                                                                        CancellationToken cancellation);
     void ShowResult(const GenerateImagePreviewResult& result);
+    /// Shows the picture whole within the width that the panel gives it, at most at its own size.
+    void FitPreviewImage();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ClearImagePreview();
     void ClearNavigation();
     void ShowNavigation(int index, int count);
