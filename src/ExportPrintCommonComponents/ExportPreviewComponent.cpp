@@ -197,7 +197,7 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
         file->IsVideo() ? co_await ExportVideoFrameHelper::ExportVideoFrameToStream(input, options, cancellation)
                         : co_await ExportImageHelper::ExportImageFileToStream(input, options, true, true, cancellation);
     if (exported.Result != CustomExportResult::Success)
-        co_return GenerateImagePreviewResult{.Result = exported.Result};
+        co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = exported.FailureReason};
     co_return co_await RunOnPool(
         [bytes = exported.Bytes, display = std::move(display), rawPixelsPerViewPixel, cancellation] {
             GenerateImagePreviewResult result{.Result = CustomExportResult::Success};
@@ -226,10 +226,16 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
 void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result) {
     ClearImagePreview();
     if (result.Result != CustomExportResult::Success) {
+        // The cause, where it is known, in place of a guess at it.
+        QString reason = result.FailureReason;
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
         previewFailureText->SetTextOrHide(result.Result == CustomExportResult::DecodeInputError
                                               ? "No preview: this file could not be read."
                                           : result.Result == CustomExportResult::VideoNotSupportedError
                                               ? "No preview: these options cannot be applied to a video."
+                                          : !reason.isEmpty()
+                                              ? "No preview: " + reason
                                               : "No preview: these options make no output for this file, for "
                                                 "example because its size is too large.");
         return;

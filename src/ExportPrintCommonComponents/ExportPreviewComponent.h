@@ -33,6 +33,8 @@ public:
     /// What one generation gives.
     struct GenerateImagePreviewResult {
         CustomExportResult Result = CustomExportResult::GenericError;
+        /// For a failure whose cause is known, the sentence that says it.
+        QString FailureReason;
         /// Null when the output could not be made or read back.
         QImage Image;
         /// Of the decoded preview, in pixels.

@@ -7,6 +7,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
@@ -403,7 +404,13 @@ TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     chmod(target.c_str(), 0444);
     auto options = std::make_shared<ExportImageOptions>();
     options->ExportFormat = CustomExportImageFormat::Png;
-    EXPECT_EQ(Await(ExportImageHelper::ExportImage(input, target, options, true)), CustomExportResult::GenericError);
+    // The output's own failure leaves as its error, for the caller to say why.
+    try {
+        Await(ExportImageHelper::ExportImage(input, target, options, true));
+        ADD_FAILURE() << "A read-only output was written.";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Kind(), FileErrorKind::AccessDenied);
+    }
     EXPECT_EQ(folder.Read("out.png"), "old");
 
     // An undecodable input that is its own output is never replaced by its thumbnail.

@@ -1,6 +1,7 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportImageHelper.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
@@ -10,6 +11,7 @@
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/SmallDisk.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -169,6 +171,43 @@ TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
     fs::remove_all(other);
 }
 
+TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
+    struct Case {
+        const char* Name;
+        bool IsReadOnly;
+        QString Reason;
+    };
+    for (const Case& with : {Case{"full", false, ExportCommonMessages::DiskFullErrorMessage},
+                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
+        SCOPED_TRACE(with.Name);
+        const SmallDisk disk(16 * 1024);
+        if (!disk.IsAvailable())
+            GTEST_SKIP() << "A file system can only be mounted with the right to mount.";
+        if (with.IsReadOnly)
+            disk.MakeReadOnly();
+        else
+            disk.Fill();
+        const ExportDestinationOptions into{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())};
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, into, &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + with.Reason); }));
+        Answer(FileJobPromptKind::Error, "Cancel");
+        EXPECT_FALSE(Await(exported)->ExportedAny);
+
+        const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(), {}, true,
+                                                                         into, &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return ShowsText(Window, "Failed to create the output file img1.jpg. " + with.Reason); }));
+        Answer(FileJobPromptKind::Error, "Cancel");
+        EXPECT_FALSE(Await(copied)->ExportedAny);
+        // Nothing but the filler: no output, and no stray part of one.
+        EXPECT_EQ(NamesIn(disk.Path()), with.IsReadOnly ? std::set<std::string>{} : std::set<std::string>{"filler"});
+    }
+}
+
 TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();
@@ -176,6 +215,9 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     const std::string last = Folder.Read("img3.jpg");
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), rename, true,
                                                                      Into(Folder), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to move the file img1.jpg. " + ExportCommonMessages::PendingInputErrorMessage);
+    }));
     Answer(FileJobPromptKind::Error, "Cancel");
     Await(result);
     // img3.jpg, not yet reached, is whole; img1.jpg was not moved over it.
@@ -185,7 +227,10 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // An export under that name fails before it is asked whether to replace.
     const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
         Inputs(), nullptr, rename, ExportFilesDestinationType::UseSelected, Into(Folder), &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg."); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window,
+                         "Failed to export the file img1.jpg. " + ExportCommonMessages::PendingInputErrorMessage);
+    }));
     Answer(FileJobPromptKind::Error, "Cancel");
     const auto done = Await(exported);
     ASSERT_TRUE(done);
@@ -294,7 +339,7 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
         ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
         &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg."); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);
     ASSERT_TRUE(done);

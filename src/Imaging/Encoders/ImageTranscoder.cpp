@@ -239,7 +239,7 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         const std::uint64_t bytes = std::uint64_t{1} * plan.Area.width() * plan.Area.height() * 4;
         if (plan.Area.width() > side || plan.Area.height() > side || plan.Area.width() > PixelBuffer::MaxSide ||
             bytes > PixelBuffer::AllowedBytes())
-            throw MediaLoadError::TooLarge();
+            throw MediaLoadError(CustomMediaIOError::Other, "The output is too large for its format or for memory.");
         if (at == 0)
             firstPlan = plan;
         auto pyramid = std::make_shared<const ImagePyramid>(frame);
