@@ -15,7 +15,10 @@ namespace Vistaloom {
 std::unique_ptr<Decoder> OpenTiff(const MediaInput& input);
 /// One directory of a TIFF structure as the only page, such as a reduced image that is not a page of its own.
 std::unique_ptr<Decoder> OpenTiffDirectory(const MediaInput& input, std::uint64_t offset);
+/// HEIF and AVIF; an image sequence without a primary item shows its first frame.
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input);
+/// The first frame of an image sequence's track, which stands for a sequence that names no picture of its own.
+std::unique_ptr<Decoder> OpenFirstFrameOfSequence(const MediaInput& input);
 /// What the metadata panel wants of a HEIF file beyond its metadata blocks.
 struct HeifExtras {
     QByteArray IccProfile;

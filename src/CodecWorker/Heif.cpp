@@ -122,9 +122,9 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
     return item;
 }
 
-PrimaryItem ReadPrimaryItem(const MediaInput& input) {
-    // 'meta' is among the first top-level boxes, and small.
-    constexpr std::uint64_t mostBoxes = 8, mostMeta = 1 << 20;
+/// Where a top-level box begins and how long it is; it is among the first few.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> FindTopLevelBox(const MediaInput& input, QByteArrayView type) {
+    constexpr std::uint64_t mostBoxes = 8;
     std::uint64_t at = 0;
     for (std::uint64_t box = 0; box < mostBoxes && at < input.Size(); ++box) {
         const QByteArray header = input.Read(at, 16);
@@ -132,10 +132,18 @@ PrimaryItem ReadPrimaryItem(const MediaInput& input) {
         size = size == 1 ? BigEndian<std::uint64_t>(header, 8) : size == 0 ? input.Size() - at : size;
         if (size < 8)
             break;
-        if (HasSignature(header, 4, "meta"))
-            return ReadPrimaryItem(input.Read(at, std::min(size, mostMeta)), at);
+        if (QByteArrayView(header).sliced(4, 4) == type)
+            return std::pair{at, size};
         at += size;
     }
+    return {};
+}
+
+PrimaryItem ReadPrimaryItem(const MediaInput& input) {
+    // 'meta' is small.
+    constexpr std::uint64_t mostMeta = 1 << 20;
+    if (const auto meta = FindTopLevelBox(input, "meta"))
+        return ReadPrimaryItem(input.Read(meta->first, std::min(meta->second, mostMeta)), meta->first);
     return {};
 }
 
@@ -543,14 +551,23 @@ struct PrimaryImage {
     Handle Primary;
 };
 
+/// A sequence that is only a track has no items: no primary image, and so no thumbnail or profile of one.
+bool IsTrackOnly(const MediaInput& input) {
+    return !FindTopLevelBox(input, "meta") && FindTopLevelBox(input, "moov");
+}
+
 } // namespace
 
 std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
+    if (IsTrackOnly(input))
+        return OpenFirstFrameOfSequence(input);
     [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
     return std::make_unique<HeifDecoder>(input);
 }
 
 QByteArray ReadHeifThumbnail(const MediaInput& input) {
+    if (IsTrackOnly(input))
+        return {};
     const PrimaryImage file(input);
     const Handle& primary = file.Primary;
     heif_item_id id = 0;
@@ -573,6 +590,8 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
 }
 
 HeifExtras ReadHeifExtras(const MediaInput& input) {
+    if (IsTrackOnly(input))
+        return {};
     const PrimaryImage file(input);
     const Handle& primary = file.Primary;
     HeifExtras extras;

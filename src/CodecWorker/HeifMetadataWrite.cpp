@@ -1,11 +1,14 @@
 // Our ISO BMFF editor for HEIC and HEIF: the primary image's Exif and XMP items are replaced or added, their data
-// appended in a media data box of its own at the end, and its orientation set as its irot and imir properties. The
-// metadata box is rebuilt and every item offset that it moves is corrected; the coded images never move.
+// appended in a media data box of its own at the end (which the next edit replaces), and its orientation set as its
+// irot and imir properties. The metadata box is rebuilt and every item offset that it moves is corrected; the coded
+// images never move.
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 
 #include <QtEndian>
+
+#include <set>
 
 namespace Vistaloom {
 namespace {
@@ -419,6 +422,40 @@ std::pair<int, std::optional<int>> TransformationOf(std::uint32_t orientation) {
     return {0, std::nullopt};
 }
 
+/// The media data boxes at the end of a file that hold nothing but the data of the primary image's metadata items,
+/// or nothing that is pointed at: what this editor's earlier edits appended.
+struct TrailingMetadata {
+    /// Where they start; the file's end when there are none.
+    qsizetype Start = 0;
+    /// The metadata items whose data is in them.
+    std::set<std::uint32_t> Items;
+};
+
+TrailingMetadata FindTrailingMetadata(const std::vector<Box>& top, const Box& metaBox, const Locations& locations,
+                                      const std::set<std::uint32_t>& metadataItems) {
+    TrailingMetadata trailing{.Start = top.back().End};
+    for (auto box = top.rbegin(); box != top.rend() && box->Type == "mdat" && box->Offset >= metaBox.End; ++box) {
+        std::set<std::uint32_t> items;
+        for (const Location& location : locations.Items) {
+            if (location.Method != 0 || location.DataReference != 0)
+                continue;
+            const bool pointsIn = std::ranges::any_of(location.Extents, [&](const Extent& extent) {
+                const std::uint64_t start = location.BaseOffset + extent.Offset;
+                // A length of 0 runs to the end of the file.
+                return start < static_cast<std::uint64_t>(box->End) &&
+                       (extent.Length == 0 || start + extent.Length > static_cast<std::uint64_t>(box->Offset));
+            });
+            if (pointsIn && !metadataItems.contains(location.Item))
+                return trailing;
+            if (pointsIn)
+                items.insert(location.Item);
+        }
+        trailing.Start = box->Offset;
+        trailing.Items.merge(items);
+    }
+    return trailing;
+}
+
 } // namespace
 
 MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
@@ -455,7 +492,11 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     if (done.isEmpty())
         return WriteResult(std::move(bytes), done);
 
-    // What changed goes at the end, in a media data box of its own; the old data stays where it is, unreferenced.
+    // What changed goes at the end, in a media data box of its own. The old data stays where it is, unreferenced,
+    // unless it was in such a box of an earlier edit, which is written anew.
+    const std::uint32_t exifId = exifItem ? exifItem->Id : 0;
+    const std::uint32_t xmpId = xmpItem ? xmpItem->Id : 0;
+    const TrailingMetadata trailing = FindTrailingMetadata(top, *metaBox, meta.ItemLocations(), {exifId, xmpId});
     QByteArray appended;
     std::map<std::uint32_t, std::pair<std::uint64_t, std::uint64_t>> newData; ///< Item to offset in `appended`, size.
     std::uint32_t nextId = meta.Primary();
@@ -504,6 +545,17 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
         }
     }
 
+    // The metadata that did not change moves along with what did, out of the box that is rewritten; what was removed
+    // goes with it.
+    for (const std::uint32_t id : trailing.Items) {
+        if (!newData.contains(id) &&
+            std::ranges::find(meta.ItemLocations().Items, id, &Location::Item) != meta.ItemLocations().Items.end()) {
+            const QByteArray data = meta.ItemData(id);
+            newData[id] = {static_cast<std::uint64_t>(appended.size()), static_cast<std::uint64_t>(data.size())};
+            appended += data;
+        }
+    }
+
     // The orientation is the primary image's rotation and mirroring; properties that other items share stay as they
     // are, and the primary image takes new ones.
     if (const auto orientation = request.Set.find(std::string(PropertyKeys::Orientation));
@@ -547,7 +599,7 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     for (int attempt = 0; attempt < 3; ++attempt) {
         locations.Items = original;
         const qsizetype delta = meta.Write().size() - (metaBox->End - metaBox->Offset);
-        const std::uint64_t appendedAt = static_cast<std::uint64_t>(bytes.size() + delta) + 16;
+        const std::uint64_t appendedAt = static_cast<std::uint64_t>(trailing.Start + delta) + 16;
         std::uint64_t largest = 0;
         for (Location& location : locations.Items) {
             if (const auto found = newData.find(location.Item); found != newData.end()) {
@@ -589,7 +641,7 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     QByteArray written = bytes.first(metaBox->Offset);
     written.reserve(bytes.size() + newMeta.size() + appended.size() + 16);
     written += newMeta;
-    written += QByteArrayView(bytes).sliced(metaBox->End);
+    written += QByteArrayView(bytes).sliced(metaBox->End, trailing.Start - metaBox->End);
     if (!appended.isEmpty()) {
         QByteArray data;
         Put(data, 1, 4);

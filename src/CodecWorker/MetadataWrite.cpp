@@ -8,6 +8,7 @@
 #include "Platform/File.h"
 
 #include <QRegularExpression>
+#include <QStringDecoder>
 
 #include <cmath>
 
@@ -24,6 +25,20 @@ constexpr std::string_view gpsPrefix = "System.GPS.";
 /// An IPTC text is limited by its data set; longer ones are left out, never cut.
 qsizetype IptcTextLimit(std::string_view place) {
     return place == "Iptc.Application2.Byline" ? 32 : place == "Iptc.Application2.Copyright" ? 128 : 64;
+}
+
+/// IPTC's record 1:90 names the character set of its texts; without it readers take them for Latin-1.
+constexpr std::string_view iptcCharacterSetPlace = "Iptc.Envelope.CharacterSet";
+constexpr std::string_view iptcUtf8Escape = "\x1B%G";
+
+bool IsAscii(std::string_view bytes) {
+    return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+bool IsUtf8(std::string_view bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    [[maybe_unused]] const QString decoded = decoder.decode(QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+    return !decoder.hasError();
 }
 
 bool IsGpsBlock(std::string_view key) {
@@ -97,7 +112,8 @@ std::string XmpCoordinate(double degrees, bool isLatitude) {
 /// The changes of one request on one file's three kinds of metadata.
 class MetadataEdit {
 public:
-    explicit MetadataEdit(MetadataBlocks& blocks) : exif(blocks.Exif), xmp(blocks.Xmp), iptc(blocks.Iptc) {}
+    explicit MetadataEdit(MetadataBlocks& blocks)
+        : exif(blocks.Exif), xmp(blocks.Xmp), iptc(blocks.Iptc), originalIptc(blocks.Iptc) {}
 
     bool Set(std::string_view key, const PropertyValue& value) {
         if (key == PropertyKeys::GpsVersion)
@@ -141,6 +157,28 @@ public:
             return true;
         }
         return false;
+    }
+
+    /// A text beyond ASCII is written to IPTC in UTF-8, so the block has to say so. The texts it had under no named
+    /// set are converted: valid UTF-8 stays, anything else is taken for Latin-1, as readers took it. A block that
+    /// names another set is left as it was, since its texts cannot be mixed with ours.
+    void FinishIptc() {
+        if (!wroteTextBeyondAscii)
+            return;
+        const auto named = iptc.findKey(Exiv2::IptcKey(std::string(iptcCharacterSetPlace)));
+        if (named != iptc.end()) {
+            if (named->toString() != iptcUtf8Escape)
+                iptc = originalIptc;
+            return;
+        }
+        for (Exiv2::Iptcdatum& datum : iptc) {
+            const std::string bytes = datum.toString();
+            if (datum.typeId() == Exiv2::string && !IsUtf8(bytes))
+                datum.setValue(Utf8(QString::fromLatin1(bytes.data(), static_cast<qsizetype>(bytes.size()))));
+        }
+        Exiv2::Iptcdatum characterSet{Exiv2::IptcKey(std::string(iptcCharacterSetPlace))};
+        characterSet.setValue(std::string(iptcUtf8Escape));
+        iptc.add(characterSet);
     }
 
 private:
@@ -209,6 +247,7 @@ private:
                     Exiv2::Iptcdatum datum{Exiv2::IptcKey(place)};
                     datum.setValue(Utf8(text));
                     iptc.add(datum);
+                    wroteTextBeyondAscii = wroteTextBeyondAscii || !IsAscii(Utf8(text));
                 }
             } else if (place == "Xmp.dc.title" || place == "Xmp.dc.rights") {
                 Exiv2::LangAltValue value;
@@ -335,6 +374,8 @@ private:
     Exiv2::ExifData& exif;
     Exiv2::XmpData& xmp;
     Exiv2::IptcData& iptc;
+    const Exiv2::IptcData originalIptc;
+    bool wroteTextBeyondAscii = false;
 };
 
 /// The length-keeping writer: an orientation is two bytes of the first directory, and one digit in XMP.
@@ -488,6 +529,7 @@ void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlock
         if (!done.contains(key) && edit.Remove(key.toStdString()))
             done.insert(key);
     }
+    edit.FinishIptc();
 }
 
 std::optional<std::uint16_t> OrientationOnly(const WorkerMetadataWriteRequest& request) {

@@ -186,6 +186,40 @@ void AddVideoAttributes(const AVFormatContext& container, AVStream& stream, Vide
     }
 }
 
+/// The speakers of an AAC stream by the channel configuration of its AudioSpecificConfig, in the bits of the mask,
+/// named as FFmpeg's decoder names them. The codecs are never opened for the properties, so the demuxer leaves the
+/// layout unknown. None for a layout given by a program element, or for a header that ends too soon.
+std::optional<std::uint32_t> AacChannelMask(const AVCodecParameters& codec) {
+    if (codec.codec_id != AV_CODEC_ID_AAC || !codec.extradata || codec.extradata_size < 2)
+        return {};
+    const std::span<const std::uint8_t> header(codec.extradata, static_cast<std::size_t>(codec.extradata_size));
+    std::size_t at = 0;
+    bool isShort = false;
+    const auto take = [&](int count) {
+        std::uint32_t value = 0;
+        for (; count > 0; --count, ++at) {
+            if (at / 8 >= header.size()) {
+                isShort = true;
+                return 0U;
+            }
+            value = value << 1 | ((header[at / 8] >> (7 - at % 8)) & 1U);
+        }
+        return value;
+    };
+    if (take(5) == 31) // An escaped object type.
+        take(6);
+    if (take(4) == 15) // A sampling rate given in full.
+        take(24);
+    const std::uint32_t configuration = take(4);
+    static const std::map<std::uint32_t, std::uint32_t> masks{{1, 0x4},    {2, 0x3},    {3, 0x7},   {4, 0x107},
+                                                              {5, 0x607},  {6, 0x60F},  {7, 0x6CF}, {11, 0x70F},
+                                                              {12, 0x63F}, {14, 0x560F}};
+    const auto found = masks.find(configuration);
+    if (isShort || found == masks.end())
+        return {};
+    return found->second;
+}
+
 void AddAudioAttributes(const AVStream& stream, VideoTrackInfo& track) {
     const AVCodecParameters& codec = *stream.codecpar;
     const auto add = [&](const QUuid& key, MetadataValue value) {
@@ -197,6 +231,8 @@ void AddAudioAttributes(const AVStream& stream, VideoTrackInfo& track) {
     // The first eighteen speaker positions have the same bits in both.
     if (codec.ch_layout.order == AV_CHANNEL_ORDER_NATIVE)
         add(Keys::ChannelMask, static_cast<std::uint32_t>(codec.ch_layout.u.mask & 0x3FFFF));
+    else if (const std::optional<std::uint32_t> mask = AacChannelMask(codec))
+        add(Keys::ChannelMask, *mask);
     if (codec.sample_rate > 0)
         add(Keys::SamplesPerSecond, static_cast<std::uint32_t>(codec.sample_rate));
     if (const int bits = codec.bits_per_raw_sample > 0 ? codec.bits_per_raw_sample : codec.bits_per_coded_sample;

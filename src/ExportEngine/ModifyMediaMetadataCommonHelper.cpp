@@ -21,9 +21,11 @@ constexpr Keys photoKeys{"System.Title",
                          "System.Photo.DateTaken"};
 constexpr Keys pngKeys{"System.Title", "System.Author", "System.Copyright", "System.Photo.DateTaken"};
 constexpr Keys gifKeys{"System.Title"};
-constexpr Keys videoKeys{"System.Title",          "System.Keywords",        "System.SimpleRating",
-                         "System.Media.SubTitle", "System.Media.Year",      "System.Media.Producer",
-                         "System.Media.Writer",   "System.Media.Publisher", "System.Video.Director"};
+// No rating: the video writer has no place for one in either container, and a field is offered only where it
+// can be written.
+constexpr Keys videoKeys{"System.Title",           "System.Keywords",       "System.Media.SubTitle",
+                         "System.Media.Year",      "System.Media.Producer", "System.Media.Writer",
+                         "System.Media.Publisher", "System.Video.Director"};
 
 constexpr std::array gpsKeys{std::string_view("System.GPS.AltitudeNumerator"),
                              std::string_view("System.GPS.AltitudeDenominator"),

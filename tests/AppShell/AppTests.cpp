@@ -1,15 +1,35 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
+#include "ColorPickers/CurrentCoordinateGraphic.h"
+#include "ColorPickers/EyeDropperControl.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "Imaging/Effects/BuiltIn/TintEffectData.h"
+#include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Effects/EffectDescriptor.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
+#include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/Effects/EffectManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Tools/WorkspaceToolsManager.h"
 
 #include <QSignalSpy>
 
@@ -47,6 +67,29 @@ protected:
             const auto file = window.Page().Workspace().Session().CurrentFile();
             return file && file->File()->Name() == name;
         });
+    }
+
+    /// The green picture, in a window with room for a panel beside it.
+    MainWindow& LaunchGreen(App& app) const {
+        Launch(app, {"img2.jpg"});
+        MainWindow& window = *app.Windows().front();
+        window.resize(1100, 800);
+        return window;
+    }
+
+    /// Through the effects panel, opened with its key as a user does.
+    static EffectDataPtr AddTint(MainWindow& window) {
+        PressKey(window, Qt::Key_A, Qt::AltModifier);
+        if (!WaitUntil([&] { return TryFind<EffectsPanel>(window); }))
+            return nullptr;
+        Click(window, "Add effect");
+        Click(window, "Color");
+        Click(window, "Tint");
+        const EffectManager& effects = window.Page().Workspace().Effects().EffectManager();
+        if (!WaitUntil([&] { return effects.Data() && effects.Data()->Root()->EffectList().size() == 1; }))
+            return nullptr;
+        Settle();
+        return effects.Data()->Root()->EffectList()[0];
     }
 
     TemporaryFolder folder;
@@ -156,6 +199,131 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});
     EXPECT_TRUE(shows(Qt::blue));
+}
+
+TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    const auto tint = std::dynamic_pointer_cast<TintEffectData>(AddTint(window));
+    ASSERT_TRUE(tint);
+
+    auto& dropper = Find(Find<EffectsPanel>(window), "Pick a color from the image");
+    ASSERT_TRUE(WaitUntil([&] { return dropper.isEnabled(); }));
+    Click(dropper);
+    ASSERT_EQ(workspace.Tools().SelectedTool(), WorkspaceTool::EyeDropper);
+    // The tint is off while it is picked for, so that the colour is the picture's own.
+    EXPECT_FALSE(tint->IsEnabled);
+    Click(window, QPoint(200, 400));
+    ASSERT_TRUE(WaitUntil([&] { return !workspace.Tools().SelectedTool() && tint->Color.Y > 0.5F; }));
+    EXPECT_GT(tint->Color.Y, 0.97F);
+    EXPECT_LT(tint->Color.X, 0.1F);
+    EXPECT_LT(tint->Color.Z, 0.1F);
+    EXPECT_TRUE(tint->IsEnabled);
+    EXPECT_TRUE(workspace.Effects().AreEffectsVisible());
+
+    // Every editor's dropper can pick: one card of each kind.
+    auto& panel = Find<EffectsPanel>(window);
+    for (const EffectDescriptor* kind : BuiltInEffects())
+        panel.AddEffect(kind->Create(), nullptr, SavedEffectSourceNone, false, nullptr, true);
+    Settle();
+    const auto droppers = panel.findChildren<EyeDropperControl*>();
+    EXPECT_GE(droppers.size(), 9);
+    for (const EyeDropperControl* each : droppers)
+        EXPECT_TRUE(each->isEnabled()) << each->parentWidget()->metaObject()->className();
+}
+
+TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    ASSERT_TRUE(AddTint(window));
+    auto& panel = Find<EffectsPanel>(window);
+    Click(panel, "Effect settings");
+    const auto& settings = window.Page().Workspace().Settings().EffectsSettings;
+    auto& keep = Find(panel, "Carry the effects over to a file that has none of its own");
+    for (const bool ticked : {true, false, true}) {
+        Click(keep);
+        EXPECT_TRUE(WaitUntil([&] { return settings.KeepEffects == ticked && keep.isChecked() == ticked; }));
+    }
+}
+
+TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    const WorkspaceToolsManager& tools = window.Page().Workspace().Tools();
+    const auto startPick = [&] {
+        PressKey(window, Qt::Key_K, Qt::AltModifier);
+        Click(window, "Pick a point on the image");
+        MoveTo(window, {200, 400});
+        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker &&
+               TryFind<CurrentCoordinateGraphic>(window) && !TryFind(window, "Settings");
+    };
+    const auto ended = [&] {
+        Settle();
+        return !tools.SelectedTool() && !TryFind<CurrentCoordinateGraphic>(window) && TryFind(window, "Settings");
+    };
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind<EffectsPanel>(window));
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind(window, "Pick a point on the image"));
+}
+
+TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {
+    // What an earlier run left in the data folder, written by stores of their own.
+    {
+        SavedEffectsManager library;
+        ASSERT_EQ(Await(library.AddSavedEffect(SavedGroup("Warm look"))).Change, SavedEffectsChange::Saved);
+        ExportProfilesManager profiles;
+        Await(profiles.EnsureLoaded());
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = "Seaside web";
+        ASSERT_TRUE(profiles.AddExportProfile(profile));
+        ASSERT_TRUE(Await(profiles.SaveIfNeeded()));
+        AppStoredDataManager lists("app-stored-data.json");
+        Await(lists.EnsureLoaded());
+        std::filesystem::create_directory(folder / "Holidays");
+        lists.QuickAccessItems().AddItem(
+            {.ItemType = QuickAccessItemType::Folder, .Folder = StorageFolder::FromPath(folder / "Holidays")});
+        ASSERT_TRUE(Await(lists.SaveIfNeeded()));
+    }
+
+    App app;
+    Launch(app, {"img1.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1200, 800);
+    ASSERT_TRUE(Shows(window, "img1.jpg"));
+
+    PressKey(window, Qt::Key_Q);
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<QuickAccessItemRow>(window, "Holidays"); }));
+    PressKey(window, Qt::Key_Q);
+
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<EffectsPanel>(window); }));
+    EffectsPanel& effects = Find<EffectsPanel>(window);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(effects, "Add effect"); }));
+    Click(effects, "Add effect");
+    Click(*effects.AddMenu().Flyout()->Content(), "My effect groups");
+    FlyoutMenu& groups = effects.AddMenu().SavedEffectsMenu();
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Warm look"); }));
+    EXPECT_FALSE(ShowsText(groups, "Groups that you save appear here."));
+    EXPECT_TRUE(Find<MenuRow>(groups, "Export list...").isEnabled());
+    EXPECT_TRUE(Find<MenuRow>(groups, "Clear list...").isEnabled());
+    effects.AddMenu().Hide();
+
+    PressKey(window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<ExportPanel>(window) && TryFind(window, "Profiles"); }));
+    Click(window, "Profiles");
+    Click(window, "Load");
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(window, "Seaside web"); }));
 }
 
 } // namespace

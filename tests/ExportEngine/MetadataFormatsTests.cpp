@@ -216,6 +216,32 @@ TEST(MetadataFormats, TurnsAHeifImageByItsProperties) {
     EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
 }
 
+// Each edit of a HEIF file replaces the data that the one before appended, so that a file edited many times is no
+// larger than after one edit to the same values.
+TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
+    const TemporaryFolder folder;
+    const auto file =
+        folder.Write("edited.heic", Testing::MakeHeif(Testing::MakePng(Testing::TestCard({128, 96})), ".heic"));
+    const std::vector<MetadataChanges> edits{
+        {.ToSet = {{std::string(Title), QString(2000, u'a')}, {std::string(Keywords), QStringList{"sea", "boat"}}}},
+        {.ToSet = {{std::string(Title), QString("Short")}}},
+        {.ToSet = {{std::string(Copyright), QString("\u00A9 2026 Harbour Co")}}, .ToRemove = {std::string(Keywords)}},
+    };
+    std::vector<std::uintmax_t> sizes;
+    for (int round = 0; round < 4; ++round) {
+        for (const MetadataChanges& edit : edits) {
+            ASSERT_FALSE(ModifyImageMetadata(file, file, edit, true).empty());
+            sizes.push_back(std::filesystem::file_size(file));
+        }
+    }
+    // From the second round on, the same values each round.
+    for (std::size_t edit = 2 * edits.size(); edit < sizes.size(); ++edit)
+        EXPECT_EQ(sizes[edit], sizes[edit - edits.size()]) << "edit " << edit;
+    EXPECT_EQ(Title.Get(Read(file, 0)), "Short");
+    EXPECT_EQ(Copyright.Get(Read(file, 0)), "\u00A9 2026 Harbour Co");
+    EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Frame->FullSize, QSize(128, 96));
+}
+
 // Real files of each writable format, when the samples are at hand: a title and a location written and removed, every
 // other property and every pixel as it was, or the file refused and left whole.
 TEST(MetadataFormats, WritesRealFiles) {

@@ -193,6 +193,49 @@ TEST(ModifyImageMetadata, WritesIntoAnotherFileAndLeavesReadOnlyOnesUntouched) {
 }
 
 // Turning by metadata changes the orientation's bytes and nothing else.
+/// The data sets of one IPTC record and tag in a JPEG's Photoshop segment, as their bytes.
+std::vector<std::string> IptcDataSets(const std::string& jpeg, std::uint8_t record, std::uint8_t tag) {
+    std::vector<std::string> sets;
+    const std::string marker{'\x1C', static_cast<char>(record), static_cast<char>(tag)};
+    for (auto at = jpeg.find(marker, jpeg.find("8BIM\x04\x04")); at != std::string::npos && at + 5 <= jpeg.size();
+         at = jpeg.find(marker, at + 5)) {
+        const std::size_t size = std::uint8_t(jpeg[at + 3]) << 8 | std::uint8_t(jpeg[at + 4]);
+        sets.push_back(jpeg.substr(at + 5, size));
+    }
+    return sets;
+}
+
+// A text beyond ASCII goes into IPTC as UTF-8 only under the record that says so, and the texts there stay readable.
+TEST(ModifyImageMetadata, NamesUtf8AsTheCharacterSetOfTheIptcTextsItWrites) {
+    const std::string utf8Escape = "\x1B%G";
+    struct Case {
+        const char* Name;
+        std::string CharacterSet;
+        std::vector<std::string> CharacterSetAfter;
+        std::vector<std::string> CopyrightAfter;
+        std::vector<std::string> TitleAfter;
+    };
+    const std::string copyright = "\u00A9 2026 Harbour Co";
+    for (const Case& c : {
+             Case{"no set named: Latin-1 is converted", "", {utf8Escape}, {copyright}, {"Caf\u00E9"}},
+             Case{"UTF-8 named", utf8Escape, {utf8Escape}, {copyright}, {"Caf\xE9"}},
+             Case{"another set named: left as it was", "\x1B-A", {"\x1B-A"}, {"Old"}, {"Caf\xE9"}},
+         }) {
+        SCOPED_TRACE(c.Name);
+        const TemporaryFolder folder;
+        std::string records = c.CharacterSet.empty() ? "" : IptcRecord(1, 90, c.CharacterSet);
+        records += IptcRecord(2, 0, std::string("\0\4", 2)) + IptcRecord(2, 5, "Caf\xE9") + IptcRecord(2, 116, "Old");
+        const auto file = folder.Write("photo.jpg", JpegWithIptc(records));
+        const MetadataChanges changes{.ToSet = {{"System.Copyright", QString::fromStdString(copyright)}}};
+        ASSERT_EQ(ModifyImageMetadata(file, file, changes, true), MetadataKeySet{"System.Copyright"});
+        const std::string written = folder.Read("photo.jpg");
+        EXPECT_EQ(IptcDataSets(written, 1, 90), c.CharacterSetAfter);
+        EXPECT_EQ(IptcDataSets(written, 2, 116), c.CopyrightAfter);
+        EXPECT_EQ(IptcDataSets(written, 2, 5), c.TitleAfter);
+        EXPECT_EQ(Copyright.Get(Read(file)), QString::fromStdString(copyright));
+    }
+}
+
 TEST(ModifyImageMetadataRotationInPlace, TurnsByTwoBytes) {
     const TemporaryFolder folder;
     const std::string original = Testing::CameraJpeg();

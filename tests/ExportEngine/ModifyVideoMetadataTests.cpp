@@ -79,6 +79,9 @@ TEST(ModifyVideoMetadata, WritesReadsBackAndRemovesEveryKeyOfEachContainer) {
         for (const KeyCase& test : keys)
             EXPECT_FALSE(read.contains(test.key)) << test.key;
         EXPECT_GT(FrameWidth.Get(read).value_or(0), 0U);
+        // What the editor is offered for the type is what the writer was just seen to write, and no more.
+        for (const auto& [key, place] : ModifyMediaMetadataCommonHelper::SupportedExportMetadataKeys().at(extension))
+            EXPECT_TRUE(std::ranges::any_of(keys, [&](const KeyCase& test) { return test.key == key; })) << key;
     }
 }
 

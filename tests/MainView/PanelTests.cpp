@@ -15,7 +15,8 @@ class PagePanels : public testing::Test, public TestMainPage {
 protected:
     PagePanels() {
         using enum SettingsWorkspacePanelType;
-        for (const PanelType type : {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel}) {
+        for (const PanelType type :
+             {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel, MediaInfoPanel}) {
             Features.Panels[type] = [this, type](const WindowContext& context) {
                 auto* panel = new PanelBase(type, "Panel", context.Workspace, context.Workspace.SettingsManager());
                 panel->Body().addWidget(new Label("Some content"));
@@ -69,6 +70,43 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     ASSERT_TRUE(Workspace().IsPanelOpen(PanelType::WelcomePanel));
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->x(), 60);
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
+}
+
+// A panel centred by the side keeps its top edge while rows come and go, so that its buttons stay under the pointer,
+// moving up only as far as it must to fit; it is centred again when it opens anew.
+TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const int top = panel.y();
+    const int bottom = panel.geometry().bottom();
+    std::vector<Label*> rows;
+    const auto setRows = [&](int count) {
+        while (int(rows.size()) < count)
+            panel.Body().addWidget(rows.emplace_back(new Label("Another row")));
+        while (int(rows.size()) > count) {
+            delete rows.back();
+            rows.pop_back();
+        }
+        Settle();
+    };
+    setRows(4);
+    EXPECT_GT(panel.geometry().bottom(), bottom);
+    EXPECT_EQ(panel.y(), top);
+    setRows(1);
+    EXPECT_EQ(panel.y(), top);
+    setRows(40);
+    EXPECT_LT(panel.y(), top) << "up as far as it must";
+    EXPECT_LT(panel.geometry().bottom(), panel.parentWidget()->height());
+
+    setRows(0);
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = false});
+    Settle();
+    setRows(4);
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    Settle();
+    EXPECT_LT(panel.y(), top) << "centred for what it holds now";
 }
 
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {

@@ -407,6 +407,31 @@ TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
     }
 }
 
+TEST(EffectMaskVisualTest, FeathersPastTheLayersPixelsAndOutlinesThemOverTheFill) {
+    // 20 × 20 pixels at (40, 40) of a 100 × 100 image, feathered by 9 (sigma 3), shown at 2 : 1.
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(20, 20, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(255);
+    bitmap->Offset = {40, 40};
+    bitmap->UsedBounds = {0, 0, 20, 20};
+    const QImage picture = EffectMaskOverlayVisual::Compose(
+        {{{.Bitmap = bitmap, .FeatherRadius = 9}},
+         {200, 200},
+         QTransform::fromScale(2, 2),
+         {100, 100},
+         {.HasFill = true, .HasBorder = true, .FillColor = {128, 255, 0, 0}, .BorderColor = {255, 0, 0, 255}}});
+    // The feather reaches 3 sigma past the pixels: 18 view pixels here.
+    EXPECT_GT(qAlpha(picture.pixel(120 + 6, 100)), 10);
+    EXPECT_EQ(qAlpha(picture.pixel(120 + 30, 100)), 0);
+    // The outline lies on the edge of the unfeathered pixels, over the fill, and the fill stays inside.
+    EXPECT_EQ(picture.pixel(80, 100), qRgba(0, 0, 255, 255));
+    EXPECT_EQ(picture.pixel(119, 100), qRgba(0, 0, 255, 255));
+    const QRgb inside = picture.pixel(100, 100);
+    EXPECT_EQ(qBlue(inside), 0);
+    EXPECT_NEAR(qAlpha(inside), 128, 20);
+    EXPECT_EQ(qRed(inside), qAlpha(inside));
+}
+
 TEST(EffectMaskVisualTest, GradesTheFillByTheLayersStops) {
     auto bitmap = std::make_shared<EffectMaskBitmap>();
     bitmap->Bitmap = QImage(100, 10, QImage::Format_Alpha8);

@@ -240,6 +240,56 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AppDataParts().erase(AppDataParts().begin());
 }
 
+TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
+    AddSavedEffectsAppDataPart();
+    // A link to itself: there is a file, and no one can read it, root included.
+    std::filesystem::create_directories(AppFolders::LocalData());
+    std::filesystem::create_symlink("saved-effects.json", AppFolders::LocalData() / "saved-effects.json");
+    const std::string earlier = R"({"Settings": null})";
+    const std::filesystem::path file = Folder.Write("vistaloom-app-data.json", earlier);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the stored data could not be read, "
+                                    "so it cannot be exported.");
+    EXPECT_EQ(Folder.Read(file), earlier);
+    EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
+}
+
+TEST_F(AppDataTest, AnExportThatFailsLeavesTheEarlierOneWithItsMasks) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    const GroupedSavedEffectPtr dodge = SavedGroup("Dodge", QByteArray(5000, 'd'));
+    ASSERT_TRUE(Await(store.AddSavedEffect(dodge)).IsChanged());
+    ExportEverything("backup");
+    const std::string earlier = Folder.Read("backup.json");
+    const std::filesystem::path mask = ReadJson("backup.json")
+                                           .at("SavedEffectsData")
+                                           .at("SavedEffectList")[0]["EffectList"][0]["EffectMask"]["Layers"][0]
+                                           .at("DataFilePath")
+                                           .get<std::string>();
+    ASSERT_TRUE(exists(mask));
+
+    // The library moves on, and the next export fails after its groups.
+    ASSERT_TRUE(Await(store.RemoveSavedEffect(store.GetSavedEffectList()[0])).IsChanged());
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Burn", QByteArray(5000, 'b')))).IsChanged());
+    const auto fail = [](AppDataTransferPtr) -> Task<> { throw std::runtime_error("It broke."); };
+    AppDataParts().push_back({"Broken", fail, [](const Json&) { return true; }, fail, {}});
+    Task<> command = manager.ExportAppData();
+    WaitForDialog("Export app data options");
+    Enter(Find<QLineEdit>(Window), "backup");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: It broke.");
+    Await(std::move(command));
+    EXPECT_EQ(Folder.Read("backup.json"), earlier);
+    EXPECT_TRUE(exists(mask)) << "the earlier export still needs it";
+    AppDataParts().pop_back();
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();

@@ -28,9 +28,13 @@ Command ZoomTo(MenuCommand id, Icon icon, const char* label, const char* descrip
             .Run = [=](Call call) { call.Workspace.Layout().Edit()->SetZoomOption(option); }};
 }
 
-void PrepareSelecting(Call call, AreaOption option) {
+void ChooseAreaOption(Call call, AreaOption option) {
     if (option)
         call.Workspace.Layout().Edit()->SetVisibleAreaOption(*option);
+}
+
+void PrepareSelecting(Call call, AreaOption option) {
+    ChooseAreaOption(call, option);
     call.Workspace.ToggleMainMenu(false);
 }
 
@@ -57,7 +61,8 @@ Command FineSelect(MenuCommand id, const char* label, AreaOption option) {
             .When = ShowsMedium,
             .Run =
                 [=](Call call) {
-                    PrepareSelecting(call, option);
+                    // The overlay closes the menu itself, and opens it again as it goes if it was open.
+                    ChooseAreaOption(call, option);
                     call.Workspace.UI().ToggleOverlay(OverlayType::AdvancedSelect);
                 }};
 }

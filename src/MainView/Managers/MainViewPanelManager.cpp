@@ -86,6 +86,7 @@ void MainViewPanelManager::CloseAllBut(PanelType kept, bool keepPinned) {
 }
 
 void MainViewPanelManager::HandleClosed(PanelType type) {
+    placed.erase(type);
     if (WorkspaceUIManagerExtra& ui = context.Workspace.UI(); ui.OpenPanels.erase(type) > 0)
         Q_EMIT ui.OpenPanelsChanged();
 }
@@ -103,9 +104,19 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        panel.setGeometry(layout.PlaceIn(area, page.size(), [&](int width) {
-            return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
-        }));
+        // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
+        std::optional<int> shownTop;
+        if (const auto last = placed.find(type);
+            last != placed.end() && last->second.first == area && panel.geometry() == last->second.second)
+            shownTop = panel.y();
+        const QRect place = layout.PlaceIn(
+            area, page.size(),
+            [&](int width) {
+                return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
+            },
+            shownTop);
+        panel.setGeometry(place);
+        placed[type] = {area, place};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }

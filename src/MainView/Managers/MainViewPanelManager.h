@@ -33,6 +33,8 @@ private:
     WindowContext context;
     QWidget& page;
     std::map<PanelType, std::unique_ptr<IBasePanel>> panels;
+    /// Where each open panel was last placed, and in which area.
+    std::map<PanelType, std::pair<QRect, QRect>> placed;
     int availableWidth = 0;
 };
 

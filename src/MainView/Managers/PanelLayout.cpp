@@ -83,15 +83,19 @@ PanelLayout PanelLayout::For(PanelType type, const SessionSettings& settings, in
     return layout;
 }
 
-QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth) const {
+QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth,
+                           std::optional<int> shownTop) const {
     const bool isCentered = Position == PanelPosition::Center;
     if (isCentered)
         area -= CenterMargins(pageSize);
     const int width = std::min(Width, area.width());
     const int wanted = VerticalAlignment == Stretch ? Unlimited : heightForWidth(width);
     const int height = std::min({wanted, MaxHeight, area.height()});
-    return {area.x() + (area.width() - width) / (isCentered ? 2 : 1),
-            area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2), width, height};
+    int top = area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2);
+    // Re-centring as rows come and go would move the buttons under the pointer.
+    if (VerticalAlignment == Center && shownTop)
+        top = std::clamp(*shownTop, area.y(), area.y() + area.height() - height);
+    return {area.x() + (area.width() - width) / (isCentered ? 2 : 1), top, width, height};
 }
 
 } // namespace Vistaloom

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <functional>
+#include <optional>
 
 namespace Vistaloom {
 
@@ -25,8 +26,10 @@ struct PanelLayout {
     /// `availableWidth` is what the image and a side panel have between them.
     static PanelLayout For(PanelType type, const SessionSettings& settings, int availableWidth);
 
-    /// Its place in `area`, which is the part of a page of that size that the bars leave free.
-    QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth) const;
+    /// Its place in `area`, which is the part of a page of that size that the bars leave free. A centred panel that
+    /// is already shown there gives its `shownTop`, which it keeps for as long as it fits.
+    QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth,
+                  std::optional<int> shownTop = {}) const;
 };
 
 } // namespace Vistaloom

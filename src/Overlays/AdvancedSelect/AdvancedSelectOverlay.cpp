@@ -127,13 +127,19 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
     connect(&workspace, &IUIManager::WindowKeyDownPreview, this, [this](WindowKeyDownPreviewEventArgs& key) {
         if (!isShown || key.IsKeyBlocked || workspace.CurrentlyOpenDialog())
             return;
+        QWidget* focus = QApplication::focusWidget();
         if (key.KeyCode == VirtualKey::Escape) {
             key.ShouldPreventDefault = true;
+            // An open flyout takes the Escape: it closed itself if it had the focus, else it is closed here. A box
+            // being edited takes it too, to put its text back.
+            if (key.IsHandled || menu->HideFlyout() || HideContextMenu())
+                return;
             if (controller.SelectedTool() != AdvancedSelectOverlayTool::None)
                 controller.SetSelectedTool(AdvancedSelectOverlayTool::None);
             else
                 Hide();
-        } else if (key.KeyCode == VirtualKey::Enter && !menu->isAncestorOf(QApplication::focusWidget())) {
+        } else if (key.KeyCode == VirtualKey::Enter && !key.IsHandled && !menu->isAncestorOf(focus)) {
+            // A box or button that took the Enter, in the bar or in a flyout, has done what it does.
             key.ShouldPreventDefault = true;
             Complete();
         }
@@ -616,11 +622,18 @@ void AdvancedSelectOverlay::ShowContextMenu(QPoint at) {
     if (canRemove)
         menuContent->AddCommand("bounding-box"_icon, "Remove the selection",
                                 [this] { controller.TurnOffAddViewportClip(true); });
-    menuContent->AddCommand("menu-button-wide"_icon, menu->isVisible() ? "Hide the menu" : "Show the menu",
+    menuContent->AddCommand("menu-button-wide"_icon, menu->isVisible() ? "Hide menu" : "Show menu",
                             [this] { ToggleMenu(); });
-    CustomFlyout* flyout = menuContent->MakeFlyout(this);
-    connect(flyout, &CustomFlyout::Closed, flyout, &QObject::deleteLater);
-    flyout->ShowAt(*this, at);
+    contextMenu = menuContent->MakeFlyout(this);
+    connect(contextMenu, &CustomFlyout::Closed, contextMenu, &QObject::deleteLater);
+    contextMenu->ShowAt(*this, at);
+}
+
+bool AdvancedSelectOverlay::HideContextMenu() {
+    if (!contextMenu || !contextMenu->IsOpen())
+        return false;
+    contextMenu->Hide();
+    return true;
 }
 
 // Painting.

@@ -152,9 +152,9 @@ QWidget* AdvancedSelectOverlayMenu::MakeRatioGroup() {
     connect(lockRatio, &QCheckBox::toggled, &controller, &AdvancedSelectOverlayController::SetIsRatioLocked);
     ratioPresets = new IconButton("aspect-ratio"_icon, "Ratio presets");
     auto* presets = new SelectAspectRatioMenu;
-    auto* flyout = new CustomFlyout(presets, this);
-    connect(ratioPresets, &IconButton::clicked, this, [this, flyout] { flyout->ShowAt(*ratioPresets); });
-    connect(presets, &SelectAspectRatioMenu::CloseMenuRequested, flyout, &CustomFlyout::Hide);
+    ratioPresetsFlyout = new CustomFlyout(presets, this);
+    connect(ratioPresets, &IconButton::clicked, this, [this] { ratioPresetsFlyout->ShowAt(*ratioPresets); });
+    connect(presets, &SelectAspectRatioMenu::CloseMenuRequested, ratioPresetsFlyout, &CustomFlyout::Hide);
     connect(presets, &SelectAspectRatioMenu::ValueChanged, this, [this, presets] {
         if (const auto ratio = presets->Value(); ratio && ratio->Width > 0 && ratio->Height > 0) {
             controller.SetIsRatioLocked(true);
@@ -223,6 +223,8 @@ QWidget* AdvancedSelectOverlayMenu::MakeMoreContent() {
     zoomBox->setFixedWidth(Theme::Scaled(80));
     connect(zoomBox, &NumberBox::ValueEdited, this,
             [this](double percent) { workspace.Layout().Edit()->SetScale(percent / 100); });
+    // Enter applies the zoom and is done with the flyout; leaving the box applies it alone.
+    connect(zoomBox, &QLineEdit::returnPressed, this, [this] { moreFlyout->Hide(); });
     menu->AddControl(Group(Row({new Label("Zoom"), Stretch{}, zoomBox, new Label("%", TextRole::Quiet)})));
     menu->AddSeparator();
 
@@ -256,6 +258,15 @@ void AdvancedSelectOverlayMenu::SetIsActive(bool active) {
     if (!active)
         moreFlyout->Hide();
     UpdateControls();
+}
+
+bool AdvancedSelectOverlayMenu::HideFlyout() {
+    for (CustomFlyout* flyout : {moreFlyout, ratioPresetsFlyout})
+        if (flyout->IsOpen()) {
+            flyout->Hide();
+            return true;
+        }
+    return false;
 }
 
 bool AdvancedSelectOverlayMenu::IsRatioInBar() const {

@@ -177,6 +177,13 @@ void EffectMaskOverlay::PlaceChildren() {
     }
 }
 
+bool EffectMaskOverlay::event(QEvent* event) {
+    // The side panel's content has changed its size: a panel floating at the top follows it down or up.
+    if (event->type() == QEvent::LayoutRequest && isShown)
+        PlaceChildren();
+    return IBaseOverlay::event(event);
+}
+
 void EffectMaskOverlay::resizeEvent(QResizeEvent*) {
     UpdateImageMarginAndMenuWidth();
     InvalidateMaskVisual();

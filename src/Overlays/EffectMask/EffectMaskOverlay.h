@@ -64,6 +64,7 @@ public:
     bool HasTools() const { return !toolControllers.empty(); }
 
 protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;

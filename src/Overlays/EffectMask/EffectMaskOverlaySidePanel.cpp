@@ -635,6 +635,12 @@ void EffectMaskOverlaySidePanel::Build() {
         return button;
     };
     c.DrawTool = toolButton("Draw", "Draw a selection", EffectMaskOverlayTool::DrawSelect);
+    // Edit path needs a drawn path, which a new drawing does not have: it starts with the curve instead.
+    connect(c.DrawTool, &QAbstractButton::clicked, this, [&tools] {
+        EffectMaskOverlayDrawingViewModel& drawing = tools.DrawingViewModel();
+        if (drawing.SelectedSubTool() == EffectMaskOverlayDrawSubTool::EditPath)
+            drawing.SetSelectedSubTool(EffectMaskOverlayDrawSubTool::BezierCurve);
+    });
     c.ThresholdTool = toolButton("By color", "Select the area that resembles a clicked point",
                                  EffectMaskOverlayTool::ThresholdSelect);
     c.GradientTool = toolButton("Gradient", "Edit the gradient on the image", EffectMaskOverlayTool::DrawGradient);
@@ -670,6 +676,8 @@ void EffectMaskOverlaySidePanel::Build() {
     auto* form = new SettingsForm(*c.Settings, FormStyle::Page);
     AddEffectMaskVisualRows(form->Group(SettingsGroup::EffectMaskVisualSettings, "Mask display"));
     column->addWidget(form);
+    // Room to spare goes below the settings: nothing above moves as the layer list grows or shrinks.
+    column->addStretch(1);
 
     // Busy, and the three ways out.
     c.BusyLabel = new Label("Working on the mask…", TextRole::Quiet);
@@ -717,8 +725,8 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
             [](EffectMaskOverlaySidePanel* self, LayerPtr layer) -> Task<> {
                 QPointer guard(self);
                 const QString name = layer->Name().isEmpty() ? QStringLiteral("Unnamed layer") : layer->Name();
-                if (EffectMaskOverlayController::LayerHasMaskData(*layer) &&
-                    !co_await self->controller.ConfirmWithWarningSetting(
+                // Unlike Clear, deleting asks even for an empty layer: its name, settings and place go with it.
+                if (!co_await self->controller.ConfirmWithWarningSetting(
                         &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
                         QStringLiteral("Are you sure you want to delete the layer %1?").arg(name)))
                     co_return;

@@ -66,8 +66,10 @@ QGradientStops StopsFor(const std::vector<CustomFillStop>& stops, Color fill) {
     return result;
 }
 
-/// The brush that fills a layer: its gradient in image pixels, or the plain colour.
-QBrush FillBrush(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput& input) {
+/// The brush that fills a layer: its gradient in image pixels, or the plain colour. `imageToTarget` places the image
+/// in the picture that is filled.
+QBrush FillBrush(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput& input,
+                 const QTransform& imageToTarget) {
     const Color fill = input.Style.FillColor;
     if (!input.Style.FillIncludesGradient || layer.FillStops.empty() || layer.FillType == CustomFillType::Solid)
         return ToQColor(fill);
@@ -76,7 +78,7 @@ QBrush FillBrush(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput
                                  layer.Linear.EndPoint.Y);
         gradient.setStops(StopsFor(layer.FillStops, fill));
         QBrush brush(gradient);
-        brush.setTransform(input.ImageToDevice);
+        brush.setTransform(imageToTarget);
         return brush;
     }
     // The ellipse as the unit circle, turned about its centre, with the origin inside it.
@@ -94,7 +96,7 @@ QBrush FillBrush(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput
     unit.translate(radial.Center.X, radial.Center.Y);
     unit.rotateRadians(radial.Rotation);
     unit.scale(rx, ry);
-    brush.setTransform(unit * input.ImageToDevice);
+    brush.setTransform(unit * imageToTarget);
     return brush;
 }
 
@@ -138,69 +140,89 @@ QImage BlurAlpha(const QImage& alpha, double sigma) {
 
 namespace {
 
-/// One layer's fill and outline, each at the view's size; either may be null.
+/// One layer's fill with its outline over it, over the part of the view that the layer can reach; null when that is
+/// empty.
 struct LayerPicture {
-    QImage Fill;
-    QImage Border;
+    QImage Picture;
+    QPoint At;
 };
 
+/// The view pixels that a layer's pixels, feathered by `margin`, can reach.
+QRect ReachInView(const EffectMaskBitmap& bitmap, const QTransform& toDevice, double margin, QSize view) {
+    const Rect used = bitmap.UsedBounds;
+    // A layer that does not say where its pixels are may have them anywhere.
+    const QRectF content = used.Width > 0 && used.Height > 0 ? QRectF(used.X, used.Y, used.Width, used.Height)
+                                                             : QRectF(bitmap.Bitmap.rect());
+    // A pixel further for the smoothing and the outline.
+    const double grow = margin + 2;
+    return toDevice.mapRect(content)
+        .adjusted(-grow, -grow, grow, grow)
+        .toAlignedRect()
+        .intersected(QRect(QPoint(), view));
+}
+
 LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisualInput& input) {
-    LayerPicture picture;
     const EffectMaskBitmap& bitmap = *layer.Bitmap;
-    const QTransform toDevice = BitmapToDevice(bitmap, input.ImageToDevice);
+    const double viewScale = std::sqrt(std::abs(input.ImageToDevice.determinant()));
+    const double sigma =
+        input.Style.HasFill && input.Style.FillIncludesGradient ? layer.FeatherRadius / 3.0 * viewScale : 0;
+    const double margin = sigma > 0 ? std::ceil(3 * sigma) : 0;
+    const QRect area = ReachInView(bitmap, BitmapToDevice(bitmap, input.ImageToDevice), margin, input.PixelSize);
+    if (area.isEmpty())
+        return {};
+    // Everything below is drawn in the picture of that part alone.
+    const QTransform imageToPicture = input.ImageToDevice * QTransform::fromTranslate(-area.x(), -area.y());
+    const QTransform toPicture = BitmapToDevice(bitmap, imageToPicture);
+    QImage picture(area.size(), QImage::Format_ARGB32_Premultiplied);
+    picture.fill(Qt::transparent);
     if (input.Style.HasFill) {
-        QImage fill(input.PixelSize, QImage::Format_ARGB32_Premultiplied);
-        fill.fill(Qt::transparent);
-        QPainter layerPainter(&fill);
-        layerPainter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         // Only the image area is covered, as in the render.
-        layerPainter.setTransform(input.ImageToDevice);
-        layerPainter.setClipRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height));
-        layerPainter.resetTransform();
-        const double viewScale = std::sqrt(std::abs(input.ImageToDevice.determinant()));
-        const double sigma = input.Style.FillIncludesGradient ? layer.FeatherRadius / 3.0 * viewScale : 0;
+        painter.setTransform(imageToPicture);
+        painter.setClipRect(QRectF(0, 0, input.ImageSize.Width, input.ImageSize.Height));
+        painter.resetTransform();
         if (sigma > 0) {
             // Feathered at the view's size, on a copy reduced so that the blur stays narrow: the cost does not grow
             // with the radius or the zoom. The margin holds what blurs into the view from beyond it.
             const double reduction = std::max(1.0, sigma / maxDirectSigma);
-            const double margin = std::ceil(3 * sigma);
-            const QSize reduced(int(std::ceil((input.PixelSize.width() + 2 * margin) / reduction)),
-                                int(std::ceil((input.PixelSize.height() + 2 * margin) / reduction)));
+            const QSize reduced(int(std::ceil((area.width() + 2 * margin) / reduction)),
+                                int(std::ceil((area.height() + 2 * margin) / reduction)));
             QImage alpha(reduced, QImage::Format_Alpha8);
             alpha.fill(0);
             QPainter alphaPainter(&alpha);
             alphaPainter.setRenderHint(QPainter::SmoothPixmapTransform);
-            QTransform toReduced = toDevice;
+            QTransform toReduced = toPicture;
             toReduced *= QTransform::fromTranslate(margin, margin);
             toReduced *= QTransform::fromScale(1 / reduction, 1 / reduction);
             alphaPainter.setTransform(toReduced);
             alphaPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
             alphaPainter.end();
-            const QImage blurred = BlurAlpha(alpha, sigma / reduction);
-            layerPainter.setTransform(QTransform::fromScale(reduction, reduction) *
-                                      QTransform::fromTranslate(-margin, -margin));
-            layerPainter.drawImage(QPointF(0, 0), blurred);
+            // Enlarged from the format that smooth scaling handles fastest.
+            const QImage blurred =
+                BlurAlpha(alpha, sigma / reduction).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            painter.setTransform(QTransform::fromScale(reduction, reduction) *
+                                 QTransform::fromTranslate(-margin, -margin));
+            painter.drawImage(QPointF(0, 0), blurred);
         } else {
-            layerPainter.setTransform(toDevice);
-            layerPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
+            painter.setTransform(toPicture);
+            painter.drawImage(QPointF(0, 0), bitmap.Bitmap);
         }
-        layerPainter.resetTransform();
-        layerPainter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        layerPainter.fillRect(fill.rect(), FillBrush(layer, input));
-        layerPainter.end();
-        picture.Fill = std::move(fill);
+        painter.resetTransform();
+        painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        painter.fillRect(picture.rect(), FillBrush(layer, input, imageToPicture));
     }
     if (input.Style.HasBorder) {
-        // The outline of the unfeathered mask.
-        QImage hard(input.PixelSize, QImage::Format_Alpha8);
+        // The outline of the unfeathered mask, over the fill.
+        QImage hard(area.size(), QImage::Format_Alpha8);
         hard.fill(0);
         QPainter hardPainter(&hard);
-        hardPainter.setTransform(toDevice);
+        hardPainter.setTransform(toPicture);
         hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
         hardPainter.end();
-        picture.Border = ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.Draw(hard);
+        ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.DrawOver(hard, picture);
     }
-    return picture;
+    return {std::move(picture), area.topLeft()};
 }
 
 } // namespace
@@ -219,10 +241,8 @@ QImage Compose(const EffectMaskVisualInput& input, const CancellationToken& canc
     for (std::future<LayerPicture>& layer : layers) {
         const LayerPicture picture = layer.get();
         cancellation.ThrowIfCancellationRequested();
-        if (!picture.Fill.isNull())
-            painter.drawImage(0, 0, picture.Fill);
-        if (!picture.Border.isNull())
-            painter.drawImage(0, 0, picture.Border);
+        if (!picture.Picture.isNull())
+            painter.drawImage(picture.At, picture.Picture);
     }
     return result;
 }

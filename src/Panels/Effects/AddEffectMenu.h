@@ -71,6 +71,8 @@ private:
 
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
+    /// Reads the library, and then shows its groups.
+    Task<> LoadSavedEffects();
     void UpdateSavedEffects();
     /// Retry and force enable, for a library that could not be read.
     AppDataLoadErrorControl* MakeLoadErrorControl();
@@ -104,6 +106,8 @@ private:
     bool canInsertEffect = false;
     bool hasFilledBuiltInSavedEffects = false;
     bool isUpdatingExpandState = false;
+    /// The library changed while the rows were held.
+    bool isSavedEffectsUpdatePending = false;
     /// A confirmation or a dialog is open from within the menu.
     int busy = 0;
 };

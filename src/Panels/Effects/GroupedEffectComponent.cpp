@@ -102,6 +102,8 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
         HideNameTextBox();
     });
     connect(nameTextBox, &QLineEdit::editingFinished, this, &GroupedEffectComponent::HideNameTextBox);
+    // The box keeps Enter to itself, and commits nothing while the name is unchanged.
+    connect(nameTextBox, &QLineEdit::returnPressed, this, &GroupedEffectComponent::HideNameTextBox);
     connect(addEffectButton, &LinkButton::clicked, this, &GroupedEffectComponent::OpenAddEffectMenu);
     connect(moreActionsButton, &LinkButton::clicked, this, [this] {
         CancelInsertEffect();
@@ -364,6 +366,10 @@ Task<> GroupedEffectComponent::Save() {
     isSaving = true;
     const QPointer self(this);
     GroupedSavedEffectDataPtr toOverwrite;
+    // Whether the group is still listed is known only once the library is read.
+    co_await SavedEffectsManager::AppManager().EnsureLoaded();
+    if (!self)
+        co_return;
     if (associatedSavedEffectData && associatedSource == SavedEffectSourceFromSavedEffectList) {
         const GroupedSavedEffectList listed = SavedEffectsManager::AppManager().GetSavedEffectList();
         if (std::ranges::none_of(listed,

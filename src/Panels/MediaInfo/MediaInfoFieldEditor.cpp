@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QTextCharFormat>
 #include <QTimeEdit>
+#include <QTimer>
 #include <QToolButton>
 
 namespace Vistaloom {
@@ -262,11 +263,33 @@ void MediaInfoFieldEditor::Refresh(Property property) {
         editor->setVisible(state.IsEditing);
         editButton->setEnabled(!state.IsEditing);
         break;
-    case Property::IsSaving: editor->setEnabled(!state.IsSaving); break;
+    case Property::IsSaving: ShowSaving(state); break;
     case Property::Error: errorLabel->SetTextOrHide(state.Error); break;
     case Property::Value: ShowValue(); break;
     case Property::CanEdit: break;
     }
+}
+
+void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
+    // Disabling the editor hands its focus on to whatever comes next in the window, where keys are shortcuts.
+    // A save that ends with the editor still open, after a failure or its messages, gives the focus back.
+    if (state.IsSaving) {
+        QWidget* focused = window()->focusWidget();
+        focusBeforeSaving = focused && editor->isAncestorOf(focused) ? focused : nullptr;
+    }
+    editor->setEnabled(!state.IsSaving);
+    if (state.IsSaving || !focusBeforeSaving)
+        return;
+    // A save that succeeds closes the editor right after; only one that leaves it open is known once that is done.
+    QTimer::singleShot(0, this, [this, target = std::exchange(focusBeforeSaving, nullptr)]() mutable {
+        if (!target || !viewModel.IsEditing(row.Field) || viewModel.IsSaving(row.Field))
+            return;
+        // After the save button, the box that was being typed in.
+        if (qobject_cast<QAbstractButton*>(target))
+            target = FocusTarget() ? FocusTarget() : ItemBoxes().value(0);
+        if (target && target->isVisible() && target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+    });
 }
 
 void MediaInfoFieldEditor::ShowValue() {

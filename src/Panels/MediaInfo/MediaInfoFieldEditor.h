@@ -7,6 +7,7 @@
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -68,6 +69,7 @@ protected:
 
 private:
     void Refresh(MediaInfoFieldProperty property);
+    void ShowSaving(const MediaInfoFieldState& state);
     void ShowValue();
     void RebuildItems();
     QLineEdit* NewLine();
@@ -99,6 +101,7 @@ private:
     Label* errorLabel;
     QPushButton* saveButton;
     QPushButton* cancelButton;
+    QPointer<QWidget> focusBeforeSaving;
     bool isWritingFromFlyout = false;
 };
 

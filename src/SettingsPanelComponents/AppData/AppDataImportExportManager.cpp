@@ -77,8 +77,11 @@ Task<> ExportParts(QStringList names, AppDataTransferPtr transfer, NameCollision
         co_await PartNamed(name).Export(transfer);
         transfer->Cancellation.ThrowIfCancellationRequested();
     }
-    co_await RunOnPool([file = transfer->File, document = std::move(transfer->Document), collision] {
+    co_await RunOnPool([file = transfer->File, document = std::move(transfer->Document), collision,
+                        afterCommit = std::move(transfer->AfterCommit)] {
         CommitFile(file, WriteJson(document), collision);
+        for (const auto& step : afterCommit)
+            step();
     });
 }
 

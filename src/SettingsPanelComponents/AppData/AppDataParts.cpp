@@ -18,6 +18,8 @@ std::optional<AppSettingsExport> ReadSettings(const Json& document) {
 
 Task<> ExportSettings(AppDataTransferPtr transfer) {
     const AppSettingsExport data = co_await GetAppSettingsExportData(transfer->WindowSettings);
+    if (AppSettingsManager::AppManager().IsSavingBlocked())
+        ThrowAppDataPartUnreadable("Settings");
     transfer->Document[SettingsKey] = data.Write();
 }
 
@@ -52,6 +54,8 @@ AppStoredData ReadLists(const Json& document) {
 
 Task<> ExportList(StoredList list, AppDataTransferPtr transfer) {
     const AppStoredData stored = co_await AppStoredDataManager::AppManager().GetAppStoredData(list.Only);
+    if (AppStoredDataManager::AppManager().IsSavingBlocked())
+        ThrowAppDataPartUnreadable(list.Name);
     AppStoredData lists = ReadLists(transfer->Document);
     lists.*list.Member = stored.*list.Member;
     transfer->Document[ListsKey] = ToJson(lists);
@@ -77,6 +81,11 @@ AppDataPart MakeListPart(const StoredList& list) {
 }
 
 } // namespace
+
+void ThrowAppDataPartUnreadable(const QString& partName) {
+    throw std::runtime_error(
+        QStringLiteral("%1: the stored data could not be read, so it cannot be exported.").arg(partName).toStdString());
+}
 
 std::vector<AppDataPart>& AppDataParts() {
     static std::vector<AppDataPart> parts = {

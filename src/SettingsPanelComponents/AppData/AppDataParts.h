@@ -26,13 +26,16 @@ struct AppDataTransfer {
     std::optional<SessionSettings> WindowSettings;
     QStringList Errors;
     QStringList Warnings;
+    /// For an export: what runs on the pool once the file is in place, such as removing what only the earlier file
+    /// used.
+    std::vector<std::function<void()>> AfterCommit;
 };
 
 using AppDataTransferPtr = std::shared_ptr<AppDataTransfer>;
 
 struct AppDataPart {
     QString Name;
-    /// Writes its member of the document.
+    /// Writes its member of the document, or throws.
     std::function<Task<>(AppDataTransferPtr)> Export;
     /// Whether the document holds the part. Throws JsonError if that is malformed. Runs on the pool.
     std::function<bool(const Json&)> IsIn;
@@ -40,6 +43,10 @@ struct AppDataPart {
     std::function<Task<>(AppDataTransferPtr)> Import;
     std::function<Task<>(CancellationToken)> Clear;
 };
+
+/// For an export whose store could not be read: the export fails, since a file without the part would pass for a
+/// backup of it.
+[[noreturn]] void ThrowAppDataPartUnreadable(const QString& partName);
 
 /// In the order in which they are listed and worked on: the settings, the two lists, and then those that were added.
 std::vector<AppDataPart>& AppDataParts();

@@ -26,11 +26,8 @@ Task<> UpdateRenameLabel() {
 
 Task<> Export(AppDataTransferPtr transfer) {
     const auto data = co_await ExportProfilesManager::AppManager().GetExportProfilesStoredData();
-    if (!data) {
-        transfer->Errors
-            << QStringLiteral("%1: the profiles could not be read, so there is nothing to export.").arg(PartName);
-        co_return;
-    }
+    if (!data)
+        ThrowAppDataPartUnreadable(PartName);
     transfer->Document[Key] = WriteExportProfilesStoredData(*data);
 }
 

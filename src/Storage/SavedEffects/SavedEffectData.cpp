@@ -83,28 +83,31 @@ Task<SavedEffectDataCreateEffectDataResult> ResolveAssets(EffectDataPtr effect,
                 co_await getter->GetStorageItemAsync(request.Path, {.IsFolder = false, .AddToCache = true});
             file = std::dynamic_pointer_cast<StorageFile>(item);
         }
-        if (!file && request.BuiltInKey.isEmpty())
-            result.FailedToLoadAssetPaths.push_back(request.Path);
         found.emplace_back(&request, std::move(file));
     }
 
     std::vector<StorageFilePtr> files;
     for (const auto& [request, file] : found)
         files.push_back(file);
-    // A file that cannot be asked keeps the time of none, which the asset loader takes as changed.
-    const auto stamps = co_await RunOnPool([files] {
-        std::vector<DateTimeOffset> times(files.size());
+    // What the record or a cache still holds may have been moved or deleted since: only a file that is there counts.
+    const auto statuses = co_await RunOnPool([files] {
+        std::vector<std::optional<FileStatus>> read(files.size());
         for (std::size_t i = 0; i < files.size(); ++i)
-            if (const auto status = files[i] ? TryGetFileStatus(files[i]->Path()) : std::nullopt)
-                times[i] = status->DateModified;
-        return times;
+            if (files[i])
+                read[i] = TryGetFileStatus(files[i]->Path());
+        return read;
     });
     for (std::size_t i = 0; i < found.size(); ++i) {
         auto& [request, file] = found[i];
+        const std::optional<FileStatus>& status = statuses[i];
+        if (!status || !status->IsRegularFile)
+            file = nullptr;
+        if (!file && request->BuiltInKey.isEmpty())
+            result.FailedToLoadAssetPaths.push_back(request->Path);
         EffectAssetFile asset;
         asset.File = file;
         asset.FilePath = file ? file->Path() : request->Path;
-        asset.TimeStamp = stamps[i];
+        asset.TimeStamp = status ? status->DateModified : DateTimeOffset();
         asset.FailedToLoad = !file;
         request->Apply(std::move(asset));
     }

@@ -139,6 +139,30 @@ TEST(Dds, PalettesAreDecodedAndPixelsOfUnknownMeaningRefused) {
         EXPECT_EQ(ErrorOf([&] { Decode(file); }), CustomMediaIOError::UnsupportedFormat);
 }
 
+// A header that gives its surface fewer bytes than its format needs names a format that the pixels are not in; a
+// palette is read by its flag, whatever the bits that the header claims.
+TEST(Dds, AHeaderIsBelievedOnlyWhereItAgreesWithItself) {
+    const auto withSize = [](std::string file, std::uint32_t flag, std::uint32_t size) {
+        const std::string flags = BytesOf<std::uint32_t>({qFromLittleEndian<std::uint32_t>(file.data() + 8) | flag});
+        return file.replace(8, 4, flags).replace(20, 4, BytesOf<std::uint32_t>({size}));
+    };
+    constexpr std::uint32_t pitchFlag = 0x8, linearSizeFlag = 0x80000;
+    const std::string blue = BytesOf<std::uint32_t>({0xFF0000FF, 0xFF0000FF, 0xFF0000FF, 0xFF0000FF});
+    // Blocks of one byte a pixel under the code of four bytes a pixel, as a linear size says.
+    EXPECT_EQ(ErrorOf([&] { Decode(withSize(MakeDds({4, 4}, 93, std::string(16, 'x')), linearSizeFlag, 16)); }),
+              CustomMediaIOError::UnsupportedFormat);
+    EXPECT_EQ(ErrorOf([&] { Decode(withSize(MakeDds({4, 4}, 87, blue + blue + blue), pitchFlag, 4)); }),
+              CustomMediaIOError::UnsupportedFormat);
+    // Where the sizes agree, or the header gives none.
+    EXPECT_EQ(Quarters(*Decode(withSize(MakeDds({4, 4}, 93, blue + blue + blue + blue), pitchFlag, 16))), "BBBB");
+    EXPECT_EQ(Quarters(*Decode(withSize(MakeDds({4, 4}, 71, std::string(8, '\0')), linearSizeFlag, 8))), "KKKK");
+    EXPECT_EQ(Quarters(*Decode(MakeDds({4, 4}, 93, blue + blue + blue + blue))), "BBBB");
+
+    const std::string palette = "\xFF\0\0\xFF\0\0\xFF\0"s + std::string(254 * 4, '\0');
+    EXPECT_EQ(Quarters(*Decode(withSize(MakeOlderDds({2, 2}, 0x20, 24, {}, palette + "\0\1\1\0"s), pitchFlag, 6))),
+              "RBBR");
+}
+
 // Random blocks reach every mode and partition. The sums were taken when these decoders agreed with Pillow's.
 TEST(Dds, BlockCompression) {
     std::vector<std::uint32_t> blocks(256 * 256 / 4);
@@ -318,6 +342,31 @@ TEST(Heif, ConstantLuminanceIsDecodedByItsOwnEquations) {
         const std::vector<float> samples = SamplesAt(*frame, 8 * at + 4, 4);
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(samples[channel], colors[at][channel], 0.004) << at << " " << channel;
+    }
+}
+
+// An AV1 image sequence shows the picture that it names as its primary item, or else its track's first frame.
+TEST(Heif, AnImageSequenceShowsItsPrimaryItemOrElseItsFirstFrame) {
+    const TemporaryFolder folder;
+    std::vector<std::filesystem::path> frames;
+    for (const char* color : {"red", "lime", "blue"}) {
+        frames.push_back(folder / (std::string(color) + ".png"));
+        RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", QString("color=c=%1:size=64x48").arg(color), "-frames:v",
+                           "1", QString::fromStdString(frames.back().string())});
+    }
+    const auto withItem = folder / "item.avif", trackOnly = folder / "track.avif";
+    RunTool("avifenc", {"-d", "10", "-s", "10", QString::fromStdString(frames[0].string()),
+                        QString::fromStdString(frames[1].string()), QString::fromStdString(frames[2].string()),
+                        QString::fromStdString(withItem.string())});
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:size=64x48:rate=5", "-frames:v", "3", "-c:v",
+                       "libaom-av1", "-cpu-used", "8", "-pix_fmt", "yuv420p10le", "-brand", "avis", "-f", "mp4",
+                       QString::fromStdString(trackOnly.string())});
+    for (const auto& file : {withItem, trackOnly}) {
+        SCOPED_TRACE(file.filename().string());
+        const DecodedImage decoded = DecodeImage(MediaInput::Open(file));
+        EXPECT_EQ(decoded.Frame->FullSize, QSize(64, 48));
+        EXPECT_EQ(Quarters(*decoded.Frame), "RRRR");
+        EXPECT_EQ(decoded.Frame->OriginalPixelFormatInfo.BitsPerChannel.front(), 10U);
     }
 }
 

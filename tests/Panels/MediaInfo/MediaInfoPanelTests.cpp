@@ -165,6 +165,32 @@ TEST_F(MediaInfoPanelTest, RenamingOpensFocusedAndSurvivesRefreshesWhileEditingI
     ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(FileName); }));
 }
 
+TEST_F(MediaInfoPanelTest, AFailedSaveGivesTheFocusBackToTheBoxBeingTypedIn) {
+    // Keys that reach the window past the box are its shortcuts: a letter would flag the photo.
+    SetSaveOption(EditMetadataSaveOption::SaveOnEnter);
+    for (const bool byButton : {false, true}) {
+        SCOPED_TRACE(byButton ? "the save button" : "Enter");
+        Testing::Await(panel.StartEditFileName());
+        auto* box = qobject_cast<QLineEdit*>(Editor(FileName).FocusTarget());
+        ASSERT_TRUE(box);
+        Testing::Type(*box, "b.jpg");
+        if (byButton)
+            Testing::Click(Editor(FileName).SaveButton());
+        else
+            Testing::PressKey(*box, Qt::Key_Return);
+        ASSERT_TRUE(Testing::WaitUntil([&] {
+            return !panel.ViewModel().EditInfo().IsSaving(FileName) &&
+                   !panel.ViewModel().EditInfo().State(FileName).Error.isEmpty();
+        }));
+        EXPECT_EQ(panel.ViewModel().EditInfo().State(FileName).Error,
+                  "Rename failed. A file with that name may already exist.");
+        EXPECT_TRUE(IsEditing(FileName));
+        EXPECT_EQ(panel.window()->focusWidget(), box);
+        EXPECT_TRUE(std::filesystem::exists(app.Folder / "a.jpg"));
+        Testing::Click(Editor(FileName).CancelButton());
+    }
+}
+
 TEST_F(MediaInfoPanelTest, AnEditReordersTheFilesWhenTheOrderDependsOnIt) {
     app.ChangeSettings([](SessionSettings& s) {
         s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;

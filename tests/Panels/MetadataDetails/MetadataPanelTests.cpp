@@ -4,7 +4,9 @@
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/MetadataDetails/MetadataValueFlyout.h"
 #include "Support/Features/EveryFeature.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Support/Media/TiffBuilder.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Theme/Theme.h"
 
@@ -141,6 +143,32 @@ TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
     ASSERT_TRUE(WaitUntil([&] { return !panel->ValueFlyout()->isVisible(); }));
 }
 
+// A camera pads its comment with NULs after an undefined code; a text ends at its first NUL as in the file, and no
+// control character is drawn as a box or saved into a cell.
+TEST_F(PanelFixture, TextsEndAtTheirFirstNulAndShowNoControlCharacters) {
+    using namespace std::string_literals;
+    using B = TiffBuilder;
+    B builder;
+    const std::string padded = std::string(8, '\0') + std::string(256, '\0');
+    const std::uint32_t exif = builder.AddDirectory({{37510, {7, padded.size(), padded}}});
+    const std::string title = "H\0i\0\0\0\x01\0x\0"s;
+    const std::uint32_t ifd0 =
+        builder.AddDirectory({{270, B::Text("Quay\x07side")}, {34665, B::Longs({exif})}, {40091, B::Bytes(title)}});
+    std::string jpeg = MakeJpeg();
+    Open("padded.jpg", jpeg.insert(2, JpegSegment('\xE1', "Exif\0\0"s + builder.Finish(ifd0))));
+
+    QStringList shown;
+    for (int i = 0; i < panel->Entries().rowCount(); ++i)
+        if (const auto* e = panel->Entries().Entry(i); e->Row)
+            shown << e->Row->FriendlyName() + '=' + e->Row->Value() + '|' + e->Row->RawValue();
+    EXPECT_TRUE(shown.contains("UserComment=|")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("XPTitle=Hi|")) << shown.join('\n').toStdString();
+    EXPECT_TRUE(shown.contains("ImageDescription=Quay side|")) << shown.join('\n').toStdString();
+    const QByteArray csv = panel->CurrentCsv();
+    EXPECT_TRUE(csv.contains("\"UserComment\""));
+    EXPECT_FALSE(std::ranges::any_of(csv, [](char c) { return std::uint8_t(c) < 0x20 && c != '\n'; }));
+}
+
 TEST_F(PanelFixture, ShowsAVideosContainerAndTracks) {
     MakeVideo(app.Folder / "clip.mp4", {.Seconds = 2, .HasSound = true, .Title = "Harbour walk"});
     app.OpenFolder();
@@ -165,6 +193,12 @@ TEST_F(PanelFixture, ShowsAVideosContainerAndTracks) {
         if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->Value() == "Harbour walk")
             titled = e->Section == MetadataSection::Container;
     EXPECT_TRUE(titled);
+    // The speakers of the AAC track, named.
+    bool speakers = false;
+    for (int i = 0; i < panel->Entries().rowCount(); ++i)
+        if (const auto* e = panel->Entries().Entry(i); e->Row && e->Row->FriendlyName() == "Audio channel mask")
+            speakers = e->Section == MetadataSection::AudioTrack && e->Row->Value() == "Front center";
+    EXPECT_TRUE(speakers);
     EXPECT_FALSE(panel->VideoController().LayoutController().IsSchemaVisible());
     EXPECT_TRUE(panel->CurrentCsv().contains("\"Audio track metadata\""));
 }

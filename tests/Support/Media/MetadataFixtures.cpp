@@ -31,10 +31,19 @@ std::string PhotoshopResource(std::uint16_t id, const std::string& data) {
            (data.size() % 2 ? "\0"s : ""s);
 }
 
+} // namespace
+
 std::string IptcRecord(std::uint8_t record, std::uint8_t tag, const std::string& data) {
     return "\x1C"s + static_cast<char>(record) + static_cast<char>(tag) +
            BigEndian16(static_cast<std::uint16_t>(data.size())) + data;
 }
+
+std::string JpegWithIptc(const std::string& records) {
+    std::string file = MakeJpeg();
+    return file.insert(2, JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResource(0x0404, records)));
+}
+
+namespace {
 
 std::string PhotoshopResources() {
     const std::string iptc = IptcRecord(2, 0, "\0\4"s) + IptcRecord(2, 5, "Harbour") + IptcRecord(2, 25, "sea");

@@ -1,11 +1,16 @@
 // Files whose metadata has a block of each kind that their format can hold, for the tests of the metadata panel.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace Vistaloom::Testing {
 
 std::string JpegSegment(char marker, const std::string& payload);
+/// One IPTC data set: its record, its tag and its bytes.
+std::string IptcRecord(std::uint8_t record, std::uint8_t tag, const std::string& data);
+/// A plain JPEG whose Photoshop segment holds these IPTC data sets and nothing else.
+std::string JpegWithIptc(const std::string& records);
 /// JFIF, EXIF with its EXIF, interoperability and GPS directories and a thumbnail, XMP, Photoshop resources with
 /// IPTC, resolution and digest records, a comment and the quantisation tables.
 std::string CameraJpeg();

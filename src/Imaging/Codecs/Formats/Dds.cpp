@@ -205,6 +205,7 @@ public:
             elements = std::uint64_t{Field(140)} * (Field(136) & extendedCubeFlag ? 6 : 1);
         const bool isVolume = Field(112) & volumeFlag || (isExtended && Field(132) == 4);
         FindSurfaces(dataOffset, std::max<std::uint64_t>(elements, 1), isVolume ? Field(24) : 1);
+        RefuseContradictingSize();
     }
 
 private:
@@ -227,7 +228,8 @@ private:
         // Palettes of 4 bits, YUV, and the signed bump maps, whose masks pick out U, V and W.
         constexpr std::uint32_t otherFlags = 0x8 | 0x200 | 0x40000 | 0x80000;
         const std::uint32_t flags = Field(80), bits = Field(88);
-        if (flags & paletteFlag && bits == 8 && !(flags & otherFlags))
+        // Indices are bytes whatever the bits that the header gives.
+        if (flags & paletteFlag && !(flags & otherFlags))
             return PaletteLayout{.HasAlpha = (flags & alphaFlags) != 0};
         if (!(flags & (alphaFlags | rgbFlag | luminanceFlag)) || flags & (otherFlags | paletteFlag) || bits == 0 ||
             bits > 32 || bits % 8 != 0)
@@ -244,6 +246,20 @@ private:
             std::ranges::all_of(masks.Masks, [](std::uint32_t mask) { return mask == 0; }))
             throw UnsupportedTexture();
         return masks;
+    }
+
+    /// A header that gives the largest surface, or a row of it, fewer bytes than its format needs names a format
+    /// that its pixels are not in. More is allowed: rows may be padded. After the size has been checked.
+    void RefuseContradictingSize() const {
+        constexpr std::uint32_t pitchFlag = 0x8, linearSizeFlag = 0x80000;
+        const std::uint32_t flags = Field(8), given = Field(20);
+        if (given == 0 || !(flags & (pitchFlag | linearSizeFlag)))
+            return;
+        const std::uint64_t row = BandBytes(Field(16));
+        const std::uint64_t needed =
+            flags & linearSizeFlag ? row * ((std::uint64_t{Field(12)} + BandHeight() - 1) / BandHeight()) : row;
+        if (given < needed)
+            throw UnsupportedTexture();
     }
 
     /// The rows that are stored together.

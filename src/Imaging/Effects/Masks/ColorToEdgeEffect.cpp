@@ -1,21 +1,47 @@
 #include "Imaging/Effects/Masks/ColorToEdgeEffect.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace Vistaloom {
 
+namespace {
+
+/// Each channel of a pixel times `factor` / 255, two channels at a time.
+QRgb Scaled(QRgb pixel, uint factor) {
+    uint redBlue = (pixel & 0xff00ffU) * factor;
+    redBlue = ((redBlue + ((redBlue >> 8) & 0xff00ffU) + 0x800080U) >> 8) & 0xff00ffU;
+    uint alphaGreen = ((pixel >> 8) & 0xff00ffU) * factor;
+    alphaGreen = (alphaGreen + ((alphaGreen >> 8) & 0xff00ffU) + 0x800080U) & 0xff00ff00U;
+    return alphaGreen | redBlue;
+}
+
+} // namespace
+
 QImage ColorToEdgeEffect::Draw(const QImage& source) const {
+    QImage edges(source.size(), QImage::Format_ARGB32_Premultiplied);
+    edges.fill(Qt::transparent);
+    DrawOver(source, edges);
+    return edges;
+}
+
+void ColorToEdgeEffect::DrawOver(const QImage& source, QImage& target) const {
     const QImage alpha =
         source.format() == QImage::Format_Alpha8 ? source : source.convertToFormat(QImage::Format_Alpha8);
-    QImage edges(alpha.size(), QImage::Format_ARGB32_Premultiplied);
     const QRgb color = qPremultiply(OutputEdgeColor.rgba());
-    const int width = edges.width();
+    const uint keep = 255 - qAlpha(color);
+    const int width = std::min(alpha.width(), target.width());
+    const int height = std::min(alpha.height(), target.height());
     // Three rows of "at least half opaque", each with a clear pixel before and after: beyond the source nothing is.
     std::vector<uchar> lines[3];
     for (auto& line : lines)
         line.assign(std::size_t(width) + 2, 0);
+    // Padded to whole words.
+    std::vector<uchar> edges(std::size_t(width) + sizeof(std::uint64_t), 0);
     const auto fill = [&](std::vector<uchar>& line, int y) {
-        if (y < 0 || y >= edges.height())
+        if (y < 0 || y >= height)
             return std::fill(line.begin(), line.end(), uchar(0));
         const uchar* row = alpha.constScanLine(y);
         for (int x = 0; x < width; ++x)
@@ -23,20 +49,27 @@ QImage ColorToEdgeEffect::Draw(const QImage& source) const {
     };
     fill(lines[1], 0);
     fill(lines[2], 1);
-    for (int y = 0; y < edges.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         std::swap(lines[0], lines[1]);
         std::swap(lines[1], lines[2]);
         fill(lines[2], y + 1);
         const uchar* above = lines[0].data() + 1;
         const uchar* row = lines[1].data() + 1;
         const uchar* below = lines[2].data() + 1;
-        auto* out = reinterpret_cast<QRgb*>(edges.scanLine(y));
-        for (int x = 0; x < width; ++x) {
-            const bool isEdge = row[x] && !(row[x - 1] && row[x + 1] && above[x] && below[x]);
-            out[x] = isEdge ? color : 0;
+        // Which pixels are edges, in a loop that vectorises; then only the words that hold one are visited.
+        for (int x = 0; x < width; ++x)
+            edges[x] = row[x] & ~(row[x - 1] & row[x + 1] & above[x] & below[x]);
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < width; x += int(sizeof(std::uint64_t))) {
+            std::uint64_t word;
+            std::memcpy(&word, edges.data() + x, sizeof word);
+            if (word == 0)
+                continue;
+            for (int i = x; i < std::min(width, x + int(sizeof word)); ++i)
+                if (edges[i])
+                    out[i] = keep == 0 ? color : color + Scaled(out[i], keep);
         }
     }
-    return edges;
 }
 
 } // namespace Vistaloom

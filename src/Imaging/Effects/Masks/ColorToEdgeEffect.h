@@ -13,6 +13,8 @@ struct ColorToEdgeEffect {
     /// of its four neighbours is not; all others are clear. Beyond the source nothing is opaque, so to draw part of a
     /// larger shape, pass one pixel more on each side and leave those out.
     QImage Draw(const QImage& source) const;
+    /// Lays the same outline over `target`, a premultiplied image of the source's size, and leaves the rest of it.
+    void DrawOver(const QImage& source, QImage& target) const;
 };
 
 } // namespace Vistaloom

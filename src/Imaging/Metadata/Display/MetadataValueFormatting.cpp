@@ -46,6 +46,17 @@ QString Ascii(QByteArrayView bytes) {
     return text;
 }
 
+/// A text as it is shown and saved: it ends at its first NUL, as it does for the programs that wrote it (a camera
+/// pads its comment with them), and any other control character but a tab or a line break becomes a space.
+QString ShownText(QString text) {
+    if (const qsizetype end = text.indexOf(QChar(u'\0')); end >= 0)
+        text.truncate(end);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            c = u' ';
+    return text;
+}
+
 QString Decimal(double value, QStringView pattern) {
     return std::isfinite(value) ? FormatNumber(value, pattern) : QLocale().toString(value);
 }
@@ -96,7 +107,7 @@ QString MetadataDisplayHelper::MetadataNonArrayValueRawToString(const MetadataVa
             else if constexpr (std::is_same_v<T, MetadataRational> || std::is_same_v<T, MetadataIntegralSize>)
                 return plain.ToString();
             else if constexpr (std::is_same_v<T, QString>)
-                return plain;
+                return ShownText(plain);
             else if constexpr (std::is_same_v<T, QUuid>)
                 return plain.toString(QUuid::WithoutBraces).toLower();
             else if (IsMetadataArray(value))
@@ -355,16 +366,16 @@ MetadataValue MetadataDisplayHelper::GetCorrectedRawMetadataValue(Format format,
         const QByteArray marker = bytes->first(8);
         const QByteArrayView rest = QByteArrayView(*bytes).sliced(8);
         if (marker == userCommentUnicodeMarker)
-            return QStringDecoder(QStringDecoder::Utf16LE).decode(rest).operator QString();
+            return ShownText(QStringDecoder(QStringDecoder::Utf16LE).decode(rest));
         if (marker == userCommentJisMarker) {
             QStringDecoder jis("Shift_JIS");
             if (jis.isValid()) {
                 QString decoded = jis.decode(rest);
                 if (!jis.hasError())
-                    return decoded;
+                    return ShownText(std::move(decoded));
             }
         } else {
-            return Ascii(rest);
+            return ShownText(Ascii(rest));
         }
     }
 
@@ -374,12 +385,12 @@ MetadataValue MetadataDisplayHelper::GetCorrectedRawMetadataValue(Format format,
     switch (info->DataType) {
     case DataType::UCS2Bytes:
         if (bytes)
-            return QStringDecoder(QStringDecoder::Utf16LE).decode(*bytes).operator QString();
+            return ShownText(QStringDecoder(QStringDecoder::Utf16LE).decode(*bytes));
         break;
     case DataType::AsciiBytes:
     case DataType::Ascii:
         if (bytes)
-            return Ascii(*bytes);
+            return ShownText(Ascii(*bytes));
         break;
     case DataType::Rational:
     case DataType::SRational:

@@ -167,6 +167,17 @@ TEST(ImageMetadataReaderExtraTest, GivesTheContainerAndFrameFacts) {
     heif->InitializeReader();
     EXPECT_EQ(heif->GetFrameThumbnailSize(0), QSize(64, 48));
 
+    // An AV1 sequence that is only a track: its first frame's facts, and no primary item to look for.
+    const auto track = folder / "track.avif";
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:size=64x48:rate=5", "-frames:v", "2", "-c:v",
+                       "libaom-av1", "-cpu-used", "8", "-pix_fmt", "yuv420p10le", "-brand", "avis", "-f", "mp4",
+                       QString::fromStdString(track.string())});
+    const auto sequence = ImageMetadataReaderExtra::Create(MediaInput::Open(track));
+    sequence->InitializeReader();
+    EXPECT_EQ(sequence->GetFrameDimensions(0), QSize(64, 48));
+    EXPECT_EQ(sequence->GetFramePixelFormatInfo(0)->BitsPerChannel, (std::vector<std::uint32_t>{10, 10, 10}));
+    EXPECT_EQ(sequence->GetFrameThumbnailSize(0), QSize(0, 0));
+
     const auto gif = ImageMetadataReaderExtra::Create(MediaInput::Open(folder.Write("a.gif", CommentedGif())));
     gif->InitializeReader();
     EXPECT_EQ(gif->GetFrameCount(), 3U);

@@ -38,6 +38,24 @@ TEST(VideoMetadataTest, GivesTheContainerAndEachTrack) {
     ASSERT_NE(Find(sound->Attributes, Keys::ChannelCount), nullptr);
 }
 
+// The demuxer leaves an AAC track's speakers unknown; they are in the track's own header.
+TEST(VideoMetadataTest, GivesTheSpeakersOfAnAacTrack) {
+    const TemporaryFolder folder;
+    for (const auto& [layout, mask] : {std::pair{"mono", 0x4U}, std::pair{"stereo", 0x3U},
+                                       std::pair{"FL+FR+FC+BL+BR", 0x607U}, std::pair{"FL+FR+FC+LFE+BL+BR", 0x60FU}}) {
+        SCOPED_TRACE(layout);
+        const auto file = folder / "a.mp4";
+        RunTool("ffmpeg",
+                {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=1", "-af",
+                 QString("aformat=channel_layouts=") + layout, "-c:a", "aac", QString::fromStdString(file.string())});
+        const VideoMetadataInfo sound = ReadVideoMetadata(MediaInput::Open(file));
+        ASSERT_EQ(sound.Tracks.size(), 1U);
+        const MetadataValue* found = Find(sound.Tracks[0].Attributes, Keys::ChannelMask);
+        ASSERT_NE(found, nullptr);
+        EXPECT_EQ(*found, MetadataValue(mask));
+    }
+}
+
 TEST(VideoMetadataTest, ReadsAFileWithoutAPicture) {
     const TemporaryFolder folder;
     const auto file = folder / "a.m4a";

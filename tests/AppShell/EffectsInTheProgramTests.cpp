@@ -1,0 +1,171 @@
+// The effects panel and its add-effect menu as the assembled program wires them to the library of saved effects.
+#include "AppShell/App.h"
+#include "AppShell/MainWindow.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/LinkButton.h"
+#include "CoreComponents/TextBox.h"
+#include "CoreDialogs/DialogBase.h"
+#include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
+#include "Launch/AppWindowingHelper.h"
+#include "MainView/MainPage.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Session/PhotoSession.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Workspace/CombinedWorkspace.h"
+
+#include <gmock/gmock.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class EffectsInTheProgram : public testing::Test {
+protected:
+    EffectsInTheProgram() {
+        Await(AppSettingsManager::AppManager().ResetSettings());
+        folder.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
+    }
+
+    static void AddToLibrary(const GroupedSavedEffectPtr& group) {
+        ASSERT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffect(group)).Change, SavedEffectsChange::Saved);
+    }
+
+    /// Starts the program on a picture and opens the effects panel.
+    EffectsPanel& Start() {
+        app.emplace();
+        Await(app->DoLaunch(CreateLaunchOptions({"img1.jpg"}, folder.Path())));
+        window = app->Windows().front().get();
+        window->resize(1200, 800);
+        if (!WaitUntil([&] { return Session().CurrentFile() != nullptr; }))
+            throw std::runtime_error("The picture is not shown.");
+        PressKey(*window, Qt::Key_A, Qt::AltModifier);
+        if (!WaitUntil([&] { return TryFind<EffectsPanel>(*window) && TryFind(*window, "Add effect"); }))
+            throw std::runtime_error("The effects panel does not open.");
+        return Find<EffectsPanel>(*window);
+    }
+    PhotoSession& Session() const { return window->Page().Workspace().Session(); }
+    CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
+
+    /// The panel's own, not that of a group's card.
+    static LinkButton& AddEffectButton(const EffectsPanel& panel) {
+        for (LinkButton* button : panel.findChildren<LinkButton*>()) {
+            QWidget* above = button;
+            while (above && above != &panel && !qobject_cast<GroupedEffectComponent*>(above))
+                above = above->parentWidget();
+            if (above == &panel && button->isVisible() && button->text() == "Add effect")
+                return *button;
+        }
+        throw std::runtime_error("The panel has no add button.");
+    }
+    /// Opens the menu's sub-menu of that name.
+    static FlyoutMenu& OpenSubMenu(EffectsPanel& panel, const QString& name) {
+        Click(AddEffectButton(panel));
+        Click(*panel.AddMenu().Flyout()->Content(), name);
+        return name == "Built-in looks" ? panel.AddMenu().BuiltInSavedEffectsMenu()
+                                        : panel.AddMenu().SavedEffectsMenu();
+    }
+    static void AddFromMenu(EffectsPanel& panel, const QString& subMenu, const QString& group) {
+        FlyoutMenu& menu = OpenSubMenu(panel, subMenu);
+        if (!WaitUntil([&] { return ShowsText(menu, group); }))
+            throw std::runtime_error("The menu lacks " + group.toStdString());
+        Click(menu, group);
+    }
+    /// Each top card as its kind and title.
+    static QStringList Cards(const EffectsPanel& panel) {
+        QStringList cards;
+        for (EffectComponentBase* card : panel.List().Cards())
+            if (auto* group = qobject_cast<GroupedEffectComponent*>(card))
+                cards << "group " + group->NameButton().text();
+            else if (auto* single = qobject_cast<StandardEffectComponentOuter*>(card))
+                cards << single->Title();
+        return cards;
+    }
+    const DialogBase* OpenDialog() const { return qobject_cast<const DialogBase*>(Workspace().CurrentlyOpenDialog()); }
+
+    TemporaryFolder folder;
+    std::optional<App> app;
+    MainWindow* window = nullptr;
+};
+
+TEST_F(EffectsInTheProgram, AsSingleEffectsUngroupsTheUsersGroupsButNeverABuiltInLook) {
+    AppSettings settings = AppSettingsManager::AppManager().Settings();
+    settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState = GroupedEffectInitialExpandState::Ungrouped;
+    ASSERT_TRUE(Await(AppSettingsManager::AppManager().UpdateSettings(settings)));
+    AddToLibrary(SavedGroup("Warm look"));
+    EffectsPanel& panel = Start();
+
+    AddFromMenu(panel, "Built-in looks", "Sepia");
+    ASSERT_TRUE(WaitUntil([&] { return Cards(panel) == QStringList{"group Sepia"}; }))
+        << Cards(panel).join(", ").toStdString();
+    AddFromMenu(panel, "My effect groups", "Warm look");
+    EXPECT_TRUE(WaitUntil([&] { return Cards(panel) == QStringList({"group Sepia", "Exposure"}); }))
+        << Cards(panel).join(", ").toStdString();
+}
+
+TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOnce) {
+    AddToLibrary(SavedGroup("Warm look"));
+    EffectsPanel& panel = Start();
+
+    // The group's own name, unchanged.
+    AddFromMenu(panel, "Built-in looks", "Sepia");
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().Cards().size() == 1; }));
+    auto& card = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+    Click(card.NameButton());
+    ASSERT_TRUE(card.NameTextBox().isVisible());
+    PressKey(*window, Qt::Key_Return);
+    EXPECT_FALSE(card.NameTextBox().isVisible());
+    EXPECT_TRUE(card.NameButton().isVisible());
+    EXPECT_EQ(card.NameButton().text(), "Sepia");
+
+    // A saved group's name in the menu: Enter without a change, then a rename.
+    FlyoutMenu& menu = OpenSubMenu(panel, "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Warm look"); }));
+    Click(menu, "Rename Warm look");
+    auto& nameBox = Find<TextBox>(menu, "New name of Warm look");
+    PressKey(*window, Qt::Key_Return);
+    EXPECT_FALSE(nameBox.isVisible());
+    EXPECT_TRUE(ShowsText(menu, "Warm look"));
+
+    Click(menu, "Rename Warm look");
+    Enter(Find<TextBox>(menu, "New name of Warm look"), "Cold look");
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look"); }));
+    EXPECT_FALSE(ShowsText(menu, "Warm look"));
+    EXPECT_EQ(SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name, "Cold look");
+}
+
+TEST_F(EffectsInTheProgram, AMovedTextureAsksForAReplacementEveryTime) {
+    auto texture = std::make_shared<BlendWithTextureEffectData>();
+    texture->TextureFile.File = StorageFile::FromPath(folder.Write("paper.png", MakePng({32, 32}, Qt::white)));
+    GroupedEffectData live;
+    live.Name = "Paper";
+    live.SetEffectList({texture});
+    AddToLibrary(CreateGroupedSavedEffectData(live));
+    EffectsPanel& panel = Start();
+
+    AddFromMenu(panel, "My effect groups", "Paper");
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().Cards().size() == 1; }));
+    EXPECT_FALSE(OpenDialog()) << "the texture is where it was";
+
+    std::filesystem::create_directory(folder / "moved");
+    std::filesystem::rename(folder / "paper.png", folder / "moved" / "paper.png");
+    for (int time = 0; time < 2; ++time) {
+        AddFromMenu(panel, "My effect groups", "Paper");
+        ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Warning"; })) << time;
+        EXPECT_TRUE(ShowsText(*window, "Select a replacement"));
+        Click(*window, "Ignore");
+        ASSERT_TRUE(WaitUntil([&] { return !OpenDialog(); }));
+    }
+}
+
+} // namespace
+} // namespace Vistaloom::Testing

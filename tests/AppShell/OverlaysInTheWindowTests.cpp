@@ -1,0 +1,188 @@
+// The mask editor and the fine selection as the assembled program wires them: opened from the effects panel and the
+// zoom flyout, driven by clicks and keys.
+#include "AppShell/Features.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/NumberBox.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Settings/Model/SessionSettings.h"
+#include "Support/Page/TestMainPage.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+/// The assembled program's window over one photo.
+class OverlaysInTheWindowTest : public testing::Test {
+protected:
+    explicit OverlaysInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {
+        app.Features = CreateFeatureRegistry();
+    }
+
+    /// Through the effects panel: an exposure effect, its more actions, "Add effect mask".
+    EffectMaskOverlay& OpenMaskEditor() {
+        PressKey(app.Window, Qt::Key_A, Qt::AltModifier);
+        Settle();
+        auto& panel = Find<EffectsPanel>(app.Window);
+        Q_EMIT panel.AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                                  false);
+        Click(Find<IconButton>(panel.List(), "More actions"));
+        Click(app.Window, "Add effect mask");
+        EffectMaskOverlay* overlay = nullptr;
+        Require(WaitUntil([&] { return (overlay = TryFind<EffectMaskOverlay>(app.Window)) != nullptr; }),
+                "The mask editor did not open.");
+        Settle();
+        return *overlay;
+    }
+
+    /// Through the zoom flyout's "Fine select".
+    AdvancedSelectOverlay& OpenFineSelection() {
+        Click(app.Window, "Zoom");
+        Click(app.Window, "Fine select");
+        AdvancedSelectOverlay* overlay = nullptr;
+        Require(WaitUntil([&] { return (overlay = TryFind<AdvancedSelectOverlay>(app.Window)) != nullptr; }),
+                "The fine selection did not open.");
+        return *overlay;
+    }
+
+    static void Require(bool condition, const char* what) {
+        if (!condition)
+            throw std::runtime_error(what);
+    }
+
+    TestMainPage app;
+};
+
+class MaskEditorLayoutTest : public OverlaysInTheWindowTest, public testing::WithParamInterface<bool> {
+protected:
+    MaskEditorLayoutTest() : OverlaysInTheWindowTest({1200, 1500}) {}
+};
+
+// Beside the image, the panel takes the window's height; over it, the panel is as tall as its content.
+TEST_P(MaskEditorLayoutTest, AddingLayersMovesNothingAboveThemAndDeletingAnEmptyOneAsks) {
+    const bool besideTheImage = GetParam();
+    app.ChangeSettings([&](SessionSettings& s) {
+        if (besideTheImage)
+            s.PanelsDoNotOverlapImage.insert(PanelType::EffectsPanel);
+        else
+            s.PanelsDoNotOverlapImage.erase(PanelType::EffectsPanel);
+    });
+    app.OpenPhotos(1);
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
+    // A little room to spare, as a window a little taller than the panel has: two more layers fit.
+    const int spare = overlay.height() - panel.heightForWidth(panel.width());
+    app.Window.resize(app.Window.width(), app.Window.height() - spare + 64);
+    Settle();
+    QAbstractButton& add = panel.AddLayerButton();
+    const auto where = [](const QWidget& widget) {
+        const QPoint corner = widget.mapToGlobal(QPoint());
+        return std::pair(corner.x(), corner.y());
+    };
+    const auto addAt = where(add);
+    for (int layers = 2; layers <= 3; ++layers) {
+        Click(add);
+        Settle();
+        ASSERT_EQ(overlay.Controller().ViewModel().Layers().size(), std::size_t(layers));
+        EXPECT_EQ(where(add), addAt) << "with " << layers << " layers";
+    }
+    // All of the panel shows, down to its buttons.
+    QAbstractButton& save = panel.SaveButton();
+    EXPECT_TRUE(QRect(QPoint(), panel.size()).contains(QRect(save.mapTo(&panel, QPoint()), save.size())));
+    EXPECT_LE(panel.geometry().bottom(), overlay.rect().bottom());
+
+    // The newest layer is on top, just under the "+", and has no pixels: deleting it still asks.
+    QWidget* newest = nullptr;
+    for (QWidget* row : panel.findChildren<QWidget*>("LayerRow"))
+        if (!newest || row->mapTo(&panel, QPoint()).y() < newest->mapTo(&panel, QPoint()).y())
+            newest = row;
+    ASSERT_NE(newest, nullptr);
+    Click(Find<IconButton>(*newest, "Delete the layer"));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(app.Window, "Are you sure you want to delete the layer Layer 3?"); }));
+    Click(*app.Workspace().CurrentlyOpenDialog(), "No");
+    Settle();
+    EXPECT_EQ(overlay.Controller().ViewModel().Layers().size(), 3U);
+}
+
+INSTANTIATE_TEST_SUITE_P(BesideOrOverTheImage, MaskEditorLayoutTest, testing::Bool());
+
+TEST_F(OverlaysInTheWindowTest, DrawAfterEditingAPathDrawsWithTheCurve) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlayToolsViewModel& tools = overlay.Controller().ViewModel().Tools();
+    EffectMaskOverlayDrawingViewModel& drawing = tools.DrawingViewModel();
+    const QPoint middle = overlay.rect().center();
+
+    Click(app.Window, "Draw");
+    drawing.SetSelectedSubTool(EffectMaskOverlayDrawSubTool::Rectangle);
+    Drag(overlay, middle - QPoint(60, 40), middle + QPoint(60, 40));
+    ASSERT_TRUE(drawing.HasSelection());
+    drawing.SetSelectedSubTool(EffectMaskOverlayDrawSubTool::EditPath);
+    Click(app.Window, "Done");
+    ASSERT_TRUE(WaitUntil([&] { return overlay.SidePanel().isVisible(); }));
+
+    Click(overlay.SidePanel().AddLayerButton());
+    Click(app.Window, "Draw");
+    EXPECT_EQ(tools.SelectedTool(), EffectMaskOverlayTool::DrawSelect);
+    EXPECT_EQ(drawing.SelectedSubTool(), EffectMaskOverlayDrawSubTool::BezierCurve);
+    for (const QPoint at : {middle - QPoint(50, 0), middle + QPoint(50, 0), middle + QPoint(0, 50)})
+        Click(overlay, at);
+    EXPECT_TRUE(drawing.HasSelection()) << "the clicks drew nothing";
+}
+
+TEST_F(OverlaysInTheWindowTest, FineSelectionFlyoutsTakeEnterAndEscapeAndCancelGivesTheMenuBack) {
+    app.OpenPhotos(1, {400, 300});
+    ASSERT_TRUE(app.Workspace().IsMainMenuOpen());
+    AdvancedSelectOverlay& overlay = OpenFineSelection();
+    EXPECT_FALSE(app.Workspace().IsMainMenuOpen());
+    const auto zoomBox = [&]() -> NumberBox* {
+        for (NumberBox* box : app.Window.findChildren<NumberBox*>())
+            if (box->accessibleName() == "Zoom" && box->isVisible())
+                return box;
+        return nullptr;
+    };
+    const auto moreFlyoutIsOpen = [&] { return zoomBox() != nullptr; };
+
+    // Enter in the zoom box zooms and closes the flyout, and nothing else.
+    Click(Find<IconButton>(overlay, "More"));
+    ASSERT_TRUE(moreFlyoutIsOpen());
+    Enter(*zoomBox(), "250");
+    EXPECT_DOUBLE_EQ(app.Workspace().Layout().State().Scale(), 2.5);
+    EXPECT_FALSE(moreFlyoutIsOpen());
+    EXPECT_TRUE(overlay.IsShown());
+    EXPECT_FALSE(app.Workspace().Layout().State().Properties().VisibleAreaClip);
+
+    // Escape closes an open flyout, with the focus in it or not, and only then the overlay.
+    Click(Find<IconButton>(overlay, "More"));
+    ASSERT_TRUE(moreFlyoutIsOpen());
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(moreFlyoutIsOpen());
+    EXPECT_TRUE(overlay.IsShown());
+    Click(Find<IconButton>(overlay, "More"));
+    Click(*zoomBox());
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(moreFlyoutIsOpen());
+    EXPECT_TRUE(overlay.IsShown());
+
+    // The context menu names the overlay's own bar as the user sees it.
+    Click(overlay, overlay.rect().center(), Qt::RightButton);
+    EXPECT_TRUE(ShowsText(app.Window, "Hide menu"));
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_TRUE(overlay.IsShown());
+
+    Click(app.Window, "Cancel");
+    EXPECT_FALSE(overlay.IsShown());
+    EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
+    EXPECT_TRUE(TryFind(app.Window, "Zoom")) << "the bar is back in sight";
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
