@@ -174,3 +174,19 @@ TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehind
     EXPECT_LT(deepest.center().x(), beside.left()) << deepest.x() << " " << beside.x();
     EXPECT_FALSE(deepest.intersects(outer));
 }
+
+TEST(FlyoutPlacement, ACardTakesItsSettledPlaceBeforeItIsFirstPainted) {
+    TestWindow window;
+    auto& button = window.Add(new QPushButton("Open"));
+    // Separators at its ends, which the menu hides once it shows: it is shorter shown than before.
+    auto* menu = new FlyoutMenu;
+    menu->AddSeparator();
+    menu->AddCommand({}, "Only", [] {});
+    menu->AddSeparator();
+    menu->AddSeparator();
+    CustomFlyout* flyout = menu->MakeFlyout(&window);
+    flyout->ShowAt(button);
+    const QRect first = FlyoutLayer::Containing(menu)->CardRect();
+    Settle();
+    EXPECT_EQ(FlyoutLayer::Containing(menu)->CardRect(), first);
+}
