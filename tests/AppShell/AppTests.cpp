@@ -15,6 +15,9 @@
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -160,6 +163,21 @@ TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
     app.Windows().front()->close();
     EXPECT_TRUE(WaitUntil([&] { return exited.size() == 1; }));
     EXPECT_TRUE(app.Windows().empty());
+}
+
+TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
+    const auto leftover = [](const std::filesystem::path& in) {
+        CreatePrivateFolder(in);
+        const auto path = in / (".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp");
+        CommitFile(path, "a store whose rename was killed", NameCollisionOption::FailIfExists);
+        return path;
+    };
+    const std::vector<std::filesystem::path> leftovers{leftover(AppFolders::LocalData()),
+                                                       leftover(AppFolders::LocalData() / "logs"),
+                                                       leftover(AppFolders::Temporary())};
+    const App app;
+    const auto gone = [](const std::filesystem::path& path) { return !exists(path); };
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(leftovers, gone); }));
 }
 
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {
