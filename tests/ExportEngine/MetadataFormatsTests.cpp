@@ -9,6 +9,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/File.h"
+#include "Platform/FileError.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -342,7 +343,14 @@ TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
             auto options = std::make_shared<ExportImageOptions>();
             options->ExportFormat = format;
             const auto target = file.parent_path() / "export";
-            return Await(ExportImageHelper::ExportImage(file, target, options, false)) == CustomExportResult::Success;
+            // The output's own failure leaves as its error, with its cause.
+            try {
+                return Await(ExportImageHelper::ExportImage(file, target, options, false)) ==
+                       CustomExportResult::Success;
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.Kind(), FileErrorKind::DiskFull);
+                return false;
+            }
         };
     };
     struct Case {

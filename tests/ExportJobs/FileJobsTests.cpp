@@ -11,7 +11,7 @@
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/MediaFixtures.h"
-#include "Support/SmallDisk.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -180,9 +180,9 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
     for (const Case& with : {Case{"full", false, ExportCommonMessages::DiskFullErrorMessage},
                              Case{"read-only", true, ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
         SCOPED_TRACE(with.Name);
-        const SmallDisk disk(16 * 1024);
-        if (!disk.IsAvailable())
-            GTEST_SKIP() << "A file system can only be mounted with the right to mount.";
+        const SmallFileSystem disk;
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
         if (with.IsReadOnly)
             disk.MakeReadOnly();
         else
@@ -203,8 +203,8 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
             WaitUntil([&] { return ShowsText(Window, "Failed to create the output file img1.jpg. " + with.Reason); }));
         Answer(FileJobPromptKind::Error, "Cancel");
         EXPECT_FALSE(Await(copied)->ExportedAny);
-        // Nothing but the filler: no output, and no stray part of one.
-        EXPECT_EQ(NamesIn(disk.Path()), with.IsReadOnly ? std::set<std::string>{} : std::set<std::string>{"filler"});
+        // Nothing but the ballast: no output, and no stray part of one.
+        EXPECT_EQ(NamesIn(disk.Path()), with.IsReadOnly ? std::set<std::string>{} : std::set<std::string>{".ballast"});
     }
 }
 

@@ -7,7 +7,7 @@
 #include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
-#include "Support/SmallDisk.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -128,9 +128,9 @@ TEST(GroupFiles, AFailedSaveLeavesTheFileThatWasThere) {
     EXPECT_EQ(temp.Read(file), "{\"kept\":true}");
 
     // A full disk says so, once, after the file's name.
-    const SmallDisk disk;
-    if (!disk.IsAvailable())
-        GTEST_SKIP() << "A file system can only be mounted with the right to mount.";
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
     disk.Fill();
     const fs::path full = disk / "Paper.json";
     EXPECT_EQ(WriteGroupFile({SavedGroup("Paper")}, false, full, {}).Error,

@@ -7,7 +7,7 @@
 #include "Panels/Rotation/RotateCustomFilesHelper.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
-#include "Support/SmallDisk.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
@@ -154,9 +154,9 @@ TEST_F(RotateFilesJobTest, AFileOnAFullDiskOrAReadOnlyFileSystemSaysWhy) {
     Open({{"shown.jpg", Testing::MakeJpeg()}});
     for (const bool isReadOnly : {false, true}) {
         SCOPED_TRACE(isReadOnly);
-        const Testing::SmallDisk disk(64 * 1024);
-        if (!disk.IsAvailable())
-            GTEST_SKIP() << "A file system can only be mounted with the right to mount.";
+        const Testing::SmallFileSystem disk;
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
         const std::string photo = Testing::MakeJpeg();
         {
             std::ofstream(disk / "a.jpg", std::ios::binary) << photo;
