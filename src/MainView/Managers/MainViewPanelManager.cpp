@@ -97,7 +97,7 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
     int keptClear = 0;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
@@ -105,27 +105,23 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
         // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
+        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         std::optional<int> shownTop;
         if (const auto last = placed.find(type);
-            last != placed.end() && last->second.first == area && panel.geometry() == last->second.second)
+            last != placed.end() && last->second.first == room && panel.geometry() == last->second.second)
             shownTop = panel.y();
         const QRect place = layout.PlaceIn(
-            area, page.size(),
+            room, page.size(),
             [&](int width) {
                 return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
             },
             shownTop);
         panel.setGeometry(place);
-        placed[type] = {area, place};
+        placed[type] = {room, place};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
-}
-
-bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
-    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
-                               [](const auto& open) { return !open.second.OverlapsImage; });
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {
