@@ -164,6 +164,30 @@ TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     EXPECT_TRUE(WaitUntil([&] { return Layout().Properties().ContainerSize.Width == 599; }));
 }
 
+TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
+    MakeVideo(Folder / "a.mp4", {.Seconds = 30});
+    Open("a.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
+    const auto inWindow = [&](const QWidget& widget) { return QRect(widget.mapTo(&Window, QPoint()), widget.size()); };
+    const auto endsAboveTheBar = [&](PanelType type) {
+        return WaitUntil([&] {
+            const auto* bar = Window.findChild<TransportBar*>();
+            return bar->isVisible() && inWindow(*made.at(type)).bottom() < inWindow(*bar).top();
+        });
+    };
+    // A short window among them, and the effects panel first beside the image, then over it in a narrow window.
+    PressKey(Window, Qt::Key_S, Qt::AltModifier);
+    for (const QSize size : {QSize(900, 640), QSize(900, 300)}) {
+        Window.resize(size);
+        EXPECT_TRUE(endsAboveTheBar(PanelType::SettingsPanel)) << size.width() << " x " << size.height();
+    }
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    Window.resize(900, 640);
+    Settle();
+    Window.resize(500, 640);
+    EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
+}
+
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {
     PressKey(Window, Qt::Key_A, Qt::AltModifier);
     ASSERT_TRUE(Workspace().Tools().SelectTool(WorkspaceTool::EyeDropper));

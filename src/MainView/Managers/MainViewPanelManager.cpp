@@ -97,7 +97,7 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
     int keptClear = 0;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
@@ -107,10 +107,11 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
         // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up for good
         // only as far as its own rows need, and for as long as it must to fit the room left to it, which changes
         // with the file (a video's controls take the bottom).
+        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         const QRect place = layout.PlaceIn(
-            area, page.size(),
+            room, page.size(),
             [&](int width) {
                 return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
             },
@@ -122,11 +123,6 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
-}
-
-bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
-    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
-                               [](const auto& open) { return !open.second.OverlapsImage; });
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {

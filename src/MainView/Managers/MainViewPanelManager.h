@@ -16,9 +16,9 @@ public:
     ~MainViewPanelManager() override;
 
     /// Places the open panels in `area` of the page, and gives the width that the image has to leave to them.
-    /// `availableWidth` is what the image and a side panel have between them.
-    int Arrange(QRect area, int availableWidth);
-    bool CurrentlyOpenPanelShouldNotOverlapImage() const;
+    /// `availableWidth` is what the image and a side panel have between them. A panel that lies over the image ends
+    /// `clearOverImage` above the area's bottom, where the image has its transport bar; one beside the image does not.
+    int Arrange(QRect area, int availableWidth, int clearOverImage);
     QRegion OpenPanelsRegion() const;
 
 private:
