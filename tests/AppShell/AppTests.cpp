@@ -1,18 +1,28 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
+#include "ColorPickers/CurrentCoordinateGraphic.h"
+#include "ColorPickers/EyeDropperControl.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "Imaging/Effects/BuiltIn/TintEffectData.h"
+#include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Effects/EffectDescriptor.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/Effects/EffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
@@ -21,6 +31,9 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QSignalSpy>
 
@@ -60,6 +73,29 @@ protected:
         });
     }
 
+    /// The green picture, in a window with room for a panel beside it.
+    MainWindow& LaunchGreen(App& app) const {
+        Launch(app, {"img2.jpg"});
+        MainWindow& window = *app.Windows().front();
+        window.resize(1100, 800);
+        return window;
+    }
+
+    /// Through the effects panel, opened with its key as a user does.
+    static EffectDataPtr AddTint(MainWindow& window) {
+        PressKey(window, Qt::Key_A, Qt::AltModifier);
+        if (!WaitUntil([&] { return TryFind<EffectsPanel>(window); }))
+            return nullptr;
+        Click(window, "Add effect");
+        Click(window, "Color");
+        Click(window, "Tint");
+        const EffectManager& effects = window.Page().Workspace().Effects().EffectManager();
+        if (!WaitUntil([&] { return effects.Data() && effects.Data()->Root()->EffectList().size() == 1; }))
+            return nullptr;
+        Settle();
+        return effects.Data()->Root()->EffectList()[0];
+    }
+
     TemporaryFolder folder;
 };
 
@@ -85,6 +121,37 @@ TEST_F(AppTest, AWindowSaysWhereItIsStepsAndPlays) {
 
     Launch(app, {"--Neighbors", "1", "img2.jpg"});
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(*app.Windows().back(), "1 of 1"); }));
+}
+
+TEST_F(AppTest, ASlideshowGivesBackTheViewModeChosenBeforeIt) {
+    using enum UIMediaViewModeOption;
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QWidget* last = TryFind(window, "Last");
+        return window.isActiveWindow() && last && last->isEnabled();
+    }));
+    for (const UIMediaViewModeOption mode : {Sidebar, Grid}) {
+        // As the View menu chooses it.
+        workspace.View().SetCurrentViewMode(mode, true);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+        EXPECT_EQ(workspace.CurrentViewMode(), Single);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+        PressKey(window, Qt::Key_F);
+        EXPECT_EQ(workspace.CurrentViewMode(), mode);
+        PressKey(window, Qt::Key_F);
+    }
+    // One chosen during the show stays.
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+    workspace.View().SetCurrentViewMode(BottomBar, true);
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+    EXPECT_EQ(workspace.CurrentViewMode(), BottomBar);
 }
 
 TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
@@ -130,6 +197,21 @@ TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
     EXPECT_TRUE(app.Windows().empty());
 }
 
+TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
+    const auto leftover = [](const std::filesystem::path& in) {
+        CreatePrivateFolder(in);
+        const auto path = in / (".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp");
+        CommitFile(path, "a store whose rename was killed", NameCollisionOption::FailIfExists);
+        return path;
+    };
+    const std::vector<std::filesystem::path> leftovers{leftover(AppFolders::LocalData()),
+                                                       leftover(AppFolders::LocalData() / "logs"),
+                                                       leftover(AppFolders::Temporary())};
+    const App app;
+    const auto gone = [](const std::filesystem::path& path) { return !exists(path); };
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(leftovers, gone); }));
+}
+
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {
     ChangeSettings(
         [](AppSettings& settings) { settings.StartupOption = StartupOption::ShowLastOpenedFileInLastOpenedFolder; });
@@ -167,6 +249,82 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});
     EXPECT_TRUE(shows(Qt::blue));
+}
+
+TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    const auto tint = std::dynamic_pointer_cast<TintEffectData>(AddTint(window));
+    ASSERT_TRUE(tint);
+
+    auto& dropper = Find(Find<EffectsPanel>(window), "Pick a color from the image");
+    ASSERT_TRUE(WaitUntil([&] { return dropper.isEnabled(); }));
+    Click(dropper);
+    ASSERT_EQ(workspace.Tools().SelectedTool(), WorkspaceTool::EyeDropper);
+    // The tint is off while it is picked for, so that the colour is the picture's own.
+    EXPECT_FALSE(tint->IsEnabled);
+    Click(window, QPoint(200, 400));
+    ASSERT_TRUE(WaitUntil([&] { return !workspace.Tools().SelectedTool() && tint->Color.Y > 0.5F; }));
+    EXPECT_GT(tint->Color.Y, 0.97F);
+    EXPECT_LT(tint->Color.X, 0.1F);
+    EXPECT_LT(tint->Color.Z, 0.1F);
+    EXPECT_TRUE(tint->IsEnabled);
+    EXPECT_TRUE(workspace.Effects().AreEffectsVisible());
+
+    // Every editor's dropper can pick: one card of each kind.
+    auto& panel = Find<EffectsPanel>(window);
+    for (const EffectDescriptor* kind : BuiltInEffects())
+        panel.AddEffect(kind->Create(), nullptr, SavedEffectSourceNone, false, nullptr, true);
+    Settle();
+    const auto droppers = panel.findChildren<EyeDropperControl*>();
+    EXPECT_GE(droppers.size(), 9);
+    for (const EyeDropperControl* each : droppers)
+        EXPECT_TRUE(each->isEnabled()) << each->parentWidget()->metaObject()->className();
+}
+
+TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    ASSERT_TRUE(AddTint(window));
+    auto& panel = Find<EffectsPanel>(window);
+    Click(panel, "Effect settings");
+    const auto& settings = window.Page().Workspace().Settings().EffectsSettings;
+    auto& keep = Find(panel, "Carry the effects over to a file that has none of its own");
+    for (const bool ticked : {true, false, true}) {
+        Click(keep);
+        EXPECT_TRUE(WaitUntil([&] { return settings.KeepEffects == ticked && keep.isChecked() == ticked; }));
+    }
+}
+
+TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
+    App app;
+    MainWindow& window = LaunchGreen(app);
+    ASSERT_TRUE(Shows(window, "img2.jpg"));
+    const WorkspaceToolsManager& tools = window.Page().Workspace().Tools();
+    const auto startPick = [&] {
+        PressKey(window, Qt::Key_K, Qt::AltModifier);
+        Click(window, "Pick a point on the image");
+        MoveTo(window, {200, 400});
+        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker &&
+               TryFind<CurrentCoordinateGraphic>(window) && !TryFind(window, "Settings");
+    };
+    const auto ended = [&] {
+        Settle();
+        return !tools.SelectedTool() && !TryFind<CurrentCoordinateGraphic>(window) && TryFind(window, "Settings");
+    };
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_A, Qt::AltModifier);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind<EffectsPanel>(window));
+
+    ASSERT_TRUE(startPick());
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_TRUE(ended());
+    EXPECT_TRUE(TryFind(window, "Pick a point on the image"));
 }
 
 TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {

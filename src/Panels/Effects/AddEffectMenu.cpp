@@ -354,7 +354,7 @@ Task<> AddEffectMenu::AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSav
 
 Task<> AddEffectMenu::LoadFromFile() {
     const QPointer self(this);
-    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor());
+    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
     if (!self)
         co_return;
     if (co_await ReportLoadFailure(uiManager, loaded.ResultType))
@@ -372,7 +372,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<GroupedSavedEffectList> loaded;
     {
         const BusyScope holding(*this);
-        loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor());
+        loaded = co_await GroupedSavedEffectHelperWithUI::LoadSavedEffectListFromFile(DialogAnchor(), uiManager);
     }
     if (!self)
         co_return;

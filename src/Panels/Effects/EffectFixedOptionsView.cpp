@@ -172,7 +172,7 @@ void EffectFixedOptionsView::LoadFromEffectManager() {
     }
     for (const auto& load : loaders)
         load();
-    resetAll->setVisible((extra && extra->HasData(true)) || manager.EffectRelatedData().HasData());
+    resetAll->setEnabled((extra && extra->HasData(true)) || manager.EffectRelatedData().HasData());
     isLoading = false;
 }
 

@@ -36,6 +36,7 @@
 #include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Tools/WorkspaceEyeDropperProvider.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -59,15 +60,16 @@ bool RemembersEffects(const CustomFile& file) {
                      (saved->EffectRelatedData && saved->EffectRelatedData->HasData()));
 }
 
-/// A heading that shows or hides what follows it.
-QWidget* Expander(const QString& title, QWidget* content, bool isOpen) {
-    auto* chevron = new IconButton(isOpen ? "chevron-down"_icon : "chevron-right"_icon, "Show or hide " + title);
+/// A heading that shows or hides what follows it. The chevron's description says what a click on it does.
+QWidget* Expander(const QString& title, QWidget* content, bool isOpen, const QString& show, const QString& hide) {
+    auto* chevron = new IconButton(isOpen ? "chevron-down"_icon : "chevron-right"_icon, isOpen ? hide : show);
     chevron->SetSmall(true);
     auto* heading = new LinkButton(title);
     content->setVisible(isOpen);
-    const auto toggle = [chevron, content] {
+    const auto toggle = [chevron, content, show, hide] {
         content->setVisible(!content->isVisible());
         chevron->SetIcon(content->isVisible() ? "chevron-down"_icon : "chevron-right"_icon);
+        chevron->SetDescription(content->isVisible() ? hide : show);
     };
     QObject::connect(chevron, &IconButton::clicked, content, toggle);
     QObject::connect(heading, &LinkButton::clicked, content, toggle);
@@ -81,6 +83,7 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
       workspace(context.Workspace),
       editors(editors ? std::move(editors) : std::make_shared<const EffectEditorRegistry>()),
       rootViewModel(new EffectRootViewModel(this)),
+      eyeDropperProvider(std::make_unique<WorkspaceEyeDropperProvider>(workspace.Tools())),
       addEffectMenu(new AddEffectMenu(this)),
       list(new EffectListView),
       settingsViewModel(new SettingsViewModel(context, this)) {
@@ -190,6 +193,7 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
     rootViewModel->SetUICoreViewModel(&workspace.Shell());
     rootViewModel->HandleAreEffectsVisibleChanged(effects.AreEffectsVisible());
     rootViewModel->SetDisplayInfo(&workspace.Display().DisplayInfo());
+    rootViewModel->SetEyeDropperProvider(eyeDropperProvider.get());
     // The picture's histogram, for the levels and curves editors.
     WorkspaceImageHistogramManager& histograms = workspace.Histograms();
     rootViewModel->SetImageHistogramSource(histograms.ImageHistogramManager(), [this]() -> EffectSnapshotPtr {
@@ -324,8 +328,11 @@ void EffectsPanel::BuildBody(const FeatureRegistry& features) {
     });
 
     effectsContentPanel =
-        Group(Column({list, emptyText, new Separator, Expander("Color options of this file", fixedOptions, false),
-                      new Separator, Expander("Effect settings", form, false)}));
+        Group(Column({list, emptyText, new Separator,
+                      Expander("Color options of this file", fixedOptions, false, "Show advanced options",
+                               "Hide advanced options"),
+                      new Separator,
+                      Expander("Effect settings", form, false, "Show the effect settings", "Hide the effect settings")}));
     Body().addWidget(effectsContentPanel);
     Body().addStretch();
 }

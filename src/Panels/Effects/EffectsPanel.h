@@ -25,6 +25,7 @@ class IconButton;
 class LinkButton;
 class RemoveAllEffectsDialog;
 class SettingsViewModel;
+class WorkspaceEyeDropperProvider;
 struct FeatureRegistry;
 struct WindowContext;
 
@@ -86,6 +87,8 @@ private:
     CombinedWorkspace& workspace;
     std::shared_ptr<const EffectEditorRegistry> editors;
     EffectRootViewModel* rootViewModel;
+    /// The window's eye dropper, for the colour rows of the editors.
+    std::unique_ptr<WorkspaceEyeDropperProvider> eyeDropperProvider;
     AddEffectMenu* addEffectMenu;
     EffectListView* list;
     std::vector<EffectDataPtr> effectsToExpand;

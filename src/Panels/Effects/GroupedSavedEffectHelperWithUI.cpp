@@ -6,6 +6,7 @@
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/DelayedCancelDialog.h"
 #include "CoreDialogs/SelectFileReplacementDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FileHelper.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -13,6 +14,7 @@
 #include "Platform/FileError.h"
 #include "Platform/Json.h"
 #include "Platform/Pool.h"
+#include "Platform/Task.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Workspace/Window/BlockedStoreWarning.h"
@@ -81,7 +83,8 @@ QString CopyAsset(const fs::path& source, const fs::path& target, bool overwrite
     try {
         CommitFile(target, bytes, overwrite ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
     } catch (const FileError& failure) {
-        return QString("Cannot write the file %1: %2").arg(PathText(target), QString::fromUtf8(failure.what()));
+        return QString("Cannot write the file %1. %2")
+            .arg(PathText(target), ExportCommonMessages::WriteFailureReason(failure));
     }
     return {};
 }
@@ -118,7 +121,15 @@ LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, 
     return {type, T{}, file};
 }
 
-std::optional<Json> ReadJsonFile(const fs::path& file, LoadSavedEffectFromFileResultType& failure) {
+/// A file larger than any group could be is refused unread.
+std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& cancellation,
+                                 LoadSavedEffectFromFileResultType& failure) {
+    std::error_code error;
+    if (const std::uintmax_t size = fs::file_size(file, error);
+        !error && size > SavedEffectFileBounds::MaxFileSize) {
+        failure = LoadSavedEffectFromFileResultType::FailedToParseText;
+        return std::nullopt;
+    }
     QByteArray text;
     try {
         text = ReadFile(file);
@@ -126,12 +137,40 @@ std::optional<Json> ReadJsonFile(const fs::path& file, LoadSavedEffectFromFileRe
         failure = LoadSavedEffectFromFileResultType::FailedToReadFile;
         return std::nullopt;
     }
+    if (cancellation.IsCancellationRequested()) {
+        failure = LoadSavedEffectFromFileResultType::CanceledByUser;
+        return std::nullopt;
+    }
     try {
-        return ParseJson(text);
+        Json json = ParseJson(text);
+        if (cancellation.IsCancellationRequested()) {
+            failure = LoadSavedEffectFromFileResultType::CanceledByUser;
+            return std::nullopt;
+        }
+        return json;
     } catch (const JsonError&) {
         failure = LoadSavedEffectFromFileResultType::FailedToParseText;
         return std::nullopt;
     }
+}
+
+/// Reads on the pool. The dialog's Cancel ends the wait at once; the read then runs to its end unheard.
+template <class T>
+Task<LoadSavedEffectFromFileResult<T>> ReadWithProgress(
+    IUIManager* ui, fs::path file,
+    LoadSavedEffectFromFileResult<T> (*read)(const fs::path&, const CancellationToken&)) {
+    BasicCancellationObject cancel;
+    std::optional<DelayedCancelDialog> progress;
+    if (ui)
+        progress.emplace(ui, cancel, DelayedCancelDialogOptions{.Title = "Loading", .Message = "Loading effect..."});
+    const Task<LoadSavedEffectFromFileResult<T>> reading =
+        RunOnPool([file, read, token = cancel.Token()] { return read(file, token); });
+    const TaskCompletionSource<bool> canceled;
+    const CancellationToken::Registration onCancel =
+        cancel.Token().OnCanceled([canceled] { canceled.SetResult(true); });
+    if (co_await WhenAny(reading, canceled.GetTask()) != 0)
+        co_return LoadSavedEffectFromFileResult<T>{LoadSavedEffectFromFileResultType::CanceledByUser, T{}, file};
+    co_return co_await reading;
 }
 
 FilePickerOptions PickerOptions(const QString& commit) {
@@ -387,8 +426,8 @@ GroupFileWriteResult WriteGroupFile(const GroupedSavedEffectList& groups, bool a
     try {
         CommitFile(file, WriteJson(document), NameCollisionOption::ReplaceExisting);
     } catch (const FileError& failure) {
-        return {.Error =
-                    QString("Cannot write the file %1: %2").arg(PathText(file), QString::fromUtf8(failure.what()))};
+        return {.Error = QString("Cannot write the file %1. %2")
+                             .arg(PathText(file), ExportCommonMessages::WriteFailureReason(failure))};
     }
     // Once, after the file is in place: what an earlier file of this name generated and this one no longer uses.
     if (hasGenerated) {
@@ -489,14 +528,17 @@ Task<bool> SaveSavedEffectListToFile(GroupedSavedEffectList groups, IUIManager* 
     co_return co_await SaveGroupedSavedEffectDataToFileDirect(std::move(groups), false, ui, anchor);
 }
 
-LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::path& file) {
+LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::path& file,
+                                                                   const CancellationToken& cancellation) {
     using enum LoadSavedEffectFromFileResultType;
     LoadSavedEffectFromFileResultType failure = Success;
-    const std::optional<Json> json = ReadJsonFile(file, failure);
+    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure);
     if (!json)
         return Failed<GroupedSavedEffectPtr>(failure, file);
     if (json->is_null())
         return {Success, nullptr, file};
+    if (!IsGroupWithinFileBounds(*json))
+        return Failed<GroupedSavedEffectPtr>(FailedToParseText, file);
     // Anything that is no group, one without its kind or its list among them, is no group file.
     GroupedSavedEffectPtr group;
     try {
@@ -509,17 +551,18 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::pat
     return {Success, group, file};
 }
 
-LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const fs::path& file) {
+LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const fs::path& file,
+                                                                   const CancellationToken& cancellation) {
     using enum LoadSavedEffectFromFileResultType;
     LoadSavedEffectFromFileResultType failure = Success;
-    const std::optional<Json> json = ReadJsonFile(file, failure);
+    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure);
     if (!json)
         return Failed<GroupedSavedEffectList>(failure, file);
     if (json->is_null())
         return {Success, {}, file};
     // An object without the list would pass for an empty list, and an import would empty the library with it.
     const Json* list = json->is_object() ? FindMember(*json, "SavedEffectList") : nullptr;
-    if (!list)
+    if (!list || !IsListWithinFileBounds(*list))
         return Failed<GroupedSavedEffectList>(FailedToParseText, file);
     GroupedSavedEffectList groups;
     try {
@@ -532,18 +575,27 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const fs::pat
     return {Success, std::move(groups), file};
 }
 
-Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>> LoadGroupedSavedEffectDataFromFile(QWidget* parent) {
+Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>> LoadGroupedSavedEffectDataFromFile(QWidget* parent,
+                                                                                              IUIManager* ui) {
+    const QPointer guardUi(ui);
     const std::optional<fs::path> file = co_await PickSingleFile(parent, PickerOptions("Load"));
     if (!file)
         co_return LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>{};
-    co_return co_await RunOnPool([file = *file] { return ReadGroupFile(file); });
+    co_return co_await LoadGroupedSavedEffectDataFromPath(*file, guardUi);
 }
 
-Task<LoadSavedEffectFromFileResult<GroupedSavedEffectList>> LoadSavedEffectListFromFile(QWidget* parent) {
+Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>> LoadGroupedSavedEffectDataFromPath(fs::path file,
+                                                                                              IUIManager* ui) {
+    co_return co_await ReadWithProgress<GroupedSavedEffectPtr>(ui, std::move(file), &ReadGroupFile);
+}
+
+Task<LoadSavedEffectFromFileResult<GroupedSavedEffectList>> LoadSavedEffectListFromFile(QWidget* parent,
+                                                                                        IUIManager* ui) {
+    const QPointer guardUi(ui);
     const std::optional<fs::path> file = co_await PickSingleFile(parent, PickerOptions("Load"));
     if (!file)
         co_return LoadSavedEffectFromFileResult<GroupedSavedEffectList>{};
-    co_return co_await RunOnPool([file = *file] { return ReadListFile(file); });
+    co_return co_await ReadWithProgress<GroupedSavedEffectList>(guardUi, *file, &ReadListFile);
 }
 
 } // namespace Vistaloom::GroupedSavedEffectHelperWithUI

@@ -76,6 +76,44 @@ SavedEffectPtr ReadSavedEffect(const Json& value) {
     }
 }
 
+namespace {
+
+std::size_t CharacterCount(const std::string& utf8) {
+    return std::ranges::count_if(utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+}
+
+/// Counts the records below `value` into `effects`, and stops at the first bound passed.
+bool IsWithinFileBounds(const Json& value, std::size_t& effects) {
+    if (value.is_array())
+        return std::ranges::all_of(value, [&](const Json& entry) { return IsWithinFileBounds(entry, effects); });
+    if (!value.is_object())
+        return true;
+    for (const auto& [key, member] : value.items()) {
+        if (JsonNamesMatch(key, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup)
+            return false;
+        if (JsonNamesMatch(key, "Name") && member.is_string() &&
+            CharacterCount(member.get_ref<const std::string&>()) > SavedEffectFileBounds::MaxNameLength)
+            return false;
+        if (!IsWithinFileBounds(member, effects))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool IsGroupWithinFileBounds(const Json& group) {
+    std::size_t effects = 0;
+    return IsWithinFileBounds(group, effects);
+}
+
+bool IsListWithinFileBounds(const Json& list) {
+    if (!list.is_array())
+        return true;
+    return list.size() <= SavedEffectFileBounds::MaxGroupsInList &&
+           std::ranges::all_of(list, [](const Json& group) { return IsGroupWithinFileBounds(group); });
+}
+
 GroupedSavedEffectPtr ReadGroupedSavedEffect(const Json& value) {
     return std::dynamic_pointer_cast<GroupedSavedEffectData>(ReadSavedEffect(value));
 }

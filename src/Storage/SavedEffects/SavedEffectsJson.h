@@ -30,6 +30,21 @@ Json WriteSavedEffectsStoredData(const SavedEffectsStoredData& data);
 /// Throws JsonError unless the value is an object whose members have their types.
 SavedEffectsStoredData ReadSavedEffectsStoredData(const Json& value);
 
+/// What a group or list file from outside may hold, far above any real group: a file beyond them is refused before
+/// its records are made, since making them, and the cards for them, would hold the window for minutes.
+namespace SavedEffectFileBounds {
+inline constexpr std::uintmax_t MaxFileSize = 256 << 20;
+/// Counting the records nested in it, and the group itself.
+inline constexpr std::size_t MaxEffectsInGroup = 1'000;
+inline constexpr std::size_t MaxGroupsInList = 10'000;
+/// In characters, of a group's, an effect's or a mask layer's name.
+inline constexpr std::size_t MaxNameLength = 1'000;
+} // namespace SavedEffectFileBounds
+
+/// Whether a group's record, or each of a list's, is within the bounds above.
+bool IsGroupWithinFileBounds(const Json& group);
+bool IsListWithinFileBounds(const Json& list);
+
 /// Also the form of "BuiltInSavedEffects.json" and of a list written to a file: {"SavedEffectList": [...]}.
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list);
 GroupedSavedEffectList ReadSavedEffectListDocument(const Json& value);

@@ -4,6 +4,8 @@
 #include "Session/PhotoSession.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QScopedValueRollback>
+
 namespace Vistaloom {
 
 namespace {
@@ -24,6 +26,21 @@ WorkspaceToolsManager::WorkspaceToolsManager(IUIManagerExtra& ui, WorkspaceUIMan
     connect(&uiState, &WorkspaceUIManagerExtra::OngoingManipulationsCanceled, this, [this] {
         if (selectedTool == WorkspaceTool::SelectVisibleArea)
             SelectTool({});
+    });
+    // Escape ends a pick, and so does a panel that opens or closes: the control that started the pick may be gone
+    // with it, and the panels put aside would come back over the new one.
+    connect(&ui, &IUIManager::WindowKeyDownPreview, this, [this](WindowKeyDownPreviewEventArgs& key) {
+        if (IsPicker(selectedTool) && key.KeyCode == VirtualKey::Escape && !key.IsKeyBlocked &&
+            !this->ui.CurrentlyOpenDialog()) {
+            key.ShouldPreventDefault = true;
+            SelectTool({});
+        }
+    });
+    connect(&uiState, &WorkspaceUIManagerExtra::PanelToggled, this, [this] {
+        if (!IsPicker(selectedTool) || isTogglingPanels)
+            return;
+        putAside.Panels.clear();
+        SelectTool({});
     });
 }
 
@@ -97,6 +114,7 @@ void WorkspaceToolsManager::PutBack() {
 }
 
 void WorkspaceToolsManager::TogglePanels(const std::vector<PanelType>& panels, bool show) {
+    const QScopedValueRollback guard(isTogglingPanels, true);
     for (const PanelType panel : panels)
         uiState.TogglePanel(
             panel, {.ShowOrHide = show, .HideOthers = false, .HideFlyouts = false, .DoNotHidePinnedPanels = true});

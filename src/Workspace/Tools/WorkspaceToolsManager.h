@@ -50,7 +50,8 @@ struct WorkspaceToolOptions {
 };
 
 /// Holds the tool that acts on a window's image. While one of the two pickers is selected, whatever would get in the
-/// way of a tap is put aside, and it comes back afterwards. The page performs the taps. Interface thread.
+/// way of a tap is put aside, and it comes back afterwards; Escape, or a panel that opens or closes, ends the pick.
+/// The page performs the taps. Interface thread.
 class WorkspaceToolsManager : public QObject {
     Q_OBJECT
 
@@ -104,6 +105,8 @@ private:
     std::optional<WorkspaceTool> selectedTool;
     WorkspaceToolOptions selectedOptions;
     PutAside putAside;
+    /// The panels that change now are the ones put aside.
+    bool isTogglingPanels = false;
     std::vector<CustomDeferral> blocks;
 };
 

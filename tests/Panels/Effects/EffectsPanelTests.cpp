@@ -161,8 +161,13 @@ TEST_F(EffectsPanelTest, TheGroupCommandMovesIntoTheMenuBelow349Pixels) {
 
 TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea) {
     EffectsPanel& panel = Open();
-    Click(panel, "Color options of this file");
-    Settle();
+    auto& expander = Find<IconButton>(panel, "Show advanced options");
+    EXPECT_EQ(expander.toolTip(), "Show advanced options");
+    Click(expander);
+    EXPECT_EQ(expander.toolTip(), "Hide advanced options");
+    // Shown all along, and usable once the file has options of its own.
+    auto& resetAll = Find<LinkButton>(panel, "Reset all");
+    EXPECT_FALSE(resetAll.isEnabled());
     const struct {
         const char* Row;
         const char* Option;
@@ -188,13 +193,17 @@ TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea)
         Settle();
         EXPECT_TRUE(c.Holds()) << c.Row << ": " << c.Option;
     }
+    EXPECT_TRUE(resetAll.isEnabled());
     // The display is SDR: its luminance and HDR output rows are not offered.
     EXPECT_FALSE(TryFind<QComboBox>(panel, "Disable HDR output"));
     Click(panel, "Reset all");
     Settle();
     EXPECT_FALSE(Manager().EffectRelatedData().HasData());
     EXPECT_FALSE(Manager().Data()->ExtraData);
-    EXPECT_FALSE(TryFind<QAbstractButton>(panel, "Reset all"));
+    EXPECT_FALSE(resetAll.isEnabled());
+    Click(expander);
+    EXPECT_EQ(expander.toolTip(), "Show advanced options");
+    EXPECT_FALSE(TryFind<QComboBox>(panel, "Tone mapping precision"));
 }
 
 TEST_F(EffectsPanelTest, TheExportRowsHideUntilExportOrPrintingIsInTheProgram) {

@@ -1,4 +1,5 @@
 // Group files: what is written beside them, what survives a failure, and what a file may not make us do.
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
@@ -6,6 +7,7 @@
 #include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -124,6 +126,16 @@ TEST(GroupFiles, AFailedSaveLeavesTheFileThatWasThere) {
     cancel.Cancel();
     EXPECT_TRUE(WriteGroupFile({SavedGroup("Masked", BigMask)}, false, file, {}, cancel.Token()).IsCanceled);
     EXPECT_EQ(temp.Read(file), "{\"kept\":true}");
+
+    // A full disk says so, once, after the file's name.
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.Fill();
+    const fs::path full = disk / "Paper.json";
+    EXPECT_EQ(WriteGroupFile({SavedGroup("Paper")}, false, full, {}).Error,
+              QString("Cannot write the file %1. %2")
+                  .arg(QString::fromStdString(full.string()), ExportCommonMessages::DiskFullErrorMessage));
 }
 
 TEST(GroupFiles, AListKeepsTheMasksOfEveryGroupAndPrunesOnlyWhatNothingUses) {
@@ -234,6 +246,62 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
     const auto group = ReadGroupFile(file);
     ASSERT_EQ(group.ResultType, Success);
     EXPECT_EQ(group.Result->Name, "Warm");
+}
+
+TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
+    namespace Bounds = SavedEffectFileBounds;
+    TemporaryFolder temp;
+    // The group is a record of its own.
+    const std::size_t most = Bounds::MaxEffectsInGroup - 1;
+    const QString longest(Bounds::MaxNameLength, QChar(0xE9));
+    const std::string small = GroupFileText("Warm", 1);
+    std::string groups;
+    for (std::size_t i = 0; i <= Bounds::MaxGroupsInList; ++i)
+        groups.append(i ? "," : "").append(small);
+    const struct {
+        const char* Case;
+        std::string Text;
+        LoadSavedEffectFromFileResultType Result;
+    } cases[] = {
+        {"the most effects", GroupFileText("Warm", most), Success},
+        {"one effect more", GroupFileText("Warm", most + 1), FailedToParseText},
+        {"the longest name", GroupFileText(longest, 1), Success},
+        {"one character more", GroupFileText(longest + "e", 1), FailedToParseText},
+        {"a list of too many groups", "{\"SavedEffectList\":[" + groups + "]}", FailedToParseText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        const fs::path file = temp.Write("case.json", c.Text);
+        const bool isList = c.Text.starts_with("{\"SavedEffectList\"");
+        EXPECT_EQ(isList ? ReadListFile(file).ResultType : ReadGroupFile(file).ResultType, c.Result);
+    }
+    // Too large to be a group: refused unread, so a file with a hole passes for one.
+    const fs::path large = temp.Write("large.json", small);
+    fs::resize_file(large, Bounds::MaxFileSize + 1);
+    EXPECT_EQ(ReadGroupFile(large).ResultType, FailedToParseText);
+    EXPECT_EQ(ReadListFile(large).ResultType, FailedToParseText);
+}
+
+TEST(GroupFiles, AHugeGroupIsReadOffTheInterfaceUnderADialogThatCancels) {
+    TemporaryFolder temp;
+    const fs::path file = temp.Write("huge.json", GroupFileText("Huge", 400'000));
+    TestWindow window;
+    const auto ended = [](const Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>>& task,
+                          LoadSavedEffectFromFileResultType type) {
+        return WaitUntil([&] { return task.IsCompleted(); }) && task.Result().ResultType == type;
+    };
+
+    const auto canceled = LoadGroupedSavedEffectDataFromPath(file, &window.UI);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Loading effect..."); }));
+    Click(window, "Cancel");
+    EXPECT_TRUE(ended(canceled, CanceledByUser));
+    EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
+
+    // Left to run, it ends in the message's failure, with nothing built.
+    const auto refused = LoadGroupedSavedEffectDataFromPath(file, &window.UI);
+    EXPECT_TRUE(ended(refused, FailedToParseText));
+    EXPECT_FALSE(refused.Result().Result);
+    EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
+#include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
+
+#include <string>
 
 namespace Vistaloom::Testing {
 
@@ -23,6 +26,21 @@ inline GroupedSavedEffectPtr SavedGroup(const QString& name, QByteArray maskByte
     group.Name = name;
     group.SetEffectList({exposure});
     return CreateGroupedSavedEffectData(group);
+}
+
+/// The text of a group file: the group above, with its exposure `effects` times over.
+inline std::string GroupFileText(const QString& name, std::size_t effects) {
+    Json group = SavedGroup(name)->ToJson();
+    const std::string effect = WriteJson(group["EffectList"][0]).toStdString();
+    group["EffectList"] = Json::array();
+    std::string text = WriteJson(group).toStdString();
+    std::string list;
+    list.reserve(effects * (effect.size() + 1));
+    for (std::size_t i = 0; i < effects; ++i)
+        list.append(i ? "," : "").append(effect);
+    const std::string empty = "\"EffectList\":[";
+    text.insert(text.find(empty) + empty.size(), list);
+    return text;
 }
 
 } // namespace Vistaloom::Testing
