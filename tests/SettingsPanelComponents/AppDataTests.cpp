@@ -431,18 +431,29 @@ TEST_F(AppDataTest, TheDefaultProfileIsChosenFromTheStoreAndFollowsIt) {
 }
 
 /// A "settings.json" that no one can read, root included, there before the workspace loads the settings. The
-/// settings can be loaded only once, so this needs a process of its own, as each test has under CTest.
+/// settings are loaded once a process, so this needs a process of its own, as each test has under CTest.
 struct UnreadableSettingsFile {
     UnreadableSettingsFile() {
-        const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+        if (AppSettingsManager::AppManager().HasLoaded())
+            return;
         CreatePrivateFolder(file.parent_path());
         create_symlink(file, file);
+        isArranged = true;
     }
+    ~UnreadableSettingsFile() {
+        if (isArranged)
+            std::filesystem::remove(file);
+    }
+
+    const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+    bool isArranged = false;
 };
 
 class UnreadableSettingsTest : public UnreadableSettingsFile, public AppDataTest {};
 
 TEST_F(UnreadableSettingsTest, NeitherExportPassesTheDefaultsOffAsTheSettings) {
+    if (!isArranged)
+        GTEST_SKIP() << "The settings were loaded earlier in this process.";
     ASSERT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
     const std::string earlier = R"({"Settings": null})";
     const std::filesystem::path settingsFile = Folder / "vistaloom-settings.json";
