@@ -306,7 +306,7 @@ TEST_F(AppDataTest, AnExportOfAMaskThatCouldNotBeReadFailsAndWritesNothing) {
     manager.ExportAppData();
     Click(WaitForDialog("Export app data options"), "Save to");
     AnswerFilePicker(Folder.Path());
-    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the mask data in " +
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the mask data in " +
                                         ToDisplayText(mask) + " cannot be read.");
     EXPECT_FALSE(exists(Folder / "vistaloom-app-data.json"));
     AppDataParts().pop_back();
