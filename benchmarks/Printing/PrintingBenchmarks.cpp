@@ -1,5 +1,6 @@
 // Printing: paginating 1,000 photos without reading a pixel; ten photos, one to a page, to a PDF file through the
-// dialog, against rendering and writing their images alone; the first preview and the repaint after a new paper.
+// dialog, against rendering and writing their images alone and against the size of their JPEG files; the first
+// preview and the repaint after a new paper.
 #include "Platform/Pool.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
@@ -83,8 +84,8 @@ double RenderAndWriteAlone(const TemporaryFolder& folder, int count, QSize size)
             const auto pixels = PhotoRenderer::Scaled(size);
             QPdfWriter writer(QString::fromStdString((folder / ("alone" + std::to_string(i) + ".pdf")).string()));
             writer.setResolution(96);
+            // Compressed as the print compresses a photograph.
             QPainter painter(&writer);
-            painter.setRenderHint(QPainter::LosslessImageRendering);
             painter.drawImage(QRectF(0, 0, 600, 400), *pixels);
         }
     });
@@ -119,6 +120,9 @@ void TenPhotosToPdf(benchmark::State& state) {
         state.counters["ms"] = seconds * 1000;
         state.counters["alone_ms"] = alone * 1000;
         state.counters["times_alone"] = seconds / alone;
+        // Against the photos as a camera stores them.
+        state.counters["times_files"] = double(std::filesystem::file_size(app.Folder / "10 images.pdf")) /
+                                        (10.0 * double(std::filesystem::file_size(LargePhoto())));
         state.counters["longest_hold_thread_ms"] = holds.ThreadMilliseconds;
     }
 }

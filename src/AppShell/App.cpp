@@ -8,8 +8,11 @@
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
 #include "MainView/MainPage.h"
+#include "Platform/AppFolders.h"
 #include "Platform/Delay.h"
 #include "Platform/Dispatcher.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Settings/Lifecycle/AppCombinedSettingsManager.h"
 #include "Settings/Lifecycle/AppEventManager.h"
@@ -63,6 +66,20 @@ void AddSavedEffects() {
         [](QString key) { return BuiltInEffectAssetsManager::AppManager().GetTextureFileByKey(key); });
 }
 
+/// A write killed before its rename, in an earlier run, leaves a hidden file beside its target. In a user's folder the
+/// next write there removes it; the program's own folders are tidied at each start, as writes there may be rare.
+void RemoveLeftoversInOwnFolders() {
+    namespace fs = std::filesystem;
+    for (const fs::path& root : {AppFolders::LocalData(), AppFolders::UserCache() / "vistaloom"}) {
+        RemoveCommitLeftovers(root);
+        std::error_code error;
+        for (fs::recursive_directory_iterator entry(root, fs::directory_options::skip_permission_denied, error), end;
+             !error && entry != end; entry.increment(error))
+            if (entry->is_directory(error) && !entry->is_symlink(error))
+                RemoveCommitLeftovers(entry->path());
+    }
+}
+
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -98,6 +115,7 @@ Task<> App::FinishStarting() {
     // Most desktops have taken it from the .desktop file by now.
     QApplication::setWindowIcon(CreateProgramIcon());
     AppEventManager::AppManager().ListenToSystem();
+    co_await RunOnPool([] { RemoveLeftoversInOwnFolders(); });
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }
 

@@ -1,6 +1,7 @@
 // A video's container tags, written by TagLib into the copy that the program hands over: MP4, M4V and MOV by their
 // item list, WMV by its attributes. Nothing is remuxed; TagLib only moves what follows a grown tag block and corrects
 // the chunk offsets.
+#include "CodecWorker/DescriptorTagStream.h"
 #include "CodecWorker/MetadataWrite.h"
 #include "CodecWorker/VideoTags.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
@@ -9,7 +10,6 @@
 
 #include <taglib/asffile.h>
 #include <taglib/mp4file.h>
-#include <taglib/tfilestream.h>
 #include <unistd.h>
 
 namespace Vistaloom {
@@ -156,9 +156,9 @@ QStringList WriteVideoMetadataInWorker(const WorkerMetadataWriteRequest& request
     if (pread(copy.Get(), head.data(), 16, 0) != 16)
         throw MediaLoadError::Damaged("too short for a video");
     // The program's copy, which it commits once we are done, opened again for writing through its descriptor.
-    TagLib::FileStream stream(("/proc/self/fd/" + std::to_string(copy.Get())).c_str(), false);
-    if (!stream.isOpen() || stream.readOnly())
-        throw MediaLoadError::FromErrno(EACCES);
+    DescriptorTagStream stream(copy.Get());
+    if (!stream.isOpen())
+        throw MediaLoadError::FromErrno(stream.Failure());
     QSet<QString> done;
     static constexpr std::array<char, 4> asfStart{'\x30', '\x26', '\xB2', '\x75'};
     if (head.startsWith(QByteArrayView(asfStart.data(), 4))) {
@@ -179,6 +179,8 @@ QStringList WriteVideoMetadataInWorker(const WorkerMetadataWriteRequest& request
     } else {
         throw MediaLoadError::Unsupported();
     }
+    if (stream.Failure())
+        throw MediaLoadError::FromErrno(stream.Failure());
     QStringList keys(done.begin(), done.end());
     keys.sort();
     return keys;

@@ -119,6 +119,16 @@ QByteArray InputFile::ReadAll(std::uint64_t maxSize) const {
     throw FileError(EFBIG, path);
 }
 
+void WriteAll(int descriptor, QByteArrayView bytes, const fs::path& path) {
+    while (!bytes.empty()) {
+        const ssize_t count = write(descriptor, bytes.data(), static_cast<std::size_t>(bytes.size()));
+        if (count >= 0)
+            bytes = bytes.sliced(count);
+        else if (errno != EINTR)
+            throw FileError(errno, path);
+    }
+}
+
 void RenameFile(const fs::path& from, const fs::path& to, NameCollisionOption collision) {
     if (collision == NameCollisionOption::ReplaceExisting || from == to) {
         if (std::rename(from.c_str(), to.c_str()) != 0)

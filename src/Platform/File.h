@@ -77,6 +77,9 @@ inline QByteArray ReadFile(const std::filesystem::path& path,
     return InputFile(path).ReadAll(maxSize);
 }
 
+/// Writes every byte at the descriptor's position, or throws the reason why not.
+void WriteAll(int descriptor, QByteArrayView bytes, const std::filesystem::path& path);
+
 /// What to do when the name to be given to a file is taken.
 enum class NameCollisionOption { FailIfExists, ReplaceExisting };
 

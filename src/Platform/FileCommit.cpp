@@ -2,11 +2,15 @@
 
 #include "Platform/Guid.h"
 
+#include <chrono>
 #include <cstring>
+#include <mutex>
+#include <set>
 #include <vector>
 
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -53,9 +57,48 @@ fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : ".";
 }
 
+constexpr std::string_view siblingPrefix = ".vistaloom-";
+constexpr std::string_view siblingSuffix = ".tmp";
+
 /// Not made from the target's name, which may already be as long as a name can be.
 fs::path NewSiblingPath(const fs::path& target) {
-    return FolderOf(target) / (".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp");
+    return FolderOf(target) /
+           (std::string(siblingPrefix) + Guid::NewGuid().ToString().toStdString() + std::string(siblingSuffix));
+}
+
+/// Exactly the names that NewSiblingPath gives.
+bool IsSiblingName(const std::string& name) {
+    if (name.size() != siblingPrefix.size() + 36 + siblingSuffix.size() || !name.starts_with(siblingPrefix) ||
+        !name.ends_with(siblingSuffix))
+        return false;
+    const QString guid = QString::fromLatin1(name.substr(siblingPrefix.size(), 36));
+    const std::optional<Guid> parsed = Guid::Parse(guid);
+    return parsed && parsed->ToString() == guid;
+}
+
+/// Removes a sibling left by a commit that can no longer finish. A commit holds a lock on its file from before
+/// the file has a name until after its rename, and the lock goes with its process. Where the file system keeps no
+/// locks, only a great age tells.
+void RemoveIfAbandoned(int folder, const std::string& name) {
+    struct statx info{};
+    if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_CTIME, &info) != 0 ||
+        !S_ISREG(info.stx_mode))
+        return;
+    const FileDescriptor file(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+    if (!file)
+        return;
+    using namespace std::chrono;
+    const auto changed = system_clock::time_point(seconds(info.stx_ctime.tv_sec));
+    // Removed while locked, so that a commit that has just made it learns of it when it takes the lock.
+    if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 ||
+        (errno != EWOULDBLOCK && system_clock::now() - changed > hours(24)))
+        unlinkat(folder, name.c_str(), 0);
+}
+
+bool NamesFile(const fs::path& path, const FileDescriptor& file) {
+    struct stat named{}, opened{};
+    return stat(path.c_str(), &named) == 0 && fstat(file.Get(), &opened) == 0 && named.st_dev == opened.st_dev &&
+           named.st_ino == opened.st_ino;
 }
 
 std::string LinkTo(const FileDescriptor& descriptor) {
@@ -82,17 +125,42 @@ FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
     : target(collision == NameCollisionOption::ReplaceExisting ? FollowLinks(path) : path), collision(collision) {
     // What replaces a file stays private until it is given that file's permissions.
     const mode_t mode = CheckTarget(target, collision) ? 0600 : 0666;
+    RemoveLeftoversOnce(FolderOf(target));
 
-    // Where it can, the new file starts without a name, so that not even a kill leaves litter.
+    // Where it can, the new file starts without a name, so that not even a kill before the rename leaves litter.
+    // Its lock, held until the rename, tells others that it is no dead commit's leftover.
     descriptor = FileDescriptor(open(FolderOf(target).c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, mode));
-    if (descriptor && access(LinkTo(descriptor).c_str(), F_OK) == 0)
+    if (descriptor && access(LinkTo(descriptor).c_str(), F_OK) == 0) {
+        flock(descriptor.Get(), LOCK_EX | LOCK_NB);
         return;
+    }
+    // A named file is unlocked for a moment, in which another's tidying may take it: the lock waits for that to end,
+    // and then a new name is tried.
+    for (int attempt = 0;; ++attempt) {
+        sibling = NewSiblingPath(target);
+        descriptor = FileDescriptor(open(sibling.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode));
+        if (!descriptor) {
+            const int error = errno;
+            sibling.clear();
+            throw FileError(error, target);
+        }
+        flock(descriptor.Get(), LOCK_EX);
+        if (NamesFile(sibling, descriptor) || attempt == 3)
+            return;
+    }
+}
 
-    sibling = NewSiblingPath(target);
-    const int named = open(sibling.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode);
-    if (named < 0)
-        throw FileError(errno, target);
-    descriptor = FileDescriptor(named);
+void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
+    // Once a folder a run: the first write there is the time to tidy it, and a folder of photos is long to read.
+    static std::mutex guard;
+    static std::set<std::string> done;
+    {
+        const std::scoped_lock lock(guard);
+        std::error_code error;
+        if (!done.insert(fs::absolute(folder, error).lexically_normal().native()).second)
+            return;
+    }
+    RemoveCommitLeftovers(folder);
 }
 
 FileCommit::~FileCommit() {
@@ -102,15 +170,11 @@ FileCommit::~FileCommit() {
 }
 
 void FileCommit::Write(QByteArrayView bytes) {
-    while (!bytes.empty()) {
-        const ssize_t count = write(descriptor.Get(), bytes.data(), static_cast<std::size_t>(bytes.size()));
-        if (count >= 0) {
-            bytes = bytes.sliced(count);
-        } else if (errno != EINTR) {
-            const int error = errno;
-            descriptor = {}; // a file with a hole in it can no longer be committed
-            throw FileError(error, target);
-        }
+    try {
+        WriteAll(descriptor.Get(), bytes, target);
+    } catch (const FileError&) {
+        descriptor = {}; // a file with a hole in it can no longer be committed
+        throw;
     }
 }
 
@@ -127,7 +191,8 @@ void FileCommit::Commit() {
             throw FileError(errno, target);
         sibling = name;
     }
-    // Network file systems report failed writes as late as this.
+    // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
+    const FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
     if (close(descriptor.Release()) != 0 && errno != EINTR)
         throw FileError(errno, target);
 
@@ -149,6 +214,18 @@ void FileCommit::InheritAttributes() const {
         std::ignore = fchown(descriptor.Get(), static_cast<uid_t>(-1), old.st_gid);
     CopyExtendedAttributes(target, descriptor.Get());
     fchmod(descriptor.Get(), old.st_mode & ACCESSPERMS);
+}
+
+void RemoveCommitLeftovers(const fs::path& folder) {
+    const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened)
+        return;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().native();
+        if (IsSiblingName(name))
+            RemoveIfAbandoned(opened.Get(), name);
+    }
 }
 
 void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption collision) {

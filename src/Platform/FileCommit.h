@@ -25,6 +25,7 @@ public:
 
 private:
     void InheritAttributes() const;
+    static void RemoveLeftoversOnce(const std::filesystem::path& folder);
 
     std::filesystem::path target;
     NameCollisionOption collision;
@@ -34,5 +35,10 @@ private:
 };
 
 void CommitFile(const std::filesystem::path& path, QByteArrayView bytes, NameCollisionOption collision);
+
+/// Removes from `folder` the hidden files that commits killed before their rename left behind: only names of the
+/// commit's own pattern, and only those that no running write holds. A commit does this in each folder the first time
+/// it writes there. Blocks; what cannot be removed is left.
+void RemoveCommitLeftovers(const std::filesystem::path& folder);
 
 } // namespace Vistaloom

@@ -131,6 +131,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         for (std::size_t i = 0; i < page.Images.size(); ++i) {
             CustomPrintImage& image = page.Images[i];
             if (!NeedsPixels(image)) {
+                hasFailedRender = hasFailedRender || IsUnreadable(image);
                 OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
                 continue;
             }

@@ -3,12 +3,14 @@
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/FileOutputDevice.h"
 #include "Platform/Guid.h"
 
-#include <QFile>
 #include <QPageLayout>
 #include <QPainter>
 #include <QPdfWriter>
+
+#include <fcntl.h>
 
 namespace Vistaloom {
 
@@ -24,25 +26,27 @@ QPageLayout LayoutFor(const CustomPrintPage& page) {
 } // namespace
 
 PrintDocumentWriter::PrintDocumentWriter(const std::filesystem::path& file, const QString& title, bool grey)
-    : isTemporary(file.empty()), grey(grey), output(std::make_unique<QFile>()) {
+    : isTemporary(file.empty()), grey(grey) {
+    int descriptor = -1;
     if (isTemporary) {
         // A PDF for the spooler is no user's file, store or export: a scratch file of ours, under a new name in the
-        // program's private temporary folder, created and never opened over anything (NewOnly), handed to the spooler
-        // and removed when this writer goes. Committing it would only add syncs and a rename to a file that lives for
+        // program's private temporary folder, created and never opened over anything, handed to the spooler and
+        // removed when this writer goes. Committing it would only add syncs and a rename to a file that lives for
         // the length of one print; a kill leaves a stray file in that folder, whose files may go at the next start.
         CreatePrivateFolder(AppFolders::Temporary());
         path = AppFolders::Temporary() / ("print-" + Guid::NewGuid().ToString().toStdString() + ".pdf");
-        output->setFileName(QString::fromStdString(path.string()));
-        if (!output->open(QIODevice::WriteOnly | QIODevice::NewOnly))
-            throw FileError(EIO, path);
+        scratch = FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (!scratch)
+            throw FileError(errno, path);
+        descriptor = scratch.Get();
     } else {
         path = file;
-        commit = std::make_unique<FileCommit>(file, NameCollisionOption::ReplaceExisting);
         // The user's PDF goes through the one commit: this writes into the commit's own file beside the target, which
         // the commit puts in place only once the document is finished, so a failure or a kill leaves any old one whole.
-        if (!output->open(commit->Descriptor(), QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
-            throw FileError(EIO, path);
+        commit = std::make_unique<FileCommit>(file, NameCollisionOption::ReplaceExisting);
+        descriptor = commit->Descriptor();
     }
+    output = std::make_unique<FileOutputDevice>(descriptor, path);
     writer = std::make_unique<QPdfWriter>(output.get());
     writer->setResolution(96);
     writer->setTitle(title);
@@ -57,6 +61,7 @@ PrintDocumentWriter::~PrintDocumentWriter() {
     output.reset();
     commit.reset();
     if (isTemporary) {
+        scratch = {};
         // Only the scratch PDF made above; a user's file is never removed here.
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
@@ -73,6 +78,8 @@ void PrintDocumentWriter::AddPage(const CustomPrintPage& page) {
         throw FileError(EIO, path);
     }
     PaintPrintPage(*painter, page, grey);
+    // A full disk ends the print here rather than after every page has been rendered for nothing.
+    output->ThrowIfFailed();
     ++pageCount;
 }
 
@@ -81,8 +88,8 @@ void PrintDocumentWriter::Finish() {
         painter->end();
     painter.reset();
     writer.reset();
-    if (!output->flush() || output->error() != QFileDevice::NoError)
-        throw FileError(ENOSPC, path);
+    // The PDF writer looks at no write's result: the device has kept the first failure.
+    output->ThrowIfFailed();
     output->close();
     if (commit)
         commit->Commit();

@@ -1,21 +1,23 @@
 // Writes the pages of a print as one PDF, a page at a time, so that only the page in hand holds pixels. Its units are
-// DIPs (a resolution of 96) and images are stored losslessly. A PDF file goes through the one commit, so that a
-// cancel or a failure leaves the old file; a PDF for the spooler lies in the private temporary folder and is removed
-// with the writer, whatever happened. Blocks: it belongs on the pool, where one step runs at a time.
+// DIPs (a resolution of 96); the page decides how each image is compressed. A PDF file goes through the one commit,
+// so that a cancel or a failure leaves the old file; a PDF for the spooler lies in the private temporary folder and
+// is removed with the writer, whatever happened. A failed write fails the document. Blocks: it belongs on the pool,
+// where one step runs at a time.
 #pragma once
 
+#include "Platform/File.h"
 #include "Printing/PrintPage.h"
 
 #include <filesystem>
 #include <memory>
 
-class QFile;
 class QPainter;
 class QPdfWriter;
 
 namespace Vistaloom {
 
 class FileCommit;
+class FileOutputDevice;
 
 class PrintDocumentWriter {
 public:
@@ -35,7 +37,8 @@ private:
     bool isTemporary;
     bool grey;
     std::unique_ptr<FileCommit> commit;
-    std::unique_ptr<QFile> output;
+    FileDescriptor scratch;
+    std::unique_ptr<FileOutputDevice> output;
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     int pageCount = 0;

@@ -20,6 +20,13 @@ inline bool NeedsPixels(const CustomPrintImage& image) {
     return image.Data && image.Data->JobImage.Renderer && image.Box.Width > 0 && image.Box.Height > 0 && !image.Pixels;
 }
 
+/// An image whose size could not be read, which is a file that cannot be decoded: pagination gives it no room, and it
+/// prints as its empty box, which is a failed render all the same.
+inline bool IsUnreadable(const CustomPrintImage& image) {
+    const CustomPrintJobImage* source = image.Data ? &image.Data->JobImage : nullptr;
+    return source && source->Renderer && (source->ImageSize.Width <= 0 || source->ImageSize.Height <= 0);
+}
+
 /// Nothing for a box that needs no pixels, a failed render or a cancelled one.
 Task<std::shared_ptr<const QImage>> RenderPrintImage(const CustomPrintImage& image, CustomPrintScaleOption scaleOption,
                                                      CancellationToken cancellation);

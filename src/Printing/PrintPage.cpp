@@ -2,7 +2,11 @@
 
 #include "Platform/GeometryQt.h"
 
+#include <QPaintEngine>
 #include <QPainter>
+
+#include <unordered_map>
+#include <unordered_set>
 
 namespace Vistaloom {
 
@@ -31,6 +35,58 @@ QImage ToGrey(const QImage& pixels) {
     return result;
 }
 
+/// Whether a picture must keep every pixel in a PDF: one with transparency, one of few colours (a palette's), or line
+/// art and screenshots, whose long runs of one colour JPEG would blur at their edges. A photograph has none of these,
+/// and JPEG stores it in a tenth of the room without a difference that shows. Only 32-bit pixels are looked at.
+bool NeedsLosslessEncoding(const QImage& pixels) {
+    if (pixels.depth() != 32 || pixels.isNull())
+        return true;
+    const int width = pixels.width(), height = pixels.height();
+    // Transparency anywhere counts, so every row is looked at; the loop has no branch, so that it runs wide.
+    if (pixels.hasAlphaChannel())
+        for (int y = 0; y < height; ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+            QRgb opaque = 0xFFFFFFFFU;
+            for (int x = 0; x < width; ++x)
+                opaque &= row[x];
+            if (qAlpha(opaque) != 255)
+                return true;
+        }
+    // Colours and runs show as well in every fourth row.
+    constexpr int rowStep = 4;
+    constexpr std::size_t paletteSize = 256;
+    std::unordered_set<QRgb> colours;
+    std::uint64_t repeats = 0, seen = 0;
+    for (int y = 0; y < height; y += rowStep) {
+        const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
+        for (int x = 0; x < width && colours.size() <= paletteSize; ++x)
+            colours.insert(row[x] | 0xFF000000U);
+        for (int x = 1; x < width; ++x)
+            repeats += ((row[x] ^ row[x - 1]) & 0xFFFFFFU) == 0;
+        seen += static_cast<std::uint64_t>(width);
+    }
+    return colours.size() <= paletteSize || repeats * 2 > seen;
+}
+
+/// The pixels as they go to the page, with whether they must go without loss. Opaque premultiplied pixels are shown as
+/// RGB without a copy, so that a JPEG needs no soft mask beside it.
+struct PreparedPixels {
+    QImage Pixels;
+    bool IsLossless = true;
+};
+
+PreparedPixels Prepare(const QImage& pixels, bool grey, bool isPdf) {
+    if (grey)
+        return {ToGrey(pixels), true};
+    if (!isPdf || NeedsLosslessEncoding(pixels))
+        return {pixels, true};
+    if (pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32)
+        return {
+            QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), QImage::Format_RGB32),
+            false};
+    return {pixels, false};
+}
+
 } // namespace
 
 void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
@@ -39,7 +95,9 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
         return;
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.setRenderHint(QPainter::LosslessImageRendering);
+    const bool isPdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
+    // Copies of one image on a page are prepared once, so that the PDF stores them once.
+    std::unordered_map<const QImage*, PreparedPixels> prepared;
     painter.translate(page.Margin.Left, page.Margin.Top);
     painter.setClipRect(content, Qt::IntersectClip);
     for (const auto& image : page.Images) {
@@ -60,7 +118,11 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
             const QTransform toSource =
                 QTransform::fromScale(double{source.Width} / pixels.width(), double{source.Height} / pixels.height());
             painter.setTransform(toSource * image.Transform * painter.transform());
-            painter.drawImage(QPointF(), grey ? ToGrey(pixels) : pixels);
+            auto found = prepared.find(&pixels);
+            if (found == prepared.end())
+                found = prepared.emplace(&pixels, Prepare(pixels, grey, isPdf)).first;
+            painter.setRenderHint(QPainter::LosslessImageRendering, found->second.IsLossless);
+            painter.drawImage(QPointF(), found->second.Pixels);
         }
         painter.restore();
     }

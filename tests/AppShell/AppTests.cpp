@@ -17,6 +17,9 @@
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -32,6 +35,7 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QComboBox>
 #include <QSignalSpy>
@@ -122,6 +126,37 @@ TEST_F(AppTest, AWindowSaysWhereItIsStepsAndPlays) {
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(*app.Windows().back(), "1 of 1"); }));
 }
 
+TEST_F(AppTest, ASlideshowGivesBackTheViewModeChosenBeforeIt) {
+    using enum UIMediaViewModeOption;
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QWidget* last = TryFind(window, "Last");
+        return window.isActiveWindow() && last && last->isEnabled();
+    }));
+    for (const UIMediaViewModeOption mode : {Sidebar, Grid}) {
+        // As the View menu chooses it.
+        workspace.View().SetCurrentViewMode(mode, true);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+        EXPECT_EQ(workspace.CurrentViewMode(), Single);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+        PressKey(window, Qt::Key_F);
+        EXPECT_EQ(workspace.CurrentViewMode(), mode);
+        PressKey(window, Qt::Key_F);
+    }
+    // One chosen during the show stays.
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+    workspace.View().SetCurrentViewMode(BottomBar, true);
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+    EXPECT_EQ(workspace.CurrentViewMode(), BottomBar);
+}
+
 TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {
     App app;
     Launch(app, {"img1.jpg"});
@@ -163,6 +198,21 @@ TEST_F(AppTest, ClosingTheLastWindowEndsTheProgram) {
     app.Windows().front()->close();
     EXPECT_TRUE(WaitUntil([&] { return exited.size() == 1; }));
     EXPECT_TRUE(app.Windows().empty());
+}
+
+TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
+    const auto leftover = [](const std::filesystem::path& in) {
+        CreatePrivateFolder(in);
+        const auto path = in / (".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp");
+        CommitFile(path, "a store whose rename was killed", NameCollisionOption::FailIfExists);
+        return path;
+    };
+    const std::vector<std::filesystem::path> leftovers{leftover(AppFolders::LocalData()),
+                                                       leftover(AppFolders::LocalData() / "logs"),
+                                                       leftover(AppFolders::Temporary())};
+    const App app;
+    const auto gone = [](const std::filesystem::path& path) { return !exists(path); };
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(leftovers, gone); }));
 }
 
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {

@@ -1,5 +1,6 @@
 // Every writable key in every format that takes one: written, read back through the real readers and removed for good,
 // with the coded image byte for byte the same and the other tags kept.
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
@@ -7,10 +8,14 @@
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Platform/File.h"
+#include "Platform/FileError.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 
 #include <QtEndian>
 
@@ -216,8 +221,8 @@ TEST(MetadataFormats, TurnsAHeifImageByItsProperties) {
     EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
 }
 
-// Each edit of a HEIF file replaces the data that the one before appended, so that a file edited many times is no
-// larger than after one edit to the same values.
+// Each edit of a HEIF file replaces the data that the one before appended, and a turn takes the rotation and mirroring
+// that the file holds already, so that a file edited many times is no larger than after one edit to the same values.
 TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
     const TemporaryFolder folder;
     const auto file =
@@ -226,6 +231,8 @@ TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
         {.ToSet = {{std::string(Title), QString(2000, u'a')}, {std::string(Keywords), QStringList{"sea", "boat"}}}},
         {.ToSet = {{std::string(Title), QString("Short")}}},
         {.ToSet = {{std::string(Copyright), QString("\u00A9 2026 Harbour Co")}}, .ToRemove = {std::string(Keywords)}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{7}}}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{1}}}},
     };
     std::vector<std::uintmax_t> sizes;
     for (int round = 0; round < 4; ++round) {
@@ -323,6 +330,63 @@ TEST(MetadataFormats, WritesATiffIntoAnotherFileSystem) {
     std::filesystem::remove(input);
     EXPECT_EQ(done, MetadataKeySet{std::string(Title)});
     EXPECT_EQ(Title.Get(Read(output, 0)), "Quay");
+}
+
+TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
+    const SmallFileSystem disk(4 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const QString longTitle(30000, u'x');
+    const auto writeTitle = [&](const std::filesystem::path& file) {
+        return !ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), longTitle}}}, true).empty();
+    };
+    const auto exportAs = [](CustomExportImageFormat format) {
+        return [format](const std::filesystem::path& file) {
+            auto options = std::make_shared<ExportImageOptions>();
+            options->ExportFormat = format;
+            const auto target = file.parent_path() / "export";
+            // The output's own failure leaves as its error, with its cause.
+            try {
+                return Await(ExportImageHelper::ExportImage(file, target, options, false)) ==
+                       CustomExportResult::Success;
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.Kind(), FileErrorKind::DiskFull);
+                return false;
+            }
+        };
+    };
+    struct Case {
+        std::string Name;
+        const char* File;
+        std::string Content;
+        std::function<bool(const std::filesystem::path&)> Write;
+        /// Whether the write needs room for a copy of the file, which it is given.
+        bool Copies;
+    };
+    std::vector<Case> cases{
+        // Made whole in memory, then written through the commit.
+        {"a title on a JPEG", "photo.jpg", CameraJpeg(), writeTitle, true},
+        // Edited in the commit's copy, whose tail grows.
+        {"a title on a TIFF", "pages.tif", PagedTiff(), writeTitle, true},
+    };
+    // Encoded into the commit as they go, over an older export, some through a library's own write callbacks.
+    for (int format = 0; format < CustomExportImageFormatCount; ++format)
+        cases.push_back({"an export to format " + std::to_string(format), "photo.jpg", CameraJpeg(),
+                         exportAs(static_cast<CustomExportImageFormat>(format)), false});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const auto file = disk / test.File;
+        std::ofstream(file, std::ios::binary) << test.Content;
+        std::ofstream(disk / "export", std::ios::binary) << "an older export";
+        // Room for a copy of the file where one is made, but not for what the write adds.
+        disk.Fill(test.Copies ? test.Content.size() + (4 << 10) : 0);
+        EXPECT_FALSE(test.Write(file));
+        EXPECT_TRUE(ReadFile(file).toStdString() == test.Content) << "The file was changed.";
+        EXPECT_TRUE(ReadFile(disk / "export") == "an older export") << "The older export was changed.";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 3);
+        disk.Empty();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 #include "ExportEngine/ModifyVideoMetadataHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Platform/File.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QtEndian>
@@ -108,6 +110,27 @@ TEST(ModifyVideoMetadata, SkipsWhatItCannotWrite) {
     EXPECT_TRUE(ModifyVideoMetadata(damaged, {{"System.Title", QString("x")}}, {}).empty());
     EXPECT_EQ(folder.Read("damaged.mp4"), original.substr(0, original.size() / 3));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder.Path()), {}), 3);
+}
+
+TEST(ModifyVideoMetadata, AFullDiskFailsTheWriteAndLeavesTheFileWhole) {
+    const Testing::SmallFileSystem disk(4 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const TemporaryFolder folder;
+    for (const char* extension : {".mp4", ".wmv"}) {
+        SCOPED_TRACE(extension);
+        const std::string name = std::string("clip") + extension;
+        const std::string original = folder.Read(Testing::MakeVideo(folder / name).filename());
+        const auto file = disk / name;
+        std::filesystem::copy_file(folder / name, file);
+        // Room for the program's copy of the clip, but not for the tags to grow it.
+        disk.Fill(original.size() + (8 << 10));
+        EXPECT_EQ(ModifyVideoMetadata(file, {{std::string(Title), QString(30000, u'x')}}, {}), MetadataKeySet{});
+        EXPECT_TRUE(ReadFile(file).toStdString() == original) << "The clip was changed.";
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 2);
+        disk.Empty();
+        std::filesystem::remove(file);
+    }
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "Platform/FileCommit.h"
+#include "Platform/Guid.h"
 #include "Platform/MountTable.h"
 #include "Platform/PathText.h"
 #include "Platform/StorageItem.h"
@@ -9,7 +10,9 @@
 #include <csignal>
 #include <random>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -109,6 +112,32 @@ TEST_F(Files, CommitThatIsKilledLeavesTheOldFile) {
     };
     EXPECT_EXIT(dieWhileWriting(), testing::KilledBySignal(SIGKILL), "");
     EXPECT_EQ(ReadFile(photo), "old");
+}
+
+TEST_F(Files, CommitRemovesTheLeftoversOfKilledCommitsInItsFolder) {
+    const auto leftover = [](bool upper = false) {
+        const QString guid = Guid::NewGuid().ToString();
+        return ".vistaloom-" + (upper ? guid.toUpper() : guid).toStdString() + ".tmp";
+    };
+    const std::string dead = leftover();
+    folder.Write(dead, "a photo whose rename was killed");
+    // What a commit still writing holds, and names that are not ours.
+    const std::string running = leftover();
+    const int held = open(folder.Write(running, "not yet renamed").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const std::vector<std::string> kept{running, leftover(true), ".vistaloom-photo.tmp", leftover().substr(1),
+                                        leftover() + ".jpg"};
+    for (const std::string& name : kept)
+        if (!fs::exists(folder / name))
+            folder.Write(name);
+
+    CommitFile(photo, "new", ReplaceExisting);
+    close(held);
+
+    EXPECT_FALSE(fs::exists(folder / dead));
+    for (const std::string& name : kept)
+        EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_EQ(ReadFile(photo), "new");
 }
 
 TEST_F(Files, OnlyRegularFilesAreRead) {

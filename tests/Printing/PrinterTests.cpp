@@ -1,11 +1,18 @@
 #include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Printing/PrintDocumentWriter.h"
+#include "Printing/PrintPagination.h"
 #include "Support/Printing/TestPrintJobs.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QComboBox>
+#include <QPainter>
 #include <QPushButton>
+
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -98,6 +105,70 @@ TEST_F(Printer, PrintsToAPdfFileOnePagePerImage) {
     EXPECT_NE(pdf.Images[0].Encoding, u"jpeg");
 }
 
+/// Gradients with grain, as a camera's picture has them.
+QImage PhotoPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x) {
+            const auto grain = static_cast<int>(random() % 20);
+            row[x] = qRgb(x * 200 / width + grain, y * 200 / height + grain, 120 + grain);
+        }
+    }
+    return picture;
+}
+
+/// Coloured, smoothed strokes on white: thousands of colours, but mostly long runs of one.
+QImage LineArtPicture(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    for (int line = 0; line < 30; ++line) {
+        painter.setPen(QPen(QColor::fromHsv(line * 12, 255, 200), 1.5));
+        painter.drawLine(QPointF(line * 13.7, 0), QPointF(width - line * 7.3, height));
+    }
+    return picture;
+}
+
+QImage TranslucentPicture(int width, int height) {
+    QImage picture = PhotoPicture(width, height).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width / 2; ++x)
+            row[x] = (row[x] & 0xFFFFFFU) | 0x80000000U;
+    }
+    return picture;
+}
+
+TEST_F(Printer, APdfStoresPhotosAsJpegAndWhatWouldSufferWithoutLoss) {
+    struct Case {
+        const char* Name;
+        QImage Picture;
+        bool IsJpeg;
+    };
+    const std::vector<Case> cases{{"photo", PhotoPicture(600, 400), true},
+                                  {"palette", QuadrantPicture(600, 400), false},
+                                  {"line art", LineArtPicture(600, 400), false},
+                                  {"translucent", TranslucentPicture(600, 400), false}};
+    std::vector<CustomPrintJobImage> images;
+    for (const Case& test : cases) {
+        CustomPrintJobImage& image = images.emplace_back();
+        image.Renderer = std::make_shared<TestRenderer>(test.Picture);
+        image.ImageSize = Size(600, 400);
+    }
+    PrintDialog& dialog = OpenDialog(JobOf(std::move(images), "4 images"));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "4 images.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const PdfReading pdf = ReadPdf(app.Folder / "4 images.pdf");
+    ASSERT_EQ(pdf.Images.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(pdf.Images[i].Encoding == u"jpeg", cases[i].IsJpeg) << cases[i].Name;
+}
+
 TEST_F(Printer, APdfFileHoldsNoMorePixelsThanAPhotoPrintNeeds) {
     PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(6000, 4000)}));
     Click(dialog, "Print");
@@ -149,6 +220,34 @@ TEST_F(Printer, AFailedRenderPrintsTheRestThenFails) {
     const PdfReading pdf = ReadPdf(app.Folder / "out.pdf");
     EXPECT_EQ(pdf.Pages, 2);
     EXPECT_EQ(pdf.Images.size(), 1);
+}
+
+TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
+    const SmallFileSystem disk(2 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(first, "Print");
+    AnswerFilePicker(disk / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const std::string old = ReadFile(disk / "beach.pdf").toStdString();
+
+    // Printed over, with room for the old file many times but not for the new one.
+    disk.Fill(200 << 10);
+    reports.clear();
+    PrintDialog& second = OpenDialog(JobOf({NoiseImage(800, 600), NoiseImage(800, 600)}));
+    Click(second, "Print");
+    AnswerFilePicker(disk / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+    EXPECT_EQ(printer.FailureMessage(), "No space left on device");
+    EXPECT_TRUE(ReadFile(disk / "beach.pdf").toStdString() == old) << "The old PDF was replaced.";
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
+        names.push_back(entry.path().filename().string());
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
@@ -297,6 +396,33 @@ TEST_F(Printer, AnyNumbersTheSizeSectionReadsGiveAPdfThatOpens) {
         EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted) << odd.Name;
         EXPECT_GE(ReadPdf(file).Pages, 1) << odd.Name;
     }
+}
+
+TEST(PrintDocument, AFullDiskFailsTheSpoolersPdfAndLeavesNoneBehind) {
+    const SmallFileSystem disk(1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // The spooler's PDF lies in the program's temporary folder, below the cache folder.
+    const QByteArray cache = qgetenv("XDG_CACHE_HOME");
+    qputenv("XDG_CACHE_HOME", QByteArray::fromStdString(disk.Path()));
+    const auto restore = qScopeGuard([&] { qputenv("XDG_CACHE_HOME", cache); });
+    CustomPrintJob job;
+    job.Images = {NoiseImage(800, 600)};
+    std::vector<CustomPrintPage> pages =
+        PrintPagination::UpdatePrintPages(job, {{Size(816, 1056), Rect(0, 0, 816, 1056), 0, 0}, false, {}});
+    CustomPrintImage& image = pages.at(0).Images.at(0);
+    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {}));
+    disk.Fill();
+    std::optional<int> code;
+    try {
+        PrintDocumentWriter writer({}, "beach.jpg", false);
+        writer.AddPage(pages[0]);
+        writer.Finish();
+    } catch (const FileError& error) {
+        code = error.Code();
+    }
+    EXPECT_EQ(code, ENOSPC);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(AppFolders::Temporary()), {}), 0);
 }
 
 TEST(PrintPage, APrinterWithoutPapersStillGetsAPage) {

@@ -74,12 +74,26 @@ public:
             globalPalette = quantizer.MakePalette(pointers, size, cancellation);
         }
 
+        // A failed write is kept for later rather than thrown through giflib, which writes its trailer even while
+        // the encode is being abandoned, and goes on with a short write reported.
+        struct Sink {
+            EncoderOutput& Output;
+            std::exception_ptr Failure;
+        } sink{output, nullptr};
         int error = 0;
         GifFileType* gif = EGifOpen(
-            &output,
+            &sink,
             [](GifFileType* self, const GifByteType* data, int count) {
-                static_cast<EncoderOutput*>(self->UserData)->Write(data, static_cast<std::size_t>(count));
-                return count;
+                auto& to = *static_cast<Sink*>(self->UserData);
+                if (to.Failure)
+                    return 0;
+                try {
+                    to.Output.Write(data, static_cast<std::size_t>(count));
+                    return count;
+                } catch (...) {
+                    to.Failure = std::current_exception();
+                    return 0;
+                }
             },
             &error);
         if (!gif)
@@ -87,6 +101,8 @@ public:
         auto close = qScopeGuard([&] { EGifCloseFile(gif, &error); });
         const auto check = [&](int result) {
             cancellation.ThrowIfCancellationRequested();
+            if (sink.Failure)
+                std::rethrow_exception(sink.Failure);
             if (result != GIF_OK)
                 throw MediaLoadError(CustomMediaIOError::Other, GifErrorString(gif->Error));
         };
@@ -134,7 +150,10 @@ public:
             }
         }
         close.dismiss();
-        if (EGifCloseFile(gif, &error) != GIF_OK)
+        const int closed = EGifCloseFile(gif, &error);
+        if (sink.Failure)
+            std::rethrow_exception(sink.Failure);
+        if (closed != GIF_OK)
             throw MediaLoadError(CustomMediaIOError::Other, GifErrorString(error));
     }
 

@@ -9,6 +9,7 @@
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
 #include "Support/Printers.h"
+#include "Support/Printing/TestPrintJobs.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -165,6 +166,22 @@ TEST_F(PrintSetup, AFailedPrintSaysWhy) {
 }
 
 /// Job creation as a test wants it to end.
+TEST_F(PrintSetup, AFileThatCannotBeDecodedPrintsTheRestAndFails) {
+    // A PDF under a photo's name, which the viewer cannot show either.
+    Folder.Write("img2.jpg", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+    OpenFolder();
+    Click(panel, "All files");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    Click(*printer.CurrentDialog(), "Print");
+    AnswerFilePicker(Folder.Path() / "3 images.pdf");
+    AnswerDialog("Failed to print the image.", "OK");
+    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+    const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
+    EXPECT_EQ(pdf.Pages, 3);
+    EXPECT_EQ(pdf.Images.size(), 2U);
+}
+
 class ScriptedPanel : public PrintSetupPanel {
 public:
     using PrintSetupPanel::PrintSetupPanel;

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 
+#include <random>
+
 namespace Vistaloom::Testing {
 
 namespace {
@@ -63,6 +65,20 @@ Task<std::shared_ptr<const QImage>> TestRenderer::RunPool(QImage source, QSize s
 CustomPrintJobImage QuadrantImage(int width, int height, bool fails) {
     CustomPrintJobImage image;
     image.Renderer = std::make_shared<TestRenderer>(QuadrantPicture(width, height), fails);
+    image.ImageSize = Size(width, height);
+    return image;
+}
+
+CustomPrintJobImage NoiseImage(int width, int height) {
+    QImage picture(width, height, QImage::Format_RGB32);
+    std::mt19937 random(1);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = 0xFF000000U | (random() & 0xFFFFFFU);
+    }
+    CustomPrintJobImage image;
+    image.Renderer = std::make_shared<TestRenderer>(std::move(picture));
     image.ImageSize = Size(width, height);
     return image;
 }

@@ -34,6 +34,8 @@ private:
 
 /// An image of `width` x `height` pixels that renders the quadrant picture, or fails to.
 CustomPrintJobImage QuadrantImage(int width, int height, bool fails = false);
+/// Pixels that no encoder can shrink much, the same on every run: a document of them is as large as a photo's.
+CustomPrintJobImage NoiseImage(int width, int height);
 
 struct PdfImage {
     int Width = 0;

@@ -10,8 +10,10 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -139,6 +141,14 @@ void AnswerFilePicker(const std::filesystem::path& path) {
         picker->reject();
     } else {
         picker->findChild<QLineEdit*>("fileNameEdit")->setText(ToStoredText(path));
+        // A name that is taken brings the picker's own question, which accept() waits on; it is answered Yes.
+        QTimer replace;
+        QObject::connect(&replace, &QTimer::timeout, picker, [] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                if (QAbstractButton* yes = question->button(QMessageBox::Yes))
+                    yes->click();
+        });
+        replace.start(10);
         static_cast<QDialog*>(picker)->accept();
     }
     if (owner)

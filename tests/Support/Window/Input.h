@@ -58,7 +58,7 @@ void Enter(QWidget& textBox, const QString& text);
 /// Opens a combo box and picks the option of that name.
 void Choose(QWidget& comboBox, const QString& name);
 
-/// Waits for a file picker and chooses `path` in it; an empty one cancels.
+/// Waits for a file picker and chooses `path` in it, answering Yes when asked to replace it; an empty one cancels.
 void AnswerFilePicker(const std::filesystem::path& path);
 
 /// Saves `<name>.png` in the folder that VISTALOOM_SCREENSHOTS names, if it is set. Returns the picture.
