@@ -347,6 +347,28 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AppDataParts().pop_back();
 }
 
+TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Kept"))).IsChanged());
+    const GroupedSavedEffectList before = store.GetSavedEffectList();
+    // One group in bounds beside one of more effects than any group holds: nothing of the library is taken.
+    const std::string list = "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," +
+                             GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1) + "]";
+    const std::filesystem::path file =
+        Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list + "}}");
+
+    Task<> command = manager.ImportAppData();
+    AnswerFilePicker(file);
+    Click(WaitForDialog("Import app data options"), "Import");
+    TakeMessage("Confirm import", "Yes");
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effects could not be imported: "
+                                            "The data was in the wrong format.");
+    Await(std::move(command));
+    EXPECT_EQ(store.GetSavedEffectList(), before);
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, TheChooserListsTheLibraryInItsOrder) {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     auto& row = Window.Add(new InitialEffectRow(viewModel));
