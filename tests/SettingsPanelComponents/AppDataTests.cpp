@@ -362,8 +362,8 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     AnswerFilePicker(file);
     Click(WaitForDialog("Import app data options"), "Import");
     TakeMessage("Confirm import", "Yes");
-    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effects could not be imported: "
-                                            "The data was in the wrong format.");
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
+                                            "imported: The data was in the wrong format.");
     Await(std::move(command));
     EXPECT_EQ(store.GetSavedEffectList(), before);
     AppDataParts().pop_back();
