@@ -182,6 +182,21 @@ TEST_F(PrintSetup, AFileThatCannotBeDecodedPrintsTheRestAndFails) {
     EXPECT_EQ(pdf.Images.size(), 2U);
 }
 
+// A file whose size was read for the pages, but which is gone once the dialog is open.
+TEST_F(PrintSetup, AFileRemovedBeforeItsPagePrintsTheRestAndFails) {
+    Click(panel, "All files");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    std::filesystem::remove(Folder / "img2.jpg");
+    Click(*printer.CurrentDialog(), "Print");
+    AnswerFilePicker(Folder.Path() / "3 images.pdf");
+    AnswerDialog("Failed to print the image.", "OK");
+    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+    const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
+    EXPECT_EQ(pdf.Pages, 3);
+    EXPECT_EQ(pdf.Images.size(), 2U);
+}
+
 class ScriptedPanel : public PrintSetupPanel {
 public:
     using PrintSetupPanel::PrintSetupPanel;
