@@ -21,6 +21,7 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
 #include <random>
 
 namespace Vistaloom {
@@ -40,6 +41,17 @@ protected:
     void Progress(CustomPrintProgress progress, int done = 0, int total = 0) {
         Q_EMIT printer.PrintProgressChanged(nullptr, progress, done, total);
         Settle();
+    }
+    /// Every file, through the panel and the dialog, into `pdf`.
+    void PrintAllFiles(const std::filesystem::path& pdf, const std::function<void()>& whileTheDialogIsOpen = {}) {
+        Click(panel, "All files");
+        Click(panel.OkButton());
+        if (!WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }))
+            throw std::runtime_error("The dialog did not open.");
+        if (whileTheDialogIsOpen)
+            whileTheDialogIsOpen();
+        Click(*printer.CurrentDialog(), "Print");
+        AnswerFilePicker(pdf);
     }
 
     FeatureRegistry features;
@@ -169,36 +181,29 @@ TEST_F(PrintSetup, AFailedPrintSaysWhy) {
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
-/// Job creation as a test wants it to end.
-TEST_F(PrintSetup, AFileThatCannotBeDecodedPrintsTheRestAndFails) {
-    // A PDF under a photo's name, which the viewer cannot show either.
-    Folder.Write("img2.jpg", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
-    OpenFolder();
-    Click(panel, "All files");
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(Folder.Path() / "3 images.pdf");
-    AnswerDialog("Failed to print the image.", "OK");
-    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
-    const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
-    EXPECT_EQ(pdf.Pages, 3);
-    EXPECT_EQ(pdf.Images.size(), 2U);
-}
-
-// A file whose size was read for the pages, but which is gone once the dialog is open.
-TEST_F(PrintSetup, AFileRemovedBeforeItsPagePrintsTheRestAndFails) {
-    Click(panel, "All files");
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    std::filesystem::remove(Folder / "img2.jpg");
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(Folder.Path() / "3 images.pdf");
-    AnswerDialog("Failed to print the image.", "OK");
-    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
-    const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
-    EXPECT_EQ(pdf.Pages, 3);
-    EXPECT_EQ(pdf.Images.size(), 2U);
+// A PDF under a photo's name, which the viewer cannot show either, and a photo whose size was read for the pages but
+// which is gone once the dialog is open.
+TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
+    for (const bool isRemoved : {false, true}) {
+        SCOPED_TRACE(isRemoved ? "removed" : "not decoded");
+        OpenPhotos(3);
+        if (!isRemoved) {
+            Folder.Write("img2.jpg",
+                         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+            OpenFolder();
+        }
+        if (!panel.IsOpen())
+            panel.Open();
+        PrintAllFiles(Folder.Path() / "3 images.pdf", [&] {
+            if (isRemoved)
+                std::filesystem::remove(Folder / "img2.jpg");
+        });
+        AnswerDialog("Failed to print the image.", "OK");
+        EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+        const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
+        EXPECT_EQ(pdf.Pages, 3);
+        EXPECT_EQ(pdf.Images.size(), 2U);
+    }
 }
 
 /// A flat colour with grain, so that the PDF stores it as a photograph.
@@ -236,11 +241,7 @@ TEST_F(PrintSetup, PhotosPrintInTheirOwnColours) {
     for (const Case& test : cases)
         Folder.Write(test.Name, test.File);
     OpenFolder();
-    Click(panel, "All files");
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(Folder.Path() / "3 images.pdf");
+    PrintAllFiles(Folder.Path() / "3 images.pdf");
     ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
     EXPECT_EQ(printer.FailureMessage(), "");
     const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
