@@ -181,15 +181,21 @@ TEST_F(PrintSetup, AFailedPrintSaysWhy) {
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
-// A PDF under a photo's name, which the viewer cannot show either, and a photo whose size was read for the pages but
-// which is gone once the dialog is open.
+// A PDF under a photo's name, which the viewer cannot show either; a photo that stops short, whose size is read but
+// whose missing rows would print blank; and a photo whose size was read for the pages but which is gone once the
+// dialog is open.
 TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
-    for (const bool isRemoved : {false, true}) {
-        SCOPED_TRACE(isRemoved ? "removed" : "not decoded");
+    const std::string photo = MakeJpeg({.Size = QSize(800, 600)});
+    const std::vector<std::pair<const char*, std::string>> replacements{
+        {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"},
+        {"cut off", photo.substr(0, photo.size() * 2 / 3)},
+        {"removed", ""}};
+    for (const auto& [name, replacement] : replacements) {
+        SCOPED_TRACE(name);
         OpenPhotos(3);
+        const bool isRemoved = replacement.empty();
         if (!isRemoved) {
-            Folder.Write("img2.jpg",
-                         "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+            Folder.Write("img2.jpg", replacement);
             OpenFolder();
         }
         if (!panel.IsOpen())
