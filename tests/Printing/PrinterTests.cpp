@@ -149,13 +149,13 @@ TEST_F(Printer, APdfStoresPhotosAsJpegAndWhatWouldSufferWithoutLoss) {
         bool IsJpeg;
     };
     // A grey photo has no more than 256 colours, as a palette has, but no more runs than a colour photo.
-    const std::vector<Case> cases{{"photo", PhotoPicture(600, 400), true},
-                                  {"grey photo", PhotoPicture(600, 400).convertToFormat(QImage::Format_Grayscale8)
-                                                     .convertToFormat(QImage::Format_RGB32),
-                                   true},
-                                  {"palette", QuadrantPicture(600, 400), false},
-                                  {"line art", LineArtPicture(600, 400), false},
-                                  {"translucent", TranslucentPicture(600, 400), false}};
+    const std::vector<Case> cases{
+        {"photo", PhotoPicture(600, 400), true},
+        {"grey photo",
+         PhotoPicture(600, 400).convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32), true},
+        {"palette", QuadrantPicture(600, 400), false},
+        {"line art", LineArtPicture(600, 400), false},
+        {"translucent", TranslucentPicture(600, 400), false}};
     // Black and white keeps the same choice: a photo printed grey is still a photo.
     for (const bool blackAndWhite : {false, true}) {
         SCOPED_TRACE(blackAndWhite ? "black and white" : "colour");

@@ -19,10 +19,10 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
-#include <gmock/gmock.h>
-
 #include <functional>
 #include <random>
+
+#include <gmock/gmock.h>
 
 namespace Vistaloom {
 namespace {
@@ -239,8 +239,7 @@ TEST_F(PrintSetup, PhotosPrintInTheirOwnColours) {
         QColor Shown;
     };
     const std::vector<Case> cases{
-        {"a adobe.jpg",
-         MakeJpeg(GrainyPicture(red, QImage::Format_RGB32, adobe), {.IccProfile = adobe.iccProfile()}),
+        {"a adobe.jpg", MakeJpeg(GrainyPicture(red, QImage::Format_RGB32, adobe), {.IccProfile = adobe.iccProfile()}),
          QColor::fromRgb(adobe.transformationToColorSpace(QColorSpace::SRgb).map(red.rgb()))},
         {"b deep.png", MakePng(GrainyPicture(red, QImage::Format_RGBX64)), red},
         {"c grey.jpg", MakeJpeg(GrainyPicture(grey, QImage::Format_Grayscale8)), grey}};

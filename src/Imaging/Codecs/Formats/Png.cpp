@@ -203,8 +203,8 @@ private:
         const bool isWhole = DecodeAsFarAsPossible(readRows, [&] { return hasRows; });
         if (!isWhole)
             MarkIncomplete(pixels);
-        ImageFrame frame{TurnUpright(std::move(pixels), header.Orientation, cancellation), {}, color,
-                         header.StoredFormat};
+        ImageFrame frame{
+            TurnUpright(std::move(pixels), header.Orientation, cancellation), {}, color, header.StoredFormat};
         frame.IsIncomplete = !isWhole;
         return frame;
     }
