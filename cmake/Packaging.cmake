@@ -7,12 +7,15 @@ install(FILES packaging/vistaloom.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/a
 install(FILES packaging/vistaloom-mime.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages RENAME vistaloom.xml)
 install(FILES resources/icons/vistaloom.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
+# Debian's policy asks for a maintainer that can be written to, and for the copyright and license of the package.
+set(VISTALOOM_MAINTAINER_ADDRESS "maintainers@vistaloom.org" CACHE STRING "The address of the package's maintainer")
+set(VISTALOOM_MAINTAINER "The Vistaloom developers <${VISTALOOM_MAINTAINER_ADDRESS}>")
+configure_file(packaging/copyright copyright @ONLY)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vistaloom)
+
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vistaloom)
-set(CPACK_PACKAGE_CONTACT "The Vistaloom developers")
-if(VISTALOOM_EMAIL_ADDRESS)
-    string(APPEND CPACK_PACKAGE_CONTACT " <${VISTALOOM_EMAIL_ADDRESS}>")
-endif()
+set(CPACK_PACKAGE_CONTACT "${VISTALOOM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION "Vistaloom shows photos, camera raw files, animations and videos, singly, as\n\
 thumbnails or as a slideshow, with colour management and without a GPU.")
 set(CPACK_STRIP_FILES ON)

@@ -182,12 +182,18 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, EncodeFrames& frames) {
             TIFFSetField(t, TIFFTAG_PHOTOSHOP, static_cast<std::uint32_t>(request.PhotoshopResources.size()),
                          request.PhotoshopResources.constData());
         if (isIndexed) {
+            // This page's own palette.
             const int count = 1 << layout.Bits;
+            const qsizetype first = qsizetype(frame) * count * 4;
             std::vector<std::uint16_t> red(count), green(count), blue(count);
-            for (int at = 0; at < count && 4 * at + 3 < request.Palette.size(); ++at) {
-                red[at] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(request.Palette[4 * at]) * 257);
-                green[at] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(request.Palette[4 * at + 1]) * 257);
-                blue[at] = static_cast<std::uint16_t>(static_cast<std::uint8_t>(request.Palette[4 * at + 2]) * 257);
+            const auto level = [&](int at, int channel) {
+                return static_cast<std::uint16_t>(static_cast<std::uint8_t>(request.Palette[first + 4 * at + channel]) *
+                                                  257);
+            };
+            for (int at = 0; at < count && first + 4 * at + 3 < request.Palette.size(); ++at) {
+                red[at] = level(at, 0);
+                green[at] = level(at, 1);
+                blue[at] = level(at, 2);
             }
             TIFFSetField(t, TIFFTAG_COLORMAP, red.data(), green.data(), blue.data());
         }

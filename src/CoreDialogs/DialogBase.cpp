@@ -9,6 +9,7 @@
 #include "CoreComponents/PlainText.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 
 namespace Vistaloom {
@@ -95,6 +96,25 @@ void DialogBase::Hide() {
         standaloneHost->HideDialog();
     else if (IsShown())
         uiManager->HideDialog();
+}
+
+void DialogBase::keyPressEvent(QKeyEvent* event) {
+    // As in the desktop's dialogs: Return presses the button that has the focus, or else the primary one, wherever
+    // the focus is, unless what has the focus took the key itself, as a text box of several lines does.
+    const bool isReturn = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (!isReturn || (event->modifiers() & ~Qt::KeypadModifier) != 0)
+        return QWidget::keyPressEvent(event);
+    auto* button = qobject_cast<QPushButton*>(focusWidget());
+    if (!button || !isAncestorOf(button)) {
+        const auto all = findChildren<QPushButton*>();
+        const auto primary = std::ranges::find_if(all, [](const QPushButton* candidate) {
+            return candidate->isDefault() && candidate->isVisible() && candidate->isEnabled();
+        });
+        button = primary == all.end() ? nullptr : *primary;
+    }
+    if (!button)
+        return QWidget::keyPressEvent(event);
+    button->click();
 }
 
 QPushButton* DialogBase::AddButton(const QString& text, ButtonKind kind) {

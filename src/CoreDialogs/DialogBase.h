@@ -53,6 +53,8 @@ Q_SIGNALS:
 protected:
     enum class ButtonKind { Plain, Primary };
 
+    void keyPressEvent(QKeyEvent* event) override;
+
     IUIManager* UIManager() const;
     /// What follows the message.
     QVBoxLayout& Body() const { return *body; }

@@ -1,5 +1,7 @@
-// The texts that the jobs which change files show for a file that cannot be changed.
+// The texts that the jobs which change files show for a file that cannot be changed, and for why a write failed.
 #pragma once
+
+#include "Platform/FileError.h"
 
 #include <QString>
 
@@ -11,5 +13,18 @@ inline const QString ReadOnlyFileErrorMessage =
 inline const QString ReadOnlyFileMultipleErrorMessage =
     "One or more files cannot be changed: a file, its folder or its file system is read-only. To change them, allow "
     "writing to them, or copy them to a folder that you can write to and open them there.";
+inline const QString DiskFullErrorMessage =
+    "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
+inline const QString PendingInputErrorMessage =
+    "Its new name is that of a file still to be handled, which it would replace.";
+
+/// The sentence that follows a failure's own, saying why the file could not be written.
+inline QString WriteFailureReason(const FileError& error) {
+    switch (error.Kind()) {
+    case FileErrorKind::AccessDenied: return ReadOnlyFileErrorMessage;
+    case FileErrorKind::DiskFull: return DiskFullErrorMessage;
+    default: return error.Reason() + ".";
+    }
+}
 
 } // namespace Vistaloom::ExportCommonMessages

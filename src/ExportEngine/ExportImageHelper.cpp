@@ -14,6 +14,7 @@
 #include "Storage/Thumbnails/MakeThumbnail.h"
 
 #include <cmath>
+#include <optional>
 
 namespace Vistaloom {
 namespace {
@@ -64,17 +65,25 @@ CustomExportResult ExportStream(const MediaInput& input, const std::string& exte
     return CustomExportResult::GenericError;
 }
 
-/// Any failure that is not a result of its own is a generic one; cancelling is not a result.
+/// A failure of the output file itself, as opposed to one of reading or encoding.
+struct OutputFailure {
+    FileError Error;
+};
+
+/// Any failure that is not a result of its own is a generic one, whose sentence for the user goes to `reason` where
+/// it has one; cancelling is not a result. The output's own failure is the caller's to tell, with its cause, and a clash
+/// at the commit its question: both leave as the FileError.
 template <typename Work>
-CustomExportResult Guarded(Work work) {
+CustomExportResult Guarded(Work work, QString* reason = nullptr) {
     try {
         return work();
     } catch (const OperationCanceled&) {
         throw;
-    } catch (const FileError& error) {
-        // A clash at the commit is the caller's question, not a failed export.
-        if (error.Kind() == FileErrorKind::AlreadyExists)
-            throw;
+    } catch (const OutputFailure& failure) {
+        throw failure.Error;
+    } catch (const MediaLoadError& error) {
+        if (reason)
+            *reason = QString::fromUtf8(error.what());
         return CustomExportResult::GenericError;
     } catch (const std::exception&) {
         return CustomExportResult::GenericError;
@@ -127,12 +136,30 @@ CustomExportResult ExportFile(const std::filesystem::path& file, const ExportIma
     return result;
 }
 
-struct CommitOutput final : EncoderOutput {
-    CommitOutput(const std::filesystem::path& target, NameCollisionOption collision) : commit(target, collision) {}
-    void Write(const void* data, std::size_t size) override {
-        commit.Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size)));
+/// The output file; each of its failures is an OutputFailure.
+class CommitOutput final : public EncoderOutput {
+public:
+    CommitOutput(const std::filesystem::path& target, NameCollisionOption collision) {
+        Tell([&] { commit.emplace(target, collision); });
     }
-    FileCommit commit;
+    void Write(const void* data, std::size_t size) override {
+        Tell([&] { commit->Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size))); });
+    }
+    void Commit() {
+        Tell([&] { commit->Commit(); });
+    }
+
+private:
+    template <typename Step>
+    static void Tell(Step step) {
+        try {
+            step();
+        } catch (const FileError& error) {
+            throw OutputFailure{error};
+        }
+    }
+
+    std::optional<FileCommit> commit;
 };
 
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
@@ -162,10 +189,12 @@ Task<ExportToMemoryResult> ExportImageStream(MediaInput input, QString inputExte
                                   allowTryModifyOutputInPlace, cancellation]() mutable {
         ExportToMemoryResult result;
         ByteArrayEncoderOutput output;
-        result.Result = Guarded([&] {
-            return ExportStream(input, extension, *options, EffectsOf(effects, cancellation),
-                                allowTryModifyOutputInPlace, output, cancellation);
-        });
+        result.Result = Guarded(
+            [&] {
+                return ExportStream(input, extension, *options, EffectsOf(effects, cancellation),
+                                    allowTryModifyOutputInPlace, output, cancellation);
+            },
+            &result.FailureReason);
         if (result.Result == CustomExportResult::Success)
             result.Bytes = std::move(output.Bytes());
         return result;
@@ -181,12 +210,15 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
     co_return co_await RunOnPool(
         [input, options = options->Clone(), effects, allowTryModifyOutputInPlace, allowUseThumbnail, cancellation] {
             ExportToMemoryResult result;
-            result.Result = Guarded([&] {
-                return ExportFile(
-                    input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace, allowUseThumbnail,
-                    [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                    [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); }, cancellation);
-            });
+            result.Result = Guarded(
+                [&] {
+                    return ExportFile(
+                        input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
+                        allowUseThumbnail, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
+                        [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); },
+                        cancellation);
+                },
+                &result.FailureReason);
             return result;
         });
 }
@@ -216,7 +248,7 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                         return std::make_unique<CommitOutput>(output, isSame ? NameCollisionOption::ReplaceExisting
                                                                              : collision);
                     },
-                    [](CommitOutput& done) { done.commit.Commit(); }, cancellation);
+                    [](CommitOutput& done) { done.Commit(); }, cancellation);
             });
         });
 }
@@ -233,12 +265,15 @@ Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input,
     co_return co_await RunOnPool([input, options = options->Clone(), effects, cancellation] {
         ExportToMemoryResult result;
         ByteArrayEncoderOutput output;
-        result.Result = Guarded([&] {
-            const ImageFramePtr still = StillOf(input, *options, cancellation);
-            TranscodeFrameWithOptions(still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
-                                      output, cancellation);
-            return CustomExportResult::Success;
-        });
+        result.Result = Guarded(
+            [&] {
+                const ImageFramePtr still = StillOf(input, *options, cancellation);
+                TranscodeFrameWithOptions(
+                    still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)), output,
+                    cancellation);
+                return CustomExportResult::Success;
+            },
+            &result.FailureReason);
         if (result.Result == CustomExportResult::Success)
             result.Bytes = std::move(output.Bytes());
         return result;
@@ -260,7 +295,7 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
             CommitOutput commit(output, collision);
             TranscodeFrameWithOptions(still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
                                       commit, cancellation);
-            commit.commit.Commit();
+            commit.Commit();
             return CustomExportResult::Success;
         });
     });

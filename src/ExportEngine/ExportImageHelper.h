@@ -19,6 +19,8 @@ struct ExportToMemoryResult {
     CustomExportResult Result = CustomExportResult::GenericError;
     /// The whole file when the result is Success.
     QByteArray Bytes;
+    /// For a failure whose cause is known, the sentence that says it.
+    QString FailureReason;
 };
 
 namespace ExportImageHelper {
@@ -32,7 +34,8 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
                                                    CancellationToken cancellation = {});
 /// The output may be the input. A thumbnail stands in for an undecodable input only when the output is another file:
 /// a photo is never replaced by its thumbnail. With FailIfExists, an output that exists by the commit is left alone
-/// and the export throws FileError (AlreadyExists); the input itself is always written over.
+/// and the export throws FileError (AlreadyExists); the input itself is always written over. An output that cannot be
+/// written, for a full disk or a read-only folder, throws its FileError too.
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
                                      ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
                                      CancellationToken cancellation = {},

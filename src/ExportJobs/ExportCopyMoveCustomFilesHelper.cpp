@@ -29,18 +29,23 @@ struct FileOperationRow {
     void (*Perform)(const fs::path& from, const fs::path& to, bool replace);
     /// The input's own file is what the session lists after a move, also after a failed one.
     bool RecordsInput;
-    QString (*FailureText)(const CustomFile& input, const QString& outputName);
+    /// The failure of one file, with `reason`, the sentence that says its cause, where one is known.
+    QString (*FailureText)(const CustomFile& input, const QString& outputName, const QString& reason);
 };
 
-QString CopyFailureText(const CustomFile&, const QString& outputName) {
-    return QString("Failed to create the output file %1.").arg(outputName);
+QString WithReason(QString text, const QString& reason) {
+    return reason.isEmpty() ? text : text + " " + reason;
 }
 
-QString MoveFailureText(const CustomFile& input, const QString&) {
-    QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
+QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason) {
+    return WithReason(QString("Failed to create the output file %1.").arg(outputName), reason);
+}
+
+QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason) {
+    const QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
     if (FileHelper::IsReadOnly(input.File().get()))
-        text += " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
-    return text;
+        return text + " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    return WithReason(text, reason);
 }
 
 const std::array operationRows{
@@ -187,25 +192,32 @@ Task<bool> MayReplace(FileJob& job, CombinedWorkspace* workspace, bool isSingleI
     co_return co_await job.PromptOverwriteFile() == ExportFileExistsOption::Overwrite;
 }
 
-/// True once done; false when it failed. A clash that appears at the commit is asked about, as one seen before.
-Task<std::optional<bool>> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target,
-                                        bool replace, std::function<Task<bool>()> mayReplace) {
+/// How a copy or a move ended: done, failed, or left alone at the user's word (no value).
+struct Performed {
+    std::optional<bool> IsDone;
+    /// Why it failed, where that is known.
+    QString Reason;
+};
+
+/// A clash that appears at the commit is asked about, as one seen before.
+Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target,
+                              bool replace, std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
             co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
                 perform(source, target, replace);
             });
-            co_return true;
+            co_return Performed{true};
         } catch (const FileError& error) {
             if (error.Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return false;
+                co_return Performed{false, ExportCommonMessages::WriteFailureReason(error)};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {
-            co_return false;
+            co_return Performed{false};
         }
         if (!co_await mayReplace())
-            co_return std::nullopt;
+            co_return Performed{};
         replace = true;
     }
 }
@@ -231,22 +243,24 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
     const fs::path source = input->File()->Path();
     job.BeginFile(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
     if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name))
-        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, CopyFailureText(*input, name));
+        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, CopyFailureText(*input, name, {}));
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
     bool replace = state->SingleOutput && state->SingleOutputMayReplace;
-    std::optional<bool> isDone;
+    Performed performed;
     if (state->Pending.IsPending(target)) {
-        isDone = false;
-    } else if (!replace && ExportJobFiles::Exists(target) && !ExportJobFiles::IsSameFile(source, target)) {
-        if (!co_await MayReplace(job, state->Workspace, isSingleInput, name))
-            co_return FileJobStep::Continue;
-        replace = true;
-    }
-    if (!isDone)
-        isDone = co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
+        performed = {false, ExportCommonMessages::PendingInputErrorMessage};
+    } else {
+        if (!replace && ExportJobFiles::Exists(target) && !ExportJobFiles::IsSameFile(source, target)) {
+            if (!co_await MayReplace(job, state->Workspace, isSingleInput, name))
+                co_return FileJobStep::Continue;
+            replace = true;
+        }
+        performed = co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
             return MayReplace(job, state->Workspace, isSingleInput, name);
         });
+    }
+    const std::optional<bool> isDone = performed.IsDone;
     if (!isDone)
         co_return FileJobStep::Continue;
 
@@ -261,7 +275,8 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
     if (recorded)
         state->OutputFiles.push_back(recorded);
     if (!*isDone)
-        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, state->Row.FailureText(*input, name));
+        co_return co_await ReportFailure(job, state->Workspace, isSingleInput,
+                                         state->Row.FailureText(*input, name, performed.Reason));
     state->SuccessfulOutputFiles.push_back(recorded);
     co_return FileJobStep::Continue;
 }
@@ -346,7 +361,7 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                  .FailureText =
                      [state](std::size_t i) {
                          const CustomFile& input = *state->Files[i];
-                         return state->Row.FailureText(input, input.File()->Name());
+                         return state->Row.FailureText(input, input.File()->Name(), {});
                      },
                  .BeforeComplete = [state] { state->Finish(); }});
     co_await job.Run(state->Files.size(), [&job, state](std::size_t i) { return CopyOrMoveStep(job, state, i); });

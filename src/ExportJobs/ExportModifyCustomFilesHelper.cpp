@@ -36,7 +36,8 @@ namespace ExportModifyCustomFilesHelper {
 
 namespace {
 
-QString FailureText(const CustomFile& input, CustomExportResult result, bool isInputItself) {
+/// The failure of one output, with its cause where one is known: `reason` is the sentence that says it.
+QString FailureText(const CustomFile& input, CustomExportResult result, bool isInputItself, QString reason = {}) {
     QString text = QString("Failed to export the file %1.").arg(input.File()->Name());
     if (result == CustomExportResult::MetadataRotationError)
         text += " Attempting to set the orientation metadata failed.";
@@ -44,6 +45,8 @@ QString FailureText(const CustomFile& input, CustomExportResult result, bool isI
         text += " The operation is not supported for video files.";
     if (isInputItself && FileHelper::IsReadOnly(input.File().get()))
         text += " It could not be overwritten. " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    else if (!reason.isEmpty())
+        text += " " + reason;
     return text;
 }
 
@@ -301,20 +304,24 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         collision = NameCollisionOption::ReplaceExisting;
     } else if (ExportJobFiles::Exists(target)) {
         if (state->Pending.IsPending(target))
-            co_return co_await Ask(job, FailureText(*input, CustomExportResult::GenericError, false));
+            co_return co_await Ask(job, FailureText(*input, CustomExportResult::GenericError, false,
+                                                    ExportCommonMessages::PendingInputErrorMessage));
         if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
             co_return FileJobStep::Continue;
         collision = NameCollisionOption::ReplaceExisting;
     }
 
     CustomExportResult result = CustomExportResult::GenericError;
+    QString reason;
     for (;;) {
         try {
             result = co_await ExportOne(input, target, options, collision);
             break;
         } catch (const FileError& error) {
-            if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting)
+            if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
+                reason = ExportCommonMessages::WriteFailureReason(error);
                 break;
+            }
         }
         // It appeared meanwhile.
         if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
@@ -325,7 +332,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);
     if (result != CustomExportResult::Success) {
         // The commit left nothing behind: there is nothing to clear away.
-        co_return co_await Ask(job, FailureText(*input, result, isInputItself));
+        co_return co_await Ask(job, FailureText(*input, result, isInputItself, reason));
     }
     state->OutputFiles.push_back(written);
 

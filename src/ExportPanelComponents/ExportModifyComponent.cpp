@@ -259,6 +259,14 @@ void ExportModifyComponent::LoadExportProfileInternal(ExportProfilePtr profile, 
     if (updateAssociatedExportProfile)
         SetAssociatedExportProfile(profile, source);
     {
+        // The encoding options see the format that the profile sets before they load, so that what they offer,
+        // and keep, is what that format allows, not what the format shown before allowed.
+        const ExportImageProfile& loaded = profile ? *profile : ExportImageProfile::Default();
+        PushEncodingOptions({.ExportFormat = loaded.ExportFormat,
+                             .IncludeCurrentRotation = loaded.IncludeCurrentRotation,
+                             .IncludeCurrentEffects = loaded.IncludeCurrentEffects,
+                             .ExportPixelFormat = loaded.ImageEncoding.PixelFormat},
+                            loaded.ModifyMetadataOnly);
         isUpdatingControls = true;
         const auto restore = qScopeGuard([this] { isUpdatingControls = false; });
         for (const Hosted& hosted : optionComponents)
@@ -349,13 +357,11 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
     accessCheck.Request();
     SetSectionShown(HostedOf(multiFrameComponent), controls.MultiFrameSection);
     SetSectionShown(HostedOf(videoStillComponent), controls.VideoStillSection);
-    encodingComponent->SetGivenOptions({.ExportFormat = profile.ExportFormat,
-                                        .IncludeCurrentRotation = generalCommonComponent->IncludeCurrentRotation(),
-                                        .IncludeCurrentEffects = generalCommonComponent->IncludeCurrentEffects(),
-                                        .CanModifyMetadataOnly = controls.CanModifyMetadataOnly,
-                                        .ExportPixelFormat = advancedComponent->ExportPixelFormat()});
-    advancedComponent->SetGivenOptions(
-        {.ExportFormat = profile.ExportFormat, .ModifyMetadataOnly = encodingComponent->ModifyMetadataOnly()});
+    PushEncodingOptions({.ExportFormat = profile.ExportFormat,
+                         .IncludeCurrentRotation = generalCommonComponent->IncludeCurrentRotation(),
+                         .IncludeCurrentEffects = generalCommonComponent->IncludeCurrentEffects(),
+                         .ExportPixelFormat = advancedComponent->ExportPixelFormat()},
+                        encodingComponent->ModifyMetadataOnly());
 
     SetRenameSectionVisible(controls.RenameSection);
     PushRenameOptions(profile, facts.AnyFileMultiFrame);
@@ -375,6 +381,13 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
     previewSection->setVisible(isPreviewSectionShown);
     previewComponent->SetIsVisible(IsVisible() && isPreviewSectionShown);
     previewComponent->SetShowPreviewFileName(controls.PreviewShowsFileName);
+}
+
+void ExportModifyComponent::PushEncodingOptions(ExportImageEncodingOptionsComponentOptions options,
+                                                bool modifyMetadataOnly) {
+    options.CanModifyMetadataOnly = controls.CanModifyMetadataOnly;
+    encodingComponent->SetGivenOptions(options);
+    advancedComponent->SetGivenOptions({.ExportFormat = options.ExportFormat, .ModifyMetadataOnly = modifyMetadataOnly});
 }
 
 void ExportModifyComponent::PushRenameOptions(const ExportProfile& profile, bool anyFileMultiFrame) {

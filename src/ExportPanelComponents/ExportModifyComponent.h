@@ -10,6 +10,7 @@
 #include "ExportEngine/Profiles/ExportProfilesJson.h"
 #include "ExportPanelComponents/ExportModifyControls.h"
 #include "ExportPanelComponents/ExportSubPanelBase.h"
+#include "ExportPrintCommonComponents/ExportImageEncodingOptionsComponent.h"
 #include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "Platform/CoalescingLoop.h"
 #include "Workspace/WorkspaceCombinedEventsManager.h"
@@ -98,6 +99,9 @@ private:
     void HandleOptionsChanged(OutputOptionComponentBase* component, bool isMajorChange);
     void PushCropAndFrameSettings();
     void PushRenameOptions(const ExportProfile& profile, bool anyFileMultiFrame);
+    /// The encoding options get these, with what metadata-only changes are possible; the advanced options get the
+    /// same format.
+    void PushEncodingOptions(ExportImageEncodingOptionsComponentOptions options, bool modifyMetadataOnly);
     void UpdatePreview();
     void SetSectionShown(Hosted& hosted, bool shown);
     Hosted& HostedOf(const OutputOptionComponentBase* component);

@@ -45,6 +45,10 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
 
     previewImage->setAlignment(Qt::AlignCenter);
     previewImage->setAccessibleName("Preview of the output");
+    // A wide picture shrinks to the panel rather than widening it.
+    previewImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    previewImage->setMinimumSize(1, 1);
+    previewImage->installEventFilter(this);
     previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
     previewImageWrapper->setLayout(Row({Stretch{previewImage}}));
     // The ring sits over the picture's place rather than pushing the lines below it.
@@ -193,7 +197,7 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
         file->IsVideo() ? co_await ExportVideoFrameHelper::ExportVideoFrameToStream(input, options, cancellation)
                         : co_await ExportImageHelper::ExportImageFileToStream(input, options, true, true, cancellation);
     if (exported.Result != CustomExportResult::Success)
-        co_return GenerateImagePreviewResult{.Result = exported.Result};
+        co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = exported.FailureReason};
     co_return co_await RunOnPool(
         [bytes = exported.Bytes, display = std::move(display), rawPixelsPerViewPixel, cancellation] {
             GenerateImagePreviewResult result{.Result = CustomExportResult::Success};
@@ -222,10 +226,16 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
 void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result) {
     ClearImagePreview();
     if (result.Result != CustomExportResult::Success) {
+        // The cause, where it is known, in place of a guess at it.
+        QString reason = result.FailureReason;
+        if (!reason.isEmpty())
+            reason[0] = reason[0].toLower();
         previewFailureText->SetTextOrHide(result.Result == CustomExportResult::DecodeInputError
                                               ? "No preview: this file could not be read."
                                           : result.Result == CustomExportResult::VideoNotSupportedError
                                               ? "No preview: these options cannot be applied to a video."
+                                          : !reason.isEmpty()
+                                              ? "No preview: " + reason
                                               : "No preview: these options make no output for this file, for "
                                                 "example because its size is too large.");
         return;
@@ -235,14 +245,30 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
         return;
     }
     shownImage = result.Image;
-    QPixmap pixmap = QPixmap::fromImage(shownImage);
-    const double ratio = RawPixelsPerViewPixel();
-    pixmap.setDevicePixelRatio(ratio);
-    previewImage->setPixmap(pixmap);
-    previewImage->setMaximumSize(QSizeF(QSizeF(result.PreviewDimensions) / ratio).toSize());
+    previewImage->setMaximumSize(QSizeF(QSizeF(result.PreviewDimensions) / RawPixelsPerViewPixel()).toSize());
+    FitPreviewImage();
     previewImage->show();
     previewPropertiesText->SetTextOrHide(GetPropertiesText(result.ExportFileDimensions, result.ExportFileSize));
     previewIncorrectWarningText->SetTextOrHide("Note: occasionally the colors here may be wrong (e.g. for HDR)");
+}
+
+void ExportPreviewComponent::FitPreviewImage() {
+    if (shownImage.isNull())
+        return;
+    const double ratio = RawPixelsPerViewPixel();
+    const QSize room(std::max(1, int(previewImage->width() * ratio)), shownImage.height());
+    const QImage fitted = shownImage.width() <= room.width()
+                              ? shownImage
+                              : shownImage.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPixmap pixmap = QPixmap::fromImage(fitted);
+    pixmap.setDevicePixelRatio(ratio);
+    previewImage->setPixmap(pixmap);
+}
+
+bool ExportPreviewComponent::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == previewImage && event->type() == QEvent::Resize)
+        FitPreviewImage();
+    return OutputOptionComponentBase::eventFilter(watched, event);
 }
 
 void ExportPreviewComponent::ClearPreview(bool resetIndex) {

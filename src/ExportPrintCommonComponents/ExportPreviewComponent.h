@@ -33,6 +33,8 @@ public:
     /// What one generation gives.
     struct GenerateImagePreviewResult {
         CustomExportResult Result = CustomExportResult::GenericError;
+        /// For a failure whose cause is known, the sentence that says it.
+        QString FailureReason;
         /// Null when the output could not be made or read back.
         QImage Image;
         /// Of the decoded preview, in pixels.
@@ -102,6 +104,9 @@ private:
                                                                        double rawPixelsPerViewPixel,
                                                                        CancellationToken cancellation);
     void ShowResult(const GenerateImagePreviewResult& result);
+    /// Shows the picture whole within the width that the panel gives it, at most at its own size.
+    void FitPreviewImage();
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void ClearImagePreview();
     void ClearNavigation();
     void ShowNavigation(int index, int count);

@@ -139,15 +139,31 @@ void SetExportProfileDialogSettingsFromProfile(SaveExportProfileDialog& dialog, 
                               !profile->CropUseAutoSettings && profile->Crop.CropArea.has_value());
 }
 
-void UpdateProfileFromExportProfileDialogSettings(const SaveExportProfileDialog& dialog, ExportProfile& profile) {
-    profile.CropUseAutoSettings = dialog.CropUseAutoSettings();
-    if (profile.CropUseAutoSettings) {
+namespace {
+
+/// The options as a profile saved with these crop choices holds them.
+void ApplyCropChoices(ExportProfile& profile, bool useAutoSettings, bool includeArea) {
+    profile.CropUseAutoSettings = useAutoSettings;
+    if (useAutoSettings) {
         profile.CropIsOn = ExportProfile::Default().CropIsOn;
         profile.Crop.CropType = ExportProfile::Default().Crop.CropType;
         profile.Crop.CropArea.reset();
-    } else if (!dialog.CropIncludeArea()) {
+    } else if (!includeArea) {
         profile.Crop.CropArea.reset();
     }
+}
+
+} // namespace
+
+void UpdateProfileFromExportProfileDialogSettings(const SaveExportProfileDialog& dialog, ExportProfile& profile) {
+    ApplyCropChoices(profile, dialog.CropUseAutoSettings(), dialog.CropIncludeArea());
+}
+
+bool AreOptionsOfStoredProfile(ExportProfile options, const ExportProfile& stored) {
+    if (stored.IsEqualTo(options))
+        return true;
+    ApplyCropChoices(options, stored.CropUseAutoSettings, stored.Crop.CropArea.has_value());
+    return stored.IsEqualTo(options);
 }
 
 Task<ExportProfilePtr> SaveExportProfileToList(ExportProfile profile, ExportProfilePtr associated,

@@ -74,6 +74,9 @@ Task<ExportProfilePtr> SaveExportProfileToFile(ExportProfile profile, ExportProf
 /// The crop choices that a profile stands for, and the profile that the choices make.
 void SetExportProfileDialogSettingsFromProfile(SaveExportProfileDialog& dialog, const ExportProfile* profile);
 void UpdateProfileFromExportProfileDialogSettings(const SaveExportProfileDialog& dialog, ExportProfile& profile);
+/// Whether the options are those of `stored`, or those that, saved again with the crop choices that `stored` was
+/// saved with, would make it.
+bool AreOptionsOfStoredProfile(ExportProfile options, const ExportProfile& stored);
 
 } // namespace ExportProfileHelperWithUIExtra
 

@@ -7,6 +7,7 @@
 #include "MainView/Image/MainViewMainImageManager.h"
 #include "MainView/Input/PickerBlockingOverlay.h"
 #include "MainView/Managers/MainViewPanelManager.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -17,7 +18,6 @@ namespace {
 
 using Mode = UIMediaViewModeOption;
 
-constexpr int ShortWindowThreshold = 350;
 constexpr int MinPanelHeightWithBottomBar = 450;
 constexpr int MinBottomBarHeightLimit = 50;
 
@@ -50,7 +50,11 @@ void MainPageLayout::ArrangeOnce() {
     const QMargins menu = context.Workspace.Shell().GetMainMenuThickness().toMargins();
     const QMargins taken = ArrangeThumbnails(menu);
 
-    const int sidePanelWidth = panels.Arrange(PanelArea(menu, taken.bottom()), page.width() - taken.left());
+    // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
+    // is hidden behind the bar and the bar not behind it.
+    const int transportBar = image.Images().GetCurrentMediaControlsHeight();
+    const int sidePanelWidth = panels.Arrange(PanelArea(menu, taken.bottom()), page.width() - taken.left(),
+                                              transportBar > 0 ? transportBar + Theme::Spacing : 0);
     image.SetIsVisible(mode != Mode::Grid);
     image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanelWidth, 0));
 
@@ -88,8 +92,6 @@ QRect MainPageLayout::PanelArea(QMargins menu, int bottomBarHeight) const {
     QMargins margins = menu;
     if (bottomBarHeight > 0 && page.height() - menu.top() - bottomBarHeight >= MinPanelHeightWithBottomBar)
         margins.setBottom(bottomBarHeight);
-    if (page.height() >= ShortWindowThreshold && !panels.CurrentlyOpenPanelShouldNotOverlapImage())
-        margins.setBottom(margins.bottom() + image.Images().GetCurrentMediaControlsHeight());
     return page.rect() - margins;
 }
 

@@ -88,7 +88,10 @@ QFont MakeFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
     font.setPixelSize(Scaled(pixelSize));
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferVerticalHinting);
-    font.setStyleStrategy(QFont::NoSubpixelAntialias);
+    // Inter's contextual alternates would draw "4000x3000" with a multiplication sign and "->" as an arrow, so that
+    // a file name or a typed text would not read as it is. Qt 6.4 cannot turn one feature off; scripts that need
+    // shaping to be legible are still shaped.
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoSubpixelAntialias | QFont::PreferNoShaping));
     return font;
 }
 

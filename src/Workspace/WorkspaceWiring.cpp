@@ -211,8 +211,18 @@ void WorkspaceWiring::ConnectMedia() {
                     hub.Events().InvokeViewUpdated({Frame});
             });
     connect(&hub.Navigation(), &NavigationManager::PlayingChanged, this, [this] {
-        if (hub.IsPlayingSlideshow())
-            hub.View().SetCurrentViewMode(UIMediaViewModeOption::Single);
+        // The show has one file at a time; the thumbnails that the user had come back when it ends, unless the user
+        // chose a view meanwhile.
+        using enum UIMediaViewModeOption;
+        WorkspaceViewManager& view = hub.View();
+        if (hub.IsPlayingSlideshow()) {
+            if (view.CurrentViewMode() != Single)
+                viewModeBeforeSlideshow = view.CurrentViewMode();
+            view.SetCurrentViewMode(Single);
+        } else if (const auto mode = std::exchange(viewModeBeforeSlideshow, std::nullopt);
+                   mode && view.CurrentViewMode() == Single) {
+            view.SetCurrentViewMode(*mode);
+        }
         hub.Media().Preloader().PreloadNextPreviousImagesIfNeeded();
     });
 }

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "CoreComponents/Contracts/IUIManagerExtra.h"
 #include "Platform/CustomDeferral.h"
 
 #include <QObject>
 
+#include <optional>
 #include <vector>
 
 namespace Vistaloom {
@@ -34,6 +36,8 @@ private:
     /// Held during a switch of the visible medium, which so refreshes the window once.
     CustomDeferral mediaChange;
     std::vector<CustomDeferral> dialogBlocks;
+    /// The thumbnail view that a running slideshow took the place of.
+    std::optional<UIMediaViewModeOption> viewModeBeforeSlideshow;
 };
 
 } // namespace Vistaloom

@@ -33,6 +33,7 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QSignalSpy>
 
@@ -120,6 +121,37 @@ TEST_F(AppTest, AWindowSaysWhereItIsStepsAndPlays) {
 
     Launch(app, {"--Neighbors", "1", "img2.jpg"});
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(*app.Windows().back(), "1 of 1"); }));
+}
+
+TEST_F(AppTest, ASlideshowGivesBackTheViewModeChosenBeforeIt) {
+    using enum UIMediaViewModeOption;
+    App app;
+    Launch(app, {"img2.jpg"});
+    MainWindow& window = *app.Windows().front();
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    ASSERT_TRUE(WaitUntil([&] {
+        const QWidget* last = TryFind(window, "Last");
+        return window.isActiveWindow() && last && last->isEnabled();
+    }));
+    for (const UIMediaViewModeOption mode : {Sidebar, Grid}) {
+        // As the View menu chooses it.
+        workspace.View().SetCurrentViewMode(mode, true);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+        EXPECT_EQ(workspace.CurrentViewMode(), Single);
+        PressKey(window, Qt::Key_P);
+        EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+        PressKey(window, Qt::Key_F);
+        EXPECT_EQ(workspace.CurrentViewMode(), mode);
+        PressKey(window, Qt::Key_F);
+    }
+    // One chosen during the show stays.
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return workspace.IsPlayingSlideshow(); }));
+    workspace.View().SetCurrentViewMode(BottomBar, true);
+    PressKey(window, Qt::Key_P);
+    EXPECT_TRUE(WaitUntil([&] { return !workspace.IsPlayingSlideshow(); }));
+    EXPECT_EQ(workspace.CurrentViewMode(), BottomBar);
 }
 
 TEST_F(AppTest, TheSettingDecidesWhichLaunchesGetANewWindow) {

@@ -145,3 +145,48 @@ TEST(FlyoutPlacement, TurnsToTheSideWithRoomAndStaysInside) {
     for (const auto& [target, placement, expected] : cases)
         EXPECT_EQ(PlaceBeside({200, 100}, target, bounds, placement), QRect(expected, QSize(200, 100)));
 }
+
+TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehindIt) {
+    TestWindow window;
+    // At the window's right edge, where there is no room for a menu to the right.
+    auto* button = new QPushButton("Open", &window);
+    button->setGeometry(window.width() - 100, 10, 90, 30);
+    button->show();
+    auto* inner = new FlyoutMenu;
+    inner->AddCommand({}, "Deepest", [] {});
+    auto* middle = new FlyoutMenu;
+    middle->AddCommand({}, "Beside", [] {});
+    middle->AddSubMenu({}, "Deeper", inner);
+    auto* menu = new FlyoutMenu;
+    menu->AddSubMenu({}, "More", middle);
+    CustomFlyout* flyout = menu->MakeFlyout(&window);
+    QObject::connect(button, &QPushButton::clicked, flyout, [&] { flyout->ShowAt(*button); });
+
+    Click(*button);
+    Click(window, "More");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Beside"); }));
+    Click(window, "Deeper");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Deepest"); }));
+    const auto cardOf = [&](const QString& text) { return FlyoutLayer::Containing(&Find(window, text))->CardRect(); };
+    const QRect outer = cardOf("More"), beside = cardOf("Beside"), deepest = cardOf("Deepest");
+    // Each lies to the left of the one that it opens from, touching no more than its edge.
+    EXPECT_LT(beside.center().x(), outer.left()) << beside.x() << " " << outer.x();
+    EXPECT_LT(deepest.center().x(), beside.left()) << deepest.x() << " " << beside.x();
+    EXPECT_FALSE(deepest.intersects(outer));
+}
+
+TEST(FlyoutPlacement, ACardTakesItsSettledPlaceBeforeItIsFirstPainted) {
+    TestWindow window;
+    auto& button = window.Add(new QPushButton("Open"));
+    // Separators at its ends, which the menu hides once it shows: it is shorter shown than before.
+    auto* menu = new FlyoutMenu;
+    menu->AddSeparator();
+    menu->AddCommand({}, "Only", [] {});
+    menu->AddSeparator();
+    menu->AddSeparator();
+    CustomFlyout* flyout = menu->MakeFlyout(&window);
+    flyout->ShowAt(button);
+    const QRect first = FlyoutLayer::Containing(menu)->CardRect();
+    Settle();
+    EXPECT_EQ(FlyoutLayer::Containing(menu)->CardRect(), first);
+}

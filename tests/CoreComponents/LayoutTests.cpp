@@ -37,6 +37,19 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
     }
 }
 
+namespace {
+
+struct ShowAndHideCounter : QObject {
+    explicit ShowAndHideCounter(QWidget& widget) { widget.installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Show || event->type() == QEvent::Hide;
+        return false;
+    }
+    int Count = 0;
+};
+
+} // namespace
+
 TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
     QWidget page;
     auto* panel = new WrapPanel(5, 0);
@@ -51,14 +64,19 @@ TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
         }
         panel->addWidget(&links[i]);
     }
+    ShowAndHideCounter flips(bars[1]);
     page.show();
-    // Two links and their bar take 40 + 5 + 4 + 5 + 40 = 94; a third would need 148.
-    for (const int width : {94, 147}) {
+    // Two links and their bar take 40 + 5 + 4 + 5 + 40 = 94; a third would need 148, or 144 if a hidden bar took no
+    // room, which would show the bar and so push the third link down again, without end.
+    for (const int width : {94, 144, 147}) {
         page.resize(width, 100);
         Settle();
         EXPECT_EQ(bars[0].geometry(), QRect(45, 0, 4, 20)) << width;
         EXPECT_TRUE(bars[0].isVisible() && bars[1].isHidden()) << width;
         EXPECT_EQ(links[2].pos(), QPoint(0, 20)) << width;
+        const int settled = flips.Count;
+        Settle();
+        EXPECT_EQ(flips.Count, settled) << "The layout did not settle at " << width;
     }
     EXPECT_EQ(panel->heightForWidth(148), 20);
     page.resize(93, 100);

@@ -54,6 +54,22 @@ TEST_F(Dialogs, OnlyYesConfirms) {
     }
 }
 
+TEST_F(Dialogs, ReturnPressesTheDefaultButtonWhereverTheFocusIs) {
+    CustomConfirmDialog dialog(ui);
+    dialog.SetShowDoNotShowAgainOption(true);
+    const std::pair<std::function<void()>, bool> focusings[] = {
+        {[&] { Click(*dialog.findChild<QCheckBox*>()); }, true},
+        {[&] { Find<QPushButton>(window, "No").setFocus(); }, false},
+    };
+    for (const auto& [focus, expected] : focusings) {
+        const Task<> shown = dialog.Show();
+        focus();
+        PressKey(window, Qt::Key_Return);
+        ASSERT_TRUE(shown.IsCompleted());
+        EXPECT_EQ(dialog.Result(), expected);
+    }
+}
+
 TEST_F(Dialogs, TypedConfirmationMustMatchExactly) {
     CustomConfirmDialog dialog(ui);
     dialog.SetInputConfirmation("CLEAR", "Type CLEAR");

@@ -7,6 +7,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
@@ -107,6 +108,36 @@ TEST(Export, WritesEveryFormatFromEverySource) {
     }
 }
 
+/// Every 8-bit RGBA output of a PNG that is neither turned, resized nor edited keeps each pixel, colour and alpha, down
+/// to the faintest: the render keeps the colour of a nearly transparent pixel.
+TEST(Export, KeepsEveryPixelOfAnUneditedPictureWithAlpha) {
+    QImage pixels(32, 16, QImage::Format_ARGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixel(x, y,
+                            qRgba((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * 91 + y * 3) % 256,
+                                  1 + (x + 32 * y) % 255));
+    const Source picture{"RGBA", ".png", QByteArray::fromStdString(MakePng(pixels))};
+    const ImageFramePtr input = DecodeImage(MediaInput::FromBytes(picture.Bytes)).Frame;
+    using enum CustomExportImageFormat;
+    for (const auto& [format, pixelFormat] : {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit},
+                                              std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
+        SCOPED_TRACE(testing::Message() << int(format) << " " << int(pixelFormat));
+        auto options = std::make_shared<ExportImageOptions>();
+        options->ExportFormat = format;
+        options->ExportPixelFormat = pixelFormat;
+        const ExportToMemoryResult result = Export(picture, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const ImageFramePtr output = DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame;
+        ASSERT_EQ(output->Pixels.Format(), PixelFormat::Bgra8);
+        int differing = 0;
+        for (int y = 0; y < pixels.height(); ++y)
+            for (int x = 0; x < pixels.width(); ++x)
+                differing += SamplesAt(*output, x, y) != SamplesAt(*input, x, y);
+        EXPECT_EQ(differing, 0);
+    }
+}
+
 TEST(Export, TurnsScalesAndCropsAsOneTransform) {
     const Source photo{"8-bit", ".jpg", QByteArray::fromStdString(MakeJpeg({.Size = {400, 300}}))};
     auto options = std::make_shared<ExportImageOptions>();
@@ -155,15 +186,22 @@ TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
         ASSERT_EQ(result.Result, CustomExportResult::Success);
         const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
         EXPECT_EQ(output.Info.FrameCount, format == CustomExportImageFormat::Png ? 1U : 3U);
-        if (format != CustomExportImageFormat::Gif)
+        if (format == CustomExportImageFormat::Png)
             continue;
-        ASSERT_TRUE(output.Info.AnimationInfo);
-        EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        const bool isGif = format == CustomExportImageFormat::Gif;
+        if (isGif) {
+            ASSERT_TRUE(output.Info.AnimationInfo);
+            EXPECT_EQ(output.Info.AnimationInfo->LoopCount, 3U);
+        }
+        // Each frame, or page, in its own colours: a TIFF's palette pages each carry their own palette.
         const std::vector<int> delays{50, 120, 70};
         const std::string colors = "RGB";
         for (std::uint32_t frame = 0; frame < 3; ++frame) {
             const ImageFrame decoded = output.FrameSource->Decode({.FrameIndex = frame}, {});
-            EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            if (isGif)
+                EXPECT_EQ(decoded.Duration.count(), delays[frame]);
+            else
+                EXPECT_EQ(decoded.OriginalPixelFormatInfo.NumericRepresentation, CustomPixelNumericRepresentation::Indexed);
             EXPECT_EQ(ColorAt(decoded, 8, 6), colors[frame]);
         }
     }
@@ -274,11 +312,16 @@ TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
     options->ExportArea = Rect(100, 100, 10, 10);
     EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
 
-    // Profile bytes that do not parse are never embedded.
+    // Profile bytes that do not parse are never embedded; the output goes without them, as it goes without a file
+    // that could not be read.
     options->ExportArea.reset();
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Custom;
-    options->CustomEmbeddingColorProfile = std::make_shared<const QByteArray>("not a profile");
-    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+    for (const QByteArray& bytes : {QByteArray("not a profile"), QByteArray()}) {
+        options->CustomEmbeddingColorProfile = std::make_shared<const QByteArray>(bytes);
+        const ExportToMemoryResult withoutProfile = Export(photo, options);
+        ASSERT_EQ(withoutProfile.Result, CustomExportResult::Success);
+        EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(withoutProfile.Bytes)).Frame->Color.IccProfile.isEmpty());
+    }
 
     // A pixel format that the output refuses is Auto, and a quality out of range is none.
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Auto;
@@ -361,7 +404,13 @@ TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     chmod(target.c_str(), 0444);
     auto options = std::make_shared<ExportImageOptions>();
     options->ExportFormat = CustomExportImageFormat::Png;
-    EXPECT_EQ(Await(ExportImageHelper::ExportImage(input, target, options, true)), CustomExportResult::GenericError);
+    // The output's own failure leaves as its error, for the caller to say why.
+    try {
+        Await(ExportImageHelper::ExportImage(input, target, options, true));
+        ADD_FAILURE() << "A read-only output was written.";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Kind(), FileErrorKind::AccessDenied);
+    }
     EXPECT_EQ(folder.Read("out.png"), "old");
 
     // An undecodable input that is its own output is never replaced by its thumbnail.

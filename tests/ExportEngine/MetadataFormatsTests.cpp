@@ -9,6 +9,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/File.h"
+#include "Platform/FileError.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -220,8 +221,8 @@ TEST(MetadataFormats, TurnsAHeifImageByItsProperties) {
     EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
 }
 
-// Each edit of a HEIF file replaces the data that the one before appended, so that a file edited many times is no
-// larger than after one edit to the same values.
+// Each edit of a HEIF file replaces the data that the one before appended, and a turn takes the rotation and mirroring
+// that the file holds already, so that a file edited many times is no larger than after one edit to the same values.
 TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
     const TemporaryFolder folder;
     const auto file =
@@ -230,6 +231,8 @@ TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
         {.ToSet = {{std::string(Title), QString(2000, u'a')}, {std::string(Keywords), QStringList{"sea", "boat"}}}},
         {.ToSet = {{std::string(Title), QString("Short")}}},
         {.ToSet = {{std::string(Copyright), QString("\u00A9 2026 Harbour Co")}}, .ToRemove = {std::string(Keywords)}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{7}}}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{1}}}},
     };
     std::vector<std::uintmax_t> sizes;
     for (int round = 0; round < 4; ++round) {
@@ -342,7 +345,14 @@ TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
             auto options = std::make_shared<ExportImageOptions>();
             options->ExportFormat = format;
             const auto target = file.parent_path() / "export";
-            return Await(ExportImageHelper::ExportImage(file, target, options, false)) == CustomExportResult::Success;
+            // The output's own failure leaves as its error, with its cause.
+            try {
+                return Await(ExportImageHelper::ExportImage(file, target, options, false)) ==
+                       CustomExportResult::Success;
+            } catch (const FileError& error) {
+                EXPECT_EQ(error.Kind(), FileErrorKind::DiskFull);
+                return false;
+            }
         };
     };
     struct Case {

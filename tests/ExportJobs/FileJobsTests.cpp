@@ -1,13 +1,17 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportImageHelper.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Imaging/Codecs/DecodeImage.h"
+#include "Imaging/Codecs/Frames.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -167,6 +171,43 @@ TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
     fs::remove_all(other);
 }
 
+TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
+    struct Case {
+        const char* Name;
+        bool IsReadOnly;
+        QString Reason;
+    };
+    for (const Case& with : {Case{"full", false, ExportCommonMessages::DiskFullErrorMessage},
+                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
+        SCOPED_TRACE(with.Name);
+        const SmallFileSystem disk;
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        if (with.IsReadOnly)
+            disk.MakeReadOnly();
+        else
+            disk.Fill();
+        const ExportDestinationOptions into{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())};
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, into, &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + with.Reason); }));
+        Answer(FileJobPromptKind::Error, "Cancel");
+        EXPECT_FALSE(Await(exported)->ExportedAny);
+
+        const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(), {}, true,
+                                                                         into, &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return ShowsText(Window, "Failed to create the output file img1.jpg. " + with.Reason); }));
+        Answer(FileJobPromptKind::Error, "Cancel");
+        EXPECT_FALSE(Await(copied)->ExportedAny);
+        // Nothing but the ballast: no output, and no stray part of one.
+        EXPECT_EQ(NamesIn(disk.Path()), with.IsReadOnly ? std::set<std::string>{} : std::set<std::string>{".ballast"});
+    }
+}
+
 TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();
@@ -174,6 +215,9 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     const std::string last = Folder.Read("img3.jpg");
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, Inputs(), rename, true,
                                                                      Into(Folder), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to move the file img1.jpg. " + ExportCommonMessages::PendingInputErrorMessage);
+    }));
     Answer(FileJobPromptKind::Error, "Cancel");
     Await(result);
     // img3.jpg, not yet reached, is whole; img1.jpg was not moved over it.
@@ -183,7 +227,10 @@ TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // An export under that name fails before it is asked whether to replace.
     const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
         Inputs(), nullptr, rename, ExportFilesDestinationType::UseSelected, Into(Folder), &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg."); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window,
+                         "Failed to export the file img1.jpg. " + ExportCommonMessages::PendingInputErrorMessage);
+    }));
     Answer(FileJobPromptKind::Error, "Cancel");
     const auto done = Await(exported);
     ASSERT_TRUE(done);
@@ -292,7 +339,7 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
         ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
         &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg."); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);
     ASSERT_TRUE(done);
@@ -345,25 +392,45 @@ TEST_F(FileJobs, OnlyAFileThatWasWrittenOverLosesItsPendingTurn) {
 }
 
 TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
-    for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
-        TemporaryFolder target;
-        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-        profile->ExportFormat = CustomExportImageFormat::Png;
-        profile->OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
-        profile->CustomOutputImageColorProfile.Path = Folder / "gone.icc";
-        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(target), &Workspace);
-        Answer(FileJobPromptKind::Warning, answer);
-        Await(result);
-        std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
-        if (answer == "Leave it out")
-            expected.erase("img1.png");
-        // A cancel leaves this one out and ends the run.
-        if (answer == "Cancel")
-            expected.clear();
-        // One job reads the file once, so only its first output asks.
-        EXPECT_EQ(NamesIn(target.Path()), expected);
-    }
+    // A profile file that is gone, and one to embed that is no profile: each output goes without it.
+    Folder.Write("passwd", "root:x:0:0:root:/root:/bin/bash\n");
+    struct ProfileProblem {
+        std::function<void(ExportProfile&)> Make;
+        bool IsEmbedding;
+    };
+    const std::vector<ProfileProblem> profileProblems{
+        {[&](ExportProfile& profile) {
+             profile.OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+             profile.CustomOutputImageColorProfile.Path = Folder / "gone.icc";
+         },
+         false},
+        {[&](ExportProfile& profile) {
+             profile.ImageEncoding.EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Custom;
+             profile.ImageEncoding.CustomEmbeddingColorProfile.Path = Folder / "passwd";
+         },
+         true}};
+    for (const ProfileProblem& problem : profileProblems)
+        for (const QString& answer : {QString("Leave it out"), QString("Write it anyway"), QString("Cancel")}) {
+            SCOPED_TRACE(answer.toStdString());
+            TemporaryFolder target;
+            auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+            profile->ExportFormat = CustomExportImageFormat::Png;
+            problem.Make(*profile);
+            const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+                Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(target), &Workspace);
+            Answer(FileJobPromptKind::Warning, answer);
+            Await(result);
+            std::set<std::string> expected{"img1.png", "img2.png", "img3.png"};
+            if (answer == "Leave it out")
+                expected.erase("img1.png");
+            // A cancel leaves this one out and ends the run.
+            if (answer == "Cancel")
+                expected.clear();
+            // One job reads the file once, so only its first output asks.
+            EXPECT_EQ(NamesIn(target.Path()), expected);
+            for (const std::string& name : expected)
+                EXPECT_TRUE(!problem.IsEmbedding ||DecodeImage(MediaInput::Open(target / name)).Frame->Color.IccProfile.isEmpty());
+        }
 }
 
 TEST_F(FileJobs, AColourProfileFileThatFailedBeforeTheJobIsWarnedAboutInIt) {

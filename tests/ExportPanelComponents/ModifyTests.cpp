@@ -197,6 +197,39 @@ TEST_F(Modify, SizesKeptWhileResizingIsOffMakeNoSecondOutput) {
     EXPECT_TRUE(modify.RenameWrapper().isVisibleTo(&Window));
 }
 
+TEST_F(Modify, OneLoadAppliesEveryEncodingFieldOfTheProfileWhateverWasShown) {
+    OpenPhotos(1);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    using enum CustomExportImageFormat;
+    using enum CustomExportPixelFormat;
+    struct Case {
+        CustomExportImageFormat Shown;
+        CustomExportImageFormat Loaded;
+        CustomExportPixelFormat PixelFormat;
+        CustomTiffCompression Compression = CustomTiffCompression::Automatic;
+    };
+    // Each profile's pixel format, and a compression offered only for it, is one that the format shown before it
+    // does not offer.
+    for (const Case& with : {Case{Jpeg, Png, Indexed1Bit}, Case{Gif, Tiff, Indexed1Bit, CustomTiffCompression::Ccitt4},
+                             Case{Bmp, JpegXr, Gray1Bit}, Case{Gif, Tiff, RGB24Bit}}) {
+        SCOPED_TRACE(testing::Message() << int(with.Loaded) << " " << int(with.PixelFormat) << " after "
+                                        << int(with.Shown));
+        auto shown = std::make_shared<ExportProfile>();
+        shown->ExportFormat = with.Shown;
+        modify.LoadExportProfile(shown, ExportProfileSource::FromFile);
+        auto loaded = std::make_shared<ExportProfile>();
+        loaded->ExportFormat = with.Loaded;
+        loaded->ImageEncoding.PixelFormat = with.PixelFormat;
+        loaded->ImageEncoding.TiffCompression = with.Compression;
+        modify.LoadExportProfile(loaded, ExportProfileSource::FromFile);
+        const ExportProfile exported = modify.CreateExportProfileFromCurrentOptions(true);
+        EXPECT_EQ(exported.ExportFormat, with.Loaded);
+        EXPECT_EQ(exported.ImageEncoding.PixelFormat, with.PixelFormat);
+        EXPECT_EQ(exported.ImageEncoding.TiffCompression, with.Compression);
+    }
+}
+
 TEST_F(Modify, ThePreviewShowsTheExportWhileTheSettingAsksForIt) {
     OpenPhotos(1);
     auto& modify = Window.Add(new ExportModifyComponent(Workspace));

@@ -145,22 +145,30 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
 
     preview->SetIsVisible(true);
     ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    // Options that make no output say why.
     ExportProfile huge;
     huge.ResizeIsOn = true;
     huge.Resize.ResizeSizes = {{1'000'000, 1'000'000}};
-    preview->SetExportProfile(&huge);
-    ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));
-    EXPECT_TRUE(preview->PropertiesText().isEmpty());
-    EXPECT_TRUE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
-                                    "its size is too large."));
+    ExportProfile outside;
+    outside.CropIsOn = true;
+    outside.CropUseAutoSettings = false;
+    outside.Crop.CropType = ExportProfileCropType::SpecifyPixels;
+    outside.Crop.CropArea = Rect(5000, 5000, 10, 10);
+    for (const auto& [profile, text] :
+         {std::pair{&huge, "No preview: the output is too large for its format or for memory."},
+          std::pair{&outside, "No preview: the area to export lies outside the picture."}}) {
+        preview->SetExportProfile(profile);
+        ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));
+        EXPECT_TRUE(preview->PropertiesText().isEmpty());
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(*preview, text); })) << text;
+    }
 
     // A component that goes in the middle of a pass takes the pass with it.
     const ExportProfile png = Png();
     preview->SetExportProfile(&png);
     ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
     ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
-    EXPECT_FALSE(ShowsText(*preview, "No preview: these options make no output for this file, for example because "
-                                     "its size is too large."));
+    EXPECT_FALSE(ShowsText(*preview, "No preview: the area to export lies outside the picture."));
     preview->UpdatePreview(true);
     ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));
     delete std::exchange(preview, &Window.Add(new ExportPreviewComponent));

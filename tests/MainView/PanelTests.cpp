@@ -1,5 +1,6 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -109,6 +110,46 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     EXPECT_LT(panel.y(), top) << "centred for what it holds now";
 }
 
+// The room left to it changes with the file, as a video's controls take the bottom of the window: it keeps its top,
+// moving up over the controls only while it must.
+TEST_F(PagePanels, ACentredPanelKeepsItsTopFromAPhotoToAVideo) {
+    MakeVideo(Folder / "img3.mp4", {.Seconds = 2});
+    Open("img2.jpg");
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const auto controls = [&] {
+        const QList<TransportBar*> bars = Window.findChildren<TransportBar*>();
+        const auto shown = std::ranges::find_if(bars, &QWidget::isVisible);
+        return shown == bars.end() ? nullptr : *shown;
+    };
+    const auto show = [&](const QString& name, Qt::Key key) {
+        PressKey(Window, key);
+        ASSERT_TRUE(WaitUntilShown(name));
+        ASSERT_TRUE(WaitUntil([&] { return (controls() != nullptr) == name.endsWith(".mp4"); }));
+        Settle();
+    };
+    const int top = panel.y();
+    show("img3.mp4", Qt::Key_Right);
+    EXPECT_EQ(panel.y(), top);
+    show("img2.jpg", Qt::Key_Left);
+    EXPECT_EQ(panel.y(), top);
+
+    // Rows until it reaches the bottom of the photo's room, where the video's controls would cover it.
+    std::vector<Label*> rows;
+    while (panel.y() == top && rows.size() < 100) {
+        panel.Body().addWidget(rows.emplace_back(new Label("Another row")));
+        Settle();
+    }
+    const int lowest = panel.y();
+    show("img3.mp4", Qt::Key_Right);
+    EXPECT_LT(panel.y(), lowest);
+    EXPECT_LE(panel.mapTo(&Window, QPoint(0, panel.height())).y(), controls()->mapTo(&Window, QPoint()).y());
+    show("img2.jpg", Qt::Key_Left);
+    EXPECT_EQ(panel.y(), lowest) << "back where it was";
+}
+
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     Workspace().Layout().Edit()->SetZoomOption(ImageZoomOption::Fill);
     Workspace().Layout().Edit()->SetTranslation({200, 0});
@@ -121,6 +162,30 @@ TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     PressKey(Window, Qt::Key_A, Qt::AltModifier);
     Window.resize(599, 640);
     EXPECT_TRUE(WaitUntil([&] { return Layout().Properties().ContainerSize.Width == 599; }));
+}
+
+TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
+    MakeVideo(Folder / "a.mp4", {.Seconds = 30});
+    Open("a.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
+    const auto inWindow = [&](const QWidget& widget) { return QRect(widget.mapTo(&Window, QPoint()), widget.size()); };
+    const auto endsAboveTheBar = [&](PanelType type) {
+        return WaitUntil([&] {
+            const auto* bar = Window.findChild<TransportBar*>();
+            return bar->isVisible() && inWindow(*made.at(type)).bottom() < inWindow(*bar).top();
+        });
+    };
+    // A short window among them, and the effects panel first beside the image, then over it in a narrow window.
+    PressKey(Window, Qt::Key_S, Qt::AltModifier);
+    for (const QSize size : {QSize(900, 640), QSize(900, 300)}) {
+        Window.resize(size);
+        EXPECT_TRUE(endsAboveTheBar(PanelType::SettingsPanel)) << size.width() << " x " << size.height();
+    }
+    PressKey(Window, Qt::Key_A, Qt::AltModifier);
+    Window.resize(900, 640);
+    Settle();
+    Window.resize(500, 640);
+    EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

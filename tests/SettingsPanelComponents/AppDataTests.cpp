@@ -5,6 +5,7 @@
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Json.h"
+#include "Platform/PathText.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -290,6 +291,27 @@ TEST_F(AppDataTest, AnExportThatFailsLeavesTheEarlierOneWithItsMasks) {
     AppDataParts().pop_back();
 }
 
+TEST_F(AppDataTest, AnExportOfAMaskThatCouldNotBeReadFailsAndWritesNothing) {
+    AddSavedEffectsAppDataPart();
+    // An earlier run saved the group, and its mask file can no longer be read.
+    std::filesystem::path mask;
+    {
+        SavedEffectsManager earlier;
+        ASSERT_TRUE(Await(earlier.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
+        mask = earlier.GetSavedEffectList()[0]->EffectList[0]->EffectMask->Layers[0].DataFile.Path();
+    }
+    ASSERT_TRUE(std::filesystem::remove(mask));
+    std::filesystem::create_symlink(mask.filename(), mask);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the mask data in " +
+                                        ToDisplayText(mask) + " cannot be read.");
+    EXPECT_FALSE(exists(Folder / "vistaloom-app-data.json"));
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
@@ -406,6 +428,49 @@ TEST_F(AppDataTest, TheDefaultProfileIsChosenFromTheStoreAndFollowsIt) {
     EXPECT_EQ(Stored().DefaultExportProfile, "Web, small");
     ASSERT_TRUE(store.RemoveExportProfile(store.FindExportProfileByName("web, small")));
     EXPECT_TRUE(Stored().DefaultExportProfile.isEmpty());
+}
+
+/// A "settings.json" that no one can read, root included, there before the workspace loads the settings. The
+/// settings are loaded once a process, so this needs a process of its own, as each test has under CTest.
+struct UnreadableSettingsFile {
+    UnreadableSettingsFile() {
+        if (AppSettingsManager::AppManager().HasLoaded())
+            return;
+        CreatePrivateFolder(file.parent_path());
+        create_symlink(file, file);
+        isArranged = true;
+    }
+    ~UnreadableSettingsFile() {
+        if (isArranged)
+            std::filesystem::remove(file);
+    }
+
+    const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+    bool isArranged = false;
+};
+
+class UnreadableSettingsTest : public UnreadableSettingsFile, public AppDataTest {};
+
+TEST_F(UnreadableSettingsTest, NeitherExportPassesTheDefaultsOffAsTheSettings) {
+    if (!isArranged)
+        GTEST_SKIP() << "The settings were loaded earlier in this process.";
+    ASSERT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
+    const std::string earlier = R"({"Settings": null})";
+    const std::filesystem::path settingsFile = Folder / "vistaloom-settings.json";
+    const std::filesystem::path appDataFile = Folder.Write("vistaloom-app-data.json", earlier);
+    const QString reason = "Settings: the stored data could not be read, so it cannot be exported.";
+
+    manager.ExportSettings();
+    AnswerFilePicker(settingsFile);
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the settings. " + reason);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: " + reason);
+    EXPECT_EQ(Folder.Read(appDataFile), earlier);
 }
 
 TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {

@@ -48,6 +48,11 @@ void SmallFileSystem::Empty() const {
     unlink((Path() / ballastName).c_str());
 }
 
+void SmallFileSystem::MakeReadOnly() const {
+    if (mount(nullptr, Path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY | MS_NOSUID | MS_NODEV, nullptr) != 0)
+        throw std::system_error(errno, std::generic_category(), "remount");
+}
+
 std::uint64_t SmallFileSystem::FreeBytes() const {
     struct statvfs info{};
     if (statvfs(Path().c_str(), &info) != 0)

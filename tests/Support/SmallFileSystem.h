@@ -26,6 +26,8 @@ public:
     void Fill(std::uint64_t leaveFree = 0) const;
     /// Gives the ballast's room back.
     void Empty() const;
+    /// From now on nothing on it can be changed.
+    void MakeReadOnly() const;
     std::uint64_t FreeBytes() const;
 
 private:

@@ -83,7 +83,11 @@ QRect FlyoutLayer::ArrangeCard() {
     if (!Opener())
         return CardRect();
     const QRect bounds = rect() - QMargins(gap, gap, gap, gap);
-    const FlyoutPlacement placement = Position ? FlyoutPlacement::BottomEdgeAlignedLeft : Placement;
+    FlyoutPlacement placement = Position ? FlyoutPlacement::BottomEdgeAlignedLeft : Placement;
+    // A menu opened from one that went to the left goes on to the left, off the menus that it opens from.
+    if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
+        placement == FlyoutPlacement::RightEdgeAlignedTop && outer && outer->OpensLeftward())
+        placement = FlyoutPlacement::LeftEdgeAlignedTop;
     const int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
     QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
@@ -94,6 +98,10 @@ QRect FlyoutLayer::ArrangeCard() {
     scrollArea->setGeometry(card - border);
     UncoverOuterFlyout(card);
     return card;
+}
+
+bool FlyoutLayer::OpensLeftward() const {
+    return IsSubMenu && Opener() && CardRect().center().x() < TargetRect().left();
 }
 
 void FlyoutLayer::UncoverOuterFlyout(const QRect& card) {

@@ -37,6 +37,8 @@ protected:
 
 private:
     QRect TargetRect() const;
+    /// Whether this menu, opened from a menu, lies to the left of its opener.
+    bool OpensLeftward() const;
     void UncoverOuterFlyout(const QRect& card);
 
     QWidget* content;

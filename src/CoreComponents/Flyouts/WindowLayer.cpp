@@ -3,6 +3,7 @@
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
+#include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -53,6 +54,10 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
     Arrange();
     raise();
     show();
+    // Shown, the content settles (a menu hides the separators that it does not need): the card takes its final place
+    // before it is first painted, so that no first, wrong placement is left on the screen.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    Arrange();
     setFocus(Qt::OtherFocusReason);
 }
 

@@ -30,6 +30,11 @@ void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignmen
 }
 
 void WrapPanel::AddSeparator(QWidget* widget) {
+    // The item of a hidden widget measures nothing: a bar that the panel hid would then make room for itself and be
+    // shown, then take that room again and be hidden, without end.
+    QSizePolicy policy = widget->sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget->setSizePolicy(policy);
     addWidget(widget);
     separators.insert(items.back().get());
 }
@@ -129,9 +134,8 @@ void WrapPanel::setGeometry(const QRect& rect) {
     const UvMeasure room = UvMeasure::Of(orientation, inner.size());
     const std::vector<Run> runs = BreakIntoRuns(room.U);
     std::unordered_set<const QLayoutItem*> placed;
-    const auto shown = std::ranges::count_if(items, [](const auto& item) { return !item->isEmpty(); });
 
-    auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(shown), gaps.V);
+    auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(runs.size()), gaps.V);
     for (const Run& run : runs) {
         auto [u, itemGap] = Distribute(alongRun, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
         for (const auto& [item, size] : run.Items) {

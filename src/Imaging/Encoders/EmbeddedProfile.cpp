@@ -18,7 +18,8 @@ ColorModel ModelOf(const CustomExportPixelFormatInfo& info) {
 
 } // namespace
 
-/// The profile to embed, by the options; empty for none. Throws for bytes that are no profile.
+/// The profile to embed, by the options; empty for none. Throws for bytes that are no profile, except a custom file,
+/// which is left out.
 QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescription& input,
                           const ColorProfilePtr& output, const CustomExportPixelFormatInfo& info) {
     using enum ExportEmbedColorProfileOption;
@@ -31,9 +32,11 @@ QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescrip
         bytes = (IsLinear(info) ? ColorProfile::ScRgb() : ColorProfile::DefaultFor(model))->IccBytes();
         break;
     case Custom:
+        // A file that could not be read, or is no profile, was warned about when it was read: the output goes
+        // without it.
         bytes = options.CustomEmbeddingColorProfile;
-        if (!ColorProfile::LoadFromBuffer(bytes))
-            throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+        if (bytes.isEmpty() || !ColorProfile::LoadFromBuffer(bytes))
+            return {};
         break;
     case BuiltIn:
         bytes = ColorProfile::LoadFromColorSpace(options.EmbedColorProfileOption.BuiltInColorSpace)->IccBytes();

@@ -201,7 +201,11 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
 
     ImageCanvasProcessingOptions rendering = options.Rendering;
     rendering.ProcessingTarget = ImageProcessingTarget::Image;
-    rendering.RenderToHighBitDepth = IsDeep(info) || info.IsCmyk();
+    // Eight premultiplied bits would lose the colour of a nearly transparent pixel: an output that keeps alpha takes
+    // it from floats, and its error is that of straight alpha at its own depth.
+    const bool keepsAlpha =
+        info.HasAlpha() && (input.First->Pixels.Alpha() != AlphaMode::Opaque || options.Rendering.Effects);
+    rendering.RenderToHighBitDepth = IsDeep(info) || info.IsCmyk() || keepsAlpha;
     if (options.BackgroundColor)
         rendering.ImageBackgroundColor = *options.BackgroundColor;
     if (IsLinear(info) && rendering.OutputImageColorProfileOption.Option == OutputImageColorProfileOption::Auto) {
@@ -235,7 +239,7 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         const std::uint64_t bytes = std::uint64_t{1} * plan.Area.width() * plan.Area.height() * 4;
         if (plan.Area.width() > side || plan.Area.height() > side || plan.Area.width() > PixelBuffer::MaxSide ||
             bytes > PixelBuffer::AllowedBytes())
-            throw MediaLoadError::TooLarge();
+            throw MediaLoadError(CustomMediaIOError::Other, "The output is too large for its format or for memory.");
         if (at == 0)
             firstPlan = plan;
         auto pyramid = std::make_shared<const ImagePyramid>(frame);

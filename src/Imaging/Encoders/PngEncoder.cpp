@@ -156,6 +156,9 @@ public:
                             BigEndian32(static_cast<std::uint32_t>(size.height()));
         header.append(char(bits)).append(char(colorType)).append('\0').append('\0').append('\0');
         chunks.Write("IHDR", header);
+        // The profile stands before the palette, as the PNG specification orders them.
+        if (!settings.IccProfile.isEmpty())
+            chunks.Write("iCCP", QByteArray("ICC profile\0\0", 13) + Compressed(settings.IccProfile));
 
         IndexedFrame indexed;
         if (isIndexed) {
@@ -171,8 +174,6 @@ public:
             if (!alphas.isEmpty())
                 chunks.Write("tRNS", alphas);
         }
-        if (!settings.IccProfile.isEmpty())
-            chunks.Write("iCCP", QByteArray("ICC profile\0\0", 13) + Compressed(settings.IccProfile));
         if (settings.DpiX > 0 && settings.DpiY > 0)
             chunks.Write("pHYs", BigEndian32(PixelsPerMetre(settings.DpiX)) +
                                      BigEndian32(PixelsPerMetre(settings.DpiY)) + QByteArray(1, '\1'));

@@ -36,18 +36,15 @@ public:
             throw MediaLoadError::TooLarge();
         QByteArray packed;
         packed.reserve(static_cast<qsizetype>(total));
-        std::vector<Color> palette;
         for (const EncoderFrame& frame : frames) {
             const QSize size = frame.Pixels->Size();
             request.FrameWidths.push_back(static_cast<std::uint32_t>(size.width()));
             request.FrameHeights.push_back(static_cast<std::uint32_t>(size.height()));
             if (isIndexed)
-                PackIndexed(frame, settings, info.BitsPerPixel, palette, packed, cancellation);
+                PackIndexed(frame, settings, info.BitsPerPixel, request.Palette, packed, cancellation);
             else
                 PackSamples(*frame.Pixels, settings, packed, cancellation);
         }
-        for (const Color& color : palette)
-            request.Palette.append(char(color.R)).append(char(color.G)).append(char(color.B)).append(char(color.A));
 
         WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
         ask.Encode = std::move(request);
@@ -75,18 +72,18 @@ private:
         }
     }
 
-    /// A TIFF palette has no alpha and serves every page: the first frame's serves the rest.
-    static void PackIndexed(const EncoderFrame& frame, const EncoderSettings& settings, int bits,
-                            std::vector<Color>& palette, QByteArray& packed, const CancellationToken& cancellation) {
+    /// A TIFF palette has no alpha; each page has its own, after those of the pages before it.
+    static void PackIndexed(const EncoderFrame& frame, const EncoderSettings& settings, int bits, QByteArray& palettes,
+                            QByteArray& packed, const CancellationToken& cancellation) {
         const QSize size = frame.Pixels->Size();
-        IndexedFrame indexed;
-        if (palette.empty()) {
-            indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
-            palette = indexed.Palette;
-        } else {
-            const std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, true, cancellation);
-            indexed = PaletteQuantizer(1 << bits).Remap(rgba, size, palette, cancellation);
+        const IndexedFrame indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
+        QByteArray palette(qsizetype{4} << bits, '\0');
+        for (std::size_t at = 0; at < indexed.Palette.size() && at < std::size_t{1} << bits; ++at) {
+            const Color& color = indexed.Palette[at];
+            const std::array<char, 4> bytes{char(color.R), char(color.G), char(color.B), char(color.A)};
+            std::ranges::copy(bytes, palette.begin() + qsizetype(4 * at));
         }
+        palettes.append(palette);
         const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * bits + 7) / 8;
         for (int y = 0; y < size.height(); ++y) {
             const qsizetype at = packed.size();

@@ -97,35 +97,32 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth) {
+int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
     int keptClear = 0;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
-        std::optional<int> shownTop;
-        if (const auto last = placed.find(type);
-            last != placed.end() && last->second.first == area && panel.geometry() == last->second.second)
-            shownTop = panel.y();
+        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up for good
+        // only as far as its own rows need, and for as long as it must to fit the room left to it, which changes
+        // with the file (a video's controls take the bottom).
+        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
+        const auto last = placed.find(type);
+        const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         const QRect place = layout.PlaceIn(
-            area, page.size(),
+            room, page.size(),
             [&](int width) {
                 return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
             },
-            shownTop);
+            isShown ? std::optional(last->second.Top) : std::nullopt);
         panel.setGeometry(place);
-        placed[type] = {area, place};
+        const bool hasGrown = isShown && place.height() > last->second.Place.height();
+        placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
-}
-
-bool MainViewPanelManager::CurrentlyOpenPanelShouldNotOverlapImage() const {
-    return std::ranges::any_of(context.Workspace.UI().OpenPanels,
-                               [](const auto& open) { return !open.second.OverlapsImage; });
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {

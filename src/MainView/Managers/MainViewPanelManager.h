@@ -16,9 +16,9 @@ public:
     ~MainViewPanelManager() override;
 
     /// Places the open panels in `area` of the page, and gives the width that the image has to leave to them.
-    /// `availableWidth` is what the image and a side panel have between them.
-    int Arrange(QRect area, int availableWidth);
-    bool CurrentlyOpenPanelShouldNotOverlapImage() const;
+    /// `availableWidth` is what the image and a side panel have between them. A panel that lies over the image ends
+    /// `clearOverImage` above the area's bottom, where the image has its transport bar; one beside the image does not.
+    int Arrange(QRect area, int availableWidth, int clearOverImage);
     QRegion OpenPanelsRegion() const;
 
 private:
@@ -33,8 +33,13 @@ private:
     WindowContext context;
     QWidget& page;
     std::map<PanelType, std::unique_ptr<IBasePanel>> panels;
-    /// Where each open panel was last placed, and in which area.
-    std::map<PanelType, std::pair<QRect, QRect>> placed;
+    struct Placement {
+        QRect Place;
+        /// Where it is to be whenever it fits there.
+        int Top = 0;
+    };
+    /// Where each open panel was last placed.
+    std::map<PanelType, Placement> placed;
     int availableWidth = 0;
 };
 

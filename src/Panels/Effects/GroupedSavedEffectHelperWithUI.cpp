@@ -6,6 +6,7 @@
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/DelayedCancelDialog.h"
 #include "CoreDialogs/SelectFileReplacementDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FileHelper.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -82,7 +83,8 @@ QString CopyAsset(const fs::path& source, const fs::path& target, bool overwrite
     try {
         CommitFile(target, bytes, overwrite ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
     } catch (const FileError& failure) {
-        return QString("Cannot write the file %1: %2").arg(PathText(target), QString::fromUtf8(failure.what()));
+        return QString("Cannot write the file %1. %2")
+            .arg(PathText(target), ExportCommonMessages::WriteFailureReason(failure));
     }
     return {};
 }
@@ -424,8 +426,8 @@ GroupFileWriteResult WriteGroupFile(const GroupedSavedEffectList& groups, bool a
     try {
         CommitFile(file, WriteJson(document), NameCollisionOption::ReplaceExisting);
     } catch (const FileError& failure) {
-        return {.Error =
-                    QString("Cannot write the file %1: %2").arg(PathText(file), QString::fromUtf8(failure.what()))};
+        return {.Error = QString("Cannot write the file %1. %2")
+                             .arg(PathText(file), ExportCommonMessages::WriteFailureReason(failure))};
     }
     // Once, after the file is in place: what an earlier file of this name generated and this one no longer uses.
     if (hasGenerated) {

@@ -239,7 +239,7 @@ Task<> ExportPanel::SetCurrentExportProfileAsDefault() {
     const ExportProfilePtr associated = modifyComponent->AssociatedExportProfile();
     if (associated && !associated->Name.isEmpty()) {
         const ExportProfilePtr stored = ExportProfilesManager::AppManager().FindExportProfileByName(associated->Name);
-        if (stored && stored->IsEqualTo(current)) {
+        if (stored && ExportProfileHelperWithUIExtra::AreOptionsOfStoredProfile(current, *stored)) {
             SetExportProfileAsDefault(stored);
             co_return;
         }

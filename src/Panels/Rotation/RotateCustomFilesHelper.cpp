@@ -7,6 +7,7 @@
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFileSavedProperties.h"
@@ -80,11 +81,15 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
     job.BeginFile(QString::fromStdString(path.native()));
 
     CustomExportResult result = CustomExportResult::VideoNotSupportedError;
+    QString reason;
     if (!FileTypeHelper::IsVideo(path)) {
         try {
             result = co_await ExportImageHelper::ExportImage(
                 path, path, RotateOptions(state->Method, GetCurrentFlipRotationForFile(workspace, file.get())),
                 state->AllowInPlace);
+        } catch (const FileError& error) {
+            result = CustomExportResult::GenericError;
+            reason = ExportCommonMessages::WriteFailureReason(error);
         } catch (const std::exception&) {
             result = CustomExportResult::GenericError;
         }
@@ -95,7 +100,7 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
     }
 
     const bool isReadOnly = co_await RunOnPool([storage] { return FileHelper::IsReadOnly(storage.get()); });
-    const QString message = GetFailureMessage(name, result, isReadOnly);
+    const QString message = GetFailureMessage(name, result, isReadOnly, reason);
     if (state->Files.size() > 1)
         co_return co_await job.PromptContinueOnError(message) ? FileJobStep::Continue : FileJobStep::Stop;
     co_await ShowError(&workspace, message);
@@ -113,7 +118,8 @@ CustomFlipRotation GetCurrentFlipRotationForFile(const CombinedWorkspace& worksp
     return saved && saved->FlipRotation ? *saved->FlipRotation : CustomFlipRotation{};
 }
 
-QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly) {
+QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly,
+                          const QString& reason) {
     QString message = "Failed to rotate the file " + fileName + ".";
     if (result == CustomExportResult::MetadataRotationError)
         message += " Attempting to set the orientation metadata failed.";
@@ -121,6 +127,8 @@ QString GetFailureMessage(const QString& fileName, CustomExportResult result, bo
         message += " The operation is not supported for video files.";
     if (isReadOnly)
         message += " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    else if (!reason.isEmpty())
+        message += " " + reason;
     return message;
 }
 

@@ -34,8 +34,9 @@ Task<bool> RotateFiles(CombinedWorkspace& workspace, CustomFileList files, Custo
 /// Changes only the orientation tag, where it stands. False leaves the file as it was, and shows nothing.
 Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file);
 
-/// What a failed file is told with.
-QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly);
+/// What a failed file is told with; `reason` says why its write failed, where that is known.
+QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly,
+                          const QString& reason = {});
 
 } // namespace RotateCustomFilesHelper
 } // namespace Vistaloom

@@ -9,6 +9,7 @@
 #include "Platform/FileError.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Transfer/AppSettingsExport.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportOptionsDialog.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
@@ -118,11 +119,14 @@ Task<> AppDataImportExportManager::ExportSettings() {
 
     try {
         const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
+        // The defaults that stand in for settings that could not be read would pass for them.
+        if (AppSettingsManager::AppManager().IsSavingBlocked())
+            ThrowAppDataPartUnreadable("Settings");
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
-    } catch (const FileError&) {
-        ShowError(&workspace, "Failed to write the file.");
-    } catch (const std::exception&) {
-        ShowError(&workspace, "Failed to export the settings.");
+    } catch (const FileError& error) {
+        ShowError(&workspace, "Failed to write the file. " + error.Reason());
+    } catch (const std::exception& error) {
+        ShowError(&workspace, "Failed to export the settings. " + ReasonOf(error));
     }
 }
 

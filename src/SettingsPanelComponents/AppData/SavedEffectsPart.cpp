@@ -39,7 +39,11 @@ Task<> Export(AppDataTransferPtr transfer) {
             }
             return result.UnusablePaths;
         });
-    ListUnusable(*transfer, unusable);
+    // A mask left empty in the file would pass for the one in the library.
+    if (!unusable.empty())
+        throw std::runtime_error(QStringLiteral("%1: the mask data in %2 cannot be read.")
+                                     .arg(PartName, ToDisplayText(unusable.front()))
+                                     .toStdString());
     // What an earlier export of this name left behind, once against all the groups, and only once the new file is in
     // place: until then the earlier one still needs its files. The marker ends the prefix, so that the files of an
     // export named "<name>~2" beside it are not taken for this one's.

@@ -57,7 +57,8 @@ TEST(Writers, WriteEveryPixelFormatTheyAllow) {
                 const WholeImagePixelSource pixels(source.Image, source.IsCmyk);
                 const bool isIndexed = info.ColorType == CustomExportPixelFormatColorType::Indexed;
                 EncoderSettings settings{.PixelFormat = pixelFormat, .DpiX = 300, .DpiY = 150};
-                if (row.SupportsEmbeddedColorProfiles && !isIndexed)
+                // A palette's colours are in a space too: its profile stands where readers look for it.
+                if (row.SupportsEmbeddedColorProfiles)
                     settings.IccProfile = ColorProfile::DefaultFor(ModelOf(info))->IccBytes();
                 const QByteArray file = Encode(row.Format, pixels, settings);
 

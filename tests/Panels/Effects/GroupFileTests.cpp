@@ -1,4 +1,5 @@
 // Group files: what is written beside them, what survives a failure, and what a file may not make us do.
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
@@ -6,6 +7,7 @@
 #include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -124,6 +126,16 @@ TEST(GroupFiles, AFailedSaveLeavesTheFileThatWasThere) {
     cancel.Cancel();
     EXPECT_TRUE(WriteGroupFile({SavedGroup("Masked", BigMask)}, false, file, {}, cancel.Token()).IsCanceled);
     EXPECT_EQ(temp.Read(file), "{\"kept\":true}");
+
+    // A full disk says so, once, after the file's name.
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.Fill();
+    const fs::path full = disk / "Paper.json";
+    EXPECT_EQ(WriteGroupFile({SavedGroup("Paper")}, false, full, {}).Error,
+              QString("Cannot write the file %1. %2")
+                  .arg(QString::fromStdString(full.string()), ExportCommonMessages::DiskFullErrorMessage));
 }
 
 TEST(GroupFiles, AListKeepsTheMasksOfEveryGroupAndPrunesOnlyWhatNothingUses) {

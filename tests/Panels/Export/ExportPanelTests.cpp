@@ -1,9 +1,11 @@
 #include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Settings/Model/AppSettings.h"
@@ -12,7 +14,9 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QLabel>
 #include <QRadioButton>
+#include <QScrollBar>
 
 #include <gmock/gmock.h>
 
@@ -174,6 +178,19 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
     EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Web");
     EXPECT_EQ(panel.Modify().AssociatedExportProfileSource(), ExportProfileSource::FromExportProfileList);
 
+    // Unchanged since it was saved, it is made the default without a question.
+    Click(panel, "Profiles");
+    Click(app.Window, "Make these options the default");
+    ASSERT_TRUE(WaitUntil([&] {
+        return app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile == "Web" ||
+               app.Workspace.CurrentlyOpenDialog();
+    }));
+    EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
+    EXPECT_EQ(app.Workspace.SettingsManager().SavedAppSettings().DefaultExportProfile, "Web");
+    if (app.Workspace.CurrentlyOpenDialog())
+        app.Workspace.HideDialog();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+
     // The loaded profile is offered for replacing; kept, it is joined by the new one.
     QLineEdit& name = askForAName();
     EXPECT_EQ(name.text(), "Web");
@@ -195,6 +212,27 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
     const std::vector<ExportProfilePtr> saved = store.GetExportProfileList();
     for (const ExportProfilePtr& profile : saved)
         store.RemoveExportProfile(profile);
+}
+
+TEST_F(ExportPanelTest, ThePreviewOfAWidePictureKeepsThePanelWithinItsFrame) {
+    app.OpenPhotos(1, {4000, 1000});
+    panel.setParent(&app.Window);
+    Open();
+    ASSERT_TRUE(WaitUntil([&] { return panel.Modify().Preview().HasPreviewImage(); }));
+    Settle();
+    QScrollBar& across = *panel.BodyScrollArea().horizontalScrollBar();
+    EXPECT_EQ(across.maximum(), 0);
+    EXPECT_FALSE(across.isVisible());
+    // The picture is shown whole, at its width and height ratio, within the panel.
+    const auto labels = panel.findChildren<QLabel*>();
+    const auto found = std::ranges::find(labels, QString("Preview of the output"), &QLabel::accessibleName);
+    ASSERT_NE(found, labels.end());
+    const QLabel& picture = **found;
+    ASSERT_FALSE(picture.pixmap().isNull());
+    const QSizeF shown = picture.pixmap().deviceIndependentSize();
+    EXPECT_LE(shown.width(), picture.width());
+    EXPECT_NEAR(shown.width() / shown.height(), 4.0, 0.05);
+    Screenshot(panel, "export-panel-wide-preview");
 }
 
 TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {

@@ -5,12 +5,16 @@
 #include "ExportEngine/ExportResult.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/Rotation/RotateCustomFilesHelper.h"
+#include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QCheckBox>
 #include <QImageReader>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -144,6 +148,33 @@ TEST_F(RotateFilesJobTest, OneFileThatFailsIsToldInAMessageAndAReadOnlyOneSaysWh
     EXPECT_FALSE(Testing::Await(std::move(job)));
     EXPECT_EQ(StoredSize(app.Folder / "a.jpg"), QSize(64, 48));
     EXPECT_TRUE(IsTurned(files[0]));
+}
+
+TEST_F(RotateFilesJobTest, AFileOnAFullDiskOrAReadOnlyFileSystemSaysWhy) {
+    Open({{"shown.jpg", Testing::MakeJpeg()}});
+    for (const bool isReadOnly : {false, true}) {
+        SCOPED_TRACE(isReadOnly);
+        const Testing::SmallFileSystem disk;
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        const std::string photo = Testing::MakeJpeg();
+        {
+            std::ofstream(disk / "a.jpg", std::ios::binary) << photo;
+        }
+        if (isReadOnly)
+            disk.MakeReadOnly();
+        else
+            disk.Fill();
+        auto file = std::make_shared<CustomFile>(StorageFile::FromPath(disk / "a.jpg"));
+        file->SavedProperties().FlipRotation = CustomFlipRotation{CustomFlip::None, 90};
+        Task<bool> job = Helper::RotateFiles(app.Workspace, {file}, Method::Pixels, true);
+        app.AnswerDialog("Failed to rotate the file a.jpg. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
+                                                                           : ExportCommonMessages::DiskFullErrorMessage),
+                         "OK");
+        EXPECT_FALSE(Testing::Await(std::move(job)));
+        std::ifstream written(disk / "a.jpg", std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), photo);
+    }
 }
 
 TEST_F(RotateFilesJobTest, APromptAfterTheDialogWasDismissedAnswersAtOnceWithStop) {

@@ -31,7 +31,8 @@ struct WorkerEncodeRequest {
     bool EmbedThumbnail = false;
     std::vector<std::uint32_t> FrameWidths;
     std::vector<std::uint32_t> FrameHeights;
-    /// Four bytes to a colour, R, G, B and A; the same for every frame.
+    /// Each frame's own palette in turn, 2^bits colours to a frame (unused ones zero), four bytes to a colour: R, G,
+    /// B and A.
     QByteArray Palette;
 };
 
