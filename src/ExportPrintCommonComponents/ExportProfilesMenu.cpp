@@ -95,13 +95,7 @@ ExportProfilesMenu::ExportProfilesMenu(CombinedWorkspace& workspace, QWidget* pa
         Q_EMIT SaveCurrentExportProfileToFileRequested();
     });
     AddSeparator();
-    loadDefaultRow = AddCommand("star"_icon, "Load the default profile", [this] {
-        const QString name = this->workspace.SettingsManager().SavedAppSettings().DefaultExportProfile;
-        const ExportProfilePtr profile = Store().FindExportProfileByName(name);
-        Close();
-        Q_EMIT LoadExportProfileRequested(profile, profile ? ExportProfileSource::FromExportProfileList
-                                                           : ExportProfileSource::None);
-    });
+    loadDefaultRow = AddCommand("star"_icon, "Load the default profile", [this] { LoadDefault(); });
     clearDefaultRow = AddCommand("x-lg"_icon, "Have no default profile", [this] {
         Close();
         Q_EMIT SetExportProfileAsDefaultRequested(nullptr);
@@ -304,6 +298,19 @@ Task<> ExportProfilesMenu::Delete(ExportProfilePtr profile, QWidget* target) {
 void ExportProfilesMenu::WarnIfBlocked() {
     if (Store().IsSavingBlocked())
         ExportProfileHelperWithUI::ShowExportProfileListDisabledByLoadErrorWarning(&workspace);
+}
+
+Task<> ExportProfilesMenu::LoadDefault() {
+    Close();
+    const QPointer<ExportProfilesMenu> self(this);
+    // The default is found by its name in the list, so the list is read only once it has loaded.
+    co_await Store().EnsureLoaded();
+    if (!self)
+        co_return;
+    const QString name = workspace.SettingsManager().SavedAppSettings().DefaultExportProfile;
+    const ExportProfilePtr profile = Store().FindExportProfileByName(name);
+    Q_EMIT LoadExportProfileRequested(profile, profile ? ExportProfileSource::FromExportProfileList
+                                                       : ExportProfileSource::None);
 }
 
 Task<> ExportProfilesMenu::LoadFromFile() {

@@ -59,6 +59,7 @@ private:
     /// Closes the menu and its flyouts, before an action that leaves it.
     void CloseAll();
 
+    Task<> LoadDefault();
     Task<> LoadFromFile();
     Task<> SaveRename(ExportProfilePtr profile, QString newName);
     Task<> Delete(ExportProfilePtr profile, QWidget* target);

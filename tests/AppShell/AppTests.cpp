@@ -6,6 +6,7 @@
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPanelComponents/ExportModifyComponent.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Imaging/Effects/BuiltInEffects.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -395,6 +396,42 @@ TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {
     Click(window, "Profiles");
     Click(window, "Load");
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(window, "Seaside web"); }));
+}
+
+TEST_F(AppTest, RightAfterAStartTheDefaultProfileLoadsFromTheStoredList) {
+    // A long list takes the store a while to read, long enough for a user to ask for the default before it is in.
+    {
+        ExportProfilesManager profiles;
+        Await(profiles.EnsureLoaded());
+        for (int i = 0; i < 3000; ++i) {
+            auto filler = std::make_shared<ExportProfile>();
+            filler->Name = QStringLiteral("Print %1").arg(i);
+            ASSERT_TRUE(profiles.AddExportProfile(filler));
+        }
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = "Seaside web";
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        ASSERT_TRUE(profiles.AddExportProfile(profile));
+        ASSERT_TRUE(Await(profiles.SaveIfNeeded()));
+    }
+    ChangeSettings([](AppSettings& settings) { settings.DefaultExportProfile = "Seaside web"; });
+
+    App app;
+    Launch(app, {"img1.jpg"});
+    MainWindow& window = *app.Windows().front();
+    window.resize(1200, 800);
+    PressKey(window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<ExportPanel>(window) && TryFind(window, "Profiles"); }));
+    Click(window, "Profiles");
+    Click(window, "Load the default profile, Seaside web");
+    const ExportModifyComponent& modify = Find<ExportPanel>(window).Modify();
+    EXPECT_TRUE(WaitUntil([&] {
+        return modify.AssociatedExportProfile() && modify.AssociatedExportProfile()->Name == "Seaside web";
+    }));
+    Settle();
+    ASSERT_TRUE(modify.AssociatedExportProfile());
+    EXPECT_EQ(modify.AssociatedExportProfile()->Name, "Seaside web");
+    EXPECT_EQ(modify.CreateExportProfileFromCurrentOptions(false).ExportFormat, CustomExportImageFormat::Png);
 }
 
 } // namespace

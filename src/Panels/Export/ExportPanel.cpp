@@ -17,6 +17,7 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QButtonGroup>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace Vistaloom {
@@ -234,10 +235,18 @@ Task<> ExportPanel::SetCurrentExportProfileAsDefault() {
     if (isSavingExportProfile)
         co_return;
     isSavingExportProfile = true;
-    const auto clear = qScopeGuard([this] { isSavingExportProfile = false; });
+    const QPointer<ExportPanel> self(this);
+    const auto clear = qScopeGuard([self] {
+        if (self)
+            self->isSavingExportProfile = false;
+    });
     const ExportProfile current = modifyComponent->CreateExportProfileFromCurrentOptions(false);
     const ExportProfilePtr associated = modifyComponent->AssociatedExportProfile();
     if (associated && !associated->Name.isEmpty()) {
+        // The stored profile of that name is looked up in the list as loaded, not in one still empty.
+        co_await ExportProfilesManager::AppManager().EnsureLoaded();
+        if (!self)
+            co_return;
         const ExportProfilePtr stored = ExportProfilesManager::AppManager().FindExportProfileByName(associated->Name);
         if (stored && ExportProfileHelperWithUIExtra::AreOptionsOfStoredProfile(current, *stored)) {
             SetExportProfileAsDefault(stored);
