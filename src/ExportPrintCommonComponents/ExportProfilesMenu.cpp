@@ -309,8 +309,8 @@ Task<> ExportProfilesMenu::LoadDefault() {
         co_return;
     const QString name = workspace.SettingsManager().SavedAppSettings().DefaultExportProfile;
     const ExportProfilePtr profile = Store().FindExportProfileByName(name);
-    Q_EMIT LoadExportProfileRequested(profile, profile ? ExportProfileSource::FromExportProfileList
-                                                       : ExportProfileSource::None);
+    Q_EMIT LoadExportProfileRequested(profile,
+                                      profile ? ExportProfileSource::FromExportProfileList : ExportProfileSource::None);
 }
 
 Task<> ExportProfilesMenu::LoadFromFile() {

@@ -425,9 +425,8 @@ TEST_F(AppTest, RightAfterAStartTheDefaultProfileLoadsFromTheStoredList) {
     Click(window, "Profiles");
     Click(window, "Load the default profile, Seaside web");
     const ExportModifyComponent& modify = Find<ExportPanel>(window).Modify();
-    EXPECT_TRUE(WaitUntil([&] {
-        return modify.AssociatedExportProfile() && modify.AssociatedExportProfile()->Name == "Seaside web";
-    }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return modify.AssociatedExportProfile() && modify.AssociatedExportProfile()->Name == "Seaside web"; }));
     Settle();
     ASSERT_TRUE(modify.AssociatedExportProfile());
     EXPECT_EQ(modify.AssociatedExportProfile()->Name, "Seaside web");
