@@ -2,6 +2,7 @@
 
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Foundation/RatingHelper.h"
+#include "Imaging/Metadata/Display/MetadataDisplayHelper.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Platform/NumberText.h"
 
@@ -116,8 +117,10 @@ MediaInfoFieldRow TextRow(MediaInfoField field, QString label, MediaInfoEditorKi
     MediaInfoFieldRow row = KeyRow(field, std::move(label), editor, key, std::is_same_v<Record, Extra>, failure);
     row.Read = ReadMember(member);
     row.ToEditor = [](const std::optional<FieldValue>& value, const FieldContext&) {
-        return EditorValue{.Text = value ? std::get<QString>(*value) : QString()};
+        return EditorValue{.Text = value ? MetadataDisplayHelper::ShownText(std::get<QString>(*value)) : QString()};
     };
+    // The editor shows the text cleaned of control characters: only a change that the user types is written.
+    row.IsUnchangedWhenTextsAre = true;
     // A title is never refused; what surrounds it is trimmed away.
     row.Parse = [](const EditorValue& editor, const FieldContext&) -> ParsedValue {
         return FieldValue(editor.Text.trimmed());
@@ -138,8 +141,8 @@ MediaInfoFieldRow ListRow(MediaInfoField field, QString label, std::string_view 
         EditorValue editor;
         if (value)
             for (const QString& item : std::get<QStringList>(*value))
-                if (!item.isEmpty())
-                    editor.Items << item;
+                if (const QString shown = MetadataDisplayHelper::ShownText(item); !shown.isEmpty())
+                    editor.Items << shown;
         // There is always a box to type into.
         if (editor.Items.isEmpty())
             editor.Items << QString();
@@ -153,6 +156,7 @@ MediaInfoFieldRow ListRow(MediaInfoField field, QString label, std::string_view 
                 items << trimmed;
         return FieldValue(items);
     };
+    row.IsUnchangedWhenTextsAre = true;
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "Storage/FileInfo/FileInfo.h"
 
+#include "Imaging/Metadata/Display/MetadataDisplayHelper.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "MediaSources/MediaLoadErrorMessageHelper.h"
@@ -67,14 +68,18 @@ public:
         return value == Number() ? std::nullopt : std::optional(value);
     }
 
+    /// A file's text as the panel shows it, without the padding and control characters it may hold.
     template <typename Record>
     QString Text(QString Record::* member, bool* isDifferent = nullptr) const {
-        return TruncateString(Value(member, isDifferent));
+        return TruncateString(MetadataDisplayHelper::ShownText(Value(member, isDifferent)));
     }
 
     template <typename Record>
     QString Text(QStringList Record::* member, bool* isDifferent = nullptr) const {
-        return TruncateString(Value(member, isDifferent).join(", "));
+        QStringList items = Value(member, isDifferent);
+        for (QString& item : items)
+            item = MetadataDisplayHelper::ShownText(std::move(item));
+        return TruncateString(items.join(", "));
     }
 
 private:
@@ -202,8 +207,8 @@ void DescribeContent(FileInfo& info, const Agreement& shared, const SessionSetti
 
 void DescribeCamera(FileInfo& info, const Agreement& shared) {
     bool isOtherDevice = false;
-    const QString maker = shared.Value(&Photo::CameraManufacturer, &isOtherDevice);
-    const QString model = shared.Value(&Photo::CameraModel, &isOtherDevice);
+    const QString maker = MetadataDisplayHelper::ShownText(shared.Value(&Photo::CameraManufacturer, &isOtherDevice));
+    const QString model = MetadataDisplayHelper::ShownText(shared.Value(&Photo::CameraModel, &isOtherDevice));
     if (!isOtherDevice)
         info.DeviceString =
             TruncateString(model.startsWith(maker, Qt::CaseInsensitive) ? model : (maker + ' ' + model).trimmed());

@@ -4,6 +4,8 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Support/Media/TiffBuilder.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
@@ -17,6 +19,7 @@ namespace Vistaloom {
 namespace {
 
 using enum MediaInfoField;
+using namespace std::string_literals;
 
 class MediaInfoPanelTest : public testing::Test {
 protected:
@@ -209,6 +212,27 @@ TEST_F(MediaInfoPanelTest, AnEditReordersTheFilesWhenTheOrderDependsOnIt) {
     panel.ViewModel().EditInfo().SetText(FileName, "z.jpg");
     Testing::Click(Editor(FileName).SaveButton());
     EXPECT_TRUE(Testing::WaitUntil([&] { return app.Names() == QStringList({"b.jpg", "z.jpg"}); }));
+}
+
+TEST_F(MediaInfoPanelTest, AnExifTitleShowsWithoutItsPaddingAndControlCharactersAndIsKeptUnlessEdited) {
+    // An escape inside the text, and after it a NUL, an older text and the padding, as some programs leave them.
+    const std::string title = "Quayside\x1B[31m\0Harbour\0\0\0"s;
+    Testing::TiffBuilder exif;
+    const std::string tiff = exif.Finish(exif.AddDirectory({{270, {2, title.size(), title}}}));
+    std::string jpeg = Testing::MakeJpeg();
+    jpeg.insert(2, Testing::JpegSegment('\xE1', "Exif\0\0"s + tiff));
+    app.Folder.Write("c.jpg", jpeg);
+    app.OpenFolder();
+    app.Show("c.jpg");
+    WaitForTitle("Quayside [31m");
+    EXPECT_TRUE(Testing::ShowsText(panel, "Quayside [31m"));
+
+    // The editor shows the same text, and saving it as it opened leaves the file as it was.
+    StartTitle();
+    EXPECT_EQ(TitleBox().toPlainText(), "Quayside [31m");
+    Testing::Click(Editor(Title).SaveButton());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_EQ(app.Folder.Read("c.jpg"), jpeg);
 }
 
 } // namespace
