@@ -3,6 +3,7 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/DelayedCancelDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
@@ -119,8 +120,8 @@ Task<> AppDataImportExportManager::ExportSettings() {
     try {
         const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
-    } catch (const FileError&) {
-        ShowError(&workspace, "Failed to write the file.");
+    } catch (const FileError& error) {
+        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to write the file.", error));
     } catch (const std::exception&) {
         ShowError(&workspace, "Failed to export the settings.");
     }
@@ -189,6 +190,9 @@ Task<> AppDataImportExportManager::ExportAppData() {
                              exists ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
     } catch (const OperationCanceled&) {
         // Nothing has been written.
+    } catch (const FileError& error) {
+        // The parts are taken from memory: what fails with a file is the write.
+        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to export the app data.", error));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the app data: " + ReasonOf(error));
     }
