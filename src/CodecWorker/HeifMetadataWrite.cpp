@@ -575,10 +575,16 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
             const QByteArrayView type = QByteArrayView(meta.Properties()[index - 1]).sliced(4, 4);
             return type == "irot" || type == "imir";
         });
+        // A property that the file holds already with the same value is taken again, so that turning a picture
+        // back and forth does not add a property each time.
         const auto add = [&](QByteArrayView type, std::uint8_t value) {
-            meta.Properties().push_back(MakeBox(type, QByteArray(1, static_cast<char>(value))));
+            const QByteArray property = MakeBox(type, QByteArray(1, static_cast<char>(value)));
+            std::vector<QByteArray>& properties = meta.Properties();
+            auto found = std::ranges::find(properties, property);
+            if (found == properties.end())
+                found = properties.insert(found, property);
             // Transformations are essential: a reader that ignores them would show the picture turned.
-            primary->Properties.push_back(static_cast<std::uint16_t>(0x8000 | meta.Properties().size()));
+            primary->Properties.push_back(static_cast<std::uint16_t>(0x8000 | (found - properties.begin() + 1)));
         };
         if (turns != 0)
             add("irot", static_cast<std::uint8_t>(turns));

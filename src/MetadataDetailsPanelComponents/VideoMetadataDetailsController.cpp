@@ -48,9 +48,9 @@ std::shared_ptr<const MetadataSubBlockList> Joined(std::shared_ptr<const Metadat
     return both;
 }
 
-/// A text that the file names itself, cut at the limit of every row's texts.
+/// A text that the file names itself, shown as every value's text is and cut at the limit of every row's texts.
 QString FileText(const QString& text) {
-    MetadataValueToStringResult result{.Result = text};
+    MetadataValueToStringResult result{.Result = MetadataDisplayHelper::ShownText(text)};
     return MetadataDisplayHelper::TruncateMetadataValueToStringResult(result,
                                                                       &Helper::DefaultMetadataValueToStringOptions)
         .Result;

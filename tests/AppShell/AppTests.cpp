@@ -13,7 +13,9 @@
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
@@ -35,6 +37,7 @@
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
+#include <QComboBox>
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
@@ -278,10 +281,28 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     for (const EffectDescriptor* kind : BuiltInEffects())
         panel.AddEffect(kind->Create(), nullptr, SavedEffectSourceNone, false, nullptr, true);
     Settle();
+    // The two rows that show only in a mode: saturation towards a colour, and hue-saturation on one range.
+    Choose(Find<QComboBox>(panel, "Saturate"), "From color");
+    Choose(Find<QComboBox>(panel, "Colours to change"), "Reds");
     const auto droppers = panel.findChildren<EyeDropperControl*>();
     EXPECT_GE(droppers.size(), 9);
-    for (const EyeDropperControl* each : droppers)
-        EXPECT_TRUE(each->isEnabled()) << each->parentWidget()->metaObject()->className();
+    for (EyeDropperControl* each : droppers) {
+        const auto* card = qobject_cast<const EffectComponentBase*>(each->parentWidget());
+        for (QWidget* above = each; !card && above; above = above->parentWidget())
+            card = qobject_cast<const EffectComponentBase*>(above);
+        ASSERT_TRUE(card);
+        const EffectDataPtr effect = card->EffectData();
+        SCOPED_TRACE(std::string(effect->Descriptor().Kind));
+        if (!each->isVisible())
+            Click(qobject_cast<const StandardEffectComponentOuter*>(card)->CollapseButton());
+        QSignalSpy picked(each, &EyeDropperControl::ColorPicked);
+        Click(*each);
+        ASSERT_EQ(workspace.Tools().SelectedTool(), WorkspaceTool::EyeDropper);
+        EXPECT_FALSE(effect->IsEnabled);
+        Click(window, QPoint(200, 400));
+        EXPECT_TRUE(WaitUntil([&] { return !workspace.Tools().SelectedTool() && picked.size() == 1; }));
+        EXPECT_TRUE(effect->IsEnabled);
+    }
 }
 
 TEST_F(AppTest, TheEffectSettingsOfThePanelTickWithTheMouseBesideAnEffect) {

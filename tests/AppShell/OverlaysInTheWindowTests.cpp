@@ -1,7 +1,9 @@
 // The mask editor and the fine selection as the assembled program wires them: opened from the effects panel and the
 // zoom flyout, driven by clicks and keys.
 #include "AppShell/Features.h"
+#include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/NumberBox.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
@@ -14,6 +16,7 @@
 #include "Settings/Model/SessionSettings.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +54,11 @@ protected:
         Require(WaitUntil([&] { return (overlay = TryFind<AdvancedSelectOverlay>(app.Window)) != nullptr; }),
                 "The fine selection did not open.");
         return *overlay;
+    }
+
+    bool IsAFlyoutMenuOpen() const {
+        const QList<FlyoutMenu*> menus = app.Window.findChildren<FlyoutMenu*>();
+        return std::ranges::any_of(menus, [](const FlyoutMenu* menu) { return menu->isVisible(); });
     }
 
     static void Require(bool condition, const char* what) {
@@ -138,6 +146,25 @@ TEST_F(OverlaysInTheWindowTest, DrawAfterEditingAPathDrawsWithTheCurve) {
     EXPECT_TRUE(drawing.HasSelection()) << "the clicks drew nothing";
 }
 
+TEST_F(OverlaysInTheWindowTest, EscapeClosesALayersFlyoutBeforeTheMaskEditor) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
+    Click(Find<IconButton>(panel, "More layer actions"));
+    ASSERT_TRUE(IsAFlyoutMenuOpen());
+
+    // The pointer went back to the panel and took the focus along, leaving the flyout open.
+    panel.SaveButton().setFocus();
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(IsAFlyoutMenuOpen());
+    EXPECT_TRUE(overlay.IsShown());
+    EXPECT_FALSE(app.Workspace().CurrentlyOpenDialog()) << "the editor began to cancel";
+
+    // Then the editor, which may first ask about what it would drop.
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_TRUE(WaitUntil([&] { return !overlay.IsShown() || app.Workspace().CurrentlyOpenDialog(); }));
+}
+
 TEST_F(OverlaysInTheWindowTest, FineSelectionFlyoutsTakeEnterAndEscapeAndCancelGivesTheMenuBack) {
     app.OpenPhotos(1, {400, 300});
     ASSERT_TRUE(app.Workspace().IsMainMenuOpen());
@@ -182,6 +209,27 @@ TEST_F(OverlaysInTheWindowTest, FineSelectionFlyoutsTakeEnterAndEscapeAndCancelG
     EXPECT_FALSE(overlay.IsShown());
     EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
     EXPECT_TRUE(TryFind(app.Window, "Zoom")) << "the bar is back in sight";
+}
+
+TEST_F(OverlaysInTheWindowTest, EscapeClosesTheToolbarFlyoutOfARotationFirst) {
+    app.OpenPhotos(1, {400, 300});
+    // As the rotation panel asks for another angle.
+    app.Workspace().UI().ToggleOverlay(
+        OverlayType::AdvancedSelect,
+        {.ShowOrHide = true,
+         .OverlayOptions = AdvancedSelectOverlayOptions{.SelectedToolbar = AdvancedSelectToolbar::Rotate,
+                                                        .AllowRotate = true}});
+    auto& overlay = Find<AdvancedSelectOverlay>(app.Window);
+    ASSERT_TRUE(overlay.IsShown());
+    Click(Find<IconButton>(overlay, "Select or rotate"));
+    ASSERT_TRUE(IsAFlyoutMenuOpen());
+
+    Find<IconButton>(overlay, "More").setFocus();
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(IsAFlyoutMenuOpen());
+    EXPECT_TRUE(overlay.IsShown());
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(overlay.IsShown());
 }
 
 } // namespace

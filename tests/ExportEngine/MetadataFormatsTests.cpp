@@ -221,8 +221,8 @@ TEST(MetadataFormats, TurnsAHeifImageByItsProperties) {
     EXPECT_FALSE(ModifyImageMetadataRotationInPlace(file, {.Rotation = 90}));
 }
 
-// Each edit of a HEIF file replaces the data that the one before appended, so that a file edited many times is no
-// larger than after one edit to the same values.
+// Each edit of a HEIF file replaces the data that the one before appended, and a turn takes the rotation and mirroring
+// that the file holds already, so that a file edited many times is no larger than after one edit to the same values.
 TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
     const TemporaryFolder folder;
     const auto file =
@@ -231,6 +231,8 @@ TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
         {.ToSet = {{std::string(Title), QString(2000, u'a')}, {std::string(Keywords), QStringList{"sea", "boat"}}}},
         {.ToSet = {{std::string(Title), QString("Short")}}},
         {.ToSet = {{std::string(Copyright), QString("\u00A9 2026 Harbour Co")}}, .ToRemove = {std::string(Keywords)}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{7}}}},
+        {.ToSet = {{std::string(Orientation), std::uint16_t{1}}}},
     };
     std::vector<std::uintmax_t> sizes;
     for (int round = 0; round < 4; ++round) {

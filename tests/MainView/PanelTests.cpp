@@ -110,6 +110,46 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     EXPECT_LT(panel.y(), top) << "centred for what it holds now";
 }
 
+// The room left to it changes with the file, as a video's controls take the bottom of the window: it keeps its top,
+// moving up over the controls only while it must.
+TEST_F(PagePanels, ACentredPanelKeepsItsTopFromAPhotoToAVideo) {
+    MakeVideo(Folder / "img3.mp4", {.Seconds = 2});
+    Open("img2.jpg");
+    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const auto controls = [&] {
+        const QList<TransportBar*> bars = Window.findChildren<TransportBar*>();
+        const auto shown = std::ranges::find_if(bars, &QWidget::isVisible);
+        return shown == bars.end() ? nullptr : *shown;
+    };
+    const auto show = [&](const QString& name, Qt::Key key) {
+        PressKey(Window, key);
+        ASSERT_TRUE(WaitUntilShown(name));
+        ASSERT_TRUE(WaitUntil([&] { return (controls() != nullptr) == name.endsWith(".mp4"); }));
+        Settle();
+    };
+    const int top = panel.y();
+    show("img3.mp4", Qt::Key_Right);
+    EXPECT_EQ(panel.y(), top);
+    show("img2.jpg", Qt::Key_Left);
+    EXPECT_EQ(panel.y(), top);
+
+    // Rows until it reaches the bottom of the photo's room, where the video's controls would cover it.
+    std::vector<Label*> rows;
+    while (panel.y() == top && rows.size() < 100) {
+        panel.Body().addWidget(rows.emplace_back(new Label("Another row")));
+        Settle();
+    }
+    const int lowest = panel.y();
+    show("img3.mp4", Qt::Key_Right);
+    EXPECT_LT(panel.y(), lowest);
+    EXPECT_LE(panel.mapTo(&Window, QPoint(0, panel.height())).y(), controls()->mapTo(&Window, QPoint()).y());
+    show("img2.jpg", Qt::Key_Left);
+    EXPECT_EQ(panel.y(), lowest) << "back where it was";
+}
+
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {
     Workspace().Layout().Edit()->SetZoomOption(ImageZoomOption::Fill);
     Workspace().Layout().Edit()->SetTranslation({200, 0});

@@ -6,6 +6,7 @@
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Json.h"
+#include "Platform/PathText.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -284,8 +285,8 @@ TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
     Click(WaitForDialog("Export app data options"), "Save to");
     AnswerFilePicker(Folder.Path());
     TakeMessage("Warning", "Yes");
-    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the stored data could not be read, "
-                                    "so it cannot be exported.");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the stored data could not be "
+                                    "read, so it cannot be exported.");
     EXPECT_EQ(Folder.Read(file), earlier);
     EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
 }
@@ -322,6 +323,27 @@ TEST_F(AppDataTest, AnExportThatFailsLeavesTheEarlierOneWithItsMasks) {
     AppDataParts().pop_back();
 }
 
+TEST_F(AppDataTest, AnExportOfAMaskThatCouldNotBeReadFailsAndWritesNothing) {
+    AddSavedEffectsAppDataPart();
+    // An earlier run saved the group, and its mask file can no longer be read.
+    std::filesystem::path mask;
+    {
+        SavedEffectsManager earlier;
+        ASSERT_TRUE(Await(earlier.AddSavedEffect(SavedGroup("Dodge", QByteArray(5000, 'd')))).IsChanged());
+        mask = earlier.GetSavedEffectList()[0]->EffectList[0]->EffectMask->Layers[0].DataFile.Path();
+    }
+    ASSERT_TRUE(std::filesystem::remove(mask));
+    std::filesystem::create_symlink(mask.filename(), mask);
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the mask data in " +
+                                        ToDisplayText(mask) + " cannot be read.");
+    EXPECT_FALSE(exists(Folder / "vistaloom-app-data.json"));
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
@@ -354,6 +376,28 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     EXPECT_EQ(MaskBytesOf(imported[0]), QByteArray(5000, 'd'));
     EXPECT_EQ(MaskBytesOf(imported[1]), QByteArray(5000, 'b'));
     EXPECT_EQ(SavedEffectFiles().size(), 2U);
+    AppDataParts().pop_back();
+}
+
+TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Kept"))).IsChanged());
+    const GroupedSavedEffectList before = store.GetSavedEffectList();
+    // One group in bounds beside one of more effects than any group holds: nothing of the library is taken.
+    const std::string list = "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," +
+                             GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1) + "]";
+    const std::filesystem::path file =
+        Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list + "}}");
+
+    Task<> command = manager.ImportAppData();
+    AnswerFilePicker(file);
+    Click(WaitForDialog("Import app data options"), "Import");
+    TakeMessage("Confirm import", "Yes");
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
+                                            "imported: The data was in the wrong format.");
+    Await(std::move(command));
+    EXPECT_EQ(store.GetSavedEffectList(), before);
     AppDataParts().pop_back();
 }
 
@@ -438,6 +482,49 @@ TEST_F(AppDataTest, TheDefaultProfileIsChosenFromTheStoreAndFollowsIt) {
     EXPECT_EQ(Stored().DefaultExportProfile, "Web, small");
     ASSERT_TRUE(store.RemoveExportProfile(store.FindExportProfileByName("web, small")));
     EXPECT_TRUE(Stored().DefaultExportProfile.isEmpty());
+}
+
+/// A "settings.json" that no one can read, root included, there before the workspace loads the settings. The
+/// settings are loaded once a process, so this needs a process of its own, as each test has under CTest.
+struct UnreadableSettingsFile {
+    UnreadableSettingsFile() {
+        if (AppSettingsManager::AppManager().HasLoaded())
+            return;
+        CreatePrivateFolder(file.parent_path());
+        create_symlink(file, file);
+        isArranged = true;
+    }
+    ~UnreadableSettingsFile() {
+        if (isArranged)
+            std::filesystem::remove(file);
+    }
+
+    const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+    bool isArranged = false;
+};
+
+class UnreadableSettingsTest : public UnreadableSettingsFile, public AppDataTest {};
+
+TEST_F(UnreadableSettingsTest, NeitherExportPassesTheDefaultsOffAsTheSettings) {
+    if (!isArranged)
+        GTEST_SKIP() << "The settings were loaded earlier in this process.";
+    ASSERT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
+    const std::string earlier = R"({"Settings": null})";
+    const std::filesystem::path settingsFile = Folder / "vistaloom-settings.json";
+    const std::filesystem::path appDataFile = Folder.Write("vistaloom-app-data.json", earlier);
+    const QString reason = "Settings: the stored data could not be read, so it cannot be exported.";
+
+    manager.ExportSettings();
+    AnswerFilePicker(settingsFile);
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the settings. " + reason);
+    EXPECT_FALSE(std::filesystem::exists(settingsFile));
+
+    manager.ExportAppData();
+    Click(WaitForDialog("Export app data options"), "Save to");
+    AnswerFilePicker(Folder.Path());
+    TakeMessage("Warning", "Yes");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: " + reason);
+    EXPECT_EQ(Folder.Read(appDataFile), earlier);
 }
 
 TEST(SettingsLoadErrorBar, ShowsUntilTheFileCanBeReadOrMayBeOverwritten) {

@@ -3,6 +3,7 @@
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 
 #include <QEvent>
+#include <QList>
 
 namespace Vistaloom {
 
@@ -18,6 +19,17 @@ CustomFlyout::~CustomFlyout() {
 CustomFlyout* CustomFlyout::Containing(const QWidget* widget) {
     const FlyoutLayer* around = FlyoutLayer::Containing(widget);
     return around ? &around->Flyout : nullptr;
+}
+
+bool CustomFlyout::HideTopmostOpenedFrom(const QWidget& container) {
+    // A layer is raised as it opens, so the window lists the topmost last.
+    const QList<FlyoutLayer*> layers = container.window()->findChildren<FlyoutLayer*>(Qt::FindDirectChildrenOnly);
+    for (auto layer = layers.rbegin(); layer != layers.rend(); ++layer)
+        if ((*layer)->Flyout.IsOpen() && IsWithin((*layer)->Opener(), container)) {
+            (*layer)->Flyout.Hide();
+            return true;
+        }
+    return false;
 }
 
 QWidget* CustomFlyout::Content() const {

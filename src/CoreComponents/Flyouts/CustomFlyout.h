@@ -32,6 +32,9 @@ public:
 
     /// The innermost flyout that shows the widget, or null.
     static CustomFlyout* Containing(const QWidget* widget);
+    /// Closes the flyout that lies on top of those opened from within `container`, wherever the focus is, as
+    /// Escape does. False when none of them is open.
+    static bool HideTopmostOpenedFrom(const QWidget& container);
 
     QWidget* Content() const;
     void SetPlacement(FlyoutPlacement placement);

@@ -104,20 +104,21 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open in the same area; it is placed afresh when it opens.
+        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up for good
+        // only as far as its own rows need, and for as long as it must to fit the room left to it, which changes
+        // with the file (a video's controls take the bottom).
         const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
-        std::optional<int> shownTop;
-        if (const auto last = placed.find(type);
-            last != placed.end() && last->second.first == room && panel.geometry() == last->second.second)
-            shownTop = panel.y();
+        const auto last = placed.find(type);
+        const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         const QRect place = layout.PlaceIn(
             room, page.size(),
             [&](int width) {
                 return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
             },
-            shownTop);
+            isShown ? std::optional(last->second.Top) : std::nullopt);
         panel.setGeometry(place);
-        placed[type] = {room, place};
+        const bool hasGrown = isShown && place.height() > last->second.Place.height();
+        placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }

@@ -33,8 +33,13 @@ private:
     WindowContext context;
     QWidget& page;
     std::map<PanelType, std::unique_ptr<IBasePanel>> panels;
-    /// Where each open panel was last placed, and in which area.
-    std::map<PanelType, std::pair<QRect, QRect>> placed;
+    struct Placement {
+        QRect Place;
+        /// Where it is to be whenever it fits there.
+        int Top = 0;
+    };
+    /// Where each open panel was last placed.
+    std::map<PanelType, Placement> placed;
     int availableWidth = 0;
 };
 

@@ -132,7 +132,7 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
             key.ShouldPreventDefault = true;
             // An open flyout takes the Escape: it closed itself if it had the focus, else it is closed here. A box
             // being edited takes it too, to put its text back.
-            if (key.IsHandled || menu->HideFlyout() || HideContextMenu())
+            if (key.IsHandled || CustomFlyout::HideTopmostOpenedFrom(*this))
                 return;
             if (controller.SelectedTool() != AdvancedSelectOverlayTool::None)
                 controller.SetSelectedTool(AdvancedSelectOverlayTool::None);
@@ -624,16 +624,9 @@ void AdvancedSelectOverlay::ShowContextMenu(QPoint at) {
                                 [this] { controller.TurnOffAddViewportClip(true); });
     menuContent->AddCommand("menu-button-wide"_icon, menu->isVisible() ? "Hide menu" : "Show menu",
                             [this] { ToggleMenu(); });
-    contextMenu = menuContent->MakeFlyout(this);
-    connect(contextMenu, &CustomFlyout::Closed, contextMenu, &QObject::deleteLater);
-    contextMenu->ShowAt(*this, at);
-}
-
-bool AdvancedSelectOverlay::HideContextMenu() {
-    if (!contextMenu || !contextMenu->IsOpen())
-        return false;
-    contextMenu->Hide();
-    return true;
+    CustomFlyout* flyout = menuContent->MakeFlyout(this);
+    connect(flyout, &CustomFlyout::Closed, flyout, &QObject::deleteLater);
+    flyout->ShowAt(*this, at);
 }
 
 // Painting.

@@ -10,8 +10,6 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlayController.h"
 #include "Overlays/OverlayWindowHold.h"
 
-#include <QPointer>
-
 namespace Vistaloom {
 
 class AdvancedSelectOverlayMenu;
@@ -74,15 +72,12 @@ private:
     void FinishHorizon(QPointF end);
     void ToggleMenu(std::optional<bool> show = {});
     void ShowContextMenu(QPoint at);
-    /// Whether it was open.
-    bool HideContextMenu();
     void PaintTexts(QPainter& painter, const QRectF& selection) const;
     QPointF Offset() const;
 
     CombinedWorkspace& workspace;
     AdvancedSelectOverlayController controller;
     AdvancedSelectOverlayMenu* menu;
-    QPointer<CustomFlyout> contextMenu;
     bool isShown = false;
     OverlayWindowHold hold;
     std::optional<Saved> saved;

@@ -152,9 +152,9 @@ QWidget* AdvancedSelectOverlayMenu::MakeRatioGroup() {
     connect(lockRatio, &QCheckBox::toggled, &controller, &AdvancedSelectOverlayController::SetIsRatioLocked);
     ratioPresets = new IconButton("aspect-ratio"_icon, "Ratio presets");
     auto* presets = new SelectAspectRatioMenu;
-    ratioPresetsFlyout = new CustomFlyout(presets, this);
-    connect(ratioPresets, &IconButton::clicked, this, [this] { ratioPresetsFlyout->ShowAt(*ratioPresets); });
-    connect(presets, &SelectAspectRatioMenu::CloseMenuRequested, ratioPresetsFlyout, &CustomFlyout::Hide);
+    auto* flyout = new CustomFlyout(presets, this);
+    connect(ratioPresets, &IconButton::clicked, this, [this, flyout] { flyout->ShowAt(*ratioPresets); });
+    connect(presets, &SelectAspectRatioMenu::CloseMenuRequested, flyout, &CustomFlyout::Hide);
     connect(presets, &SelectAspectRatioMenu::ValueChanged, this, [this, presets] {
         if (const auto ratio = presets->Value(); ratio && ratio->Width > 0 && ratio->Height > 0) {
             controller.SetIsRatioLocked(true);
@@ -258,15 +258,6 @@ void AdvancedSelectOverlayMenu::SetIsActive(bool active) {
     if (!active)
         moreFlyout->Hide();
     UpdateControls();
-}
-
-bool AdvancedSelectOverlayMenu::HideFlyout() {
-    for (CustomFlyout* flyout : {moreFlyout, ratioPresetsFlyout})
-        if (flyout->IsOpen()) {
-            flyout->Hide();
-            return true;
-        }
-    return false;
 }
 
 bool AdvancedSelectOverlayMenu::IsRatioInBar() const {

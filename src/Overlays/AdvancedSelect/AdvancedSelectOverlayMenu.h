@@ -47,8 +47,6 @@ public:
     NumberBox& RatioBox(int index) const;
     /// Leaves the visible area or clip off, and shows the whole image.
     TextButton& WholeImageButton() const { return *releaseViewportClip; }
-    /// Closes the More flyout or the ratio presets, whichever is open; false when neither was.
-    bool HideFlyout();
 
 Q_SIGNALS:
     void Completed();
@@ -92,7 +90,6 @@ private:
     std::optional<Point> pendingRatio;
     CheckBox* lockRatio;
     IconButton* ratioPresets;
-    CustomFlyout* ratioPresetsFlyout;
     QWidget* rotateGroup;
     VariableSlider* rotateSlider;
     NumberBox* rotateBox;

@@ -422,8 +422,8 @@ void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& ke
     const bool inText = qobject_cast<QLineEdit*>(focus) != nullptr;
     if (key.KeyCode == VirtualKey::Escape) {
         key.ShouldPreventDefault = true;
-        // A rename or a typed number takes its own Escape.
-        if (key.IsHandled || inText)
+        // A rename or a typed number takes its own Escape, and an open flyout goes before the editor.
+        if (key.IsHandled || inText || CustomFlyout::HideTopmostOpenedFrom(*this))
             return;
         if (IsToolSelected())
             (void)CancelTool();

@@ -10,6 +10,7 @@
 #include "Platform/FileError.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Transfer/AppSettingsExport.h"
 #include "SettingsPanelComponents/AppData/AppDataImportExportOptionsDialog.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
@@ -119,11 +120,14 @@ Task<> AppDataImportExportManager::ExportSettings() {
 
     try {
         const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
+        // The defaults that stand in for settings that could not be read would pass for them.
+        if (AppSettingsManager::AppManager().IsSavingBlocked())
+            ThrowAppDataPartUnreadable("Settings");
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
     } catch (const FileError& error) {
         ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to write the file.", error));
-    } catch (const std::exception&) {
-        ShowError(&workspace, "Failed to export the settings.");
+    } catch (const std::exception& error) {
+        ShowError(&workspace, "Failed to export the settings. " + ReasonOf(error));
     }
 }
 
@@ -191,7 +195,7 @@ Task<> AppDataImportExportManager::ExportAppData() {
     } catch (const OperationCanceled&) {
         // Nothing has been written.
     } catch (const FileError& error) {
-        // The parts are taken from memory: what fails with a file is the write.
+        // The parts come from the stores: what fails with a file is a write, of the file or of its mask files.
         ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to export the app data.", error));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the app data: " + ReasonOf(error));
@@ -265,7 +269,7 @@ Task<bool> AppDataImportExportManager::ConfirmLoss(QString title, QString verb, 
         co_return false;
     co_return co_await Confirm(
         &workspace, title,
-        QString("Warning - this fill %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
+        QString("Warning - this will %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
             .arg(verb, parts.join('\n')),
         false);
 }

@@ -3,6 +3,8 @@
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
+#include "Platform/Json.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 
 namespace Vistaloom {
@@ -10,7 +12,21 @@ namespace Vistaloom {
 namespace {
 
 constexpr auto Key = "SavedEffectsData";
-constexpr auto PartName = "Saved effects";
+constexpr auto PartName = "Saved effect groups";
+
+/// The library of an app-data file is held to the bounds of a group list file: an import makes a record of each of
+/// its effects, and the add-effect menu a card.
+bool IsWithinBounds(const Json& part) {
+    const Json* list = part.is_object() ? FindMember(part, "SavedEffectList") : nullptr;
+    return !list || IsListWithinFileBounds(*list);
+}
+
+/// Blocks: on the pool.
+SavedEffectsStoredData ReadPart(const Json& part) {
+    if (!IsWithinBounds(part))
+        throw JsonError("The data was in the wrong format.");
+    return ReadSavedEffectsStoredData(part);
+}
 
 void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::path>& paths) {
     if (paths.empty())
@@ -39,7 +55,11 @@ Task<> Export(AppDataTransferPtr transfer) {
             }
             return result.UnusablePaths;
         });
-    ListUnusable(*transfer, unusable);
+    // A mask left empty in the file would pass for the one in the library.
+    if (!unusable.empty())
+        throw std::runtime_error(QStringLiteral("%1: the mask data in %2 cannot be read.")
+                                     .arg(PartName, ToDisplayText(unusable.front()))
+                                     .toStdString());
     // What an earlier export of this name left behind, once against all the groups, and only once the new file is in
     // place: until then the earlier one still needs its files. The marker ends the prefix, so that the files of an
     // export named "<name>~2" beside it are not taken for this one's.
@@ -52,8 +72,10 @@ Task<> Export(AppDataTransferPtr transfer) {
 }
 
 Task<> Import(AppDataTransferPtr transfer) {
+    SavedEffectsStoredData data =
+        co_await RunOnPool([transfer] { return ReadPart(*FindAppDataPart(transfer->Document, Key)); });
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
-        ReadSavedEffectsStoredData(*FindAppDataPart(transfer->Document, Key)), transfer->Cancellation);
+        std::move(data), transfer->Cancellation);
     if (result.Change == SavedEffectsChange::NotSaved)
         transfer->Errors << QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
     else if (result.Change == SavedEffectsChange::Canceled)
@@ -71,7 +93,13 @@ void AddSavedEffectsAppDataPart() {
     AppDataParts().push_back({
         .Name = PartName,
         .Export = Export,
-        .IsIn = HasReadableAppDataPart(Key, ReadSavedEffectsStoredData),
+        // A library beyond the bounds is there all the same: its import says why it is refused, without first making
+        // its records.
+        .IsIn =
+            [](const Json& document) {
+                const Json* part = FindAppDataPart(document, Key);
+                return part && (!IsWithinBounds(*part) || (ReadSavedEffectsStoredData(*part), true));
+            },
         .Import = Import,
         .Clear = Clear,
     });

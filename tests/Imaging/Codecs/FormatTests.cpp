@@ -157,6 +157,14 @@ TEST(Dds, AHeaderIsBelievedOnlyWhereItAgreesWithItself) {
     EXPECT_EQ(Quarters(*Decode(withSize(MakeDds({4, 4}, 93, blue + blue + blue + blue), pitchFlag, 16))), "BBBB");
     EXPECT_EQ(Quarters(*Decode(withSize(MakeDds({4, 4}, 71, std::string(8, '\0')), linearSizeFlag, 8))), "KKKK");
     EXPECT_EQ(Quarters(*Decode(MakeDds({4, 4}, 93, blue + blue + blue + blue))), "BBBB");
+    // A header with no sizes, over data that falls short of its format yet fills the picture exactly as blocks of
+    // eight or sixteen bytes do, with or without its smaller levels; a file cut within its rows shows what it has.
+    for (const auto& [levels, bytes] : {std::pair{1U, 32}, {1U, 64}, {4U, 64 + 16 + 16 + 16}, {4U, 32 + 8 + 8 + 8}}) {
+        SCOPED_TRACE(bytes);
+        EXPECT_EQ(ErrorOf([&] { Decode(MakeDds({8, 8}, 93, std::string(bytes, 'x'), levels)); }),
+                  CustomMediaIOError::UnsupportedFormat);
+    }
+    EXPECT_EQ(Quarters(*Decode(MakeDds({8, 8}, 93, std::string(8 * 4 * 4, '\xFF')))).substr(0, 2), "WW");
 
     const std::string palette = "\xFF\0\0\xFF\0\0\xFF\0"s + std::string(254 * 4, '\0');
     EXPECT_EQ(Quarters(*Decode(withSize(MakeOlderDds({2, 2}, 0x20, 24, {}, palette + "\0\1\1\0"s), pitchFlag, 6))),

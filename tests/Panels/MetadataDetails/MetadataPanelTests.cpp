@@ -7,6 +7,7 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
+#include "Support/TemporaryFolder.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Theme/Theme.h"
 
@@ -201,6 +202,20 @@ TEST_F(PanelFixture, ShowsAVideosContainerAndTracks) {
     EXPECT_TRUE(speakers);
     EXPECT_FALSE(panel->VideoController().LayoutController().IsSchemaVisible());
     EXPECT_TRUE(panel->CurrentCsv().contains("\"Audio track metadata\""));
+}
+
+// The name that a file gives a track is shown as its values are: no control character reaches the panel or a cell.
+TEST_F(PanelFixture, ATracksOwnNameShowsNoControlCharacters) {
+    const TemporaryFolder scratch;
+    const auto plain = MakeVideo(scratch / "plain.mp4", {.Seconds = 1, .HasSound = true});
+    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(plain.string()), "-c", "copy", "-metadata:s:a:0",
+                       "title=Quay\x07side", QString::fromStdString((scratch / "named.mkv").string())});
+    Open("named.mkv", scratch.Read("named.mkv"));
+    ASSERT_TRUE(
+        WaitUntil([&] { return !panel->IsLoading() && Find(Type::SectionHead, MetadataSection::AudioTrack) >= 0; }));
+    const QByteArray csv = panel->CurrentCsv();
+    EXPECT_TRUE(csv.contains("\"Quay side\"")) << csv.toStdString();
+    EXPECT_FALSE(std::ranges::any_of(csv, [](char c) { return std::uint8_t(c) < 0x20 && c != '\n'; }));
 }
 
 } // namespace

@@ -204,8 +204,11 @@ public:
         if (isExtended)
             elements = std::uint64_t{Field(140)} * (Field(136) & extendedCubeFlag ? 6 : 1);
         const bool isVolume = Field(112) & volumeFlag || (isExtended && Field(132) == 4);
-        FindSurfaces(dataOffset, std::max<std::uint64_t>(elements, 1), isVolume ? Field(24) : 1);
+        elementCount = std::max<std::uint64_t>(elements, 1);
+        depth = isVolume ? Field(24) : 1;
+        FindSurfaces(dataOffset);
         RefuseContradictingSize();
+        RefuseBlocksUnderAnotherFormat();
     }
 
 private:
@@ -262,6 +265,47 @@ private:
             throw UnsupportedTexture();
     }
 
+    /// Data that falls short of the first surface in the header's format, yet fills the picture exactly as blocks
+    /// of a compressed format do, with or without its smaller levels, is in that format whatever the header says:
+    /// read as the header's, it would be noise. A file that is merely cut short is still read as far as it goes.
+    void RefuseBlocksUnderAnotherFormat() const {
+        if (std::holds_alternative<BlockLayout>(layout))
+            return;
+        const Surface& first = surfaces.front();
+        const std::uint64_t available = Input().Size() - first.Offset;
+        if (available >= BandBytes(first.Size.width()) * static_cast<std::uint64_t>(first.Size.height()))
+            return;
+        for (const std::uint64_t blockBytes : {8, 16}) {
+            const auto blocksOf = [&](QSize size) {
+                return (size.width() + 3ULL) / 4 * ((size.height() + 3ULL) / 4) * blockBytes;
+            };
+            std::uint64_t chain = 0;
+            EachSurfaceSize([&](QSize size) {
+                chain += blocksOf(size);
+                return chain <= available;
+            });
+            if (available == blocksOf(first.Size) || available == chain)
+                throw UnsupportedTexture();
+        }
+    }
+
+    /// Calls `visit` with the size of each surface in the file's order, while it returns true.
+    template <typename Visit>
+    void EachSurfaceSize(Visit visit) const {
+        const QSize size = CheckedSize(Field(16), Field(12), 2);
+        const std::uint32_t levels =
+            std::clamp<std::uint32_t>(Field(28), 1, std::bit_width(std::max({Field(16), Field(12), depth >> 1})));
+        for (std::uint64_t element = 0; element < elementCount; ++element) {
+            for (std::uint32_t level = 0; level < levels; ++level) {
+                const QSize levelSize = QSize(size.width() >> level, size.height() >> level).expandedTo({1, 1});
+                for (std::uint32_t slice = 0; slice < std::max(depth >> level, 1U); ++slice) {
+                    if (!visit(levelSize))
+                        return;
+                }
+            }
+        }
+    }
+
     /// The rows that are stored together.
     int BandHeight() const { return std::holds_alternative<BlockLayout>(layout) ? 4 : 1; }
 
@@ -276,24 +320,18 @@ private:
     }
 
     /// Only those that begin within the file.
-    void FindSurfaces(std::uint64_t offset, std::uint64_t elements, std::uint32_t depth) {
+    void FindSurfaces(std::uint64_t offset) {
         constexpr std::size_t mostSurfaces = 1 << 16;
-        const QSize size = CheckedSize(Field(16), Field(12), 2);
-        const std::uint32_t levels =
-            std::clamp<std::uint32_t>(Field(28), 1, std::bit_width(std::max({Field(16), Field(12), depth >> 1})));
+        CheckedSize(Field(16), Field(12), 2);
         if (offset >= Input().Size())
             throw MediaLoadError::Damaged("The file ends too early.");
-        for (std::uint64_t element = 0; element < elements; ++element) {
-            for (std::uint32_t level = 0; level < levels; ++level) {
-                const QSize levelSize = QSize(size.width() >> level, size.height() >> level).expandedTo({1, 1});
-                for (std::uint32_t slice = 0; slice < std::max(depth >> level, 1U); ++slice) {
-                    if (offset >= Input().Size() || surfaces.size() == mostSurfaces)
-                        return;
-                    surfaces.push_back({offset, levelSize});
-                    offset += BandBytes(levelSize.width()) * ((levelSize.height() + BandHeight() - 1) / BandHeight());
-                }
-            }
-        }
+        EachSurfaceSize([&](QSize size) {
+            if (offset >= Input().Size() || surfaces.size() == mostSurfaces)
+                return false;
+            surfaces.push_back({offset, size});
+            offset += BandBytes(size.width()) * ((size.height() + BandHeight() - 1) / BandHeight());
+            return true;
+        });
     }
 
     static void UnpackBand(const BlockLayout& blocks, const std::uint8_t* band, int top, PixelBuffer& pixels) {
@@ -340,6 +378,9 @@ private:
 
     const QByteArray header;
     Layout layout;
+    /// The elements of an array or the faces of a cube, and the slices of a volume's largest level.
+    std::uint64_t elementCount = 1;
+    std::uint32_t depth = 1;
     std::vector<Surface> surfaces;
 };
 

@@ -164,6 +164,9 @@ public:
                                                           MetadataValueToStringByteFormat byteFormat);
     static QString MetadataNonArrayValueRawToString(const MetadataValue& value,
                                                     MetadataValueToStringByteFormat byteFormat);
+    /// A file's text as it is shown and saved: it ends at its first NUL, as it does for the programs that wrote it (a
+    /// camera pads its comment with them), and any other control character but a tab or a line break becomes a space.
+    static QString ShownText(QString text);
     static MetadataValue GetCorrectedRawMetadataValue(CustomMetadataSubBlockFormat format, const MetadataValue& id,
                                                       const MetadataValue& value);
     static QString GetYCbCrSubSamplingString(const std::vector<std::uint16_t>& values);

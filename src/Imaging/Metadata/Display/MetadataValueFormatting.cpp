@@ -46,17 +46,6 @@ QString Ascii(QByteArrayView bytes) {
     return text;
 }
 
-/// A text as it is shown and saved: it ends at its first NUL, as it does for the programs that wrote it (a camera
-/// pads its comment with them), and any other control character but a tab or a line break becomes a space.
-QString ShownText(QString text) {
-    if (const qsizetype end = text.indexOf(QChar(u'\0')); end >= 0)
-        text.truncate(end);
-    for (QChar& c : text)
-        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
-            c = u' ';
-    return text;
-}
-
 QString Decimal(double value, QStringView pattern) {
     return std::isfinite(value) ? FormatNumber(value, pattern) : QLocale().toString(value);
 }
@@ -74,6 +63,15 @@ std::optional<std::uint64_t> Unsigned64(const MetadataValue& value) {
 }
 
 } // namespace
+
+QString MetadataDisplayHelper::ShownText(QString text) {
+    if (const qsizetype end = text.indexOf(QChar(u'\0')); end >= 0)
+        text.truncate(end);
+    for (QChar& c : text)
+        if (c.category() == QChar::Other_Control && c != u'\t' && c != u'\n' && c != u'\r')
+            c = u' ';
+    return text;
+}
 
 QString MetadataDisplayHelper::MetadataNonArrayValueRawToString(const MetadataValue& value, ByteFormat byteFormat) {
     return std::visit(
