@@ -339,6 +339,13 @@ TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
         ASSERT_EQ(withoutProfile.Result, CustomExportResult::Success);
         EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(withoutProfile.Bytes)).Frame->Color.IccProfile.isEmpty());
     }
+    // So is an input's own damaged profile that is to be matched exactly.
+    options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::MatchInputExactly;
+    const Source damaged{"damaged profile", ".jpg",
+                         QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}, .IccProfile = QByteArray(600, 'x')}))};
+    const ExportToMemoryResult matched = Export(damaged, options);
+    ASSERT_EQ(matched.Result, CustomExportResult::Success);
+    EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(matched.Bytes)).Frame->Color.IccProfile.isEmpty());
 
     // A pixel format that the output refuses is Auto, and a quality out of range is none.
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Auto;
