@@ -33,7 +33,7 @@ void ConvertLabToSrgb(PixelBuffer& pixels, int model) {
                                                                        isDeep ? TYPE_RGBA_16 : TYPE_BGRA_8,
                                                                        INTENT_RELATIVE_COLORIMETRIC, cmsFLAGS_NOCACHE));
     if (!transform)
-        throw MediaLoadError::Unsupported("The file's colours cannot be converted.");
+        throw MediaLoadError::Unsupported("The file's colors cannot be converted.");
     const double full = isDeep ? 65535 : 255, half = isDeep ? 32768 : 128;
     std::vector<cmsCIELab> row(static_cast<std::size_t>(pixels.Width()));
     for (int y = 0; y < pixels.Height(); ++y) {

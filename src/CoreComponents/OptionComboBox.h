@@ -4,6 +4,10 @@
 #include "Foundation/Option.h"
 
 #include <QComboBox>
+#include <QHelpEvent>
+#include <QStyleOptionComboBox>
+#include <QTextDocument>
+#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -28,8 +32,11 @@ public:
             values.push_back(option.Value);
             if (option.Name.isNull())
                 insertSeparator(count());
-            else
+            else {
                 addItem(option.Name);
+                // For a list too narrow even for the screen, which cuts its long names.
+                setItemData(count() - 1, option.Name, Qt::ToolTipRole);
+            }
         }
         if (chosen)
             SetValue(*chosen);
@@ -64,6 +71,25 @@ public:
     QSize minimumSizeHint() const override {
         const QSize size = QComboBox::minimumSizeHint();
         return size.boundedTo({3 * size.height(), size.height()});
+    }
+
+protected:
+    /// A chosen name that is cut off shows whole in the tool tip.
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
+            QStyleOptionComboBox option;
+            initStyleOption(&option);
+            const QRect label =
+                style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+            if (fontMetrics().horizontalAdvance(currentText()) > label.width()) {
+                // As plain text, which Qt keeps on one line; rich text it would wrap into a narrow column.
+                const QString name = currentText();
+                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
+                                   Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name, this);
+                return true;
+            }
+        }
+        return QComboBox::event(event);
     }
 
 private:

@@ -2,11 +2,18 @@
 
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStyleOptionFrame>
+
+#include <algorithm>
 
 namespace Vistaloom {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { isEdited = true; });
+    connect(this, &QLineEdit::textChanged, this, [this] {
+        if (widthInDigits > 0)
+            updateGeometry(); // A longer value widens the box.
+    });
 }
 
 void TextBox::SetStoredText(const QString& text) {
@@ -31,9 +38,27 @@ void TextBox::SetWidthInDigits(int digits) {
 
 QSize TextBox::sizeHint() const {
     QSize size = QLineEdit::sizeHint();
-    if (widthInDigits > 0)
-        size.setWidth(fontMetrics().horizontalAdvance(u'0') * widthInDigits + 20);
+    if (widthInDigits <= 0)
+        return size;
+    const QFontMetrics metrics = fontMetrics();
+    // Qt's own margin on each side of the text, and room for the cursor behind the last character.
+    constexpr int qtMargins = 2 * 2 + 1;
+    // A longer value widens the box up to twice its width, and no further, so that a long text cannot widen the page.
+    const int digitsWidth = metrics.horizontalAdvance(u'0') * widthInDigits;
+    const int textWidth = std::clamp(metrics.horizontalAdvance(text()), digitsWidth, 2 * digitsWidth);
+    QStyleOptionFrame option;
+    initStyleOption(&option);
+    const QMargins margins = textMargins();
+    size.setWidth(style()
+                      ->sizeFromContents(QStyle::CT_LineEdit, &option,
+                                         {textWidth + qtMargins + margins.left() + margins.right(), size.height()},
+                                         this)
+                      .width());
     return size;
+}
+
+QSize TextBox::minimumSizeHint() const {
+    return widthInDigits > 0 ? sizeHint() : QLineEdit::minimumSizeHint();
 }
 
 void TextBox::Commit() {

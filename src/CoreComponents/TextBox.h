@@ -14,12 +14,14 @@ public:
 
     /// Tells the box the stored value. Text that is being edited is left alone.
     void SetStoredText(const QString& text);
-    /// Makes the box wide enough for about that many digits, and no wider.
+    /// Makes the box wide enough for about that many digits, or for the whole of a value up to twice as long, and no
+    /// wider. A crowded row cannot squeeze it below that.
     void SetWidthInDigits(int digits);
     /// Does nothing unless the text was edited.
     void Commit();
 
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 Q_SIGNALS:
     /// The owner answers with SetStoredText.

@@ -1,6 +1,7 @@
 #include "Platform/FileCommit.h"
 
 #include "Platform/Guid.h"
+#include "Platform/MountTable.h"
 
 #include <chrono>
 #include <cstring>
@@ -78,20 +79,24 @@ bool IsSiblingName(const std::string& name) {
 
 /// Removes a sibling left by a commit that can no longer finish. A commit holds a lock on its file from before
 /// the file has a name until after its rename, and the lock goes with its process. Where the file system keeps no
-/// locks, only a great age tells.
-void RemoveIfAbandoned(int folder, const std::string& name) {
+/// locks, only a great age tells. So it is on a network file system, whose locks may be this machine's alone, or,
+/// emulated as record locks, shared by all of one process's writes and dropped when any descriptor of the file
+/// closes: there a file is not even opened before it has gone unchanged long enough.
+void RemoveIfAbandoned(int folder, const std::string& name, bool locksTell) {
     struct statx info{};
     if (statx(folder, name.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE | STATX_CTIME, &info) != 0 ||
         !S_ISREG(info.stx_mode))
         return;
+    using namespace std::chrono;
+    const auto changed = system_clock::time_point(seconds(info.stx_ctime.tv_sec));
+    const bool isOld = system_clock::now() - changed > hours(24);
+    if (!locksTell && !isOld)
+        return;
     const FileDescriptor file(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!file)
         return;
-    using namespace std::chrono;
-    const auto changed = system_clock::time_point(seconds(info.stx_ctime.tv_sec));
     // Removed while locked, so that a commit that has just made it learns of it when it takes the lock.
-    if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 ||
-        (errno != EWOULDBLOCK && system_clock::now() - changed > hours(24)))
+    if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && isOld))
         unlinkat(folder, name.c_str(), 0);
 }
 
@@ -216,16 +221,24 @@ void FileCommit::InheritAttributes() const {
     fchmod(descriptor.Get(), old.st_mode & ACCESSPERMS);
 }
 
-void RemoveCommitLeftovers(const fs::path& folder) {
+void RemoveCommitLeftovers(const fs::path& folder, const MountTable& mounts) {
     const FileDescriptor opened(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!opened)
         return;
     std::error_code error;
+    fs::path real = fs::canonical(folder, error);
+    if (error)
+        real = fs::absolute(folder, error);
+    const bool locksTell = !mounts.IsOnNetwork(real);
     for (const auto& entry : fs::directory_iterator(folder, error)) {
         const std::string name = entry.path().filename().native();
         if (IsSiblingName(name))
-            RemoveIfAbandoned(opened.Get(), name);
+            RemoveIfAbandoned(opened.Get(), name, locksTell);
     }
+}
+
+void RemoveCommitLeftovers(const fs::path& folder) {
+    RemoveCommitLeftovers(folder, *MountTable::Current());
 }
 
 void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption collision) {

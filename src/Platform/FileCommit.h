@@ -10,6 +10,8 @@
 
 namespace Vistaloom {
 
+class MountTable;
+
 class FileCommit {
 public:
     FileCommit(const std::filesystem::path& path, NameCollisionOption collision);
@@ -37,8 +39,11 @@ private:
 void CommitFile(const std::filesystem::path& path, QByteArrayView bytes, NameCollisionOption collision);
 
 /// Removes from `folder` the hidden files that commits killed before their rename left behind: only names of the
-/// commit's own pattern, and only those that no running write holds. A commit does this in each folder the first time
-/// it writes there. Blocks; what cannot be removed is left.
+/// commit's own pattern, and only those that no running write holds. On a network file system, whose locks cannot
+/// be trusted to tell, only those unchanged for a day. A commit does this in each folder the first time it writes
+/// there. Blocks; what cannot be removed is left.
 void RemoveCommitLeftovers(const std::filesystem::path& folder);
+/// The same, with the mounts given.
+void RemoveCommitLeftovers(const std::filesystem::path& folder, const MountTable& mounts);
 
 } // namespace Vistaloom

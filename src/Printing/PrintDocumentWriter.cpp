@@ -11,6 +11,7 @@
 #include <QPdfWriter>
 
 #include <fcntl.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 
@@ -93,6 +94,9 @@ void PrintDocumentWriter::Finish() {
     output->close();
     if (commit)
         commit->Commit();
+    // A network file system may report a failed write as late as the close; the spooler reads the file by its name.
+    if (scratch && close(scratch.Release()) != 0 && errno != EINTR)
+        throw FileError(errno, path);
 }
 
 } // namespace Vistaloom

@@ -47,7 +47,8 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
     try {
         const ImageFramePtr frame = DecodeFrame(file, options, cancellation);
         const QSize full = frame->FullSize;
-        if (full.isEmpty())
+        // A file that stopped short would print its missing part blank, as if it were the picture.
+        if (full.isEmpty() || frame->IsIncomplete)
             return nullptr;
         const auto side = [](std::optional<double> value) {
             return value ? std::optional(static_cast<std::uint32_t>(*value)) : std::nullopt;

@@ -37,7 +37,9 @@ QImage ToGrey(const QImage& pixels) {
 
 /// Whether a picture must keep every pixel in a PDF: one with transparency, one of few colours (a palette's), or line
 /// art and screenshots, whose long runs of one colour JPEG would blur at their edges. A photograph has none of these,
-/// and JPEG stores it in a tenth of the room without a difference that shows. Only 32-bit pixels are looked at.
+/// and JPEG stores it in a tenth of the room without a difference that shows. A grey photograph has no more than 256
+/// colours, as a palette has, so grey pictures count as few colours only with a few levels, as a scan of text has.
+/// Only 32-bit pixels are looked at.
 bool NeedsLosslessEncoding(const QImage& pixels) {
     if (pixels.depth() != 32 || pixels.isNull())
         return true;
@@ -55,17 +57,21 @@ bool NeedsLosslessEncoding(const QImage& pixels) {
     // Colours and runs show as well in every fourth row.
     constexpr int rowStep = 4;
     constexpr std::size_t paletteSize = 256;
+    constexpr std::size_t greyLevels = 16;
     std::unordered_set<QRgb> colours;
+    bool isGrey = true;
     std::uint64_t repeats = 0, seen = 0;
     for (int y = 0; y < height; y += rowStep) {
         const auto* row = reinterpret_cast<const QRgb*>(pixels.constScanLine(y));
         for (int x = 0; x < width && colours.size() <= paletteSize; ++x)
             colours.insert(row[x] | 0xFF000000U);
+        for (int x = 0; x < width && isGrey; ++x)
+            isGrey = qRed(row[x]) == qGreen(row[x]) && qGreen(row[x]) == qBlue(row[x]);
         for (int x = 1; x < width; ++x)
             repeats += ((row[x] ^ row[x - 1]) & 0xFFFFFFU) == 0;
         seen += static_cast<std::uint64_t>(width);
     }
-    return colours.size() <= paletteSize || repeats * 2 > seen;
+    return colours.size() <= (isGrey ? greyLevels : paletteSize) || repeats * 2 > seen;
 }
 
 /// The pixels as they go to the page, with whether they must go without loss. Opaque premultiplied pixels are shown as
@@ -76,9 +82,10 @@ struct PreparedPixels {
 };
 
 PreparedPixels Prepare(const QImage& pixels, bool grey, bool isPdf) {
+    const bool isLossless = !isPdf || NeedsLosslessEncoding(pixels);
     if (grey)
-        return {ToGrey(pixels), true};
-    if (!isPdf || NeedsLosslessEncoding(pixels))
+        return {ToGrey(pixels), isLossless};
+    if (isLossless)
         return {pixels, true};
     if (pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32)
         return {

@@ -9,7 +9,9 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
+#include <QFrame>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
@@ -216,6 +218,24 @@ QComboBox* ComboBoxOfList(const QWidget& widget) {
     return widget.windowType() == Qt::Popup ? qobject_cast<QComboBox*>(widget.parentWidget()) : nullptr;
 }
 
+/// A drop-down list is as wide as its longest entry, so that entries that differ only at their end read differently.
+/// Qt then keeps it on the screen, which elides what is still too long at its end.
+int ListWidth(const QComboBox& box) {
+    const QAbstractItemView& view = *box.view();
+    int widest = 0;
+    for (int row = 0; row < box.count(); ++row)
+        widest = std::max(widest, view.sizeHintForIndex(box.model()->index(row, box.modelColumn())).width());
+    int chrome = 2 * view.frameWidth();
+    if (const auto* container = qobject_cast<const QFrame*>(view.parentWidget())) {
+        chrome += 2 * container->frameWidth();
+        if (const QLayout* layout = container->layout())
+            chrome += layout->contentsMargins().left() + layout->contentsMargins().right();
+    }
+    if (box.count() > box.maxVisibleItems())
+        chrome += view.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &view);
+    return widest + chrome;
+}
+
 /// The list held the pointer while it was open, and Qt may never tell the box that the pointer has gone since.
 void ForgetPointerIfGone(QWidget& widget) {
     if (widget.testAttribute(Qt::WA_UnderMouse) && !widget.rect().contains(widget.mapFromGlobal(QCursor::pos()))) {
@@ -237,6 +257,8 @@ void Style::polish(QWidget* widget) {
     }
     if (auto* view = qobject_cast<QAbstractItemView*>(widget))
         view->viewport()->setAttribute(Qt::WA_Hover);
+    if (QComboBox* box = ComboBoxOfList(*widget))
+        box->view()->setTextElideMode(Qt::ElideRight); // Not in the middle, where entries that differ at the end meet.
     if (ChangesOnWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
         widget->setFocusPolicy(Qt::StrongFocus);
     if (ChangesOnWheel(widget) || ChangesOnTyping(widget) || qobject_cast<QAbstractButton*>(widget) ||
@@ -434,6 +456,12 @@ QRect Style::subControlRect(ComplexControl control, const QStyleOptionComplex* o
         return option->rect.adjusted(fieldPadding, 1, -arrow, -1);
     if (control == CC_ComboBox && part == SC_ComboBoxArrow)
         return option->rect.adjusted(option->rect.width() - arrow, 0, 0, 0);
+    if (const auto* box = qobject_cast<const QComboBox*>(widget);
+        box && control == CC_ComboBox && part == SC_ComboBoxListBoxPopup) {
+        QRect list = option->rect;
+        list.setWidth(std::max(list.width(), ListWidth(*box)));
+        return list;
+    }
     return QProxyStyle::subControlRect(control, option, part, widget);
 }
 

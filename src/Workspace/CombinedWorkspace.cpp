@@ -311,6 +311,13 @@ UIMediaViewModeOption CombinedWorkspace::CurrentViewMode() const {
     return View().CurrentViewMode();
 }
 
+QMarginsF CombinedWorkspace::MainMenuThicknessOverPicture() const {
+    QMarginsF menu = Shell().GetMainMenuThickness();
+    if (CurrentViewMode() == UIMediaViewModeOption::BottomBar)
+        menu.setBottom(0);
+    return menu;
+}
+
 CurrentlyVisibleMediaSourceType CombinedWorkspace::CurrentlyVisibleMediaSourceType() const {
     return Media().CurrentlyVisibleMediaSourceType();
 }

@@ -88,6 +88,9 @@ public:
 
     /// For the page, when the visible source has learnt or changed its size.
     void HandleMediaSourceDimensionsChanged();
+    /// What the menu takes of the picture's area: in the bottom-bar view its lower bar lies below the thumbnails.
+    /// Where the menu overlaps the picture, this is what it covers.
+    QMarginsF MainMenuThicknessOverPicture() const;
 
     // IUIManager
     QWidget* CurrentlyOpenDialog() const override;

@@ -9,9 +9,11 @@
 #include "Support/Window/TestWindow.h"
 
 #include <QAbstractItemView>
+#include <QHelpEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolTip>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
@@ -100,6 +102,22 @@ TEST(OptionComboBox, LooksUntouchedOnceThePointerLeftWhileTheListWasOpen) {
     QTest::keyClick(box.view(), Qt::Key_Return);
     EXPECT_EQ(box.Value(), 2);
     EXPECT_FALSE(box.underMouse());
+}
+
+TEST(OptionComboBox, AChosenNameThatIsCutOffShowsWholeInTheToolTip) {
+    TestWindow window({200, 250});
+    const QString longName = "Input image color space (non-CMYK or gray, may be overridden in settings)";
+    auto& box = window.Add(new OptionComboBox<int>({{1, "Auto"}, {2, longName}}));
+    const auto toolTipOf = [&box](int value) {
+        box.SetValue(value);
+        QToolTip::hideText();
+        QHelpEvent help(QEvent::ToolTip, box.rect().center(), box.mapToGlobal(box.rect().center()));
+        QCoreApplication::sendEvent(&box, &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(toolTipOf(1), "");
+    EXPECT_TRUE(toolTipOf(2).contains(longName)) << toolTipOf(2).toStdString();
+    EXPECT_EQ(box.itemData(1, Qt::ToolTipRole).toString(), longName) << "and so does the entry in the list";
 }
 
 TEST(CheckBox, WrapsLongTextAndTakesNoMnemonic) {

@@ -1,6 +1,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "MediaPlayback/Bars/CustomMediaControls.h"
+#include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/SubtitleCue.h"
 #include "PlaybackFixture.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -152,7 +153,7 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         Folder.Write("a.srt", "1\n00:00:01,000 --> 00:00:30,000\n<font color=\"#ff0000\">Hello <i>there</i></font>\n");
     MakeNumberedClip("a.mkv", 5,
                      {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "1", "-map", "2",
-                      "-metadata:s:a:1", "title=Commentary", "-g", "10"});
+                      "-metadata:s:a:0", "language=fre", "-metadata:s:a:1", "title=Commentary", "-g", "10"});
     /// The lowest row of the image that shows the red text, or -1.
     const auto lowestRedRow = [&] {
         const QImage picture = Painted();
@@ -176,7 +177,9 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
     ASSERT_TRUE(ShowsFrame(40));
     EXPECT_EQ(Video().Player().Status().Tracks.size(), 3U) << "The file beside it is not loaded.";
 
-    choose("Commentary");
+    Click(Image, "Subtitles and audio tracks");
+    EXPECT_TRUE(ShowsText(Window, "French")) << "a track without a title is named by its language";
+    Click(Window, "Commentary");
     EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().Tracks[1].IsSelected; }));
     for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
         ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
@@ -192,6 +195,16 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return !showsRedText(); }));
     }
+}
+
+TEST(LanguageName, NamesTwoAndThreeLetterCodesAndKeepsAnUnknownOne) {
+    const struct {
+        const char* Code;
+        const char* Name;
+    } cases[] = {{"en", "English"},       {"eng", "English"}, {"fra", "French"}, {"fre", "French"},
+                 {"pt-BR", "Portuguese"}, {"qaa", "qaa"},     {"", ""}};
+    for (const auto& [code, name] : cases)
+        EXPECT_EQ(LanguageName(code), name) << code;
 }
 
 TEST(SubtitleCue, TagsBecomeStyledRuns) {

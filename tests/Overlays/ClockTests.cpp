@@ -1,3 +1,4 @@
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/Clock/ClockOverlayHelper.h"
 #include "Overlays/Clock/ClockOverlayRandomShiftManager.h"
@@ -240,6 +241,34 @@ TEST_F(ClockOverlayTest, SitsWhereItIsAligned) {
             EXPECT_EQ(area.bottom() > 580, c.Bottom);
             if (!c.Left && !c.Right)
                 EXPECT_NEAR(area.center().x(), 450, 3);
+        }
+    }
+}
+
+TEST_F(ClockOverlayTest, AnAnalogFaceWithTheMonthShrinksToShowWholeAtTheDefaultSizesClearOfTheBar) {
+    clock.Show();
+    // A menu that lies over the picture: the clock keeps clear of its bar along the top.
+    app.ChangeSettings([](SessionSettings& s) { s.MainMenuOverlap = true; });
+    app.Workspace.Shell().SetIsMainMenuOpen(true);
+    const QMargins bar = app.Workspace.Shell().GetMainMenuThickness().toMargins();
+    ASSERT_GT(bar.top(), 0);
+    using Position = ClockRelativeDatePosition;
+    for (const QSize size : {QSize(900, 640), QSize(640, 900)}) {
+        clock.resize(size);
+        for (const Position position : {Position::Below, Position::Above, Position::Left, Position::Right}) {
+            for (const ImageAlignOption align : {ImageAlignOption::Center, ImageAlignOption::BottomCenter}) {
+                Change([&](ClockSettings& s) {
+                    s.TimeFormat = ClockTimeFormat::Analog;
+                    s.CalendarFormat = ClockCalendarFormat::Standard;
+                    s.RelativeDatePosition = position;
+                    s.Align = align;
+                });
+                SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << ", position "
+                                                << int(position) << ", alignment " << int(align));
+                const QRect area = clock.ClockRect().adjusted(4, 4, -4, -4); // Without the outline's reach.
+                ASSERT_FALSE(area.isEmpty());
+                EXPECT_TRUE(clock.rect().marginsRemoved(bar).contains(area)) << area.top() << " to " << area.bottom();
+            }
         }
     }
 }

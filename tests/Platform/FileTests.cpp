@@ -130,6 +130,10 @@ TEST_F(Files, CommitRemovesTheLeftoversOfKilledCommitsInItsFolder) {
     for (const std::string& name : kept)
         if (!fs::exists(folder / name))
             folder.Write(name);
+    // Of our pattern, but not files that a commit made: neither they nor what a link names are touched.
+    const std::string link = leftover(), subfolder = leftover();
+    fs::create_symlink(folder.Write("pointed at.jpg", "kept"), folder / link);
+    fs::create_directory(folder / subfolder);
 
     CommitFile(photo, "new", ReplaceExisting);
     close(held);
@@ -137,7 +141,23 @@ TEST_F(Files, CommitRemovesTheLeftoversOfKilledCommitsInItsFolder) {
     EXPECT_FALSE(fs::exists(folder / dead));
     for (const std::string& name : kept)
         EXPECT_TRUE(fs::exists(folder / name)) << name;
+    EXPECT_TRUE(fs::is_symlink(folder / link));
+    EXPECT_EQ(ReadFile(folder / "pointed at.jpg"), "kept");
+    EXPECT_TRUE(fs::is_directory(folder / subfolder));
     EXPECT_EQ(ReadFile(photo), "new");
+}
+
+// A network file system's locks may be this machine's alone, so an unlocked file there may be another machine's
+// running write: only its age tells.
+TEST_F(Files, OnANetworkFileSystemOnlyOldLeftoversAreRemoved) {
+    const std::string name = ".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp";
+    folder.Write(name, "another machine's write, not yet renamed");
+    const std::string mount = fs::canonical(folder.Path()).native();
+    RemoveCommitLeftovers(folder.Path(), MountTable("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n2 1 0:2 / " + mount +
+                                                    " rw - nfs4 nas:/photos rw\n"));
+    EXPECT_TRUE(fs::exists(folder / name));
+    RemoveCommitLeftovers(folder.Path(), MountTable("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"));
+    EXPECT_FALSE(fs::exists(folder / name));
 }
 
 TEST_F(Files, OnlyRegularFilesAreRead) {

@@ -148,25 +148,36 @@ TEST_F(Printer, APdfStoresPhotosAsJpegAndWhatWouldSufferWithoutLoss) {
         QImage Picture;
         bool IsJpeg;
     };
-    const std::vector<Case> cases{{"photo", PhotoPicture(600, 400), true},
-                                  {"palette", QuadrantPicture(600, 400), false},
-                                  {"line art", LineArtPicture(600, 400), false},
-                                  {"translucent", TranslucentPicture(600, 400), false}};
-    std::vector<CustomPrintJobImage> images;
-    for (const Case& test : cases) {
-        CustomPrintJobImage& image = images.emplace_back();
-        image.Renderer = std::make_shared<TestRenderer>(test.Picture);
-        image.ImageSize = Size(600, 400);
+    // A grey photo has no more than 256 colours, as a palette has, but no more runs than a colour photo.
+    const std::vector<Case> cases{
+        {"photo", PhotoPicture(600, 400), true},
+        {"grey photo",
+         PhotoPicture(600, 400).convertToFormat(QImage::Format_Grayscale8).convertToFormat(QImage::Format_RGB32), true},
+        {"palette", QuadrantPicture(600, 400), false},
+        {"line art", LineArtPicture(600, 400), false},
+        {"translucent", TranslucentPicture(600, 400), false}};
+    // Black and white keeps the same choice: a photo printed grey is still a photo.
+    for (const bool blackAndWhite : {false, true}) {
+        SCOPED_TRACE(blackAndWhite ? "black and white" : "colour");
+        std::vector<CustomPrintJobImage> images;
+        for (const Case& test : cases) {
+            CustomPrintJobImage& image = images.emplace_back();
+            image.Renderer = std::make_shared<TestRenderer>(test.Picture);
+            image.ImageSize = Size(600, 400);
+        }
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf(std::move(images), "5 images"));
+        if (blackAndWhite)
+            Choose(Find<QComboBox>(dialog, "Color"), "Black and white");
+        Click(dialog, "Print");
+        AnswerFilePicker(app.Folder / "5 images.pdf");
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+        const PdfReading pdf = ReadPdf(app.Folder / "5 images.pdf");
+        ASSERT_EQ(pdf.Images.size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i)
+            EXPECT_EQ(pdf.Images[i].Encoding == u"jpeg", cases[i].IsJpeg) << cases[i].Name;
     }
-    PrintDialog& dialog = OpenDialog(JobOf(std::move(images), "4 images"));
-    Click(dialog, "Print");
-    AnswerFilePicker(app.Folder / "4 images.pdf");
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
-    const PdfReading pdf = ReadPdf(app.Folder / "4 images.pdf");
-    ASSERT_EQ(pdf.Images.size(), cases.size());
-    for (std::size_t i = 0; i < cases.size(); ++i)
-        EXPECT_EQ(pdf.Images[i].Encoding == u"jpeg", cases[i].IsJpeg) << cases[i].Name;
 }
 
 TEST_F(Printer, APdfFileHoldsNoMorePixelsThanAPhotoPrintNeeds) {

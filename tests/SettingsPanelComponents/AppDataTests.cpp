@@ -253,8 +253,8 @@ TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {
     Click(WaitForDialog("Export app data options"), "Save to");
     AnswerFilePicker(Folder.Path());
     TakeMessage("Warning", "Yes");
-    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the stored data could not be read, "
-                                    "so it cannot be exported.");
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the stored data could not be "
+                                    "read, so it cannot be exported.");
     EXPECT_EQ(Folder.Read(file), earlier);
     EXPECT_TRUE(SavedEffectsManager::AppManager().IsSavingBlocked());
 }
@@ -306,7 +306,7 @@ TEST_F(AppDataTest, AnExportOfAMaskThatCouldNotBeReadFailsAndWritesNothing) {
     manager.ExportAppData();
     Click(WaitForDialog("Export app data options"), "Save to");
     AnswerFilePicker(Folder.Path());
-    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effects: the mask data in " +
+    EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data: Saved effect groups: the mask data in " +
                                         ToDisplayText(mask) + " cannot be read.");
     EXPECT_FALSE(exists(Folder / "vistaloom-app-data.json"));
     AppDataParts().pop_back();
@@ -362,8 +362,8 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     AnswerFilePicker(file);
     Click(WaitForDialog("Import app data options"), "Import");
     TakeMessage("Confirm import", "Yes");
-    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effects could not be imported: "
-                                            "The data was in the wrong format.");
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
+                                            "imported: The data was in the wrong format.");
     Await(std::move(command));
     EXPECT_EQ(store.GetSavedEffectList(), before);
     AppDataParts().pop_back();

@@ -32,6 +32,9 @@ struct ImageFrame {
     /// The pixels are a preview that the file embeds, not the image itself.
     bool IsPreview = false;
 
+    /// The file stopped short, or broke off, before all of its pixels: those shown are only what it had.
+    bool IsIncomplete = false;
+
     bool IsReduced() const { return Pixels.Size() != FullSize; }
 
     /// Whether the profile is of the colour model that the file stores. True for

@@ -52,7 +52,7 @@ QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescrip
     }
     const ColorProfilePtr parsed = bytes.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(bytes);
     if (!bytes.isEmpty() && !parsed)
-        throw MediaLoadError(CustomMediaIOError::Other, "The colour profile to embed is damaged.");
+        throw MediaLoadError(CustomMediaIOError::Other, "The color profile to embed is damaged.");
     if (parsed && parsed->Model() != model) {
         // Grey is the luma of the output's numbers, so it keeps their curve.
         return model == ColorModel::Gray ? ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes() : QByteArray();

@@ -86,10 +86,7 @@ void MainViewImageContainerWrapper::Arrange() {
 }
 
 void MainViewImageContainerWrapper::ArrangeOnce() {
-    QMargins menu = workspace.Shell().GetMainMenuThickness().toMargins();
-    // The lower bar of the menu then lies below the thumbnails.
-    if (workspace.CurrentViewMode() == UIMediaViewModeOption::BottomBar)
-        menu.setBottom(0);
+    const QMargins menu = workspace.MainMenuThicknessOverPicture().toMargins();
     const bool menuOverlaps = workspace.Settings().MainMenuOverlap;
     Images().SetImageVisibleAreaMargin(menuOverlaps ? menu : QMargins());
     ScrollBars().Update(menu);

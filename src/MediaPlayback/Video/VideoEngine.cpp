@@ -1,5 +1,6 @@
 #include "MediaPlayback/Video/VideoEngine.h"
 
+#include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/Mpv.h"
 
 #include <clocale>
@@ -212,7 +213,9 @@ private:
             status.Tracks.push_back({
                 .Type = type == "audio" ? CustomTrackType::Audio : CustomTrackType::Caption,
                 .Id = whole(track + "id"),
-                .Label = QString::fromStdString(title.empty() && language != "und" ? language : title),
+                .Label = !title.empty()                          ? QString::fromStdString(title)
+                         : language.empty() || language == "und" ? QString()
+                                                                 : LanguageName(language),
                 .IsSelected = isSelected,
                 .IsPictures = codec == "dvd_subtitle" || codec == "dvb_subtitle" || codec == "hdmv_pgs_subtitle",
             });

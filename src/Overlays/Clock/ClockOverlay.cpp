@@ -1,5 +1,6 @@
 #include "Overlays/Clock/ClockOverlay.h"
 
+#include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Foundation/CustomColorConverter.h"
 #include "Platform/Desktop/DisplayRequest.h"
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
@@ -72,6 +73,10 @@ ClockOverlay::ClockOverlay(const WindowContext& context)
     connect(&workspace.Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, [this](ViewUpdates updates) {
         if (isShown && updates.Concerns({ViewUpdateType::Settings}))
             Refresh();
+    });
+    connect(&workspace.Shell(), &MainShellUICommonViewModel::MainMenuOrContainerLayoutChanged, this, [this] {
+        if (isShown && BarMargin() != barMargin)
+            UpdateLayout();
     });
 }
 
@@ -153,8 +158,15 @@ void ClockOverlay::UpdateTime() {
     calendarDay = parts.Day;
 }
 
+QMarginsF ClockOverlay::BarMargin() const {
+    return workspace.Settings().MainMenuOverlap ? workspace.MainMenuThicknessOverPicture() : QMarginsF();
+}
+
 void ClockOverlay::UpdateLayout() {
     const QRect old = clockRect;
+    // The clock keeps to the picture's area, clear of the bars, which would cover its edge.
+    barMargin = BarMargin();
+    const QRectF area = QRectF(rect()).marginsRemoved(barMargin);
     const double container = std::max(0, std::min(width(), height()));
     const ScreenMetrics metrics = workspace.Layout().Metrics();
     fontSize = std::clamp(ScreenUnitsHelper::ConvertUnitsExtraToDipPixels(
@@ -183,70 +195,81 @@ void ClockOverlay::UpdateLayout() {
 
     // Margins around the date group, and around the whole clock.
     QMarginsF dateMargins, clockMargins;
+    QSizeF group, whole, outer;
+    QPointF facePosition, groupPosition;
     faceSize = 0;
-    if (isAnalog && container > 0) {
+    if (isAnalog && container > 0)
         faceSize = std::clamp(ScreenUnitsHelper::ConvertUnitsExtraToDipPixels(
                                   settings.AnalogClockSize, settings.AnalogClockSizeUnits, metrics, container),
                               ClockSettings::MinAnalogClockSize, ClockSettings::MaxAnalogClockSize);
-        geometry = ClockOverlayHelper::AnalogClockGeometry::For(faceSize, settings.AnalogClockMarkerFormat,
-                                                                settings.AnalogClockNumberFormat, bool(stroke));
-        const double m = geometry.Margin;
-        clockMargins = {IsLeft(settings.Align) ? m : 0, IsTop(settings.Align) ? m : 0, IsRight(settings.Align) ? m : 0,
-                        IsBottom(settings.Align) ? m : 0};
-        const bool hasDate = groupWidth > 0;
-        if (hasDate && !(DateTimeFormatSettingsHelper::HasDateTime(settings.DateTimeFormat) && calendar.empty())) {
-            const double gap = std::max(40 * geometry.Unit, 0.28 * f);
+    // A face that leaves no room for the date group beside it shrinks once, so that the whole clock shows.
+    for (int pass = 0; pass < 2; ++pass) {
+        if (faceSize > 0) {
+            geometry = ClockOverlayHelper::AnalogClockGeometry::For(faceSize, settings.AnalogClockMarkerFormat,
+                                                                    settings.AnalogClockNumberFormat, bool(stroke));
+            const double m = geometry.Margin;
+            clockMargins = {IsLeft(settings.Align) ? m : 0, IsTop(settings.Align) ? m : 0,
+                            IsRight(settings.Align) ? m : 0, IsBottom(settings.Align) ? m : 0};
+            dateMargins = {};
+            const bool hasDate = groupWidth > 0;
+            if (hasDate && !(DateTimeFormatSettingsHelper::HasDateTime(settings.DateTimeFormat) && calendar.empty())) {
+                const double gap = std::max(40 * geometry.Unit, 0.28 * f);
+                using Position = ClockRelativeDatePosition;
+                const Position position = settings.RelativeDatePosition;
+                double bottom = position == Position::Above ? gap : 0;
+                if (!IsTop(settings.Align))
+                    bottom -= 0.14 * f;
+                dateMargins = {position == Position::Right ? gap : 0, position == Position::Below ? gap - 0.21 * f : 0,
+                               position == Position::Left ? gap : 0, bottom};
+            }
+        } else {
+            dateMargins = {std::min(80.0, 0.6 * f), std::min(50.0, 0.2 * f), std::min(80.0, 0.6 * f),
+                           std::min(60.0, 0.45 * f)};
+        }
+        group = groupWidth > 0 ? QSizeF(std::max(0.0, groupWidth + dateMargins.left() + dateMargins.right()),
+                                        std::max(0.0, groupHeight + dateMargins.top() + dateMargins.bottom()))
+                               : QSizeF();
+
+        // The face and the date group side by side or one above the other.
+        bool isStacked = true;
+        if (faceSize > 0) {
             using Position = ClockRelativeDatePosition;
-            const Position position = settings.RelativeDatePosition;
-            double bottom = position == Position::Above ? gap : 0;
-            if (!IsTop(settings.Align))
-                bottom -= 0.14 * f;
-            dateMargins = {position == Position::Right ? gap : 0, position == Position::Below ? gap - 0.21 * f : 0,
-                           position == Position::Left ? gap : 0, bottom};
+            switch (settings.RelativeDatePosition) {
+            case Position::Above:
+            case Position::Below: {
+                whole = {std::max(faceSize, group.width()), faceSize + group.height()};
+                const bool above = settings.RelativeDatePosition == Position::Above;
+                facePosition = {(whole.width() - faceSize) / 2, above ? group.height() : 0};
+                groupPosition = {(whole.width() - group.width()) / 2, above ? 0 : faceSize};
+                break;
+            }
+            case Position::Left:
+            case Position::Right: {
+                isStacked = false;
+                whole = {faceSize + group.width(), std::max(faceSize, group.height())};
+                const bool left = settings.RelativeDatePosition == Position::Left;
+                facePosition = {left ? group.width() : 0, (whole.height() - faceSize) / 2};
+                groupPosition = {left ? 0 : faceSize, (whole.height() - group.height()) / 2};
+                break;
+            }
+            }
+        } else {
+            whole = group;
         }
-    } else {
-        dateMargins = {std::min(80.0, 0.6 * f), std::min(50.0, 0.2 * f), std::min(80.0, 0.6 * f),
-                       std::min(60.0, 0.45 * f)};
-    }
-    const QSizeF group = groupWidth > 0 ? QSizeF(std::max(0.0, groupWidth + dateMargins.left() + dateMargins.right()),
-                                                 std::max(0.0, groupHeight + dateMargins.top() + dateMargins.bottom()))
-                                        : QSizeF();
-
-    // The face and the date group side by side or one above the other.
-    QSizeF whole;
-    QPointF facePosition, groupPosition;
-    if (faceSize > 0) {
-        using Position = ClockRelativeDatePosition;
-        switch (settings.RelativeDatePosition) {
-        case Position::Above:
-        case Position::Below: {
-            whole = {std::max(faceSize, group.width()), faceSize + group.height()};
-            const bool above = settings.RelativeDatePosition == Position::Above;
-            facePosition = {(whole.width() - faceSize) / 2, above ? group.height() : 0};
-            groupPosition = {(whole.width() - group.width()) / 2, above ? 0 : faceSize};
+        outer = {whole.width() + clockMargins.left() + clockMargins.right(),
+                 whole.height() + clockMargins.top() + clockMargins.bottom()};
+        const double excess = isStacked ? outer.height() - area.height() : outer.width() - area.width();
+        if (faceSize <= 0 || excess <= 0 || pass > 0)
             break;
-        }
-        case Position::Left:
-        case Position::Right: {
-            whole = {faceSize + group.width(), std::max(faceSize, group.height())};
-            const bool left = settings.RelativeDatePosition == Position::Left;
-            facePosition = {left ? group.width() : 0, (whole.height() - faceSize) / 2};
-            groupPosition = {left ? 0 : faceSize, (whole.height() - group.height()) / 2};
-            break;
-        }
-        }
-    } else {
-        whole = group;
+        faceSize = std::max(ClockSettings::MinAnalogClockSize, faceSize - excess);
     }
 
-    const QSizeF outer(whole.width() + clockMargins.left() + clockMargins.right(),
-                       whole.height() + clockMargins.top() + clockMargins.bottom());
-    const double x = IsLeft(settings.Align)    ? 0
-                     : IsRight(settings.Align) ? width() - outer.width()
-                                               : (width() - outer.width()) / 2;
-    const double y = IsTop(settings.Align)      ? 0
-                     : IsBottom(settings.Align) ? height() - outer.height()
-                                                : (height() - outer.height()) / 2;
+    const double x = area.left() + (IsLeft(settings.Align)    ? 0
+                                    : IsRight(settings.Align) ? area.width() - outer.width()
+                                                              : (area.width() - outer.width()) / 2);
+    const double y = area.top() + (IsTop(settings.Align)      ? 0
+                                   : IsBottom(settings.Align) ? area.height() - outer.height()
+                                                              : (area.height() - outer.height()) / 2);
     const QPointF origin = QPointF(x + clockMargins.left(), y + clockMargins.top()) +
                            QPointF(randomShift.RandomShiftAmount().X, randomShift.RandomShiftAmount().Y);
 

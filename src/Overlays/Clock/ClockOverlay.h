@@ -10,6 +10,7 @@
 #include "Platform/CustomDeferral.h"
 
 #include <QLocale>
+#include <QMarginsF>
 #include <QPixmap>
 #include <QTimer>
 
@@ -44,6 +45,7 @@ private:
     void Refresh();
     void UpdateSettings();
     void UpdateLayout();
+    QMarginsF BarMargin() const;
     void UpdateTime();
     void Tick();
     void ScheduleTick();
@@ -78,6 +80,8 @@ private:
     double faceSize = 0;
     ClockOverlayHelper::AnalogClockGeometry geometry;
     QRect clockRect;
+    /// What the bars cover of the overlay, as the picture keeps clear of them.
+    QMarginsF barMargin;
     QRectF faceRect, dateGroupRect, timeRect, dateRect, calendarRect;
     QSizeF calendarCell;
     mutable QPixmap faceCache;

@@ -263,9 +263,9 @@ FlyoutMenu* EffectsPanel::BuildMoreActions() {
     createGroupMenuRow = menu->AddCommand("collection"_icon, "Create group", [this] { StartCreateGroup(); });
     menu->AddCommand("x-square"_icon, "Remove all effects", [this] { RemoveAllEffects(); });
     texturesMenu = new FlyoutMenu;
-    MenuRow* textures = menu->AddSubMenu("image"_icon, "Open a built-in texture", texturesMenu);
-    connect(textures, &MenuRow::pressed, this, [this] { LoadBuiltInTextures(); });
-    connect(textures, &MenuRow::clicked, this, [this] { LoadBuiltInTextures(); });
+    menu->AddSubMenu("image"_icon, "Open a built-in texture", texturesMenu);
+    // However the sub-menu opens, on a rest of the pointer or on a click, it lists the textures.
+    connect(CustomFlyout::Containing(texturesMenu), &CustomFlyout::Opening, this, [this] { LoadBuiltInTextures(); });
     menu->AddSeparator();
     menu->AddCommand("gear"_icon, "More settings", [this] {
         Close();

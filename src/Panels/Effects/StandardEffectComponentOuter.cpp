@@ -22,10 +22,10 @@ StandardEffectComponentOuter::StandardEffectComponentOuter(QWidget* parent)
       contentWrapper(new QWidget) {
     collapseButton->SetSmall(true);
     RemoveButton().SetDescription("Remove the effect");
-    titleText->SetElideMode(Qt::ElideRight);
+    // A long name wraps, since names of one kind often differ only at their end.
     titleText->setMinimumWidth(Theme::Scaled(40));
     auto* headerRow = new QHBoxLayout(header);
-    headerRow->setContentsMargins(Theme::Spacing / 2, 0, Theme::Spacing / 2, 0);
+    headerRow->setContentsMargins(Theme::Spacing / 2, Theme::Spacing / 2, Theme::Spacing / 2, Theme::Spacing / 2);
     headerRow->setSpacing(Theme::Spacing / 2);
     headerRow->addWidget(&SelectButton());
     headerRow->addWidget(collapseButton);

@@ -43,7 +43,7 @@ QString Describe(const ColorProfilePtr& profile) {
         return "None";
     const QString name =
         profile->Description().isEmpty() ? QStringLiteral("Unnamed color profile") : profile->Description();
-    const char* model = profile->Model() == ColorModel::Gray   ? "grey"
+    const char* model = profile->Model() == ColorModel::Gray   ? "gray"
                         : profile->Model() == ColorModel::Cmyk ? "CMYK"
                                                                : "RGB";
     return name + " (" + (IsBuiltIn(profile) ? "built in, " : "from a profile, ") + model +

@@ -220,7 +220,7 @@ void MediaInfoPanel::BuildRows() {
 
     QVBoxLayout* imageRows =
         Column({info("Exposure", "Exposure"), info("ExposureBias", "Exposure bias"), info("People", "People"),
-                info("Device", "Camera"), info("Orientation", "Orientation"), info("ColorSpace", "Colour profile"),
+                info("Device", "Camera"), info("Orientation", "Orientation"), info("ColorSpace", "Color profile"),
                 info("PixelFormat", "Pixel format")});
     imageRows->setSpacing(12);
     imageGroup = Group(imageRows);

@@ -265,7 +265,7 @@ Task<bool> AppDataImportExportManager::ConfirmLoss(QString title, QString verb, 
         co_return false;
     co_return co_await Confirm(
         &workspace, title,
-        QString("Warning - this fill %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
+        QString("Warning - this will %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
             .arg(verb, parts.join('\n')),
         false);
 }

@@ -12,7 +12,7 @@ namespace Vistaloom {
 namespace {
 
 constexpr auto Key = "SavedEffectsData";
-constexpr auto PartName = "Saved effects";
+constexpr auto PartName = "Saved effect groups";
 
 /// The library of an app-data file is held to the bounds of a group list file: an import makes a record of each of
 /// its effects, and the add-effect menu a card.

@@ -85,6 +85,11 @@ TEST(BadInput, AFileThatShrinksGivesItsFirstRows) {
         const auto frame = DecodeImage(input).Frame;
         EXPECT_EQ(frame->FullSize, noise.size());
         EXPECT_EQ(SamplesAt(*frame, 9, 9), SamplesAt(*Decode(content), 9, 9)) << content.substr(0, 4);
+        // Said, for those that print it, since the rows that it lacks would print blank.
+        if (content.starts_with("\xFF\xD8") || content.starts_with("\x89PNG")) {
+            EXPECT_TRUE(frame->IsIncomplete) << content.substr(0, 4);
+            EXPECT_FALSE(Decode(content)->IsIncomplete) << content.substr(0, 4);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
@@ -7,6 +8,7 @@
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
+#include "Imaging/Effects/BuiltInEffects.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Imaging/Effects/EffectDescriptor.h"
 #include "Imaging/Effects/Masks/EffectMaskData.h"
@@ -21,6 +23,7 @@
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -157,6 +160,34 @@ TEST_F(EffectsPanelTest, TheGroupCommandMovesIntoTheMenuBelow349Pixels) {
         ASSERT_EQ(panel.width(), std::min(c.Width, 350));
         EXPECT_EQ(TryFind<QAbstractButton>(panel, "Create group") != nullptr, !c.IsNarrow) << c.Width;
     }
+}
+
+TEST_F(EffectsPanelTest, InANarrowPanelALongEffectNameWrapsWholeInItsCard) {
+    EffectsPanel& panel = Open();
+    app.Window.resize(320, 800);
+    const auto isNamed = [](const EffectDescriptor* kind) { return kind->Kind == "SrgbToScRgb"; };
+    Add(panel, (*std::ranges::find_if(BuiltInEffects(), isNamed))->Create());
+    Settle();
+    const QList<Label*> titles = panel.List().findChildren<Label*>();
+    const auto title = std::ranges::find(titles, QString("Color space sRGB to/from linear"), &Label::text);
+    ASSERT_NE(title, titles.end());
+    const Label& label = **title;
+    const QRect room = label.contentsRect();
+    EXPECT_TRUE(label.fontMetrics().horizontalAdvance(label.text()) <= room.width() ||
+                (label.wordWrap() && room.height() >= label.heightForWidth(label.width())))
+        << "shown in " << room.width() << " x " << room.height();
+}
+
+TEST_F(EffectsPanelTest, TheBuiltInTextureSubMenuListsTheTexturesWhenThePointerRestsOnIt) {
+    EffectsPanel& panel = Open();
+    Click(panel, "More actions");
+    Hover(Find<MenuRow>(app.Window, "Open a built-in texture"));
+    BuiltInEffectAssetsManager& textures = BuiltInEffectAssetsManager::AppManager();
+    Await(textures.EnsureDataLoaded());
+    ASSERT_FALSE(textures.Textures().empty());
+    const QString first = textures.Textures().front().Name;
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<MenuRow>(app.Window, first) != nullptr; }))
+        << "the sub-menu opens, without a click, and lists them";
 }
 
 TEST_F(EffectsPanelTest, TheFilesColorOptionsAreChosenAndResetInTheAdvancedArea) {

@@ -185,7 +185,8 @@ TEST_F(MediaInfoPanelTest, AFailedSaveGivesTheFocusBackToTheBoxBeingTypedIn) {
         EXPECT_EQ(panel.ViewModel().EditInfo().State(FileName).Error,
                   "Rename failed. A file with that name may already exist.");
         EXPECT_TRUE(IsEditing(FileName));
-        EXPECT_EQ(panel.window()->focusWidget(), box);
+        // The focus comes back once the editor is enabled again, which follows the end of the save.
+        EXPECT_TRUE(Testing::WaitUntil([&] { return panel.window()->focusWidget() == box; }));
         EXPECT_TRUE(std::filesystem::exists(app.Folder / "a.jpg"));
         Testing::Click(Editor(FileName).CancelButton());
     }

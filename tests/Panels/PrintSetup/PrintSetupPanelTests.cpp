@@ -8,14 +8,19 @@
 #include "Panels/PrintSetup/PrintSizeComponent.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Printers.h"
 #include "Support/Printing/TestPrintJobs.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QColorSpace>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSignalSpy>
+
+#include <functional>
+#include <random>
 
 #include <gmock/gmock.h>
 
@@ -36,6 +41,17 @@ protected:
     void Progress(CustomPrintProgress progress, int done = 0, int total = 0) {
         Q_EMIT printer.PrintProgressChanged(nullptr, progress, done, total);
         Settle();
+    }
+    /// Every file, through the panel and the dialog, into `pdf`.
+    void PrintAllFiles(const std::filesystem::path& pdf, const std::function<void()>& whileTheDialogIsOpen = {}) {
+        Click(panel, "All files");
+        Click(panel.OkButton());
+        if (!WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }))
+            throw std::runtime_error("The dialog did not open.");
+        if (whileTheDialogIsOpen)
+            whileTheDialogIsOpen();
+        Click(*printer.CurrentDialog(), "Print");
+        AnswerFilePicker(pdf);
     }
 
     FeatureRegistry features;
@@ -165,21 +181,93 @@ TEST_F(PrintSetup, AFailedPrintSaysWhy) {
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
-/// Job creation as a test wants it to end.
-TEST_F(PrintSetup, AFileThatCannotBeDecodedPrintsTheRestAndFails) {
-    // A PDF under a photo's name, which the viewer cannot show either.
-    Folder.Write("img2.jpg", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n");
+// A PDF under a photo's name, which the viewer cannot show either; a photo that stops short, whose size is read but
+// whose missing rows would print blank; and a photo whose size was read for the pages but which is gone once the
+// dialog is open.
+TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
+    const std::string photo = MakeJpeg({.Size = QSize(800, 600)});
+    const std::vector<std::pair<const char*, std::string>> replacements{
+        {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"},
+        {"cut off", photo.substr(0, photo.size() * 2 / 3)},
+        {"removed", ""}};
+    for (const auto& [name, replacement] : replacements) {
+        SCOPED_TRACE(name);
+        OpenPhotos(3);
+        const bool isRemoved = replacement.empty();
+        if (!isRemoved) {
+            Folder.Write("img2.jpg", replacement);
+            OpenFolder();
+        }
+        if (!panel.IsOpen())
+            panel.Open();
+        PrintAllFiles(Folder.Path() / "3 images.pdf", [&] {
+            if (isRemoved)
+                std::filesystem::remove(Folder / "img2.jpg");
+        });
+        AnswerDialog("Failed to print the image.", "OK");
+        EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+        const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
+        EXPECT_EQ(pdf.Pages, 3);
+        EXPECT_EQ(pdf.Images.size(), 2U);
+    }
+}
+
+/// A flat colour with grain, so that the PDF stores it as a photograph.
+QImage GrainyPicture(QColor color, QImage::Format format, QColorSpace space = QColorSpace::SRgb) {
+    QImage picture(600, 400, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < picture.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(picture.scanLine(y));
+        for (int x = 0; x < picture.width(); ++x) {
+            const auto grain = [&] { return static_cast<int>(random() % 25) - 12; };
+            row[x] = qRgb(color.red() + grain(), color.green() + grain(), color.blue() + grain());
+        }
+    }
+    picture.setColorSpace(space);
+    return picture.convertToFormat(format);
+}
+
+// The colours that the screen shows, whatever the file's space or depth; the PDF holds each as JPEG.
+TEST_F(PrintSetup, PhotosPrintInTheirOwnColours) {
+    for (int number = 1; number <= 3; ++number)
+        std::filesystem::remove(Folder / ("img" + std::to_string(number) + ".jpg"));
+    const QColor red(200, 60, 60), grey(120, 120, 120);
+    const QColorSpace adobe(QColorSpace::AdobeRgb);
+    struct Case {
+        const char* Name;
+        std::string File;
+        QColor Shown;
+    };
+    const std::vector<Case> cases{
+        {"a adobe.jpg", MakeJpeg(GrainyPicture(red, QImage::Format_RGB32, adobe), {.IccProfile = adobe.iccProfile()}),
+         QColor::fromRgb(adobe.transformationToColorSpace(QColorSpace::SRgb).map(red.rgb()))},
+        {"b deep.png", MakePng(GrainyPicture(red, QImage::Format_RGBX64)), red},
+        {"c grey.jpg", MakeJpeg(GrainyPicture(grey, QImage::Format_Grayscale8)), grey}};
+    for (const Case& test : cases)
+        Folder.Write(test.Name, test.File);
     OpenFolder();
-    Click(panel, "All files");
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(Folder.Path() / "3 images.pdf");
-    AnswerDialog("Failed to print the image.", "OK");
-    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+    PrintAllFiles(Folder.Path() / "3 images.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    EXPECT_EQ(printer.FailureMessage(), "");
     const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
-    EXPECT_EQ(pdf.Pages, 3);
-    EXPECT_EQ(pdf.Images.size(), 2U);
+    ASSERT_EQ(pdf.Images.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].Name);
+        EXPECT_EQ(pdf.Images[i].Encoding, u"jpeg");
+        const QImage page = RasterizePdfPage(Folder.Path() / "3 images.pdf", static_cast<int>(i) + 1, 20);
+        // The middle of the page, averaged over the grain.
+        long sums[3] = {};
+        int count = 0;
+        for (int y = page.height() * 2 / 5; y < page.height() * 3 / 5; ++y)
+            for (int x = page.width() * 2 / 5; x < page.width() * 3 / 5; ++x, ++count) {
+                const QRgb pixel = page.pixel(x, y);
+                sums[0] += qRed(pixel), sums[1] += qGreen(pixel), sums[2] += qBlue(pixel);
+            }
+        ASSERT_GT(count, 0);
+        const int shown[3] = {cases[i].Shown.red(), cases[i].Shown.green(), cases[i].Shown.blue()};
+        for (int channel = 0; channel < 3; ++channel)
+            EXPECT_NEAR(sums[channel] / count, shown[channel], 4) << "channel " << channel;
+    }
 }
 
 class ScriptedPanel : public PrintSetupPanel {

@@ -1,7 +1,9 @@
 #include "CoreComponents/Card.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/LinkButton.h"
 #include "CoreComponents/NumberBox.h"
+#include "Panels/Settings/SettingsJumpList.h"
 #include "Panels/Settings/SettingsPanel.h"
 #include "Support/Features/EveryFeature.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -76,6 +78,31 @@ TEST_F(SettingsPanelTest, LinksScrollToTheirPagesAlsoFromTheFlyoutOfASmallPanel)
     EXPECT_TRUE(WaitUntil([&] { return IsAtTop("Slideshow"); }));
     EXPECT_FALSE(TryFind(app.Window, "Slideshow"));
     EXPECT_EQ(panel.BodyScrollArea().horizontalScrollBar()->maximum(), 0);
+}
+
+TEST_F(SettingsPanelTest, EveryLinkButTheFirstHasItsBarBeforeItAlsoWhereTheLinksWrap) {
+    OpenWithAllPages();
+    for (const int width : {400, 560, 400}) {
+        panel.setGeometry(500, 0, width, 640);
+        Settle();
+        const QWidget& list = Find<SettingsJumpList>(panel);
+        const auto inList = [&list](const QWidget& widget) { return widget.mapTo(&list, QPoint()); };
+        QList<QPoint> bars;
+        for (const Label* label : list.findChildren<Label*>())
+            if (label->text() == "|" && label->isVisible() && label->width() > 0)
+                bars << inList(*label) + QPoint(label->width(), 0);
+        int rows = 0;
+        for (const LinkButton* link : list.findChildren<LinkButton*>()) {
+            if (!link->isVisible() || link->text() == "General")
+                continue;
+            const QPoint at = inList(*link);
+            rows += at.x() < 40;
+            EXPECT_TRUE(std::ranges::any_of(
+                bars, [&](QPoint bar) { return bar.y() == at.y() && at.x() - bar.x() <= 8 && at.x() >= bar.x(); }))
+                << width << ": " << link->text().toStdString();
+        }
+        EXPECT_GT(rows, 0) << "the links wrap at " << width;
+    }
 }
 
 TEST_F(SettingsPanelTest, TheWheelScrollsPastEveryControlAndChangesNothing) {

@@ -50,6 +50,12 @@ public:
     Decompressor(const MediaInput& input, const CancellationToken& cancellation)
         : jpeg_decompress_struct{}, stream(input), cancellation(cancellation) {
         err = ThrowingJpegErrors(errors);
+        // A scan that needed more than the file had, and was finished with blanks; not one that only met a marker.
+        errors.emit_message = [](j_common_ptr self, int level) {
+            Decompressor& jpeg = Of(reinterpret_cast<j_decompress_ptr>(self));
+            if (level < 0 && self->err->msg_code == JWRN_HIT_MARKER && jpeg.isGivenAnEnd)
+                jpeg.isCutShort = true;
+        };
         jpeg_create_decompress(this);
         // A progressive file is held whole, as coefficients, however small the wanted size.
         mem->max_memory_to_use = static_cast<long>(PixelBuffer::AllowedBytes());
@@ -65,6 +71,7 @@ public:
     }
 
     ~Decompressor() { jpeg_destroy_decompress(this); }
+    bool IsCutShort() const { return isCutShort; }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
@@ -76,8 +83,10 @@ private:
         static constexpr std::uint8_t end[] = {0xFF, EndOfImage};
         cancellation.ThrowIfCancellationRequested();
         auto bytes = stream.ReadSome();
-        if (bytes.empty())
+        if (bytes.empty()) {
             bytes = end;
+            isGivenAnEnd = true;
+        }
         source.next_input_byte = bytes.data();
         source.bytes_in_buffer = bytes.size();
         return true;
@@ -104,6 +113,8 @@ private:
     jpeg_error_mgr errors{};
     jpeg_source_mgr source{};
     jpeg_progress_mgr monitor{};
+    bool isGivenAnEnd = false;
+    bool isCutShort = false;
 };
 
 class JpegDecoder final : public Decoder {
@@ -208,9 +219,13 @@ private:
         const QSize stored(static_cast<int>(jpeg.output_width), static_cast<int>(jpeg.output_height));
         PixelBuffer pixels(Oriented(stored, header.Orientation), format);
         int rowsDone = 0;
-        if (!DecodeAsFarAsPossible([&] { ReadRows(jpeg, pixels, rowsDone); }, [&] { return rowsDone > 0; }))
+        const bool isWhole =
+            DecodeAsFarAsPossible([&] { ReadRows(jpeg, pixels, rowsDone); }, [&] { return rowsDone > 0; });
+        if (!isWhole)
             MarkIncomplete(pixels);
-        return {std::move(pixels), header.Size, ReadColor(format), header.StoredFormat};
+        ImageFrame frame{std::move(pixels), header.Size, ReadColor(format), header.StoredFormat};
+        frame.IsIncomplete = !isWhole || jpeg.IsCutShort();
+        return frame;
     }
 
     /// Rows that need turning pass through a strip that stays in the cache; the others are decoded in place.

@@ -200,9 +200,13 @@ private:
                 }
             }
         };
-        if (!DecodeAsFarAsPossible(readRows, [&] { return hasRows; }))
+        const bool isWhole = DecodeAsFarAsPossible(readRows, [&] { return hasRows; });
+        if (!isWhole)
             MarkIncomplete(pixels);
-        return {TurnUpright(std::move(pixels), header.Orientation, cancellation), {}, color, header.StoredFormat};
+        ImageFrame frame{
+            TurnUpright(std::move(pixels), header.Orientation, cancellation), {}, color, header.StoredFormat};
+        frame.IsIncomplete = !isWhole;
+        return frame;
     }
 
     InputStream chunks;

@@ -18,7 +18,7 @@ std::vector<CustomColorProfileInfo> InfosOf(const ImageMetadataPart& part) {
 
 QByteArray BytesOf(const ImageMetadataPart& part, std::uint32_t index) {
     if (index >= part.ColorProfiles.size())
-        throw MediaLoadError(CustomMediaIOError::Other, "There is no such colour profile.");
+        throw MediaLoadError(CustomMediaIOError::Other, "There is no such color profile.");
     return part.ColorProfiles[index].Bytes;
 }
 

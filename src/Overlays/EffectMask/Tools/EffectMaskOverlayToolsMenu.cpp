@@ -297,7 +297,7 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
         this->host.Tools().ThresholdSelectViewModel().SetThresholdSelectInputOptionIndex(index);
     });
     p.ColorSpace = new OptionComboBox<int>(IndexOptions(thresholdModel.ThresholdSelectColorSpaceItems()));
-    p.ColorSpace->setAccessibleName("Colour space");
+    p.ColorSpace->setAccessibleName("Color space");
     p.ColorSpace->OnChosen(this, [this](int index) {
         this->host.Tools().ThresholdSelectViewModel().SetThresholdSelectColorSpaceIndex(index);
     });

@@ -54,11 +54,11 @@ NumberRowOptions Whole(const QString& label, double minimum, double maximum, con
 }
 
 void Exposure(EffectEditorForm& form, ExposureEffectViewModel& vm) {
-    form.Number(vm.Amount, Percent("Exposure")).Check(vm.ClampOutput, "Keep colours within 0–1 afterwards");
+    form.Number(vm.Amount, Percent("Exposure")).Check(vm.ClampOutput, "Keep colors within 0–1 afterwards");
 }
 
 void Contrast(EffectEditorForm& form, ContrastEffectViewModel& vm) {
-    form.Number(vm.Amount, Percent("Contrast")).Check(vm.ClampInput, "Keep colours within 0–1 first");
+    form.Number(vm.Amount, Percent("Contrast")).Check(vm.ClampInput, "Keep colors within 0–1 first");
 }
 
 void Vibrance(EffectEditorForm& form, VibranceEffectViewModel& vm) {
@@ -110,7 +110,7 @@ void WhiteLevelScale(EffectEditorForm& form, WhiteLevelScaleEffectViewModel& vm)
                              .ResetIsEnabled = [&vm] { return vm.AmountResetIsEnabled(); }})
         .Number(vm.AmountY, {.Label = "Divided by", .HasSlider = false, .HasReset = false})
         .Choice(vm.EffectColorSpaceGamma, "Works in")
-        .Check(vm.ClampOutput, "Keep colours within 0–1 afterwards");
+        .Check(vm.ClampOutput, "Keep colors within 0–1 afterwards");
 }
 
 void HighlightsAndShadows(EffectEditorForm& form, HighlightsAndShadowsEffectViewModel& vm) {
@@ -161,25 +161,25 @@ void Saturation(EffectEditorForm& form, SaturationEffectViewModel& vm) {
         .ShownWhen(isPerChannel)
         .Number(vm.AmountB, Percent("Blue"))
         .ShownWhen(isPerChannel)
-        .Color(vm.TargetColor, "Target colour")
+        .Color(vm.TargetColor, "Target color")
         .ShownWhen([&vm] { return vm.ShowColorPicker(); })
-        .Check(vm.ClampOutput, "Keep colours within 0–1 afterwards");
+        .Check(vm.ClampOutput, "Keep colors within 0–1 afterwards");
 }
 
 void Tint(EffectEditorForm& form, TintEffectViewModel& vm) {
-    form.Color(vm.Color, "Colour")
+    form.Color(vm.Color, "Color")
         .Number(vm.Amount, Percent("Strength"))
         .Choice(vm.WhiteLevelCompensationMode, "Keep the brightness by")
         .Number(vm.WhiteLevelScale, {.Label = "Brighten by", .Unit = "%"})
         .ShownWhen([&vm] { return vm.ShowWhiteLevelScale(); })
-        .Check(vm.ClampOutput, "Keep colours within 0–1 afterwards");
+        .Check(vm.ClampOutput, "Keep colors within 0–1 afterwards");
 }
 
 void Colorize(EffectEditorForm& form, ColorizeEffectViewModel& vm) {
-    form.Choice(vm.Mode, "Take from the colour")
-        .Color(vm.Color, "Colour")
+    form.Choice(vm.Mode, "Take from the color")
+        .Color(vm.Color, "Color")
         .Number(vm.Amount, Percent("Strength"))
-        .Check(vm.ClampInput, "Keep colours within 0–1 first");
+        .Check(vm.ClampInput, "Keep colors within 0–1 first");
 }
 
 void Grayscale(EffectEditorForm& form, GrayscaleEffectViewModel& vm) {
@@ -243,7 +243,7 @@ void EdgeDetection(EffectEditorForm& form, EdgeDetectionEffectViewModel& vm) {
 }
 
 void Vignette(EffectEditorForm& form, VignetteEffectViewModel& vm) {
-    form.Number(vm.Amount, Percent("Size")).Number(vm.Strength, Percent("Strength")).Color(vm.Color, "Colour");
+    form.Number(vm.Amount, Percent("Size")).Number(vm.Strength, Percent("Strength")).Color(vm.Color, "Color");
 }
 
 void GaussianBlur(EffectEditorForm& form, GaussianBlurEffectViewModel& vm) {
@@ -259,23 +259,23 @@ void Emboss(EffectEditorForm& form, EmbossEffectViewModel& vm) {
 }
 
 void ChromaKey(EffectEditorForm& form, ChromaKeyEffectViewModel& vm) {
-    form.Color(vm.Color, "Key colour")
+    form.Color(vm.Color, "Key color")
         .Number(vm.Tolerance, Percent("Tolerance"))
         .Check(vm.Feather, "Soft edges")
-        .Check(vm.InvertAlpha, "Keep the key colour, remove the rest");
+        .Check(vm.InvertAlpha, "Keep the key color, remove the rest");
 }
 
 void BlendWithColor(EffectEditorForm& form, BlendWithColorEffectViewModel& vm) {
-    form.Color(vm.Color, "Colour")
+    form.Color(vm.Color, "Color")
         .Choice(vm.BlendMode, "Blend mode")
-        .Number(vm.ColorOpacity, Percent("Colour opacity"))
+        .Number(vm.ColorOpacity, Percent("Color opacity"))
         .Number(vm.CurrentImageOpacity, Percent("Picture opacity"))
-        .Check(vm.ColorBelow, "Put the colour below the picture")
-        .Check(vm.ClampInput, "Keep colours within 0–1 first");
+        .Check(vm.ColorBelow, "Put the color below the picture")
+        .Check(vm.ClampInput, "Keep colors within 0–1 first");
 }
 
 void AddBackgroundColor(EffectEditorForm& form, AddBackgroundColorEffectViewModel& vm) {
-    form.Color(vm.Color, "Background colour");
+    form.Color(vm.Color, "Background color");
 }
 
 void AddNoise(EffectEditorForm& form, AddNoiseEffectViewModel& vm) {
@@ -306,8 +306,8 @@ void AddNoise(EffectEditorForm& form, AddNoiseEffectViewModel& vm) {
                                      .SliderMin = 0,
                                      .SliderMax = AddNoiseEffectViewModel::NoiseBlurRadiusSliderMaxValue})
         .Number(vm.NoiseSeed, Whole("Pattern", 0, AddNoiseEffectViewModel::NoiseSeedSliderMaxValue))
-        .Check(vm.Grayscale, "Grey noise")
-        .Check(vm.ClampInput, "Keep colours within 0–1 first");
+        .Check(vm.Grayscale, "Gray noise")
+        .Check(vm.ClampInput, "Keep colors within 0–1 first");
 }
 
 template <class ViewModel>

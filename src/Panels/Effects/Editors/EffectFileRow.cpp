@@ -37,7 +37,7 @@ EffectFileRow::EffectFileRow(FileRow& row, EffectFileRowOptions options, QWidget
 FilePickerOptions EffectFileRow::ColorProfilePicker() {
     return {.SettingsIdentifier = FilePickerHelper::ColorProfileFilePickerId.toString(),
             .CommitButtonText = "Select",
-            .FileTypes = {{"Colour profiles", {".icc", ".icm"}}},
+            .FileTypes = {{"Color profiles", {".icc", ".icm"}}},
             .SuggestedStartLocation = PickerStartLocation::Home,
             .SuggestedFileName = {}};
 }

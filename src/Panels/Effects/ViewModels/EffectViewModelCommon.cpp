@@ -146,8 +146,8 @@ Options<ColorManagementRelatedEffectColorSpaceWithExtra> GetColorManagementRelat
     };
     add(CurrentImageProcessingColorSpace, "Current image processing color space");
     add(InitialImageProcessingColorSpace, "Initial image processing color space");
-    add(CorrectedInputImageNonCmyk, "Input image color space (non-CMYK or gray, may be overriden in settings)");
-    add(CorrectedInputImage, "Input image color space (may be overriden in settings)");
+    add(CorrectedInputImageNonCmyk, "Input image color space (non-CMYK or gray, may be overridden in settings)");
+    add(CorrectedInputImage, "Input image color space (may be overridden in settings)");
     add(OriginalInputImageNonCmyk, "Original input image color space (non-CMYK or gray)");
     add(OriginalInputImage, "Original input image color space");
     add(Display, "Display color space");

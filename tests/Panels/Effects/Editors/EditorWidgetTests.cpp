@@ -137,7 +137,7 @@ TEST(HueSaturationEditor, TheRangeShowsForOneBandAndStaysSymmetricWhileDragged) 
     TypedEditor<HueSaturationEffectEditor> test;
     HueRangeControl& range = *test.Get().RangeControl();
     EXPECT_FALSE(range.isVisible()) << "all colours have no range";
-    Choose(Find<QComboBox>(test.window, "Colours to change"), "Greens");
+    Choose(Find<QComboBox>(test.window, "Colors to change"), "Greens");
     ASSERT_TRUE(range.isVisible());
     ASSERT_TRUE(test.Get().Model().IsHueRangeSymmetric());
     EXPECT_FALSE(range.RangeTextBoxes()[1]->isEnabled());
@@ -159,7 +159,7 @@ TEST(EyeDroppers, APickedColourSetsTheCentreHueOrTheColourThroughTheEditorsManag
     TypedEditor<HueSaturationEffectEditor> test;
     FakeEyeDropper tool;
     test.root.SetEyeDropperProvider(&tool);
-    Choose(Find<QComboBox>(test.window, "Colours to change"), "Blues");
+    Choose(Find<QComboBox>(test.window, "Colors to change"), "Blues");
     HueRangeControl& range = *test.Get().RangeControl();
     Click(*range.EyeDropper());
     // The manager may switch the effect off while picking, which is an edit of its own.

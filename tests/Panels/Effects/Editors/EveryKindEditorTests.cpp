@@ -8,8 +8,10 @@
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltInEffects.h"
 #include "Panels/Effects/Editors/EditorFixture.h"
+#include "Support/Wait.h"
 #include "Support/Window/Input.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 
 #include <gtest/gtest.h>
@@ -27,6 +29,17 @@ QString OtherNumber(const NumberRow& row) {
     if (value == row.Value())
         value = isBounded ? row.Minimum() + 0.71 * (row.Maximum() - row.Minimum()) : row.Value() + 2;
     return QString::number(value, 'f', 2);
+}
+
+/// Whether the box shows all of its text: the cursor travels the whole width of it without the text scrolling.
+bool ShowsWholeText(QLineEdit& box) {
+    const auto cursorAt = [&box](int position) {
+        box.setCursorPosition(position);
+        box.repaint(); // Qt scrolls the text as it paints.
+        return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().left();
+    };
+    const int start = cursorAt(0);
+    return cursorAt(int(box.text().size())) - start == box.fontMetrics().horizontalAdvance(box.text());
 }
 
 void StepSlider(QWidget& window, QWidget& slider, bool isAtMaximum) {
@@ -164,6 +177,41 @@ TEST_P(EveryKindEditor, FitsANarrowPanelInBothThemes) {
                    QString("editor-%1-%2")
                        .arg(QString::fromLatin1(GetParam()->Kind.data(), qsizetype(GetParam()->Kind.size())),
                             isDark ? "dark" : "light"));
+    }
+}
+
+TEST_P(EveryKindEditor, InANarrowPanelEveryNumberShowsWholeAndEveryEntryOfAListReadsWhole) {
+    EditorUnderTest test(*GetParam(), {340, 1900});
+    ASSERT_TRUE(test.editor);
+    for (const EffectEditorForm::FormRow& row : test.editor->Form().Rows()) {
+        if (row.Kind != RowKind::Number || !test.IsShown(row) || !row.Widget->isEnabled())
+            continue;
+        // Many digits, as a slider leaves them.
+        const auto& number = dynamic_cast<const NumberRow&>(*row.Source);
+        const double span = number.Maximum() - number.Minimum();
+        const double typed = std::isfinite(span) && span < 1e5
+                                 ? number.Minimum() + 0.123456789 * span
+                                 : std::clamp(3325.123456789, number.Minimum(), number.Maximum());
+        Enter(*row.TextBoxes.front(), QString::number(typed, 'f', 9));
+    }
+    Settle();
+    for (TextBox* box : test.window.findChildren<TextBox*>())
+        if (box->isVisibleTo(&test.window))
+            EXPECT_TRUE(ShowsWholeText(*box))
+                << box->accessibleName().toStdString() << ": " << box->text().toStdString();
+
+    for (QComboBox* list : test.window.findChildren<QComboBox*>()) {
+        if (!list->isVisibleTo(&test.window) || !list->isEnabled())
+            continue;
+        list->showPopup();
+        QAbstractItemView& view = *list->view();
+        ASSERT_TRUE(WaitUntil([&] { return view.isVisible(); }));
+        for (int i = 0; i < list->count(); ++i) {
+            const QModelIndex item = list->model()->index(i, 0);
+            EXPECT_LE(view.sizeHintForIndex(item).width(), view.viewport()->width())
+                << list->accessibleName().toStdString() << ": " << list->itemText(i).toStdString();
+        }
+        list->hidePopup();
     }
 }
 

@@ -39,7 +39,7 @@ HdrToneMapExtraEffectEditor::HdrToneMapExtraEffectEditor(QWidget* parent)
     : EffectFormEditor(std::make_unique<HdrToneMapExtraEffectViewModel>(), {}, parent) {
     HdrToneMapExtraEffectViewModel& vm = Model();
     auto* fromDisplay = new LinkButton("From the display");
-    auto* fromProfile = new LinkButton("From a colour space…");
+    auto* fromProfile = new LinkButton("From a color space…");
     connect(fromDisplay, &QAbstractButton::clicked, this, &HdrToneMapExtraEffectEditor::SetOutputFromDisplay);
     connect(fromProfile, &QAbstractButton::clicked, this, [this, fromProfile] { ShowProfileList(*fromProfile); });
     const auto isManual = [&vm] { return vm.IsInputLuminanceManual(); };
@@ -153,7 +153,8 @@ GeneralColorManagementEffectEditor::GeneralColorManagementEffectEditor(QWidget* 
         .Choice(vm.TargetRenderingIntent, "Rendering intent into the target")
         .ShownWhen([&vm, converts] { return converts() && !vm.UseSameRenderingIntent(); })
         .Check(
-            "Allow black point compensation above 100 %", [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
+            "Allow black point compensation above 100\u00A0%",
+            [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
             [&vm](bool value) { vm.BlackPointCompensation.SetImposeLimit(!value); })
         .ShownWhen(converts)
         .Number(vm.BlackPointCompensation.Value, BlackPointOptions(vm.BlackPointCompensation))
@@ -168,8 +169,8 @@ GeneralColorManagementEffectEditor::GeneralColorManagementEffectEditor(QWidget* 
         .Choice(vm.HdrToneMappingPrecision, "Peak measured")
         .ShownWhen([&vm] { return vm.HdrToneMappingPrecisionVisibility(); })
         .Check(vm.ShouldUpdateImageProcessingColorSpace, "Later effects work in the new space")
-        .Check(vm.ClampInput, "Keep colours within 0–1 first")
-        .Check(vm.ClampOutput, "Keep colours within 0–1 afterwards");
+        .Check(vm.ClampInput, "Keep colors within 0–1 first")
+        .Check(vm.ClampOutput, "Keep colors within 0–1 afterwards");
 }
 
 // Soft proofing
@@ -188,7 +189,8 @@ SoftProofingEffectEditor::SoftProofingEffectEditor(QWidget* parent)
         .Choice(vm.RenderingIntent, "Rendering intent into the device")
         .Choice(vm.ConvertBackRenderingIntent, "Rendering intent back to the screen")
         .Check(
-            "Allow black point compensation above 100 %", [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
+            "Allow black point compensation above 100\u00A0%",
+            [&vm] { return !vm.BlackPointCompensation.ImposeLimit(); },
             [&vm](bool value) { vm.BlackPointCompensation.SetImposeLimit(!value); })
         .Number(vm.BlackPointCompensation.Value, BlackPointOptions(vm.BlackPointCompensation))
         .Add(hdrOptionsLink,

@@ -15,9 +15,9 @@ HueSaturationEffectEditor::HueSaturationEffectEditor(QWidget* parent)
       rangeControl(new HueRangeControl(Model())) {
     HueSaturationEffectViewModel& vm = Model();
     auto* channel = new OptionComboBox<HueSaturationEffectChannel>(vm.ChannelItems());
-    channel->setAccessibleName("Colours to change");
+    channel->setAccessibleName("Colors to change");
     channel->OnChosen(this, [&vm](HueSaturationEffectChannel value) { vm.SetSelectedChannel(value); });
-    IconButton* resetChannel = EffectEditorForm::MakeResetButton("Colours to change");
+    IconButton* resetChannel = EffectEditorForm::MakeResetButton("Colors to change");
     connect(resetChannel, &QAbstractButton::clicked, this, [&vm] { vm.ResetSelectedChannel(); });
 
     Form()
@@ -29,7 +29,7 @@ HueSaturationEffectEditor::HueSaturationEffectEditor(QWidget* parent)
                 resetChannel->setEnabled(vm.SelectedChannelResetIsEnabled());
                 resetChannel->setVisible(vm.SelectedChannelResetIsEnabled());
             },
-            "Colours to change")
+            "Colors to change")
         .Number(vm.HueAmount, {.Label = "Hue", .Unit = "°"})
         .Number(vm.SaturationAmount, {.Label = "Saturation", .Unit = "%"})
         .Number(vm.LightnessAmount, {.Label = "Lightness", .Unit = "%"})

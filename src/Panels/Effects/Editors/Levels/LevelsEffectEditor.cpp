@@ -24,7 +24,7 @@ LevelsEffectEditor::LevelsEffectEditor(QWidget* parent)
         .Add(channelPanel, [this] { channelPanel->Refresh(); })
         .Choice(vm.EffectColorSpaceGamma, "Works in")
         .Check(vm.ClampInput, "Clip what lies beyond the input points")
-        .Check(vm.ClampOutput, "Keep colours within 0–1 afterwards")
+        .Check(vm.ClampOutput, "Keep colors within 0–1 afterwards")
         .Check(vm.ClampBeforeValueAdjustment, "Clip the channels before the RGB levels");
     writtenGamma = vm.EffectColorSpaceGamma.EffectiveValue();
 }

@@ -84,7 +84,7 @@ BlendWithTextureEffectEditor::BlendWithTextureEffectEditor(QWidget* parent)
         .Choice(vm.BlendMode, "Blend mode")
         .Number(vm.TextureOpacity, {.Label = "Texture opacity", .Unit = "%"})
         .Check(vm.TextureBelow, "Put the texture below the picture")
-        .Check(vm.TextureGrayscale, "Grey texture")
+        .Check(vm.TextureGrayscale, "Gray texture")
         .Check(vm.TextureInvert, "Invert the texture")
         .Check(vm.TextureConvertToAlphaMask, "Use the texture as a mask")
         .Note("The texture's lightness becomes the picture's opacity.")
@@ -113,7 +113,7 @@ BlendWithTextureEffectEditor::BlendWithTextureEffectEditor(QWidget* parent)
         .Choice(vm.TextureHorizontalAlign, "Align across")
         .Choice(vm.TextureVerticalAlign, "Align down")
         .Number(vm.CurrentImageOpacity, {.Label = "Picture opacity", .Unit = "%"})
-        .Check(vm.ClampInput, "Keep colours within 0–1 first");
+        .Check(vm.ClampInput, "Keep colors within 0–1 first");
     listing = ListBuiltInTextures();
 }
 
