@@ -136,7 +136,7 @@ TEST_F(AppTest, ASlideshowGivesBackTheViewModeChosenBeforeIt) {
         const QWidget* last = TryFind(window, "Last");
         return window.isActiveWindow() && last && last->isEnabled();
     }));
-    for (const UIMediaViewModeOption mode : {Sidebar, Grid}) {
+    for (const UIMediaViewModeOption mode : {Sidebar, BottomBar, Grid}) {
         // As the View menu chooses it.
         workspace.View().SetCurrentViewMode(mode, true);
         PressKey(window, Qt::Key_P);
