@@ -69,14 +69,15 @@ std::vector<Opening> Openings() {
 }
 
 /// Each figure is that of one opening; the worst is the result. Kinds that this build lacks open nothing and measure
-/// the bare window.
+/// the bare window. A layout that never settles may do so only where its rows wrap, so the smallest window is tried
+/// as well as one of 1920 x 1080.
 void IdleWindowWithEachPartOpen(benchmark::State& state) {
     const TemporaryFolder folder;
     std::filesystem::create_hard_link(LargePhoto(), folder / "photo.jpg");
     App app;
     Await(app.DoLaunch(CreateLaunchOptions({"photo.jpg"}, folder.Path())));
     MainWindow& window = *app.Windows().front();
-    window.resize(1920, 1080);
+    window.resize(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     WorkspaceUIManagerExtra& ui = window.Page().Workspace().UI();
     Rest();
 
@@ -100,7 +101,11 @@ void IdleWindowWithEachPartOpen(benchmark::State& state) {
         state.SetLabel("worst: " + worstName);
     }
 }
-BENCHMARK(IdleWindowWithEachPartOpen)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(IdleWindowWithEachPartOpen)
+    ->Args({1920, 1080})
+    ->Args({320, 250})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Vistaloom::Testing

@@ -27,4 +27,10 @@ inline QString WriteFailureReason(const FileError& error) {
     }
 }
 
+/// `message`, and after it why the file could not be written when that is what failed.
+inline QString WithWriteFailureReason(const QString& message, const std::exception& error) {
+    const auto* fileError = dynamic_cast<const FileError*>(&error);
+    return fileError ? message + " " + WriteFailureReason(*fileError) : message;
+}
+
 } // namespace Vistaloom::ExportCommonMessages

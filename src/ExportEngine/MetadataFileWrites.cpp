@@ -120,6 +120,9 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
         return done;
     } catch (const OperationCanceled&) {
         throw;
+    } catch (const FileError&) {
+        // The file itself could not be written: the caller says why.
+        throw;
     } catch (const std::exception&) {
         return {};
     }

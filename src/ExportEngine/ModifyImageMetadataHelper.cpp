@@ -65,6 +65,8 @@ bool Commit(const std::filesystem::path& output, const std::optional<FileIdentit
             return false;
         commit.Commit();
         return true;
+    } catch (const FileError&) {
+        throw;
     } catch (const std::exception&) {
         return false;
     }

@@ -3,6 +3,7 @@
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Foundation/FileHelper.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -28,17 +29,17 @@ Task<bool> SaveToPickedFile(IUIManager* uiManager, QWidget* window, QString sugg
     const auto target = co_await PickSaveFile(window, PickerOptions("Save", suggestedName));
     if (!target)
         co_return false;
-    const bool isWritten = co_await RunOnPool([target = *target, document = std::move(document)] {
+    const QString failure = co_await RunOnPool([target = *target, document = std::move(document)] {
         try {
             CommitFile(target, WriteJson(document), NameCollisionOption::ReplaceExisting);
-            return true;
-        } catch (const FileError&) {
-            return false;
+            return QString();
+        } catch (const FileError& error) {
+            return ExportCommonMessages::WithWriteFailureReason("The file could not be written.", error);
         }
     });
-    if (!isWritten)
-        co_await ShowError(uiManager, "The file could not be written. Choose another place, or free some space.");
-    co_return isWritten;
+    if (!failure.isEmpty())
+        co_await ShowError(uiManager, failure);
+    co_return failure.isEmpty();
 }
 
 template <class T, class Read>

@@ -136,7 +136,7 @@ TEST_F(AppTest, ASlideshowGivesBackTheViewModeChosenBeforeIt) {
         const QWidget* last = TryFind(window, "Last");
         return window.isActiveWindow() && last && last->isEnabled();
     }));
-    for (const UIMediaViewModeOption mode : {Sidebar, Grid}) {
+    for (const UIMediaViewModeOption mode : {Sidebar, BottomBar, Grid}) {
         // As the View menu chooses it.
         workspace.View().SetCurrentViewMode(mode, true);
         PressKey(window, Qt::Key_P);
@@ -283,7 +283,7 @@ TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {
     Settle();
     // The two rows that show only in a mode: saturation towards a colour, and hue-saturation on one range.
     Choose(Find<QComboBox>(panel, "Saturate"), "From color");
-    Choose(Find<QComboBox>(panel, "Colours to change"), "Reds");
+    Choose(Find<QComboBox>(panel, "Colors to change"), "Reds");
     const auto droppers = panel.findChildren<EyeDropperControl*>();
     EXPECT_GE(droppers.size(), 9);
     for (EyeDropperControl* each : droppers) {

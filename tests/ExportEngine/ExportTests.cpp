@@ -109,32 +109,49 @@ TEST(Export, WritesEveryFormatFromEverySource) {
 }
 
 /// Every 8-bit RGBA output of a PNG that is neither turned, resized nor edited keeps each pixel, colour and alpha, down
-/// to the faintest: the render keeps the colour of a nearly transparent pixel.
+/// to the faintest: the render keeps the colour of a nearly transparent pixel. A 16-bit PNG comes within half a step of
+/// each of its samples.
 TEST(Export, KeepsEveryPixelOfAnUneditedPictureWithAlpha) {
     QImage pixels(32, 16, QImage::Format_ARGB32);
+    QImage deep(32, 16, QImage::Format_RGBA64);
     for (int y = 0; y < pixels.height(); ++y)
-        for (int x = 0; x < pixels.width(); ++x)
+        for (int x = 0; x < pixels.width(); ++x) {
             pixels.setPixel(x, y,
                             qRgba((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * 91 + y * 3) % 256,
                                   1 + (x + 32 * y) % 255));
-    const Source picture{"RGBA", ".png", QByteArray::fromStdString(MakePng(pixels))};
-    const ImageFramePtr input = DecodeImage(MediaInput::FromBytes(picture.Bytes)).Frame;
+            deep.setPixelColor(x, y,
+                               QColor::fromRgba64(std::uint16_t((x * 3701 + y * 1103) % 65536),
+                                                  std::uint16_t((x * 709 + y * 5303) % 65536),
+                                                  std::uint16_t((x * 9109 + y * 307) % 65536),
+                                                  std::uint16_t(200 + (x + 32 * y) * 97)));
+        }
     using enum CustomExportImageFormat;
-    for (const auto& [format, pixelFormat] : {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit},
-                                              std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
-        SCOPED_TRACE(testing::Message() << int(format) << " " << int(pixelFormat));
-        auto options = std::make_shared<ExportImageOptions>();
-        options->ExportFormat = format;
-        options->ExportPixelFormat = pixelFormat;
-        const ExportToMemoryResult result = Export(picture, options);
-        ASSERT_EQ(result.Result, CustomExportResult::Success);
-        const ImageFramePtr output = DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame;
-        ASSERT_EQ(output->Pixels.Format(), PixelFormat::Bgra8);
-        int differing = 0;
-        for (int y = 0; y < pixels.height(); ++y)
-            for (int x = 0; x < pixels.width(); ++x)
-                differing += SamplesAt(*output, x, y) != SamplesAt(*input, x, y);
-        EXPECT_EQ(differing, 0);
+    for (const auto& [picture, tolerance] :
+         {std::pair{Source{"RGBA", ".png", QByteArray::fromStdString(MakePng(pixels))}, 0.0F},
+          std::pair{Source{"RGBA64", ".png", QByteArray::fromStdString(MakePng(deep))}, 0.51F / 255}}) {
+        const ImageFramePtr input = DecodeImage(MediaInput::FromBytes(picture.Bytes)).Frame;
+        for (const auto& [format, pixelFormat] : {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit},
+                                                  std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
+            if (tolerance > 0 && pixelFormat == Auto)
+                continue; // A deep picture stays deep.
+            SCOPED_TRACE(testing::Message() << picture.Name << " " << int(format) << " " << int(pixelFormat));
+            auto options = std::make_shared<ExportImageOptions>();
+            options->ExportFormat = format;
+            options->ExportPixelFormat = pixelFormat;
+            const ExportToMemoryResult result = Export(picture, options);
+            ASSERT_EQ(result.Result, CustomExportResult::Success);
+            const ImageFramePtr output = DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame;
+            ASSERT_EQ(output->Pixels.Format(), PixelFormat::Bgra8);
+            int differing = 0;
+            for (int y = 0; y < pixels.height(); ++y)
+                for (int x = 0; x < pixels.width(); ++x) {
+                    const std::vector<float> in = SamplesAt(*input, x, y);
+                    const std::vector<float> out = SamplesAt(*output, x, y);
+                    for (std::size_t c = 0; c < 4; ++c)
+                        differing += std::abs(in[c] - out[c]) > tolerance;
+                }
+            EXPECT_EQ(differing, 0);
+        }
     }
 }
 
@@ -322,6 +339,13 @@ TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
         ASSERT_EQ(withoutProfile.Result, CustomExportResult::Success);
         EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(withoutProfile.Bytes)).Frame->Color.IccProfile.isEmpty());
     }
+    // So is an input's own damaged profile that is to be matched exactly.
+    options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::MatchInputExactly;
+    const Source damaged{"damaged profile", ".jpg",
+                         QByteArray::fromStdString(MakeJpeg({.Size = {40, 30}, .IccProfile = QByteArray(600, 'x')}))};
+    const ExportToMemoryResult matched = Export(damaged, options);
+    ASSERT_EQ(matched.Result, CustomExportResult::Success);
+    EXPECT_TRUE(DecodeImage(MediaInput::FromBytes(matched.Bytes)).Frame->Color.IccProfile.isEmpty());
 
     // A pixel format that the output refuses is Auto, and a quality out of range is none.
     options->EmbedColorProfileOption.Option = ExportEmbedColorProfileOption::Auto;

@@ -338,7 +338,13 @@ TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
         GTEST_SKIP() << disk.Unavailable();
     const QString longTitle(30000, u'x');
     const auto writeTitle = [&](const std::filesystem::path& file) {
-        return !ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), longTitle}}}, true).empty();
+        // A write that had no room leaves as the file's error, with its cause.
+        try {
+            return !ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), longTitle}}}, true).empty();
+        } catch (const FileError& error) {
+            EXPECT_EQ(error.Kind(), FileErrorKind::DiskFull);
+            return false;
+        }
     };
     const auto exportAs = [](CustomExportImageFormat format) {
         return [format](const std::filesystem::path& file) {

@@ -3,6 +3,7 @@
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Platform/FileError.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 
@@ -177,9 +178,17 @@ TEST(ModifyImageMetadata, WritesIntoAnotherFileAndLeavesReadOnlyOnesUntouched) {
     EXPECT_EQ(folder.Read("in.jpg"), original);
     EXPECT_EQ(Title.Get(Read(output)), "Copy");
 
+    // A file that cannot be written fails with its reason, for the caller to show.
+    const auto isRefused = [](const std::filesystem::path& file) {
+        try {
+            return ModifyImageMetadata(file, file, {.ToSet = {{"System.Title", QString("No")}}}, true).empty();
+        } catch (const FileError& error) {
+            return error.Kind() == FileErrorKind::AccessDenied;
+        }
+    };
     const auto readOnly = folder.Write("read-only.jpg", original);
     std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read);
-    EXPECT_TRUE(ModifyImageMetadata(readOnly, readOnly, {.ToSet = {{"System.Title", QString("No")}}}, true).empty());
+    EXPECT_TRUE(isRefused(readOnly));
     EXPECT_EQ(folder.Read("read-only.jpg"), original);
 
     const auto locked = folder.Write("locked/photo.jpg", original);
@@ -187,7 +196,7 @@ TEST(ModifyImageMetadata, WritesIntoAnotherFileAndLeavesReadOnlyOnesUntouched) {
                                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     if (access((folder / "locked").c_str(), W_OK) == 0)
         GTEST_SKIP() << "running with rights that ignore a folder's mode";
-    EXPECT_TRUE(ModifyImageMetadata(locked, locked, {.ToSet = {{"System.Title", QString("No")}}}, true).empty());
+    EXPECT_TRUE(isRefused(locked));
     EXPECT_EQ(folder.Read("locked/photo.jpg"), original);
     std::filesystem::permissions(folder / "locked", std::filesystem::perms::owner_all);
 }

@@ -1,5 +1,6 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
@@ -10,6 +11,7 @@
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -541,6 +543,23 @@ TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
     Task<LoadExportProfileFromFileResult<ExportProfilePtr>> none = LoadExportProfileFromFile(&Window);
     AnswerFilePicker(Folder / "null.json");
     EXPECT_EQ(Await(std::move(none)).ResultType, FailedToParseText);
+}
+
+TEST_F(ProfileFiles, AProfileThatCannotBeWrittenSaysWhy) {
+    for (const bool isReadOnly : {false, true}) {
+        SCOPED_TRACE(isReadOnly);
+        const SmallFileSystem disk(64 << 10);
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+        Task<bool> saved = ExportProfileHelperWithUI::SaveExportProfileToFile(Named("Web"), &Workspace, &Window);
+        AnswerFilePicker(disk / "web.json");
+        AnswerDialog("The file could not be written. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
+                                                                     : ExportCommonMessages::DiskFullErrorMessage),
+                     "OK");
+        EXPECT_FALSE(Await(std::move(saved)));
+        EXPECT_FALSE(std::filesystem::exists(disk / "web.json"));
+    }
 }
 
 TEST_F(ProfileFiles, SavingTheCurrentOptionsAsksForANameAndTheCrop) {

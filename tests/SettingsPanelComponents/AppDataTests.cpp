@@ -1,5 +1,6 @@
 // Export, import and clearing, through the real pickers, dialogs and stores.
 #include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
@@ -21,11 +22,14 @@
 #include "SettingsPanelComponents/SettingsViewModel.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -239,6 +243,34 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
     AnswerFilePicker(Folder.Write("lists.json", R"({"AppStoredData": {"RecentFiles": 3}})"));
     EXPECT_TRUE(TakeMessage("Import errors").endsWith("File format not correct."));
     AppDataParts().erase(AppDataParts().begin());
+}
+
+TEST_F(AppDataTest, AnExportToAFullOrReadOnlyDiskSaysWhyAndKeepsTheEarlierFile) {
+    for (const bool isReadOnly : {false, true}) {
+        SCOPED_TRACE(isReadOnly);
+        const SmallFileSystem disk(64 << 10);
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        const std::string earlier = R"({"Settings": null})";
+        std::ofstream(disk / "vistaloom-app-data.json") << earlier;
+        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+        const QString reason =
+            isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage : ExportCommonMessages::DiskFullErrorMessage;
+
+        Task<> command = manager.ExportAppData();
+        Click(WaitForDialog("Export app data options"), "Save to");
+        AnswerFilePicker(disk.Path());
+        TakeMessage("Warning", "Yes");
+        EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data. " + reason);
+        Await(std::move(command));
+
+        command = manager.ExportSettings();
+        AnswerFilePicker(disk / "vistaloom-app-data.json");
+        EXPECT_EQ(TakeMessage("Error"), "Failed to write the file. " + reason);
+        Await(std::move(command));
+        std::ifstream kept(disk / "vistaloom-app-data.json");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
+    }
 }
 
 TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {

@@ -1,7 +1,6 @@
 #include "Imaging/Encoders/EmbeddedProfile.h"
 
 #include "Imaging/Color/ColorProfile.h"
-#include "Imaging/Core/MediaLoadError.h"
 
 namespace Vistaloom {
 namespace {
@@ -18,8 +17,7 @@ ColorModel ModelOf(const CustomExportPixelFormatInfo& info) {
 
 } // namespace
 
-/// The profile to embed, by the options; empty for none. Throws for bytes that are no profile, except a custom file,
-/// which is left out.
+/// The profile to embed, by the options; empty for none, and for bytes that are no profile.
 QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescription& input,
                           const ColorProfilePtr& output, const CustomExportPixelFormatInfo& info) {
     using enum ExportEmbedColorProfileOption;
@@ -50,9 +48,11 @@ QByteArray ProfileToEmbed(const CustomExportOptions& options, const ColorDescrip
                                                                                 : QByteArray();
     }
     }
+    // A profile problem never fails an export: bytes that are no profile, such as an input's damaged one that is
+    // to be matched exactly, are left out.
     const ColorProfilePtr parsed = bytes.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(bytes);
-    if (!bytes.isEmpty() && !parsed)
-        throw MediaLoadError(CustomMediaIOError::Other, "The color profile to embed is damaged.");
+    if (!parsed)
+        return {};
     if (parsed && parsed->Model() != model) {
         // Grey is the luma of the output's numbers, so it keeps their curve.
         return model == ColorModel::Gray ? ColorProfile::DefaultFor(ColorModel::Gray)->IccBytes() : QByteArray();

@@ -5,6 +5,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/ExportAsBase64/Base64FileText.h"
 #include "Platform/Delay.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -289,16 +290,16 @@ Task<> ExportAsBase64Panel::SaveToFile() {
     if (!target)
         co_return;
     SetExporting(ExportAsBase64Destination::File);
-    bool isFailed = false;
+    QString failure;
     try {
         co_await RunOnPool([path = current->File()->Path(), prefix = PrefixOf(type, *current), target = *target] {
             Base64FileText::SaveText(path, prefix, target);
         });
-    } catch (const std::exception&) {
-        isFailed = true;
+    } catch (const std::exception& error) {
+        failure = ExportCommonMessages::WithWriteFailureReason("An error occurred while saving the data.", error);
     }
-    if (isFailed)
-        co_await ShowError(&workspace, "An error occurred while saving the data.");
+    if (!failure.isEmpty())
+        co_await ShowError(&workspace, failure);
     SetExporting(std::nullopt);
 }
 

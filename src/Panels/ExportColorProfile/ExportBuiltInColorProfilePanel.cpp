@@ -5,6 +5,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Color/BuiltInColorSpaceItems.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -86,7 +87,7 @@ Task<> ExportBuiltInColorProfilePanel::SaveToFile() {
                                          .SuggestedStartLocation = PickerStartLocation::Home,
                                          .SuggestedFileName = GetBuiltInColorSpaceCompactName(*space).toStdString()});
     if (target) {
-        bool isFailed = false;
+        QString failure;
         try {
             co_await RunOnPool([space = *space, target = *target] {
                 const QByteArray bytes = GetColorProfileBufferForBuiltInColorSpace(space);
@@ -94,11 +95,12 @@ Task<> ExportBuiltInColorProfilePanel::SaveToFile() {
                     throw std::runtime_error("Could not export profile.");
                 CommitFile(target, bytes, NameCollisionOption::ReplaceExisting);
             });
-        } catch (const std::exception&) {
-            isFailed = true;
+        } catch (const std::exception& error) {
+            failure =
+                ExportCommonMessages::WithWriteFailureReason("An error occurred while exporting the profile.", error);
         }
-        if (isFailed)
-            co_await ShowError(&uiManager, "An error occurred while exporting the profile.");
+        if (!failure.isEmpty())
+            co_await ShowError(&uiManager, failure);
     }
     isExporting = false;
     UpdateExportingControls();

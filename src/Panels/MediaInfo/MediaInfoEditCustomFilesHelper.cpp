@@ -1,6 +1,8 @@
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 
 #include "CoreDialogs/CustomConfirmDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ModifyVideoMetadataHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
@@ -78,12 +80,31 @@ struct JobState {
     ModifyFilesResult Result;
 };
 
-Task<MetadataKeySet> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChanges changes,
-                                 MetadataSuccessTest successTest) {
+struct Written {
+    MetadataKeySet Keys;
+    /// Why the file could not be written; empty when it was, or when the writer refused the change.
+    QString Reason;
+};
+
+Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChanges changes,
+                          MetadataSuccessTest successTest) {
     co_return co_await job.RunOnPool([path = std::move(path), changes = std::move(changes),
                                       successTest = std::move(successTest)](const CancellationToken&) {
-        return WriteFileMetadata(path, changes, successTest);
+        try {
+            return Written{WriteFileMetadata(path, changes, successTest), {}};
+        } catch (const FileError& error) {
+            return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
+        }
     });
+}
+
+/// What is said of a file that failed, with why its write failed when it did; empty for a file that did not fail.
+QString FailureText(const JobState& state, const MetadataKeySet& written, const QString& name, const QString& reason) {
+    const QString error = state.GetError ? state.GetError(written) : QString();
+    if (error.isEmpty())
+        return {};
+    const QString text = "An error occurred for the file " + name + ". " + error;
+    return reason.isEmpty() ? text : text + " " + reason;
 }
 
 Task<FileJobStep> WriteStep(FileJob& job, std::shared_ptr<JobState> state, std::size_t index) {
@@ -94,17 +115,15 @@ Task<FileJobStep> WriteStep(FileJob& job, std::shared_ptr<JobState> state, std::
     const std::filesystem::path path = file->File()->Path();
     job.BeginFile(path.empty() ? name : QString::fromStdString(path.native()));
 
-    MetadataKeySet written = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest);
+    const auto [written, reason] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest);
     state->Result.emplace_back(file, written);
     if (!written.empty())
         co_await WithinLimit(ReloadBothParts(file, state->Owner.get(), Priority::High), ReloadTimeLimit);
     if (job.IsCanceled())
         co_return FileJobStep::Stop;
-    if (state->GetError) {
-        if (const QString error = state->GetError(written); !error.isEmpty()) {
-            if (!co_await job.PromptContinueOnError("An error occurred for the file " + name + ". " + error))
-                co_return FileJobStep::Stop;
-        }
+    if (const QString error = FailureText(*state, written, name, reason); !error.isEmpty()) {
+        if (!co_await job.PromptContinueOnError(error))
+            co_return FileJobStep::Stop;
     }
     co_return FileJobStep::Continue;
 }
@@ -148,7 +167,11 @@ Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, Custom
     if (files.size() == 1) {
         FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
         const std::filesystem::path path = files.front()->File()->Path();
-        state->Result.emplace_back(files.front(), co_await WriteOnPool(job, path, state->Changes, state->SuccessTest));
+        auto [written, reason] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest);
+        // The field says that it failed; why is said once, here.
+        if (!reason.isEmpty())
+            ShowError(&workspace, FailureText(*state, written, files.front()->File()->Name(), reason));
+        state->Result.emplace_back(files.front(), std::move(written));
         co_return state->Result;
     }
 

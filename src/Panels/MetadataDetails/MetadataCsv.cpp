@@ -1,6 +1,7 @@
 #include "Panels/MetadataDetails/MetadataCsv.h"
 
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
@@ -65,8 +66,8 @@ Task<bool> SaveMetadataToPickedFile(IUIManager* uiManager, QWidget* parent, Meta
         });
     } catch (const std::invalid_argument& refused) {
         failure = QString::fromUtf8(refused.what());
-    } catch (const std::exception&) {
-        failure = save.FailureMessage;
+    } catch (const std::exception& error) {
+        failure = ExportCommonMessages::WithWriteFailureReason(save.FailureMessage, error);
     }
     if (failure.isEmpty()) {
         dialog.Hide();

@@ -3,6 +3,7 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/DelayedCancelDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
@@ -124,7 +125,7 @@ Task<> AppDataImportExportManager::ExportSettings() {
             ThrowAppDataPartUnreadable("Settings");
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
     } catch (const FileError& error) {
-        ShowError(&workspace, "Failed to write the file. " + error.Reason());
+        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to write the file.", error));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the settings. " + ReasonOf(error));
     }
@@ -193,6 +194,9 @@ Task<> AppDataImportExportManager::ExportAppData() {
                              exists ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
     } catch (const OperationCanceled&) {
         // Nothing has been written.
+    } catch (const FileError& error) {
+        // The parts come from the stores: what fails with a file is a write, of the file or of its mask files.
+        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to export the app data.", error));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the app data: " + ReasonOf(error));
     }

@@ -2,8 +2,10 @@
 // warning, and that the saved text is the copied text, written whole or not at all.
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Label.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/ExportAsBase64/Base64FileText.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
@@ -201,12 +203,21 @@ TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
         Testing::Await(std::move(save));
         EXPECT_EQ(QString::fromStdString(app.Folder.Read(name)), copied);
     }
-    // A place that cannot be written to: the panel's error, and it is idle again.
+    // A place that cannot be written to: the panel's error with its reason, and it is idle again.
     Task<> save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "text.txt");
-    app.AnswerDialog("An error occurred while saving the data.", "OK");
+    app.AnswerDialog("An error occurred while saving the data. No such file or directory.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
+    const Testing::SmallFileSystem disk(64 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.Fill();
+    save = panel.SaveToFile();
+    Testing::AnswerFilePicker(disk / "text.txt");
+    app.AnswerDialog("An error occurred while saving the data. " + ExportCommonMessages::DiskFullErrorMessage, "OK");
+    Testing::Await(std::move(save));
+    EXPECT_FALSE(std::filesystem::exists(disk / "text.txt"));
 }
 
 TEST_F(ExportAsBase64PanelTest, AnEmptyFileCopiesNothingOrThePrefixAlone) {

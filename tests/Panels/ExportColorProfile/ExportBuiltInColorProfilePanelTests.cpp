@@ -2,11 +2,15 @@
 // fit for a file, and a save writes exactly those bytes.
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QFileDialog>
 #include <QLineEdit>
+
+#include <fstream>
 
 #include <set>
 
@@ -65,13 +69,34 @@ TEST_F(ExportBuiltInColorProfilePanelTest, SavesTheChosenProfileUnderTheSuggeste
         ExportBuiltInColorProfilePanel::GetColorProfileBufferForBuiltInColorSpace(BuiltInColorSpaceSetting::Srgb));
     EXPECT_FALSE(panel.IsExporting());
 
-    // A folder that cannot be written to gives the panel's error, and it is idle again.
+    // A folder that cannot be written to gives the panel's error with its reason, and it is idle again.
     panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
     save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "p3.icc");
-    app.AnswerDialog("An error occurred while exporting the profile.", "OK");
+    app.AnswerDialog("An error occurred while exporting the profile. No such file or directory.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
+}
+
+TEST_F(ExportBuiltInColorProfilePanelTest, AFullOrReadOnlyDiskSaysSoAndLeavesTheOlderFile) {
+    for (const bool isReadOnly : {false, true}) {
+        SCOPED_TRACE(isReadOnly);
+        const Testing::SmallFileSystem disk(64 << 10);
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        std::ofstream(disk / "p3.icc") << "older";
+        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+        panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
+        Task<> save = panel.SaveToFile();
+        Testing::AnswerFilePicker(disk / "p3.icc");
+        app.AnswerDialog("An error occurred while exporting the profile. " +
+                             (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
+                                         : ExportCommonMessages::DiskFullErrorMessage),
+                         "OK");
+        Testing::Await(std::move(save));
+        std::ifstream kept(disk / "p3.icc");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older");
+    }
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
 // that follow, the last on a fake clock.
 #include "CoreDialogs/FileJobProgressDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <QCheckBox>
 #include <QPushButton>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +81,38 @@ TEST_F(MediaInfoEditJobTest, OneFileIsWrittenWithoutAQuestionOrADialog) {
     EXPECT_EQ(result.front().second, MetadataKeySet{"System.Title"});
     EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "New");
     ExpectJobOver();
+}
+
+/// Alone or in a job, a file that has no room for its change says why, once, and stays as it was.
+TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
+    const Testing::SmallFileSystem disk(256 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const std::string photo = Testing::MakeJpeg({.Title = "Old"});
+    for (const char* name : {"a.jpg", "b.jpg"})
+        std::ofstream(disk / name, std::ios::binary) << photo;
+    disk.Fill();
+    const auto fileOf = [&](const char* name) { return std::make_shared<CustomFile>(StorageFile::FromPath(disk / name)); };
+    // Too long to fit in the file's own room, so that the file must be written anew.
+    const MetadataChanges longTitle{.ToSet = {{"System.Title", QString(30000, u'x')}}};
+    const QString failure =
+        "An error occurred for the file a.jpg. Failed to update the title. " + ExportCommonMessages::DiskFullErrorMessage;
+
+    auto alone = Files::ModifyFilesMetadata(app.Workspace, {fileOf("a.jpg")}, longTitle, NeedsTitle());
+    app.AnswerDialog(failure, "OK");
+    EXPECT_EQ(Testing::Await(alone).front().second, MetadataKeySet{});
+
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    auto job = Files::ModifyFilesMetadata(app.Workspace, {fileOf("a.jpg"), fileOf("b.jpg")}, longTitle, NeedsTitle());
+    ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() && ProgressDialog()->PendingPrompt(); }));
+    EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(), failure));
+    Testing::Click(*ProgressDialog(), "Cancel");
+    Testing::Await(job);
+    ExpectJobOver();
+    for (const char* name : {"a.jpg", "b.jpg"}) {
+        std::ifstream kept(disk / name, std::ios::binary);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), photo) << name;
+    }
 }
 
 TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReloaded) {

@@ -1,7 +1,9 @@
 // The value flyout's pages and the one save routine of the panel, through a real window, picker and dialog.
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/MetadataDetails/MetadataCsv.h"
 #include "Panels/MetadataDetails/MetadataValueFlyout.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -88,6 +90,9 @@ TEST(MetadataSaveRoutineTest, WritesOnlyThePickedFileAndShowsFailures) {
     // An existing file is replaced only after the picker asked; MetadataSaveTest covers what a failure leaves of it.
     folder.Write("locked/kept.csv", "kept");
     const auto locked = folder / "locked" / "new.csv";
+    const SmallFileSystem disk(64 << 10);
+    if (disk.Unavailable().empty())
+        disk.Fill();
     struct Case {
         const char* Name;
         std::filesystem::path Picked; // Empty cancels.
@@ -102,11 +107,13 @@ TEST(MetadataSaveRoutineTest, WritesOnlyThePickedFileAndShowsFailures) {
         {"nothing to write", folder / "empty.bin", std::nullopt, false, "Failed to save the metadata."},
         {"the shown file", shown, "new", false, "cannot be replaced"},
         {"a folder that cannot be written", locked, "new", false, "Failed to save the metadata."},
+        {"a full disk", disk / "new.csv", "new", false,
+         "Failed to save the metadata. " + ExportCommonMessages::DiskFullErrorMessage},
     };
     ::chmod((folder / "locked").c_str(), 0500);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        if (c.Picked == locked && ::geteuid() == 0)
+        if ((c.Picked == locked && ::geteuid() == 0) || (c.Picked == disk / "new.csv" && !disk.Unavailable().empty()))
             continue;
         TestWindow window;
         std::optional<bool> result;
