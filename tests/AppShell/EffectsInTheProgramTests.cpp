@@ -33,6 +33,8 @@ class EffectsInTheProgram : public testing::Test {
 protected:
     EffectsInTheProgram() {
         Await(AppSettingsManager::AppManager().ResetSettings());
+        // The library outlives a test in its process: each starts from an empty one.
+        Await(SavedEffectsManager::AppManager().ClearSavedEffectList());
         folder.Write("img1.jpg", MakeJpeg({.Color = Qt::gray}));
     }
 
@@ -138,8 +140,8 @@ TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOn
 
     Click(menu, "Rename Warm look");
     Enter(Find<TextBox>(menu, "New name of Warm look"), "Cold look");
-    EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look"); }));
-    EXPECT_FALSE(ShowsText(menu, "Warm look"));
+    // The renamed row takes the place of the old one, which goes once the menu has settled.
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look") && !ShowsText(menu, "Warm look"); }));
     EXPECT_EQ(SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name, "Cold look");
 }
 

@@ -39,54 +39,6 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
 
 namespace {
 
-struct ShowAndHideCounter : QObject {
-    explicit ShowAndHideCounter(QWidget& widget) { widget.installEventFilter(this); }
-    bool eventFilter(QObject*, QEvent* event) override {
-        Count += event->type() == QEvent::Show || event->type() == QEvent::Hide;
-        return false;
-    }
-    int Count = 0;
-};
-
-} // namespace
-
-TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
-    QWidget page;
-    auto* panel = new WrapPanel(5, 0);
-    page.setLayout(panel);
-    QWidget links[3];
-    QWidget bars[2];
-    for (int i = 0; i < 3; ++i) {
-        links[i].setFixedSize(40, 20);
-        if (i > 0) {
-            bars[i - 1].setFixedSize(4, 20);
-            panel->AddSeparator(&bars[i - 1]);
-        }
-        panel->addWidget(&links[i]);
-    }
-    ShowAndHideCounter flips(bars[1]);
-    page.show();
-    // Two links and their bar take 40 + 5 + 4 + 5 + 40 = 94; a third would need 148, or 144 if a hidden bar took no
-    // room, which would show the bar and so push the third link down again, without end.
-    for (const int width : {94, 144, 147}) {
-        page.resize(width, 100);
-        Settle();
-        EXPECT_EQ(bars[0].geometry(), QRect(45, 0, 4, 20)) << width;
-        EXPECT_TRUE(bars[0].isVisible() && bars[1].isHidden()) << width;
-        EXPECT_EQ(links[2].pos(), QPoint(0, 20)) << width;
-        const int settled = flips.Count;
-        Settle();
-        EXPECT_EQ(flips.Count, settled) << "The layout did not settle at " << width;
-    }
-    EXPECT_EQ(panel->heightForWidth(148), 20);
-    page.resize(93, 100);
-    Settle();
-    EXPECT_TRUE(bars[0].isHidden());
-    EXPECT_EQ(links[1].pos(), QPoint(0, 20));
-}
-
-namespace {
-
 struct Line : ICustomVirtualStackPanelData {
     explicit Line(int number) : Number(number) {}
     double DesiredLength() const override { return Length; }

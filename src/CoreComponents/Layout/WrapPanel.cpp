@@ -29,16 +29,6 @@ void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignmen
     invalidate();
 }
 
-void WrapPanel::AddSeparator(QWidget* widget) {
-    // The item of a hidden widget measures nothing: a bar that the panel hid would then make room for itself and be
-    // shown, then take that room again and be hidden, without end.
-    QSizePolicy policy = widget->sizePolicy();
-    policy.setRetainSizeWhenHidden(true);
-    widget->setSizePolicy(policy);
-    addWidget(widget);
-    separators.insert(items.back().get());
-}
-
 void WrapPanel::addItem(QLayoutItem* item) {
     items.emplace_back(item);
     invalidate();
@@ -52,7 +42,6 @@ QLayoutItem* WrapPanel::takeAt(int index) {
     if (!itemAt(index))
         return nullptr;
     QLayoutItem* item = items[index].release();
-    separators.erase(item);
     items.erase(items.begin() + index);
     return item;
 }
@@ -73,31 +62,13 @@ std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
         run.Size = {run.Size.U + (run.Items.empty() ? 0 : gaps.U) + size.U, std::max(run.Size.V, size.V)};
         run.Items.emplace_back(item, size);
     };
-    QLayoutItem* separator = nullptr;
     for (const auto& item : items) {
-        // The panel itself hides the separators that it leaves out.
-        if (IsSeparator(*item)) {
-            separator = item.get();
-            continue;
-        }
         if (item->isEmpty())
             continue;
         const UvMeasure size = Measure(*item, available);
-        QLayoutItem* const between = std::exchange(separator, nullptr);
-        if (runs.empty()) {
+        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + gaps.U + size.U > available))
             runs.emplace_back();
-            append(runs.back(), item.get(), size);
-            continue;
-        }
-        Run& run = runs.back();
-        const UvMeasure joint = between ? Measure(*between, available) : UvMeasure{-gaps.U, 0};
-        if (run.Size.U > 0 && run.Size.U + gaps.U + joint.U + gaps.U + size.U > available) {
-            append(runs.emplace_back(), item.get(), size);
-            continue;
-        }
-        if (between)
-            append(run, between, joint);
-        append(run, item.get(), size);
+        append(runs.back(), item.get(), size);
     }
     return runs;
 }
@@ -133,22 +104,16 @@ void WrapPanel::setGeometry(const QRect& rect) {
     const QRect inner = rect - contentsMargins();
     const UvMeasure room = UvMeasure::Of(orientation, inner.size());
     const std::vector<Run> runs = BreakIntoRuns(room.U);
-    std::unordered_set<const QLayoutItem*> placed;
 
     auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(runs.size()), gaps.V);
     for (const Run& run : runs) {
         auto [u, itemGap] = Distribute(alongRun, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
         for (const auto& [item, size] : run.Items) {
-            placed.insert(item);
             item->setGeometry({inner.topLeft() + UvMeasure{u, v}.ToPoint(orientation),
                                UvMeasure{size.U, run.Size.V}.ToSize(orientation)});
             u += size.U + itemGap;
         }
         v += run.Size.V + runGap;
-    }
-    for (const auto& item : items) {
-        if (IsSeparator(*item) && item->widget())
-            item->widget()->setVisible(placed.contains(item.get()));
     }
 }
 

@@ -7,7 +7,6 @@
 #include <QLayout>
 
 #include <memory>
-#include <unordered_set>
 #include <vector>
 
 namespace Vistaloom {
@@ -19,10 +18,6 @@ public:
 
     /// Of each row along its length, and of the block of rows. Stretch spreads the spare room between the items.
     void SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical = ContentAlignment::Start);
-
-    /// Shown only between two items of one row, such as the bar between two links: it wraps together with the item
-    /// after it, and is hidden where it would start or end a row. Its visibility is the panel's.
-    void AddSeparator(QWidget* widget);
 
     void addItem(QLayoutItem* item) override;
     int count() const override { return static_cast<int>(items.size()); }
@@ -47,10 +42,7 @@ private:
     UvMeasure TotalSize(const std::vector<Run>& runs) const;
     QSize Padded(UvMeasure size) const;
 
-    bool IsSeparator(const QLayoutItem& item) const { return separators.contains(&item); }
-
     std::vector<std::unique_ptr<QLayoutItem>> items;
-    std::unordered_set<const QLayoutItem*> separators;
     const Qt::Orientation orientation;
     UvMeasure gaps;
     ContentAlignment alongRun = ContentAlignment::Start;
