@@ -8,6 +8,8 @@
 #include "Printing/PrintPagination.h"
 #include "Workspace/CombinedWorkspace.h"
 
+#include <exception>
+
 namespace Vistaloom {
 
 namespace {
@@ -125,32 +127,42 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         return std::make_shared<PrintDocumentWriter>(file, title, grey);
     });
     bool hasFailedRender = false;
-    for (auto& page : pages) {
-        if (status == CustomPrinterStatus::Canceling || token.IsCancellationRequested())
-            break;
-        for (std::size_t i = 0; i < page.Images.size(); ++i) {
-            CustomPrintImage& image = page.Images[i];
-            if (!NeedsPixels(image)) {
-                hasFailedRender = hasFailedRender || IsUnreadable(image);
+    // A cancel or a failure lets go of the writer on the pool too, where it ends its PDF and removes what it made.
+    std::exception_ptr failure;
+    try {
+        for (auto& page : pages) {
+            if (status == CustomPrinterStatus::Canceling || token.IsCancellationRequested())
+                break;
+            for (std::size_t i = 0; i < page.Images.size(); ++i) {
+                CustomPrintImage& image = page.Images[i];
+                if (!NeedsPixels(image)) {
+                    hasFailedRender = hasFailedRender || IsUnreadable(image);
+                    OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
+                    continue;
+                }
+                // Copies of an image on one page share one render.
+                const auto twin = std::find_if(
+                    page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
+                    [&](const CustomPrintImage& other) { return other.Data == image.Data && other.Dpi == image.Dpi; });
+                if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
+                    image.Pixels = twin->Pixels;
+                } else {
+                    image.Pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
+                    token.ThrowIfCancellationRequested();
+                    hasFailedRender = hasFailedRender || !image.Pixels;
+                }
                 OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
-                continue;
             }
-            // Copies of an image on one page share one render.
-            const auto twin = std::find_if(
-                page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
-                [&](const CustomPrintImage& other) { return other.Data == image.Data && other.Dpi == image.Dpi; });
-            if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
-                image.Pixels = twin->Pixels;
-            } else {
-                image.Pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
-                token.ThrowIfCancellationRequested();
-                hasFailedRender = hasFailedRender || !image.Pixels;
-            }
-            OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
+            // The page's pixels go with it: one page's are held at a time.
+            co_await RunOnPool([writer, done = std::move(page)] { writer->AddPage(done); });
+            token.ThrowIfCancellationRequested();
         }
-        // The page's pixels go with it: one page's are held at a time.
-        co_await RunOnPool([writer, done = std::move(page)] { writer->AddPage(done); });
-        token.ThrowIfCancellationRequested();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
+        std::rethrow_exception(failure);
     }
     const bool isPartial = status == CustomPrinterStatus::Canceling;
     status = isPartial ? CustomPrinterStatus::SubmittingPartial : CustomPrinterStatus::Submitting;

@@ -359,6 +359,26 @@ TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
     EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
 }
 
+// As when the window closes while pages are written: the PDF begun is let go of, and nothing of it is left.
+TEST_F(Printer, APrintStoppedWhileWritingLeavesNoFile) {
+    std::vector<CustomPrintJobImage> images;
+    for (int i = 0; i < 3; ++i)
+        images.push_back(QuadrantImage(40, 30));
+    QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                     [this](auto, CustomPrintProgress progress, int processed, int) {
+                         if (progress == CustomPrintProgress::ProcessingFiles && processed == 1)
+                             printer.Uninitialize();
+                     });
+    PrintDialog& dialog = OpenDialog(JobOf(images, "3 images"));
+    Click(dialog, "Print");
+    const auto before = std::distance(std::filesystem::directory_iterator(app.Folder.Path()), {});
+    AnswerFilePicker(app.Folder / "stopped.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.Folder.Path()), {}), before);
+    EXPECT_FALSE(TemporaryPdfsRemain());
+}
+
 TEST_F(Printer, AnotherPaperWithFewerPagesShowsTheNewLastPage) {
     std::vector<CustomPrintJobImage> images(6, QuadrantImage(400, 400));
     auto job = std::make_shared<CustomPrintJob>();

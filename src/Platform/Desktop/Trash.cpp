@@ -2,10 +2,10 @@
 
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
+#include "Platform/FileCommit.h"
 
 #include <QDateTime>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,16 +62,14 @@ std::string TrashName(const fs::path& item, int attempt) {
 
 /// Writing the record is what claims a name. False when the name is taken.
 bool WriteRecord(const fs::path& path, const QByteArray& text) {
-    const FileDescriptor record(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
-    if (!record && errno == EEXIST)
-        return false;
-    if (!record)
-        throw FileError(errno, path);
-    if (write(record.Get(), text.data(), text.size()) != text.size()) {
-        unlink(path.c_str());
-        throw FileError(ENOSPC, path);
+    try {
+        CommitFile(path, text, NameCollisionOption::FailIfExists);
+        return true;
+    } catch (const FileError& failure) {
+        if (failure.Kind() == FileErrorKind::AlreadyExists)
+            return false;
+        throw;
     }
-    return true;
 }
 
 } // namespace

@@ -86,10 +86,11 @@ TEST(BadInput, AFileThatShrinksGivesItsFirstRows) {
         EXPECT_EQ(frame->FullSize, noise.size());
         EXPECT_EQ(SamplesAt(*frame, 9, 9), SamplesAt(*Decode(content), 9, 9)) << content.substr(0, 4);
         // Said, for those that print it, since the rows that it lacks would print blank.
-        if (content.starts_with("\xFF\xD8") || content.starts_with("\x89PNG")) {
-            EXPECT_TRUE(frame->IsIncomplete) << content.substr(0, 4);
-            EXPECT_FALSE(Decode(content)->IsIncomplete) << content.substr(0, 4);
-        }
+        EXPECT_TRUE(frame->IsIncomplete) << content.substr(0, 4);
+        EXPECT_FALSE(Decode(content)->IsIncomplete) << content.substr(0, 4);
+        // Without only its last marker or trailer, the picture is whole.
+        if (content.starts_with("\xFF\xD8") || content.starts_with("GIF"))
+            EXPECT_FALSE(Decode(content.substr(0, content.size() - 1))->IsIncomplete) << content.substr(0, 4);
     }
 }
 

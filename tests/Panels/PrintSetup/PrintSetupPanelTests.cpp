@@ -8,6 +8,7 @@
 #include "Panels/PrintSetup/PrintSizeComponent.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Printers.h"
 #include "Support/Printing/TestPrintJobs.h"
@@ -181,14 +182,18 @@ TEST_F(PrintSetup, AFailedPrintSaysWhy) {
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
-// A PDF under a photo's name, which the viewer cannot show either; a photo that stops short, whose size is read but
+// A PDF under a photo's name, which the viewer cannot show either; photos that stop short, whose size is read but
 // whose missing rows would print blank; and a photo whose size was read for the pages but which is gone once the
 // dialog is open.
 TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
     const std::string photo = MakeJpeg({.Size = QSize(800, 600)});
+    const QImage picture = QImage::fromData(QByteArray::fromStdString(photo));
+    const auto cutOff = [](const std::string& file) { return file.substr(0, file.size() * 2 / 3); };
     const std::vector<std::pair<const char*, std::string>> replacements{
         {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"},
-        {"cut off", photo.substr(0, photo.size() * 2 / 3)},
+        {"cut off JPEG", cutOff(photo)},
+        {"cut off GIF", cutOff(ConvertWithFfmpeg(picture, ".gif"))},
+        {"cut off WebP", cutOff(ConvertWithFfmpeg(picture, ".webp", {"-c:v", "libwebp"}))},
         {"removed", ""}};
     for (const auto& [name, replacement] : replacements) {
         SCOPED_TRACE(name);

@@ -23,6 +23,9 @@
 #include <QTest>
 
 #include <csignal>
+#include <optional>
+
+#include <sys/resource.h>
 
 #include <gmock/gmock.h>
 
@@ -56,6 +59,30 @@ TEST(Trash, TakesALinkItselfAndLeavesNoRecordOfAFailure) {
 
     EXPECT_THROW(MoveToTrash(folder / "missing.jpg"), FileError);
     EXPECT_FALSE(fs::exists(trash / "info/missing.jpg.trashinfo"));
+}
+
+TEST(Trash, ARecordThatCannotBeWrittenGivesItsOwnReason) {
+    // A limit on file size fails the record's write with a reason other than a full disk.
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("photo.jpg", "kept");
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit normal{};
+    getrlimit(RLIMIT_FSIZE, &normal);
+    const rlimit none{0, normal.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &none);
+    std::optional<FileError> failure;
+    try {
+        MoveToTrash(photo);
+    } catch (const FileError& error) {
+        failure = error;
+    }
+    setrlimit(RLIMIT_FSIZE, &normal);
+
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->Kind(), FileErrorKind::TooLarge);
+    EXPECT_EQ(failure->Reason(), "File too large");
+    EXPECT_EQ(ReadFile(photo), "kept");
+    EXPECT_FALSE(fs::exists(AppFolders::UserData() / "Trash/info/photo.jpg.trashinfo"));
 }
 
 TEST(DesktopServices, ReachTheirServices) {

@@ -43,6 +43,8 @@ private:
     struct Image {
         std::uint64_t Offset = 0;
         int TransparentIndex = NO_TRANSPARENT_COLOR;
+        /// Its data ran out, or broke off, before its last row.
+        bool IsCutShort = false;
     };
 
     /// Passes over data blocks up to their terminator.
@@ -153,6 +155,7 @@ private:
                 if (DGifGetLine(gif, line.data(), pixels.Width()) != GIF_OK) {
                     if (y == 0)
                         throw MediaLoadError::Damaged();
+                    images[index].IsCutShort = true;
                     return pixels;
                 }
                 std::ranges::transform(line, pixels.Row<std::uint32_t>(y),
@@ -177,10 +180,12 @@ private:
 
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const std::uint32_t index = options.FrameIndex;
-        return {.Pixels = options.ComposeFrames ? compositor->Compose(index, cancellation)
-                                                : ReadOwnPixels(index, cancellation),
-                .OriginalPixelFormatInfo = ReadHeader(index, true, cancellation).StoredFormat,
-                .Duration = compositor->Frames()[index].Duration()};
+        ImageFrame frame{.Pixels = options.ComposeFrames ? compositor->Compose(index, cancellation)
+                                                         : ReadOwnPixels(index, cancellation),
+                         .OriginalPixelFormatInfo = ReadHeader(index, true, cancellation).StoredFormat,
+                         .Duration = compositor->Frames()[index].Duration()};
+        frame.IsIncomplete = images[index].IsCutShort;
+        return frame;
     }
 
     InputStream stream;

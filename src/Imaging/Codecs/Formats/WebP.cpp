@@ -30,7 +30,7 @@ public:
                 storedSize = {features.width, features.height};
                 hasAlpha = features.has_alpha;
             }
-            pictures.push_back({0, input.Size()});
+            pictures.push_back({{0, input.Size()}});
         }
         CheckedSize(storedSize.width(), storedSize.height(), pixelsPerByte);
         orientation = metadata.Orientation();
@@ -50,6 +50,12 @@ private:
         std::uint64_t Length = 0;
     };
 
+    struct Picture {
+        Range Data;
+        /// Its data ran out, or broke off, before its last row.
+        bool IsCutShort = false;
+    };
+
     std::vector<AnimationFrame> ReadChunks(const CancellationToken& cancellation) {
         std::vector<AnimationFrame> frames;
         InputStream stream(Input(), 12);
@@ -66,7 +72,7 @@ private:
                 animation = {true, LittleEndian<std::uint16_t>(stream.Read(6), 4)};
             } else if (start.startsWith("ANMF") && data.Length > frameHeaderSize) {
                 frames.push_back(Describe(stream.Read(frameHeaderSize)));
-                pictures.push_back({data.Offset + frameHeaderSize, data.Length - frameHeaderSize});
+                pictures.push_back({{data.Offset + frameHeaderSize, data.Length - frameHeaderSize}});
             } else if (start.startsWith("ICCP")) {
                 profile = data;
             } else if (start.startsWith("EXIF")) {
@@ -88,7 +94,7 @@ private:
     }
 
     /// The data is fed in small pieces, between which the decode can be cancelled.
-    PixelBuffer ReadPicture(Range range, QSize size, bool scale, const CancellationToken& cancellation) const {
+    PixelBuffer ReadPicture(Picture& picture, QSize size, bool scale, const CancellationToken& cancellation) const {
         PixelBuffer pixels(size, PixelFormat::Bgra8, AlphaMode::Straight);
         WebPDecoderConfig config;
         if (!WebPInitDecoderConfig(&config))
@@ -102,7 +108,7 @@ private:
         const std::unique_ptr<WebPIDecoder, decltype(&WebPIDelete)> decoder(WebPIDecode(nullptr, 0, &config),
                                                                             WebPIDelete);
 
-        const QByteArray data = Input().Read(range.Offset, range.Length);
+        const QByteArray data = Input().Read(picture.Data.Offset, picture.Data.Length);
         constexpr qsizetype pieceSize = 8 << 10;
         VP8StatusCode status = VP8_STATUS_SUSPENDED;
         for (qsizetype fed = 0; status == VP8_STATUS_SUSPENDED && fed < data.size();) {
@@ -115,6 +121,7 @@ private:
         WebPIDecGetRGB(decoder.get(), &rowsDone, nullptr, nullptr, nullptr);
         if (status != VP8_STATUS_OK && rowsDone == 0 && !hasFirstPixel)
             throw MediaLoadError::Damaged();
+        picture.IsCutShort = status != VP8_STATUS_OK;
         return pixels;
     }
 
@@ -147,6 +154,7 @@ private:
             frame.Pixels = ReadPicture(pictures.front(), size, scale, cancellation);
         }
         frame.Pixels = TurnUpright(std::move(frame.Pixels), orientation, cancellation);
+        frame.IsIncomplete = pictures[compositor ? options.FrameIndex : 0].IsCutShort;
         return frame;
     }
 
@@ -157,7 +165,7 @@ private:
     std::optional<ColorDescription> color;
     EmbeddedMetadata metadata;
     ImageAnimationInfo animation;
-    std::vector<Range> pictures;
+    std::vector<Picture> pictures;
     std::optional<FrameCompositor> compositor;
 };
 
