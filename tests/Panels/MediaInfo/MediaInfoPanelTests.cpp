@@ -123,6 +123,18 @@ TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) 
     EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
     EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "a\nd")
         << "the line feed at the end is trimmed away, so nothing changed";
+
+    // A save that wrote nothing leaves the field free to be edited again at once.
+    SetSaveOption(EditMetadataSaveOption::SaveOnEnter);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        StartTitle();
+        ASSERT_TRUE(IsEditing(Title));
+        EXPECT_TRUE(TitleBox().hasFocus());
+        Testing::PressKey(TitleBox(), Qt::Key_Return);
+        EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    }
+    EXPECT_EQ(TitleOnDisk(), "a\nd");
 }
 
 TEST_F(MediaInfoPanelTest, LeavingAFieldSavesItButMovingWithinItDoesNot) {
@@ -228,11 +240,17 @@ TEST_F(MediaInfoPanelTest, AnExifTitleShowsWithoutItsPaddingAndControlCharacters
     EXPECT_TRUE(Testing::ShowsText(panel, "Quayside [31m"));
 
     // The editor shows the same text, and saving it as it opened leaves the file as it was.
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
     StartTitle();
+    ASSERT_TRUE(IsEditing(Title)) << "only an editor that opened proves the save";
     EXPECT_EQ(TitleBox().toPlainText(), "Quayside [31m");
     Testing::Click(Editor(Title).SaveButton());
     EXPECT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
     EXPECT_EQ(app.Folder.Read("c.jpg"), jpeg);
+    // A save that wrote nothing leaves the field free to be edited again at once.
+    StartTitle();
+    EXPECT_TRUE(IsEditing(Title));
 }
 
 } // namespace
