@@ -14,6 +14,7 @@
 #include "Platform/FileError.h"
 #include "Platform/Json.h"
 #include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "Platform/Task.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -122,8 +123,10 @@ LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, 
 }
 
 /// A file larger than any group could be is refused unread.
+/// `fits` may refuse the text before its tree is built.
 std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& cancellation,
-                                 LoadSavedEffectFromFileResultType& failure) {
+                                 LoadSavedEffectFromFileResultType& failure,
+                                 bool (*fits)(QByteArrayView) = nullptr) {
     std::error_code error;
     if (const std::uintmax_t size = fs::file_size(file, error);
         !error && size > SavedEffectFileBounds::MaxFileSize) {
@@ -139,6 +142,10 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
     }
     if (cancellation.IsCancellationRequested()) {
         failure = LoadSavedEffectFromFileResultType::CanceledByUser;
+        return std::nullopt;
+    }
+    if (fits && !fits(text)) {
+        failure = LoadSavedEffectFromFileResultType::FailedToParseText;
         return std::nullopt;
     }
     try {
@@ -164,7 +171,13 @@ Task<LoadSavedEffectFromFileResult<T>> ReadWithProgress(
     if (ui)
         progress.emplace(ui, cancel, DelayedCancelDialogOptions{.Title = "Loading", .Message = "Loading effect..."});
     const Task<LoadSavedEffectFromFileResult<T>> reading =
-        RunOnPool([file, read, token = cancel.Token()] { return read(file, token); });
+        RunOnPool([file, read, token = cancel.Token()] {
+            LoadSavedEffectFromFileResult<T> result = read(file, token);
+            // The allocator keeps the pages of a large tree that was built and dropped; they go back to the system.
+            if (result.ResultType != LoadSavedEffectFromFileResultType::Success)
+                SystemMemory::ReleaseFreed();
+            return result;
+        });
     const TaskCompletionSource<bool> canceled;
     const CancellationToken::Registration onCancel =
         cancel.Token().OnCanceled([canceled] { canceled.SetResult(true); });
@@ -540,7 +553,7 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::pat
                                                                    const CancellationToken& cancellation) {
     using enum LoadSavedEffectFromFileResultType;
     LoadSavedEffectFromFileResultType failure = Success;
-    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure);
+    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure, &IsGroupTextWithinEffectBound);
     if (!json)
         return Failed<GroupedSavedEffectPtr>(failure, file);
     if (json->is_null())

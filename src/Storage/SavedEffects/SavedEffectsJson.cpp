@@ -100,7 +100,38 @@ bool IsWithinFileBounds(const Json& value, std::size_t& effects) {
     return true;
 }
 
+/// Reads a text without keeping any of it, and stops at the first effect beyond a group's bound.
+struct EffectCounter : nlohmann::json_sax<Json> {
+    std::size_t Effects = 0;
+    bool IsBeyond = false;
+
+    bool key(string_t& name) override {
+        if (JsonNamesMatch(name, "EffectTypeId") && ++Effects > SavedEffectFileBounds::MaxEffectsInGroup)
+            IsBeyond = true;
+        return !IsBeyond;
+    }
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+};
+
 } // namespace
+
+bool IsGroupTextWithinEffectBound(QByteArrayView text) {
+    EffectCounter counter;
+    Json::sax_parse(text.begin(), text.end(), &counter, Json::input_format_t::json, /*strict=*/false,
+                    /*ignore_comments=*/true);
+    return !counter.IsBeyond;
+}
 
 bool IsGroupWithinFileBounds(const Json& group) {
     std::size_t effects = 0;

@@ -6,6 +6,8 @@
 #include "Settings/Files/StoredFileTokenManager.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
 
+#include <QByteArrayView>
+
 namespace Vistaloom {
 
 /// A record of any kind, by its "EffectTypeId"; null for one that cannot be read or whose kind is unknown.
@@ -44,6 +46,9 @@ inline constexpr std::size_t MaxNameLength = 1'000;
 /// Whether a group's record, or each of a list's, is within the bounds above.
 bool IsGroupWithinFileBounds(const Json& group);
 bool IsListWithinFileBounds(const Json& list);
+/// False once a group file's text holds more effects than a group may, found before any of it is built: a file with
+/// millions of them would take gigabytes to parse. Text that is no JSON passes, for the parse to refuse.
+bool IsGroupTextWithinEffectBound(QByteArrayView text);
 
 /// Also the form of "BuiltInSavedEffects.json" and of a list written to a file: {"SavedEffectList": [...]}.
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list);

@@ -5,6 +5,7 @@
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/SaveGroupedEffectDialogs.h"
 #include "Platform/Json.h"
+#include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Support/SmallFileSystem.h"
@@ -14,6 +15,8 @@
 #include "Support/Window/TestWindow.h"
 
 #include <gmock/gmock.h>
+
+#include <fstream>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -282,9 +285,27 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
     EXPECT_EQ(ReadListFile(large).ResultType, FailedToParseText);
 }
 
+/// The peak resident memory of this process, in bytes, since the last ResetPeakResident().
+std::uint64_t PeakResident() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmHWM:"))
+            return std::stoull(line.substr(6)) * 1024;
+    return 0;
+}
+void ResetPeakResident() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
 TEST(GroupFiles, AHugeGroupIsReadOffTheInterfaceUnderADialogThatCancels) {
     TemporaryFolder temp;
-    const fs::path file = temp.Write("huge.json", GroupFileText("Huge", 400'000));
+    // A group within its bounds whose unknown member takes long to read.
+    std::string slow = GroupFileText("Huge", 1);
+    std::string padding = "\"Padding\":[0";
+    for (int i = 0; i < 8'000'000; ++i)
+        padding += ",0";
+    slow.insert(1, padding + "],");
+    const fs::path file = temp.Write("slow.json", slow);
     TestWindow window;
     const auto ended = [](const Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>>& task,
                           LoadSavedEffectFromFileResultType type) {
@@ -296,12 +317,25 @@ TEST(GroupFiles, AHugeGroupIsReadOffTheInterfaceUnderADialogThatCancels) {
     Click(window, "Cancel");
     EXPECT_TRUE(ended(canceled, CanceledByUser));
     EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
+}
 
-    // Left to run, it ends in the message's failure, with nothing built.
+TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsNoMemory) {
+    TemporaryFolder temp;
+    const fs::path file = temp.Write("huge.json", GroupFileText("Huge", 400'000));
+    const std::uint64_t size = fs::file_size(file);
+    TestWindow window;
+    const std::uint64_t before = SystemMemory::Usage();
+    ResetPeakResident();
+    const std::uint64_t peakBefore = PeakResident();
+
     const auto refused = LoadGroupedSavedEffectDataFromPath(file, &window.UI);
-    EXPECT_TRUE(ended(refused, FailedToParseText));
+    ASSERT_TRUE(WaitUntil([&] { return refused.IsCompleted(); }));
+    EXPECT_EQ(refused.Result().ResultType, FailedToParseText);
     EXPECT_FALSE(refused.Result().Result);
     EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
+    // Its text is read, but its tree would take about thirty times as much.
+    EXPECT_LT(PeakResident() - peakBefore, 4 * size);
+    EXPECT_LT(SystemMemory::Usage(), before + size);
 }
 
 } // namespace
