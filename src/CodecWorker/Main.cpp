@@ -183,7 +183,8 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
     const auto fail = [&](const MediaLoadError& error) {
         reply = {.Outcome = WorkerReply::State::Failed,
                  .Error = error.Kind(),
-                 .ErrorMessage = QString::fromUtf8(error.what())};
+                 .ErrorMessage = QString::fromUtf8(error.what()),
+                 .ErrorCode = error.Code()};
     };
     try {
         std::optional<PixelMemory> pixelMemory;

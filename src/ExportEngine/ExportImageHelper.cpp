@@ -71,8 +71,8 @@ struct OutputFailure {
 };
 
 /// Any failure that is not a result of its own is a generic one, whose sentence for the user goes to `reason` where
-/// it has one; cancelling is not a result. The output's own failure is the caller's to tell, with its cause, and a clash
-/// at the commit its question: both leave as the FileError.
+/// it has one; cancelling is not a result. The output's own failure is the caller's to tell, with its cause, and a
+/// clash at the commit its question: both leave as the FileError.
 template <typename Work>
 CustomExportResult Guarded(Work work, QString* reason = nullptr) {
     try {
@@ -207,20 +207,19 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
     if (!options)
         co_return {};
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool(
-        [input, options = options->Clone(), effects, allowTryModifyOutputInPlace, allowUseThumbnail, cancellation] {
-            ExportToMemoryResult result;
-            result.Result = Guarded(
-                [&] {
-                    return ExportFile(
-                        input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
-                        allowUseThumbnail, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                        [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); },
-                        cancellation);
-                },
-                &result.FailureReason);
-            return result;
-        });
+    co_return co_await RunOnPool([input, options = options->Clone(), effects, allowTryModifyOutputInPlace,
+                                  allowUseThumbnail, cancellation] {
+        ExportToMemoryResult result;
+        result.Result = Guarded(
+            [&] {
+                return ExportFile(
+                    input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace, allowUseThumbnail,
+                    [] { return std::make_unique<ByteArrayEncoderOutput>(); },
+                    [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); }, cancellation);
+            },
+            &result.FailureReason);
+        return result;
+    });
 }
 
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
@@ -268,9 +267,9 @@ Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input,
         result.Result = Guarded(
             [&] {
                 const ImageFramePtr still = StillOf(input, *options, cancellation);
-                TranscodeFrameWithOptions(
-                    still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)), output,
-                    cancellation);
+                TranscodeFrameWithOptions(still,
+                                          StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
+                                          output, cancellation);
                 return CustomExportResult::Success;
             },
             &result.FailureReason);

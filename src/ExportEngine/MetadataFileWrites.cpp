@@ -1,6 +1,7 @@
 #include "ExportEngine/MetadataFileWrites.h"
 
 #include "Imaging/Codecs/Worker/WorkerPool.h"
+#include "Imaging/Core/MediaLoadError.h"
 #include "Platform/FileCommit.h"
 
 #include <map>
@@ -123,6 +124,11 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
     } catch (const FileError&) {
         // The file itself could not be written: the caller says why.
         throw;
+    } catch (const MediaLoadError& error) {
+        // So could the worker's copy of it, when the system says why: a full disk, say.
+        if (error.Code())
+            throw FileError(*error.Code(), output);
+        return {};
     } catch (const std::exception&) {
         return {};
     }

@@ -41,8 +41,8 @@ MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& ou
                                          const CancellationToken& cancellation = {});
 
 /// `input` and `output` may be the same file. The new file replaces `output` only when every key was done, or when
-/// some were and `successTest` accepts them; a file changed on disk meanwhile is not replaced. Throws FileError when the
-/// new file cannot be written, leaving `output` as it was.
+/// some were and `successTest` accepts them; a file changed on disk meanwhile is not replaced. Throws FileError when
+/// the new file cannot be written, leaving `output` as it was.
 MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std::filesystem::path& output,
                                    const MetadataChanges& changes, bool allowTryModifyOutputInPlace,
                                    const MetadataSuccessTest& successTest = {},

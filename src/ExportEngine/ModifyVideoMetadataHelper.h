@@ -8,7 +8,8 @@
 namespace Vistaloom::ModifyVideoMetadataHelper {
 
 /// The keys now written or removed in the file; keys that do not begin with "System." are skipped, and a key the
-/// container cannot hold is left out while the others are committed. Nothing for a file that is not a video.
+/// container cannot hold is left out while the others are committed. Nothing for a file that is not a video. Throws
+/// FileError when the file or its copy cannot be written, a full disk say, leaving the video as it was.
 MetadataKeySet ModifyVideoMetadata(const std::filesystem::path& file, const PropertyMap& propertiesToSet,
                                    const std::vector<std::string>& propertiesToRemove,
                                    const CancellationToken& cancellation = {});

@@ -200,8 +200,8 @@ struct Performed {
 };
 
 /// A clash that appears at the commit is asked about, as one seen before.
-Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target,
-                              bool replace, std::function<Task<bool>()> mayReplace) {
+Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target, bool replace,
+                              std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
             co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
@@ -256,9 +256,10 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
                 co_return FileJobStep::Continue;
             replace = true;
         }
-        performed = co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
-            return MayReplace(job, state->Workspace, isSingleInput, name);
-        });
+        performed =
+            co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
+                return MayReplace(job, state->Workspace, isSingleInput, name);
+            });
     }
     const std::optional<bool> isDone = performed.IsDone;
     if (!isDone)

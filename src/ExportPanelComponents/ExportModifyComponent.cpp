@@ -387,7 +387,8 @@ void ExportModifyComponent::PushEncodingOptions(ExportImageEncodingOptionsCompon
                                                 bool modifyMetadataOnly) {
     options.CanModifyMetadataOnly = controls.CanModifyMetadataOnly;
     encodingComponent->SetGivenOptions(options);
-    advancedComponent->SetGivenOptions({.ExportFormat = options.ExportFormat, .ModifyMetadataOnly = modifyMetadataOnly});
+    advancedComponent->SetGivenOptions(
+        {.ExportFormat = options.ExportFormat, .ModifyMetadataOnly = modifyMetadataOnly});
 }
 
 void ExportModifyComponent::PushRenameOptions(const ExportProfile& profile, bool anyFileMultiFrame) {

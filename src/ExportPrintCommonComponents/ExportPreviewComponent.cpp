@@ -230,14 +230,13 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
         QString reason = result.FailureReason;
         if (!reason.isEmpty())
             reason[0] = reason[0].toLower();
-        previewFailureText->SetTextOrHide(result.Result == CustomExportResult::DecodeInputError
-                                              ? "No preview: this file could not be read."
-                                          : result.Result == CustomExportResult::VideoNotSupportedError
-                                              ? "No preview: these options cannot be applied to a video."
-                                          : !reason.isEmpty()
-                                              ? "No preview: " + reason
-                                              : "No preview: these options make no output for this file, for "
-                                                "example because its size is too large.");
+        previewFailureText->SetTextOrHide(
+            result.Result == CustomExportResult::DecodeInputError ? "No preview: this file could not be read."
+            : result.Result == CustomExportResult::VideoNotSupportedError
+                ? "No preview: these options cannot be applied to a video."
+            : !reason.isEmpty() ? "No preview: " + reason
+                                : "No preview: these options make no output for this file, for "
+                                  "example because its size is too large.");
         return;
     }
     if (result.Image.isNull()) {

@@ -330,8 +330,8 @@ TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
         PressKey(window, Qt::Key_K, Qt::AltModifier);
         Click(window, "Pick a point on the image");
         MoveTo(window, {200, 400});
-        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker &&
-               TryFind<CurrentCoordinateGraphic>(window) && !TryFind(window, "Settings");
+        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker && TryFind<CurrentCoordinateGraphic>(window) &&
+               !TryFind(window, "Settings");
     };
     const auto ended = [&] {
         Settle();

@@ -101,7 +101,8 @@ protected:
 
 TEST_F(EffectsInTheProgram, AsSingleEffectsUngroupsTheUsersGroupsButNeverABuiltInLook) {
     AppSettings settings = AppSettingsManager::AppManager().Settings();
-    settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState = GroupedEffectInitialExpandState::Ungrouped;
+    settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
+        GroupedEffectInitialExpandState::Ungrouped;
     ASSERT_TRUE(Await(AppSettingsManager::AppManager().UpdateSettings(settings)));
     AddToLibrary(SavedGroup("Warm look"));
     EffectsPanel& panel = Start();

@@ -214,11 +214,10 @@ TEST_F(OverlaysInTheWindowTest, FineSelectionFlyoutsTakeEnterAndEscapeAndCancelG
 TEST_F(OverlaysInTheWindowTest, EscapeClosesTheToolbarFlyoutOfARotationFirst) {
     app.OpenPhotos(1, {400, 300});
     // As the rotation panel asks for another angle.
-    app.Workspace().UI().ToggleOverlay(
-        OverlayType::AdvancedSelect,
-        {.ShowOrHide = true,
-         .OverlayOptions = AdvancedSelectOverlayOptions{.SelectedToolbar = AdvancedSelectToolbar::Rotate,
-                                                        .AllowRotate = true}});
+    app.Workspace().UI().ToggleOverlay(OverlayType::AdvancedSelect,
+                                       {.ShowOrHide = true,
+                                        .OverlayOptions = AdvancedSelectOverlayOptions{
+                                            .SelectedToolbar = AdvancedSelectToolbar::Rotate, .AllowRotate = true}});
     auto& overlay = Find<AdvancedSelectOverlay>(app.Window);
     ASSERT_TRUE(overlay.IsShown());
     Click(Find<IconButton>(overlay, "Select or rotate"));

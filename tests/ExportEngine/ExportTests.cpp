@@ -116,9 +116,9 @@ TEST(Export, KeepsEveryPixelOfAnUneditedPictureWithAlpha) {
     QImage deep(32, 16, QImage::Format_RGBA64);
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) {
-            pixels.setPixel(x, y,
-                            qRgba((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * 91 + y * 3) % 256,
-                                  1 + (x + 32 * y) % 255));
+            pixels.setPixel(
+                x, y,
+                qRgba((x * 37 + y * 11) % 256, (x * 7 + y * 53) % 256, (x * 91 + y * 3) % 256, 1 + (x + 32 * y) % 255));
             deep.setPixelColor(x, y,
                                QColor::fromRgba64(std::uint16_t((x * 3701 + y * 1103) % 65536),
                                                   std::uint16_t((x * 709 + y * 5303) % 65536),
@@ -130,8 +130,8 @@ TEST(Export, KeepsEveryPixelOfAnUneditedPictureWithAlpha) {
          {std::pair{Source{"RGBA", ".png", QByteArray::fromStdString(MakePng(pixels))}, 0.0F},
           std::pair{Source{"RGBA64", ".png", QByteArray::fromStdString(MakePng(deep))}, 0.51F / 255}}) {
         const ImageFramePtr input = DecodeImage(MediaInput::FromBytes(picture.Bytes)).Frame;
-        for (const auto& [format, pixelFormat] : {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit},
-                                                  std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
+        for (const auto& [format, pixelFormat] :
+             {std::pair{Png, Auto}, std::pair{Png, RGBA32Bit}, std::pair{Tiff, RGBA32Bit}, std::pair{Bmp, RGBA32Bit}}) {
             if (tolerance > 0 && pixelFormat == Auto)
                 continue; // A deep picture stays deep.
             SCOPED_TRACE(testing::Message() << picture.Name << " " << int(format) << " " << int(pixelFormat));
@@ -218,7 +218,8 @@ TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
             if (isGif)
                 EXPECT_EQ(decoded.Duration.count(), delays[frame]);
             else
-                EXPECT_EQ(decoded.OriginalPixelFormatInfo.NumericRepresentation, CustomPixelNumericRepresentation::Indexed);
+                EXPECT_EQ(decoded.OriginalPixelFormatInfo.NumericRepresentation,
+                          CustomPixelNumericRepresentation::Indexed);
             EXPECT_EQ(ColorAt(decoded, 8, 6), colors[frame]);
         }
     }

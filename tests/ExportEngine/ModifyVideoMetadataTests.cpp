@@ -1,3 +1,4 @@
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "ExportEngine/ModifyVideoMetadataHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
@@ -125,7 +126,14 @@ TEST(ModifyVideoMetadata, AFullDiskFailsTheWriteAndLeavesTheFileWhole) {
         std::filesystem::copy_file(folder / name, file);
         // Room for the program's copy of the clip, but not for the tags to grow it.
         disk.Fill(original.size() + (8 << 10));
-        EXPECT_EQ(ModifyVideoMetadata(file, {{std::string(Title), QString(30000, u'x')}}, {}), MetadataKeySet{});
+        // The worker's failure comes back with its cause, which the edit then gives as a photo's would.
+        try {
+            ModifyVideoMetadata(file, {{std::string(Title), QString(30000, u'x')}}, {});
+            ADD_FAILURE() << "The write did not fail.";
+        } catch (const FileError& error) {
+            EXPECT_EQ(ExportCommonMessages::WriteFailureReason(error), ExportCommonMessages::DiskFullErrorMessage);
+            EXPECT_EQ(error.Path(), file);
+        }
         EXPECT_TRUE(ReadFile(file).toStdString() == original) << "The clip was changed.";
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(disk.Path()), {}), 2);
         disk.Empty();

@@ -1,7 +1,7 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
 #include "CoreDialogs/FileJobProgressDialog.h"
-#include "ExportEngine/ExportImageHelper.h"
 #include "ExportEngine/ExportCommonMessages.h"
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
@@ -192,8 +192,7 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
         profile->ExportFormat = CustomExportImageFormat::Png;
         const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
             Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, into, &Workspace);
-        ASSERT_TRUE(
-            WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + with.Reason); }));
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + with.Reason); }));
         Answer(FileJobPromptKind::Error, "Cancel");
         EXPECT_FALSE(Await(exported)->ExportedAny);
 
@@ -339,7 +338,8 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
         ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
         &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
+    ASSERT_TRUE(
+        WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);
     ASSERT_TRUE(done);
@@ -429,7 +429,8 @@ TEST_F(FileJobs, AWarningIsAskedAboutOncePerJobAndLeavingOutWritesNothing) {
             // One job reads the file once, so only its first output asks.
             EXPECT_EQ(NamesIn(target.Path()), expected);
             for (const std::string& name : expected)
-                EXPECT_TRUE(!problem.IsEmbedding ||DecodeImage(MediaInput::Open(target / name)).Frame->Color.IccProfile.isEmpty());
+                EXPECT_TRUE(!problem.IsEmbedding ||
+                            DecodeImage(MediaInput::Open(target / name)).Frame->Color.IccProfile.isEmpty());
         }
 }
 

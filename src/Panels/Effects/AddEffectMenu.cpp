@@ -354,7 +354,8 @@ Task<> AddEffectMenu::AddSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSav
 
 Task<> AddEffectMenu::LoadFromFile() {
     const QPointer self(this);
-    const auto loaded = co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
+    const auto loaded =
+        co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
     if (!self)
         co_return;
     if (co_await ReportLoadFailure(uiManager, loaded.ResultType))

@@ -327,12 +327,11 @@ void EffectsPanel::BuildBody(const FeatureRegistry& features) {
         defaults->setVisible(settingsViewModel->CanReset(groups));
     });
 
-    effectsContentPanel =
-        Group(Column({list, emptyText, new Separator,
-                      Expander("Color options of this file", fixedOptions, false, "Show advanced options",
-                               "Hide advanced options"),
-                      new Separator,
-                      Expander("Effect settings", form, false, "Show the effect settings", "Hide the effect settings")}));
+    effectsContentPanel = Group(Column(
+        {list, emptyText, new Separator,
+         Expander("Color options of this file", fixedOptions, false, "Show advanced options", "Hide advanced options"),
+         new Separator,
+         Expander("Effect settings", form, false, "Show the effect settings", "Hide the effect settings")}));
     Body().addWidget(effectsContentPanel);
     Body().addStretch();
 }

@@ -128,8 +128,7 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
                                  LoadSavedEffectFromFileResultType& failure,
                                  bool (*fits)(QByteArrayView) = nullptr) {
     std::error_code error;
-    if (const std::uintmax_t size = fs::file_size(file, error);
-        !error && size > SavedEffectFileBounds::MaxFileSize) {
+    if (const std::uintmax_t size = fs::file_size(file, error); !error && size > SavedEffectFileBounds::MaxFileSize) {
         failure = LoadSavedEffectFromFileResultType::FailedToParseText;
         return std::nullopt;
     }
@@ -163,9 +162,9 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
 
 /// Reads on the pool. The dialog's Cancel ends the wait at once; the read then runs to its end unheard.
 template <class T>
-Task<LoadSavedEffectFromFileResult<T>> ReadWithProgress(
-    IUIManager* ui, fs::path file,
-    LoadSavedEffectFromFileResult<T> (*read)(const fs::path&, const CancellationToken&)) {
+Task<LoadSavedEffectFromFileResult<T>>
+ReadWithProgress(IUIManager* ui, fs::path file,
+                 LoadSavedEffectFromFileResult<T> (*read)(const fs::path&, const CancellationToken&)) {
     BasicCancellationObject cancel;
     std::optional<DelayedCancelDialog> progress;
     if (ui)

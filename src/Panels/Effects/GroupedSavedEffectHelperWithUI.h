@@ -103,8 +103,8 @@ Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>> LoadGroupedSavedEffec
 Task<LoadSavedEffectFromFileResult<GroupedSavedEffectList>> LoadSavedEffectListFromFile(QWidget* parent,
                                                                                         IUIManager* ui);
 /// The reading part of the two above, for a file already chosen.
-Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>> LoadGroupedSavedEffectDataFromPath(std::filesystem::path file,
-                                                                                              IUIManager* ui);
+Task<LoadSavedEffectFromFileResult<GroupedSavedEffectPtr>>
+LoadGroupedSavedEffectDataFromPath(std::filesystem::path file, IUIManager* ui);
 
 } // namespace GroupedSavedEffectHelperWithUI
 

@@ -118,8 +118,7 @@ CustomFlipRotation GetCurrentFlipRotationForFile(const CombinedWorkspace& worksp
     return saved && saved->FlipRotation ? *saved->FlipRotation : CustomFlipRotation{};
 }
 
-QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly,
-                          const QString& reason) {
+QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly, const QString& reason) {
     QString message = "Failed to rotate the file " + fileName + ".";
     if (result == CustomExportResult::MetadataRotationError)
         message += " Attempting to set the orientation metadata failed.";

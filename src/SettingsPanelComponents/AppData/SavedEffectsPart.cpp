@@ -1,9 +1,9 @@
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 
+#include "Platform/Json.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
-#include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 

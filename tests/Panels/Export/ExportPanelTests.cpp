@@ -12,9 +12,9 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QLabel>
 #include <QRadioButton>
 #include <QScrollBar>
 

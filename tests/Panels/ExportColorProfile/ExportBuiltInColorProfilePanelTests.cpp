@@ -11,7 +11,6 @@
 #include <QLineEdit>
 
 #include <fstream>
-
 #include <set>
 
 #include <gtest/gtest.h>

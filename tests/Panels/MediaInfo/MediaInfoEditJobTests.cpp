@@ -92,11 +92,13 @@ TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
     for (const char* name : {"a.jpg", "b.jpg"})
         std::ofstream(disk / name, std::ios::binary) << photo;
     disk.Fill();
-    const auto fileOf = [&](const char* name) { return std::make_shared<CustomFile>(StorageFile::FromPath(disk / name)); };
+    const auto fileOf = [&](const char* name) {
+        return std::make_shared<CustomFile>(StorageFile::FromPath(disk / name));
+    };
     // Too long to fit in the file's own room, so that the file must be written anew.
     const MetadataChanges longTitle{.ToSet = {{"System.Title", QString(30000, u'x')}}};
-    const QString failure =
-        "An error occurred for the file a.jpg. Failed to update the title. " + ExportCommonMessages::DiskFullErrorMessage;
+    const QString failure = "An error occurred for the file a.jpg. Failed to update the title. " +
+                            ExportCommonMessages::DiskFullErrorMessage;
 
     auto alone = Files::ModifyFilesMetadata(app.Workspace, {fileOf("a.jpg")}, longTitle, NeedsTitle());
     app.AnswerDialog(failure, "OK");

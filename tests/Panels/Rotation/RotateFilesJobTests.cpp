@@ -168,8 +168,9 @@ TEST_F(RotateFilesJobTest, AFileOnAFullDiskOrAReadOnlyFileSystemSaysWhy) {
         auto file = std::make_shared<CustomFile>(StorageFile::FromPath(disk / "a.jpg"));
         file->SavedProperties().FlipRotation = CustomFlipRotation{CustomFlip::None, 90};
         Task<bool> job = Helper::RotateFiles(app.Workspace, {file}, Method::Pixels, true);
-        app.AnswerDialog("Failed to rotate the file a.jpg. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
-                                                                           : ExportCommonMessages::DiskFullErrorMessage),
+        app.AnswerDialog("Failed to rotate the file a.jpg. " + (isReadOnly
+                                                                    ? ExportCommonMessages::ReadOnlyFileErrorMessage
+                                                                    : ExportCommonMessages::DiskFullErrorMessage),
                          "OK");
         EXPECT_FALSE(Testing::Await(std::move(job)));
         std::ifstream written(disk / "a.jpg", std::ios::binary);

@@ -25,9 +25,8 @@
 #include <csignal>
 #include <optional>
 
-#include <sys/resource.h>
-
 #include <gmock/gmock.h>
+#include <sys/resource.h>
 
 namespace Vistaloom::Testing {
 namespace {

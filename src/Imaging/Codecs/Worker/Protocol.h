@@ -87,6 +87,8 @@ struct WorkerReply {
     std::chrono::milliseconds TimeLimit{0};
     CustomMediaIOError Error = CustomMediaIOError::Other;
     QString ErrorMessage;
+    /// The system's error number, when the failure was the system's: a full disk while writing a copy, say.
+    std::optional<int> ErrorCode;
 
     ImageInfo Info;
     FrameHeader Header;

@@ -213,7 +213,7 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
         if (auto reply = Converse(*worker, Serialize(request), file, cancellation)) {
             pool.Keep(std::move(worker));
             if (reply->Outcome != WorkerReply::State::Done)
-                throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString());
+                throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode);
             const bool wantsPixels = request.Wanted == WorkerRequest::Operation::Frame ||
                                      request.Wanted == WorkerRequest::Operation::VideoStill;
             if (wantsPixels && reply->Frame.Pixels.IsEmpty())
