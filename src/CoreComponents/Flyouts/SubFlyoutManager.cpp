@@ -13,8 +13,9 @@ SubFlyoutManager::SubFlyoutManager(QWidget& menu, bool showOnHover, bool isFlyou
     showTimer.setSingleShot(true);
     showTimer.setInterval(WaitToShowSubFlyoutDelay);
     showTimer.callOnTimeout(this, [this] {
-        if (waitingTarget && waitingTarget->isVisible() && waitingTarget->isEnabled())
-            Show(*waitingTarget);
+        auto* target = qobject_cast<QAbstractButton*>(waitingTarget.data());
+        if (target && target->isVisible() && target->isEnabled())
+            Show(*target);
     });
     hideTimer.setSingleShot(true);
     hideTimer.setInterval(WaitToHideSubFlyoutDelay);
@@ -73,7 +74,7 @@ void SubFlyoutManager::PointerEntered(QObject* widget) {
         hideTimer.start();
         return;
     }
-    waitingTarget = static_cast<QAbstractButton*>(widget);
+    waitingTarget = qobject_cast<QWidget*>(widget);
     showTimer.start();
 }
 

@@ -36,8 +36,9 @@ private:
     const bool showOnHover;
     const bool isFlyoutPlacementLeft;
     QHash<const QObject*, QPointer<CustomFlyout>> flyouts;
-    QPointer<QAbstractButton> waitingTarget;
-    QPointer<QAbstractButton> openTarget;
+    // Widgets rather than buttons: a target being destroyed still gets its last leave event while it is only a widget.
+    QPointer<QWidget> waitingTarget;
+    QPointer<QWidget> openTarget;
     QTimer showTimer;
     QTimer hideTimer;
 };
