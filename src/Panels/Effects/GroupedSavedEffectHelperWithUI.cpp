@@ -125,8 +125,7 @@ LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, 
 /// A file larger than any group could be is refused unread.
 /// `fits` may refuse the text before its tree is built.
 std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& cancellation,
-                                 LoadSavedEffectFromFileResultType& failure,
-                                 bool (*fits)(QByteArrayView) = nullptr) {
+                                 LoadSavedEffectFromFileResultType& failure, bool (*fits)(QByteArrayView) = nullptr) {
     std::error_code error;
     if (const std::uintmax_t size = fs::file_size(file, error); !error && size > SavedEffectFileBounds::MaxFileSize) {
         failure = LoadSavedEffectFromFileResultType::FailedToParseText;
@@ -169,14 +168,13 @@ ReadWithProgress(IUIManager* ui, fs::path file,
     std::optional<DelayedCancelDialog> progress;
     if (ui)
         progress.emplace(ui, cancel, DelayedCancelDialogOptions{.Title = "Loading", .Message = "Loading effect..."});
-    const Task<LoadSavedEffectFromFileResult<T>> reading =
-        RunOnPool([file, read, token = cancel.Token()] {
-            LoadSavedEffectFromFileResult<T> result = read(file, token);
-            // The allocator keeps the pages of a large tree that was built and dropped; they go back to the system.
-            if (result.ResultType != LoadSavedEffectFromFileResultType::Success)
-                SystemMemory::ReleaseFreed();
-            return result;
-        });
+    const Task<LoadSavedEffectFromFileResult<T>> reading = RunOnPool([file, read, token = cancel.Token()] {
+        LoadSavedEffectFromFileResult<T> result = read(file, token);
+        // The allocator keeps the pages of a large tree that was built and dropped; they go back to the system.
+        if (result.ResultType != LoadSavedEffectFromFileResultType::Success)
+            SystemMemory::ReleaseFreed();
+        return result;
+    });
     const TaskCompletionSource<bool> canceled;
     const CancellationToken::Registration onCancel =
         cancel.Token().OnCanceled([canceled] { canceled.SetResult(true); });

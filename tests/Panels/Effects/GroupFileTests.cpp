@@ -14,9 +14,9 @@
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
-#include <gmock/gmock.h>
-
 #include <fstream>
+
+#include <gmock/gmock.h>
 
 namespace Vistaloom::Testing {
 namespace {
