@@ -324,7 +324,7 @@ TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsN
     const fs::path file = temp.Write("huge.json", GroupFileText("Huge", 400'000));
     const std::uint64_t size = fs::file_size(file);
     TestWindow window;
-    const std::uint64_t before = SystemMemory::Usage();
+    [[maybe_unused]] const std::uint64_t before = SystemMemory::Usage();
     ResetPeakResident();
     const std::uint64_t peakBefore = PeakResident();
 
@@ -335,7 +335,10 @@ TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsN
     EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
     // Its text is read, but its tree would take about thirty times as much.
     EXPECT_LT(PeakResident() - peakBefore, 4 * size);
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds freed memory back to catch its use, so only the plain build can hand it back.
     EXPECT_LT(SystemMemory::Usage(), before + size);
+#endif
 }
 
 } // namespace
