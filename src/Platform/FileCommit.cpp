@@ -143,6 +143,7 @@ FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
     // and then a new name is tried.
     for (int attempt = 0;; ++attempt) {
         sibling = NewSiblingPath(target);
+        // This is the commit's own hidden sibling, the one file that every whole-file write of the program goes to.
         descriptor = FileDescriptor(open(sibling.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode));
         if (!descriptor) {
             const int error = errno;

@@ -6,6 +6,8 @@ namespace Vistaloom {
 
 FileOutputDevice::FileOutputDevice(int descriptor, std::filesystem::path path)
     : descriptor(descriptor), path(std::move(path)) {
+    // Opens only the device, over a descriptor that its owner made: for a user's file, the one commit's own file,
+    // which the owner commits once ThrowIfFailed() has passed. No file is created or opened here.
     open(QIODevice::WriteOnly | QIODevice::Unbuffered);
 }
 

@@ -36,6 +36,7 @@ PrintDocumentWriter::PrintDocumentWriter(const std::filesystem::path& file, cons
         // the length of one print; a kill leaves a stray file in that folder, whose files may go at the next start.
         CreatePrivateFolder(AppFolders::Temporary());
         path = AppFolders::Temporary() / ("print-" + Guid::NewGuid().ToString().toStdString() + ".pdf");
+        // Not through the commit, for the reasons above: a private scratch file that no one else's file stands for.
         scratch = FileDescriptor(open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
         if (!scratch)
             throw FileError(errno, path);

@@ -75,6 +75,16 @@ protected:
     std::vector<bool> closes;
 };
 
+/// A layer's square of `side` pixels, all covered, at `offset` in the image.
+std::shared_ptr<EffectMaskBitmap> CoveredBitmap(int side, Vector2 offset) {
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(side, side, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(255);
+    bitmap->Offset = offset;
+    bitmap->UsedBounds = {0, 0, static_cast<float>(side), static_cast<float>(side)};
+    return bitmap;
+}
+
 } // namespace
 
 TEST(EffectMaskViewModelTest, KeepsNumbersAndTheirTextsWithinLimits) {
@@ -380,11 +390,7 @@ TEST_F(EffectMaskTest, TheThresholdToolSwitchesOffWhatItsOptionSaysAndPutsItBack
 }
 
 TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
-    auto bitmap = std::make_shared<EffectMaskBitmap>();
-    bitmap->Bitmap = QImage(10, 10, QImage::Format_Alpha8);
-    bitmap->Bitmap.fill(255);
-    bitmap->Offset = {20, 10};
-    bitmap->UsedBounds = {0, 0, 10, 10};
+    const auto bitmap = CoveredBitmap(10, {20, 10});
     EffectMaskVisualInput input;
     input.Layers.push_back({.Bitmap = bitmap});
     input.PixelSize = {200, 200};
@@ -409,11 +415,7 @@ TEST(EffectMaskVisualTest, LiesOnTheLayersPlaceFittedZoomedAndRotated) {
 
 TEST(EffectMaskVisualTest, FeathersPastTheLayersPixelsAndOutlinesThemOverTheFill) {
     // 20 × 20 pixels at (40, 40) of a 100 × 100 image, feathered by 9 (sigma 3), shown at 2 : 1.
-    auto bitmap = std::make_shared<EffectMaskBitmap>();
-    bitmap->Bitmap = QImage(20, 20, QImage::Format_Alpha8);
-    bitmap->Bitmap.fill(255);
-    bitmap->Offset = {40, 40};
-    bitmap->UsedBounds = {0, 0, 20, 20};
+    const auto bitmap = CoveredBitmap(20, {40, 40});
     const QImage picture = EffectMaskOverlayVisual::Compose(
         {{{.Bitmap = bitmap, .FeatherRadius = 9}},
          {200, 200},

@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPushButton>
 
+#include <functional>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,21 @@ protected:
         if (!WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }))
             throw std::runtime_error("The dialog did not open.");
         return *printer.CurrentDialog();
+    }
+
+    /// Prints `count` pictures to the PDF `name` in the test's folder, calling `stop` once `processed` are done.
+    void PrintToPdfStoppingAfter(int count, int processed, std::function<void()> stop, const char* name) {
+        std::vector<CustomPrintJobImage> images;
+        for (int i = 0; i < count; ++i)
+            images.push_back(QuadrantImage(40, 30));
+        QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
+                         [processed, stop](auto, CustomPrintProgress progress, int done, int) {
+                             if (progress == CustomPrintProgress::ProcessingFiles && done == processed)
+                                 stop();
+                         });
+        PrintDialog& dialog = OpenDialog(JobOf(images, QString("%1 images").arg(count)));
+        Click(dialog, "Print");
+        AnswerFilePicker(app.Folder / name);
     }
 
     bool WaitForEnd() {
@@ -343,17 +359,7 @@ TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
 }
 
 TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
-    std::vector<CustomPrintJobImage> images;
-    for (int i = 0; i < 5; ++i)
-        images.push_back(QuadrantImage(40, 30));
-    QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
-                     [this](auto, CustomPrintProgress progress, int processed, int) {
-                         if (progress == CustomPrintProgress::ProcessingFiles && processed == 3)
-                             printer.CancelPrinting();
-                     });
-    PrintDialog& dialog = OpenDialog(JobOf(images, "5 images"));
-    Click(dialog, "Print");
-    AnswerFilePicker(app.Folder / "part.pdf");
+    PrintToPdfStoppingAfter(5, 3, [this] { printer.CancelPrinting(); }, "part.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::SubmittedPartial);
     EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
@@ -361,18 +367,8 @@ TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
 
 // As when the window closes while pages are written: the PDF begun is let go of, and nothing of it is left.
 TEST_F(Printer, APrintStoppedWhileWritingLeavesNoFile) {
-    std::vector<CustomPrintJobImage> images;
-    for (int i = 0; i < 3; ++i)
-        images.push_back(QuadrantImage(40, 30));
-    QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
-                     [this](auto, CustomPrintProgress progress, int processed, int) {
-                         if (progress == CustomPrintProgress::ProcessingFiles && processed == 1)
-                             printer.Uninitialize();
-                     });
-    PrintDialog& dialog = OpenDialog(JobOf(images, "3 images"));
-    Click(dialog, "Print");
     const auto before = std::distance(std::filesystem::directory_iterator(app.Folder.Path()), {});
-    AnswerFilePicker(app.Folder / "stopped.pdf");
+    PrintToPdfStoppingAfter(3, 1, [this] { printer.Uninitialize(); }, "stopped.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(app.Folder.Path()), {}), before);
