@@ -420,6 +420,8 @@ TEST_F(AppTest, RightAfterAStartTheDefaultProfileLoadsFromTheStoredList) {
     Launch(app, {"img1.jpg"});
     MainWindow& window = *app.Windows().front();
     window.resize(1200, 800);
+    // The export key needs a current file; the profiles are still being read when it has one.
+    ASSERT_TRUE(Shows(window, "img1.jpg"));
     PressKey(window, Qt::Key_E, Qt::AltModifier);
     ASSERT_TRUE(WaitUntil([&] { return TryFind<ExportPanel>(window) && TryFind(window, "Profiles"); }));
     Click(window, "Profiles");
