@@ -160,9 +160,11 @@ TEST_F(ExportAsBase64PanelTest, ANewlyShownFileGetsItsOwnPreviewAndReopeningKeep
     EXPECT_EQ(panel.PreviewTitle().text(), "Output");
     EXPECT_TRUE(panel.PreviewLabel().isHidden());
 
-    // Kept while closed: the same file and type are not read again, so a file gone meanwhile changes nothing.
+    // Kept while closed: the same file and type are not read again, so a file made unreadable meanwhile changes
+    // nothing. A folder takes its place: a file that is gone would leave the session once the viewer finds it gone.
     panel.Close();
     std::filesystem::remove(app.Folder / "b.jpg");
+    std::filesystem::create_directory(app.Folder / "b.jpg");
     panel.Open();
     WaitForPreview();
     EXPECT_EQ(panel.PreviewText(), QByteArray::fromStdString(other).toBase64());
