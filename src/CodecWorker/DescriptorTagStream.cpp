@@ -19,7 +19,9 @@ constexpr long moveChunk = 1 << 20;
 // own and needs no commit. It is opened again through its link, as TagLib's own stream was, so that the stream owns
 // a handle of its own for reading and writing and closes it when it goes.
 DescriptorTagStream::DescriptorTagStream(int descriptor)
-    : link("/proc/self/fd/" + std::to_string(descriptor)), file(open(link.c_str(), O_RDWR | O_CLOEXEC)) {
+    : link("/proc/self/fd/" + std::to_string(descriptor)),
+      // No file of its own: the commit's new file again, under a handle that this stream owns.
+      file(open(link.c_str(), O_RDWR | O_CLOEXEC)) {
     if (!file)
         failure = errno;
 }

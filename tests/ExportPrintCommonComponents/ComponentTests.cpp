@@ -546,12 +546,7 @@ TEST_F(ProfileFiles, ProfilesGoToFilesAndComeBack) {
 }
 
 TEST_F(ProfileFiles, AProfileThatCannotBeWrittenSaysWhy) {
-    for (const bool isReadOnly : {false, true}) {
-        SCOPED_TRACE(isReadOnly);
-        const SmallFileSystem disk(64 << 10);
-        if (!disk.Unavailable().empty())
-            GTEST_SKIP() << disk.Unavailable();
-        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+    ForEachRefusingDisk(64 << 10, {}, [&](const SmallFileSystem& disk, bool isReadOnly) {
         Task<bool> saved = ExportProfileHelperWithUI::SaveExportProfileToFile(Named("Web"), &Workspace, &Window);
         AnswerFilePicker(disk / "web.json");
         AnswerDialog("The file could not be written. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
@@ -559,7 +554,7 @@ TEST_F(ProfileFiles, AProfileThatCannotBeWrittenSaysWhy) {
                      "OK");
         EXPECT_FALSE(Await(std::move(saved)));
         EXPECT_FALSE(std::filesystem::exists(disk / "web.json"));
-    }
+    });
 }
 
 TEST_F(ProfileFiles, SavingTheCurrentOptionsAsksForANameAndTheCrop) {

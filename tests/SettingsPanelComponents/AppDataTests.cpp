@@ -246,14 +246,11 @@ TEST_F(AppDataTest, AStoreThatFailsIsReportedAndCostsNeitherTheOldBackupNorTheOt
 }
 
 TEST_F(AppDataTest, AnExportToAFullOrReadOnlyDiskSaysWhyAndKeepsTheEarlierFile) {
-    for (const bool isReadOnly : {false, true}) {
-        SCOPED_TRACE(isReadOnly);
-        const SmallFileSystem disk(64 << 10);
-        if (!disk.Unavailable().empty())
-            GTEST_SKIP() << disk.Unavailable();
-        const std::string earlier = R"({"Settings": null})";
+    const std::string earlier = R"({"Settings": null})";
+    const auto writeEarlier = [&](const SmallFileSystem& disk) {
         std::ofstream(disk / "vistaloom-app-data.json") << earlier;
-        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+    };
+    ForEachRefusingDisk(64 << 10, writeEarlier, [&](const SmallFileSystem& disk, bool isReadOnly) {
         const QString reason =
             isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage : ExportCommonMessages::DiskFullErrorMessage;
 
@@ -270,7 +267,7 @@ TEST_F(AppDataTest, AnExportToAFullOrReadOnlyDiskSaysWhyAndKeepsTheEarlierFile) 
         Await(std::move(command));
         std::ifstream kept(disk / "vistaloom-app-data.json");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
-    }
+    });
 }
 
 TEST_F(AppDataTest, AnExportOfALibraryThatCouldNotBeReadFailsAndWritesNothing) {

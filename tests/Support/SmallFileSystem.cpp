@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -58,6 +59,20 @@ std::uint64_t SmallFileSystem::FreeBytes() const {
     if (statvfs(Path().c_str(), &info) != 0)
         throw std::system_error(errno, std::generic_category(), "statvfs");
     return std::uint64_t{info.f_bavail} * info.f_frsize;
+}
+
+void ForEachRefusingDisk(std::uint64_t bytes, const std::function<void(const SmallFileSystem& disk)>& prepare,
+                         const std::function<void(const SmallFileSystem& disk, bool isReadOnly)>& test) {
+    for (const bool isReadOnly : {false, true}) {
+        SCOPED_TRACE(isReadOnly ? "read-only" : "full");
+        const SmallFileSystem disk(bytes);
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        if (prepare)
+            prepare(disk);
+        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+        test(disk, isReadOnly);
+    }
 }
 
 } // namespace Vistaloom::Testing

@@ -6,6 +6,7 @@
 #include "Support/TemporaryFolder.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace Vistaloom::Testing {
@@ -34,5 +35,11 @@ private:
     TemporaryFolder folder;
     std::string unavailable;
 };
+
+/// Runs `test` on a fresh disk of `bytes` that refuses every write, first because it is full and then because it is
+/// read-only, each time after `prepare`, if any, has put there what the test needs. Skips the test where no such disk
+/// can be mounted.
+void ForEachRefusingDisk(std::uint64_t bytes, const std::function<void(const SmallFileSystem& disk)>& prepare,
+                         const std::function<void(const SmallFileSystem& disk, bool isReadOnly)>& test);
 
 } // namespace Vistaloom::Testing

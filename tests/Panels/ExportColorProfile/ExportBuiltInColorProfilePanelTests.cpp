@@ -78,13 +78,8 @@ TEST_F(ExportBuiltInColorProfilePanelTest, SavesTheChosenProfileUnderTheSuggeste
 }
 
 TEST_F(ExportBuiltInColorProfilePanelTest, AFullOrReadOnlyDiskSaysSoAndLeavesTheOlderFile) {
-    for (const bool isReadOnly : {false, true}) {
-        SCOPED_TRACE(isReadOnly);
-        const Testing::SmallFileSystem disk(64 << 10);
-        if (!disk.Unavailable().empty())
-            GTEST_SKIP() << disk.Unavailable();
-        std::ofstream(disk / "p3.icc") << "older";
-        isReadOnly ? disk.MakeReadOnly() : disk.Fill();
+    const auto writeOlder = [](const Testing::SmallFileSystem& disk) { std::ofstream(disk / "p3.icc") << "older"; };
+    Testing::ForEachRefusingDisk(64 << 10, writeOlder, [&](const Testing::SmallFileSystem& disk, bool isReadOnly) {
         panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
         Task<> save = panel.SaveToFile();
         Testing::AnswerFilePicker(disk / "p3.icc");
@@ -95,7 +90,7 @@ TEST_F(ExportBuiltInColorProfilePanelTest, AFullOrReadOnlyDiskSaysSoAndLeavesThe
         Testing::Await(std::move(save));
         std::ifstream kept(disk / "p3.icc");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older");
-    }
+    });
 }
 
 } // namespace
