@@ -1,13 +1,8 @@
 // A drop-down list of named values.
 #pragma once
 
+#include "CoreComponents/ComboBox.h"
 #include "Foundation/Option.h"
-
-#include <QComboBox>
-#include <QHelpEvent>
-#include <QStyleOptionComboBox>
-#include <QTextDocument>
-#include <QToolTip>
 
 #include <algorithm>
 #include <optional>
@@ -16,9 +11,9 @@
 namespace Vistaloom {
 
 template <class T>
-class OptionComboBox : public QComboBox {
+class OptionComboBox : public ComboBox {
 public:
-    explicit OptionComboBox(const Options<T>& options = {}, QWidget* parent = nullptr) : QComboBox(parent) {
+    explicit OptionComboBox(const Options<T>& options = {}, QWidget* parent = nullptr) : ComboBox(parent) {
         setMaxVisibleItems(14);
         SetOptions(options);
     }
@@ -65,31 +60,6 @@ public:
     template <class Handler>
     void OnChosen(const QObject* context, Handler handler) {
         connect(this, &QComboBox::activated, context, [this, handler](int index) { handler(T(values[index])); });
-    }
-
-    /// Long names are elided rather than widening the page.
-    QSize minimumSizeHint() const override {
-        const QSize size = QComboBox::minimumSizeHint();
-        return size.boundedTo({3 * size.height(), size.height()});
-    }
-
-protected:
-    /// A chosen name that is cut off shows whole in the tool tip.
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::ToolTip && toolTip().isEmpty()) {
-            QStyleOptionComboBox option;
-            initStyleOption(&option);
-            const QRect label =
-                style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
-            if (fontMetrics().horizontalAdvance(currentText()) > label.width()) {
-                // As plain text, which Qt keeps on one line; rich text it would wrap into a narrow column.
-                const QString name = currentText();
-                QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),
-                                   Qt::mightBeRichText(name) ? Qt::convertFromPlainText(name) : name, this);
-                return true;
-            }
-        }
-        return QComboBox::event(event);
     }
 
 private:

@@ -5,8 +5,10 @@
 #include "CoreComponents/OptionComboBox.h"
 #include "CoreComponents/Toggles.h"
 #include "Support/Printers.h"
+#include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
+#include "Theme/Theme.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -104,19 +106,52 @@ TEST(OptionComboBox, LooksUntouchedOnceThePointerLeftWhileTheListWasOpen) {
     EXPECT_FALSE(box.underMouse());
 }
 
-TEST(OptionComboBox, AChosenNameThatIsCutOffShowsWholeInTheToolTip) {
+namespace {
+
+/// How many lines of text the box shows: runs of pixel rows that differ from its face behind the text.
+int LinesOfTextIn(QComboBox& box) {
+    const QImage image = box.grab().toImage();
+    const QRgb face = image.pixel(box.width() / 4, 2);
+    const int ratio = static_cast<int>(box.devicePixelRatioF());
+    int lines = 0;
+    bool inLine = false;
+    for (int y = 2 * ratio; y < image.height() - 2 * ratio; ++y) {
+        bool hasInk = false;
+        for (int x = 12 * ratio; x < image.width() - 32 * ratio && !hasInk; ++x)
+            hasInk = std::abs(qGray(image.pixel(x, y)) - qGray(face)) > 60;
+        lines += hasInk && !inLine;
+        inLine = hasInk;
+    }
+    return lines;
+}
+
+} // namespace
+
+TEST(OptionComboBox, ALongChosenNameWrapsWholeAndOnlyOneHeldToOneLineShowsInTheToolTip) {
     TestWindow window({200, 250});
     const QString longName = "Input image color space (non-CMYK or gray, may be overridden in settings)";
     auto& box = window.Add(new OptionComboBox<int>({{1, "Auto"}, {2, longName}}));
     const auto toolTipOf = [&box](int value) {
         box.SetValue(value);
+        Settle();
         QToolTip::hideText();
         QHelpEvent help(QEvent::ToolTip, box.rect().center(), box.mapToGlobal(box.rect().center()));
         QCoreApplication::sendEvent(&box, &help);
         return QToolTip::isVisible() ? QToolTip::text() : QString();
     };
     EXPECT_EQ(toolTipOf(1), "");
+    EXPECT_EQ(box.height(), Theme::ControlHeight());
+    EXPECT_EQ(LinesOfTextIn(box), 1);
+
+    EXPECT_EQ(toolTipOf(2), "");
+    const int lines = LinesOfTextIn(box);
+    EXPECT_GE(lines, 3);
+    EXPECT_GE(box.height(), lines * box.fontMetrics().height());
+    EXPECT_LE(box.geometry().right(), window.width());
+
+    box.setFixedHeight(Theme::ControlHeight());
     EXPECT_TRUE(toolTipOf(2).contains(longName)) << toolTipOf(2).toStdString();
+    EXPECT_EQ(LinesOfTextIn(box), 1);
     EXPECT_EQ(box.itemData(1, Qt::ToolTipRole).toString(), longName) << "and so does the entry in the list";
 }
 
