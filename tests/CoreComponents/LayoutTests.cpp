@@ -37,6 +37,41 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
     }
 }
 
+TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
+    struct Bar : QWidget {
+        QSize sizeHint() const override { return {10, 20}; }
+    };
+    QWidget page;
+    auto* panel = new WrapPanel(0, 5);
+    page.setLayout(panel);
+    QWidget items[3];
+    Bar bars[2];
+    for (int i = 0; i < 3; ++i) {
+        items[i].setFixedSize(40, 20);
+        if (i > 0)
+            panel->AddSeparator(&bars[i - 1]);
+        panel->addWidget(&items[i]);
+    }
+    page.show();
+
+    // The last item would fit by itself at 130, but not with the bar that it brings.
+    const struct {
+        int Width;
+        std::array<QPoint, 3> Items;
+        std::array<int, 2> BarWidths;
+    } cases[] = {
+        {140, {{{0, 0}, {50, 0}, {100, 0}}}, {10, 10}},
+        {130, {{{0, 0}, {50, 0}, {0, 25}}}, {10, 0}},
+        {60, {{{0, 0}, {0, 25}, {0, 50}}}, {0, 0}},
+    };
+    for (const auto& [width, lefts, barWidths] : cases) {
+        EXPECT_EQ(panel->heightForWidth(width), 20 + 25 * (lefts.back().y() / 25)) << width;
+        panel->setGeometry({0, 0, width, 100});
+        EXPECT_EQ((std::array{items[0].pos(), items[1].pos(), items[2].pos()}), lefts) << width;
+        EXPECT_EQ((std::array{bars[0].width(), bars[1].width()}), barWidths) << width;
+    }
+}
+
 namespace {
 
 struct Line : ICustomVirtualStackPanelData {

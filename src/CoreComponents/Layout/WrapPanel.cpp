@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 namespace Vistaloom {
 namespace {
 
@@ -30,18 +32,24 @@ void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignmen
 }
 
 void WrapPanel::addItem(QLayoutItem* item) {
-    items.emplace_back(item);
+    items.push_back({std::unique_ptr<QLayoutItem>(item)});
+    invalidate();
+}
+
+void WrapPanel::AddSeparator(QWidget* separator) {
+    addChildWidget(separator);
+    items.push_back({std::make_unique<QWidgetItem>(separator), true});
     invalidate();
 }
 
 QLayoutItem* WrapPanel::itemAt(int index) const {
-    return index >= 0 && index < count() ? items[index].get() : nullptr;
+    return index >= 0 && index < count() ? items[index].Item.get() : nullptr;
 }
 
 QLayoutItem* WrapPanel::takeAt(int index) {
     if (!itemAt(index))
         return nullptr;
-    QLayoutItem* item = items[index].release();
+    QLayoutItem* item = items[index].Item.release();
     items.erase(items.begin() + index);
     return item;
 }
@@ -62,13 +70,23 @@ std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
         run.Size = {run.Size.U + (run.Items.empty() ? 0 : gaps.U) + size.U, std::max(run.Size.V, size.V)};
         run.Items.emplace_back(item, size);
     };
-    for (const auto& item : items) {
+    // A separator waits for the item after it, and goes with that one only when both fit on the row.
+    std::optional<std::pair<QLayoutItem*, UvMeasure>> separator;
+    for (const auto& [item, isSeparator] : items) {
         if (item->isEmpty())
             continue;
         const UvMeasure size = Measure(*item, available);
-        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + gaps.U + size.U > available))
+        if (isSeparator) {
+            separator = {item.get(), size};
+            continue;
+        }
+        const int before = separator ? gaps.U + separator->second.U : 0;
+        if (runs.empty() || (runs.back().Size.U > 0 && runs.back().Size.U + before + gaps.U + size.U > available))
             runs.emplace_back();
+        else if (separator)
+            append(runs.back(), separator->first, separator->second);
         append(runs.back(), item.get(), size);
+        separator.reset();
     }
     return runs;
 }
@@ -94,7 +112,7 @@ QSize WrapPanel::sizeHint() const {
 
 QSize WrapPanel::minimumSize() const {
     QSize largest(0, 0);
-    for (const auto& item : items)
+    for (const auto& [item, isSeparator] : items)
         largest = largest.expandedTo(item->minimumSize());
     return largest.grownBy(contentsMargins());
 }
@@ -104,6 +122,10 @@ void WrapPanel::setGeometry(const QRect& rect) {
     const QRect inner = rect - contentsMargins();
     const UvMeasure room = UvMeasure::Of(orientation, inner.size());
     const std::vector<Run> runs = BreakIntoRuns(room.U);
+    // Separators that no row has taken take no room, and are drawn nowhere.
+    for (const auto& [item, isSeparator] : items)
+        if (isSeparator)
+            item->setGeometry({inner.topLeft(), QSize(0, 0)});
 
     auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(runs.size()), gaps.V);
     for (const Run& run : runs) {

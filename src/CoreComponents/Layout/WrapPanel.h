@@ -1,5 +1,7 @@
 // A layout that puts its items one after another and starts a new row, or column, when the next does not fit.
 // Its padding is its contents margins. An item fills the thickness of its row unless it has an alignment of its own.
+// A separator, such as the bar between two links, shows only between two items of one row: a row never starts or ends
+// with one.
 #pragma once
 
 #include "CoreComponents/Layout/UvMeasure.h"
@@ -20,6 +22,8 @@ public:
     void SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical = ContentAlignment::Start);
 
     void addItem(QLayoutItem* item) override;
+    /// Owns it, as addWidget does.
+    void AddSeparator(QWidget* separator);
     int count() const override { return static_cast<int>(items.size()); }
     QLayoutItem* itemAt(int index) const override;
     QLayoutItem* takeAt(int index) override;
@@ -32,6 +36,10 @@ public:
     void setGeometry(const QRect& rect) override;
 
 private:
+    struct Entry {
+        std::unique_ptr<QLayoutItem> Item;
+        bool IsSeparator = false;
+    };
     struct Run {
         std::vector<std::pair<QLayoutItem*, UvMeasure>> Items;
         UvMeasure Size;
@@ -42,7 +50,7 @@ private:
     UvMeasure TotalSize(const std::vector<Run>& runs) const;
     QSize Padded(UvMeasure size) const;
 
-    std::vector<std::unique_ptr<QLayoutItem>> items;
+    std::vector<Entry> items;
     const Qt::Orientation orientation;
     UvMeasure gaps;
     ContentAlignment alongRun = ContentAlignment::Start;

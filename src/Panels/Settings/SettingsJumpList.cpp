@@ -31,15 +31,9 @@ QWidget* SettingsJumpList::MakeLinks() {
                 flyout->Hide();
             Q_EMIT SectionChosen(section);
         });
-        if (&page == &entries.front()) {
-            rows->addWidget(link);
-            continue;
-        }
-        // Every link after the first brings its bar along, so that a row that goes on from the one above starts with
-        // the bar, and no bar is ever left behind at the end of a row.
-        QHBoxLayout* barAndLink = Row({new Label("|", TextRole::Quiet), link});
-        barAndLink->setSpacing(3);
-        rows->addWidget(Group(barAndLink));
+        if (&page != &entries.front())
+            rows->AddSeparator(new Label("|", TextRole::Quiet));
+        rows->addWidget(link);
     }
     return Group(rows);
 }

@@ -1,4 +1,5 @@
 #include "CoreComponents/Card.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/LinkButton.h"
@@ -80,29 +81,44 @@ TEST_F(SettingsPanelTest, LinksScrollToTheirPagesAlsoFromTheFlyoutOfASmallPanel)
     EXPECT_EQ(panel.BodyScrollArea().horizontalScrollBar()->maximum(), 0);
 }
 
-TEST_F(SettingsPanelTest, EveryLinkButTheFirstHasItsBarBeforeItAlsoWhereTheLinksWrap) {
+/// Each row of links starts and ends with a link, and has a bar between each two.
+void ExpectLinksInRows(const QWidget& links, const std::string& where) {
+    struct Piece {
+        int X;
+        bool IsBar;
+    };
+    std::map<int, std::vector<Piece>> rows;
+    for (const QWidget* widget : links.findChildren<QWidget*>()) {
+        const auto* label = qobject_cast<const Label*>(widget);
+        const bool isBar = label && label->text() == "|";
+        if ((isBar || qobject_cast<const LinkButton*>(widget)) && widget->isVisible() && widget->width() > 0) {
+            const QPoint at = widget->mapTo(&links, QPoint());
+            rows[at.y()].push_back({at.x(), isBar});
+        }
+    }
+    EXPECT_GT(rows.size(), 1U) << where << ": the links wrap";
+    for (auto& [y, row] : rows) {
+        std::ranges::sort(row, {}, &Piece::X);
+        for (std::size_t i = 0; i < row.size(); ++i)
+            EXPECT_EQ(row[i].IsBar, i % 2 == 1) << where << ", the row at " << y << ", piece " << i;
+        EXPECT_FALSE(row.back().IsBar) << where << ", the row at " << y;
+    }
+}
+
+TEST_F(SettingsPanelTest, EachRowOfLinksStartsWithALinkAlsoInTheFlyoutOfASmallPanel) {
     OpenWithAllPages();
     for (const int width : {400, 560, 400}) {
         panel.setGeometry(500, 0, width, 640);
         Settle();
-        const QWidget& list = Find<SettingsJumpList>(panel);
-        const auto inList = [&list](const QWidget& widget) { return widget.mapTo(&list, QPoint()); };
-        QList<QPoint> bars;
-        for (const Label* label : list.findChildren<Label*>())
-            if (label->text() == "|" && label->isVisible() && label->width() > 0)
-                bars << inList(*label) + QPoint(label->width(), 0);
-        int rows = 0;
-        for (const LinkButton* link : list.findChildren<LinkButton*>()) {
-            if (!link->isVisible() || link->text() == "General")
-                continue;
-            const QPoint at = inList(*link);
-            rows += at.x() < 40;
-            EXPECT_TRUE(std::ranges::any_of(
-                bars, [&](QPoint bar) { return bar.y() == at.y() && at.x() - bar.x() <= 8 && at.x() >= bar.x(); }))
-                << width << ": " << link->text().toStdString();
-        }
-        EXPECT_GT(rows, 0) << "the links wrap at " << width;
+        ExpectLinksInRows(Find<SettingsJumpList>(panel), std::to_string(width));
     }
+
+    panel.setGeometry(500, 0, 400, 300);
+    Settle();
+    Click(panel, "Jump to a section…");
+    const auto* flyout = Find<SettingsJumpList>(panel).findChild<CustomFlyout*>();
+    ASSERT_TRUE(flyout && flyout->IsOpen());
+    ExpectLinksInRows(*flyout->Content(), "the flyout");
 }
 
 TEST_F(SettingsPanelTest, TheWheelScrollsPastEveryControlAndChangesNothing) {
