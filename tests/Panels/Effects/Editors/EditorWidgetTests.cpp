@@ -1,6 +1,7 @@
 // The editors' own controls: the levels handles and their gamma rule, the hue strips, the output peak of tone
 // mapping, the profile and texture rows, and the histogram that levels and curves show.
 #include "ColorPickers/EyeDropperControl.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
@@ -207,6 +208,20 @@ TEST(ToneMapEditor, TheOutputPeakComesFromTheDisplayOrAProfile) {
         return item.Name.isNull() || item.Value.Option == ColorManagementRelatedEffectColorSpace::Custom ||
                item.Value.Option == ColorManagementRelatedEffectColorSpace::BuiltIn;
     }));
+}
+
+TEST(ToneMapEditor, TheListOfColorSpacesShowsEachWholeInsideTheWindow) {
+    TypedEditor<HdrToneMapExtraEffectEditor> test;
+    Click(test.window, "From a color space…");
+    const auto* list = test.Get().findChild<CustomFlyout*>();
+    ASSERT_TRUE(list && list->IsOpen());
+    const QList<LinkButton*> links = list->Content()->findChildren<LinkButton*>();
+    ASSERT_GT(links.size(), 10);
+    for (const LinkButton* link : links) {
+        EXPECT_EQ(link->height(), link->heightForWidth(QWIDGETSIZE_MAX)) << link->text().toStdString();
+        const QRect place(link->mapTo(&test.window, QPoint()), link->size());
+        EXPECT_TRUE(test.window.rect().contains(place)) << link->text().toStdString();
+    }
 }
 
 TEST(ProfileRow, APickedFileChangesTheAssetsAndAFailedOneShowsItsLine) {

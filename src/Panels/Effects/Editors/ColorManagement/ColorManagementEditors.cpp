@@ -93,7 +93,8 @@ void HdrToneMapExtraEffectEditor::ShowProfileList(QWidget& target) {
                 profileList->Hide();
                 SetOutputFromColorProfile(space);
             });
-            column->addWidget(link);
+            // Aligned, so that each link's own width does not cap the column's: the list is as wide as its longest.
+            column->addWidget(link, 0, Qt::AlignLeft);
         }
         column->setSpacing(4);
         profileList = new CustomFlyout(Group(column), this);
