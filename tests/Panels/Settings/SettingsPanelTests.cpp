@@ -121,6 +121,25 @@ TEST_F(SettingsPanelTest, EachRowOfLinksStartsWithALinkAlsoInTheFlyoutOfASmallPa
     ExpectLinksInRows(*flyout->Content(), "the flyout");
 }
 
+TEST_F(SettingsPanelTest, AChoiceLongerThanItsBoxGoesOnToASecondLineOfTheBoxWhichItsCardMakesRoomFor) {
+    OpenWithAllPages();
+    auto& box = Find<QComboBox>(panel, "Render mode");
+    const QString longest = "1. Very fast load, low memory, over-soft, slower zoom (legacy)";
+    ASSERT_GT(box.fontMetrics().horizontalAdvance(longest), box.width());
+    const int oneLine = box.height();
+
+    Choose(box, longest);
+    Settle();
+    EXPECT_EQ(box.currentText(), longest);
+    EXPECT_GE(box.height(), oneLine + box.fontMetrics().height());
+    EXPECT_EQ(box.heightForWidth(box.width()), box.height());
+    const QWidget* card = &box;
+    while (card && !qobject_cast<const Card*>(card))
+        card = card->parentWidget();
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->rect().contains(QRect(box.mapTo(card, QPoint()), box.size())));
+}
+
 TEST_F(SettingsPanelTest, TheWheelScrollsPastEveryControlAndChangesNothing) {
     OpenWithAllPages();
     while (Bar().value() < Bar().maximum()) {
