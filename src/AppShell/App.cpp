@@ -66,10 +66,22 @@ void AddSavedEffects() {
         [](QString key) { return BuiltInEffectAssetsManager::AppManager().GetTextureFileByKey(key); });
 }
 
-/// A write killed before its rename, in an earlier run, leaves a hidden file beside its target. In a user's folder the
-/// next write there removes it; the program's own folders are tidied at each start, as writes there may be rare.
-void RemoveLeftoversInOwnFolders() {
+/// Where each write names its hidden file until the file has its target's name.
+void ListPendingWrites() {
+    try {
+        CreatePrivateFolder(AppFolders::LocalData());
+        ListPendingCommitsIn(AppFolders::LocalData() / "pending-writes");
+    } catch (const FileError&) {
+        // Without the list, a folder is still tidied at the next write there.
+    }
+}
+
+/// A write killed before its rename, in an earlier run, leaves a hidden file beside its target. Those in any folder
+/// are found through the list of pending writes; the program's own folders are tidied as well, for the writes of a
+/// run that had no list.
+void RemoveLeftoversOfKilledWrites() {
     namespace fs = std::filesystem;
+    RemoveListedCommitLeftovers();
     for (const fs::path& root : {AppFolders::LocalData(), AppFolders::UserCache() / "vistaloom"}) {
         RemoveCommitLeftovers(root);
         std::error_code error;
@@ -83,6 +95,7 @@ void RemoveLeftoversInOwnFolders() {
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
+    ListPendingWrites();
     auto& settings = AppCombinedSettingsManager::AppManager();
     connect(&settings, &AppCombinedSettingsManager::SystemTextScalingChanged, this,
             [](bool isEnabled) { Theme::SetTextScale(isEnabled ? Theme::SystemTextScale() : 1); });
@@ -115,7 +128,7 @@ Task<> App::FinishStarting() {
     // Most desktops have taken it from the .desktop file by now.
     QApplication::setWindowIcon(CreateProgramIcon());
     AppEventManager::AppManager().ListenToSystem();
-    co_await RunOnPool([] { RemoveLeftoversInOwnFolders(); });
+    co_await RunOnPool([] { RemoveLeftoversOfKilledWrites(); });
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }
 

@@ -3,8 +3,10 @@
 #include "Platform/Guid.h"
 #include "Platform/MountTable.h"
 
+#include <array>
 #include <chrono>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <set>
 #include <vector>
@@ -61,9 +63,14 @@ fs::path FolderOf(const fs::path& path) {
 constexpr std::string_view siblingPrefix = ".vistaloom-";
 constexpr std::string_view siblingSuffix = ".tmp";
 
-/// Not made from the target's name, which may already be as long as a name can be.
+/// Not made from the target's name, which may already be as long as a name can be. Absolute, as the list of pending
+/// commits names it.
 fs::path NewSiblingPath(const fs::path& target) {
-    return FolderOf(target) /
+    std::error_code error;
+    fs::path folder = fs::absolute(FolderOf(target), error);
+    if (error)
+        folder = FolderOf(target);
+    return folder /
            (std::string(siblingPrefix) + Guid::NewGuid().ToString().toStdString() + std::string(siblingSuffix));
 }
 
@@ -99,6 +106,135 @@ void RemoveIfAbandoned(int folder, const std::string& name, bool locksTell) {
     if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && isOld))
         unlinkat(folder, name.c_str(), 0);
 }
+
+bool IsRegularFileIn(int folder, const std::string& name) {
+    struct stat info{};
+    return fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode);
+}
+
+/// The list behind ListPendingCommitsIn: records of "+path" for a hidden file about to be made and "-path" for one
+/// renamed or removed, each ended by a NUL, which no path holds. Appended to, and cleared once nothing in it is
+/// pending. Its lock keeps the records of several processes apart; the mutex, those of this one's threads.
+class PendingList {
+public:
+    static PendingList& Instance() {
+        static PendingList list;
+        return list;
+    }
+
+    void Open(const fs::path& path) {
+        const std::scoped_lock lock(guard);
+        file = FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
+    }
+
+    /// On the disk before the file that it names is made. A list that cannot be written does not stop the write,
+    /// whose folder is tidied at its next write anyway.
+    void Add(const fs::path& sibling) {
+        const std::scoped_lock lock(guard);
+        if (!file)
+            return;
+        ownPending.insert(sibling.native());
+        const Locked locked(file);
+        Append('+', sibling.native());
+        fdatasync(file.Get());
+    }
+
+    /// Not flushed: a record lost leaves a name of a file that is no longer there.
+    void Remove(const fs::path& sibling) {
+        const std::scoped_lock lock(guard);
+        if (!file)
+            return;
+        if (const auto own = ownPending.find(sibling.native()); own != ownPending.end())
+            ownPending.erase(own);
+        const Locked locked(file);
+        Append('-', sibling.native());
+        constexpr off_t clearedAbove = 64 << 10;
+        if (struct stat info{}; fstat(file.Get(), &info) == 0 && info.st_size > clearedAbove && Pending().empty())
+            std::ignore = ftruncate(file.Get(), 0);
+    }
+
+    void RemoveLeftovers(const MountTable& mounts) {
+        const std::scoped_lock lock(guard);
+        if (!file)
+            return;
+        const Locked locked(file);
+        std::vector<std::string> kept;
+        for (const std::string& pending : Pending()) {
+            if (ownPending.contains(pending) || IsStillThere(pending, mounts))
+                kept.push_back(pending);
+        }
+        if (ftruncate(file.Get(), 0) != 0)
+            return;
+        for (const std::string& pending : kept)
+            Append('+', pending);
+        fdatasync(file.Get());
+    }
+
+private:
+    class Locked {
+    public:
+        explicit Locked(const FileDescriptor& file) : file(file.Get()) { flock(this->file, LOCK_EX); }
+        Locked(const Locked&) = delete;
+        Locked& operator=(const Locked&) = delete;
+        ~Locked() { flock(file, LOCK_UN); }
+
+    private:
+        int file;
+    };
+
+    void Append(char sign, const std::string& path) const {
+        std::string record = sign + path;
+        record.push_back('\0');
+        try {
+            WriteAll(file.Get(), QByteArrayView(record.data(), static_cast<qsizetype>(record.size())), {});
+        } catch (const FileError&) {
+        }
+    }
+
+    /// The names added and not yet removed.
+    std::vector<std::string> Pending() const {
+        std::map<std::string, int> counts;
+        std::string records;
+        std::array<char, 1 << 16> buffer{};
+        for (off_t at = 0;;) {
+            const ssize_t count = pread(file.Get(), buffer.data(), buffer.size(), at);
+            if (count <= 0)
+                break;
+            records.append(buffer.data(), static_cast<std::size_t>(count));
+            at += count;
+        }
+        for (std::size_t start = 0, end; (end = records.find('\0', start)) != std::string::npos; start = end + 1) {
+            if (end - start < 2 || (records[start] != '+' && records[start] != '-'))
+                continue;
+            counts[records.substr(start + 1, end - start - 1)] += records[start] == '+' ? 1 : -1;
+        }
+        std::vector<std::string> pending;
+        for (const auto& [path, count] : counts)
+            if (count > 0)
+                pending.push_back(path);
+        return pending;
+    }
+
+    /// Removes the file named unless a write holds it, and says whether it is still there, held or too young to
+    /// tell. Whatever else the list names is left alone and dropped from it.
+    static bool IsStillThere(const fs::path& path, const MountTable& mounts) {
+        const std::string name = path.filename().native();
+        if (!path.is_absolute() || !IsSiblingName(name))
+            return false;
+        const FileDescriptor folder(open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!folder)
+            return false;
+        std::error_code error;
+        fs::path real = fs::canonical(path.parent_path(), error);
+        RemoveIfAbandoned(folder.Get(), name, !mounts.IsOnNetwork(error ? path.parent_path() : real));
+        return IsRegularFileIn(folder.Get(), name);
+    }
+
+    std::mutex guard;
+    FileDescriptor file;
+    /// This process's own, whose files may not have been made yet.
+    std::multiset<std::string> ownPending;
+};
 
 bool NamesFile(const fs::path& path, const FileDescriptor& file) {
     struct stat named{}, opened{};
@@ -143,16 +279,18 @@ FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
     // and then a new name is tried.
     for (int attempt = 0;; ++attempt) {
         sibling = NewSiblingPath(target);
+        PendingList::Instance().Add(sibling);
         // This is the commit's own hidden sibling, the one file that every whole-file write of the program goes to.
         descriptor = FileDescriptor(open(sibling.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, mode));
         if (!descriptor) {
             const int error = errno;
-            sibling.clear();
+            PendingList::Instance().Remove(std::exchange(sibling, {}));
             throw FileError(error, target);
         }
         flock(descriptor.Get(), LOCK_EX);
         if (NamesFile(sibling, descriptor) || attempt == 3)
             return;
+        PendingList::Instance().Remove(sibling);
     }
 }
 
@@ -171,8 +309,10 @@ void FileCommit::RemoveLeftoversOnce(const fs::path& folder) {
 
 FileCommit::~FileCommit() {
     descriptor = {};
-    if (!sibling.empty())
+    if (!sibling.empty()) {
         unlink(sibling.c_str());
+        PendingList::Instance().Remove(sibling);
+    }
 }
 
 void FileCommit::Write(QByteArrayView bytes) {
@@ -192,10 +332,11 @@ void FileCommit::Commit() {
         throw FileError(errno, target);
 
     if (sibling.empty()) {
-        const fs::path name = NewSiblingPath(target);
-        if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) != 0)
+        // Listed before it has its name; should the link fail, the cleanup of a failed commit strikes it off.
+        sibling = NewSiblingPath(target);
+        PendingList::Instance().Add(sibling);
+        if (linkat(AT_FDCWD, LinkTo(descriptor).c_str(), AT_FDCWD, sibling.c_str(), AT_SYMLINK_FOLLOW) != 0)
             throw FileError(errno, target);
-        sibling = name;
     }
     // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
     const FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
@@ -203,7 +344,7 @@ void FileCommit::Commit() {
         throw FileError(errno, target);
 
     RenameFile(sibling, target, collision);
-    sibling.clear();
+    PendingList::Instance().Remove(std::exchange(sibling, {}));
 
     // Makes the new name last through a power cut. The commit has happened, whatever comes of this.
     if (const FileDescriptor folder{open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
@@ -240,6 +381,14 @@ void RemoveCommitLeftovers(const fs::path& folder, const MountTable& mounts) {
 
 void RemoveCommitLeftovers(const fs::path& folder) {
     RemoveCommitLeftovers(folder, *MountTable::Current());
+}
+
+void ListPendingCommitsIn(const fs::path& list) {
+    PendingList::Instance().Open(list);
+}
+
+void RemoveListedCommitLeftovers() {
+    PendingList::Instance().RemoveLeftovers(*MountTable::Current());
 }
 
 void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption collision) {

@@ -46,4 +46,14 @@ void RemoveCommitLeftovers(const std::filesystem::path& folder);
 /// The same, with the mounts given.
 void RemoveCommitLeftovers(const std::filesystem::path& folder, const MountTable& mounts);
 
+/// From now on each commit names its hidden file in the list at `list` before making it, and strikes it off once the
+/// file is renamed or removed, so that a kill in between leaves a trace wherever the file lies. For the program's
+/// own data folder, before its first write; the list is written directly, not through a commit. An empty path ends
+/// the listing.
+void ListPendingCommitsIn(const std::filesystem::path& list);
+/// Removes the hidden files that the list names and no running write holds, as RemoveCommitLeftovers does in one
+/// folder, and clears the list of them. Only names of the commit's own pattern, and only regular files: after a
+/// crash the list is as good as outside input. Blocks.
+void RemoveListedCommitLeftovers();
+
 } // namespace Vistaloom

@@ -28,6 +28,7 @@
 #include "Storage/Effects/EffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/KillAtRename.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/TemporaryFolder.h"
@@ -214,6 +215,26 @@ TEST_F(AppTest, StartingRemovesTheLeftoversOfKilledWritesInItsOwnFolders) {
     const App app;
     const auto gone = [](const std::filesystem::path& path) { return !exists(path); };
     EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(leftovers, gone); }));
+}
+
+TEST_F(AppTest, StartingRemovesWhatAWriteKilledInItsRenameLeftInAPhotosFolder) {
+    const auto photo = folder / "img1.jpg";
+    const QByteArray old = ReadFile(photo);
+    const auto hiddenFiles = [&] {
+        return std::ranges::count_if(std::filesystem::directory_iterator(folder.Path()),
+                                     [](const auto& entry) { return entry.path().filename().native()[0] == '.'; });
+    };
+    const auto dieInTheRename = [&] {
+        const App app;
+        KillAtNextRename();
+        CommitFile(photo, MakeJpeg({.Color = Qt::cyan}), NameCollisionOption::ReplaceExisting);
+    };
+    EXPECT_EXIT(dieInTheRename(), testing::KilledBySignal(SIGSYS), "");
+    ASSERT_EQ(hiddenFiles(), 1);
+
+    const App app;
+    EXPECT_TRUE(WaitUntil([&] { return hiddenFiles() == 0; }));
+    EXPECT_EQ(ReadFile(photo), old);
 }
 
 TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTerminated) {

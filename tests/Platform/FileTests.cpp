@@ -4,6 +4,7 @@
 #include "Platform/PathText.h"
 #include "Platform/StorageItem.h"
 #include "Platform/SystemMemory.h"
+#include "Support/KillAtRename.h"
 #include "Support/Printers.h"
 #include "Support/TemporaryFolder.h"
 
@@ -145,6 +146,59 @@ TEST_F(Files, CommitRemovesTheLeftoversOfKilledCommitsInItsFolder) {
     EXPECT_EQ(ReadFile(folder / "pointed at.jpg"), "kept");
     EXPECT_TRUE(fs::is_directory(folder / subfolder));
     EXPECT_EQ(ReadFile(photo), "new");
+}
+
+TEST_F(Files, AListedCommitKilledInItsRenameIsRemovedByTheNextStartOnly) {
+    const fs::path list = folder / "pending-writes";
+    const auto dieInTheRename = [&] {
+        ListPendingCommitsIn(list);
+        Testing::KillAtNextRename();
+        CommitFile(photo, std::string(100'000, 'n'), ReplaceExisting);
+    };
+    EXPECT_EXIT(dieInTheRename(), testing::KilledBySignal(SIGSYS), "");
+    EXPECT_EQ(ReadFile(photo), "old");
+    ASSERT_EQ(CountEntries(), 3) << "No hidden file was left to find.";
+
+    ListPendingCommitsIn(list);
+    RemoveListedCommitLeftovers();
+    EXPECT_EQ(CountEntries(), 2);
+    EXPECT_EQ(fs::file_size(list), 0U);
+    // What finishes leaves nothing listed.
+    CommitFile(photo, "new", ReplaceExisting);
+    RemoveListedCommitLeftovers();
+    EXPECT_EQ(ReadFile(photo), "new");
+    EXPECT_EQ(CountEntries(), 2);
+    ListPendingCommitsIn({});
+}
+
+// After a crash the list is outside input: it removes only a commit's own files that no write holds.
+TEST_F(Files, TheListOfPendingCommitsRemovesNothingElse) {
+    const auto hidden = [] { return ".vistaloom-" + Guid::NewGuid().ToString().toStdString() + ".tmp"; };
+    const std::string dead = hidden(), running = hidden(), link = hidden(), subfolder = hidden();
+    folder.Write(dead, "killed in its rename");
+    const int held = open(folder.Write(running, "not yet renamed").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    fs::create_symlink(folder.Write("pointed at.jpg", "kept"), folder / link);
+    fs::create_directory(folder / subfolder);
+    const fs::path list = folder / "pending-writes";
+    std::string records;
+    for (const fs::path& path : {folder / dead, folder / running, folder / link, folder / subfolder, photo,
+                                 fs::path(dead), folder / "missing" / hidden()})
+        records += "+" + path.native() + '\0';
+    folder.Write("pending-writes", records);
+
+    ListPendingCommitsIn(list);
+    RemoveListedCommitLeftovers();
+    close(held);
+    EXPECT_FALSE(fs::exists(folder / dead));
+    EXPECT_EQ(ReadFile(folder / running), "not yet renamed");
+    EXPECT_TRUE(fs::is_symlink(folder / link));
+    EXPECT_EQ(ReadFile(folder / "pointed at.jpg"), "kept");
+    EXPECT_TRUE(fs::is_directory(folder / subfolder));
+    EXPECT_EQ(ReadFile(photo), "old");
+    // Only the one still held stays listed.
+    EXPECT_EQ(ReadFile(list).toStdString(), "+" + (folder / running).native() + '\0');
+    ListPendingCommitsIn({});
 }
 
 // A network file system's locks may be this machine's alone, so an unlocked file there may be another machine's
