@@ -1,5 +1,6 @@
 #include "Printing/CustomPrinter.h"
 
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Printing/PrintDialog.h"
@@ -102,7 +103,7 @@ Task<CustomPrintProgress> CustomPrinter::Submit(PrintDestinationChoice choice) {
     } catch (const OperationCanceled&) {
         co_return CustomPrintProgress::Canceled;
     } catch (const FileError& error) {
-        failureMessage = error.Reason();
+        failureMessage = ExportCommonMessages::WriteFailureReason(error);
     } catch (const std::exception& error) {
         failureMessage = QString::fromUtf8(error.what());
     }

@@ -1,3 +1,4 @@
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
@@ -268,13 +269,26 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     AnswerFilePicker(disk / "beach.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), "No space left on device");
+    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::DiskFullErrorMessage);
     EXPECT_TRUE(ReadFile(disk / "beach.pdf").toStdString() == old) << "The old PDF was replaced.";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
         names.push_back(entry.path().filename().string());
     std::ranges::sort(names);
     EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
+}
+
+TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.MakeReadOnly();
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(dialog, "Print");
+    AnswerFilePicker(disk / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::ReadOnlyFileErrorMessage);
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
