@@ -6,6 +6,7 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <array>
 #include <memory>
@@ -50,6 +51,27 @@ const PromptRow& RowOf(FileJobPromptKind kind) {
 }
 
 constexpr int barSteps = 10000;
+
+/// At most this wide, a name in a question leaves the answers in view however long it is.
+constexpr int longestShownName = 360;
+
+/// `text` with the names in it, and any unbroken run of characters too wide for a line, cut in their middles.
+QString WithNamesShortened(QString text, const QStringList& names, const QFontMetrics& metrics) {
+    const int width = Theme::Scaled(longestShownName);
+    const auto shorten = [&](const QString& name) { return metrics.elidedText(name, Qt::ElideMiddle, width); };
+    for (const QString& name : names)
+        if (!name.isEmpty() && metrics.horizontalAdvance(name) > width)
+            text.replace(name, shorten(name));
+    static const QRegularExpression unbroken(QStringLiteral("\\S+"));
+    QString shortened;
+    qsizetype end = 0;
+    for (const QRegularExpressionMatch& run : unbroken.globalMatch(text)) {
+        shortened += text.sliced(end, run.capturedStart() - end);
+        shortened += metrics.horizontalAdvance(run.captured()) > width ? shorten(run.captured()) : run.captured();
+        end = run.capturedEnd();
+    }
+    return shortened + text.sliced(end);
+}
 
 } // namespace
 
@@ -174,7 +196,10 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     if (pendingKind)
         AnswerPending(RowOf(*pendingKind).CancelAnswer, false);
 
-    promptText->setText(text.isEmpty() ? row.DefaultText : text);
+    promptText->setText(text.isEmpty()
+                            ? row.DefaultText
+                            : WithNamesShortened(text, {currentFileInputNameLabel->text(), currentFileOutputName},
+                                                 promptText->fontMetrics()));
     auto* buttons = static_cast<QHBoxLayout*>(promptButtons->layout());
     while (buttons->count() > 1) {
         const std::unique_ptr<QLayoutItem> item{buttons->takeAt(1)};

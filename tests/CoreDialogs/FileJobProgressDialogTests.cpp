@@ -5,6 +5,8 @@
 #include "Support/Window/TestWindow.h"
 
 #include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +72,41 @@ TEST_F(FileJobProgressDialogTest, EveryWayOfClosingItCancelsAndAnswersNo) {
     }
     // A cancelled dialog answers at once.
     EXPECT_FALSE(Await(dialog.PromptContinueOnError("Error")));
+}
+
+// Cut in the middle, a name keeps what tells it apart: where it starts and its end.
+TEST(FileJobProgressDialogNames, AVeryLongNameIsShortenedSoThatTheAnswersStayInView) {
+    const QString unbroken = "/photos/start-" + QString(9000, 'x') + "-end.jpg";
+    QString spaced = "start ";
+    while (spaced.size() < 9000)
+        spaced += "word ";
+    spaced += "end.jpg";
+    for (const QSize size : {QSize(900, 640), QSize(480, 600)}) {
+        for (const QString& name : {unbroken, spaced}) {
+            TestWindow window(size);
+            FileJobProgressDialog dialog(&window.UI);
+            dialog.ShowProgress();
+            dialog.SetTotalFiles(2);
+            dialog.SetCurrentFileOutputName(name);
+            auto answer = dialog.PromptContinueOnError("Failed to create the output file " + name + ".");
+            Settle();
+            const auto* shown = [&]() -> const QLabel* {
+                for (const QLabel* label : window.findChildren<QLabel*>())
+                    if (label->isVisible() && label->text().startsWith("Failed to create"))
+                        return label;
+                return nullptr;
+            }();
+            ASSERT_TRUE(shown) << size.width();
+            EXPECT_LT(shown->text().size(), 200) << size.width();
+            EXPECT_TRUE(shown->text().contains(name.left(10))) << shown->text().toStdString();
+            EXPECT_TRUE(shown->text().endsWith("end.jpg.")) << shown->text().toStdString();
+            const auto& button = Find<QPushButton>(window, "Continue");
+            const QRect place(button.mapTo(&window, QPoint()), button.size());
+            EXPECT_TRUE(window.rect().contains(place)) << size.width() << " " << place.y();
+            dialog.Answer(0);
+            Await(answer);
+        }
+    }
 }
 
 TEST_F(FileJobProgressDialogTest, WithOneFileTheQuestionEndsTheJobEitherWay) {

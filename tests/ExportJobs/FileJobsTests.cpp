@@ -19,6 +19,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QMimeData>
 
 #include <fstream>
@@ -321,9 +322,14 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameNoFileCanHaveIsReportedAsF
 
     const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
         {File("img1.jpg")}, nullptr, rename, ExportFilesDestinationType::UseSelected, destination, &Workspace);
+    // The name too long for a line is shown cut in its middle.
     ASSERT_TRUE(WaitUntil([&] {
-        return ShowsText(Window, "Failed to create the output file " +
-                                     QString::fromStdString((Target / (std::string(300, 'a') + ".jpg")).string()));
+        return std::ranges::any_of(Window.findChildren<QLabel*>(), [&](const QLabel* label) {
+            const QString text = label->text();
+            return label->isVisible() &&
+                   text.startsWith("Failed to create the output file " + QString::fromStdString(Target.Path())) &&
+                   text.endsWith("aaaa.jpg") && text.contains(QChar(0x2026));
+        });
     }));
     Answer(FileJobPromptKind::Error, "Close");
     const auto result = Await(exported);
@@ -479,17 +485,28 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
-TEST_F(FileJobs, AFailedExportLeavesNothingAndOnlySuccessesCount) {
-    Folder.Write("img2.jpg", "not a picture");
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img2.jpg."); }));
-    Answer(FileJobPromptKind::Error, "Continue");
-    const auto done = Await(result);
-    ASSERT_TRUE(done);
-    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.png", "img3.png"}));
+// An input that cannot be read says why, in the viewer's words.
+TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
+    struct Case {
+        const char* Bytes;
+        const char* Reason;
+    };
+    for (const Case& with :
+         {Case{"", "The file is empty."}, Case{"not a picture", "The file's format is not recognized."}}) {
+        SCOPED_TRACE(with.Reason);
+        Folder.Write("img2.jpg", with.Bytes);
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        const TemporaryFolder into;
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+        ASSERT_TRUE(WaitUntil(
+            [&] { return ShowsText(Window, QString("Failed to export the file img2.jpg. ") + with.Reason); }));
+        Answer(FileJobPromptKind::Error, "Continue");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(NamesIn(into.Path()), (std::set<std::string>{"img1.png", "img3.png"}));
+    }
 }
 
 TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
