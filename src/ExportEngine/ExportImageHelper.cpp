@@ -31,10 +31,11 @@ std::string ExtensionOf(const std::filesystem::path& file) {
     return Lower(QString::fromStdString(file.extension().string()));
 }
 
-/// The core, on the pool.
+/// The core, on the pool. Why an input could not be decoded goes to `reason`, where given.
 CustomExportResult ExportStream(const MediaInput& input, const std::string& extension,
                                 const ExportImageOptions& options, const std::shared_ptr<const EffectSnapshot>& effects,
-                                bool allowInPlace, EncoderOutput& output, const CancellationToken& cancellation) {
+                                bool allowInPlace, EncoderOutput& output, const CancellationToken& cancellation,
+                                QString* reason = nullptr) {
     if (FileTypeHelper::IsVideoExtension(extension))
         return CustomExportResult::VideoNotSupportedError;
     const Formats formats = FormatsOf(options, extension);
@@ -47,7 +48,10 @@ CustomExportResult ExportStream(const MediaInput& input, const std::string& exte
     std::unique_ptr<Decoder> decoder;
     try {
         decoder = OpenDecoder(input, cancellation);
-    } catch (const MediaLoadError&) {
+    } catch (const MediaLoadError& error) {
+        LogLibraryDetail(error);
+        if (reason)
+            *reason = QString::fromUtf8(error.what());
         return CustomExportResult::DecodeInputError;
     }
     CustomExportOptions component;
@@ -109,17 +113,17 @@ std::optional<MediaInput> ThumbnailOf(const std::filesystem::path& file, const C
 }
 
 /// The file, or its thumbnail when it cannot be decoded and that is allowed. `makeOutput` gives a fresh output for
-/// each attempt.
+/// each attempt. Why the file itself could not be decoded goes to `reason`, where given.
 template <typename MakeOutput, typename Finish>
 CustomExportResult ExportFile(const std::filesystem::path& file, const ExportImageOptions& options,
                               const std::shared_ptr<const EffectSnapshot>& effects, bool allowInPlace,
                               bool allowThumbnail, MakeOutput makeOutput, Finish finish,
-                              const CancellationToken& cancellation) {
+                              const CancellationToken& cancellation, QString* reason) {
     const std::string extension = ExtensionOf(file);
     {
         auto output = makeOutput();
-        const CustomExportResult result =
-            ExportStream(MediaInput::Open(file), extension, options, effects, allowInPlace, *output, cancellation);
+        const CustomExportResult result = ExportStream(MediaInput::Open(file), extension, options, effects,
+                                                       allowInPlace, *output, cancellation, reason);
         if (result == CustomExportResult::Success)
             finish(*output);
         if (result != CustomExportResult::DecodeInputError || options.ModifyMetadataOnly || !allowThumbnail)
@@ -192,7 +196,7 @@ Task<ExportToMemoryResult> ExportImageStream(MediaInput input, QString inputExte
         result.Result = Guarded(
             [&] {
                 return ExportStream(input, extension, *options, EffectsOf(effects, cancellation),
-                                    allowTryModifyOutputInPlace, output, cancellation);
+                                    allowTryModifyOutputInPlace, output, cancellation, &result.FailureReason);
             },
             &result.FailureReason);
         if (result.Result == CustomExportResult::Success)
@@ -207,32 +211,35 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
     if (!options)
         co_return {};
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool([input, options = options->Clone(), effects, allowTryModifyOutputInPlace,
-                                  allowUseThumbnail, cancellation] {
-        ExportToMemoryResult result;
-        result.Result = Guarded(
-            [&] {
-                return ExportFile(
-                    input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace, allowUseThumbnail,
-                    [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                    [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); }, cancellation);
-            },
-            &result.FailureReason);
-        return result;
-    });
+    co_return co_await RunOnPool(
+        [input, options = options->Clone(), effects, allowTryModifyOutputInPlace, allowUseThumbnail, cancellation] {
+            ExportToMemoryResult result;
+            result.Result = Guarded(
+                [&] {
+                    return ExportFile(
+                        input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
+                        allowUseThumbnail, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
+                        [&](ByteArrayEncoderOutput& output) { result.Bytes = std::move(output.Bytes()); }, cancellation,
+                        &result.FailureReason);
+                },
+                &result.FailureReason);
+            return result;
+        });
 }
 
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
                                      ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
-                                     CancellationToken cancellation, NameCollisionOption collision) {
+                                     CancellationToken cancellation, NameCollisionOption collision,
+                                     QString* failureReason) {
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     if (FileTypeHelper::IsVideo(input) || FileTypeHelper::IsVideo(output))
         co_return CustomExportResult::VideoNotSupportedError;
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool(
-        [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation, collision] {
-            return Guarded([&] {
+    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace,
+                                  cancellation, collision, failureReason] {
+        return Guarded(
+            [&] {
                 const bool isSame = IsSameFile(input, output);
                 const Formats formats = FormatsOf(*options, ExtensionOf(input));
                 // Nothing to write.
@@ -247,9 +254,10 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                         return std::make_unique<CommitOutput>(output, isSame ? NameCollisionOption::ReplaceExisting
                                                                              : collision);
                     },
-                    [](CommitOutput& done) { done.Commit(); }, cancellation);
-            });
-        });
+                    [](CommitOutput& done) { done.Commit(); }, cancellation, failureReason);
+            },
+            failureReason);
+    });
 }
 
 } // namespace ExportImageHelper
@@ -281,23 +289,27 @@ Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input,
 
 Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::filesystem::path output,
                                           ExportImageOptionsPtr options, CancellationToken cancellation,
-                                          NameCollisionOption collision) {
+                                          NameCollisionOption collision, QString* failureReason) {
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation, collision] {
-        // A still never takes the place of the video it comes from.
-        if (IsSameFile(input, output))
-            return CustomExportResult::GenericError;
-        return Guarded([&] {
-            const ImageFramePtr still = StillOf(input, *options, cancellation);
-            CommitOutput commit(output, collision);
-            TranscodeFrameWithOptions(still, StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
-                                      commit, cancellation);
-            commit.Commit();
-            return CustomExportResult::Success;
+    co_return co_await RunOnPool(
+        [input, output, options = options->Clone(), effects, cancellation, collision, failureReason] {
+            // A still never takes the place of the video it comes from.
+            if (IsSameFile(input, output))
+                return CustomExportResult::GenericError;
+            return Guarded(
+                [&] {
+                    const ImageFramePtr still = StillOf(input, *options, cancellation);
+                    CommitOutput commit(output, collision);
+                    TranscodeFrameWithOptions(still,
+                                              StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
+                                              commit, cancellation);
+                    commit.Commit();
+                    return CustomExportResult::Success;
+                },
+                failureReason);
         });
-    });
 }
 
 } // namespace ExportVideoFrameHelper

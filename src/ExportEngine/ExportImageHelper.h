@@ -35,11 +35,14 @@ Task<ExportToMemoryResult> ExportImageFileToStream(std::filesystem::path input, 
 /// The output may be the input. A thumbnail stands in for an undecodable input only when the output is another file:
 /// a photo is never replaced by its thumbnail. With FailIfExists, an output that exists by the commit is left alone
 /// and the export throws FileError (AlreadyExists); the input itself is always written over. An output that cannot be
-/// written, for a full disk or a read-only folder, throws its FileError too.
+/// written, for a full disk or a read-only folder, throws its FileError too. For a failure whose cause is known, such
+/// as an input that is empty or damaged, the sentence that says it goes to `failureReason`, where given; it must
+/// outlive the task.
 Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesystem::path output,
                                      ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
                                      CancellationToken cancellation = {},
-                                     NameCollisionOption collision = NameCollisionOption::ReplaceExisting);
+                                     NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
+                                     QString* failureReason = nullptr);
 
 } // namespace ExportImageHelper
 
@@ -48,9 +51,11 @@ namespace ExportVideoFrameHelper {
 /// The still at `VideoTime`, or at the start; a PNG when no format is given.
 Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input, ExportImageOptionsPtr options,
                                                     CancellationToken cancellation = {});
+/// `failureReason` as for ExportImage.
 Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::filesystem::path output,
                                           ExportImageOptionsPtr options, CancellationToken cancellation = {},
-                                          NameCollisionOption collision = NameCollisionOption::ReplaceExisting);
+                                          NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
+                                          QString* failureReason = nullptr);
 
 } // namespace ExportVideoFrameHelper
 } // namespace Vistaloom

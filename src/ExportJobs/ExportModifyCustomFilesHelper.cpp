@@ -201,12 +201,13 @@ Task<FileJobStep> Ask(FileJob& job, QString text) {
     co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
+/// Why it failed, where that is known, goes to `reason`.
 Task<CustomExportResult> ExportOne(CustomFilePtr input, fs::path target, ExportImageOptionsPtr options,
-                                   NameCollisionOption collision) {
+                                   NameCollisionOption collision, QString* reason) {
     const fs::path source = input->File()->Path();
     if (input->IsVideo())
-        co_return co_await ExportVideoFrameHelper::ExportVideoFrame(source, target, options, {}, collision);
-    co_return co_await ExportImageHelper::ExportImage(source, target, options, true, {}, collision);
+        co_return co_await ExportVideoFrameHelper::ExportVideoFrame(source, target, options, {}, collision, reason);
+    co_return co_await ExportImageHelper::ExportImage(source, target, options, true, {}, collision, reason);
 }
 
 Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
@@ -315,7 +316,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     QString reason;
     for (;;) {
         try {
-            result = co_await ExportOne(input, target, options, collision);
+            result = co_await ExportOne(input, target, options, collision, &reason);
             break;
         } catch (const FileError& error) {
             if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
