@@ -22,9 +22,9 @@ using Handle = Owned<heif_image_handle, heif_image_handle_release>;
 
 void Check(const heif_error& error) {
     if (error.code == heif_error_Unsupported_feature || error.code == heif_error_Unsupported_filetype)
-        throw MediaLoadError::Unsupported(error.message);
+        throw MediaLoadError::FromLibrary(error.message, true);
     if (error.code != heif_error_Ok)
-        throw MediaLoadError::Damaged(error.message);
+        throw MediaLoadError::FromLibrary(error.message);
 }
 
 /// A box's type and where its content lies.

@@ -184,7 +184,8 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
         reply = {.Outcome = WorkerReply::State::Failed,
                  .Error = error.Kind(),
                  .ErrorMessage = QString::fromUtf8(error.what()),
-                 .ErrorCode = error.Code()};
+                 .ErrorCode = error.Code(),
+                 .ErrorDetail = QString::fromStdString(error.Detail())};
     };
     try {
         std::optional<PixelMemory> pixelMemory;
@@ -206,7 +207,7 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
     } catch (const std::bad_alloc&) {
         fail(MediaLoadError::TooLarge());
     } catch (const std::exception& error) {
-        fail(MediaLoadError::Damaged(error.what()));
+        fail(MediaLoadError::FromLibrary(error.what()));
     }
     return SendMessage(WorkerSocketDescriptor, Serialize(reply), pixelFile);
 }

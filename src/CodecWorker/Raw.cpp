@@ -19,7 +19,7 @@ void Check(int result) {
     if (result == LIBRAW_FILE_UNSUPPORTED)
         throw MediaLoadError::Unsupported("The file is damaged, or this camera's raw format is not supported.");
     if (result != LIBRAW_SUCCESS)
-        throw MediaLoadError::Damaged(result > 0 ? "The file is damaged." : libraw_strerror(result));
+        throw result > 0 ? MediaLoadError::Damaged() : MediaLoadError::FromLibrary(libraw_strerror(result));
 }
 
 PixelBuffer Unpack(const libraw_processed_image_t& bitmap) {
@@ -172,7 +172,7 @@ private:
         int result = LIBRAW_UNSPECIFIED_ERROR;
         const MemoryImage image(raw->dcraw_make_mem_image(&result));
         if (!image)
-            throw MediaLoadError::Damaged(libraw_strerror(result));
+            throw MediaLoadError::FromLibrary(libraw_strerror(result));
         raw->recycle();
         return {Unpack(*image), settings.half_size ? header.Size : QSize(), ColorDescription::FromCodePoints({}),
                 header.StoredFormat};

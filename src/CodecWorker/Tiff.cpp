@@ -225,7 +225,7 @@ private:
         char message[1024] = {};
         TIFFRGBAImage reader{};
         if (!TIFFRGBAImageBegin(&reader, tiff.get(), false, message))
-            throw MediaLoadError::Unsupported(message);
+            throw MediaLoadError::FromLibrary(message, true);
         const auto release = qScopeGuard([&] { TIFFRGBAImageEnd(&reader); });
         // It would otherwise do half of the turning itself.
         reader.req_orientation = reader.orientation;

@@ -40,13 +40,17 @@ QString CodeOf(const std::exception& error) {
     return {};
 }
 
+Json EmptyEntry() {
+    return {{"Date", ToJson(DateTimeOffset::Now())},
+            {"HResult", nullptr},
+            {"Source", nullptr},
+            {"StackTrace", nullptr},
+            {"Message", nullptr}};
+}
+
 /// A C++ exception tells neither its stack nor where it came from; its type is the nearest thing to a source.
 Json Describe(const std::exception_ptr& exception) {
-    Json entry = {{"Date", ToJson(DateTimeOffset::Now())},
-                  {"HResult", nullptr},
-                  {"Source", nullptr},
-                  {"StackTrace", nullptr},
-                  {"Message", nullptr}};
+    Json entry = EmptyEntry();
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& error) {
@@ -72,13 +76,25 @@ void Append(const QByteArray& line) {
         throw FileError(errno, path);
 }
 
-void HandleUnhandledException(const std::exception_ptr& exception) {
-    const QByteArray entry = WriteJson(Describe(exception));
+void AppendEntry(const Json& entry) {
+    const QByteArray line = WriteJson(entry);
     try {
-        Append(entry + LineEnd);
+        Append(line + LineEnd);
     } catch (const FileError& error) {
-        qWarning("The error log cannot be written (%s): %s", error.what(), entry.constData());
+        qWarning("The error log cannot be written (%s): %s", error.what(), line.constData());
     }
+}
+
+void HandleUnhandledException(const std::exception_ptr& exception) {
+    AppendEntry(Describe(exception));
+}
+
+/// An entry of the same form, whose source is the one that the report names.
+void HandleDiagnostic(const std::string& source, const std::string& text) {
+    Json entry = EmptyEntry();
+    entry["Source"] = source;
+    entry["Message"] = text;
+    AppendEntry(entry);
 }
 
 QString ReadIfPossible(const std::filesystem::path& path) {
@@ -107,13 +123,17 @@ std::filesystem::path AppErrorLogger::GetLogFolderPath() {
 }
 
 void AppErrorLogger::Initialize() {
-    if (!isInitialized.exchange(true))
+    if (!isInitialized.exchange(true)) {
         SetUnhandledExceptionHandler(HandleUnhandledException);
+        SetDiagnosticHandler(HandleDiagnostic);
+    }
 }
 
 void AppErrorLogger::Uninitialize() {
-    if (isInitialized.exchange(false))
+    if (isInitialized.exchange(false)) {
         SetUnhandledExceptionHandler({});
+        SetDiagnosticHandler({});
+    }
 }
 
 Task<QString> AppErrorLogger::ReadErrorLogToString() {

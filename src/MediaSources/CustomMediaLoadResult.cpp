@@ -10,6 +10,7 @@ CustomMediaLoadResult CustomMediaLoadResult::Canceled() {
 }
 
 CustomMediaLoadResult CustomMediaLoadResult::FromError(const MediaLoadError& error) {
+    LogLibraryDetail(error);
     return {{error.Kind(), CustomMediaException{error.Code(), QString::fromUtf8(error.what())}},
             CustomMediaLoadResultType::Error};
 }

@@ -11,6 +11,7 @@ namespace {
 
 std::mutex handlerMutex;
 UnhandledExceptionHandler currentHandler;
+DiagnosticHandler currentDiagnosticHandler;
 
 void Report(std::exception_ptr exception, const char* message) noexcept {
     std::unique_lock lock(handlerMutex);
@@ -41,6 +42,23 @@ void ReportUnhandledException(std::exception_ptr exception) noexcept {
         Report(exception, error.what());
     } catch (...) {
         Report(exception, "of an unknown type");
+    }
+}
+
+void SetDiagnosticHandler(DiagnosticHandler handler) {
+    const std::scoped_lock lock(handlerMutex);
+    currentDiagnosticHandler = std::move(handler);
+}
+
+void ReportDiagnostic(const std::string& source, const std::string& text) noexcept {
+    std::unique_lock lock(handlerMutex);
+    const auto handler = currentDiagnosticHandler;
+    lock.unlock();
+    try {
+        if (handler)
+            handler(source, text);
+    } catch (...) {
+        // A log that cannot be written loses the line, and nothing else.
     }
 }
 

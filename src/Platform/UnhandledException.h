@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <functional>
+#include <string>
 
 namespace Vistaloom {
 
@@ -13,6 +14,14 @@ void SetUnhandledExceptionHandler(UnhandledExceptionHandler handler);
 
 /// Hands the exception to the handler, unless it is a cancellation.
 void ReportUnhandledException(std::exception_ptr exception) noexcept;
+
+/// A failure that was handled and told to the user in the program's words, whose own words are kept for the error
+/// log: a decoding library's text, say. `source` says whose they are. Any thread.
+using DiagnosticHandler = std::function<void(const std::string& source, const std::string& text)>;
+
+/// Replaces the handler, which may be called on any thread. Without one a report goes nowhere.
+void SetDiagnosticHandler(DiagnosticHandler handler);
+void ReportDiagnostic(const std::string& source, const std::string& text) noexcept;
 
 /// Calls `work` and reports what it throws.
 template <typename Work>

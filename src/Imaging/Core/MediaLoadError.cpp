@@ -1,5 +1,7 @@
 #include "Imaging/Core/MediaLoadError.h"
 
+#include "Platform/UnhandledException.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -16,8 +18,20 @@ CustomMediaIOError MediaErrorForErrno(int number) {
     }
 }
 
-MediaLoadError::MediaLoadError(CustomMediaIOError kind, const std::string& message, std::optional<int> code)
-    : std::runtime_error(message), kind(kind), code(code) {}
+MediaLoadError::MediaLoadError(CustomMediaIOError kind, const std::string& message, std::optional<int> code,
+                               std::string detail)
+    : std::runtime_error(message), kind(kind), code(code), detail(std::move(detail)) {}
+
+MediaLoadError MediaLoadError::FromLibrary(const std::string& libraryText, bool isUnsupported) {
+    if (isUnsupported)
+        return {CustomMediaIOError::UnsupportedFormat, "The file's encoding is not supported.", {}, libraryText};
+    return {CustomMediaIOError::Other, Damaged().what(), {}, libraryText};
+}
+
+void LogLibraryDetail(const MediaLoadError& error) {
+    if (!error.Detail().empty())
+        ReportDiagnostic("decoder", error.Detail());
+}
 
 MediaLoadError MediaLoadError::FromErrno(int number) {
     return {MediaErrorForErrno(number), std::generic_category().message(number) + '.', number};

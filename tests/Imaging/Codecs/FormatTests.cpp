@@ -399,14 +399,45 @@ TEST(Heif, KindsThatLibheifLacksAreUnsupportedAndDamageIsDamage) {
              {heif("mif1heic", "unci"), CustomMediaIOError::UnsupportedFormat, unsupported},
              {heif("mif1", "cmpd"), CustomMediaIOError::UnsupportedFormat, unsupported},
              {heif("unifmif1", "hvc1"), CustomMediaIOError::UnsupportedFormat, unsupported},
-             {heif("mif1heic", "hvc1"), CustomMediaIOError::Other, "no properties assigned"},
+             {heif("mif1heic", "hvc1"), CustomMediaIOError::Other, "The file is damaged."},
          }) {
         try {
             Decode(file);
             ADD_FAILURE() << "decoded";
         } catch (const MediaLoadError& error) {
             EXPECT_EQ(error.Kind(), kind);
-            EXPECT_THAT(error.what(), testing::HasSubstr(message));
+            EXPECT_EQ(error.what(), message);
+            if (kind == CustomMediaIOError::Other)
+                EXPECT_THAT(error.Detail(), testing::HasSubstr("no properties assigned"));
+        }
+    }
+}
+
+// The user reads the program's sentence; the library's own words are kept for the error log.
+TEST(Formats, ADecodingLibrarysOwnWordsAreKeptOnlyAsTheDetail) {
+    std::string jpeg = MakeJpeg();
+    const auto frame = jpeg.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    jpeg[frame + 4] = 12; // the sample precision
+    std::string png = MakePng();
+    const std::string end = png.substr(png.size() - 12);
+    const std::string withEarlyEnd = png.substr(0, 33) + end + png.substr(33);
+    for (const auto& [file, kind, message, detail] :
+         std::vector<std::tuple<std::string, CustomMediaIOError, std::string, std::string>>{
+             {jpeg, CustomMediaIOError::UnsupportedFormat, "The file's encoding is not supported.", "precision 12"},
+             {withEarlyEnd, CustomMediaIOError::Other, "The file is damaged.", "IEND"},
+             {png.substr(0, png.size() / 2), CustomMediaIOError::Other, "The file ends too early.", ""},
+         }) {
+        try {
+            Decode(file);
+            ADD_FAILURE() << "decoded: " << message;
+        } catch (const MediaLoadError& error) {
+            EXPECT_EQ(error.Kind(), kind) << message;
+            EXPECT_EQ(error.what(), message);
+            if (detail.empty())
+                EXPECT_EQ(error.Detail(), "");
+            else
+                EXPECT_THAT(error.Detail(), testing::HasSubstr(detail));
         }
     }
 }

@@ -38,7 +38,9 @@ jpeg_error_mgr* ThrowingJpegErrors(jpeg_error_mgr& manager) {
             throw MediaLoadError::TooLarge();
         char message[JMSG_LENGTH_MAX] = {};
         codec->err->format_message(codec, message);
-        throw MediaLoadError::Damaged(message);
+        const int code = codec->err->msg_code;
+        throw MediaLoadError::FromLibrary(message, code == JERR_BAD_PRECISION || code == JERR_NOT_COMPILED ||
+                                                       code == JERR_ARITH_NOTIMPL);
     };
     manager.emit_message = [](j_common_ptr, int) {};
     return &manager;

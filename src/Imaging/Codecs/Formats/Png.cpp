@@ -14,6 +14,8 @@
 namespace Vistaloom {
 namespace {
 
+constexpr std::string_view endsTooEarly = "The file ends too early.";
+
 class PngDecoder final : public Decoder {
 public:
     explicit PngDecoder(const MediaInput& input) : Decoder(input, CustomImageContainerFormat::Png), chunks(input, 8) {
@@ -161,7 +163,12 @@ private:
 
         png_structp png = png_create_read_struct(
             PNG_LIBPNG_VER_STRING, nullptr,
-            [](png_structp, png_const_charp text) { throw MediaLoadError::Damaged(text); },
+            [](png_structp, png_const_charp text) {
+                // The read below stops with a sentence of ours; the rest are libpng's.
+                if (std::string_view(text) == endsTooEarly)
+                    throw MediaLoadError::Damaged(std::string(endsTooEarly));
+                throw MediaLoadError::FromLibrary(text);
+            },
             [](png_structp, png_const_charp) {});
         png_infop info = png_create_info_struct(png);
         const auto release = qScopeGuard([&] { png_destroy_read_struct(&png, &info, nullptr); });
@@ -171,7 +178,7 @@ private:
             auto& from = *static_cast<Source*>(png_get_io_ptr(self));
             from.Cancellation.ThrowIfCancellationRequested();
             if (from.Stream.Read(buffer, count) != count)
-                png_error(self, "The file ends too early.");
+                png_error(self, endsTooEarly.data());
         });
         // A wrong checksum is no reason to withhold a picture, and not computing them is faster.
         png_set_crc_action(png, PNG_CRC_QUIET_USE, PNG_CRC_QUIET_USE);

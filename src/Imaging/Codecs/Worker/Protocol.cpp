@@ -43,7 +43,7 @@ auto Fields(WorkerRequest& v) {
                     v.Write);
 }
 auto Fields(WorkerReply& v) {
-    return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.ErrorCode, v.Info, v.Header, v.Properties,
+    return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.ErrorCode, v.ErrorDetail, v.Info, v.Header, v.Properties,
                     v.Frame, v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,
                     // Metadata blocks.
                     v.Metadata, v.Video, v.EmbeddedImage,

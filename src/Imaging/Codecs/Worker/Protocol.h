@@ -89,6 +89,8 @@ struct WorkerReply {
     QString ErrorMessage;
     /// The system's error number, when the failure was the system's: a full disk while writing a copy, say.
     std::optional<int> ErrorCode;
+    /// A decoding library's own text, for the error log.
+    QString ErrorDetail;
 
     ImageInfo Info;
     FrameHeader Header;

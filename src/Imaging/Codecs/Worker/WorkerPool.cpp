@@ -213,7 +213,8 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
         if (auto reply = Converse(*worker, Serialize(request), file, cancellation)) {
             pool.Keep(std::move(worker));
             if (reply->Outcome != WorkerReply::State::Done)
-                throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode);
+                throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode,
+                                     reply->ErrorDetail.toStdString());
             const bool wantsPixels = request.Wanted == WorkerRequest::Operation::Frame ||
                                      request.Wanted == WorkerRequest::Operation::VideoStill;
             if (wantsPixels && reply->Frame.Pixels.IsEmpty())
