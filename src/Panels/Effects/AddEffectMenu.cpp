@@ -57,11 +57,14 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
 /// Says why a file gave nothing; false when it was read or the user cancelled.
 Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
-    if (type != FailedToReadFile && type != FailedToParseText)
-        co_return false;
-    co_await ShowError(
-        ui, QString("An error occurred while loading the data. ") +
-                (type == FailedToReadFile ? "Failed to read the file." : "The data was in the wrong format."));
+    QString reason;
+    switch (type) {
+    case FailedToReadFile: reason = "Failed to read the file."; break;
+    case FailedToParseText: reason = "The data was in the wrong format."; break;
+    case TooLarge: reason = "The file is too large."; break;
+    default: co_return false;
+    }
+    co_await ShowError(ui, "An error occurred while loading the data. " + reason);
     co_return true;
 }
 

@@ -128,7 +128,7 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
                                  LoadSavedEffectFromFileResultType& failure, bool (*fits)(QByteArrayView) = nullptr) {
     std::error_code error;
     if (const std::uintmax_t size = fs::file_size(file, error); !error && size > SavedEffectFileBounds::MaxFileSize) {
-        failure = LoadSavedEffectFromFileResultType::FailedToParseText;
+        failure = LoadSavedEffectFromFileResultType::TooLarge;
         return std::nullopt;
     }
     QByteArray text;
@@ -143,7 +143,7 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
         return std::nullopt;
     }
     if (fits && !fits(text)) {
-        failure = LoadSavedEffectFromFileResultType::FailedToParseText;
+        failure = LoadSavedEffectFromFileResultType::TooLarge;
         return std::nullopt;
     }
     try {
@@ -556,7 +556,7 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::pat
     if (json->is_null())
         return {Success, nullptr, file};
     if (!IsGroupWithinFileBounds(*json))
-        return Failed<GroupedSavedEffectPtr>(FailedToParseText, file);
+        return Failed<GroupedSavedEffectPtr>(TooLarge, file);
     // Anything that is no group, one without its kind or its list among them, is no group file.
     GroupedSavedEffectPtr group;
     try {
@@ -580,8 +580,10 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const fs::pat
         return {Success, {}, file};
     // An object without the list would pass for an empty list, and an import would empty the library with it.
     const Json* list = json->is_object() ? FindMember(*json, "SavedEffectList") : nullptr;
-    if (!list || !IsListWithinFileBounds(*list))
+    if (!list)
         return Failed<GroupedSavedEffectList>(FailedToParseText, file);
+    if (!IsListWithinFileBounds(*list))
+        return Failed<GroupedSavedEffectList>(TooLarge, file);
     GroupedSavedEffectList groups;
     try {
         groups = ReadSavedEffectList(*list);

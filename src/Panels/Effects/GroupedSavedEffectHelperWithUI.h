@@ -77,7 +77,9 @@ enum class LoadSavedEffectFromFileResultType {
     Success = 0,
     FailedToParseText = 1,
     FailedToReadFile = 2,
-    CanceledByUser = 3
+    CanceledByUser = 3,
+    /// Beyond the bounds of what a group or list file may hold.
+    TooLarge = 4
 };
 template <class T>
 struct LoadSavedEffectFromFileResult {

@@ -26,6 +26,7 @@
 #include "Storage/Effects/BuiltInEffectAssetsManager.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/TemporaryFolder.h"
@@ -452,6 +453,18 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     auto& added = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
     EXPECT_TRUE(added.ComponentBaseViewModel().IsCollapsed());
     EXPECT_EQ(added.AssociatedSavedEffectData(), group.AssociatedSavedEffectData());
+}
+
+TEST_F(EffectsPanelTest, AGroupFileOfMoreEffectsThanAGroupHoldsIsTooLarge) {
+    TemporaryFolder temp;
+    temp.Write("huge.json", GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1));
+    EffectsPanel& panel = Open();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "Load group from file...");
+    AnswerFilePicker(temp / "huge.json");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return ShowsText(app.Window, "An error occurred while loading the data. The file is too large."); }));
+    Click(app.Window, "OK");
 }
 
 TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {

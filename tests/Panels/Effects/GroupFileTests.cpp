@@ -251,7 +251,7 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
     EXPECT_EQ(group.Result->Name, "Warm");
 }
 
-TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
+TEST(GroupFiles, AFileBeyondItsBoundsIsTooLargeBeforeAnythingIsMade) {
     namespace Bounds = SavedEffectFileBounds;
     TemporaryFolder temp;
     // The group is a record of its own.
@@ -267,10 +267,10 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
         LoadSavedEffectFromFileResultType Result;
     } cases[] = {
         {"the most effects", GroupFileText("Warm", most), Success},
-        {"one effect more", GroupFileText("Warm", most + 1), FailedToParseText},
+        {"one effect more", GroupFileText("Warm", most + 1), TooLarge},
         {"the longest name", GroupFileText(longest, 1), Success},
-        {"one character more", GroupFileText(longest + "e", 1), FailedToParseText},
-        {"a list of too many groups", "{\"SavedEffectList\":[" + groups + "]}", FailedToParseText},
+        {"one character more", GroupFileText(longest + "e", 1), TooLarge},
+        {"a list of too many groups", "{\"SavedEffectList\":[" + groups + "]}", TooLarge},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
@@ -281,8 +281,8 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsInTheWrongFormatBeforeAnythingIsMade) {
     // Too large to be a group: refused unread, so a file with a hole passes for one.
     const fs::path large = temp.Write("large.json", small);
     fs::resize_file(large, Bounds::MaxFileSize + 1);
-    EXPECT_EQ(ReadGroupFile(large).ResultType, FailedToParseText);
-    EXPECT_EQ(ReadListFile(large).ResultType, FailedToParseText);
+    EXPECT_EQ(ReadGroupFile(large).ResultType, TooLarge);
+    EXPECT_EQ(ReadListFile(large).ResultType, TooLarge);
 }
 
 /// The peak resident memory of this process, in bytes, since the last ResetPeakResident().
@@ -330,7 +330,7 @@ TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsN
 
     const auto refused = LoadGroupedSavedEffectDataFromPath(file, &window.UI);
     ASSERT_TRUE(WaitUntil([&] { return refused.IsCompleted(); }));
-    EXPECT_EQ(refused.Result().ResultType, FailedToParseText);
+    EXPECT_EQ(refused.Result().ResultType, TooLarge);
     EXPECT_FALSE(refused.Result().Result);
     EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
     // Its text is read, but its tree would take about thirty times as much.
