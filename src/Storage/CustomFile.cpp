@@ -136,6 +136,14 @@ bool CustomFile::UpdateExtraPropertiesFromMediaSource() {
     return true;
 }
 
+void CustomFile::KeepDecodedPropertiesThroughMetadataWrite() {
+    if (!data || !data->PropertiesFromMediaSource)
+        return;
+    auto undated = std::make_shared<Vistaloom::ExtraPropertiesFromMediaSource>(*data->PropertiesFromMediaSource);
+    undated->FileModifiedDateWhenRetrieved.reset();
+    data->PropertiesFromMediaSource = std::move(undated);
+}
+
 const std::shared_ptr<const MediaFramePropertiesWrapper>& CustomFile::StoredMediaFrameProperties() const {
     return Data().FrameProperties;
 }

@@ -76,6 +76,9 @@ public:
 
     /// Takes the facts of the first frame afresh, if that is what the source shows. Tells whether it did.
     bool UpdateExtraPropertiesFromMediaSource();
+    /// After a write of metadata alone, which leaves the pixels as they were: what decoding told of them is taken to
+    /// be of the file's new date once that is read, rather than dropped as out of date.
+    void KeepDecodedPropertiesThroughMetadataWrite();
     /// The properties of one frame, kept for as long as the media is.
     const std::shared_ptr<const MediaFramePropertiesWrapper>& StoredMediaFrameProperties() const;
     void SetStoredMediaFrameProperties(std::shared_ptr<const MediaFramePropertiesWrapper> properties);

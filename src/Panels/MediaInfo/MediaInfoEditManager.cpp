@@ -245,9 +245,13 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     }
 
     CustomFileList changed;
-    for (const auto& [file, written] : result)
-        if (!written.empty())
-            changed.push_back(file);
+    for (const auto& [file, written] : result) {
+        if (written.empty())
+            continue;
+        // No field here touches the pixels or their colours.
+        file->KeepDecodedPropertiesThroughMetadataWrite();
+        changed.push_back(file);
+    }
     if (changes.FrameIndex.value_or(0) != 0 && files.size() == 1) {
         co_await Files::RefreshFileData(files.front(), &workspace.Media());
     } else {

@@ -2,6 +2,8 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoEditManager.h"
 #include "Panels/MediaInfo/MediaInfoFileRename.h"
+#include "Support/Media/FormatFixtures.h"
+#include "Support/Wait.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <cstdlib>
@@ -92,6 +94,24 @@ TEST_F(MediaInfoEditManagerTest, ATitleOpensEmptyWhenTheFilesDisagreeAndIsWritte
     Type(Title, "");
     Save(Title);
     EXPECT_FALSE(PropertyKeys::Title.Get(OnDisk(app.Folder / "c.jpg")));
+}
+
+// A save of metadata leaves the pixels, and so what their decoding told, as they were.
+TEST_F(MediaInfoEditManagerTest, ATitleSavedOnATiffKeepsWhatDecodingToldOfItsPixels) {
+    app.Folder.Write("card.tif", Testing::MakeTiff({Testing::TestCardPage({8, 8})}));
+    app.OpenFolder();
+    const CustomFilePtr file = app.File("card.tif");
+    const auto pixelFormat = [&] {
+        const auto& decoded = file->ExtraPropertiesFromMediaSource();
+        return decoded && decoded->PixelFormatInfo ? decoded->PixelFormatInfo->GetInfoString() : QString();
+    };
+    ASSERT_TRUE(Testing::WaitUntil([&] { return pixelFormat() == "24 bpp RGB unsigned integer"; }));
+    Show({file});
+    ASSERT_TRUE(Start(Title));
+    Type(Title, "Beach");
+    Save(Title);
+    EXPECT_EQ(PropertyKeys::Title.Get(OnDisk(app.Folder / "card.tif")), "Beach");
+    EXPECT_EQ(pixelFormat(), "24 bpp RGB unsigned integer");
 }
 
 // Real files whose metadata lies in their own boxes or blocks, when the samples are at hand: a HEIC and a GIF with two
