@@ -50,6 +50,17 @@ TEST_F(ErrorLog, AForgottenTasksExceptionBecomesOneLine) {
     EXPECT_TRUE(FromJson<QString>(entry.at("Message")).contains("/missing/photo.jpg"));
 }
 
+// A failure told to the user in the program's words keeps its library's own for the log.
+TEST_F(ErrorLog, AHandledFailureKeepsItsLibrarysWordsOnALineOfItsOwn) {
+    ReportDiagnostic("decoder", "IEND: out of place");
+    const Json entry = ParseJson(Await(AppErrorLogger::ReadErrorLogToString()).toUtf8());
+    EXPECT_EQ(entry.at("Source"), "decoder");
+    EXPECT_EQ(entry.at("Message"), "IEND: out of place");
+    logger.Uninitialize();
+    ReportDiagnostic("decoder", "not logged");
+    EXPECT_FALSE(Await(AppErrorLogger::ReadErrorLogToString()).contains("not logged"));
+}
+
 TEST_F(ErrorLog, RollsOverWhenFullAndReadsOldestFirst) {
     CreatePrivateFolder(folder);
     CommitFile(current, QByteArray(51199, '.'), NameCollisionOption::FailIfExists);
