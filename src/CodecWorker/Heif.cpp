@@ -166,19 +166,41 @@ void Check(const heif_error& error, const MediaInput& input) {
     Check(error);
 }
 
-/// The file as libheif reads it, where the code points of the primary picture can differ from the file's.
+/// The file as libheif reads it, where a few of its bytes can differ from the file's.
 struct PatchedStream {
+    /// Bytes that libheif reads in place of the file's from `At` on.
+    struct Patch {
+        std::uint64_t At = 0;
+        QByteArray Bytes;
+    };
+
+    /// An image sequence that also names a primary item is a still image as well, yet this libheif reads only files
+    /// that say so by their brands: the sequence's structural brand is read as the image's.
+    PatchedStream(const MediaInput& input, const PrimaryItem& item) : Stream(input) {
+        const auto type = FindTopLevelBox(input, "ftyp");
+        if (item.Type.isEmpty() || !type || type->second < 16)
+            return;
+        const QByteArray brands = input.Read(type->first + 16, std::min<std::uint64_t>(type->second, 256) - 16);
+        const auto find = [&](QByteArrayView brand) -> std::optional<qsizetype> {
+            for (qsizetype at = 0; at + 4 <= brands.size(); at += 4)
+                if (QByteArrayView(brands).sliced(at, 4) == brand)
+                    return at;
+            return {};
+        };
+        if (const auto sequence = find("msf1"); sequence && !find("mif1"))
+            Patches.push_back({type->first + 16 + *sequence, "mif1"});
+    }
+
     InputStream Stream;
-    std::uint64_t PatchAt = 0;
-    std::array<std::uint8_t, 11> Patch{}; ///< "nclx", primaries, transfer, matrix, and the range; from the matrix on.
-    bool IsPatched = false;
+    std::vector<Patch> Patches;
 
     std::size_t Read(void* buffer, std::size_t count) {
         const std::uint64_t from = Stream.Position();
         const std::size_t read = Stream.Read(buffer, count);
-        for (std::uint64_t at = PatchAt + 8; IsPatched && at < PatchAt + Patch.size(); ++at) {
-            if (at >= from && at < from + read)
-                static_cast<std::uint8_t*>(buffer)[at - from] = Patch[at - PatchAt];
+        for (const auto& [patchAt, bytes] : Patches) {
+            const std::uint64_t end = std::min<std::uint64_t>(from + read, patchAt + bytes.size());
+            for (std::uint64_t at = std::max(from, patchAt); at < end; ++at)
+                static_cast<std::uint8_t*>(buffer)[at - from] = bytes[static_cast<qsizetype>(at - patchAt)];
         }
         return read;
     }
@@ -418,16 +440,13 @@ PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QS
 class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input)
-        : Decoder(input, CustomImageContainerFormat::Heif), stream{InputStream(input)}, item(ReadPrimaryItem(input)) {
+        : Decoder(input, CustomImageContainerFormat::Heif), item(ReadPrimaryItem(input)), stream(input, item) {
         // libheif takes BT.2020's constant-luminance Y'CbCr for the ordinary kind. It is told that the samples are
         // full-range G, B and R instead, so that it hands them over untouched, and `ConvertConstantLuminance` does
         // the rest.
-        if (IsConstantLuminance()) {
-            stream.PatchAt = *item.CodePointsAt;
-            stream.Patch[9] = 0;
-            stream.Patch[10] = 0x80;
-            stream.IsPatched = true;
-        }
+        // The 'colr' box holds "nclx", primaries, transfer, matrix and the range; the last two are patched.
+        if (IsConstantLuminance())
+            stream.Patches.push_back({*item.CodePointsAt + 8, QByteArray("\0\0\x80", 3)});
         heif_context_set_max_decoding_threads(context.get(), static_cast<int>(std::thread::hardware_concurrency()));
         Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr), input);
         heif_image_handle* handle = nullptr;
@@ -528,8 +547,8 @@ private:
 
     bool IsConstantLuminance() const { return item.CodePointsAt && item.Matrix == constantLuminanceMatrix; }
 
-    PatchedStream stream;
     const PrimaryItem item;
+    PatchedStream stream;
     const bool isMonochrome = item.IsMonochrome;
     Owned<heif_context, heif_context_free> context{heif_context_alloc()};
     Handle primary;
@@ -538,7 +557,7 @@ private:
 
 /// A file opened for its primary image's extras alone.
 struct PrimaryImage {
-    explicit PrimaryImage(const MediaInput& input) : Stream{InputStream(input)} {
+    explicit PrimaryImage(const MediaInput& input) : Stream(input, ReadPrimaryItem(input)) {
         [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
         Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
         heif_image_handle* found = nullptr;
@@ -546,7 +565,7 @@ struct PrimaryImage {
         Primary.reset(found);
     }
 
-    PatchedStream Stream; ///< Unpatched: the reader that libheif is given reads this type.
+    PatchedStream Stream; ///< Its colours are not read, so they are left as they are.
     Owned<heif_context, heif_context_free> Context{heif_context_alloc()};
     Handle Primary;
 };

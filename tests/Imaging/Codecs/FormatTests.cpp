@@ -369,7 +369,12 @@ TEST(Heif, AnImageSequenceShowsItsPrimaryItemOrElseItsFirstFrame) {
     RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=c=red:size=64x48:rate=5", "-frames:v", "3", "-c:v",
                        "libaom-av1", "-cpu-used", "8", "-pix_fmt", "yuv420p10le", "-brand", "avis", "-f", "mp4",
                        QString::fromStdString(trackOnly.string())});
-    for (const auto& file : {withItem, trackOnly}) {
+    // Some writers brand a sequence with a primary item as a sequence alone: "avis, msf1, miaf, MA1A".
+    std::string sequenceBrands = folder.Read("item.avif");
+    ASSERT_EQ(sequenceBrands.substr(16, 28), "avifavismsf1iso8mif1miafMA1A");
+    sequenceBrands.replace(16, 28, "avismsf1miafMA1Aiso8iso8iso8");
+    const auto onlySequenceBrands = folder.Write("brands.avif", sequenceBrands);
+    for (const auto& file : {withItem, trackOnly, onlySequenceBrands}) {
         SCOPED_TRACE(file.filename().string());
         const DecodedImage decoded = DecodeImage(MediaInput::Open(file));
         EXPECT_EQ(decoded.Frame->FullSize, QSize(64, 48));
