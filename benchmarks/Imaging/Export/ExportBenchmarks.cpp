@@ -54,11 +54,17 @@ void Export(benchmark::State& state, Case test) {
     std::size_t ourBytes = 0;
     for ([[maybe_unused]] auto _ : state) {
         ByteArrayEncoderOutput output;
-        const double time = Seconds([&] { TranscodeImageWithOptions(MediaInput::Open(photo), options, output); });
-        state.SetIterationTime(time);
-        ours = std::min(ours, time);
-        ourBytes = static_cast<std::size_t>(output.Bytes().size());
-        peer = std::min(peer, Seconds([&] { RunTool(test.Peer, arguments); }));
+        try {
+            const double time = Seconds([&] { TranscodeImageWithOptions(MediaInput::Open(photo), options, output); });
+            state.SetIterationTime(time);
+            ours = std::min(ours, time);
+            ourBytes = static_cast<std::size_t>(output.Bytes().size());
+            peer = std::min(peer, Seconds([&] { RunTool(test.Peer, arguments); }));
+        } catch (const std::exception& error) {
+            // The others still measure.
+            state.SkipWithError(error.what());
+            return;
+        }
     }
     state.counters["best_ms"] = ours * 1000;
     state.counters["peer_ms"] = peer * 1000;

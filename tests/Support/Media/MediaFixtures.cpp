@@ -176,8 +176,18 @@ std::string MakeGif(QSize size, const std::vector<GifFrame>& frames, std::option
 void RunTool(const QString& program, const QStringList& arguments) {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120'000) || process.exitCode() != 0)
-        throw std::runtime_error(program.toStdString() + " failed: " + process.readAllStandardError().toStdString());
+    // However long a busy machine makes it take: a tool that hangs meets the test's or the benchmark run's own limit,
+    // and one cut short here would be a failure of its own making.
+    if (!process.waitForStarted(-1))
+        throw std::runtime_error(program.toStdString() +
+                                 " could not be started: " + process.errorString().toStdString());
+    process.waitForFinished(-1);
+    const bool crashed = process.exitStatus() == QProcess::CrashExit;
+    if (crashed || process.exitCode() != 0)
+        throw std::runtime_error(
+            program.toStdString() +
+            (crashed ? " crashed: " : " failed with status " + std::to_string(process.exitCode()) + ": ") +
+            process.readAllStandardError().toStdString());
 }
 
 std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFixture& fixture) {

@@ -71,7 +71,7 @@ struct VideoFixture {
 /// Writes a clip in the container that the extension names, through the ffmpeg program, and returns `file`.
 std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFixture& fixture = {});
 
-/// Runs a program to its end, and throws unless it succeeds.
+/// Runs a program to its end, however long it takes, and throws unless it succeeds.
 void RunTool(const QString& program, const QStringList& arguments);
 
 } // namespace Vistaloom::Testing
