@@ -249,6 +249,30 @@ TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
     EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Frame->FullSize, QSize(128, 96));
 }
 
+// An edit writes a HEIF file's EXIF block back in the byte order that it had, on which the offsets within a maker note
+// depend.
+TEST(MetadataFormats, AHeifFileKeepsTheByteOrderOfItsExif) {
+    const TemporaryFolder folder;
+    const std::string original =
+        Testing::MakeHeif(Testing::MakeJpeg({.Size = {128, 96}}).insert(2, Testing::CameraMetadataSegments()), ".heic");
+    const std::string littleEndian("II*\0", 4), bigEndian("MM\0*", 4);
+    ASSERT_NE(original.find(littleEndian), std::string::npos);
+    const auto file = folder.Write("camera.heic", original);
+    const PropertyMap before = Read(file, 0);
+    ASSERT_TRUE(before.contains(DateTaken) && before.contains(Latitude));
+    EXPECT_EQ(ModifyImageMetadata(file, file,
+                                  {.ToSet = {{std::string(Latitude), 48.8566}, {std::string(Longitude), 2.3522}}}, true)
+                  .size(),
+              2U);
+    // The new block is appended; no block of the other order was written.
+    const std::string written = folder.Read("camera.heic");
+    EXPECT_GT(written.rfind(littleEndian), original.size());
+    EXPECT_EQ(written.find(bigEndian), std::string::npos);
+    const PropertyMap after = Read(file, 0);
+    EXPECT_NEAR(Latitude.Get(after).value_or(0), 48.8566, 1e-6);
+    EXPECT_EQ(DateTaken.Get(after), DateTaken.Get(before));
+}
+
 // Real files of each writable format, when the samples are at hand: a title and a location written and removed, every
 // other property and every pixel as it was, or the file refused and left whole.
 TEST(MetadataFormats, WritesRealFiles) {
