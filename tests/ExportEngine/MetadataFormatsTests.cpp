@@ -64,6 +64,25 @@ std::vector<QByteArray> Pixels(const std::filesystem::path& file) {
     return frames;
 }
 
+/// The byte order ("II" or "MM") of the EXIF block that a file refers to: a TIFF file's own, else that of the last
+/// block, where an edit appends its new one. A block follows an "Exif" header, or in HEIF a zero offset to its start.
+std::optional<std::string> ExifByteOrder(const std::string& file) {
+    const std::string_view bytes(file);
+    for (const std::string_view header : {std::string_view("II*\0", 4), std::string_view("MM\0*", 4)}) {
+        if (bytes.starts_with(header))
+            return std::string(header.substr(0, 2));
+    }
+    std::size_t last = 0;
+    for (std::size_t at = 4; at + 4 <= bytes.size(); ++at) {
+        const std::string_view here = bytes.substr(at, 4);
+        if ((here == std::string_view("II*\0", 4) || here == std::string_view("MM\0*", 4)) &&
+            ((at >= 6 && bytes.substr(at - 6, 6) == std::string_view("Exif\0\0", 6)) ||
+             bytes.substr(at - 4, 4) == std::string_view("\0\0\0\0", 4)))
+            last = at;
+    }
+    return last > 0 ? std::optional(std::string(bytes.substr(last, 2))) : std::nullopt;
+}
+
 struct FormatCase {
     const char* name;
     const char* extension;
@@ -255,8 +274,7 @@ TEST(MetadataFormats, AHeifFileKeepsTheByteOrderOfItsExif) {
     const TemporaryFolder folder;
     const std::string original =
         Testing::MakeHeif(Testing::MakeJpeg({.Size = {128, 96}}).insert(2, Testing::CameraMetadataSegments()), ".heic");
-    const std::string littleEndian("II*\0", 4), bigEndian("MM\0*", 4);
-    ASSERT_NE(original.find(littleEndian), std::string::npos);
+    ASSERT_EQ(ExifByteOrder(original), "II");
     const auto file = folder.Write("camera.heic", original);
     const PropertyMap before = Read(file, 0);
     ASSERT_TRUE(before.contains(DateTaken) && before.contains(Latitude));
@@ -264,10 +282,7 @@ TEST(MetadataFormats, AHeifFileKeepsTheByteOrderOfItsExif) {
                                   {.ToSet = {{std::string(Latitude), 48.8566}, {std::string(Longitude), 2.3522}}}, true)
                   .size(),
               2U);
-    // The new block is appended; no block of the other order was written.
-    const std::string written = folder.Read("camera.heic");
-    EXPECT_GT(written.rfind(littleEndian), original.size());
-    EXPECT_EQ(written.find(bigEndian), std::string::npos);
+    EXPECT_EQ(ExifByteOrder(folder.Read("camera.heic")), "II");
     const PropertyMap after = Read(file, 0);
     EXPECT_NEAR(Latitude.Get(after).value_or(0), 48.8566, 1e-6);
     EXPECT_EQ(DateTaken.Get(after), DateTaken.Get(before));
@@ -316,6 +331,16 @@ TEST(MetadataFormats, WritesRealFiles) {
         EXPECT_EQ(ModifyImageMetadata(file, file, {.ToRemove = {std::string(Title)}}, true).size(), 1U);
         EXPECT_FALSE(Read(file, 0).contains(Title));
         EXPECT_EQ(Pixels(file), pixels);
+        // A location goes into the EXIF block, which keeps the byte order that it had.
+        if (const auto order = ExifByteOrder(original);
+            order && ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(
+                         QString::fromStdString(file.extension().string()).toLower().toStdString(), Latitude)) {
+            EXPECT_FALSE(
+                ModifyImageMetadata(
+                    file, file, {.ToSet = {{std::string(Latitude), 48.8566}, {std::string(Longitude), 2.3522}}}, true)
+                    .empty());
+            EXPECT_EQ(ExifByteOrder(folder.Read(file.filename().string())), order);
+        }
     }
 }
 
