@@ -470,6 +470,9 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     MetaBox meta(bytes, *metaBox);
 
     MetadataBlocks blocks;
+    // The block is written back in its own byte order, which a maker note's offsets may depend on; a new one is
+    // big-endian, as the rest of the file.
+    Exiv2::ByteOrder exifOrder = Exiv2::bigEndian;
     const ItemInfo* exifItem = meta.DescribingItem("Exif");
     const ItemInfo* xmpItem = meta.DescribingItem("mime", xmpContentType);
     if (exifItem) {
@@ -478,7 +481,7 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
             std::min<qsizetype>(data.size(), qsizetype{4} + BigEndian<std::uint32_t>(data, 0)));
         if (tiff.startsWith(QByteArrayView("Exif\0\0", 6)))
             tiff = tiff.sliced(6);
-        Exiv2::ExifParser::decode(blocks.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
+        exifOrder = Exiv2::ExifParser::decode(blocks.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
     }
     if (xmpItem) {
         std::optional<Exiv2::XmpData> xmp = DecodeXmp(meta.ItemData(xmpItem->Id));
@@ -530,10 +533,10 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
     {
         Exiv2::Blob blob;
         if (!blocks.Exif.empty())
-            Exiv2::ExifParser::encode(blob, Exiv2::bigEndian, blocks.Exif);
+            Exiv2::ExifParser::encode(blob, exifOrder, blocks.Exif);
         Exiv2::Blob old;
         if (!before.Exif.empty())
-            Exiv2::ExifParser::encode(old, Exiv2::bigEndian, before.Exif);
+            Exiv2::ExifParser::encode(old, exifOrder, before.Exif);
         if (blob != old) {
             QByteArray data;
             if (!blob.empty()) {

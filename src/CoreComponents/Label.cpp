@@ -1,5 +1,6 @@
 #include "CoreComponents/Label.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/PlainText.h"
 
 #include <QHelpEvent>
@@ -66,7 +67,7 @@ int Label::heightForWidth(int width) const {
 }
 
 QString Label::ElidedText() const {
-    return fontMetrics().elidedText(text(), elideMode, contentsRect().width());
+    return Vistaloom::ElidedText(fontMetrics(), text(), elideMode, contentsRect().width());
 }
 
 bool Label::event(QEvent* event) {

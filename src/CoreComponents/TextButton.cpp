@@ -1,5 +1,6 @@
 #include "CoreComponents/TextButton.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/PlainText.h"
 #include "Theme/Painting.h"
 
@@ -59,7 +60,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setFont(Theme::Font(role));
     const QRect area = rect().adjusted(padding.left(), 0, -padding.right(), 0);
     painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     painter.fontMetrics().elidedText(UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
+                     ElidedText(painter.fontMetrics(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
 }
 
 } // namespace Vistaloom

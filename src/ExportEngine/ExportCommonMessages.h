@@ -15,11 +15,16 @@ inline const QString ReadOnlyFileMultipleErrorMessage =
     "writing to them, or copy them to a folder that you can write to and open them there.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
+inline const QString NameTooLongErrorMessage =
+    "The name is too long for the file system. To write the file, give it a shorter name, or shorten its naming "
+    "pattern.";
 inline const QString PendingInputErrorMessage =
     "Its new name is that of a file still to be handled, which it would replace.";
 
 /// The sentence that follows a failure's own, saying why the file could not be written.
 inline QString WriteFailureReason(const FileError& error) {
+    if (error.Code() == ENAMETOOLONG)
+        return NameTooLongErrorMessage;
     switch (error.Kind()) {
     case FileErrorKind::AccessDenied: return ReadOnlyFileErrorMessage;
     case FileErrorKind::DiskFull: return DiskFullErrorMessage;

@@ -138,7 +138,9 @@ Formats FormatsOf(const ExportImageOptions& options, const std::string& extensio
         ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(extension));
     const CanonicalFileExtension* type = FileTypeHelper::GetCanonicalFileExtension(extension);
     return {options.ExportFormat ? options.ExportFormat : input, !options.ExportFormat || options.ExportFormat == input,
-            !type || type->CanHaveMultipleFrames};
+            !type || type->CanHaveMultipleFrames,
+            options.ExportFormat ? ExportImageFormatHelper::CanRotateExportFormatViaMetadata(options.ExportFormat)
+                                 : FileTypeHelper::CanRotateFileTypeViaMetadata(extension)};
 }
 
 /// Fills the frames of the component's options from the input's structure.
@@ -159,8 +161,6 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         start = *options.FrameIndex < frameCount ? *options.FrameIndex : 0;
         count = 1;
     }
-    const bool canRotateViaMetadata =
-        options.ExportFormat ? ExportImageFormatHelper::CanRotateExportFormatViaMetadata(options.ExportFormat) : false;
     component.FrameIndex = start;
     component.FrameOptions.clear();
     for (std::uint32_t index = start; index < start + count && index < frameCount; ++index) {
@@ -176,7 +176,7 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
             frameSize = info.Size;
         CustomExportFrameOptions frame;
         const auto stored = static_cast<PhotoOrientation>(header.Orientation);
-        if (canRotateViaMetadata && stored != PhotoOrientation::Unspecified &&
+        if (formats.CanRotateViaMetadata && stored != PhotoOrientation::Unspecified &&
             options.PreserveMetadata != CustomPreserveMetadataOption::None)
             frame.MetadataOrientation = static_cast<int>(PhotoOrientation::Normal);
         if (options.ModifyMetadataOnly) {

@@ -18,6 +18,9 @@ struct Formats {
     std::optional<CustomExportImageFormat> Computed;
     bool Matches = false;
     bool MayHaveFrames = true;
+    /// Whether the output's orientation tag can say how the pixels stand: by the named format, else by the input's
+    /// type, since a matching output is of that type.
+    bool CanRotateViaMetadata = false;
 };
 
 /// `extension` is in lower case, with its dot.

@@ -11,6 +11,7 @@
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace Vistaloom {
 
@@ -108,7 +109,13 @@ bool IsValidOutputFileName(const QString& name) {
         return false;
     if (name.contains('/') || name.contains(QChar(0)))
         return false;
-    return name.toUtf8().size() <= 255;
+    return name.toUtf8().size() <= NAME_MAX;
+}
+
+QString InvalidOutputFileNameReason(const QString& name) {
+    if (name.toUtf8().size() <= NAME_MAX)
+        return {};
+    return ExportCommonMessages::WriteFailureReason(FileError(ENAMETOOLONG, name.toStdString()));
 }
 
 Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name) {

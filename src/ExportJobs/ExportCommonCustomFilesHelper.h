@@ -59,6 +59,9 @@ namespace ExportCommonCustomFilesHelper {
 
 /// One part of a path, as an output may be named: not empty, not "." or "..", no "/" or NUL, at most 255 bytes.
 bool IsValidOutputFileName(const QString& name);
+/// The sentence that says why a name that is not valid cannot be written, where the file system gives one: a name too
+/// long for it. Empty otherwise.
+QString InvalidOutputFileNameReason(const QString& name);
 
 /// Asks where the one output of a job goes, under `suggestedName` of the type of `extension` (with its dot). The
 /// picker itself asks before it lets an existing file be chosen. None when the user cancels.

@@ -243,7 +243,9 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
     const fs::path source = input->File()->Path();
     job.BeginFile(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
     if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name))
-        co_return co_await ReportFailure(job, state->Workspace, isSingleInput, CopyFailureText(*input, name, {}));
+        co_return co_await ReportFailure(
+            job, state->Workspace, isSingleInput,
+            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name)));
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
     bool replace = state->SingleOutput && state->SingleOutputMayReplace;

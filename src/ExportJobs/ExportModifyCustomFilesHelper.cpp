@@ -295,8 +295,12 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
                                QString("Could not open the parent folder for the file %1. Either access was denied "
                                        "or it does not exist. You may need to select the folder manually.")
                                    .arg(sourcePath.isEmpty() ? input->File()->Name() : sourcePath));
-    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty())
-        co_return co_await Ask(job, QString("Failed to create the output file %1").arg(outputText));
+    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty()) {
+        const QString reason = ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name);
+        co_return co_await Ask(job, reason.isEmpty()
+                                        ? QString("Failed to create the output file %1").arg(outputText)
+                                        : QString("Failed to create the output file %1. %2").arg(outputText, reason));
+    }
 
     const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;
     auto collision = NameCollisionOption::FailIfExists;

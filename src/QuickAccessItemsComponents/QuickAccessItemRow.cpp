@@ -1,5 +1,6 @@
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/PlainText.h"
 #include "Platform/PathText.h"
@@ -29,7 +30,7 @@ int PaintLine(QPainter& painter, const QRect& area, const QString& text, TextRol
               Qt::Alignment alignment) {
     painter.setFont(Theme::Font(role));
     painter.setPen(color);
-    const QString shown = painter.fontMetrics().elidedText(text, Qt::ElideMiddle, area.width());
+    const QString shown = ElidedText(painter.fontMetrics(), text, Qt::ElideMiddle, area.width());
     painter.drawText(area, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
     return painter.fontMetrics().horizontalAdvance(shown);
 }

@@ -1,4 +1,5 @@
 #include "CoreComponents/CustomShadow.h"
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/Help/HelpTipButton.h"
 #include "CoreComponents/Help/HelpTipsManager.h"
 #include "CoreComponents/HighlightOnVisibleControl.h"
@@ -7,6 +8,7 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
+#include "Theme/Theme.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -80,4 +82,32 @@ TEST(CustomShadow, FollowsTheShapeAndFadesWithinItsReach) {
     EXPECT_EQ(alphaAt({.BlurRadius = 6}, 30), 0);
     EXPECT_EQ(alphaAt({.BlurRadius = 6, .IsMasked = false}, 30), 255);
     EXPECT_EQ(alphaAt({.SpreadRadius = 6, .Opacity = 0.2}, 21), 51);
+}
+
+// A name shortened in the middle keeps its ends and shows one ellipsis, which never meets a full stop: "Pana….jpg"
+// would read as four dots. Every width, from the least to the whole name.
+TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
+    Theme::Install();
+    const QFontMetrics metrics(Theme::Font(TextRole::Heading));
+    const QChar ellipsis(0x2026);
+    for (const QString& name : {QString("Panasonic DMC-LC70 (Lumix).jpg"), QString("IMG_2041.tar.gz"),
+                                QString("a.b.c.d.e.f.g.h.jpeg"), QString("Fl\U0001F33Cwer\U0001F33C.png")}) {
+        for (const Qt::TextElideMode mode : {Qt::ElideMiddle, Qt::ElideLeft, Qt::ElideRight}) {
+            for (int width = 0; width <= metrics.horizontalAdvance(name); ++width) {
+                SCOPED_TRACE(QString("%1, mode %2, width %3").arg(name).arg(mode).arg(width).toStdString());
+                const QString shown = ElidedText(metrics, name, mode, width);
+                const qsizetype at = shown.indexOf(ellipsis);
+                if (at < 0) {
+                    EXPECT_TRUE(shown.isEmpty() || shown == name) << shown.toStdString();
+                    continue;
+                }
+                EXPECT_EQ(shown.count(ellipsis), 1);
+                EXPECT_FALSE(shown.contains("..")) << shown.toStdString();
+                EXPECT_FALSE(shown.mid(at - 1, 3).contains('.')) << shown.toStdString();
+                EXPECT_LE(metrics.horizontalAdvance(shown), width);
+                EXPECT_TRUE(name.startsWith(shown.left(at)) && name.endsWith(shown.sliced(at + 1)))
+                    << shown.toStdString();
+            }
+        }
+    }
 }

@@ -462,12 +462,16 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_NEAR(EstimateJpegQuality(MediaInput::FromBytes(bytes)).value_or(0), 0.9F, 0.02F);
     // The thumbnail is a JPEG within the EXIF block.
     EXPECT_GT(bytes.indexOf(QByteArray("\xFF\xD8\xFF"), 2), 0);
-    // Kept in its format, the upright output has no orientation; asked for as a JPEG, it is marked normal.
-    EXPECT_EQ(ReadJpegOrientation(bytes), std::nullopt);
+    // The upright output is marked normal, whether its format matches the input's or is named.
+    EXPECT_EQ(ReadJpegOrientation(bytes), 1);
     EXPECT_EQ(DecodeImage(MediaInput::FromBytes(bytes)).Info.Size, QSize(48, 64));
     EXPECT_TRUE(bytes.contains("Harbour"));
     options->ExportFormat = CustomExportImageFormat::Jpeg;
     EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), 1);
+    // Without metadata it carries no orientation at all.
+    options->ExportFormat = std::nullopt;
+    options->PreserveMetadata = CustomPreserveMetadataOption::None;
+    EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), std::nullopt);
 }
 
 // `Common` keeps what describes the picture and drops the camera's maker note; TIFF outputs carry EXIF too.

@@ -64,6 +64,25 @@ std::vector<QByteArray> Pixels(const std::filesystem::path& file) {
     return frames;
 }
 
+/// The byte order ("II" or "MM") of the EXIF block that a file refers to: a TIFF file's own, else that of the last
+/// block, where an edit appends its new one. A block follows an "Exif" header, or in HEIF a zero offset to its start.
+std::optional<std::string> ExifByteOrder(const std::string& file) {
+    const std::string_view bytes(file);
+    for (const std::string_view header : {std::string_view("II*\0", 4), std::string_view("MM\0*", 4)}) {
+        if (bytes.starts_with(header))
+            return std::string(header.substr(0, 2));
+    }
+    std::size_t last = 0;
+    for (std::size_t at = 4; at + 4 <= bytes.size(); ++at) {
+        const std::string_view here = bytes.substr(at, 4);
+        if ((here == std::string_view("II*\0", 4) || here == std::string_view("MM\0*", 4)) &&
+            ((at >= 6 && bytes.substr(at - 6, 6) == std::string_view("Exif\0\0", 6)) ||
+             bytes.substr(at - 4, 4) == std::string_view("\0\0\0\0", 4)))
+            last = at;
+    }
+    return last > 0 ? std::optional(std::string(bytes.substr(last, 2))) : std::nullopt;
+}
+
 struct FormatCase {
     const char* name;
     const char* extension;
@@ -249,6 +268,26 @@ TEST(MetadataFormats, AHeifFileDoesNotGrowWithEachEdit) {
     EXPECT_EQ(DecodeImage(MediaInput::Open(file)).Frame->FullSize, QSize(128, 96));
 }
 
+// An edit writes a HEIF file's EXIF block back in the byte order that it had, on which the offsets within a maker note
+// depend.
+TEST(MetadataFormats, AHeifFileKeepsTheByteOrderOfItsExif) {
+    const TemporaryFolder folder;
+    const std::string original =
+        Testing::MakeHeif(Testing::MakeJpeg({.Size = {128, 96}}).insert(2, Testing::CameraMetadataSegments()), ".heic");
+    ASSERT_EQ(ExifByteOrder(original), "II");
+    const auto file = folder.Write("camera.heic", original);
+    const PropertyMap before = Read(file, 0);
+    ASSERT_TRUE(before.contains(DateTaken) && before.contains(Latitude));
+    EXPECT_EQ(ModifyImageMetadata(file, file,
+                                  {.ToSet = {{std::string(Latitude), 48.8566}, {std::string(Longitude), 2.3522}}}, true)
+                  .size(),
+              2U);
+    EXPECT_EQ(ExifByteOrder(folder.Read("camera.heic")), "II");
+    const PropertyMap after = Read(file, 0);
+    EXPECT_NEAR(Latitude.Get(after).value_or(0), 48.8566, 1e-6);
+    EXPECT_EQ(DateTaken.Get(after), DateTaken.Get(before));
+}
+
 // Real files of each writable format, when the samples are at hand: a title and a location written and removed, every
 // other property and every pixel as it was, or the file refused and left whole.
 TEST(MetadataFormats, WritesRealFiles) {
@@ -292,6 +331,16 @@ TEST(MetadataFormats, WritesRealFiles) {
         EXPECT_EQ(ModifyImageMetadata(file, file, {.ToRemove = {std::string(Title)}}, true).size(), 1U);
         EXPECT_FALSE(Read(file, 0).contains(Title));
         EXPECT_EQ(Pixels(file), pixels);
+        // A location goes into the EXIF block, which keeps the byte order that it had.
+        if (const auto order = ExifByteOrder(original);
+            order && ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(
+                         QString::fromStdString(file.extension().string()).toLower().toStdString(), Latitude)) {
+            EXPECT_FALSE(
+                ModifyImageMetadata(
+                    file, file, {.ToSet = {{std::string(Latitude), 48.8566}, {std::string(Longitude), 2.3522}}}, true)
+                    .empty());
+            EXPECT_EQ(ExifByteOrder(folder.Read(file.filename().string())), order);
+        }
     }
 }
 

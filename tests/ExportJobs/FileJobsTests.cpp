@@ -308,14 +308,16 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
     }
 }
 
-TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameNoFileCanHaveIsReportedAsFailed) {
+TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameTooLongIsReportedAsFailedWithWhy) {
     ExportRenameFilesOptions rename = FixedName();
     rename.SingleInputOutputFileNameWithExtension = QString(300, 'a') + ".jpg";
     ExportDestinationOptions destination = Into(Target);
     destination.ChooseExportFolder = true;
     const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
                                                                      rename, true, destination, &Workspace);
-    AnswerDialog("Failed to create the output file " + QString(300, 'a') + ".jpg.", "OK");
+    AnswerDialog("Failed to create the output file " + QString(300, 'a') + ".jpg. " +
+                     ExportCommonMessages::NameTooLongErrorMessage,
+                 "OK");
     const auto done = Await(copied);
     ASSERT_TRUE(done);
     EXPECT_FALSE(done->ExportedAny);
@@ -328,7 +330,8 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameNoFileCanHaveIsReportedAsF
             const QString text = label->text();
             return label->isVisible() &&
                    text.startsWith("Failed to create the output file " + QString::fromStdString(Target.Path())) &&
-                   text.endsWith("aaaa.jpg") && text.contains(QChar(0x2026));
+                   text.endsWith("aaaa.jpg. " + ExportCommonMessages::NameTooLongErrorMessage) &&
+                   text.contains(QChar(0x2026));
         });
     }));
     Answer(FileJobPromptKind::Error, "Close");

@@ -5,6 +5,8 @@
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
+#include "Imaging/Encoders/ExifPatch.h"
+#include "Support/Media/MediaFixtures.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -90,6 +92,22 @@ TEST_F(Modify, ExportAsWritesWhereTheUserPicks) {
     AnswerFilePicker(target);
     ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
     EXPECT_TRUE(fs::exists(target));
+}
+
+// Left to match the input, the format of a JPEG whose orientation is normal keeps that orientation, as a JPEG
+// named as the format does.
+TEST_F(Modify, AMatchingFormatKeepsANormalOrientation) {
+    Folder.Write("upright.jpg", MakeJpeg({.Orientation = 1}));
+    OpenFolder();
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    ASSERT_FALSE(modify.CreateExportProfileFromCurrentOptions(false).ExportFormat);
+    QSignalSpy completed(&modify, &ExportSubPanelBase::ExportCompleted);
+    Click(modify.Button(ExportModifySavingType::Normal));
+    const fs::path target = Folder.Path() / "exported.jpg";
+    AnswerFilePicker(target);
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_EQ(ReadJpegOrientation(QByteArray::fromStdString(Read(target))), 1);
 }
 
 TEST_F(Modify, AVideoIsNeverWrittenOverByItsStill) {

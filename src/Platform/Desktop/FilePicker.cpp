@@ -6,8 +6,14 @@
 #include "Platform/Pool.h"
 
 #include <QFileDialog>
+#include <QHeaderView>
+#include <QMimeDatabase>
 #include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStandardPaths>
+#include <QStyle>
+#include <QTreeView>
 
 namespace Vistaloom {
 
@@ -15,10 +21,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-/// One small file for each identifier holds its last folder.
-fs::path LastFolderRecord(const QString& identifier) {
-    return AppFolders::LocalData() / "picker-folders" / identifier.toUtf8().toPercentEncoding({}, ".").toStdString();
+/// One small file for each identifier holds its last folder, and one the size that the user last gave its dialog.
+fs::path Record(const char* kind, const QString& identifier) {
+    return AppFolders::LocalData() / kind / identifier.toUtf8().toPercentEncoding({}, ".").toStdString();
 }
+
+fs::path LastFolderRecord(const QString& identifier) {
+    return Record("picker-folders", identifier);
+}
+
+fs::path LastSizeRecord(const QString& identifier) {
+    return Record("picker-sizes", identifier);
+}
+
+/// Where a picker opens and how large, as its records say.
+struct PickerStart {
+    fs::path Folder;
+    QSize Size;
+};
 
 fs::path StartFolder(const FilePickerOptions& options) {
     const auto isFolder = [](const fs::path& path) { return TryGetFileStatus(path).value_or(FileStatus()).IsFolder; };
@@ -36,14 +56,96 @@ fs::path StartFolder(const FilePickerOptions& options) {
     return isFolder(suggested) ? suggested : PathFromText(QDir::homePath());
 }
 
-void RememberFolder(const QString& identifier, const fs::path& folder) {
+/// "width x height"; empty where there is no record or it does not read.
+QSize LastSize(const QString& identifier) {
     try {
-        const auto record = LastFolderRecord(identifier);
-        CreatePrivateFolder(record.parent_path());
-        CommitFile(record, folder.native(), NameCollisionOption::ReplaceExisting);
+        const QList<QByteArray> sides = ReadFile(LastSizeRecord(identifier), 64).split('x');
+        bool isWidth = false, isHeight = false;
+        const QSize size(sides.value(0).toInt(&isWidth), sides.value(1).toInt(&isHeight));
+        return sides.size() == 2 && isWidth && isHeight && size.width() > 0 && size.height() > 0 ? size : QSize();
     } catch (const FileError&) {
-        // The picker then opens in its suggested place next time.
+        return {};
     }
+}
+
+PickerStart StartOf(const FilePickerOptions& options) {
+    return {StartFolder(options), LastSize(options.SettingsIdentifier)};
+}
+
+void Remember(const fs::path& record, QByteArrayView content) {
+    try {
+        CreatePrivateFolder(record.parent_path());
+        CommitFile(record, content, NameCollisionOption::ReplaceExisting);
+    } catch (const FileError&) {
+        // The picker then opens in its suggested place, or at its own size, next time.
+    }
+}
+
+/// The width that shows `texts` whole in a column of the file list, with the margin that the style gives each side.
+int ColumnWidth(const QTreeView& view, const QStringList& texts) {
+    const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
+    int width = 0;
+    for (const QString& text : texts)
+        width = std::max(width, view.fontMetrics().horizontalAdvance(text));
+    return width + 2 * margin;
+}
+
+QTreeView* FileList(QFileDialog& dialog) {
+    auto* view = dialog.findChild<QTreeView*>("treeView");
+    return view && view->header()->count() >= 4 ? view : nullptr;
+}
+
+/// Qt sizes the size, type and date columns for texts shorter than those of most locales and types ("128.88 GB",
+/// "mp3Folder", "10/29/81 02:02PM"): they are made as wide as the texts that the file system model writes, at their
+/// widest, for the files that the picker lists.
+void WidenColumns(QFileDialog& dialog, const std::vector<FileTypeChoice>& fileTypes) {
+    QTreeView* view = FileList(dialog);
+    if (!view)
+        return;
+    const QLocale locale = QLocale::system();
+    QStringList sizes, types{"Folder"}, dates;
+    for (const qint64 bytes : {qint64{1023} << 10, qint64{1023} << 20, qint64{1023} << 30})
+        sizes << locale.formattedDataSize(bytes - 1);
+    const QMimeDatabase mimeTypes;
+    for (const FileTypeChoice& choice : fileTypes) {
+        for (const QString& extension : choice.Extensions) {
+            if (extension == "*")
+                continue;
+            const QMimeType type = mimeTypes.mimeTypeForFile("a" + extension, QMimeDatabase::MatchExtension);
+            types << (type.comment().isEmpty() ? type.name() : type.comment());
+        }
+    }
+    for (int month = 1; month <= 12; ++month)
+        dates << locale.toString(QDateTime(QDate(2088, month, 28), QTime(23, 58, 58)), QLocale::ShortFormat);
+    QHeaderView* header = view->header();
+    const std::array<std::pair<int, QStringList>, 3> columns{{{1, sizes}, {2, types}, {3, dates}}};
+    for (const auto& [column, texts] : columns)
+        header->resizeSection(column, std::max({header->sectionSize(column), header->sectionSizeHint(column),
+                                                ColumnWidth(*view, texts)}));
+}
+
+/// Widens the shown dialog, which Qt makes narrower than its columns, until the list shows all of them; it stays
+/// where it was centred, on the screen.
+void FitColumns(QFileDialog& dialog) {
+    QTreeView* view = FileList(dialog);
+    if (!view)
+        return;
+    const QHeaderView* header = view->header();
+    int columnsWidth = 0;
+    for (int column = 0; column < header->count(); ++column)
+        columnsWidth += header->isSectionHidden(column) ? 0 : header->sectionSize(column);
+    const int listWidth = columnsWidth + 2 * view->frameWidth() +
+                          view->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, view->verticalScrollBar());
+    const int extra = listWidth - view->width();
+    if (extra <= 0)
+        return;
+    QRect area = dialog.geometry().adjusted(-extra / 2, 0, extra - extra / 2, 0);
+    if (const QScreen* screen = dialog.screen()) {
+        const QRect available = screen->availableGeometry();
+        area.setWidth(std::min(area.width(), available.width()));
+        area.moveLeft(std::clamp(area.left(), available.left(), available.right() + 1 - area.width()));
+    }
+    dialog.setGeometry(area);
 }
 
 QString NameFilter(const FileTypeChoice& choice) {
@@ -57,11 +159,11 @@ QString NameFilter(const FileTypeChoice& choice) {
 }
 
 Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, QFileDialog::FileMode mode) {
-    const auto startFolder = co_await RunOnPool([options] { return StartFolder(options); });
+    const PickerStart start = co_await RunOnPool([options] { return StartOf(options); });
     if (!parent)
         co_return {};
 
-    auto* dialog = new QFileDialog(parent, options.CommitButtonText, ToDisplayText(startFolder));
+    auto* dialog = new QFileDialog(parent, options.CommitButtonText, ToDisplayText(start.Folder));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(mode);
     dialog->setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
@@ -77,6 +179,13 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
         dialog->selectFile(ToDisplayText(options.SuggestedFileName));
     }
     dialog->setLabelText(QFileDialog::Accept, options.CommitButtonText);
+    WidenColumns(*dialog, options.FileTypes);
+    // The size that the user gave it last, within the screen; else one that shows every column whole.
+    if (start.Size.isValid()) {
+        const QScreen* screen = parent->screen();
+        dialog->resize((screen ? start.Size.boundedTo(screen->availableGeometry().size()) : start.Size)
+                           .expandedTo(dialog->minimumSizeHint()));
+    }
 
     const TaskCompletionSource<QStringList> choice;
     QObject::connect(dialog, &QDialog::accepted, dialog,
@@ -84,13 +193,25 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
     QObject::connect(dialog, &QDialog::rejected, dialog, [choice] { choice.SetResult({}); });
     QObject::connect(dialog, &QObject::destroyed, [choice] { choice.SetResult({}); });
     dialog->open();
+    if (!start.Size.isValid())
+        FitColumns(*dialog);
+    QObject::connect(dialog, &QDialog::finished, dialog,
+                     [dialog, opened = dialog->size(), identifier = options.SettingsIdentifier] {
+                         if (dialog->size() != opened)
+                             RunOnPool([identifier, size = dialog->size()] {
+                                 Remember(LastSizeRecord(identifier),
+                                          QByteArray::number(size.width()) + 'x' + QByteArray::number(size.height()));
+                             });
+                     });
 
     std::vector<fs::path> paths;
     for (const QString& name : co_await choice.GetTask())
         paths.push_back(PathFromText(name));
     if (!paths.empty()) {
         const auto folder = mode == QFileDialog::Directory ? paths.front() : paths.front().parent_path();
-        RunOnPool([identifier = options.SettingsIdentifier, folder] { RememberFolder(identifier, folder); });
+        RunOnPool([identifier = options.SettingsIdentifier, folder] {
+            Remember(LastFolderRecord(identifier), folder.native());
+        });
     }
     co_return paths;
 }

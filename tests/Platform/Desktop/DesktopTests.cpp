@@ -16,11 +16,13 @@
 
 #include <QDBusArgument>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTreeView>
 
 #include <csignal>
 #include <optional>
@@ -175,6 +177,43 @@ TEST(FilePicker, AddsAnExtensionButAsksAgainIfThatNameIsTaken) {
         ASSERT_TRUE(WaitUntil([&] { return !nameBox; }));
     }
     EXPECT_EQ(Await(pick), folder / "free.jpg");
+}
+
+// The list shows each file's size and date whole, within the dialog; a size that the user gives it is kept for the
+// next picker of that identifier.
+TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
+    const TemporaryFolder folder;
+    folder.Write("IMG_2041.JPG", std::string(33'900, 'x'));
+    QWidget window;
+    const FilePickerOptions options{"Columns", "Select file", {{"Pictures", {".jpg"}}}};
+    const auto open = [&] {
+        const auto pick = PickSingleFile(&window, options);
+        QFileDialog* dialog = nullptr;
+        EXPECT_TRUE(WaitUntil([&] { return (dialog = window.findChild<QFileDialog*>()); }));
+        dialog->setDirectory(ToDisplayText(folder.Path()));
+        return std::pair{pick, dialog};
+    };
+
+    auto [pick, dialog] = open();
+    auto* view = dialog->findChild<QTreeView*>("treeView");
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 1; }));
+    QHeaderView* header = view->header();
+    for (const int column : {1, 2, 3}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
+    }
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
+
+    const QSize given(dialog->width() - 30, dialog->height() + 30);
+    dialog->resize(given);
+    dialog->reject();
+    EXPECT_FALSE(Await(pick));
+    ASSERT_TRUE(WaitUntil([&] { return !window.findChild<QFileDialog*>() && WaitForPool({}); }));
+    auto [again, reopened] = open();
+    EXPECT_EQ(reopened->size(), given);
+    reopened->reject();
+    EXPECT_FALSE(Await(again));
 }
 
 TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEnded) {

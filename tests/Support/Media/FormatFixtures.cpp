@@ -65,11 +65,11 @@ std::string MakeJpegXr(const std::string& source, const std::string& extension, 
                    ".jxr");
 }
 
-std::string MakeHeif(const std::string& png, const std::string& extension, const QStringList& arguments) {
+std::string MakeHeif(const std::string& source, const std::string& extension, const QStringList& arguments) {
     return Convert("heif-enc",
                    QStringList{"IN", "-o", "OUT", "-t", "64"} + arguments +
                        (extension == ".avif" ? QStringList{"-A"} : QStringList()),
-                   ".png", png, extension);
+                   source.starts_with("\xFF\xD8") ? ".jpg" : ".png", source, extension);
 }
 
 std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments) {

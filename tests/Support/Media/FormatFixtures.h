@@ -13,8 +13,9 @@ namespace Vistaloom::Testing {
 std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension, const QStringList& arguments = {});
 /// Written by JxrEncApp from a file with this extension; `pixelFormat` is its number for that file's layout.
 std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat);
-/// Written by heif-enc, with a thumbnail of 64 pixels. `extension` is ".heic" or ".avif".
-std::string MakeHeif(const std::string& png, const std::string& extension, const QStringList& arguments = {});
+/// Written by heif-enc from a PNG or a JPEG (whose EXIF block it carries), with a thumbnail of 64 pixels. `extension`
+/// is ".heic" or ".avif".
+std::string MakeHeif(const std::string& source, const std::string& extension, const QStringList& arguments = {});
 /// Written by libavif's avifenc, which can write grey, and takes Y'CbCr as it stands from a ".y4m".
 std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments);
 
