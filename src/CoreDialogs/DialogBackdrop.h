@@ -1,4 +1,5 @@
-// Darkens the window and carries a dialog in its middle. It only borrows the dialog, which may well live on a stack.
+// Darkens the window and carries a dialog in its middle, which has every key while it is shown. It only borrows the
+// dialog, which may well live on a stack.
 #pragma once
 
 #include "CoreComponents/Flyouts/WindowLayer.h"
@@ -9,6 +10,7 @@ class DialogBackdrop final : public WindowLayer {
     Q_OBJECT
 
 public:
+    DialogBackdrop() : WindowLayer(true) {}
     ~DialogBackdrop() override;
 
     /// Gives the previous dialog back, without a parent.

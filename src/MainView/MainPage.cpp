@@ -54,8 +54,10 @@ MainPage::MainPage(FeatureRegistry features, AppLaunchOptions launchOptions, QWi
     : QWidget(&window), features(std::move(features)), workspace(std::make_unique<CombinedWorkspace>(window)) {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAcceptDrops(true);
-    // A click on the picture takes the keys back from whatever control has them.
+    // A click on the picture takes the keys back from whatever control has them, and so does a control, dialog or
+    // panel that lets go of them: it hands them to the window, whose focus is the page's.
     setFocusPolicy(Qt::ClickFocus);
+    window.setFocusProxy(this);
     parts.reset(new Parts{*this});
 
     connect(&parts->Layout, &MainPageLayout::MenuAreaChanged, &parts->Menu, &MainViewMenu::SetArea);
@@ -87,6 +89,8 @@ MainPage::~MainPage() {
         manager->blockSignals(true);
     workspace->blockSignals(true);
     parentWidget()->removeEventFilter(this);
+    if (parentWidget()->focusProxy() == this)
+        parentWidget()->setFocusProxy(nullptr);
     dispatcher.ShutDown();
     parts.reset();
 }

@@ -99,6 +99,43 @@ TEST_F(Dialogs, AModalOneKeepsClicksAndTabFromTheWindow) {
     EXPECT_TRUE(beneath.hasFocus());
 }
 
+// A control behind that takes the focus while a dialog is open, as a text box does when the end of its failed save
+// enables it again, gets no key until the dialog closes, and then has the focus, whichever way the dialog closed.
+TEST_F(Dialogs, TheKeysStayWithTheDialogAndGoBackToTheControlBehindOnEveryPath) {
+    auto& box = window.Add(new QLineEdit);
+    const std::pair<const char*, std::function<void(CustomMessageDialog&)>> closings[] = {
+        {"OK", [&](CustomMessageDialog&) { Click(window, "OK"); }},
+        {"Enter", [&](CustomMessageDialog&) { PressKey(window, Qt::Key_Return); }},
+        {"Escape", [&](CustomMessageDialog&) { PressKey(window, Qt::Key_Escape); }},
+        {"code", [&](CustomMessageDialog& dialog) { dialog.Hide(); }},
+    };
+    for (const auto& [how, close] : closings) {
+        SCOPED_TRACE(how);
+        box.clear();
+        window.setFocus();
+        CustomMessageDialog dialog(ui);
+        dialog.SetMessage("Failed to update the title.");
+        const Task<> shown = dialog.Show(false);
+        box.setFocus();
+        EXPECT_TRUE(dialog.isAncestorOf(window.focusWidget()));
+        PressKey(window, Qt::Key_X);
+        EXPECT_TRUE(box.text().isEmpty());
+        close(dialog);
+        ASSERT_TRUE(shown.IsCompleted());
+        EXPECT_TRUE(box.hasFocus());
+        PressKey(window, Qt::Key_X);
+        EXPECT_EQ(box.text(), "x");
+    }
+
+    // A control that can no longer take the focus leaves it to the window.
+    box.setFocus();
+    CustomMessageDialog dialog(ui);
+    dialog.Show(false);
+    box.setEnabled(false);
+    Click(window, "OK");
+    EXPECT_EQ(window.focusWidget(), &window);
+}
+
 TEST_F(Dialogs, TheEndOfAJobNeverDismissesTheDialogThatReplacedItsOwn) {
     auto busy = std::make_unique<CustomCancelDialog>(ui);
     const Task<> busyShown = busy->Show();

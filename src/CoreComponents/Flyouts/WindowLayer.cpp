@@ -3,7 +3,7 @@
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
@@ -35,10 +35,12 @@ void CollectTabStops(const QWidget& parent, QWidgetList& stops) {
 
 } // namespace
 
-WindowLayer::WindowLayer() {
+WindowLayer::WindowLayer(bool holdsKeys) {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::ArrowCursor);
+    if (holdsKeys)
+        connect(qApp, &QApplication::focusChanged, this, &WindowLayer::KeepFocus);
 }
 
 void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
@@ -63,14 +65,38 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
 
 void WindowLayer::Dismiss() {
     const QPointer self(this); // A text box commits as it loses the focus, and its owner may do anything.
-    if (QWidget* focused = window()->focusWidget(); IsWithin(focused, *this)) {
+    // A card that went while it had the focus leaves none.
+    if (QWidget* focused = window()->focusWidget(); isVisible() && (!focused || IsWithin(focused, *this))) {
+        isDismissing = true;
         if (previousFocus && previousFocus->isVisible() && previousFocus->isEnabled())
             previousFocus->setFocus(Qt::OtherFocusReason);
         else
-            focused->clearFocus();
+            window()->setFocus(Qt::OtherFocusReason);
+        if (!self)
+            return;
+        isDismissing = false;
     }
     if (self)
         hide();
+}
+
+void WindowLayer::KeepFocus(QWidget* old, QWidget* now) {
+    if (isHidden() || isDismissing || !now || now->window() != window() || IsWithin(now, *this))
+        return;
+    // A card above this one looks after the focus itself, and hands it back when it goes.
+    for (const QWidget* ancestor = now; ancestor; ancestor = ancestor->parentWidget())
+        if (ancestor != this && qobject_cast<const WindowLayer*>(ancestor))
+            return;
+    // Something behind took the focus, such as a text box that the end of its save enabled again. It is the control
+    // that gets the focus back when this goes; until then the keys stay here.
+    previousFocus = now;
+    QWidget* back = old && IsWithin(old, *this) && old->isVisible() && old->isEnabled() ? old : nullptr;
+    if (!back) {
+        QWidgetList stops;
+        CollectTabStops(*this, stops);
+        back = stops.isEmpty() ? this : stops.front();
+    }
+    back->setFocus(Qt::OtherFocusReason);
 }
 
 void WindowLayer::Arrange() {

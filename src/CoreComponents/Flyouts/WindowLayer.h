@@ -1,5 +1,6 @@
 // What flyouts and dialogs have in common: a sheet over the window that carries one floating card. It keeps the pointer
-// from what lies beneath, keeps Tab inside the card, and gives the focus back when it goes.
+// from what lies beneath, keeps Tab inside the card, and gives the focus back when it goes: to the control that had it,
+// else to the window, whose keys belong to the picture.
 #pragma once
 
 #include <QPointer>
@@ -22,7 +23,8 @@ Q_SIGNALS:
     void PressedOutside();
 
 protected:
-    WindowLayer();
+    /// A layer that holds the keys lets nothing behind it take the focus while it is shown.
+    explicit WindowLayer(bool holdsKeys = false);
 
     /// Sizes and places the content, and returns where the card is.
     virtual QRect ArrangeCard() = 0;
@@ -35,9 +37,12 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void KeepFocus(QWidget* old, QWidget* now);
+
     QPointer<QWidget> opener;
     QPointer<QWidget> previousFocus;
     QRect cardRect;
+    bool isDismissing = false;
 };
 
 /// Whether `widget` is `container`, lies in it, or lies in a flyout or a pop-up that was opened from it.
