@@ -9,6 +9,7 @@
 #include "PanelCommonComponents/PanelActionsBar.h"
 #include "Theme/Painting.h"
 
+#include <QApplication>
 #include <QPainter>
 
 namespace Vistaloom {
@@ -53,7 +54,18 @@ PanelBase::PanelBase(PanelType panelType, const QString& title, IUIManagerExtra&
     setLayout(frame);
 
     new FocusKeyBlock(*this, uiManager, actionsBar);
+    connect(qApp, &QApplication::focusChanged, this, &PanelBase::KeepFocusOfGoneControl);
     connect(actionsBar, &PanelActionsBar::CloseRequested, this, &PanelBase::Close);
+}
+
+void PanelBase::KeepFocusOfGoneControl(QWidget* old, QWidget* now) {
+    // Qt hands the focus of a control that is disabled or hidden, such as a button that starts some work, on to the
+    // next control of the window: a button of the top bar, which Enter would press. It stays with the panel instead.
+    if (!isOpen || !isVisible() || !old || !now || old == this || !isAncestorOf(old) || now == this ||
+        isAncestorOf(now) || now->window() != window())
+        return;
+    if (!old->isEnabled() || !old->isVisibleTo(this))
+        setFocus(Qt::OtherFocusReason);
 }
 
 void PanelBase::Open() {
@@ -70,9 +82,9 @@ void PanelBase::Open() {
 void PanelBase::Close() {
     if (!isOpen)
         return;
-    // Commits a text box, and keeps Qt from handing the focus on to some button of the window.
-    if (QWidget* focused = window()->focusWidget(); focused && isAncestorOf(focused))
-        focused->clearFocus();
+    // Commits a text box, and gives the keys back to the picture: Qt would hand them on to some button of the window.
+    if (QWidget* focused = window()->focusWidget(); focused && (focused == this || isAncestorOf(focused)))
+        window()->setFocus(Qt::OtherFocusReason);
     isOpen = false;
     hide();
     OnClosed();

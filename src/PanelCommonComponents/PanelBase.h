@@ -54,6 +54,8 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void KeepFocusOfGoneControl(QWidget* old, QWidget* now);
+
     Label* titleLabel;
     PanelActionsBar* actionsBar;
     QVBoxLayout* body;
