@@ -1,5 +1,6 @@
 // Base of the controls that are set by pressing and dragging. A drag always ends: on release, and also when the control
-// is hidden or disabled in its midst. The wheel is left to the page, and a click leaves the focus where it is.
+// is hidden or disabled in its midst. The wheel is left to the page, and a click leaves the focus where it is, unless
+// the owner gives the control Qt::StrongFocus.
 #pragma once
 
 #include <QWidget>

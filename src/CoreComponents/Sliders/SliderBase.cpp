@@ -4,6 +4,7 @@
 #include "Theme/Checkerboard.h"
 #include "Theme/Theme.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -74,6 +75,17 @@ double SliderBase::Clamped(double value) const {
 
 double SliderBase::KeyStep() const {
     return std::max(stepFrequency, RoundToStep((maximum - minimum) / 100, stepFrequency));
+}
+
+void SliderBase::keyPressEvent(QKeyEvent* event) {
+    const bool isHome = event->key() == Qt::Key_Home;
+    if (!isHome && event->key() != Qt::Key_End)
+        return DragControl::keyPressEvent(event);
+    if (!HasTravel() || !(KeyStep() > 0))
+        return;
+    // Enough steps to cross the whole range from anywhere in it; a step is clamped at the end.
+    const int steps = static_cast<int>(std::ceil((maximum - minimum) / KeyStep())) + 1;
+    Step(isHome ? -steps : steps);
 }
 
 bool SliderBase::IsOnThumb(QPointF position, double value) const {

@@ -39,6 +39,8 @@ protected:
     double Clamped(double value) const;
     /// The change for one press of an arrow key.
     double KeyStep() const;
+    /// Home and End go to the ends of the range; the other keys are the drag control's.
+    void keyPressEvent(QKeyEvent* event) override;
     bool IsOnThumb(QPointF position, double value) const;
 
     /// With the stretch between two values in the accent colour.

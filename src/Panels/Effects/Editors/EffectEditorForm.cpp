@@ -87,6 +87,7 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
     if (options.HasSlider && std::isfinite(sliderMin) && std::isfinite(sliderMax) && sliderMax > sliderMin) {
         slider = new CustomSlider;
         slider->setAccessibleName(options.Label);
+        TakeKeysOnClick(*slider);
         slider->SetRange(sliderMin, sliderMax);
         slider->SetStepFrequency(options.Step.value_or(SliderStepFor(sliderMin, sliderMax)));
         if (sliderMin < 0 && sliderMax > 0)
@@ -217,6 +218,7 @@ EffectEditorForm& EffectEditorForm::Range(RangeRow& row, RangeRowOptions options
     FormRow formRow{.Kind = RowKind::Range, .Label = options.Label, .Source = &row};
     auto* slider = new MultivalueSlider(2);
     slider->setAccessibleName(options.Label);
+    TakeKeysOnClick(*slider);
     TextBox* startBox = MakeTextBox(options.Label + " start", 6);
     TextBox* endBox = MakeTextBox(options.Label + " end", 6);
     IconButton* reset = MakeResetButton(options.Label);
@@ -258,6 +260,7 @@ EffectEditorForm& EffectEditorForm::Angle(NumberRow& row, const QString& label) 
     FormRow formRow{.Kind = RowKind::Angle, .Label = label, .Source = &row};
     auto* dial = new CustomAnglePicker;
     dial->setAccessibleName(label);
+    TakeKeysOnClick(*dial);
     auto* rotate = new IconButton("arrow-clockwise"_icon, "Turn by 90°");
     TextBox* box = MakeTextBox(label, 6);
     IconButton* reset = MakeResetButton(label);

@@ -140,6 +140,8 @@ public:
     /// The usual pieces of a row, for editors that lay out rows of their own.
     static IconButton* MakeResetButton(const QString& what);
     static TextBox* MakeTextBox(const QString& accessibleName, int digits = 6);
+    /// A slider or a dial that was clicked keeps the arrow, page, Home and End keys until the picture is clicked.
+    static void TakeKeysOnClick(QWidget& control) { control.setFocusPolicy(Qt::StrongFocus); }
     static double SliderStepFor(double minimum, double maximum);
 
 private:

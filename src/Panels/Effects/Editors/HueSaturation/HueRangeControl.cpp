@@ -107,6 +107,8 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
     centerSlider->SetStepFrequency(0.1);
     centerSlider->SetTrackGradient(ToGradient(CenterHueStops()));
     rangeSlider->setAccessibleName("Range of hues");
+    EffectEditorForm::TakeKeysOnClick(*centerSlider);
+    EffectEditorForm::TakeKeysOnClick(*rangeSlider);
     rangeSlider->SetRange(-180, 180);
     rangeSlider->SetStepFrequency(0.1);
     symmetricButton->setCheckable(true);

@@ -18,8 +18,10 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
     : QWidget(parent), viewModel(viewModel), input(new MultivalueSlider(3)), output(new MultivalueSlider(2)) {
     input->setAccessibleName("Input levels");
     output->setAccessibleName("Output levels");
-    for (MultivalueSlider* slider : {input, output})
+    for (MultivalueSlider* slider : {input, output}) {
         slider->SetStepFrequency(0.1);
+        EffectEditorForm::TakeKeysOnClick(*slider);
+    }
     input->SetThumbColor(0, Qt::black);
     input->SetThumbColor(1, QColor(128, 128, 128));
     input->SetThumbColor(2, Qt::white);
