@@ -49,11 +49,14 @@ void MainPageLayout::ArrangeOnce() {
     const Mode mode = context.Workspace.CurrentViewMode();
     const QMargins menu = context.Workspace.Shell().GetMainMenuThickness().toMargins();
     const QMargins taken = ArrangeThumbnails(menu);
+    // A pick puts the menu aside, but the panel that it was started from stays where it is, under the pointer.
+    if (!IsPicking())
+        panelMenu = menu;
 
     // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
     // is hidden behind the bar and the bar not behind it.
     const int transportBar = image.Images().GetCurrentMediaControlsHeight();
-    const int sidePanelWidth = panels.Arrange(PanelArea(menu, taken.bottom()), page.width() - taken.left(),
+    const int sidePanelWidth = panels.Arrange(PanelArea(panelMenu, taken.bottom()), page.width() - taken.left(),
                                               transportBar > 0 ? transportBar + Theme::Spacing : 0);
     image.SetIsVisible(mode != Mode::Grid);
     image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanelWidth, 0));
@@ -95,9 +98,13 @@ QRect MainPageLayout::PanelArea(QMargins menu, int bottomBarHeight) const {
     return page.rect() - margins;
 }
 
-void MainPageLayout::ArrangeBlocker(QMargins menu) {
+bool MainPageLayout::IsPicking() const {
     const auto tool = context.Workspace.Tools().SelectedTool();
-    if (tool != WorkspaceTool::EyeDropper && tool != WorkspaceTool::CoordinatePicker) {
+    return tool == WorkspaceTool::EyeDropper || tool == WorkspaceTool::CoordinatePicker;
+}
+
+void MainPageLayout::ArrangeBlocker(QMargins menu) {
+    if (!IsPicking()) {
         if (blocker)
             blocker->Dismiss();
         return;

@@ -34,6 +34,7 @@ private:
     /// Gives what the thumbnails take from the image.
     QMargins ArrangeThumbnails(QMargins menu);
     QRect PanelArea(QMargins menu, int bottomBarHeight) const;
+    bool IsPicking() const;
     void ArrangeBlocker(QMargins menu);
     void MakeThumbnails();
 
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<QWidget> thumbnails;
     std::unique_ptr<PickerBlockingOverlay> blocker;
     QRect menuArea;
+    QMargins panelMenu; // What the menu took from the panels' room when no pick was going on.
     SettlingPass arranging;
 };
 

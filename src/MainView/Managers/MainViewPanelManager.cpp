@@ -113,7 +113,9 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         const QRect place = layout.PlaceIn(
             room, page.size(),
             [&](int width) {
-                return panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
+                const int content = panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
+                // Nor does it shrink while it stays open: rows that hide would move its buttons from under the pointer.
+                return isShown ? std::max(content, last->second.Place.height()) : content;
             },
             isShown ? std::optional(last->second.Top) : std::nullopt);
         panel.setGeometry(place);

@@ -117,12 +117,13 @@ void EffectEyeDropperManager::PlaceMenu() {
     QWidget* layer = menu->parentWidget();
     const QSize size = menu->sizeHint();
     const QRect target(eyeDropperPopupTarget->mapTo(layer, QPoint(0, 0)), eyeDropperPopupTarget->size());
-    // Above the target, centred on it and within the editor's width; below it where there is no room above.
+    // Above the target, centred on it and within the editor's width; below it where the editor has no room above, so
+    // that it never covers the card's title row.
     QWidget* bounds = popupContainer ? popupContainer.data() : eyeDropperPopupTarget.data();
     const QRect allowed(bounds->mapTo(layer, QPoint(0, 0)), bounds->size());
     QRect place(QPoint(target.center().x() - size.width() / 2, target.top() - size.height() - Theme::Spacing / 2),
                 size);
-    if (place.top() < 0)
+    if (place.top() < allowed.top())
         place.moveTop(target.bottom() + Theme::Spacing / 2);
     if (place.right() > allowed.right())
         place.moveRight(allowed.right());
