@@ -1,0 +1,144 @@
+// Where the keys go in the assembled program once a dialog, a panel or a slider has had them: keys that reach the
+// window past a control are its shortcuts, and a letter flags the photo.
+#include "AppShell/Features.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
+#include "CoreDialogs/DialogBase.h"
+#include "ExportPanelComponents/ExportModifyComponent.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "MainImageComponent/MainImage.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
+#include "Panels/MediaInfo/MediaInfoFieldEditor.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Settings/Model/AppSettings.h"
+#include "Support/Page/TestMainPage.h"
+#include "Support/SmallFileSystem.h"
+
+#include <QPlainTextEdit>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class KeysAndFocusTest : public testing::Test {
+protected:
+    KeysAndFocusTest() : app({1100, 800}) { app.Features = CreateFeatureRegistry(); }
+
+    bool IsFlagged(const QString& name) const {
+        const CustomFilePtr file = app.Session().CurrentFile();
+        return file && file->File()->Name() == name && file->IsFlagged;
+    }
+
+    QWidget* Focus() const { return app.Window.focusWidget(); }
+
+    TestMainPage app;
+};
+
+// A title that cannot be saved: the message takes every key while it is shown, and its OK gives them back to the title.
+TEST_F(KeysAndFocusTest, AFailedSaveOfATitleLeavesItsKeysWithTheMessageAndThenWithTheTitle) {
+    const SmallFileSystem disk(1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    std::filesystem::copy_file(app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"})), disk / "photo.jpg");
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+        settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
+    });
+    app.Launch({(disk / "photo.jpg").string()});
+    ASSERT_TRUE(app.WaitUntilShown("photo.jpg"));
+    app.Workspace().TogglePanel(PanelType::MediaInfoPanel, {});
+    MediaInfoPanel* panel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<MediaInfoPanel>(app.Window)) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return panel->ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    Await(panel->StartEdit(MediaInfoField::Title));
+    auto& title = *qobject_cast<QPlainTextEdit*>(panel->Editor(MediaInfoField::Title).FocusTarget());
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == &title; }));
+    disk.Fill();
+
+    title.setPlainText("Bee");
+    PressKey(app.Window, Qt::Key_Return);
+    DialogBase* message = nullptr;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (message = dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog())); }));
+    // The end of the save enables the title again, which then asks for the focus back.
+    ASSERT_TRUE(WaitUntil([&] { return !panel->ViewModel().EditInfo().IsSaving(MediaInfoField::Title); }));
+    Settle();
+    EXPECT_TRUE(message->isAncestorOf(Focus()));
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_EQ(title.toPlainText(), "Bee");
+    EXPECT_FALSE(IsFlagged("photo.jpg"));
+
+    PressKey(app.Window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() == nullptr; }));
+    EXPECT_EQ(Focus(), &title);
+    // The keys are the title's again: no second save, no flag, no question about deleting.
+    PressKey(app.Window, Qt::Key_X);
+    PressKey(app.Window, Qt::Key_Delete);
+    Settle();
+    EXPECT_EQ(app.Workspace().CurrentlyOpenDialog(), nullptr);
+    EXPECT_FALSE(IsFlagged("photo.jpg"));
+    EXPECT_TRUE(panel->ViewModel().EditInfo().IsEditing(MediaInfoField::Title));
+    EXPECT_TRUE(std::filesystem::exists(disk / "photo.jpg"));
+}
+
+// An export that closes its panel hands the keys to the picture, not to the next button of the window: Enter would
+// hide the menu, and a letter flag the photo.
+TEST_F(KeysAndFocusTest, AnExportThatClosesItsPanelGivesTheKeysToThePicture) {
+    app.OpenPhotos(1);
+    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
+    ExportPanel* panel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) && panel->IsOpen(); }));
+    Settle();
+    Click(panel->Modify().Button(ExportModifySavingType::Normal));
+    AnswerFilePicker(app.Folder / "exported.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return !panel->IsOpen(); }));
+    Settle();
+    EXPECT_TRUE(std::filesystem::exists(app.Folder / "exported.jpg"));
+    EXPECT_EQ(Focus(), app.Page.get());
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
+}
+
+// A clicked slider of an effect takes the arrows, the page keys, Home and End; a click on the picture takes them back.
+TEST_F(KeysAndFocusTest, AClickedEffectSliderHasTheKeysUntilThePictureIsClicked) {
+    app.OpenPhotos(2, {320, 240});
+    PressKey(app.Window, Qt::Key_A, Qt::AltModifier);
+    EffectsPanel* panel = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<EffectsPanel>(app.Window)) != nullptr; }));
+    Q_EMIT panel->AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                               false);
+    CustomSlider* slider = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (slider = TryFind<CustomSlider>(*panel, "Exposure")) != nullptr; }));
+    Settle();
+
+    Click(*slider);
+    // Otherwise the arrows step through the photos, and the next one has an editor of its own.
+    ASSERT_EQ(Focus(), slider);
+    const double clicked = slider->Value();
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_GT(slider->Value(), clicked);
+    PressKey(app.Window, Qt::Key_Left);
+    PressKey(app.Window, Qt::Key_Left);
+    EXPECT_LT(slider->Value(), clicked);
+    PressKey(app.Window, Qt::Key_End);
+    EXPECT_EQ(slider->Value(), slider->Maximum());
+    PressKey(app.Window, Qt::Key_PageDown);
+    EXPECT_LT(slider->Value(), slider->Maximum());
+    PressKey(app.Window, Qt::Key_Home);
+    EXPECT_EQ(slider->Value(), slider->Minimum());
+    Settle();
+    EXPECT_EQ(app.CurrentName(), "img1.jpg");
+
+    const QRect picture = app.Page->CurrentImage().rect();
+    Click(app.Page->CurrentImage(), picture.center());
+    EXPECT_FALSE(slider->hasFocus());
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
+    EXPECT_EQ(slider->Value(), slider->Minimum());
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
