@@ -81,12 +81,19 @@ void WindowLayer::Dismiss() {
 }
 
 void WindowLayer::KeepFocus(QWidget* old, QWidget* now) {
-    if (isHidden() || isDismissing || !now || now->window() != window() || IsWithin(now, *this))
+    const QWidget* host = parentWidget();
+    if (isHidden() || isDismissing || !host || !now || now->window() != window() || IsWithin(now, *this))
         return;
-    // A card above this one looks after the focus itself, and hands it back when it goes.
+    // A card above this one looks after the focus itself, and hands it back when it goes; one beneath gets none.
     for (const QWidget* ancestor = now; ancestor; ancestor = ancestor->parentWidget())
-        if (ancestor != this && qobject_cast<const WindowLayer*>(ancestor))
-            return;
+        if (ancestor != this && qobject_cast<const WindowLayer*>(ancestor)) {
+            const QObjectList& stack = host->children();
+            const bool isBeneath = ancestor->parentWidget() == host &&
+                                   stack.indexOf(ancestor) < stack.indexOf(static_cast<const QObject*>(this));
+            if (!isBeneath)
+                return;
+            break;
+        }
     // Something behind took the focus, such as a text box that the end of its save enabled again. It is the control
     // that gets the focus back when this goes; until then the keys stay here.
     previousFocus = now;
