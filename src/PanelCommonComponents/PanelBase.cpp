@@ -58,6 +58,11 @@ PanelBase::PanelBase(PanelType panelType, const QString& title, IUIManagerExtra&
     connect(actionsBar, &PanelActionsBar::CloseRequested, this, &PanelBase::Close);
 }
 
+PanelBase::~PanelBase() {
+    // The widget that is left while QWidget's destructor runs moves the focus too, and is no panel any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void PanelBase::KeepFocusOfGoneControl(QWidget* old, QWidget* now) {
     // Qt hands the focus of a control that is disabled or hidden, such as a button that starts some work, on to the
     // next control of the window: a button of the top bar, which Enter would press. It stays with the panel instead.

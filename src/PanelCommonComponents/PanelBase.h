@@ -23,6 +23,7 @@ class PanelBase : public IBasePanel {
 public:
     PanelBase(PanelType panelType, const QString& title, IUIManagerExtra& uiManager, IWindowSettings& settings,
               QWidget* parent = nullptr);
+    ~PanelBase() override;
 
     bool IsOpen() const final { return isOpen; }
     void Open() final;

@@ -43,6 +43,11 @@ WindowLayer::WindowLayer(bool holdsKeys) {
         connect(qApp, &QApplication::focusChanged, this, &WindowLayer::KeepFocus);
 }
 
+WindowLayer::~WindowLayer() {
+    // The widget that is left while QWidget's destructor runs moves the focus too, and is no layer any more.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
 void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
     if (parentWidget() != &host)
         setParent(&host);

@@ -12,6 +12,8 @@ class WindowLayer : public QWidget {
     Q_OBJECT
 
 public:
+    ~WindowLayer() override;
+
     /// Covers `host` and takes the focus. `newOpener` is the widget that the card belongs to, if any.
     void Present(QWidget& host, QWidget* newOpener);
     void Dismiss();
