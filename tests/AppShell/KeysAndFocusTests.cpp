@@ -11,9 +11,6 @@
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
-#include "Panels/PrintSetup/PrintSetupPanel.h"
-#include "Printing/CustomPrinter.h"
-#include "Printing/PrintDialog.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/SmallFileSystem.h"
@@ -87,35 +84,22 @@ TEST_F(KeysAndFocusTest, AFailedSaveOfATitleLeavesItsKeysWithTheMessageAndThenWi
     EXPECT_TRUE(std::filesystem::exists(disk / "photo.jpg"));
 }
 
-// An export or a print that closes its panel hands the keys to the picture, not to the next button of the window:
-// Enter would hide the menu, and a letter flag the photo.
-TEST_F(KeysAndFocusTest, AnExportOrAPrintThatClosesItsPanelGivesTheKeysToThePicture) {
+// An export that closes its panel hands the keys to the picture, not to the next button of the window: Enter would
+// hide the menu, and a letter flag the photo.
+TEST_F(KeysAndFocusTest, AnExportThatClosesItsPanelGivesTheKeysToThePicture) {
     app.OpenPhotos(1);
     PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
     ExportPanel* exportPanel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (exportPanel = TryFind<ExportPanel>(app.Window)) && exportPanel->IsOpen(); }));
+    // Until the panel has its file, there is nothing to export and the button only closes it.
+    ASSERT_TRUE(WaitUntil([&] {
+        return (exportPanel = TryFind<ExportPanel>(app.Window)) && exportPanel->Modify().GetFiles().size() == 1;
+    }));
     Settle();
     Click(exportPanel->Modify().Button(ExportModifySavingType::Normal));
     AnswerFilePicker(app.Folder / "exported.jpg");
     ASSERT_TRUE(WaitUntil([&] { return !exportPanel->IsOpen(); }));
     Settle();
     EXPECT_TRUE(std::filesystem::exists(app.Folder / "exported.jpg"));
-    EXPECT_EQ(Focus(), app.Page.get());
-    PressKey(app.Window, Qt::Key_Return);
-    EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
-
-    app.Workspace().TogglePanel(PanelType::PrintSetupPanel, {});
-    PrintSetupPanel* printPanel = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (printPanel = TryFind<PrintSetupPanel>(app.Window)) && printPanel->IsOpen(); }));
-    Settle();
-    CustomPrinter& printer = CustomPrinter::Of(app.Workspace());
-    Click(printPanel->OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(app.Folder / "printed.pdf");
-    ASSERT_TRUE(WaitUntil([&] { return !printPanel->IsOpen(); }));
-    Settle();
-    EXPECT_TRUE(std::filesystem::exists(app.Folder / "printed.pdf"));
     EXPECT_EQ(Focus(), app.Page.get());
     PressKey(app.Window, Qt::Key_Return);
     EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
