@@ -254,7 +254,8 @@ TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMen
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WideAndNarrow, MaskToolsMenuTest, testing::Values(QSize(1920, 1080), QSize(800, 600)));
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, MaskToolsMenuTest,
+                         testing::Values(QSize(1920, 1080), QSize(800, 600), QSize(480, 600)));
 
 TEST_F(OverlaysInTheWindowTest, DrawAfterEditingAPathDrawsWithTheCurve) {
     app.OpenPhotos(1, {400, 300});
