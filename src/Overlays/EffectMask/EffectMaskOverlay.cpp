@@ -67,6 +67,8 @@ EffectMaskOverlay::~EffectMaskOverlay() {
     // Returning the blocks announces view updates, which must not reach an overlay whose members are going.
     disconnect(focusConnection);
     disconnect(&controller, nullptr, this, nullptr);
+    if (toolsMenu)
+        toolsMenu->removeEventFilter(this);
     hold.Drop();
     coreKeyBlock = {};
 }
