@@ -4,9 +4,11 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/LinkButton.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
+#include "Imaging/Effects/BuiltIn/TemperatureAndTintEffectData.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
@@ -113,6 +115,25 @@ TEST_F(EffectsInTheProgram, AsSingleEffectsUngroupsTheUsersGroupsButNeverABuiltI
     AddFromMenu(panel, "My effect groups", "Warm look");
     EXPECT_TRUE(WaitUntil([&] { return Cards(panel) == QStringList({"group Sepia", "Exposure"}); }))
         << Cards(panel).join(", ").toStdString();
+}
+
+// The number boxes of a card share one width, the widest that their values ask for, so that they line up and the
+// sliders beside them keep one length.
+TEST_F(EffectsInTheProgram, TheNumberBoxesOfACardShareOneWidth) {
+    EffectsPanel& panel = Start();
+    Q_EMIT panel.AddMenu().AddEffectRequested(TemperatureAndTintEffectData::Create(), nullptr, SavedEffectSourceNone,
+                                              false, false);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<TextBox>(panel, "Tint") != nullptr; }));
+    auto& temperature = Find<TextBox>(panel, "Temperature");
+    auto& tint = Find<TextBox>(panel, "Tint");
+    for (const QString& value : {QStringLiteral("-12.34567"), QStringLiteral("5")}) {
+        Enter(tint, value);
+        Settle();
+        ASSERT_EQ(tint.text(), value);
+        EXPECT_EQ(temperature.width(), tint.width()) << "with a tint of " << value.toStdString();
+        EXPECT_EQ(Find<CustomSlider>(panel, "Temperature").width(), Find<CustomSlider>(panel, "Tint").width())
+            << "with a tint of " << value.toStdString();
+    }
 }
 
 TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOnce) {

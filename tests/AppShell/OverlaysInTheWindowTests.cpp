@@ -1,15 +1,20 @@
 // The mask editor and the fine selection as the assembled program wires them: opened from the effects panel and the
 // zoom flyout, driven by clicks and keys.
 #include "AppShell/Features.h"
+#include "CoreComponents/BarButton.h"
 #include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayToolsMenu.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
@@ -17,6 +22,11 @@
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
+
+#include <QLineEdit>
+#include <QScrollBar>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +131,131 @@ TEST_P(MaskEditorLayoutTest, AddingLayersMovesNothingAboveThemAndDeletingAnEmpty
 }
 
 INSTANTIATE_TEST_SUITE_P(BesideOrOverTheImage, MaskEditorLayoutTest, testing::Bool());
+
+// At full HD, with five layers and a linear fill, the panel scrolls: its content stays where it was as the scroll bar
+// comes, and the ways out stay in view below it.
+TEST_F(OverlaysInTheWindowTest, TheMaskPanelsScrollBarMovesNothingAndItsButtonsStayInView) {
+    app.Window.resize(1920, 1080);
+    app.OpenPhotos(1);
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
+    const QScrollBar& bar = *Find<ScrollArea>(panel).verticalScrollBar();
+    ASSERT_FALSE(bar.isVisible());
+    const auto left = [&](const QWidget& widget) { return widget.mapTo(&panel, QPoint()).x(); };
+    QWidget& opacity = Find<NumberBox>(panel, "Opacity");
+    const int addAt = left(panel.AddLayerButton()), opacityAt = left(opacity);
+
+    for (int layer = 2; layer <= 5; ++layer)
+        Click(panel.AddLayerButton());
+    Click(panel, "Linear");
+    Settle();
+    ASSERT_TRUE(bar.isVisible()) << "the panel fits; the test needs one that scrolls";
+    EXPECT_EQ(left(panel.AddLayerButton()), addAt);
+    EXPECT_EQ(left(opacity), opacityAt);
+    const QRect window = app.Window.rect();
+    for (QAbstractButton* button : {&panel.SaveButton(), &panel.CancelButton(), &panel.DeleteButton()}) {
+        EXPECT_TRUE(button->isVisible()) << NameOf(*button).toStdString();
+        EXPECT_TRUE(window.contains(QRect(button->mapTo(&app.Window, QPoint()), button->size())))
+            << NameOf(*button).toStdString() << " is below the fold";
+    }
+}
+
+// A new name is taken on Enter alone: Escape neither drops it nor reaches the editor, and the cross keeps the old name.
+TEST_F(OverlaysInTheWindowTest, EscapeInALayersNameBoxDoesNothingAndEnterRenames) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
+    const LayerPtr layer = overlay.Controller().ViewModel().Layers().front();
+    const QString oldName = layer->Name();
+    const auto rename = [&](const QString& text) -> QLineEdit& {
+        Click(Find<IconButton>(panel, "More layer actions"));
+        Click(app.Window, "Rename");
+        auto& box = Find<QLineEdit>(panel, "Layer name");
+        Type(box, text);
+        return box;
+    };
+
+    QLineEdit& box = rename("Sky");
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_TRUE(overlay.IsShown());
+    EXPECT_FALSE(app.Workspace().CurrentlyOpenDialog()) << "the editor began to cancel";
+    EXPECT_TRUE(layer->IsEditing());
+    EXPECT_TRUE(box.isVisible());
+    EXPECT_EQ(box.text(), "Sky");
+    EXPECT_EQ(layer->Name(), oldName);
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_FALSE(layer->IsEditing());
+    EXPECT_EQ(layer->Name(), "Sky");
+    EXPECT_TRUE(ShowsText(panel, "Sky"));
+
+    rename("Ground");
+    Click(Find<IconButton>(panel, "Keep the old name"));
+    EXPECT_FALSE(layer->IsEditing());
+    EXPECT_EQ(layer->Name(), "Sky");
+    EXPECT_TRUE(overlay.IsShown());
+}
+
+// Opacity and feather show their values in boxes of one width, whatever the values, beside sliders of one length.
+TEST_F(OverlaysInTheWindowTest, TheLayersNumberBoxesShareOneWidth) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlaySidePanel& panel = OpenMaskEditor().SidePanel();
+    auto& opacity = Find<NumberBox>(panel, "Opacity");
+    auto& feather = Find<NumberBox>(panel, "Feather");
+    for (const QString& value : {QStringLiteral("12.345678"), QStringLiteral("3")}) {
+        Enter(feather, value);
+        Settle();
+        EXPECT_EQ(opacity.width(), feather.width()) << "with a feather of " << value.toStdString();
+        EXPECT_EQ(Find<CustomSlider>(panel, "Opacity").width(), Find<CustomSlider>(panel, "Feather").width())
+            << "with a feather of " << value.toStdString();
+    }
+}
+
+/// The window sizes that the tools menu is seen at: wide, with the options beside the bar, and narrow, under it.
+class MaskToolsMenuTest : public OverlaysInTheWindowTest, public testing::WithParamInterface<QSize> {
+protected:
+    MaskToolsMenuTest() : OverlaysInTheWindowTest(GetParam()) {}
+};
+
+// The menu keeps its buttons under the pointer as a sub-tool's options come and go, and the picture starts below it,
+// so that a handle on its top edge can be reached.
+TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMenu) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    Click(app.Window, "Draw");
+    auto& menu = Find<EffectMaskOverlayToolsMenu>(overlay);
+    const auto places = [&] {
+        std::map<QString, int> lefts;
+        for (const BarButton* button : menu.findChildren<BarButton*>())
+            if (button->isVisible())
+                lefts[NameOf(*button)] = button->mapTo(&overlay, QPoint()).x();
+        return lefts;
+    };
+    const auto expectPictureBelowTheMenu = [&](const char* when) {
+        const Point corner = overlay.LayoutController().ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing({});
+        EXPECT_GE(corner.Y, menu.geometry().bottom() + 1 + EffectMaskOverlayHandleSet::Radius) << when;
+    };
+    EffectMaskOverlayDrawingViewModel& drawing = overlay.Controller().ViewModel().Tools().DrawingViewModel();
+    const std::map<QString, int> before = places();
+    ASSERT_GE(before.size(), 6U);
+    expectPictureBelowTheMenu("with the curve");
+
+    for (const auto tool : {EffectMaskOverlayDrawSubTool::Freehand, EffectMaskOverlayDrawSubTool::BezierCurve}) {
+        const QString name = tool == EffectMaskOverlayDrawSubTool::Freehand ? "Freehand" : "Bezier";
+        Click(Find<BarButton>(menu, name));
+        Settle();
+        ASSERT_EQ(drawing.SelectedSubTool(), tool);
+        EXPECT_EQ(TryFind<CustomSlider>(menu, "Smoothing") != nullptr, tool == EffectMaskOverlayDrawSubTool::Freehand);
+        const std::map<QString, int> after = places();
+        for (const auto& [button, left] : before)
+            EXPECT_EQ(after.contains(button) ? after.at(button) : -1, left)
+                << button.toStdString() << " moved after choosing " << name.toStdString();
+        expectPictureBelowTheMenu(tool == EffectMaskOverlayDrawSubTool::Freehand ? "with freehand"
+                                                                                 : "back to the curve");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(WideAndNarrow, MaskToolsMenuTest,
+                         testing::Values(QSize(1920, 1080), QSize(800, 600), QSize(480, 600)));
 
 TEST_F(OverlaysInTheWindowTest, DrawAfterEditingAPathDrawsWithTheCurve) {
     app.OpenPhotos(1, {400, 300});

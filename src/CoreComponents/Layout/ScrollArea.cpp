@@ -2,6 +2,7 @@
 
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace Vistaloom {
 
@@ -25,14 +26,27 @@ void ScrollArea::SetContent(QWidget* content) {
     updateGeometry();
 }
 
+void ScrollArea::SetReservesScrollBarRoom(bool value) {
+    if (value == reservesScrollBarRoom)
+        return;
+    reservesScrollBarRoom = value;
+    ChooseScrollBar();
+    updateGeometry();
+}
+
+int ScrollArea::ScrollBarRoom() const {
+    return reservesScrollBarRoom ? style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar()) : 0;
+}
+
 QSize ScrollArea::sizeHint() const {
     if (!widget())
         return {0, 0};
-    return widget()->sizeHint().expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());
+    const QSize size = widget()->sizeHint().expandedTo(widget()->minimumSize()).boundedTo(widget()->maximumSize());
+    return size + QSize(ScrollBarRoom(), 0);
 }
 
 int ScrollArea::heightForWidth(int width) const {
-    return widget() ? PreferredHeight(*widget(), width) : 0;
+    return widget() ? PreferredHeight(*widget(), width - ScrollBarRoom()) : 0;
 }
 
 bool ScrollArea::eventFilter(QObject* watched, QEvent* event) {
@@ -56,6 +70,10 @@ void ScrollArea::ChooseScrollBar() {
         policy = heightForWidth(width()) > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
     if (policy != verticalScrollBarPolicy())
         setVerticalScrollBarPolicy(policy);
+    // A shown bar takes its room itself; otherwise the room stays empty beside the content.
+    const int room = policy == Qt::ScrollBarAlwaysOff ? ScrollBarRoom() : 0;
+    if (viewportMargins().right() != room)
+        setViewportMargins(0, 0, room, 0);
 }
 
 void ScrollArea::keyPressEvent(QKeyEvent* event) {

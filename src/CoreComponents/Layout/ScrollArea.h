@@ -17,6 +17,11 @@ public:
 
     /// Owns the content, and deletes the previous one.
     void SetContent(QWidget* content);
+    /// Keeps the scroll bar's room free while no bar shows, so that the content does not move as the bar comes and
+    /// goes.
+    void SetReservesScrollBarRoom(bool value);
+    /// The width kept for the scroll bar on the right of the content, shown or not: 0 unless it is reserved.
+    int ScrollBarRoom() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return {0, 0}; }
@@ -30,6 +35,8 @@ protected:
 
 private:
     void ChooseScrollBar();
+
+    bool reservesScrollBarRoom = false;
 };
 
 } // namespace Vistaloom

@@ -6,6 +6,7 @@
 #include "Foundation/InputEventArgs.h"
 #include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -66,6 +67,8 @@ EffectMaskOverlay::~EffectMaskOverlay() {
     // Returning the blocks announces view updates, which must not reach an overlay whose members are going.
     disconnect(focusConnection);
     disconnect(&controller, nullptr, this, nullptr);
+    if (toolsMenu)
+        toolsMenu->removeEventFilter(this);
     hold.Drop();
     coreKeyBlock = {};
 }
@@ -156,6 +159,9 @@ void EffectMaskOverlay::UpdateImageMarginAndMenuWidth() {
     if (IsToolSelected()) {
         const double all = std::max(workspace.Shell().MainMenuHeight(), MinRequiredImageMargin);
         margin = {all, all, all, all};
+        // The picture starts below the tools menu, so that a handle on its top edge is never under the menu.
+        if (toolsMenu && toolsMenu->isVisible())
+            margin.setTop(std::max(all, toolsMenu->geometry().bottom() + 1 + EffectMaskOverlayHandleSet::Radius));
     } else if (doNotOverlap) {
         margin.setRight(sidePanel->width());
     }
@@ -171,9 +177,14 @@ void EffectMaskOverlay::PlaceChildren() {
     sidePanel->setGeometry(width() - panelWidth, 0, panelWidth, std::max(panelHeight, std::min(height(), 120)));
     sidePanel->setVisible(isShown && !IsToolSelected());
     if (toolsMenu) {
-        const QSize hint = toolsMenu->sizeHint().boundedTo(size());
-        toolsMenu->setGeometry((width() - hint.width()) / 2, 0, hint.width(), hint.height());
-        toolsMenu->setVisible(isShown && IsToolSelected() && isToolsMenuOpen);
+        // The menu opens centred. From then on it keeps its place as a tool's options come and go, and follows only
+        // its own size, so that its buttons stay under the pointer.
+        const bool open = isShown && IsToolSelected() && isToolsMenuOpen;
+        if (open && !toolsMenu->isVisible()) {
+            const QSize hint = toolsMenu->sizeHint().boundedTo(size());
+            toolsMenu->setGeometry((width() - hint.width()) / 2, 0, hint.width(), hint.height());
+        }
+        toolsMenu->setVisible(open);
     }
 }
 
@@ -209,8 +220,17 @@ void EffectMaskOverlay::SetToolsMenu(QWidget* menu) {
     if (toolsMenu) {
         toolsMenu->setParent(this);
         toolsMenu->hide();
+        // The picture's top margin follows the menu's height.
+        toolsMenu->installEventFilter(this);
     }
     PlaceChildren();
+}
+
+bool EffectMaskOverlay::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == toolsMenu &&
+        (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        UpdateImageMarginAndMenuWidth();
+    return IBaseOverlay::eventFilter(watched, event);
 }
 
 void EffectMaskOverlay::ToggleToolsMenu(std::optional<bool> open) {
@@ -418,11 +438,15 @@ void EffectMaskOverlay::keyPressEvent(QKeyEvent* event) {
 void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& key) {
     if (!isShown || key.IsKeyBlocked || workspace.CurrentlyOpenDialog())
         return;
+    if (sidePanel->IsRenameBoxFocused()) {
+        key.ShouldPreventDefault = true;
+        return;
+    }
     QWidget* focus = QApplication::focusWidget();
     const bool inText = qobject_cast<QLineEdit*>(focus) != nullptr;
     if (key.KeyCode == VirtualKey::Escape) {
         key.ShouldPreventDefault = true;
-        // A rename or a typed number takes its own Escape, and an open flyout goes before the editor.
+        // A typed number takes its own Escape, and an open flyout goes before the editor.
         if (key.IsHandled || inText || CustomFlyout::HideTopmostOpenedFrom(*this))
             return;
         if (IsToolSelected())

@@ -9,6 +9,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/ProgressRing.h"
+#include "CoreComponents/SharedBoxWidth.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/Toggles.h"
@@ -96,6 +97,36 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::Colors(*this).Accent); }
 };
 
+/// The box in which a layer is renamed. It keeps every key to itself, so that typing a name reaches no shortcut of
+/// the editor or the window: Enter commits the name, and Escape does nothing, as the buttons beside the box save or
+/// drop the rename. What was typed is kept as the layer's new name when the box loses the focus.
+class LayerNameBox : public QLineEdit {
+public:
+    std::function<void()> Committed;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            if (Committed)
+                Committed();
+        } else if (event->key() != Qt::Key_Escape) {
+            QLineEdit::keyPressEvent(event);
+        }
+        event->accept();
+    }
+    void keyReleaseEvent(QKeyEvent* event) override {
+        QLineEdit::keyReleaseEvent(event);
+        event->accept();
+    }
+};
+
 /// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
 class LayerRow : public QWidget {
 public:
@@ -107,14 +138,18 @@ public:
         Eye->SetSmall(true);
         Name = new Label(Layer->Name());
         Name->SetElideMode(Qt::ElideRight);
-        Editor = new QLineEdit;
+        Editor = new LayerNameBox;
         Editor->setAccessibleName("Layer name");
         Editor->hide();
+        SaveName = new IconButton("check-lg"_icon, "Save the name");
+        SaveName->SetSmall(true);
+        CancelName = new IconButton("x-lg"_icon, "Keep the old name");
+        CancelName->SetSmall(true);
         More = new IconButton("three-dots"_icon, "More layer actions");
         More->SetSmall(true);
         Delete = new IconButton("trash"_icon, "Delete the layer");
         Delete->SetSmall(true);
-        auto* row = Row({Eye, Stretch{Name}, Editor, More, Delete});
+        auto* row = Row({Eye, Stretch{Name}, Stretch{Editor}, SaveName, CancelName, More, Delete});
         row->setContentsMargins(4, 2, 4, 2);
         setLayout(row);
     }
@@ -122,32 +157,29 @@ public:
     void Refresh() {
         Eye->SetIcon(Layer->VisibilityIcon());
         Name->setText(Layer->Name());
-        Name->setVisible(!Layer->IsEditing());
-        Editor->setVisible(Layer->IsEditing());
+        const bool editing = Layer->IsEditing();
+        Name->setVisible(!editing);
+        for (QWidget* widget : std::initializer_list<QWidget*>{Editor, SaveName, CancelName})
+            widget->setVisible(editing);
+        for (QWidget* widget : std::initializer_list<QWidget*>{More, Delete})
+            widget->setVisible(!editing);
         update();
     }
 
     LayerPtr Layer;
     IconButton* Eye;
     Label* Name;
-    QLineEdit* Editor;
+    LayerNameBox* Editor;
+    IconButton* SaveName;
+    IconButton* CancelName;
     IconButton* More;
     IconButton* Delete;
     std::function<void()> Selected;
     std::function<void()> RenameRequested;
     std::function<void(QPoint global)> Dragged;
     std::function<void(QPoint global)> Dropped;
-    std::function<void()> EscapePressed;
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == Editor && event->type() == QEvent::KeyPress &&
-            static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && EscapePressed) {
-            EscapePressed();
-            return true;
-        }
-        return false;
-    }
     void paintEvent(QPaintEvent*) override {
         if (!Layer->IsSelected())
             return;
@@ -243,6 +275,7 @@ struct EffectMaskOverlaySidePanel::Controls {
     CheckBox* Antialias = nullptr;
     CheckBox* AspectLock = nullptr;
     // Busy, and the end.
+    QWidget* Footer = nullptr;
     QWidget* Busy = nullptr;
     Label* BusyLabel = nullptr;
     QPushButton* Save = nullptr;
@@ -310,12 +343,15 @@ int EffectMaskOverlaySidePanel::PreferredWidth() const {
 }
 
 int EffectMaskOverlaySidePanel::heightForWidth(int width) const {
-    return controls->Content->heightForWidth(width) > 0 ? controls->Content->heightForWidth(width) + 2
-                                                        : controls->Content->sizeHint().height() + 2;
+    return controls->Scroll->heightForWidth(width) + PreferredHeight(*controls->Footer, width) + 2;
 }
 
 QWidget* EffectMaskOverlaySidePanel::AutoFocusButton() const {
     return controls->Save;
+}
+
+bool EffectMaskOverlaySidePanel::IsRenameBoxFocused() const {
+    return std::ranges::any_of(controls->Rows, [](const LayerRow* row) { return row->Editor->hasFocus(); });
 }
 
 QAbstractButton& EffectMaskOverlaySidePanel::SaveButton() const {
@@ -424,6 +460,10 @@ void EffectMaskOverlaySidePanel::Build() {
     c.Feather =
         MakeNumberLine("Feather", 0, EffectMaskOverlayLayerViewModel::MaxFeatherRadius,
                        EffectMaskOverlayLayerViewModel::FeatherRadiusSliderStepFrequency, u"0.######", true, true);
+    // Opacity and feather line up, whatever their values.
+    auto* layerBoxWidths = new SharedBoxWidth(this);
+    layerBoxWidths->Add(*c.Opacity.Box);
+    layerBoxWidths->Add(*c.Feather.Box);
     c.Fill = new QPushButton("Fill");
     c.Fill->setToolTip("Put the whole image in the layer");
     c.Invert = new QPushButton("Invert");
@@ -679,26 +719,32 @@ void EffectMaskOverlaySidePanel::Build() {
     // Room to spare goes below the settings: nothing above moves as the layer list grows or shrinks.
     column->addStretch(1);
 
-    // Busy, and the three ways out.
+    // Busy, and the three ways out, below the scrolled part so that they are always in view.
     c.BusyLabel = new Label("Working on the mask…", TextRole::Quiet);
     c.Busy = Group(Row({new ProgressRing(16), c.BusyLabel, Stretch{}}));
     c.Busy->hide();
-    column->addWidget(c.Busy);
     c.Save = new QPushButton("Save");
     c.Save->setDefault(true);
     c.Cancel = new QPushButton("Cancel");
     c.Delete = new QPushButton("Delete");
     c.Delete->setToolTip("Remove the mask from the effect");
-    column->addLayout(Row({c.Delete, Stretch{}, c.Cancel, c.Save}));
+    QVBoxLayout* footer = Column({c.Busy, Row({c.Delete, Stretch{}, c.Cancel, c.Save})});
+    footer->setContentsMargins(16, 8, 16, 16);
+    c.Footer = Group(footer);
     connect(c.Save, &QAbstractButton::clicked, this, [this] { (void)controller.SaveDataAndHide(); });
     connect(c.Cancel, &QAbstractButton::clicked, this,
             [this] { (void)controller.CancelUpdateEffectMaskAndHide(true); });
     connect(c.Delete, &QAbstractButton::clicked, this, [this] { (void)controller.DeleteEffectMaskAndHide(); });
 
+    // The scroll bar's room is kept while no bar shows, so that the content stays where it is as one comes.
     c.Scroll = new ScrollArea(c.Content, this);
+    c.Scroll->SetReservesScrollBarRoom(true);
+    column->setContentsMargins(16, 16, std::max(4, 16 - c.Scroll->ScrollBarRoom()), 8);
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(c.Scroll);
+    outer->setSpacing(0);
+    outer->addWidget(c.Scroll, 1);
+    outer->addWidget(c.Footer);
 }
 
 void EffectMaskOverlaySidePanel::RebuildLayerRows() {
@@ -734,21 +780,30 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                     guard->controller.DeleteLayer(layer);
             }(this, layer);
         });
-        // Escape leaves the name as it was.
-        row->Editor->installEventFilter(row);
-        row->EscapePressed = [layer, row] {
-            layer->SetIsEditing(false);
-            row->Refresh();
-        };
-        connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
+        // Enter and the tick commit what was typed; the cross puts the name back. Leaving the box commits nothing.
+        const auto commit = [layer, row] {
             if (!layer->IsEditing())
                 return;
             const QString name = row->Editor->text();
             layer->SetIsEditing(false);
+            layer->SetNewName({});
             // The view model alone is renamed; Cancel puts the stored name back. An empty name keeps the old one.
             if (!name.isEmpty())
                 layer->SetName(name);
             row->Refresh();
+        };
+        row->Editor->Committed = commit;
+        connect(row->SaveName, &QAbstractButton::clicked, row, commit);
+        connect(row->CancelName, &QAbstractButton::clicked, row, [layer, row] {
+            if (!layer->IsEditing())
+                return;
+            layer->SetIsEditing(false);
+            layer->SetNewName(layer->Name());
+            row->Refresh();
+        });
+        connect(row->Editor, &QLineEdit::editingFinished, row, [layer, row] {
+            if (layer->IsEditing())
+                layer->SetNewName(row->Editor->text());
         });
         connect(layer.get(), &EffectMaskViewModelBase::PropertyChanged, row, [row] { row->Refresh(); });
         row->Refresh();

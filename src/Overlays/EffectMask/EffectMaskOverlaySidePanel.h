@@ -41,6 +41,8 @@ public:
     QWidget* AutoFocusButton() const;
     /// The tool buttons appear once a tool is registered.
     void SetHasTools(bool value);
+    /// A layer's name box has the focus: it keeps every key, and none goes to a shortcut.
+    bool IsRenameBoxFocused() const;
     /// Each edit starts at the top of the panel.
     void ScrollToTop();
 

@@ -441,6 +441,7 @@ void EffectMaskOverlayToolsMenu::ConnectViewModels() {
     EffectMaskOverlayToolsViewModel& tools = host.Tools();
     const auto update = [this] { UpdateControls(); };
     connect(&tools, &EffectMaskOverlayToolsViewModel::ToolSelected, this, [this] {
+        isCentringQueued = true;
         BuildSubTools();
         UpdateControls();
     });
@@ -590,9 +591,13 @@ void EffectMaskOverlayToolsMenu::PlaceLater() {
                 layout->invalidate();
                 layout->activate();
             }
+        // Centred for a new tool or a new room; otherwise the left edge stays, as long as the menu fits, so that
+        // the buttons before a tool's options do not move as the options come, go or change.
         const QSize wanted = sizeHint().boundedTo(parent->size());
-        if (size() != wanted)
-            setGeometry((parent->width() - wanted.width()) / 2, y(), wanted.width(), wanted.height());
+        const int room = parent->width() - wanted.width();
+        const int left = std::exchange(isCentringQueued, false) ? room / 2 : std::clamp(x(), 0, room);
+        if (geometry() != QRect(QPoint(left, y()), wanted))
+            setGeometry(left, y(), wanted.width(), wanted.height());
     });
 }
 
@@ -600,6 +605,7 @@ void EffectMaskOverlayToolsMenu::SetContainerSize(QSize size) {
     if (size == containerSize)
         return;
     containerSize = size;
+    isCentringQueued = true;
     ArrangeForWidth();
 }
 

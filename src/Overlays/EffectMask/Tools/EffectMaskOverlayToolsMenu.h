@@ -70,7 +70,7 @@ private:
     void ConnectViewModels();
     void FollowSelectedLayer();
     void ArrangeForWidth();
-    /// Keeps the menu as large as its content, centred where the overlay put it.
+    /// Keeps the menu as large as its content: centred as a tool is chosen or the room changes, else at its left edge.
     void PlaceLater();
     /// A flyout blocks the window's keys, but Alt and the function keys, while it is open.
     void HoldKeysWhileOpen(CustomFlyout& flyout);
@@ -86,6 +86,7 @@ private:
     bool isZoomStepStarted = false;
     bool isUpdating = false;
     bool isPlacementQueued = false;
+    bool isCentringQueued = true;
     std::vector<CustomDeferral> keyBlocks;
     std::vector<QMetaObject::Connection> layerConnections;
     QPointer<QWidget> watchedParent;

@@ -4,6 +4,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/SharedBoxWidth.h"
 #include "CoreComponents/Sliders/CustomAnglePicker.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
@@ -18,7 +19,7 @@
 namespace Vistaloom {
 
 EffectEditorForm::EffectEditorForm(EffectViewModelBase& viewModel, QWidget* parent)
-    : QWidget(parent), viewModel(viewModel), column(Column({})) {
+    : QWidget(parent), viewModel(viewModel), column(Column({})), sliderBoxWidths(new SharedBoxWidth(this)) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     setLayout(column);
@@ -115,7 +116,9 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
 
     QHBoxLayout* line = slider ? Row({Stretch{slider}, box}) : Row({box});
     if (slider) {
-        // Units of one width, and room for one where there is none, so that the boxes of a card line up.
+        // Boxes and units of one width, and room for a unit where there is none, so that the boxes of a card line
+        // up and its sliders have one length.
+        sliderBoxWidths->Add(*box);
         auto* unit = new Label(options.Unit, TextRole::Quiet);
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
         line->addWidget(unit);

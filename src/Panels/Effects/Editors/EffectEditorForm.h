@@ -32,6 +32,7 @@ class IColorPickerEyeDropperProvider;
 class IconButton;
 class Label;
 class MultivalueSlider;
+class SharedBoxWidth;
 class TextBox;
 
 struct NumberRowOptions {
@@ -157,6 +158,8 @@ private:
 
     EffectViewModelBase& viewModel;
     QVBoxLayout* column;
+    /// The boxes beside the sliders of a card, which line up.
+    SharedBoxWidth* sliderBoxWidths;
     std::vector<FormRow> rows;
     std::vector<std::function<void()>> refreshers;
     bool isRefreshing = false;

@@ -1,0 +1,31 @@
+// Text boxes that share one width: the widest that any of their values asks for. The boxes of a group of rows then
+// line up, and the sliders beside them keep one length while a value grows or shrinks. Interface thread.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+#include <vector>
+
+namespace Vistaloom {
+
+class TextBox;
+
+class SharedBoxWidth : public QObject {
+    Q_OBJECT
+
+public:
+    explicit SharedBoxWidth(QObject* parent);
+
+    void Add(TextBox& box);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void Update();
+
+    std::vector<QPointer<TextBox>> boxes;
+};
+
+} // namespace Vistaloom
