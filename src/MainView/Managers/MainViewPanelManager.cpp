@@ -110,12 +110,14 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
+        // Nor does it shrink while the pointer is over it: rows that hide would move its buttons from under the
+        // pointer. A change made from elsewhere (a setting, another panel) fits it to its rows again.
+        const bool isInUse = isShown && panel.underMouse();
         const QRect place = layout.PlaceIn(
             room, page.size(),
             [&](int width) {
                 const int content = panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
-                // Nor does it shrink while it stays open: rows that hide would move its buttons from under the pointer.
-                return isShown ? std::max(content, last->second.Place.height()) : content;
+                return isInUse ? std::max(content, last->second.Place.height()) : content;
             },
             isShown ? std::optional(last->second.Top) : std::nullopt);
         panel.setGeometry(place);
