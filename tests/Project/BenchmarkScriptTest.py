@@ -84,6 +84,7 @@ class BenchmarkScript(unittest.TestCase):
         done = subprocess.run([sys.executable, self.root / "scripts/benchmark", *arguments], capture_output=True,
                               text=True, env=dict(os.environ, PYTHONDONTWRITEBYTECODE="1"))
         self.assertEqual(done.returncode, 0, done.stderr)
+        self.stderr = done.stderr.splitlines()
         return done.stdout.splitlines()
 
     def test_every_suite_gives_its_rows_and_a_failed_program_goes_on(self):
@@ -107,6 +108,13 @@ class BenchmarkScript(unittest.TestCase):
         self.assertNotIn("An old row", readme)
         self.assertTrue(readme.startswith("# Tool\n\n## Speed\n\nMeasured so:\n\n| what |"))
         self.assertTrue(readme.endswith("| 5 ms |\n\nWhat follows stays.\n"))
+
+    def test_a_program_without_targets_runs_and_its_failure_is_told(self):
+        self.write("benchmarks/Untargeted/CMakeLists.txt", "vistaloom_benchmarks(Untargeted)\n")
+        self.write("build/release/bin/UntargetedBenchmarks", "#!/bin/sh\nexit 3\n")
+        self.assertEqual(len(self.run_script()), 10)
+        self.assertIn("Untargeted: failed: exit status 3", self.stderr)
+        self.assertNotIn("Crashes: failed: killed by SIGABRT", self.stderr)
 
     def test_a_figure_that_no_benchmark_gave_is_a_failed_row(self):
         self.write("build/release/bin/TimesBenchmarks", program([result("Step/10"), result("Step/1000")]))
