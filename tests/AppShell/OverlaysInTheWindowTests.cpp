@@ -25,6 +25,7 @@
 
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QTest>
 
 #include <map>
 
@@ -193,6 +194,39 @@ TEST_F(OverlaysInTheWindowTest, EscapeInALayersNameBoxDoesNothingAndEnterRenames
     EXPECT_FALSE(layer->IsEditing());
     EXPECT_EQ(layer->Name(), "Sky");
     EXPECT_TRUE(overlay.IsShown());
+}
+
+// What was typed in a name box stays there, uncommitted, however the list changes meanwhile: a double click beside
+// the box or a new layer, whose rows are built anew, do not put the old name back. The box takes no more height than
+// the name, so the rows below stay where they were.
+TEST_F(OverlaysInTheWindowTest, ALayersNameBoxKeepsWhatWasTypedUntilEnter) {
+    app.OpenPhotos(1, {400, 300});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
+    const LayerPtr layer = overlay.Controller().ViewModel().Layers().front();
+    const QString oldName = layer->Name();
+    const int rowHeight = Find<IconButton>(panel, "More layer actions").parentWidget()->height();
+    Click(Find<IconButton>(panel, "More layer actions"));
+    Click(app.Window, "Rename");
+    Type(Find<QLineEdit>(panel, "Layer name"), "Sky");
+    EXPECT_EQ(Find<QLineEdit>(panel, "Layer name").parentWidget()->height(), rowHeight) << "the rows below moved";
+
+    QWidget& row = *Find<QLineEdit>(panel, "Layer name").parentWidget();
+    QTest::mouseDClick(app.Window.windowHandle(), Qt::LeftButton, {},
+                       row.mapTo(&app.Window, QPoint(1, row.height() / 2)));
+    Settle();
+    EXPECT_EQ(Find<QLineEdit>(panel, "Layer name").text(), "Sky") << "after a double click beside the box";
+
+    Click(panel.AddLayerButton());
+    Settle();
+    ASSERT_EQ(overlay.Controller().ViewModel().Layers().size(), 2U);
+    QLineEdit& box = Find<QLineEdit>(panel, "Layer name");
+    EXPECT_EQ(box.text(), "Sky") << "after adding a layer";
+    EXPECT_EQ(layer->Name(), oldName);
+    Click(box);
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_FALSE(layer->IsEditing());
+    EXPECT_EQ(layer->Name(), "Sky");
 }
 
 // Opacity and feather show their values in boxes of one width, whatever the values, beside sliders of one length.

@@ -141,6 +141,8 @@ public:
         Editor = new LayerNameBox;
         Editor->setAccessibleName("Layer name");
         Editor->hide();
+        // The row keeps its height as the name box comes and goes, so that the rows below stay where they were.
+        Name->setMinimumHeight(Editor->sizeHint().height());
         SaveName = new IconButton("check-lg"_icon, "Save the name");
         SaveName->SetSmall(true);
         CancelName = new IconButton("x-lg"_icon, "Keep the old name");
@@ -749,8 +751,17 @@ void EffectMaskOverlaySidePanel::Build() {
 
 void EffectMaskOverlaySidePanel::RebuildLayerRows() {
     Controls& c = *controls;
-    for (LayerRow* row : c.Rows)
+    // A rename in progress outlives its row: what was typed so far goes into the layer, and the new row's box shows it,
+    // with the focus if the old box had it.
+    LayerPtr renaming;
+    for (LayerRow* row : c.Rows) {
+        if (row->Layer->IsEditing()) {
+            row->Layer->SetNewName(row->Editor->text());
+            if (row->Editor->hasFocus())
+                renaming = row->Layer;
+        }
         row->deleteLater();
+    }
     c.Rows.clear();
     c.LayerDropLine->hide();
     EffectMaskOverlayViewModel& viewModel = controller.ViewModel();
@@ -806,7 +817,11 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                 layer->SetNewName(row->Editor->text());
         });
         connect(layer.get(), &EffectMaskViewModelBase::PropertyChanged, row, [row] { row->Refresh(); });
+        if (layer->IsEditing())
+            row->Editor->setText(layer->NewName());
         row->Refresh();
+        if (layer == renaming)
+            row->Editor->setFocus();
     }
     UpdateControls();
 }
@@ -844,12 +859,15 @@ void EffectMaskOverlaySidePanel::ShowLayerDropLine(const LayerPtr& layer, QPoint
 void EffectMaskOverlaySidePanel::StartRename(const LayerPtr& layer) {
     for (LayerRow* row : controls->Rows)
         if (row->Layer == layer) {
-            layer->SetNewName(layer->Name());
-            layer->SetIsEditing(true);
-            row->Editor->setText(layer->Name());
-            row->Refresh();
+            // A second request, such as a double click beside the box, keeps what was typed.
+            if (!layer->IsEditing()) {
+                layer->SetNewName(layer->Name());
+                layer->SetIsEditing(true);
+                row->Editor->setText(layer->Name());
+                row->Refresh();
+                row->Editor->selectAll();
+            }
             row->Editor->setFocus();
-            row->Editor->selectAll();
         }
 }
 
