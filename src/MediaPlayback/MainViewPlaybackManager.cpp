@@ -36,6 +36,10 @@ MainViewPlaybackManager::MainViewPlaybackManager(CombinedWorkspace& workspace, M
                     MediaPlayer::Prepare();
             });
     connect(&workspace.Session(), &PhotoSession::SessionStarted, this, &MainViewPlaybackManager::StartIfDue);
+    connect(&workspace.Session(), &PhotoSession::CurrentFileChanged, this, [this, &workspace] {
+        if (playRequestedFile.lock() != workspace.Session().CurrentFile())
+            playRequestedFile.reset();
+    });
     connect(&workspace.Navigation(), &WorkspaceMediaNavigationManager::PlayingChanged, this,
             &MainViewPlaybackManager::HandleSlideshowPlayingChanged);
     connect(&workspace.Playback(), &WorkspacePlaybackManager::CurrentImageCurrentLoopCountChanged, this,
@@ -50,7 +54,7 @@ MainViewPlaybackManager::~MainViewPlaybackManager() = default;
 
 void MainViewPlaybackManager::ConnectRequests() {
     const WorkspacePlaybackManager* requests = &workspace.Playback();
-    connect(requests, &WorkspacePlaybackManager::PlayMediaToggled, this, &MainViewPlaybackManager::TogglePlay);
+    connect(requests, &WorkspacePlaybackManager::PlayMediaToggled, this, &MainViewPlaybackManager::HandlePlayRequest);
     connect(requests, &WorkspacePlaybackManager::MediaGoToKnownSeekPositionRequested, this,
             &MainViewPlaybackManager::Seek);
     connect(requests, &WorkspacePlaybackManager::CurrentMediaPlaybackPositionRequested, this,
@@ -143,7 +147,10 @@ void MainViewPlaybackManager::StartMedium(bool isAnotherFile) {
         if (image.IsVideo() && position > TimeSpan())
             current->Video().Player().Seek(*position);
 
-        isPlayDue = playsOnLoad || AnimatedBitmapOf(image) || (isAnotherFile && AllowsAutoPlay());
+        const bool isRequested = image.CurrentFile() && image.CurrentFile() == playRequestedFile.lock();
+        if (isRequested)
+            playRequestedFile.reset();
+        isPlayDue = isRequested || playsOnLoad || AnimatedBitmapOf(image) || (isAnotherFile && AllowsAutoPlay());
         if (isPlayDue && isInTransition)
             current->Controls().ToggleMediaControls(false, false);
         StartIfDue();
@@ -205,6 +212,18 @@ void MainViewPlaybackManager::Seek(MediaKnownSeekPosition position, std::optiona
     player.Seek(position);
     if (playsOn)
         player.Play();
+}
+
+void MainViewPlaybackManager::HandlePlayRequest(std::optional<bool> play, bool fromStart) {
+    playRequestedFile.reset();
+    // A file made current to be played, far enough from the last one that its medium is still loading, plays once
+    // it has arrived.
+    const CustomFilePtr file = workspace.Session().CurrentFile();
+    if (play == true && file && current->Image().CurrentFile() != file) {
+        playRequestedFile = file;
+        return;
+    }
+    TogglePlay(play, fromStart);
 }
 
 void MainViewPlaybackManager::TogglePlay(std::optional<bool> play, bool fromStart) {

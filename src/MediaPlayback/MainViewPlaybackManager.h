@@ -7,9 +7,11 @@
 #include <QPointF>
 
 #include <map>
+#include <memory>
 
 namespace Vistaloom {
 
+class CustomFile;
 class MainImage;
 class MainImagePlayback;
 class MainViewCaptionRules;
@@ -46,6 +48,7 @@ private:
     void HandleSlideshowPlayingChanged();
     void HandlePlayerStateChanged();
     void Seek(MediaKnownSeekPosition position, std::optional<bool> play);
+    void HandlePlayRequest(std::optional<bool> play, bool fromStart);
     void TogglePlay(std::optional<bool> play, bool fromStart);
     void ApplySlideshowRule();
     bool ShowsVisibleMedium() const;
@@ -58,6 +61,8 @@ private:
     bool isInTransition = false;
     /// The current medium is to play as soon as the session has started and the transition has ended.
     bool isPlayDue = false;
+    /// Asked to play before its medium had arrived, and current since.
+    std::weak_ptr<CustomFile> playRequestedFile;
 };
 
 } // namespace Vistaloom

@@ -1,4 +1,5 @@
 #include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
@@ -7,6 +8,7 @@
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace Vistaloom::Testing {
@@ -73,8 +75,9 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
 }
 
-// A panel centred by the side keeps its top edge while rows come and go, so that its buttons stay under the pointer,
-// moving up only as far as it must to fit; it is centred again when it opens anew.
+// A panel centred by the side keeps its top edge while rows come and go, so that its buttons stay under the pointer:
+// with more rows than fit below it, it reaches down to the bottom and scrolls. It is centred again when it opens
+// anew.
 TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
     PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
@@ -98,8 +101,9 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     setRows(1);
     EXPECT_EQ(panel.y(), top);
     setRows(40);
-    EXPECT_LT(panel.y(), top) << "up as far as it must";
+    EXPECT_EQ(panel.y(), top) << "it grows downward";
     EXPECT_LT(panel.geometry().bottom(), panel.parentWidget()->height());
+    EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
 
     setRows(0);
     Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = false});
@@ -138,16 +142,16 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopFromAPhotoToAVideo) {
 
     // Rows until it reaches the bottom of the photo's room, where the video's controls would cover it.
     std::vector<Label*> rows;
-    while (panel.y() == top && rows.size() < 100) {
+    while (panel.BodyScrollArea().verticalScrollBar()->maximum() == 0 && rows.size() < 100) {
         panel.Body().addWidget(rows.emplace_back(new Label("Another row")));
         Settle();
     }
-    const int lowest = panel.y();
+    EXPECT_EQ(panel.y(), top);
     show("img3.mp4", Qt::Key_Right);
-    EXPECT_LT(panel.y(), lowest);
+    EXPECT_LT(panel.y(), top);
     EXPECT_LE(panel.mapTo(&Window, QPoint(0, panel.height())).y(), controls()->mapTo(&Window, QPoint()).y());
     show("img2.jpg", Qt::Key_Left);
-    EXPECT_EQ(panel.y(), lowest) << "back where it was";
+    EXPECT_EQ(panel.y(), top) << "back where it was";
 }
 
 TEST_F(PagePanels, OneBesideTheImageGivesItsRoomAndThePanBack) {

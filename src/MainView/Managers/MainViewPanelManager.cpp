@@ -104,9 +104,9 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up for good
-        // only as far as its own rows need, and for as long as it must to fit the room left to it, which changes
-        // with the file (a video's controls take the bottom).
+        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up only for as
+        // long as it must to fit the room left to it, which changes with the file (a video's controls take the
+        // bottom).
         const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
@@ -119,10 +119,9 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
                 const int content = panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
                 return isInUse ? std::max(content, last->second.Place.height()) : content;
             },
-            isShown ? std::optional(last->second.Top) : std::nullopt);
+            isShown ? std::optional(PanelLayout::Shown{last->second.Top, last->second.Place.height()}) : std::nullopt);
         panel.setGeometry(place);
-        const bool hasGrown = isShown && place.height() > last->second.Place.height();
-        placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
+        placed[type] = {place, isShown ? last->second.Top : place.y()};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }

@@ -84,17 +84,21 @@ PanelLayout PanelLayout::For(PanelType type, const SessionSettings& settings, in
 }
 
 QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth,
-                           std::optional<int> shownTop) const {
+                           std::optional<Shown> shown) const {
     const bool isCentered = Position == PanelPosition::Center;
     if (isCentered)
         area -= CenterMargins(pageSize);
     const int width = std::min(Width, area.width());
     const int wanted = VerticalAlignment == Stretch ? Unlimited : heightForWidth(width);
-    const int height = std::min({wanted, MaxHeight, area.height()});
+    int height = std::min({wanted, MaxHeight, area.height()});
     int top = area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2);
-    // Re-centring as rows come and go would move the buttons under the pointer.
-    if (VerticalAlignment == Center && shownTop)
-        top = std::clamp(*shownTop, area.y(), area.y() + area.height() - height);
+    // Re-centring as rows come and go, or moving up to make room for new ones, would move the buttons under the
+    // pointer: the panel grows downward and its body scrolls.
+    if (VerticalAlignment == Center && shown) {
+        const int bottom = area.y() + area.height();
+        height = std::min(height, std::max(bottom - shown->Top, shown->Height));
+        top = std::clamp(shown->Top, area.y(), bottom - height);
+    }
     return {area.x() + (area.width() - width) / (isCentered ? 2 : 1), top, width, height};
 }
 

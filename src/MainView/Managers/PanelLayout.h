@@ -26,10 +26,18 @@ struct PanelLayout {
     /// `availableWidth` is what the image and a side panel have between them.
     static PanelLayout For(PanelType type, const SessionSettings& settings, int availableWidth);
 
+    /// What a centred panel that is already shown keeps to: the top edge it was given when it opened, and the height
+    /// it has now.
+    struct Shown {
+        int Top = 0;
+        int Height = 0;
+    };
+
     /// Its place in `area`, which is the part of a page of that size that the bars leave free. A centred panel that
-    /// is already shown there gives its `shownTop`, which it keeps for as long as it fits.
+    /// is already shown there keeps its top: it grows downward, as far as the room goes, and moves up only while the
+    /// room is too short for the height it has.
     QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth,
-                  std::optional<int> shownTop = {}) const;
+                  std::optional<Shown> shown = {}) const;
 };
 
 } // namespace Vistaloom

@@ -201,10 +201,11 @@ void MediaInfoPanel::BuildRows() {
     rows["Frame"] =
         Group(Column({new Label("Frame", TextRole::Quiet), Row({Stretch{frameValue}, frameButtons[0], frameButtons[1],
                                                                 frameButtons[2], frameButtons[3], frameButtons[4]})}));
+    // Stepping to a frame pauses, so that the frame stays.
     connect(frameButtons[0], &QToolButton::clicked, this,
-            [this] { workspace.Playback().MediaGoToKnownSeekPosition(MediaKnownSeekPosition::PreviousFrame, true); });
+            [this] { workspace.Playback().MediaGoToKnownSeekPosition(MediaKnownSeekPosition::PreviousFrame, false); });
     connect(frameButtons[1], &QToolButton::clicked, this,
-            [this] { workspace.Playback().MediaGoToKnownSeekPosition(MediaKnownSeekPosition::NextFrame, true); });
+            [this] { workspace.Playback().MediaGoToKnownSeekPosition(MediaKnownSeekPosition::NextFrame, false); });
     connect(frameButtons[2], &QToolButton::clicked, this, [this] { workspace.Playback().TogglePlayMedia(true); });
     connect(frameButtons[3], &QToolButton::clicked, this, [this] { workspace.Playback().TogglePlayMedia(false); });
     connect(frameButtons[4], &QToolButton::clicked, this, [this] {
@@ -442,6 +443,11 @@ void MediaInfoPanel::UpdateMultiFrameImageButtons() {
     const bool isPlaying = canvas && canvas->IsPlaying();
     const bool showsThisFile =
         fileStore.GetFiles().size() == 1 && fileStore.GetFiles().front() == workspace.Media().CurrentlyVisibleFile();
+    // While there are frames to step through, the reset button keeps its slot, so that the buttons before it stay
+    // under the pointer when it comes and goes.
+    QSizePolicy resetPolicy = frameButtons[4]->sizePolicy();
+    resetPolicy.setRetainSizeWhenHidden(showsThisFile && isMultiFrame);
+    frameButtons[4]->setSizePolicy(resetPolicy);
     frameButtons[0]->setVisible(showsThisFile && isMultiFrame);
     frameButtons[1]->setVisible(showsThisFile && isMultiFrame);
     frameButtons[2]->setVisible(showsThisFile && isAnimated && !isPlaying);

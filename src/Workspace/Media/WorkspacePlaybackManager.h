@@ -58,8 +58,9 @@ public:
     void TogglePlayMedia(std::optional<bool> play = {}, bool fromStart = false) {
         Q_EMIT PlayMediaToggled(play, fromStart);
     }
-    void MediaGoToKnownSeekPosition(MediaKnownSeekPosition position, std::optional<bool> pause = {}) {
-        Q_EMIT MediaGoToKnownSeekPositionRequested(position, pause);
+    /// An absent `play` leaves an animation as it was and a video playing.
+    void MediaGoToKnownSeekPosition(MediaKnownSeekPosition position, std::optional<bool> play = {}) {
+        Q_EMIT MediaGoToKnownSeekPositionRequested(position, play);
     }
     CustomDeferral BlockChangeFrame() { return frameBlocks.GetDeferral(); }
     bool IsChangeFrameBlocked() const { return frameBlocks.IsDeferred(); }
@@ -74,7 +75,7 @@ Q_SIGNALS:
     void IsChangeFrameBlockedChanged();
 
     void PlayMediaToggled(std::optional<bool> play, bool fromStart);
-    void MediaGoToKnownSeekPositionRequested(Vistaloom::MediaKnownSeekPosition position, std::optional<bool> pause);
+    void MediaGoToKnownSeekPositionRequested(Vistaloom::MediaKnownSeekPosition position, std::optional<bool> play);
     void CurrentMediaPlaybackPositionRequested(Vistaloom::MediaPlaybackPositionResult& result);
 
 private:

@@ -1,0 +1,149 @@
+// The viewer and the file info panel as the assembled program wires them, driven by clicks and keys: what a click
+// asks of a file that has still to load, and buttons that stay under the pointer.
+#include "AppShell/Features.h"
+#include "CoreComponents/IconButton.h"
+#include "CoreComponents/Layout/ScrollArea.h"
+#include "ImageGridComponent/ImageGrid.h"
+#include "ImageGridComponent/ImageGridViewModel.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Storage/CustomFile.h"
+#include "Support/Page/TestMainPage.h"
+#include "Workspace/Media/WorkspacePlaybackManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
+
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class ViewerInTheWindowTest : public testing::Test {
+protected:
+    explicit ViewerInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {
+        app.Features = CreateFeatureRegistry();
+    }
+
+    bool IsPlaying() const { return app.Workspace().Playback().GetCurrentlyVisibleMediaPlaybackPosition().IsPlaying; }
+
+    CustomFilePtr File(const QString& name) const {
+        const auto& files = app.Session().FilesFiltered();
+        const auto file =
+            std::ranges::find(files, name, [](const CustomFilePtr& each) { return each->File()->Name(); });
+        Require(file != files.end(), name.toStdString() + " is not listed.");
+        return *file;
+    }
+
+    MediaInfoPanel& OpenInfoPanel() {
+        PressKey(app.Window, Qt::Key_I, Qt::AltModifier);
+        MediaInfoPanel* panel = nullptr;
+        Require(WaitUntil([&] { return (panel = TryFind<MediaInfoPanel>(app.Window)) != nullptr; }),
+                "The file info panel did not open.");
+        Settle();
+        return *panel;
+    }
+
+    QPoint PlaceOf(const QWidget& root, const QString& name) { return Find(root, name).mapTo(&app.Window, QPoint()); }
+
+    static void Require(bool condition, const std::string& what) {
+        if (!condition)
+            throw std::runtime_error(what);
+    }
+
+    TestMainPage app;
+};
+
+// Far from the file shown before, a video has still to load when its play button is clicked: it plays once it has,
+// unless the user has moved to another file in the meantime.
+TEST_F(ViewerInTheWindowTest, AVideosPlayButtonPlaysItOnceItHasLoadedWhereverItIs) {
+    for (const char* name : {"img8.mp4", "img9.mp4"})
+        MakeVideo(app.Folder / name, {.Seconds = 5});
+    app.OpenPhotos(7);
+    PressKey(app.Window, Qt::Key_G);
+    auto& grid = Find<ImageGrid>(app.Window);
+    ASSERT_TRUE(WaitUntil([&] { return grid.ViewModel().Items().size() == 9; }));
+    Settle();
+    const auto& items = grid.ViewModel().Items();
+    const auto video = std::ranges::find(items, File("img9.mp4"), &ImageGridItem::File);
+    ASSERT_NE(video, items.end());
+    Click(grid, video->PlayButtonBounds().center().toPoint());
+    EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Single);
+    EXPECT_TRUE(app.WaitUntilShown("img9.mp4"));
+    EXPECT_TRUE(WaitUntil([&] { return IsPlaying(); }));
+
+    PressKey(app.Window, Qt::Key_Home);
+    ASSERT_TRUE(app.WaitUntilShown("img1.jpg"));
+    app.Session().SetCurrentFile(File("img9.mp4"));
+    app.Workspace().Playback().TogglePlayMedia(true);
+    app.Session().SetCurrentFile(File("img8.mp4"));
+    ASSERT_TRUE(app.WaitUntilShown("img8.mp4"));
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(app.WaitUntilShown("img9.mp4"));
+    Settle();
+    EXPECT_FALSE(IsPlaying()) << "the request went with the file that the user left";
+}
+
+// Paused, the panel's frame buttons step without playing on; the buttons keep their places when the one that goes
+// back to the first frame comes and goes.
+TEST_F(ViewerInTheWindowTest, TheInfoPanelsFrameButtonsStepWithoutPlayingAndKeepTheirPlaces) {
+    app.Folder.Write("a.gif", MakeGif({160, 120}, {{Qt::red, 200}, {Qt::green, 200}, {Qt::blue, 200}}));
+    app.Open("a.gif");
+    WorkspacePlaybackManager& playback = app.Workspace().Playback();
+    ASSERT_TRUE(WaitUntil([&] { return playback.CurrentlyVisibleMediaIsPlayingAnimation(); }));
+    MediaInfoPanel& panel = OpenInfoPanel();
+    Click(panel, "Pause");
+    ASSERT_TRUE(WaitUntil([&] { return !playback.CurrentlyVisibleMediaIsPlayingAnimation(); }));
+    const auto frame = [&] { return playback.CurrentlyVisibleMediaFrameIndex().value_or(0); };
+    const std::uint32_t paused = frame();
+
+    for (const auto& [button, wanted] :
+         {std::pair{"Next frame", (paused + 1) % 3}, std::pair{"Previous frame", paused}}) {
+        SCOPED_TRACE(button);
+        Click(panel, button);
+        EXPECT_TRUE(WaitUntil([&] { return frame() == wanted; }));
+        Settle();
+        EXPECT_FALSE(playback.CurrentlyVisibleMediaIsPlayingAnimation());
+        EXPECT_EQ(frame(), wanted);
+    }
+
+    for (int clicks = 0; clicks < 3 && frame() != 1; ++clicks)
+        Click(panel, "Next frame");
+    Settle();
+    ASSERT_EQ(frame(), 1);
+    ASSERT_TRUE(TryFind(panel, "Back to the first frame"));
+    std::map<QString, QPoint> places;
+    for (const QString name : {"Previous frame", "Next frame", "Play"})
+        places[name] = PlaceOf(panel, name);
+    Click(panel, "Previous frame");
+    ASSERT_TRUE(WaitUntil([&] { return frame() == 0 && !TryFind(panel, "Back to the first frame"); }));
+    Settle();
+    for (const auto& [name, place] : places)
+        EXPECT_EQ(PlaceOf(panel, name), place) << name.toStdString();
+}
+
+class SmallWindowTest : public ViewerInTheWindowTest {
+protected:
+    SmallWindowTest() : ViewerInTheWindowTest({800, 600}) {}
+};
+
+// Editing shows the empty rows too, more than fit below the panel's top: it reaches down and scrolls, and the switch
+// stays under the pointer.
+TEST_F(SmallWindowTest, TheInfoPanelGrowsDownwardWhenEditingIsSwitchedOn) {
+    app.Folder.Write("a.jpg", MakeJpeg({.Rating = 2, .Title = "Ant"}));
+    app.Open("a.jpg");
+    MediaInfoPanel& panel = OpenInfoPanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    Settle();
+    const QPoint toggle = panel.EditToggle().mapTo(&app.Window, QPoint());
+    const int top = panel.y();
+    Click(panel.EditToggle());
+    ASSERT_TRUE(panel.IsEditingEnabled());
+    Settle();
+    EXPECT_EQ(panel.y(), top);
+    EXPECT_EQ(panel.EditToggle().mapTo(&app.Window, QPoint()), toggle);
+    EXPECT_LE(panel.geometry().bottom(), panel.parentWidget()->height());
+    EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0) << "more rows than fit below its top";
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
