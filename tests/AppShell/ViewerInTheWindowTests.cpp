@@ -106,10 +106,11 @@ TEST_F(ViewerInTheWindowTest, TheInfoPanelsFrameButtonsStepWithoutPlayingAndKeep
         EXPECT_EQ(frame(), wanted);
     }
 
-    for (int clicks = 0; clicks < 3 && frame() != 1; ++clicks)
+    for (std::uint32_t at = paused; at != 1; at = (at + 1) % 3) {
         Click(panel, "Next frame");
+        ASSERT_TRUE(WaitUntil([&] { return frame() == (at + 1) % 3; }));
+    }
     Settle();
-    ASSERT_EQ(frame(), 1);
     ASSERT_TRUE(TryFind(panel, "Back to the first frame"));
     std::map<QString, QPoint> places;
     for (const QString name : {"Previous frame", "Next frame", "Play"})
