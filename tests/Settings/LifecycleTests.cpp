@@ -1,4 +1,5 @@
 #include "Foundation/AppErrorLogger.h"
+#include "Platform/AppFolders.h"
 #include "Platform/Pool.h"
 #include "Settings/Lifecycle/AppCombinedSettingsManager.h"
 #include "Settings/Lifecycle/AppEventManager.h"
@@ -169,6 +170,33 @@ TEST_F(Lifecycle, SwitchingRecentFilesOffForgetsThoseNotYetRead) {
     Open("a.jpg");
     Await(events.InvokeApplicationExiting());
     EXPECT_EQ(ReadDataFile("app-stored-data.json")["RecentFiles"].size(), 0);
+}
+
+TEST_F(Lifecycle, RecentFilesHoldOnlyFilesThatOutliveTheRun) {
+    // A pasted picture's copy lives in this run's temporary folder, which the next run empties.
+    Start(R"({"EnableRecentFiles":true})");
+    Open(AppFolders::Temporary() / "temp" / "copied-data-1.png");
+    Open("kept.jpg");
+    Await(events.InvokeApplicationExiting());
+    const Json saved = ReadDataFile("app-stored-data.json")["RecentFiles"];
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved[0]["Path"], (folder / "kept.jpg").string());
+}
+
+TEST_F(Lifecycle, ReadingTheRecentFilesDropsThoseThatAreGone) {
+    const auto kept = folder.Write("kept.jpg");
+    const auto stale = folder.Write(AppFolders::Temporary() / "temp" / "copied-data-2.png");
+    Json stored = Json::array();
+    for (const std::filesystem::path& path : {folder / "gone.jpg", kept, stale})
+        stored.push_back(Json{{"Path", path.string()}});
+    WriteDataFile("app-stored-data.json", QByteArray::fromStdString(Json{{"RecentFiles", stored}}.dump()));
+    Start(R"({"EnableRecentFiles":true})");
+    Await(lists.EnsureLoaded());
+    ASSERT_EQ(lists.RecentFiles().GetItems().size(), 1);
+    EXPECT_EQ(lists.RecentFiles().GetItems()[0]->Path, kept);
+    // The file forgets them too.
+    Await(events.InvokeApplicationExiting());
+    EXPECT_EQ(ReadDataFile("app-stored-data.json")["RecentFiles"].size(), 1);
 }
 
 TEST_F(Lifecycle, TheDesktopHearsOfOpeningsNotOfSteps) {

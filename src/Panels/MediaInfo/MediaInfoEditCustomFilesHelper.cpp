@@ -178,9 +178,10 @@ Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, Custom
     if (workspace.Session().SavedAppSettings().ShowSaveMultipleMetadataWarningDialog &&
         !co_await ConfirmSeveral(workspace, files))
         co_return {};
+    // Several files show their progress from the start, however quickly they are written.
     FileJob job(workspace, {.Title = "Update progress",
                             .TotalFiles = static_cast<int>(files.size()),
-                            .Dialog = FileJobDialogRule::AfterDelay});
+                            .Dialog = FileJobDialogRule::AtOnce});
     co_await RunJob(job, state);
     co_return state->Result;
 }

@@ -75,7 +75,9 @@ std::vector<StorageFilePtr> StorageFiles(const CustomFileList& files) {
 
 MediaInfoEditManager::MediaInfoEditManager(CombinedWorkspace& workspace, MediaInfoEditViewModel& viewModel,
                                            CachingCustomFileStore& fileStore, QObject* parent)
-    : QObject(parent), workspace(workspace), viewModel(viewModel), fileStore(fileStore) {}
+    : QObject(parent), workspace(workspace), viewModel(viewModel), fileStore(fileStore) {
+    connect(&fileStore, &CachingCustomFileStore::FilesChanged, this, [this] { fileTypes.reset(); });
+}
 
 MediaInfoEditManager::~MediaInfoEditManager() {
     DropTasks(this);
@@ -86,10 +88,15 @@ FieldContext MediaInfoEditManager::Context() const {
 }
 
 void MediaInfoEditManager::UpdateCanEditMetadata(bool isEditingEnabled) {
-    const CustomFileList files = isEditingEnabled ? fileStore.GetFiles() : CustomFileList();
+    if (isEditingEnabled && !fileTypes) {
+        fileTypes.emplace();
+        for (const CustomFilePtr& file : fileStore.GetFiles())
+            fileTypes->insert(Extension(*file));
+    }
+    static const std::set<std::string> none;
+    const std::set<std::string>& types = isEditingEnabled ? *fileTypes : none;
     const auto canWriteAll = [&](const std::vector<std::string_view>& keys) {
-        return !files.empty() && std::ranges::all_of(files, [&](const CustomFilePtr& file) {
-            const std::string extension = Extension(*file);
+        return !types.empty() && std::ranges::all_of(types, [&](const std::string& extension) {
             return std::ranges::all_of(keys, [&](std::string_view key) {
                 return ModifyMediaMetadataCommonHelper::CanWriteMetadataKey(extension, key).has_value();
             });

@@ -9,6 +9,7 @@
 #include "Storage/CachingCustomFileStore.h"
 
 #include <map>
+#include <set>
 
 namespace Vistaloom {
 
@@ -29,6 +30,8 @@ public:
                          CachingCustomFileStore& fileStore, QObject* parent = nullptr);
     ~MediaInfoEditManager() override;
 
+    /// Whether a field can be written goes by the files' types alone, which are gathered once after each change of
+    /// the files.
     void UpdateCanEditMetadata(bool isEditingEnabled);
     void CancelAllEditing();
     /// All but the file name.
@@ -66,6 +69,8 @@ private:
     CombinedWorkspace& workspace;
     MediaInfoEditViewModel& viewModel;
     CachingCustomFileStore& fileStore;
+    /// The extensions of the files, until they change.
+    std::optional<std::set<std::string>> fileTypes;
     bool hasConfirmedEditMetadata = false;
     std::unique_ptr<ExportMetadataFrameChoiceDialog> frameChoiceDialog;
     /// What each editor held when it opened.

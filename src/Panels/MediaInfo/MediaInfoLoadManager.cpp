@@ -52,12 +52,18 @@ Task<> MediaInfoLoadManager::EndLoadingWhenIdle() {
 Task<> MediaInfoLoadManager::UpdateSelectedFilePropertiesDirect() {
     const auto canceled = passCanceled = std::make_shared<bool>(false);
     const CustomFileList files = fileStore.GetFiles();
+    auto sliceStart = std::chrono::steady_clock::now();
     for (std::size_t start = 0; start < files.size() && !*canceled; start += BatchSize) {
         std::vector<Task<>> batch;
         for (std::size_t i = start; i < std::min(files.size(), start + BatchSize); ++i)
             batch.push_back(LoadFileBasicPropertiesThenExtraProperties(files[i], i == 0 ? LoadPriority::High
                                                                                         : LoadPriority::Medium));
         co_await WhenAll(std::move(batch));
+        // Files that have loaded already finish at once, and thousands of them would hold the window.
+        if (std::chrono::steady_clock::now() - sliceStart >= YieldInterval) {
+            co_await Yield(Priority::Idle);
+            sliceStart = std::chrono::steady_clock::now();
+        }
     }
 }
 

@@ -18,6 +18,7 @@ class MediaInfoLoadManager : public QObject {
 public:
     static constexpr std::size_t BatchSize = 5;
     static constexpr std::chrono::milliseconds LoadingDelay{500};
+    /// The longest that a pass runs before it lets the window go on.
     static constexpr std::chrono::milliseconds YieldInterval{4};
 
     MediaInfoLoadManager(const Dispatcher& dispatcher, CachingCustomFileStore& fileStore,

@@ -15,6 +15,7 @@
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Platform/Desktop/Launcher.h"
+#include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/Effects/EffectRelatedDataForFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -73,10 +74,17 @@ MediaInfoPanel::MediaInfoPanel(const WindowContext& context)
       loadingIndicator(new ProgressRing(16)),
       imageGroup(nullptr),
       videoGroup(nullptr),
-      refreshLoop(workspace.GetDispatcher(), Priority::Idle, [this] {
-          if (IsOpen())
-              UpdateControls();
-      }) {
+      refreshLoop(workspace.GetDispatcher(), Priority::Idle,
+                  [this] {
+                      if (IsOpen())
+                          UpdateControls();
+                  }),
+      loadingLoop(workspace.GetDispatcher(), Priority::Normal,
+                  [this] {
+                      if (IsOpen())
+                          StartLoading();
+                  }),
+      describeLoop(workspace.GetDispatcher(), std::nullopt, [this] { return DescribeOnPool(); }) {
     enableEditToggle->setCheckable(true);
     loadingIndicator->setAccessibleName("Loading");
     loadingIndicator->hide();
@@ -247,6 +255,7 @@ CustomFileList MediaInfoPanel::GetFilesToDisplay() const {
 }
 
 void MediaInfoPanel::InvalidateFiles() {
+    ++describeRound;
     fileStore.HandleFilesChanged();
 }
 
@@ -313,9 +322,10 @@ void MediaInfoPanel::HandleViewUpdated(ViewUpdates updates) {
 void MediaInfoPanel::HandleFileLoaded(const CustomFileDataLoadResultExtra& result) {
     if (!IsOpen() || result.IsUnchanged || !result.File || !displayedKeys.contains(result.File.get()))
         return;
+    // Many files load in a burst: the loading is looked at again once for them all, and they are shown together once
+    // the window is idle.
     if (result.FilePart == CustomFilePart::BasicProperties)
-        StartLoading();
-    // Many files load in a burst; they are shown together once the window is idle.
+        loadingLoop.Request();
     refreshLoop.Request();
 }
 
@@ -354,7 +364,12 @@ void MediaInfoPanel::UpdateControls() {
         if (const auto* related = workspace.Effects().GetEffectRelatedDataIfLoaded(files.front().get()))
             disableInputColorTransform = related->Values().DisableInputColorTransform;
     }
-    viewModel.FileInfo().Load(FileInfo::FromFiles(files, workspace.Settings(), shown, disableInputColorTransform));
+    if (files.size() >= DescribeOnPoolFrom) {
+        describeLoop.Request();
+    } else {
+        ++describeRound;
+        viewModel.FileInfo().Load(FileInfo::FromFiles(files, workspace.Settings(), shown, disableInputColorTransform));
+    }
 
     reloadButton->SetDescription(files.size() == 1 ? "Reload file" : "Reload files");
     UpdateVisibleAreaInfo();
@@ -366,12 +381,9 @@ void MediaInfoPanel::UpdateControls() {
     // The name's editor stays through refreshes while the same file is shown; other editors need editing on.
     if (keys != currentFileKeys || previousFrameIndex != currentlyVisibleFrameIndex)
         editManager.CancelAllEditing();
-    if (keys != currentFileKeys) {
+    if (keys != currentFileKeys)
         displayedKeys = std::unordered_set<const void*>(keys.begin(), keys.end());
-        displayedTypes.clear();
-        for (const CustomFilePtr& file : files)
-            displayedTypes.insert(file->File()->FileType());
-    } else if (!IsEditingEnabled())
+    else if (!IsEditingEnabled())
         editManager.CancelAllOtherInfoEditing();
     editManager.UpdateCanEditMetadata(IsEditingEnabled());
     currentFileKeys = std::move(keys);
@@ -387,6 +399,27 @@ void MediaInfoPanel::UpdateControls() {
     isUpdatingControls = false;
     UpdateItemVisibilities();
     UpdateMultiFrameImageButtons();
+}
+
+Task<> MediaInfoPanel::DescribeOnPool() {
+    const std::uint64_t round = describeRound;
+    const CustomFileList files = fileStore.GetFiles();
+    // Reading the records of thousands of files takes a while too: it is done in slices between the window's work.
+    FileInfoRecords records = FileInfoRecords::Begin(files);
+    for (std::size_t start = 0; start < files.size(); start += DescribeSlice) {
+        for (std::size_t i = start; i < std::min(files.size(), start + DescribeSlice); ++i)
+            records.Add(*files[i]);
+        co_await Yield(Priority::Idle);
+        if (round != describeRound)
+            co_return;
+    }
+    FileInfo info = co_await RunOnPool([records = std::move(records), settings = workspace.Settings()] {
+        return FileInfo::FromSeveralFiles(records, settings);
+    });
+    // Other files are shown by now; a change of these files' records has asked for another pass.
+    if (round == describeRound)
+        viewModel.FileInfo().Load(std::move(info));
+    UpdateItemVisibilities();
 }
 
 void MediaInfoPanel::UpdateVisibleAreaInfo() {

@@ -16,7 +16,6 @@
 #include <QPointer>
 
 #include <array>
-#include <set>
 #include <unordered_set>
 
 class QToolButton;
@@ -60,6 +59,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// From so many files on, what they share is worked out on the pool, and shown once it is.
+    static constexpr std::size_t DescribeOnPoolFrom = 100;
+    /// The files whose records are read at one go meanwhile.
+    static constexpr std::size_t DescribeSlice = 500;
+
     static std::size_t Index(MediaInfoField field) { return static_cast<std::size_t>(field); }
     CustomFileList GetFilesToDisplay() const;
     void InvalidateFiles();
@@ -68,6 +72,7 @@ private:
     void UpdateItemVisibilities();
     void UpdateMultiFrameImageButtons();
     void UpdateVisibleAreaInfo();
+    Task<> DescribeOnPool();
     void ShowInfo();
     void ApplyOpenOptionsIfNeeded();
     void HandleViewUpdated(ViewUpdates updates);
@@ -107,7 +112,9 @@ private:
 
     std::vector<const void*> currentFileKeys;
     std::unordered_set<const void*> displayedKeys;
-    std::set<QString> displayedTypes;
+    /// Counts the changes of the files and the descriptions shown at once, so that a late one from the pool is not
+    /// shown over them.
+    std::uint64_t describeRound = 0;
     bool isUpdatingControls = false;
     std::uint32_t currentlyVisibleFrameIndex = 0;
     std::optional<MediaInfoPanelOpenOptions> optionsToApplyOnOpen;
@@ -115,6 +122,8 @@ private:
     bool hasEverToggledEditToggle = false;
     QPointer<QWidget> elementToFocusOnShow;
     CoalescingLoop refreshLoop;
+    CoalescingLoop loadingLoop;
+    CoalescingLoop describeLoop;
 };
 
 } // namespace Vistaloom

@@ -52,7 +52,11 @@ Task<StorageFilePtr> AppTemporaryFileManager::CreateTemporaryFile() {
 }
 
 bool AppTemporaryFileManager::IsInTemporaryFolder(const StorageItem* item) {
-    return item && FileHelper::IsPathInFolder(item->Path(), FolderPath());
+    return item && IsInTemporaryFolder(item->Path());
+}
+
+bool AppTemporaryFileManager::IsInTemporaryFolder(const std::filesystem::path& path) {
+    return FileHelper::IsPathInFolder(path, FolderPath());
 }
 
 } // namespace Vistaloom

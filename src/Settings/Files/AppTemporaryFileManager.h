@@ -19,6 +19,7 @@ public:
     void PreventClearTemporaryFolder() { shouldClear = false; }
     /// Goes by the path alone. From any thread.
     static bool IsInTemporaryFolder(const StorageItem* item);
+    static bool IsInTemporaryFolder(const std::filesystem::path& path);
 
 private:
     AsyncLock openingLock;

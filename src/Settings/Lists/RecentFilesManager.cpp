@@ -1,5 +1,7 @@
 #include "Settings/Lists/RecentFilesManager.h"
 
+#include "Settings/Files/AppTemporaryFileManager.h"
+
 namespace Vistaloom {
 
 RecentFilesManager::RecentFilesManager()
@@ -7,7 +9,7 @@ RecentFilesManager::RecentFilesManager()
 
 QuickAccessItemPtr RecentFilesManager::AddOpenedFile(const StorageFilePtr& file, const StorageFolderPtr& folder,
                                                      QuickAccessItemLoadOption loadOption) {
-    if (IsDisabledByDataLoadError() || !isEnabled || !file)
+    if (IsDisabledByDataLoadError() || !isEnabled || !file || AppTemporaryFileManager::IsInTemporaryFolder(file.get()))
         return nullptr;
 
     Items entries = GetItems();
@@ -60,6 +62,16 @@ Task<StorageFilePtr> RecentFilesManager::GetFileFromQuickAccessItemAndRefreshAsN
     else
         RemoveItem(*item);
     co_return file;
+}
+
+bool RecentFilesManager::DropGoneFiles(std::vector<QuickAccessItem>& stored) {
+    return std::erase_if(stored, [](const QuickAccessItem& entry) {
+               if (entry.Path.empty())
+                   return false;
+               std::error_code error;
+               const bool isGone = !std::filesystem::exists(entry.Path, error) && !error;
+               return isGone || AppTemporaryFileManager::IsInTemporaryFolder(entry.Path);
+           }) > 0;
 }
 
 } // namespace Vistaloom

@@ -13,7 +13,8 @@ public:
     /// Until SetSettings the limits are the widest, so that a list read before the settings loses nothing.
     RecentFilesManager();
 
-    /// Puts the file at the front. Null while the list is switched off.
+    /// Puts the file at the front. Null while the list is switched off, and for a temporary file of this run, which
+    /// is gone once the program quits.
     QuickAccessItemPtr AddOpenedFile(const StorageFilePtr& file, const StorageFolderPtr& folder,
                                      QuickAccessItemLoadOption loadOption);
 
@@ -24,6 +25,9 @@ public:
 
     /// An entry whose file is gone leaves the list.
     Task<StorageFilePtr> GetFileFromQuickAccessItemAndRefreshAsNeeded(QuickAccessItemPtr item) override;
+
+    /// Leaves out the stored entries whose file is gone or was a temporary one; whether any was. Blocks.
+    static bool DropGoneFiles(std::vector<QuickAccessItem>& stored);
 
 private:
     bool isEnabled = false;

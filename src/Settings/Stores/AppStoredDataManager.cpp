@@ -59,10 +59,15 @@ Task<bool> AppStoredDataManager::LoadFromAppStoredData(AppStoredData data, AppSt
 
 JsonStore::Parser AppStoredDataManager::GetParser() {
     return [this](const Json& content) -> ApplyStep {
-        return [this, data = FromJson<AppStoredData>(content)] {
+        AppStoredData data = FromJson<AppStoredData>(content);
+        const bool hasDroppedRecentFiles = data.RecentFiles && RecentFilesManager::DropGoneFiles(*data.RecentFiles);
+        return [this, data = std::move(data), hasDroppedRecentFiles] {
             tokens.Hold(TokensOf(data));
             quickAccessItems.LoadStoredItems(OrEmpty(data.QuickAccessItems));
             recentFiles.LoadStoredItems(OrEmpty(data.RecentFiles));
+            // The file should no longer list them either.
+            if (hasDroppedRecentFiles)
+                MarkNeedsSaving();
         };
     };
 }

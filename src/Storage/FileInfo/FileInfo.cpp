@@ -142,10 +142,19 @@ QString MapLink(LocationLinkOption service, double latitude, double longitude) {
     }
 }
 
-void DescribeFiles(FileInfo& info, const CustomFileList& files, const Agreement& own, const SessionSettings& settings) {
-    info.IsImage = std::ranges::none_of(files, &CustomFile::IsVideo);
-    info.IsVideo = std::ranges::all_of(files, &CustomFile::IsVideo);
-    info.FileName = NamesText(files);
+std::vector<Records> PointersOf(const FileInfoRecords& taken) {
+    std::vector<Records> records;
+    records.reserve(taken.Files.size());
+    for (const FileInfoRecords::Record& file : taken.Files)
+        records.push_back({file.Basic.get(), file.Extra.get()});
+    return records;
+}
+
+void DescribeFiles(FileInfo& info, const FileInfoRecords& taken, const Agreement& own,
+                   const SessionSettings& settings) {
+    info.IsImage = taken.AreNoneVideos;
+    info.IsVideo = taken.AreAllVideos;
+    info.FileName = taken.Names;
     info.FileLocation = own.Value(&Basic::Path);
     info.CanOpenParentFolder = info.CanLoadParentFolder = !info.FileLocation.isEmpty();
     info.FileSizeString = TextOf(own.Value(&Basic::FileSize), GetFileSizeString);
@@ -274,28 +283,61 @@ void DescribeDecoding(FileInfo& info, const FileInfoShownFile& shown) {
                                    : "Failed to decode the main image, but decoded a preview instead.";
 }
 
-} // namespace
-
-FileInfo FileInfo::FromFiles(const CustomFileList& files, const SessionSettings& settings,
-                             const FileInfoShownFile& shown, std::optional<bool> disableInputColorTransform) {
-    std::vector<Records> records;
-    for (const auto& file : files)
-        records.push_back({file->BasicMediaProperties().get(), file->ExtraMediaProperties().get()});
-
-    FileInfo info;
-    DescribeFiles(info, files, Agreement(records), settings);
-
-    const bool isSingle = files.size() == 1;
-    const MediaFramePropertiesWrapper* frame = isSingle ? shown.FrameProperties.get() : nullptr;
-    if (frame)
-        records.front() = {frame->BasicMediaProperties.get(), frame->ExtraMediaProperties.get()};
-    const Agreement shared(std::move(records));
-    DescribeGeometry(info, shared, isSingle ? shown.MediaSource.get() : nullptr);
+/// What the files or the frame say of themselves.
+void DescribeShared(FileInfo& info, const Agreement& shared, const CustomMediaSource* source,
+                    const SessionSettings& settings) {
+    DescribeGeometry(info, shared, source);
     DescribeContent(info, shared, settings);
     DescribeCamera(info, shared);
     DescribeVideo(info, shared);
-    if (!isSingle)
-        return info;
+}
+
+} // namespace
+
+FileInfoRecords FileInfoRecords::Take(const CustomFileList& files) {
+    FileInfoRecords taken = Begin(files);
+    for (const auto& file : files)
+        taken.Add(*file);
+    return taken;
+}
+
+FileInfoRecords FileInfoRecords::Begin(const CustomFileList& files) {
+    FileInfoRecords taken;
+    taken.Files.reserve(files.size());
+    taken.Names = NamesText(files);
+    return taken;
+}
+
+void FileInfoRecords::Add(const CustomFile& file) {
+    Files.push_back({file.BasicMediaProperties(), file.ExtraMediaProperties()});
+    const bool isVideo = file.IsVideo();
+    AreNoneVideos = AreNoneVideos && !isVideo;
+    AreAllVideos = AreAllVideos && isVideo;
+}
+
+FileInfo FileInfo::FromSeveralFiles(const FileInfoRecords& records, const SessionSettings& settings) {
+    FileInfo info;
+    const Agreement shared(PointersOf(records));
+    DescribeFiles(info, records, shared, settings);
+    DescribeShared(info, shared, nullptr, settings);
+    return info;
+}
+
+FileInfo FileInfo::FromFiles(const CustomFileList& files, const SessionSettings& settings,
+                             const FileInfoShownFile& shown, std::optional<bool> disableInputColorTransform) {
+    const FileInfoRecords taken = FileInfoRecords::Take(files);
+    if (files.size() != 1)
+        return FromSeveralFiles(taken, settings);
+
+    std::vector<Records> records = PointersOf(taken);
+    FileInfo info;
+    DescribeFiles(info, taken, Agreement(records), settings);
+
+    const MediaFramePropertiesWrapper* frame = shown.FrameProperties.get();
+    if (frame)
+        records.front() = {frame->BasicMediaProperties.get(), frame->ExtraMediaProperties.get()};
+    const Agreement shared(std::move(records));
+    DescribeShared(info, shared, shown.MediaSource.get(), settings);
 
     DescribeFrame(info, shown);
     DescribeDecoding(info, shown);

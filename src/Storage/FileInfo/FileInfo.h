@@ -16,10 +16,28 @@ struct FileInfoShownFile {
     std::optional<CustomMediaSourceLoadInfo> LoadInfo;
 };
 
+/// What a description of several files reads of them. Taken on the interface thread, it may be described on any.
+struct FileInfoRecords {
+    struct Record {
+        std::shared_ptr<const BasicMediaProperties> Basic;
+        std::shared_ptr<const ExtraMediaProperties> Extra;
+    };
+    std::vector<Record> Files;
+    bool AreNoneVideos = true, AreAllVideos = true;
+    QString Names;
+
+    static FileInfoRecords Take(const CustomFileList& files);
+    /// Names the files and takes none of their records, which are added one by one in their order.
+    static FileInfoRecords Begin(const CustomFileList& files);
+    void Add(const CustomFile& file);
+};
+
 struct FileInfo {
     /// `disableInputColorTransform` is the choice made for a single file, which holds over the settings.
     static FileInfo FromFiles(const CustomFileList& files, const SessionSettings& settings,
                               const FileInfoShownFile& shown = {}, std::optional<bool> disableInputColorTransform = {});
+    /// What FromFiles says of two or more files. Any thread.
+    static FileInfo FromSeveralFiles(const FileInfoRecords& records, const SessionSettings& settings);
 
     /// No file is a video; every file is one.
     bool IsImage = false, IsVideo = false;

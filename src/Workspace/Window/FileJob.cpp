@@ -2,6 +2,8 @@
 
 #include "Workspace/CombinedWorkspace.h"
 
+#include <QWidget>
+
 namespace Vistaloom {
 
 FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
@@ -13,13 +15,6 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     dialog->SetTotalFiles(this->options.TotalFiles);
     operations.AddAsyncOperation(operation.Operation());
     if (this->options.Dialog == FileJobDialogRule::AtOnce)
-        ShowDialog();
-    else if (this->options.Dialog == FileJobDialogRule::AfterDelay)
-        ShowDialogAfterDelay();
-}
-
-Task<> FileJob::ShowDialogAfterDelay() {
-    if (co_await Delay(ProgressDialogDelay))
         ShowDialog();
 }
 
@@ -94,6 +89,9 @@ void FileJob::ShowDialog() {
         return;
     isDialogShown = true;
     dialog->ShowProgress();
+    // On the screen before the first file starts, so that a job that is over within a frame is seen all the same.
+    if (QWidget* layer = dialog->parentWidget(); layer && dialog->isVisible())
+        layer->repaint();
 }
 
 void FileJob::Finish() {

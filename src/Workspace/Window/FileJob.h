@@ -23,8 +23,6 @@ enum class FileJobDialogRule {
     Never,
     /// From the start.
     AtOnce,
-    /// Once the job has taken `ProgressDialogDelay`, so that a quick one shows none, or at its first question.
-    AfterDelay,
     /// Only when the job must ask something.
     AtFirstPrompt,
 };
@@ -41,8 +39,6 @@ struct FileJobOptions {
 };
 
 enum class FileJobStep { Continue, Stop };
-
-inline constexpr std::chrono::milliseconds ProgressDialogDelay{400};
 
 class FileJob : public TaskOwner {
 public:
@@ -79,7 +75,6 @@ public:
 
 private:
     void ShowDialog();
-    Task<> ShowDialogAfterDelay();
     bool CanAsk();
 
     WorkspaceAsyncOperationManager& operations;

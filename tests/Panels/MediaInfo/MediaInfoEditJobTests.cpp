@@ -1,6 +1,7 @@
 // Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
 // that follow, the last on a fake clock.
 #include "CoreDialogs/FileJobProgressDialog.h"
+#include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
@@ -32,6 +33,14 @@ Files::MetadataErrorCallback NeedsTitle() {
         return written.contains("System.Title") ? QString() : QString("Failed to update the title.");
     };
 }
+
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Count = 0;
+};
 
 class MediaInfoEditJobTest : public testing::Test {
 protected:
@@ -146,6 +155,24 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReload
                   .size(),
               2U);
     EXPECT_EQ(TitleOnDisk(app.Folder / "b.jpg"), "");
+}
+
+TEST_F(MediaInfoEditJobTest, SeveralFilesShowTheirProgressFromTheStartHoweverQuick) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    const CustomFileList files = Open({{"a.jpg", true}, {"b.jpg", true}, {"c.jpg", true}});
+    // Counts the dialog's paints from the moment it is shown.
+    PaintCounter paints;
+    QObject::connect(&app.Workspace.Dialogs(), &WorkspaceDialogManager::DialogShown, &paints,
+                     [&] { app.Workspace.CurrentlyOpenDialog()->installEventFilter(&paints); });
+
+    auto job = Modify(files);
+    // Before the first file is written, and so before the window has had a turn.
+    ASSERT_TRUE(ProgressDialog());
+    EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(), "Update progress"));
+    EXPECT_EQ(ProgressDialog()->ProgressText(), "1 of 3");
+    EXPECT_GT(paints.Count, 0);
+    EXPECT_EQ(Testing::Await(job).size(), 3U);
+    ExpectJobOver();
 }
 
 TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {

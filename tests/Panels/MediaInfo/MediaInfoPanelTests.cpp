@@ -4,10 +4,13 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
+#include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -61,6 +64,44 @@ protected:
     FeatureRegistry features;
     MediaInfoPanel panel{{app.Workspace, features}};
 };
+
+TEST_F(MediaInfoPanelTest, ManySelectedFilesShowWhatTheyShareAndALaterChoiceIsNotOverwritten) {
+    for (int i = 0; i < 150; ++i)
+        app.Folder.Write("many" + std::to_string(1000 + i) + ".jpg", Testing::MakeJpeg({.Title = "Same"}));
+    app.OpenFolder();
+    app.Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Grid);
+    CustomFileList many;
+    for (const CustomFilePtr& file : app.Session.FilesOrdered())
+        if (file->File()->Name().startsWith("many"))
+            many.push_back(file);
+    const auto select = [&](const CustomFileList& files) {
+        app.Session.Selection().SetSelectedFiles(files, files.front());
+    };
+    const auto shows = [&](const CustomFileList& files) {
+        return Testing::WaitUntil([&] {
+            return panel.DisplayedFiles() == files && !panel.LoadManager().IsProcessing() &&
+                   panel.ViewModel().FileInfo().Info() == FileInfo::FromFiles(files, app.Workspace.Settings());
+        });
+    };
+
+    select(many);
+    ASSERT_TRUE(shows(many));
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "Same");
+    CustomFileList mixed = many;
+    mixed.push_back(app.File("a.jpg"));
+    select(mixed);
+    ASSERT_TRUE(shows(mixed));
+    EXPECT_TRUE(panel.ViewModel().FileInfo().Info().TitleIsDifferent);
+
+    // Two files chosen while the many are still being described keep the panel.
+    select(many);
+    const CustomFileList two{app.File("a.jpg"), app.File("b.jpg")};
+    select(two);
+    ASSERT_TRUE(shows(two));
+    ASSERT_TRUE(WaitForPool(std::chrono::seconds(20)));
+    Testing::RunQueuedWork();
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info(), FileInfo::FromFiles(two, app.Workspace.Settings()));
+}
 
 TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyRowsShow) {
     struct Case {
