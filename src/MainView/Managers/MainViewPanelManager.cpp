@@ -104,14 +104,15 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
         properties.OverlapsImage = !layout.ShouldNotOverlapImage;
-        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. It moves up only for as
-        // long as it must to fit the room left to it, which changes with the file (a video's controls take the
+        // A panel keeps its top edge while it stays open; it is placed afresh when it opens. Out of use it moves up
+        // for good only as far as its own rows need; in use it grows downward and scrolls. Either way it moves up for
+        // as long as it must to fit the room left to it, which changes with the file (a video's controls take the
         // bottom).
         const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         // Nor does it shrink while the pointer is over it: rows that hide would move its buttons from under the
-        // pointer. A change made from elsewhere (a setting, another panel) fits it to its rows again.
+        // pointer. A change made from elsewhere (a setting, a load that fills it in) fits it to its rows again.
         const bool isInUse = isShown && panel.underMouse();
         const QRect place = layout.PlaceIn(
             room, page.size(),
@@ -119,9 +120,11 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
                 const int content = panel.hasHeightForWidth() ? panel.heightForWidth(width) : panel.sizeHint().height();
                 return isInUse ? std::max(content, last->second.Place.height()) : content;
             },
-            isShown ? std::optional(PanelLayout::Shown{last->second.Top, last->second.Place.height()}) : std::nullopt);
+            isShown ? std::optional(PanelLayout::Shown{last->second.Top, last->second.Place.height(), isInUse})
+                    : std::nullopt);
         panel.setGeometry(place);
-        placed[type] = {place, isShown ? last->second.Top : place.y()};
+        const bool hasGrown = isShown && !isInUse && place.height() > last->second.Place.height();
+        placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
         if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
             keptClear = std::max(keptClear, panel.width());
     }

@@ -93,10 +93,11 @@ QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(i
     int height = std::min({wanted, MaxHeight, area.height()});
     int top = area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2);
     // Re-centring as rows come and go, or moving up to make room for new ones, would move the buttons under the
-    // pointer: the panel grows downward and its body scrolls.
+    // pointer: while it is in use the panel grows downward and its body scrolls.
     if (VerticalAlignment == Center && shown) {
         const int bottom = area.y() + area.height();
-        height = std::min(height, std::max(bottom - shown->Top, shown->Height));
+        if (shown->IsInUse)
+            height = std::min(height, std::max(bottom - shown->Top, shown->Height));
         top = std::clamp(shown->Top, area.y(), bottom - height);
     }
     return {area.x() + (area.width() - width) / (isCentered ? 2 : 1), top, width, height};

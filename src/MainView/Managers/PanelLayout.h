@@ -26,16 +26,18 @@ struct PanelLayout {
     /// `availableWidth` is what the image and a side panel have between them.
     static PanelLayout For(PanelType type, const SessionSettings& settings, int availableWidth);
 
-    /// What a centred panel that is already shown keeps to: the top edge it was given when it opened, and the height
-    /// it has now.
+    /// What a centred panel that is already shown keeps to: the top edge it was given when it opened, the height it
+    /// has now, and whether the pointer is over it.
     struct Shown {
         int Top = 0;
         int Height = 0;
+        bool IsInUse = false;
     };
 
     /// Its place in `area`, which is the part of a page of that size that the bars leave free. A centred panel that
-    /// is already shown there keeps its top: it grows downward, as far as the room goes, and moves up only while the
-    /// room is too short for the height it has.
+    /// is already shown there keeps its top for as long as it fits. While it is in use it grows downward, as far as
+    /// the room goes, and moves up only while the room is too short for the height it has; otherwise it moves up as
+    /// far as its rows need.
     QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth,
                   std::optional<Shown> shown = {}) const;
 };
