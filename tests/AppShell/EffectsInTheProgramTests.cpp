@@ -19,6 +19,7 @@
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
@@ -165,6 +166,54 @@ TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOn
     // The renamed row takes the place of the old one, which goes once the menu has settled.
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look") && !ShowsText(menu, "Warm look"); }));
     EXPECT_EQ(SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name, "Cold look");
+}
+
+TEST_F(EffectsInTheProgram, EscapeClosesTheTopMenuAfterARenameHasRebuiltItsRows) {
+    AddToLibrary(SavedGroup("Warm look"));
+    EffectsPanel& panel = Start();
+    FlyoutMenu& menu = OpenSubMenu(panel, "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Warm look"); }));
+    Click(menu, "Rename Warm look");
+    Enter(Find<TextBox>(menu, "New name of Warm look"), "Cold look");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look") && !ShowsText(menu, "Warm look"); }));
+
+    PressKey(*window, Qt::Key_Escape);
+    EXPECT_FALSE(menu.isVisible()) << "the groups' menu is on top";
+    EXPECT_TRUE(panel.AddMenu().Flyout()->Content()->isVisible());
+    PressKey(*window, Qt::Key_Escape);
+    EXPECT_FALSE(panel.AddMenu().Flyout()->Content()->isVisible());
+}
+
+TEST_F(EffectsInTheProgram, ACancelThatComesOnceTheLibraryHasTakenAnImportSaysSo) {
+    AddToLibrary(SavedGroup("Kept"));
+    const std::filesystem::path file = folder.Write(
+        "looks.json", WriteJson(WriteSavedEffectListDocument({SavedGroup("Warm"), SavedGroup("Cold")})).toStdString());
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    EffectsPanel& panel = Start();
+    const auto dialogTitled = [&](const QString& title) { return OpenDialog() && OpenDialog()->Title() == title; };
+
+    // Cancel is pressed as the library has swapped in the longer list and is writing it.
+    bool wasCanceled = false;
+    const QMetaObject::Connection late = QObject::connect(&store, &SavedEffectsManager::SavedEffectListChanged, [&] {
+        if (store.GetSavedEffectList().size() != 3 || std::exchange(wasCanceled, true))
+            return;
+        if (WaitUntil([&] { return dialogTitled("Adding"); }))
+            Click(const_cast<DialogBase&>(*OpenDialog()), "Cancel");
+    });
+    FlyoutMenu& menu = OpenSubMenu(panel, "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Kept"); }));
+    Click(menu, "Import list...");
+    AnswerFilePicker(file);
+    ASSERT_TRUE(WaitUntil([&] { return dialogTitled("Import saved effect list"); }));
+    Click(const_cast<DialogBase&>(*OpenDialog()), "Import");
+
+    ASSERT_TRUE(WaitUntil([&] { return dialogTitled("Too late to cancel"); }));
+    QObject::disconnect(late);
+    EXPECT_TRUE(wasCanceled);
+    EXPECT_EQ(OpenDialog()->Message(), "The list was already added when you pressed Cancel.");
+    Click(const_cast<DialogBase&>(*OpenDialog()), "OK");
+    EXPECT_EQ(store.GetSavedEffectList().size(), 3u);
+    EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
 }
 
 TEST_F(EffectsInTheProgram, AMovedTextureAsksForAReplacementEveryTime) {

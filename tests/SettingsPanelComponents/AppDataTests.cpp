@@ -398,6 +398,34 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     AppDataParts().pop_back();
 }
 
+TEST_F(AppDataTest, ACancelThatComesOnceTheLibraryIsImportedNamesWhatWasImported) {
+    AddSavedEffectsAppDataPart();
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    const std::string list = "[" + WriteJson(SavedGroup("Warm")->ToJson()).toStdString() + "," +
+                             WriteJson(SavedGroup("Cold")->ToJson()).toStdString() + "]";
+    const std::filesystem::path file =
+        Folder.Write("looks.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list + "}}");
+    // Cancel is pressed as the library has taken the groups and is writing them.
+    bool wasCanceled = false;
+    const QMetaObject::Connection late = QObject::connect(&store, &SavedEffectsManager::SavedEffectListChanged, [&] {
+        if (store.GetSavedEffectList().size() == 2 && !std::exchange(wasCanceled, true))
+            Click(WaitForDialog("Importing"), "Cancel");
+    });
+
+    Task<> command = manager.ImportAppData();
+    AnswerFilePicker(file);
+    Click(WaitForDialog("Import app data options"), "Import");
+    TakeMessage("Confirm import", "Yes");
+    EXPECT_EQ(TakeMessage("Import errors"),
+              "The following warnings occurred.\n\nThese were already imported when you pressed Cancel: Saved effect "
+              "groups.");
+    Await(std::move(command));
+    QObject::disconnect(late);
+    EXPECT_TRUE(wasCanceled);
+    EXPECT_EQ(store.GetSavedEffectList().size(), 2U);
+    AppDataParts().pop_back();
+}
+
 TEST_F(AppDataTest, TheChooserListsTheLibraryInItsOrder) {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     auto& row = Window.Add(new InitialEffectRow(viewModel));

@@ -134,8 +134,12 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
 bool WindowLayer::focusNextPrevChild(bool next) {
     QWidgetList stops;
     CollectTabStops(*this, stops);
-    if (stops.isEmpty())
+    // With no stop left, as when the focused rows go, the card keeps the focus itself: its keys still reach it.
+    if (stops.isEmpty()) {
+        if (isVisible() && !hasFocus())
+            setFocus(Qt::OtherFocusReason);
         return true;
+    }
     if (!next)
         std::ranges::reverse(stops);
     QWidget* stop = stops[(stops.indexOf(window()->focusWidget()) + 1) % stops.size()];

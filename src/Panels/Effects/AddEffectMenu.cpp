@@ -6,6 +6,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
@@ -16,6 +17,8 @@
 #include "Panels/Effects/EditorBase/SessionSettingsChange.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/SaveGroupedEffectDialogs.h"
+#include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
 #include "Storage/SavedEffects/SavedEffectNames.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -52,6 +55,14 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
         co_await ShowError(ui, QString("%1 mask files could not be taken along, the first being %2.")
                                    .arg(result.UnusableAssetPaths.size())
                                    .arg(QString::fromStdString(result.UnusableAssetPaths.front().string())));
+}
+
+/// A Cancel that came once the library had taken the change cancels nothing, and the user hears so rather than
+/// believing it undone.
+Task<> ReportLateCancel(IUIManager* ui, const BasicCancellationObject& cancel, const SavedEffectsChangeResult& result,
+                        QString message) {
+    if (cancel.IsCancellationRequested() && result.IsChanged())
+        co_await ShowMessage(ui, "Too late to cancel", message);
 }
 
 /// Says why a file gave nothing; false when it was read or the user cancelled.
@@ -237,20 +248,18 @@ void AddEffectMenu::UpdateSavedEffects() {
     }
     // The rows follow once the library is read, so that an empty list is never shown in place of the user's groups.
     if (!Store().HasLoaded() && !Store().IsSavingBlocked()) {
+        ShowLoading();
         LoadSavedEffects();
         return;
     }
-    savedDrag->Clear();
-    shownGroups.clear();
-    shownNameBoxes.clear();
-    savedMenu->Clear();
+    ClearSavedEffects();
     if (Store().IsSavingBlocked()) {
         savedMenu->AddRow(MakeLoadErrorControl());
         return;
     }
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();
     if (groups.empty())
-        savedMenu->AddRow(Group(Column({new Label("Groups that you save appear here.", TextRole::Quiet)})));
+        savedMenu->AddControl(new Label("Groups that you save appear here.", TextRole::Quiet));
     for (const GroupedSavedEffectPtr& group : groups) {
         auto* line = new QWidget;
         auto* row = new QHBoxLayout(line);
@@ -311,14 +320,32 @@ void AddEffectMenu::UpdateSavedEffects() {
     clearRow->setEnabled(!groups.empty());
 }
 
+void AddEffectMenu::ClearSavedEffects() {
+    savedDrag->Clear();
+    shownGroups.clear();
+    shownNameBoxes.clear();
+    savedMenu->Clear();
+    loadingRow = nullptr;
+}
+
+void AddEffectMenu::ShowLoading() {
+    if (loadingRow)
+        return;
+    ClearSavedEffects();
+    loadingRow =
+        savedMenu->AddControl(Group(Row({new ProgressRing(16), new Label("Loading...", TextRole::Quiet), Stretch{}})));
+}
+
 AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
     auto* loadErrorControl =
         new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.");
     connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
+        // The control goes with the rows that the ring replaces, and its handler with it: only the frame is left.
         const QPointer self(this);
+        ShowLoading();
         co_await Store().TryUnblock();
         if (self)
-            UpdateControls();
+            self->UpdateControls();
     });
     connect(loadErrorControl, &AppDataLoadErrorControl::ForceEnableRequested, this, [this]() -> Task<> {
         const QPointer self(this);
@@ -329,7 +356,7 @@ AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
             co_return;
         co_await Store().ForceUnblock();
         if (self)
-            UpdateControls();
+            self->UpdateControls();
     });
     return loadErrorControl;
 }
@@ -425,8 +452,15 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
                                                 : co_await Store().AddSavedEffectList(loaded.Result, cancel.Token());
     if (progress)
         progress->CancelTimerAndHide();
-    if (self)
-        co_await ReportChange(uiManager, result);
+    // What the library did not take, and what the names, the copies and the written text used, goes back.
+    loaded.Result.clear();
+    co_await RunOnPool(&SystemMemory::ReleaseFreed);
+    if (!self)
+        co_return;
+    co_await ReportLateCancel(uiManager, cancel, result,
+                              replace ? "The list was already replaced when you pressed Cancel."
+                                      : "The list was already added when you pressed Cancel.");
+    co_await ReportChange(uiManager, result);
 }
 
 Task<> AddEffectMenu::ExportSavedEffectList() {
@@ -461,8 +495,10 @@ Task<> AddEffectMenu::ClearSavedEffectList() {
     progress.emplace(uiManager, cancel, DelayedCancelDialogOptions{.Title = "Clearing", .Message = "Clearing list..."});
     const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList(cancel.Token());
     progress->CancelTimerAndHide();
-    if (self)
-        co_await ReportChange(uiManager, result);
+    if (!self)
+        co_return;
+    co_await ReportLateCancel(uiManager, cancel, result, "The list was already cleared when you pressed Cancel.");
+    co_await ReportChange(uiManager, result);
 }
 
 Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString name) {

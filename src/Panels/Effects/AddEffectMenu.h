@@ -74,6 +74,10 @@ private:
     /// Reads the library, and then shows its groups.
     Task<> LoadSavedEffects();
     void UpdateSavedEffects();
+    /// Takes the saved groups' rows away, and with them the focus they held.
+    void ClearSavedEffects();
+    /// A progress ring in place of the rows, while the library is read.
+    void ShowLoading();
     /// Retry and force enable, for a library that could not be read.
     AppDataLoadErrorControl* MakeLoadErrorControl();
     void UpdateControls();
@@ -92,6 +96,8 @@ private:
     /// A row whose name box shows is being renamed, and stays where it is.
     std::vector<QPointer<QWidget>> shownNameBoxes;
     FlyoutListDrag* savedDrag;
+    /// Shows while the library is read.
+    QPointer<QWidget> loadingRow;
     FlyoutMenu* builtInMenu;
     MenuRow* builtInRow;
     QCheckBox* insertOption;

@@ -159,7 +159,8 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
     }
 }
 
-/// Reads on the pool. The dialog's Cancel ends the wait at once; the read then runs to its end unheard.
+/// Reads on the pool. The dialog's Cancel ends the wait at once; the read then runs to its end unheard. A Cancel that
+/// comes as the read ends cancels all the same: the user asked for nothing more to happen.
 template <class T>
 Task<LoadSavedEffectFromFileResult<T>>
 ReadWithProgress(IUIManager* ui, fs::path file,
@@ -170,15 +171,16 @@ ReadWithProgress(IUIManager* ui, fs::path file,
         progress.emplace(ui, cancel, DelayedCancelDialogOptions{.Title = "Loading", .Message = "Loading effect..."});
     const Task<LoadSavedEffectFromFileResult<T>> reading = RunOnPool([file, read, token = cancel.Token()] {
         LoadSavedEffectFromFileResult<T> result = read(file, token);
-        // The allocator keeps the pages of a large tree that was built and dropped; they go back to the system.
-        if (result.ResultType != LoadSavedEffectFromFileResultType::Success)
-            SystemMemory::ReleaseFreed();
+        // The allocator keeps the pages of the text and the tree that were read and dropped, whatever the groups made
+        // of them; they go back to the system.
+        SystemMemory::ReleaseFreed();
         return result;
     });
     const TaskCompletionSource<bool> canceled;
     const CancellationToken::Registration onCancel =
         cancel.Token().OnCanceled([canceled] { canceled.SetResult(true); });
-    if (co_await WhenAny(reading, canceled.GetTask()) != 0)
+    const bool isReadFirst = co_await WhenAny(reading, canceled.GetTask()) == 0;
+    if (!isReadFirst || cancel.IsCancellationRequested())
         co_return LoadSavedEffectFromFileResult<T>{LoadSavedEffectFromFileResultType::CanceledByUser, T{}, file};
     co_return co_await reading;
 }
@@ -533,6 +535,9 @@ Task<bool> SaveGroupedSavedEffectDataToFileDirect(GroupedSavedEffectList groups,
         progress->CancelTimerAndHide();
     if (!written.Error.isEmpty() && guardUi)
         co_await ShowError(ui, written.Error);
+    // The file is written last: a Cancel that came after it cancels nothing, which the user is told.
+    else if (written.IsWritten && cancel.IsCancellationRequested() && guardUi)
+        co_await ShowMessage(ui, "Too late to cancel", "The file was already saved when you pressed Cancel.");
     co_return written.IsWritten;
 }
 

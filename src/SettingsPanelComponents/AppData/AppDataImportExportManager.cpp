@@ -87,11 +87,15 @@ Task<> ExportParts(QStringList names, AppDataTransferPtr transfer, NameCollision
     });
 }
 
+/// A Cancel stops before the next part. The parts that were in place before it are named, so that none is taken for
+/// undone.
 Task<> ImportParts(QStringList names, AppDataTransferPtr transfer) {
+    QStringList imported;
     for (const QString& name : names) {
         try {
             transfer->Cancellation.ThrowIfCancellationRequested();
             co_await PartNamed(name).Import(transfer);
+            imported << name;
         } catch (const OperationCanceled&) {
             transfer->Errors << "The import was cancelled";
             break;
@@ -99,6 +103,8 @@ Task<> ImportParts(QStringList names, AppDataTransferPtr transfer) {
             transfer->Errors << name + " could not be imported: " + ReasonOf(error);
         }
     }
+    if (transfer->Cancellation.IsCancellationRequested() && !imported.isEmpty())
+        transfer->Warnings << "These were already imported when you pressed Cancel: " + imported.join(", ") + ".";
 }
 
 } // namespace
@@ -251,10 +257,24 @@ Task<> AppDataImportExportManager::ClearAppData() {
         co_return;
 
     const BasicCancellationObject cancellation;
-    const DelayedCancelDialog progress(&workspace, cancellation, Progress("Clearing data", "Clearing data..."));
-    for (const QString& name : dialog.ChosenParts())
-        if (!cancellation.IsCancellationRequested())
-            co_await PartNamed(name).Clear(cancellation.Token());
+    QStringList cleared;
+    {
+        const DelayedCancelDialog progress(&workspace, cancellation, Progress("Clearing data", "Clearing data..."));
+        for (const QString& name : dialog.ChosenParts()) {
+            if (cancellation.IsCancellationRequested())
+                break;
+            try {
+                co_await PartNamed(name).Clear(cancellation.Token());
+                cleared << name;
+            } catch (const OperationCanceled&) {
+                break;
+            }
+        }
+    }
+    // As with an import, a Cancel does not undo what was cleared before it.
+    if (cancellation.IsCancellationRequested() && !cleared.isEmpty())
+        co_await ShowMessage(&workspace, "Too late to cancel",
+                             "These were already cleared when you pressed Cancel: " + cleared.join(", ") + ".");
 }
 
 Task<bool> AppDataImportExportManager::ConfirmOverwrite(std::filesystem::path file) {

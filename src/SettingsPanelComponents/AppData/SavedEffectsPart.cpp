@@ -76,15 +76,18 @@ Task<> Import(AppDataTransferPtr transfer) {
         co_await RunOnPool([transfer] { return ReadPart(*FindAppDataPart(transfer->Document, Key)); });
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
         std::move(data), transfer->Cancellation);
+    // Cancelled before the library changed: the import tells so, as for any part that a Cancel came before.
+    if (result.Change == SavedEffectsChange::Canceled)
+        throw OperationCanceled();
     if (result.Change == SavedEffectsChange::NotSaved)
         transfer->Errors << QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
-    else if (result.Change == SavedEffectsChange::Canceled)
-        transfer->Warnings << QStringLiteral("%1: not imported, since the import was cancelled.").arg(PartName);
     ListUnusable(*transfer, result.UnusableAssetPaths);
 }
 
 Task<> Clear(CancellationToken cancellation) {
-    co_await SavedEffectsManager::AppManager().ClearData(std::move(cancellation));
+    const auto result = co_await SavedEffectsManager::AppManager().ClearData(std::move(cancellation));
+    if (result.Change == SavedEffectsChange::Canceled)
+        throw OperationCanceled();
 }
 
 } // namespace

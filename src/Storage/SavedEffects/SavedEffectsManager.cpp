@@ -250,12 +250,14 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::RemoveSavedEffect(GroupedSav
     co_return co_await Finish({});
 }
 
-Task<SavedEffectsChangeResult> SavedEffectsManager::ClearSavedEffectList(CancellationToken) {
+Task<SavedEffectsChangeResult> SavedEffectsManager::ClearSavedEffectList(CancellationToken cancellation) {
     auto held = co_await BeginChange();
     if (!held)
         co_return SavedEffectsChangeResult{Blocked};
     if (list.empty())
         co_return SavedEffectsChangeResult{Unchanged};
+    if (cancellation.IsCancellationRequested())
+        co_return SavedEffectsChangeResult{Canceled};
     Commit({}, true);
     held->Dispose();
     Q_EMIT SavedEffectListChanged();

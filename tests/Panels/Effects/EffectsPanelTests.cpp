@@ -21,6 +21,8 @@
 #include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/BuiltInEffectAssetsManager.h"
@@ -495,6 +497,56 @@ TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {
         WaitUntil([&] { return ShowsText(app.Window, "Are you sure you want to clear the saved effects list?"); }));
     Click(app.Window, "Yes");
     EXPECT_TRUE(WaitUntil([&] { return store.GetSavedEffectList().empty(); }));
+}
+
+TEST_F(EffectsPanelTest, MyEffectGroupsShowThatTheyAreLoadingUntilTheLibraryIsRead) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    if (store.HasLoaded())
+        GTEST_SKIP() << "the library is read once in a process, and was read before this test";
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < 200; ++i)
+        groups.push_back(SavedGroup(QString("Look %1").arg(i)));
+    std::filesystem::create_directories(AppFolders::LocalData());
+    CommitFile(AppFolders::LocalData() / "saved-effects.json", WriteJson(WriteSavedEffectListDocument(groups)),
+               NameCollisionOption::ReplaceExisting);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    const auto shows = [&](const QString& text) {
+        const auto labels = menu.findChildren<Label*>();
+        return std::ranges::any_of(labels, [&](const Label* label) {
+            return label->text() == text && label->isVisibleTo(&menu) && !label->parentWidget()->isHidden();
+        });
+    };
+    // As the library is read, the menu says that it loads; never an empty list.
+    bool wasLoadingShown = false;
+    const QMetaObject::Connection loaded =
+        QObject::connect(&store, &JsonStore::Loaded, [&] { wasLoadingShown = shows("Loading..."); });
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 199"); }));
+    QObject::disconnect(loaded);
+    EXPECT_TRUE(wasLoadingShown);
+    EXPECT_FALSE(shows("Loading..."));
+}
+
+TEST_F(EffectsPanelTest, TheEmptyGroupsTextLinesUpWithTheMenusOtherControls) {
+    ASSERT_NE(Await(SavedEffectsManager::AppManager().ClearSavedEffectList()).Change, SavedEffectsChange::Blocked);
+    EffectsPanel& panel = Open();
+    panel.AddMenu().ShowAt(panel, &panel);
+    QWidget& outer = *panel.AddMenu().Flyout()->Content();
+    Click(outer, "My effect groups");
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Groups that you save appear here."); }));
+    const auto label = [](const QWidget& in, const QString& text) -> const QWidget& {
+        for (const Label* found : in.findChildren<Label*>())
+            if (found->text() == text)
+                return *found;
+        throw std::runtime_error("No label says " + text.toStdString());
+    };
+    const QWidget& empty = label(menu, "Groups that you save appear here.");
+    const QWidget& control = label(outer, "Saved groups are added");
+    EXPECT_EQ(empty.mapTo(&menu, QPoint()).x(), control.mapTo(&outer, QPoint()).x());
+    EXPECT_GT(empty.mapTo(&menu, QPoint()).y(), 0);
 }
 
 TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
