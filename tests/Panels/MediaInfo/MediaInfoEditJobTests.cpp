@@ -137,9 +137,15 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReload
     EXPECT_TRUE(Testing::Await(declined).empty());
     EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "Old");
 
+    // Confirmed, the progress shows as the question goes.
+    bool hasShownProgress = false;
+    const QObject watching;
+    QObject::connect(&app.Workspace.Dialogs(), &WorkspaceDialogManager::DialogShown, &watching,
+                     [&] { hasShownProgress = hasShownProgress || ProgressDialog(); });
     auto job = Modify(two);
     app.AnswerDialog("You are about to update a.jpg and 2 other files. Are you sure you want to continue?", "Yes");
     const auto result = Testing::Await(job);
+    EXPECT_TRUE(hasShownProgress);
     ASSERT_EQ(result.size(), 3U);
     for (std::size_t i = 0; i < 3; ++i) {
         EXPECT_EQ(result[i].first, two[i]);
