@@ -80,10 +80,13 @@ void RefreshTenThousandFiles(benchmark::State& state) {
         CustomFileList chosen(files.begin() + (firstHalf ? 0 : 1), files.end());
         firstHalf = !firstHalf;
         app.Session.Selection().SetSelectedFiles(chosen, chosen.front());
-        longest =
-            std::max(longest, RunUntil([&] {
-                         return panel.DisplayedFiles().size() == chosen.size() && !panel.LoadManager().IsProcessing();
-                     }));
+        // What they share is shown last, once it has been worked out: the names tell the two selections apart.
+        const QString names = QString("+ %1 others").arg(chosen.size() - 3);
+        longest = std::max(longest, RunUntil([&] {
+                               return panel.DisplayedFiles().size() == chosen.size() &&
+                                      !panel.LoadManager().IsProcessing() &&
+                                      panel.ViewModel().FileInfo().Info().FileName.endsWith(names);
+                           }));
     }
     state.counters["longest_hold_ms"] = longest;
     const auto start = Clock::now();
