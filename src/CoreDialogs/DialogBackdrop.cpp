@@ -42,7 +42,6 @@ void DialogBackdrop::keyPressEvent(QKeyEvent* event) {
 
 void DialogBackdrop::paintEvent(QPaintEvent* event) {
     QPainter(this).fillRect(event->rect(), Theme::Colors(*this).Backdrop);
-    WindowLayer::paintEvent(event);
 }
 
 } // namespace Vistaloom

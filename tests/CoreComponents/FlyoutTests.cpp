@@ -104,6 +104,36 @@ TEST_F(Flyouts, AnOpenOneGrowsWithItsContent) {
     EXPECT_GT(Find<WindowLayer>(window).CardRect().height(), before);
 }
 
+TEST_F(Flyouts, OneThatShrinksRepaintsAllThatItLeaves) {
+    // Beneath the menus lies an opaque widget, as the picture is, which the window's own repaint passes over.
+    auto& picture = window.Add(new QWidget);
+    picture.setAutoFillBackground(true);
+    picture.setMinimumHeight(500);
+    auto* groups = new FlyoutMenu;
+    const auto fill = [&](const QStringList& names) {
+        groups->Clear();
+        for (const QString& name : names)
+            groups->AddCommand({}, name, [] {});
+    };
+    fill({"Warm evening light, softened", "Cool", "Faded film", "High contrast black and white"});
+    menu->AddSubMenu({}, "Groups", groups);
+    Click(button);
+    Click(window, "Groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Cool"); }));
+    EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+
+    fill({"Warm evening light, softened", "Cool", "Faded film"}); // One deleted.
+    EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+    fill({"Warm", "Cool", "Faded film"}); // One renamed shorter.
+    EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+
+    for (int i = 0; i < 3; ++i) // The outer menu too.
+        menu->AddCommand({}, QString("Command %1").arg(i), [] {});
+    EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+    delete &Find(window, "Command 2");
+    EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+}
+
 TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {
     CustomFlyout inner(new Label("Inner"));
     Click(button);

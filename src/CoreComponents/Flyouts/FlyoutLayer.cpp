@@ -96,7 +96,6 @@ QRect FlyoutLayer::ArrangeCard() {
         card = PlaceBeside(wanted, TargetRect(), bounds, placement);
     }
     scrollArea->setGeometry(card - border);
-    UncoverOuterFlyout(card);
     return card;
 }
 
@@ -104,12 +103,16 @@ bool FlyoutLayer::OpensLeftward() const {
     return IsSubMenu && Opener() && CardRect().center().x() < TargetRect().left();
 }
 
-void FlyoutLayer::UncoverOuterFlyout(const QRect& card) {
-    const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
-    if (!outer)
-        return clearMask();
-    const QRect uncovered = outer->CardRect();
-    setMask(QRegion(card + border * FloatingShadowReach).subtracted(uncovered).united(card));
+void FlyoutLayer::CardPlaced(const QRect& card) {
+    // A menu opened from a menu leaves its opener free to the pointer, and its shadow off it.
+    if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr)
+        setMask(QRegion(card + border * FloatingShadowReach).subtracted(outer->CardRect()).united(card));
+    else
+        clearMask();
+    // The menus opened from this one follow it, whichever of them the window's resize reached first.
+    for (auto* inner : parentWidget()->findChildren<FlyoutLayer*>(Qt::FindDirectChildrenOnly))
+        if (inner != this && inner->isVisible() && inner->IsSubMenu && Containing(inner->Opener()) == this)
+            inner->Arrange();
 }
 
 void FlyoutLayer::keyPressEvent(QKeyEvent* event) {

@@ -33,13 +33,13 @@ public:
 
 protected:
     QRect ArrangeCard() override;
+    void CardPlaced(const QRect& card) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect TargetRect() const;
     /// Whether this menu, opened from a menu, lies to the left of its opener.
     bool OpensLeftward() const;
-    void UncoverOuterFlyout(const QRect& card);
 
     QWidget* content;
     QWidget* padded;

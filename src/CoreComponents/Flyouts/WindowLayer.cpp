@@ -33,9 +33,25 @@ void CollectTabStops(const QWidget& parent, QWidgetList& stops) {
     }
 }
 
+/// The card's surface and shadow, beneath its content. It is a widget of its own so that, moved or resized, it has all
+/// that it leaves repainted: an update of the layer would leave out what lies outside a shrinking mask, and one of the
+/// window what opaque widgets cover beneath.
+class CardFrame final : public QWidget {
+public:
+    explicit CardFrame(QWidget* layer) : QWidget(layer) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+    static QRect Around(const QRect& card) { return card + QMargins(1, 1, 1, 1) * FloatingShadowReach; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        PaintFloatingCard(painter, rect() - QMargins(1, 1, 1, 1) * FloatingShadowReach, Theme::Colors(*this));
+    }
+};
+
 } // namespace
 
-WindowLayer::WindowLayer(bool holdsKeys) {
+WindowLayer::WindowLayer(bool holdsKeys) : frame(new CardFrame(this)) {
     setAttribute(Qt::WA_NoMousePropagation);
     setFocusPolicy(Qt::ClickFocus);
     setCursor(Qt::ArrowCursor);
@@ -112,9 +128,11 @@ void WindowLayer::KeepFocus(QWidget* old, QWidget* now) {
 }
 
 void WindowLayer::Arrange() {
-    const QRect before = std::exchange(cardRect, ArrangeCard());
-    if (before != cardRect)
-        update();
+    cardRect = ArrangeCard();
+    frame->setGeometry(CardFrame::Around(cardRect));
+    frame->setVisible(!cardRect.isEmpty());
+    frame->lower();
+    CardPlaced(cardRect);
 }
 
 bool WindowLayer::event(QEvent* event) {
@@ -153,11 +171,6 @@ void WindowLayer::mousePressEvent(QMouseEvent* event) {
     // The second half of the double click that opened the card must not close it again.
     if (event->type() == QEvent::MouseButtonPress && !cardRect.contains(event->pos()))
         Q_EMIT PressedOutside();
-}
-
-void WindowLayer::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    PaintFloatingCard(painter, cardRect, Theme::Colors(*this));
 }
 
 bool IsWithin(const QWidget* widget, const QWidget& container) {

@@ -30,17 +30,19 @@ protected:
 
     /// Sizes and places the content, and returns where the card is.
     virtual QRect ArrangeCard() = 0;
+    /// Once the card's frame has moved to `card`.
+    virtual void CardPlaced(const QRect& /*card*/) {}
     void Arrange();
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     void mousePressEvent(QMouseEvent* event) override;
-    void paintEvent(QPaintEvent*) override;
 
 private:
     void KeepFocus(QWidget* old, QWidget* now);
 
+    QWidget* frame;
     QPointer<QWidget> opener;
     QPointer<QWidget> previousFocus;
     QRect cardRect;

@@ -1,3 +1,4 @@
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
@@ -547,6 +548,56 @@ TEST_F(EffectsPanelTest, TheEmptyGroupsTextLinesUpWithTheMenusOtherControls) {
     const QWidget& control = label(outer, "Saved groups are added");
     EXPECT_EQ(empty.mapTo(&menu, QPoint()).x(), control.mapTo(&outer, QPoint()).x());
     EXPECT_GT(empty.mapTo(&menu, QPoint()).y(), 0);
+}
+
+TEST_F(EffectsPanelTest, MyEffectGroupsRepaintAllThatTheyLeaveAndFitTheirRowsAsTheyShrink) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    for (const QString name : {"Warm evening light, softened", "Cool", "A very long group name, longer than the rest"})
+        ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup(name))).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    const auto open = [&] {
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+        Settle();
+    };
+    open();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cool"); }));
+    const FlyoutLayer& layer = *FlyoutLayer::Containing(&menu);
+    // The card where the menu goes when it opens afresh.
+    const auto settledCard = [&] {
+        panel.AddMenu().Hide();
+        open();
+        return layer.CardRect();
+    };
+    EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
+
+    Click(menu, "Delete A very long group name, longer than the rest");
+    Click(app.Window, "Yes");
+    ASSERT_TRUE(WaitUntil([&] {
+        return store.GetSavedEffectList().size() == 2 &&
+               !ShowsText(menu, "A very long group name, longer than the rest");
+    }));
+    EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
+    const QRect afterDelete = layer.CardRect();
+    EXPECT_EQ(settledCard(), afterDelete);
+
+    Click(menu, "Rename Warm evening light, softened");
+    Enter(Find<TextBox>(menu, "New name of Warm evening light, softened"), "Warm");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Warm"); }));
+    EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
+    const QRect afterRename = layer.CardRect();
+    EXPECT_LT(afterRename.width(), afterDelete.width());
+    EXPECT_EQ(settledCard(), afterRename);
+
+    // It stays beside its row as the window's resize moves the menu that it opened from.
+    const QWidget& opener = Find(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    const auto offset = [&] { return layer.CardRect().topLeft() - opener.mapTo(&app.Window, QPoint()); };
+    const QPoint before = offset();
+    app.Window.resize(app.Window.size() - QSize(201, 0));
+    Settle();
+    EXPECT_EQ(offset(), before);
+    EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
 }
 
 TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
@@ -43,6 +44,35 @@ QString NameOf(const QWidget& widget) {
 
 bool ShowsText(const QWidget& root, const QString& text) {
     return TryFind<QLabel>(root, text) || TryFind<QAbstractButton>(root, text);
+}
+
+QRegion StalePixels(QWidget& window) {
+    Settle();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    {
+        static int n = 0;
+        shown.save(QString("/tmp/st%1.png").arg(n));
+        fresh.save(QString("/tmp/fr%1.png").arg(n++));
+    }
+    if (shown.size() != fresh.size())
+        return QRect(QPoint(), fresh.size());
+    QRegion stale;
+    for (int y = 0; y < shown.height(); ++y) {
+        const auto* shownLine = reinterpret_cast<const QRgb*>(shown.constScanLine(y));
+        const auto* freshLine = reinterpret_cast<const QRgb*>(fresh.constScanLine(y));
+        for (int x = 0; x < shown.width();) {
+            if (shownLine[x] == freshLine[x]) {
+                ++x;
+                continue;
+            }
+            const int start = x;
+            while (x < shown.width() && shownLine[x] != freshLine[x])
+                ++x;
+            stale += QRect(start, y, x - start, 1);
+        }
+    }
+    return stale;
 }
 
 void MoveTo(QWidget& widget, QPoint position) {

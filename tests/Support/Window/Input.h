@@ -35,6 +35,9 @@ Widget& Find(const QWidget& root, const QString& name = {}) {
 
 /// Whether a visible label or button below `root` has exactly this text.
 bool ShowsText(const QWidget& root, const QString& text);
+/// Where what the window shows, as its widgets repainted it bit by bit, differs from the whole of it painted afresh:
+/// what a change forgot to repaint. Empty when nothing is stale.
+QRegion StalePixels(QWidget& window);
 
 // Positions are in the widget's coordinates.
 void MoveTo(QWidget& widget, QPoint position);
