@@ -75,7 +75,7 @@ ExportProfilesMenu::ExportProfilesMenu(CombinedWorkspace& workspace, QWidget* pa
     });
 
     loadMenu->AddCommand("file-earmark-arrow-up"_icon, "From a file\u2026", [this] { LoadFromFile(); });
-    loadMenu->AddRow(loadError);
+    loadErrorLine = loadMenu->AddControl(loadError);
     loadMenu->AddSeparator();
     loadMenu->AddRow(rowsBox);
     loadMenu->AddSeparator();
@@ -151,7 +151,7 @@ void ExportProfilesMenu::CloseAll() {
 void ExportProfilesMenu::UpdateControls(bool updateExportProfileList) {
     if (!isOpen)
         return;
-    loadError->setVisible(Store().IsSavingBlocked());
+    loadErrorLine->setVisible(Store().IsSavingBlocked());
     if (updateExportProfileList)
         UpdateExportProfiles();
     const QString name = workspace.SettingsManager().SavedAppSettings().DefaultExportProfile;

@@ -83,6 +83,7 @@ private:
     MenuRow* clearDefaultRow;
     FlyoutMenu* loadMenu;
     AppDataLoadErrorControl* loadError;
+    QWidget* loadErrorLine;
     QWidget* rowsBox;
     QVBoxLayout* rows;
     /// The profiles in the order their rows show them, and the dragging of those rows.

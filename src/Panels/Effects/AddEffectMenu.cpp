@@ -254,7 +254,7 @@ void AddEffectMenu::UpdateSavedEffects() {
     }
     ClearSavedEffects();
     if (Store().IsSavingBlocked()) {
-        savedMenu->AddRow(MakeLoadErrorControl());
+        savedMenu->AddControl(MakeLoadErrorControl());
         return;
     }
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();

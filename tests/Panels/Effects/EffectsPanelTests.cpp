@@ -600,6 +600,34 @@ TEST_F(EffectsPanelTest, MyEffectGroupsRepaintAllThatTheyLeaveAndFitTheirRowsAsT
     EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
 }
 
+TEST_F(EffectsPanelTest, MyEffectGroupsThatCouldNotBeReadSaySoInLineAndComeBackOnARetry) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    if (store.HasLoaded() || store.IsSavingBlocked())
+        GTEST_SKIP() << "the library is read once in a process, and was read before this test";
+    const std::filesystem::path file = AppFolders::LocalData() / "saved-effects.json";
+    std::filesystem::create_directories(AppFolders::LocalData());
+    std::filesystem::create_symlink(file.filename(), file); // It leads to itself, and cannot be read.
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    panel.AddMenu().ShowAt(panel, &panel);
+    QWidget& outer = *panel.AddMenu().Flyout()->Content();
+    Click(outer, "My effect groups");
+    const QString message = "The saved effects list is disabled due to an error loading the data.";
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, message); }));
+    const auto left = [](const QWidget& in, const QString& text) {
+        return Find<QLabel>(in, text).mapTo(&in, QPoint()).x();
+    };
+    EXPECT_EQ(left(menu, message), left(outer, "Saved groups are added"));
+
+    std::filesystem::remove(file);
+    CommitFile(file, WriteJson(WriteSavedEffectListDocument({SavedGroup("Kept")})),
+               NameCollisionOption::ReplaceExisting);
+    Click(menu, "Retry loading");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Kept"); }));
+    EXPECT_FALSE(ShowsText(menu, message));
+    EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
+}
+
 TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     for (const QString name : {"One", "Two", "Three"})
