@@ -5,6 +5,7 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
+#include "Theme/Theme.h"
 
 #include <QSignalSpy>
 
@@ -132,6 +133,20 @@ TEST_F(Flyouts, OneThatShrinksRepaintsAllThatItLeaves) {
     EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
     delete &Find(window, "Command 2");
     EXPECT_EQ(StalePixels(window).boundingRect(), QRect());
+}
+
+TEST_F(Flyouts, AFocusedControlThatHidesHandsTheFocusOnUnseen) {
+    auto* box = new TextBox;
+    menu->AddControl(box);
+    Click(button);
+    Click(*box);
+    ASSERT_TRUE(box->hasFocus());
+    box->hide(); // As a rename ends.
+    ASSERT_NE(window.focusWidget(), nullptr);
+    EXPECT_TRUE(IsWithin(window.focusWidget(), Find<WindowLayer>(window)));
+    EXPECT_FALSE(Theme::HasVisibleFocus(*window.focusWidget()));
+    PressKey(window, Qt::Key_Escape);
+    EXPECT_FALSE(flyout->IsOpen());
 }
 
 TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {

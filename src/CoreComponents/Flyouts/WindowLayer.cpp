@@ -160,7 +160,14 @@ bool WindowLayer::focusNextPrevChild(bool next) {
     }
     if (!next)
         std::ranges::reverse(stops);
-    QWidget* stop = stops[(stops.indexOf(window()->focusWidget()) + 1) % stops.size()];
+    QWidget* focused = window()->focusWidget();
+    QWidget* stop = stops[(stops.indexOf(focused) + 1) % stops.size()];
+    // A key shows where the focus went. A focused control that hides, as when a rename ends or its rows are built
+    // anew, only hands the focus on, which the pointer's user need not see.
+    if (focused && !focused->isVisible()) {
+        stop->setFocus(Qt::OtherFocusReason);
+        return true;
+    }
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
     stop->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
     ScrollIntoView(*stop);
