@@ -236,14 +236,6 @@ int ListWidth(const QComboBox& box) {
     return widest + chrome;
 }
 
-/// The list held the pointer while it was open, and Qt may never tell the box that the pointer has gone since.
-void ForgetPointerIfGone(QWidget& widget) {
-    if (widget.testAttribute(Qt::WA_UnderMouse) && !widget.rect().contains(widget.mapFromGlobal(QCursor::pos()))) {
-        widget.setAttribute(Qt::WA_UnderMouse, false);
-        widget.update();
-    }
-}
-
 } // namespace
 
 Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
@@ -271,8 +263,9 @@ void Style::polish(QWidget* widget) {
 bool Style::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
     if (QComboBox* box = ComboBoxOfList(*widget)) {
+        // The list held the pointer while it was open, and Qt may never tell the box that the pointer has gone since.
         if (event->type() == QEvent::Hide)
-            ForgetPointerIfGone(*box);
+            Theme::ForgetPointerIfGone(*box);
         return QProxyStyle::eventFilter(watched, event);
     }
     if ((event->type() == QEvent::Wheel && ChangesOnWheel(widget)) ||

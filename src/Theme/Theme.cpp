@@ -3,6 +3,7 @@
 #include "Theme/Style.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QFontDatabase>
 #include <QToolTip>
 #include <QWidget>
@@ -184,6 +185,13 @@ int ControlHeight() {
 
 bool HasVisibleFocus(const QWidget& widget) {
     return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void ForgetPointerIfGone(QWidget& widget) {
+    if (widget.testAttribute(Qt::WA_UnderMouse) && !widget.rect().contains(widget.mapFromGlobal(QCursor::pos()))) {
+        widget.setAttribute(Qt::WA_UnderMouse, false);
+        widget.update();
+    }
 }
 
 } // namespace Vistaloom::Theme

@@ -74,6 +74,9 @@ int ControlHeight();
 
 /// Whether the widget has the focus and the user is steering by keyboard.
 bool HasVisibleFocus(const QWidget& widget);
+/// Drops a hover that the widget keeps though the pointer is no longer over it, as one that was moved or shown under a
+/// resting pointer does until the pointer moves.
+void ForgetPointerIfGone(QWidget& widget);
 
 } // namespace Theme
 } // namespace Vistaloom

@@ -7,6 +7,7 @@
 #include "Support/Window/TestWindow.h"
 #include "Theme/Theme.h"
 
+#include <QCursor>
 #include <QSignalSpy>
 
 using namespace Vistaloom;
@@ -147,6 +148,16 @@ TEST_F(Flyouts, AFocusedControlThatHidesHandsTheFocusOnUnseen) {
     EXPECT_FALSE(Theme::HasVisibleFocus(*window.focusWidget()));
     PressKey(window, Qt::Key_Escape);
     EXPECT_FALSE(flyout->IsOpen());
+}
+
+TEST_F(Flyouts, RowsShownUnderARestingPointerLookHoveredOnlyWhereItIs) {
+    Click(button);
+    QWidget& copy = Find(window, "Copy");
+    QCursor::setPos(window.mapToGlobal(QPoint(5, 600)));
+    copy.setAttribute(Qt::WA_UnderMouse); // As Qt leaves a row that was shown under the pointer and then moved.
+    menu->AddCommand({}, "More", [] {});
+    Settle();
+    EXPECT_FALSE(copy.underMouse());
 }
 
 TEST_F(Flyouts, OneOpenedFromAnotherClosesAloneOrWithIt) {

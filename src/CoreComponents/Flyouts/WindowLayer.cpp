@@ -133,6 +133,9 @@ void WindowLayer::Arrange() {
     frame->setVisible(!cardRect.isEmpty());
     frame->lower();
     CardPlaced(cardRect);
+    // Rows made or moved under a resting pointer keep the hover of the place where they were first shown.
+    for (QWidget* child : findChildren<QWidget*>())
+        Theme::ForgetPointerIfGone(*child);
 }
 
 bool WindowLayer::event(QEvent* event) {
