@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Contracts/IUIManager.h"
 #include "CoreDialogs/CustomCancelDialog.h"
+#include "CoreDialogs/CustomMessageDialog.h"
 
 namespace Vistaloom {
 
@@ -23,7 +24,12 @@ void DelayedCancelDialog::Show() {
     dialog = std::make_unique<CustomCancelDialog>(uiManager);
     dialog->SetTitle(options.Title);
     dialog->SetMessage(options.Message);
-    QObject::connect(dialog.get(), &CustomCancelDialog::Canceled, &timer, [source = cancellation] { source.Cancel(); });
+    QObject::connect(dialog.get(), &CustomCancelDialog::Canceled, &timer, [this] {
+        if (tooLateMessage.isEmpty())
+            cancellation.Cancel();
+        else
+            ShowMessage(uiManager, "Too late to cancel", tooLateMessage);
+    });
     dialog->Show(options.CloseOnClickOutside, options.ShowAsFlyoutForTarget);
 }
 

@@ -32,6 +32,9 @@ public:
     ~DelayedCancelDialog();
 
     void CancelTimerAndHide();
+    /// From now on the job's change is in place, which a Cancel can no longer undo: pressed later, it cancels nothing
+    /// and tells the user so at once, in this message, rather than closing the dialog as if the job had stopped.
+    void SetTooLateToCancel(QString message) { tooLateMessage = std::move(message); }
 
 private:
     void Show();
@@ -39,6 +42,7 @@ private:
     QPointer<IUIManager> uiManager;
     BasicCancellationObject cancellation;
     DelayedCancelDialogOptions options;
+    QString tooLateMessage;
     QTimer timer;
     std::unique_ptr<CustomCancelDialog> dialog;
 };

@@ -194,6 +194,22 @@ TEST_F(Dialogs, OnlyTheCancelButtonCancels) {
     }
 }
 
+TEST_F(Dialogs, ACancelOnceTheChangeIsInPlaceSaysAtOnceThatItComesTooLate) {
+    const BasicCancellationObject cancellation;
+    DelayedCancelDialog dialog(ui, cancellation, {.Title = "Adding", .Delay = 0ms});
+    dialog.SetTooLateToCancel("The list was already added when you pressed Cancel.");
+    Click(window, "Cancel");
+    const auto* shown = qobject_cast<const DialogBase*>(ui->CurrentlyOpenDialog());
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->Title(), "Too late to cancel");
+    EXPECT_EQ(shown->Message(), "The list was already added when you pressed Cancel.");
+    EXPECT_FALSE(cancellation.IsCancellationRequested()) << "the job goes on to its end, and is not reported twice";
+    dialog.CancelTimerAndHide();
+    EXPECT_EQ(ui->CurrentlyOpenDialog(), shown) << "the job's end leaves the message up";
+    Click(window, "OK");
+    EXPECT_EQ(ui->CurrentlyOpenDialog(), nullptr);
+}
+
 TEST_F(Dialogs, ForcingABlockedStoreNeedsASecondYes) {
     using enum AppDataLoadErrorDialogResult;
     const std::pair<QStringList, AppDataLoadErrorDialogResult> cases[] = {{{"OK"}, None},

@@ -65,6 +65,26 @@ Task<> ReportLateCancel(IUIManager* ui, const BasicCancellationObject& cancel, c
         co_await ShowMessage(ui, "Too late to cancel", message);
 }
 
+/// While it lives, a Cancel in `progress` says at once that it comes too late, from the moment that the library takes
+/// the change: which it makes and announces on the interface thread, before it writes it.
+class LateCancelNotice {
+public:
+    LateCancelNotice(std::optional<DelayedCancelDialog>& progress, QString message)
+        : connection(QObject::connect(
+              &Store(), &SavedEffectsManager::SavedEffectListChanged, &Store(),
+              [&progress, message = std::move(message)] {
+                  if (progress)
+                      progress->SetTooLateToCancel(message);
+              },
+              Qt::DirectConnection)) {}
+    LateCancelNotice(const LateCancelNotice&) = delete;
+    LateCancelNotice& operator=(const LateCancelNotice&) = delete;
+    ~LateCancelNotice() { QObject::disconnect(connection); }
+
+private:
+    QMetaObject::Connection connection;
+};
+
 /// Says why a file gave nothing; false when it was read or the user cancelled.
 Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
@@ -446,7 +466,10 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
         progress.emplace(uiManager, cancel,
                          DelayedCancelDialogOptions{.Title = replace ? "Replacing" : "Adding",
                                                     .Message = replace ? "Replacing list..." : "Adding list..."});
+    const QString lateCancel = replace ? "The list was already replaced when you pressed Cancel."
+                                       : "The list was already added when you pressed Cancel.";
     // A cancel before the library swaps its list changes nothing: the library checks the token before its swap.
+    const LateCancelNotice notice(progress, lateCancel);
     const SavedEffectsChangeResult result = replace
                                                 ? co_await Store().ReplaceSavedEffectList(loaded.Result, cancel.Token())
                                                 : co_await Store().AddSavedEffectList(loaded.Result, cancel.Token());
@@ -457,9 +480,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     co_await RunOnPool(&SystemMemory::ReleaseFreed);
     if (!self)
         co_return;
-    co_await ReportLateCancel(uiManager, cancel, result,
-                              replace ? "The list was already replaced when you pressed Cancel."
-                                      : "The list was already added when you pressed Cancel.");
+    co_await ReportLateCancel(uiManager, cancel, result, lateCancel);
     co_await ReportChange(uiManager, result);
 }
 
@@ -493,11 +514,13 @@ Task<> AddEffectMenu::ClearSavedEffectList() {
     BasicCancellationObject cancel;
     std::optional<DelayedCancelDialog> progress;
     progress.emplace(uiManager, cancel, DelayedCancelDialogOptions{.Title = "Clearing", .Message = "Clearing list..."});
+    const QString lateCancel = "The list was already cleared when you pressed Cancel.";
+    const LateCancelNotice notice(progress, lateCancel);
     const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList(cancel.Token());
     progress->CancelTimerAndHide();
     if (!self)
         co_return;
-    co_await ReportLateCancel(uiManager, cancel, result, "The list was already cleared when you pressed Cancel.");
+    co_await ReportLateCancel(uiManager, cancel, result, lateCancel);
     co_await ReportChange(uiManager, result);
 }
 
