@@ -50,6 +50,15 @@ TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup)
     ASSERT_EQ(TryFind<QComboBox>(panel, "Horizontal position"), nullptr);
     EXPECT_EQ(InWindow(panel.OkButton()), next);
 
+    // Nor while the dialog that Next opens is over it, so that Next is there again once the dialog is cancelled.
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() != nullptr; }));
+    Settle();
+    Click(*app.Workspace().CurrentlyOpenDialog(), "Cancel");
+    ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().CurrentlyOpenDialog(); }));
+    Settle();
+    EXPECT_EQ(InWindow(panel.OkButton()), next);
+
     // Closed and opened again, it fits its rows once more.
     app.Workspace().TogglePanel(PanelType::PrintSetupPanel, {.ShowOrHide = false});
     Settle();

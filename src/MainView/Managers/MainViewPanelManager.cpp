@@ -1,9 +1,13 @@
 #include "MainView/Managers/MainViewPanelManager.h"
 
 #include "CoreComponents/Contracts/IBasePanel.h"
+#include "CoreComponents/Flyouts/WindowLayer.h"
 #include "MainView/Managers/PageRequests.h"
 #include "Theme/Theme.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QApplication>
+#include <QMouseEvent>
 
 namespace Vistaloom {
 
@@ -16,6 +20,7 @@ bool IsInitiallyPinned(PanelType type, const SessionSettings& settings) {
 } // namespace
 
 MainViewPanelManager::MainViewPanelManager(const WindowContext& context, QWidget& page) : context(context), page(page) {
+    qApp->installEventFilter(this);
     CombinedWorkspace& workspace = context.Workspace;
     connect(&workspace.UI(), &WorkspaceUIManagerExtra::PanelToggled, this, &MainViewPanelManager::Toggle);
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, [this] {
@@ -111,9 +116,11 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
-        // Nor does it shrink while the pointer is over it: rows that hide would move its buttons from under the
-        // pointer. A change made from elsewhere (a setting, a load that fills it in) fits it to its rows again.
-        const bool isInUse = isShown && panel.underMouse();
+        // Nor does it shrink while the user works in it: while the pointer is over it, or while it took the last
+        // press, also when a dialog or a menu took the presses since (as the dialog that its Next opened, whose
+        // Cancel leads back to it). Rows that hide would move its buttons from under the pointer. A change made from
+        // elsewhere (a setting, a load that fills it in) fits it to its rows again.
+        const bool isInUse = isShown && (panel.underMouse() || lastPressed == &panel);
         const QRect place = layout.PlaceIn(
             room, page.size(),
             [&](int width) {
@@ -129,6 +136,27 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
             keptClear = std::max(keptClear, panel.width());
     }
     return keptClear;
+}
+
+bool MainViewPanelManager::eventFilter(QObject* watched, QEvent* event) {
+    QWidget* window = page.window();
+    if (event->type() != QEvent::MouseButtonPress || !watched->isWidgetType() ||
+        static_cast<QWidget*>(watched)->window() != window)
+        return false;
+    // Where the press landed: the same for each widget that it travels through.
+    const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+    const QWidget* target = window->childAt(static_cast<QWidget*>(watched)->mapTo(window, position));
+    for (const QWidget* widget = target; widget; widget = widget->parentWidget()) {
+        if (qobject_cast<const WindowLayer*>(widget))
+            return false; // A dialog or a menu, which leaves the panel that the user works in as it was.
+        for (const auto& [type, panel] : panels)
+            if (widget == panel.get()) {
+                lastPressed = panel.get();
+                return false;
+            }
+    }
+    lastPressed = nullptr;
+    return false;
 }
 
 QRegion MainViewPanelManager::OpenPanelsRegion() const {

@@ -6,6 +6,7 @@
 #include "MainView/Managers/PanelLayout.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QRegion>
 
 namespace Vistaloom {
@@ -20,6 +21,9 @@ public:
     /// `clearOverImage` above the area's bottom, where the image has its transport bar; one beside the image does not.
     int Arrange(QRect area, int availableWidth, int clearOverImage);
     QRegion OpenPanelsRegion() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void Toggle(PanelType type, const PanelToggleOptions& options);
@@ -40,6 +44,8 @@ private:
     };
     /// Where each open panel was last placed.
     std::map<PanelType, Placement> placed;
+    /// The panel that took the window's last press, if one did.
+    QPointer<QWidget> lastPressed;
     int availableWidth = 0;
 };
 
