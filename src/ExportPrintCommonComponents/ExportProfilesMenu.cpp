@@ -3,7 +3,7 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/TextBox.h"
+#include "CoreComponents/RenameBox.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
@@ -12,37 +12,11 @@
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
-#include <QKeyEvent>
 #include <QVBoxLayout>
 
 namespace Vistaloom {
 
 namespace {
-
-/// The box of a name being changed keeps every key, Escape too, so that none closes the menu or reaches the window.
-/// Enter saves.
-class RenameBox : public TextBox {
-public:
-    std::function<void()> Saved;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        return TextBox::event(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            if (Saved)
-                Saved();
-        } else {
-            TextBox::keyPressEvent(event);
-        }
-        event->accept();
-    }
-};
 
 ExportProfilesManager& Store() {
     return ExportProfilesManager::AppManager();
@@ -198,7 +172,6 @@ QWidget* ExportProfilesMenu::MakeRow(const ExportProfilePtr& profile) {
     if (Rename* rename = FindRename(profile)) {
         auto* box = new RenameBox;
         box->setAccessibleName("Name");
-        box->SetStoredText(rename->NewName);
         box->setText(rename->NewName);
         // What is typed stays with the profile while the list is redrawn.
         connect(box, &QLineEdit::textEdited, this, [this, profile](const QString& text) {

@@ -124,6 +124,9 @@ public:
 
     void Open(const fs::path& path) {
         const std::scoped_lock lock(guard);
+        // The commit's own journal, not a file of the user's: it is appended to in place, record by record, under its
+        // lock. Made through the commit it would be rewritten whole at every write, and name the hidden file of its
+        // own commit in itself.
         file = FileDescriptor(open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600));
     }
 

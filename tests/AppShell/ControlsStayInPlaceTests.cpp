@@ -1,13 +1,12 @@
 // A control that the user just clicked, or is about to click again, stays where it was: the assembled program's panels
 // keep their place while their rows come and go and while a pick puts the menu aside.
-#include "AppShell/Features.h"
+#include "AssembledPage.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
-#include "Support/Page/TestMainPage.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 
 #include <QComboBox>
@@ -24,7 +23,7 @@ QRect InWindow(const QWidget& widget) {
 
 class ControlsStayInPlaceTest : public testing::TestWithParam<QSize> {
 protected:
-    ControlsStayInPlaceTest() : app(GetParam()) { app.Features = CreateFeatureRegistry(); }
+    ControlsStayInPlaceTest() : app(GetParam()) {}
 
     template <class Panel>
     Panel& OpenPanel(PanelType type) {
@@ -36,7 +35,7 @@ protected:
         return *panel;
     }
 
-    TestMainPage app;
+    AssembledPage app;
 };
 
 TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup) {

@@ -1,6 +1,6 @@
 // Where the keys go in the assembled program once a dialog, a panel or a slider has had them: keys that reach the
 // window past a control are its shortcuts, and a letter flags the photo.
-#include "AppShell/Features.h"
+#include "AssembledPage.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
@@ -12,7 +12,6 @@
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Settings/Model/AppSettings.h"
-#include "Support/Page/TestMainPage.h"
 #include "Support/SmallFileSystem.h"
 
 #include <QPlainTextEdit>
@@ -24,7 +23,7 @@ namespace {
 
 class KeysAndFocusTest : public testing::Test {
 protected:
-    KeysAndFocusTest() : app({1100, 800}) { app.Features = CreateFeatureRegistry(); }
+    KeysAndFocusTest() = default;
 
     bool IsFlagged(const QString& name) const {
         const CustomFilePtr file = app.Session().CurrentFile();
@@ -33,7 +32,7 @@ protected:
 
     QWidget* Focus() const { return app.Window.focusWidget(); }
 
-    TestMainPage app;
+    AssembledPage app;
 };
 
 // A title that cannot be saved: the message takes every key while it is shown, and its OK gives them back to the title.

@@ -1,6 +1,6 @@
 // The mask editor and the fine selection as the assembled program wires them: opened from the effects panel and the
 // zoom flyout, driven by clicks and keys.
-#include "AppShell/Features.h"
+#include "AssembledPage.h"
 #include "CoreComponents/BarButton.h"
 #include "CoreComponents/Contracts/OverlayOptions.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
@@ -19,7 +19,6 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Settings/Model/SessionSettings.h"
-#include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -37,9 +36,7 @@ namespace {
 /// The assembled program's window over one photo.
 class OverlaysInTheWindowTest : public testing::Test {
 protected:
-    explicit OverlaysInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {
-        app.Features = CreateFeatureRegistry();
-    }
+    explicit OverlaysInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {}
 
     /// Through the effects panel: an exposure effect, its more actions, "Add effect mask".
     EffectMaskOverlay& OpenMaskEditor() {
@@ -55,6 +52,15 @@ protected:
                 "The mask editor did not open.");
         Settle();
         return *overlay;
+    }
+
+    /// Through the layer's more actions: its name box, with `text` typed in and not yet committed.
+    QLineEdit& TypeLayerName(EffectMaskOverlaySidePanel& panel, const QString& text) {
+        Click(Find<IconButton>(panel, "More layer actions"));
+        Click(app.Window, "Rename");
+        auto& box = Find<QLineEdit>(panel, "Layer name");
+        Type(box, text);
+        return box;
     }
 
     /// Through the zoom flyout's "Fine select".
@@ -77,7 +83,7 @@ protected:
             throw std::runtime_error(what);
     }
 
-    TestMainPage app;
+    AssembledPage app;
 };
 
 class MaskEditorLayoutTest : public OverlaysInTheWindowTest, public testing::WithParamInterface<bool> {
@@ -168,15 +174,8 @@ TEST_F(OverlaysInTheWindowTest, EscapeInALayersNameBoxDoesNothingAndEnterRenames
     EffectMaskOverlaySidePanel& panel = overlay.SidePanel();
     const LayerPtr layer = overlay.Controller().ViewModel().Layers().front();
     const QString oldName = layer->Name();
-    const auto rename = [&](const QString& text) -> QLineEdit& {
-        Click(Find<IconButton>(panel, "More layer actions"));
-        Click(app.Window, "Rename");
-        auto& box = Find<QLineEdit>(panel, "Layer name");
-        Type(box, text);
-        return box;
-    };
 
-    QLineEdit& box = rename("Sky");
+    QLineEdit& box = TypeLayerName(panel, "Sky");
     PressKey(app.Window, Qt::Key_Escape);
     EXPECT_TRUE(overlay.IsShown());
     EXPECT_FALSE(app.Workspace().CurrentlyOpenDialog()) << "the editor began to cancel";
@@ -189,7 +188,7 @@ TEST_F(OverlaysInTheWindowTest, EscapeInALayersNameBoxDoesNothingAndEnterRenames
     EXPECT_EQ(layer->Name(), "Sky");
     EXPECT_TRUE(ShowsText(panel, "Sky"));
 
-    rename("Ground");
+    TypeLayerName(panel, "Ground");
     Click(Find<IconButton>(panel, "Keep the old name"));
     EXPECT_FALSE(layer->IsEditing());
     EXPECT_EQ(layer->Name(), "Sky");
@@ -206,9 +205,7 @@ TEST_F(OverlaysInTheWindowTest, ALayersNameBoxKeepsWhatWasTypedUntilEnter) {
     const LayerPtr layer = overlay.Controller().ViewModel().Layers().front();
     const QString oldName = layer->Name();
     const int rowHeight = Find<IconButton>(panel, "More layer actions").parentWidget()->height();
-    Click(Find<IconButton>(panel, "More layer actions"));
-    Click(app.Window, "Rename");
-    Type(Find<QLineEdit>(panel, "Layer name"), "Sky");
+    TypeLayerName(panel, "Sky");
     EXPECT_EQ(Find<QLineEdit>(panel, "Layer name").parentWidget()->height(), rowHeight) << "the rows below moved";
 
     QWidget& row = *Find<QLineEdit>(panel, "Layer name").parentWidget();

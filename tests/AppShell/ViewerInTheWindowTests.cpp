@@ -1,13 +1,12 @@
 // The viewer and the file info panel as the assembled program wires them, driven by clicks and keys: what a click
 // asks of a file that has still to load, and buttons that stay under the pointer.
-#include "AppShell/Features.h"
+#include "AssembledPage.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "ImageGridComponent/ImageGrid.h"
 #include "ImageGridComponent/ImageGridViewModel.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Storage/CustomFile.h"
-#include "Support/Page/TestMainPage.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -20,9 +19,7 @@ namespace {
 
 class ViewerInTheWindowTest : public testing::Test {
 protected:
-    explicit ViewerInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {
-        app.Features = CreateFeatureRegistry();
-    }
+    explicit ViewerInTheWindowTest(QSize windowSize = {1100, 800}) : app(windowSize) {}
 
     bool IsPlaying() const { return app.Workspace().Playback().GetCurrentlyVisibleMediaPlaybackPosition().IsPlaying; }
 
@@ -50,7 +47,7 @@ protected:
             throw std::runtime_error(what);
     }
 
-    TestMainPage app;
+    AssembledPage app;
 };
 
 // Far from the file shown before, a video has still to load when its play button is clicked: it plays once it has,

@@ -9,6 +9,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/ProgressRing.h"
+#include "CoreComponents/RenameBox.h"
 #include "CoreComponents/SharedBoxWidth.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
@@ -22,7 +23,6 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -97,36 +97,6 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), Theme::Colors(*this).Accent); }
 };
 
-/// The box in which a layer is renamed. It keeps every key to itself, so that typing a name reaches no shortcut of
-/// the editor or the window: Enter commits the name, and Escape does nothing, as the buttons beside the box save or
-/// drop the rename. What was typed is kept as the layer's new name when the box loses the focus.
-class LayerNameBox : public QLineEdit {
-public:
-    std::function<void()> Committed;
-
-protected:
-    bool event(QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            event->accept();
-            return true;
-        }
-        return QLineEdit::event(event);
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-            if (Committed)
-                Committed();
-        } else if (event->key() != Qt::Key_Escape) {
-            QLineEdit::keyPressEvent(event);
-        }
-        event->accept();
-    }
-    void keyReleaseEvent(QKeyEvent* event) override {
-        QLineEdit::keyReleaseEvent(event);
-        event->accept();
-    }
-};
-
 /// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
 class LayerRow : public QWidget {
 public:
@@ -138,7 +108,7 @@ public:
         Eye->SetSmall(true);
         Name = new Label(Layer->Name());
         Name->SetElideMode(Qt::ElideRight);
-        Editor = new LayerNameBox;
+        Editor = new RenameBox;
         Editor->setAccessibleName("Layer name");
         Editor->hide();
         // The row keeps its height as the name box comes and goes, so that the rows below stay where they were.
@@ -171,7 +141,7 @@ public:
     LayerPtr Layer;
     IconButton* Eye;
     Label* Name;
-    LayerNameBox* Editor;
+    RenameBox* Editor; // What was typed is kept as the layer's new name when the box loses the focus.
     IconButton* SaveName;
     IconButton* CancelName;
     IconButton* More;
@@ -803,7 +773,7 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                 layer->SetName(name);
             row->Refresh();
         };
-        row->Editor->Committed = commit;
+        row->Editor->Saved = commit;
         connect(row->SaveName, &QAbstractButton::clicked, row, commit);
         connect(row->CancelName, &QAbstractButton::clicked, row, [layer, row] {
             if (!layer->IsEditing())
