@@ -169,10 +169,8 @@ QWidget* ImageInspectorPanel::MakePointCard() {
     auto* card = new Card("Point");
     coordinatePicker = new CoordinatePickerControl;
     coordinatePicker->SetCoordinatePickerProvider(coordinatePickerProvider.get());
-    connect(coordinatePicker, &CoordinatePickerControl::CoordinatePicked, this, [this](const CoordinatePick& pick) {
-        pickedPointSpace = pick.Space;
-        SetPickedPoint(PickedPoint{pick.Coordinate, pick.ImageCoordinate});
-    });
+    connect(coordinatePicker, &CoordinatePickerControl::CoordinatePicked, this,
+            [this](const CoordinatePick& pick) { SetPickedPoint(PointAt(pick.ImageCoordinate)); });
     coordinateText = new Label("Pick a point of the image.", TextRole::Quiet);
     coordinateText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* copy = SmallButton("Copy the coordinates", "clipboard"_icon);
@@ -361,14 +359,18 @@ Point ImageInspectorPanel::Convert(Point point, bool isRotated, bool useCorrecte
                                                                        CurrentCoordinateSpace());
 }
 
+ImageInspectorPanel::PickedPoint ImageInspectorPanel::PointAt(Point inRotatedImage) const {
+    return {Convert(inRotatedImage, true, true), workspace.Layout().ConvertImageCoordinatesToCoordinateSpace(
+                                                     inRotatedImage, true, true, CoordinateSpace::OriginalImage)};
+}
+
 void ImageInspectorPanel::UpdateCoordinateInfo() {
     if (!IsOpen())
         return;
     const CoordinateSpace space = CurrentCoordinateSpace();
-    if (pickedPoint && pickedPointSpace != space) {
-        pickedPointSpace = space;
-        SetPickedPoint(PickedPoint{Convert(pickedPoint->InRotatedImage, true, true), pickedPoint->InRotatedImage});
-    }
+    // Expressed anew at every change of the space, the clip, the turn or the view, so that it never reads stale.
+    if (pickedPoint)
+        SetPickedPoint(PickedPoint{Convert(pickedPoint->InOriginalImage, false, true), pickedPoint->InOriginalImage});
     coordinatePicker->CoordinateSpace = space;
     eyeDropper->ShowCoordinates = space;
 
@@ -423,11 +425,8 @@ void ImageInspectorPanel::TakeColorPick(const EyeDropperPick& pick) {
     SetPickedColor(PickedColor{
         pick.Color, canPickAlpha->isChecked(), space, pick.Offset,
         ColorHelperCore::HdrColorToColor(ColorHelperCore::ClampColor(pick.ColorForDisplay.value_or(pick.Color)))});
-    if (alsoPicksPoint->isChecked()) {
-        pickedPointSpace = CurrentCoordinateSpace();
-        SetPickedPoint(pick.Offset ? std::make_optional(PickedPoint{Convert(*pick.Offset, true, true), *pick.Offset})
-                                   : std::nullopt);
-    }
+    if (alsoPicksPoint->isChecked())
+        SetPickedPoint(pick.Offset ? std::make_optional(PointAt(*pick.Offset)) : std::nullopt);
 }
 
 Task<> ImageInspectorPanel::RepickColorIfNeeded(bool force) {

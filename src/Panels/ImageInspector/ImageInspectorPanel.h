@@ -67,7 +67,8 @@ private:
     };
     struct PickedPoint {
         Point Coordinate;
-        Point InRotatedImage;
+        /// The pixel that was picked, in the image as it is stored: the clip, the turn and the view change around it.
+        Point InOriginalImage;
     };
 
     QWidget* MakeSizeCard();
@@ -86,6 +87,8 @@ private:
     void SwitchRenderMode();
     CoordinateSpace CurrentCoordinateSpace() const;
     Point Convert(Point point, bool isRotated, bool useCorrectedDrawing) const;
+    /// A point picked at a place of the image as it is shown now.
+    PickedPoint PointAt(Point inRotatedImage) const;
     const CustomCanvasBitmapSource* CanvasTarget() const;
     std::optional<HistogramStripRequest> HistogramRequest() const;
 
@@ -103,7 +106,6 @@ private:
     CoordinatePickerControl* coordinatePicker;
     Label* coordinateText;
     std::optional<PickedPoint> pickedPoint;
-    CoordinateSpace pickedPointSpace = CoordinateSpace::RotatedImage;
 
     QWidget* colorMain;
     Label* colorNotSupported;

@@ -1,3 +1,4 @@
+#include "ColorPickers/CoordinatePickerControl.h"
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/OptionComboBox.h"
 #include "PanelCommonComponents/HistogramStrip.h"
@@ -84,6 +85,39 @@ TEST_F(ImageInspectorTest, FollowsZoomPanAndClip) {
     app.Workspace.Layout().Edit()->SetScale(2);
     Testing::Settle();
     EXPECT_TRUE(panel.VisibleAreaText().endsWith("200%")) << panel.VisibleAreaText().toStdString();
+}
+
+// The point stays on the pixel that was picked, in whichever space it is read, as the clip and the turn change.
+TEST_F(ImageInspectorTest, ThePickedPointFollowsTheClipAndTheTurn) {
+    Q_EMIT Testing::Find<CoordinatePickerControl>(panel).CoordinatePicked({.ImageCoordinate = Point(100.5, 50.2)});
+    ChooseSpace("Image after clip");
+    EXPECT_EQ(panel.CoordinateText(), "(100.5, 50.2)");
+    WorkspaceMediaLayoutManager& layout = app.Workspace.Layout();
+    const auto clip = [&](Rect area) {
+        const auto edit = layout.Edit();
+        edit->SetVisibleAreaOption(VisibleAreaOption::Clip);
+        ASSERT_TRUE(edit->SetVisibleArea(area));
+    };
+    struct Step {
+        std::function<void()> Change;
+        const char* Space;
+        const char* Expected;
+    };
+    for (const Step& step : {
+             Step{[&] { clip(Rect(30, 20, 200, 100)); }, "Image after clip", "(70.5, 30.2)"},
+             Step{[&] { clip(Rect(300, 200, 80, 60)); }, "Image after clip", "(-199.5, -149.8)"},
+             Step{[&] { layout.ReleaseVisibleArea(true); }, "Image after clip", "(100.5, 50.2)"},
+             // A quarter turn clockwise: the stored image's top left corner goes to the top right.
+             Step{[&] { layout.Edit()->SetRotation(CustomFlipRotation{}.GetRotated(90), true); },
+                  "Image after rotation and flip", "(249.8, 100.5)"},
+             Step{[] {}, "Original image", "(100.5, 50.2)"},
+             Step{[&] { layout.Edit()->SetRotation({}, true); }, "Image after rotation and flip", "(100.5, 50.2)"},
+         }) {
+        step.Change();
+        Testing::Settle();
+        ChooseSpace(step.Space);
+        EXPECT_EQ(panel.CoordinateText(), step.Expected) << step.Space;
+    }
 }
 
 TEST_F(ImageInspectorTest, ShowsTheHistogramOfEachFile) {
