@@ -1,16 +1,24 @@
 // A control that the user just clicked, or is about to click again, stays where it was: the assembled program's panels
 // keep their place while their rows come and go and while a pick puts the menu aside.
 #include "AssembledPage.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/MediaInfo/MediaInfoFieldEditor.h"
+#include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Settings/Model/AppSettings.h"
+#include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +27,14 @@ namespace {
 
 QRect InWindow(const QWidget& widget) {
     return {widget.mapTo(widget.window(), QPoint()), widget.size()};
+}
+
+/// Whether all of it shows in the part of its panel's body that is in view.
+bool IsInView(const QWidget& widget) {
+    for (const QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget())
+        if (const auto* area = qobject_cast<const QScrollArea*>(parent))
+            return InWindow(*area->viewport()).contains(InWindow(widget));
+    return false;
 }
 
 class ControlsStayInPlaceTest : public testing::TestWithParam<QSize> {
@@ -58,11 +74,74 @@ TEST_P(ControlsStayInPlaceTest, NextStaysPutWhenAChoiceHidesRowsOfThePrintSetup)
     Settle();
     EXPECT_EQ(InWindow(panel.OkButton()), next);
 
-    // Closed and opened again, it fits its rows once more.
+    // Closed and opened again it has the same height, whatever its rows, and Reset, which brings the hidden rows
+    // back, leaves Reset and Next where they are.
     app.Workspace().TogglePanel(PanelType::PrintSetupPanel, {.ShowOrHide = false});
     Settle();
     auto& again = OpenPanel<PrintSetupPanel>(PanelType::PrintSetupPanel);
-    EXPECT_LE(again.height(), panel.heightForWidth(panel.width()) + 1);
+    EXPECT_EQ(InWindow(again.OkButton()), next);
+    QAbstractButton& reset = Find(again, "Reset");
+    const QRect resetPlace = InWindow(reset);
+    Click(reset);
+    ASSERT_NE(TryFind<QComboBox>(again, "Scale"), nullptr);
+    EXPECT_EQ(InWindow(reset), resetPlace);
+    EXPECT_EQ(InWindow(again.OkButton()), next);
+}
+
+// Switching editing on brings rows for every field that can be edited: the panel grows downward under its toggle, and
+// scrolls only once it reaches from the top of the window to the bottom.
+TEST_P(ControlsStayInPlaceTest, TheFileInfoPanelTakesTheWindowsRoomForItsEditorsBeforeItScrolls) {
+    app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"}));
+    app.Open("photo.jpg");
+    auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    Settle();
+    QAbstractButton& toggle = Find(panel, "Edit metadata");
+    const QRect place = InWindow(toggle);
+    Click(toggle);
+    ASSERT_TRUE(WaitUntil([&] { return panel.Editor(MediaInfoField::Copyright).isVisible(); }));
+    Settle();
+    EXPECT_EQ(InWindow(toggle), place);
+    if (panel.BodyScrollArea().verticalScrollBar()->maximum() > 0) {
+        // The room of a panel at the side, as one that always takes all of it has it.
+        const QRect taken = panel.geometry();
+        auto& print = OpenPanel<PrintSetupPanel>(PanelType::PrintSetupPanel);
+        EXPECT_EQ(taken.top(), print.geometry().top()) << "it scrolls with room above it";
+        EXPECT_EQ(taken.bottom(), print.geometry().bottom()) << "it scrolls with room below it";
+    }
+}
+
+// A title that the full disk refuses: the error line under the box leaves Cancel and Save in view, so that the user
+// can try again or give up without looking for them.
+TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView) {
+    const SmallFileSystem disk(1 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    std::filesystem::copy_file(app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"})), disk / "photo.jpg");
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    });
+    app.Launch({(disk / "photo.jpg").string()});
+    ASSERT_TRUE(app.WaitUntilShown("photo.jpg"));
+    auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    Await(panel.StartEdit(MediaInfoField::Title));
+    MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+    Settle();
+    disk.Fill();
+
+    qobject_cast<QPlainTextEdit*>(title.FocusTarget())->setPlainText("Bee");
+    // Scrolled only as far as Save needs, which puts it at the lower edge of the panel where the window is short.
+    Click(title.SaveButton());
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title); }));
+    PressKey(app.Window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() == nullptr; }));
+    Settle();
+    ASSERT_FALSE(panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.isEmpty());
+    EXPECT_TRUE(IsInView(title.SaveButton()));
+    EXPECT_TRUE(IsInView(title.CancelButton()));
 }
 
 TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTheCardsTitle) {

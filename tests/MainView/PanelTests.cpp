@@ -19,7 +19,7 @@ protected:
     PagePanels() {
         using enum SettingsWorkspacePanelType;
         for (const PanelType type :
-             {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel, MediaInfoPanel}) {
+             {WelcomePanel, HelpPanel, SettingsPanel, EffectsPanel, RotationPanel, ImageInspectorPanel}) {
             Features.Panels[type] = [this, type](const WindowContext& context) {
                 auto* panel = new PanelBase(type, "Panel", context.Workspace, context.Workspace.SettingsManager());
                 panel->Body().addWidget(new Label("Some content"));
@@ -79,8 +79,8 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
 // there: with more rows than fit below it, it reaches down to the bottom and scrolls. It is centred again when it
 // opens anew.
 TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
-    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
-    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::ImageInspectorPanel);
     ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
     Settle();
     const int top = panel.y();
@@ -108,10 +108,10 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
     EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
 
     setRows(0);
-    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = false});
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = false});
     Settle();
     setRows(4);
-    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
     Settle();
     EXPECT_LT(panel.y(), top) << "centred for what it holds now";
 }
@@ -121,8 +121,8 @@ TEST_F(PagePanels, ACentredPanelKeepsItsTopWhileItsRowsChange) {
 TEST_F(PagePanels, ACentredPanelKeepsItsTopFromAPhotoToAVideo) {
     MakeVideo(Folder / "img3.mp4", {.Seconds = 2});
     Open("img2.jpg");
-    Workspace().TogglePanel(PanelType::MediaInfoPanel, {.ShowOrHide = true});
-    PanelBase& panel = *made.at(PanelType::MediaInfoPanel);
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::ImageInspectorPanel);
     ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
     Settle();
     const auto controls = [&] {

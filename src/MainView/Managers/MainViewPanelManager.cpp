@@ -92,6 +92,9 @@ void MainViewPanelManager::CloseAllBut(PanelType kept, bool keepPinned) {
 
 void MainViewPanelManager::HandleClosed(PanelType type) {
     placed.erase(type);
+    // A press in it before it closed says nothing of its next opening, which fits it to its rows.
+    if (lastPressed == panels.at(type).get())
+        lastPressed = nullptr;
     if (WorkspaceUIManagerExtra& ui = context.Workspace.UI(); ui.OpenPanels.erase(type) > 0)
         Q_EMIT ui.OpenPanelsChanged();
 }

@@ -29,11 +29,11 @@ struct PanelRow {
 constexpr PanelRow PanelRows[] = {
     {WelcomePanel, Middle(840, Center, 700)},
     {HelpPanel, Side(500)},
-    {MediaInfoPanel, Side(305, Center)},
+    {MediaInfoPanel, Side(305, Top)},
     {SettingsPanel, Side(450)},
     {PrivacyPolicyPanel, Side(500)},
     {RotationPanel, Side(400, Top)},
-    {PrintSetupPanel, Side(420, Top)},
+    {PrintSetupPanel, Side(420)},
     {ChangelogPanel, Side(500)},
     {ExportPanel, Side(420, Top)},
     {QuickAccessListPanel, Side(380)},

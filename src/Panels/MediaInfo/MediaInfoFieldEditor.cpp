@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTextCharFormat>
 #include <QTimeEdit>
 #include <QTimer>
@@ -122,6 +123,8 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     saveButton->setDefault(true);
     editor = Group(Column({editors, errorLabel, Row({Stretch{}, cancelButton, saveButton})}));
     errorLabel->hide();
+    // Its moves say when the error line has taken its room.
+    saveButton->installEventFilter(this);
 
     setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor}));
     layout()->setSpacing(2);
@@ -248,6 +251,8 @@ void MediaInfoFieldEditor::InsertNewLineAtSelection(QPlainTextEdit& box) {
 }
 
 bool MediaInfoFieldEditor::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == saveButton && event->type() == QEvent::Move && !errorLabel->isHidden())
+        KeepButtonsInView();
     if (IsEnter(event) && watched->isWidgetType()) {
         Q_EMIT EnterPressed(static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
         return true;
@@ -268,6 +273,15 @@ void MediaInfoFieldEditor::Refresh(Property property) {
     case Property::Value: ShowValue(); break;
     case Property::CanEdit: break;
     }
+}
+
+void MediaInfoFieldEditor::KeepButtonsInView() const {
+    // Where the panel cannot grow for the error line, its body scrolls as far as Cancel and Save need, and no further.
+    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+            area->ensureWidgetVisible(saveButton, 0, Theme::Spacing);
+            return;
+        }
 }
 
 void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {

@@ -70,6 +70,7 @@ protected:
 private:
     void Refresh(MediaInfoFieldProperty property);
     void ShowSaving(const MediaInfoFieldState& state);
+    void KeepButtonsInView() const;
     void ShowValue();
     void RebuildItems();
     QLineEdit* NewLine();
