@@ -1,13 +1,17 @@
 #include "Imaging/Core/PixelBuffer.h"
 
 #include "Imaging/Core/MediaLoadError.h"
+#include "Platform/File.h"
 #include "Platform/SystemMemory.h"
 
 #include <atomic>
 #include <cstdlib>
 #include <cstring>
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -49,6 +53,43 @@ std::shared_ptr<std::byte> AllocateZeroed(std::size_t bytes) {
     throw MediaLoadError::FromErrno(ENOMEM);
 }
 
+/// Nobody can shrink, grow or write the file any more, so a mapping of it can neither raise SIGBUS nor change under its
+/// readers. The seals are looked at before the size: once there, they stay.
+bool IsSealedMemory(int descriptor, std::size_t bytes) {
+    constexpr int required = F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
+    const int seals = fcntl(descriptor, F_GET_SEALS);
+    struct stat status{};
+    return seals >= 0 && (seals & required) == required && fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+           static_cast<std::uint64_t>(status.st_size) == bytes;
+}
+
+/// The file's pages, and the padding: in its last page when there is room, else in a page of zeros after it.
+/// Written pages become the process's own, so that the buffer behaves like any other.
+std::shared_ptr<std::byte> MapCopyOnWrite(int descriptor, std::size_t fileBytes, std::size_t bytes) {
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t filePart = (fileBytes + page - 1) / page * page;
+    const std::size_t length = (bytes + page - 1) / page * page;
+    if (!Reserve(length))
+        throw MediaLoadError::FromErrno(ENOMEM);
+    constexpr int access = PROT_READ | PROT_WRITE;
+    void* block = length == filePart ? mmap(nullptr, length, access, MAP_PRIVATE, descriptor, 0)
+                                     : mmap(nullptr, length, access, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    int error = block == MAP_FAILED ? errno : 0;
+    if (error == 0 && length != filePart &&
+        mmap(block, filePart, access, MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
+        error = errno;
+        munmap(block, length);
+    }
+    if (error != 0) {
+        mappedBytes -= length;
+        throw MediaLoadError::FromErrno(error);
+    }
+    return {static_cast<std::byte*>(block), [length](std::byte* mapping) {
+                munmap(mapping, length);
+                mappedBytes -= length;
+            }};
+}
+
 std::size_t RequiredBytes(QSize size, PixelFormat format) {
     if (size.isEmpty())
         throw MediaLoadError::Damaged("The image has no pixels.");
@@ -67,6 +108,32 @@ std::size_t PixelBuffer::AllowedBytes() {
 
 PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)
     : memory(AllocateZeroed(RequiredBytes(size, format))), size(size), format(format), alpha(alpha) {}
+
+PixelBuffer PixelBuffer::FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format,
+                                          AlphaMode alpha) {
+    const std::size_t bytes = RequiredBytes(size, format);
+    const std::size_t fileBytes = bytes - Padding;
+    if (!IsSealedMemory(memory.Get(), fileBytes))
+        return {};
+    PixelBuffer pixels;
+    // A process may hold only so many mappings, and small buffers come from the heap anyway.
+    if (bytes >= mappingThreshold) {
+        pixels.memory = MapCopyOnWrite(memory.Get(), fileBytes, bytes);
+    } else {
+        pixels = PixelBuffer(size, format, alpha);
+        for (std::size_t done = 0; done < fileBytes;) {
+            const ssize_t count = pread(memory.Get(), pixels.Row(0) + done, fileBytes - done, static_cast<off_t>(done));
+            if (count == 0 || (count < 0 && errno != EINTR))
+                return {};
+            if (count > 0)
+                done += static_cast<std::size_t>(count);
+        }
+    }
+    pixels.size = size;
+    pixels.format = format;
+    pixels.alpha = alpha;
+    return pixels;
+}
 
 PixelBuffer PixelBuffer::Clone() const {
     if (IsEmpty())

@@ -12,6 +12,8 @@
 
 namespace Vistaloom {
 
+class FileDescriptor;
+
 class PixelBuffer {
 public:
     static constexpr int MaxSide = 1 << 20;
@@ -29,6 +31,12 @@ public:
     /// Every byte starts as zero; a large buffer takes memory only as it is written. Throws `MediaLoadError` for a
     /// size that is empty or too large, and for a large one while the other buffers hold most of the memory.
     PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha = AlphaMode::Opaque);
+
+    /// Pixels that another process wrote into a memory file and sealed. Large ones are its pages, mapped copy on write,
+    /// and the file is let go with the last buffer that shares them; small ones are copied. Empty when the descriptor
+    /// is not a memory file sealed against shrinking, growing and writing, or holds other than `ByteCount` bytes.
+    /// Otherwise throws as the constructor does.
+    static PixelBuffer FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format, AlphaMode alpha);
 
     PixelBuffer(PixelBuffer&&) noexcept = default;
     PixelBuffer& operator=(PixelBuffer&&) noexcept = default;

@@ -1,6 +1,7 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/VideoStill.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/SystemMemory.h"
 #include "Support/Media/FormatFixtures.h"
@@ -235,6 +236,43 @@ TEST_F(Workers, OneThatReachesItsMemoryLimitFailsThatFileAndGoesOn) {
     EXPECT_THAT(FailureOf(OnePixelInAHugeTile()), testing::HasSubstr("too large"));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
     EXPECT_EQ(Running(), std::vector{worker});
+}
+
+/// The name of the mapping that holds this address.
+std::string MappingAt(const void* address) {
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);) {
+        std::uintptr_t start = 0, end = 0;
+        char dash = 0;
+        std::istringstream(line) >> std::hex >> start >> dash >> end;
+        if (start <= reinterpret_cast<std::uintptr_t>(address) && reinterpret_cast<std::uintptr_t>(address) < end)
+            return line.substr(std::min(line.size(), line.find('/')));
+    }
+    return {};
+}
+
+// A large picture comes back as the worker's own memory file, with the pixels that the same decode gives here.
+TEST_F(Workers, HandBackALargePictureInItsMemoryFile) {
+    const QImage noise = Noise({512, 384});
+    const QImage rgb = noise.convertToFormat(QImage::Format_RGB888);
+    std::string samples;
+    for (int y = 0; y < rgb.height(); ++y)
+        samples.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), std::size_t{3} * rgb.width());
+    const auto tiff = Decode(MakeTiff({{.Size = noise.size(), .Blocks = {samples}}}));
+    EXPECT_THAT(MappingAt(tiff->Pixels.Row(0)), testing::HasSubstr("vistaloom-pixels"));
+    for (int y = 0; y < noise.height(); ++y)
+        ASSERT_EQ(std::memcmp(tiff->Pixels.Row(y), noise.constScanLine(y), tiff->Pixels.Stride()), 0) << y;
+
+    const MediaInput jpeg = InputOf(MakeJpeg(noise));
+    const PixelBuffer here = DecodeImage(jpeg).Frame->Pixels.Clone();
+    const WorkerReply there = AskWorker(jpeg, {WorkerRequest::Operation::Frame, CustomImageContainerFormat::Jpeg}, {});
+    EXPECT_THAT(MappingAt(there.Frame.Pixels.Row(0)), testing::HasSubstr("vistaloom-pixels"));
+    ASSERT_EQ(there.Frame.Pixels.ByteCount(), here.ByteCount());
+    EXPECT_EQ(std::memcmp(there.Frame.Pixels.Row(0), here.Row(0), here.ByteCount()), 0);
+
+    const auto heic = Decode(MakeHeif(MakePng(TestCard({256, 256})), ".heic"));
+    EXPECT_THAT(MappingAt(heic->Pixels.Row(0)), testing::HasSubstr("vistaloom-pixels"));
+    EXPECT_EQ(Quarters(*heic), "RGBY");
 }
 
 TEST_F(Workers, CancellingKillsOne) {

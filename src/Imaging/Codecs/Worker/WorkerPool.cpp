@@ -1,7 +1,6 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
-#include "Imaging/Render/ParallelFor.h"
 
 #include <QScopeGuard>
 
@@ -115,22 +114,13 @@ MediaLoadError DecoderFailed() {
     return MediaLoadError::Damaged("The decoder stopped while reading the file, which is probably damaged.");
 }
 
-/// The pixels are copied, not mapped: shared memory has no huge pages, and touching it page by page was measured to
-/// cost several times as much as the copy.
-PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply, const CancellationToken& cancellation) {
-    constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
-    const int seals = fcntl(memory.Get(), F_GET_SEALS);
-    if (seals < 0 || (seals & requiredSeals) != requiredSeals || reply.Frame.FullSize.isEmpty())
+/// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy.
+PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
+    if (reply.Frame.FullSize.isEmpty())
         throw DecoderFailed();
-    const MediaInput source = MediaInput::FromDescriptor(memory);
-    PixelBuffer pixels(reply.PixelSize, reply.Pixels, reply.Alpha);
-    if (source.Size() != pixels.ByteCount())
+    PixelBuffer pixels = PixelBuffer::FromSealedMemory(memory, reply.PixelSize, reply.Pixels, reply.Alpha);
+    if (pixels.IsEmpty())
         throw DecoderFailed();
-    constexpr std::size_t pieceSize = 2 << 20;
-    ParallelFor((pixels.ByteCount() + pieceSize - 1) / pieceSize, cancellation, [&](std::size_t piece) {
-        const std::size_t at = piece * pieceSize;
-        source.ReadAt(at, {pixels.Row(0) + at, std::min(pieceSize, pixels.ByteCount() - at)});
-    });
     return pixels;
 }
 
@@ -164,7 +154,7 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
             throw DecoderFailed();
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
-                reply.Frame.Pixels = ReadPixels(message->Attachment, reply, cancellation);
+                reply.Frame.Pixels = ReadPixels(message->Attachment, reply);
             if (reply.EncodedSize > 0)
                 reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize);
             return reply;
