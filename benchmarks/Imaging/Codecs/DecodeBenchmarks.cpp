@@ -76,7 +76,7 @@ void WarmWorker(benchmark::State& state) {
 }
 BENCHMARK(WarmWorker)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The same JPEG decoded here and in a worker, from which the pixels must be copied.
+/// The same JPEG decoded here and in a worker, which hands the pixels back in a memory file.
 void WarmWorkerWithPixels(benchmark::State& state) {
     const MediaInput input = MediaInput::Open(LargePhoto(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
