@@ -35,7 +35,7 @@ CustomColorPicker::CustomColorPicker(QWidget* parent)
     int component = 0;
     for (const char* name : {"Hue", "Saturation", "Lightness", "Red", "Green", "Blue", "Alpha"})
         controls->addWidget(MakeComponentRow(static_cast<ColorComponent>(component++), name));
-    setLayout(Column({MakeModeRow(), controls, MakeTextRow()}));
+    setLayout(Column({MakeModeRow(), controls, MakeTextRows()}));
     SizeLetters();
 
     auto* flyout = new CustomFlyout(MakeColorSpaceChoice(), this);
@@ -59,7 +59,7 @@ QHBoxLayout* CustomColorPicker::MakeModeRow() {
         auto* button = new QPushButton(name);
         button->setCheckable(true);
         button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        button->setMinimumWidth(Theme::Scaled(48));
+        button->setMinimumWidth(Theme::Scaled(40));
         row->addWidget(button, 1);
         connect(button, &QPushButton::clicked, this, [this, mode] { SetColorMode(mode); });
         OnRefresh([this, button, mode] { button->setChecked(mode == colorMode); });
@@ -98,7 +98,13 @@ QWidget* CustomColorPicker::MakeComponentRow(ColorComponent component, const QSt
     auto* box = new NumberBox({.Minimum = 0, .Maximum = maximum, .Pattern = "0.#"});
     box->setAccessibleName(name);
     box->SetWidthInDigits(5);
-    QWidget* row = Group(Row({label, Stretch{slider}, box}));
+    componentBoxes.append(box);
+    // Room for a unit where there is none, as in the number rows of an effect, so that the boxes line up with theirs.
+    const bool isPercent = component == ColorComponent::Saturation || component == ColorComponent::Lightness ||
+                           component == ColorComponent::Alpha;
+    auto* unit = new Label(component == ColorComponent::Hue ? "°" : isPercent ? "%" : "", TextRole::Quiet);
+    units.append(unit);
+    QWidget* row = Group(Row({label, Stretch{slider}, box, unit}));
 
     const auto set = [this, component](double value) {
         EditedColor next = edited;
@@ -139,11 +145,11 @@ QWidget* CustomColorPicker::MakeWheel() {
     return wheel;
 }
 
-QHBoxLayout* CustomColorPicker::MakeTextRow() {
+QVBoxLayout* CustomColorPicker::MakeTextRows() {
     auto* preview = new ColorSwatch;
     auto* hexBox = new TextBox;
     hexBox->setAccessibleName("Hex value");
-    hexBox->SetWidthInDigits(10);
+    hexBox->SetWidthInDigits(9); // "#" and eight digits.
     auto* names = new NamedColorComboBox("Pick name");
 
     connect(hexBox, &TextBox::Committed, this, [this](const QString& text) {
@@ -162,7 +168,11 @@ QHBoxLayout* CustomColorPicker::MakeTextRow() {
         names->ShowColor(ForDisplay(edited.Core()));
         hexBox->SetStoredText(CustomColorConverter::ColorToHexString(Color(), canPickAlpha));
     });
-    return Row({preview, hexBox, Stretch{names}});
+    // The names have a line of their own, so that the picker fits a card nested deep in a narrow panel and shows
+    // the whole name of the colour.
+    QVBoxLayout* rows = Column({Row({preview, hexBox, Stretch{}}), names});
+    rows->setSpacing(4);
+    return rows;
 }
 
 void CustomColorPicker::changeEvent(QEvent* event) {
@@ -174,6 +184,8 @@ void CustomColorPicker::changeEvent(QEvent* event) {
 void CustomColorPicker::SizeLetters() {
     for (Label* letter : letters)
         letter->setFixedWidth(Theme::Scaled(12));
+    for (Label* unit : units)
+        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
 }
 
 bool CustomColorPicker::IsShown(ColorComponent component) const {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class QHBoxLayout;
+class QVBoxLayout;
 
 namespace Vistaloom {
 
@@ -15,6 +16,7 @@ class EyeDropperControl;
 class IColorPickerEyeDropperProvider;
 class IconButton;
 class Label;
+class NumberBox;
 
 enum class CustomColorPickerColorMode { Hsl = 0, Rgb = 1, Wheel = 2 };
 
@@ -39,6 +41,8 @@ public:
     void SetCanPickColorSpace(bool value);
     /// The eye dropper shows only while there is one.
     void SetEyeDropperProvider(IColorPickerEyeDropperProvider* provider);
+    /// The boxes of hue, saturation and the other channels, for a form that lines its own boxes up with them.
+    const QList<NumberBox*>& ComponentBoxes() const { return componentBoxes; }
 
 Q_SIGNALS:
     /// The colour has changed, for any reason.
@@ -58,7 +62,7 @@ private:
     QWidget* MakeColorSpaceChoice();
     QWidget* MakeComponentRow(ColorComponent component, const QString& name);
     QWidget* MakeWheel();
-    QHBoxLayout* MakeTextRow();
+    QVBoxLayout* MakeTextRows();
 
     bool IsShown(ColorComponent component) const;
     bool IsLinear() const { return colorSpace == CustomColorPickerColorSpace::ScRgb; }
@@ -78,6 +82,8 @@ private:
     EyeDropperControl* eyeDropper;
     IconButton* colorSpaceButton;
     QList<Label*> letters; // Of the channels, in a column of their own.
+    QList<NumberBox*> componentBoxes;
+    QList<Label*> units; // Beside the boxes, as wide as those of an effect's number rows.
 };
 
 } // namespace Vistaloom

@@ -12,8 +12,7 @@ SharedBoxWidth::SharedBoxWidth(QObject* parent) : QObject(parent) {}
 
 void SharedBoxWidth::Add(TextBox& box) {
     boxes.emplace_back(&box);
-    // The box's own hint follows its text; the shared width follows the widest hint.
-    connect(&box, &QLineEdit::textChanged, this, &SharedBoxWidth::Update);
+    // A box's hint changes with its font and style only; the shared width follows the widest hint.
     box.installEventFilter(this);
     Update();
 }

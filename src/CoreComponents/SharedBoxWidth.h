@@ -1,5 +1,5 @@
-// Text boxes that share one width: the widest that any of their values asks for. The boxes of a group of rows then
-// line up, and the sliders beside them keep one length while a value grows or shrinks. Interface thread.
+// Text boxes that share one width: the widest that any of them asks for. The boxes of a group of rows then line up,
+// and the sliders beside them have one length. Interface thread.
 #pragma once
 
 #include <QObject>

@@ -4,16 +4,12 @@
 #include <QPointer>
 #include <QStyleOptionFrame>
 
-#include <algorithm>
+#include <utility>
 
 namespace Vistaloom {
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { isEdited = true; });
-    connect(this, &QLineEdit::textChanged, this, [this] {
-        if (widthInDigits > 0)
-            updateGeometry(); // A longer value widens the box.
-    });
 }
 
 void TextBox::SetStoredText(const QString& text) {
@@ -34,6 +30,7 @@ void TextBox::ShowStoredText() {
 void TextBox::SetWidthInDigits(int digits) {
     widthInDigits = digits;
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    updateGeometry();
 }
 
 QSize TextBox::sizeHint() const {
@@ -43,9 +40,9 @@ QSize TextBox::sizeHint() const {
     const QFontMetrics metrics = fontMetrics();
     // Qt's own margin on each side of the text, and room for the cursor behind the last character.
     constexpr int qtMargins = 2 * 2 + 1;
-    // A longer value widens the box up to twice its width, and no further, so that a long text cannot widen the page.
-    const int digitsWidth = metrics.horizontalAdvance(u'0') * widthInDigits;
-    const int textWidth = std::clamp(metrics.horizontalAdvance(text()), digitsWidth, 2 * digitsWidth);
+    // The width never follows the text: a value that grows as it is typed or picked would move the slider beside it
+    // and could widen the card and the panel.
+    const int textWidth = metrics.horizontalAdvance(u'0') * widthInDigits;
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QMargins margins = textMargins();

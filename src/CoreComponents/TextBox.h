@@ -14,8 +14,8 @@ public:
 
     /// Tells the box the stored value. Text that is being edited is left alone.
     void SetStoredText(const QString& text);
-    /// Makes the box wide enough for about that many digits, or for the whole of a value up to twice as long, and no
-    /// wider. A crowded row cannot squeeze it below that.
+    /// Makes the box as wide as that many digits, whatever it shows: give it room for the longest value that it
+    /// takes. A crowded row cannot squeeze it below that.
     void SetWidthInDigits(int digits);
     /// Does nothing unless the text was edited.
     void Commit();

@@ -9,6 +9,8 @@
 #include "CoreDialogs/DialogBase.h"
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/BuiltIn/TemperatureAndTintEffectData.h"
+#include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/GroupedEffectData.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
@@ -26,6 +28,12 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
+
+#include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <map>
 
 #include <gmock/gmock.h>
 
@@ -95,6 +103,39 @@ protected:
                 cards << single->Title();
         return cards;
     }
+    void Add(EffectsPanel& panel, const EffectDataPtr& effect) {
+        Q_EMIT panel.AddMenu().AddEffectRequested(effect, nullptr, SavedEffectSourceNone, false, false);
+    }
+    /// What reaches past the right edge of the panel's view, which never scrolls sideways.
+    static QStringList WiderThanThePanel(const EffectsPanel& panel) {
+        QScrollArea* area = nullptr;
+        for (auto* candidate : panel.findChildren<QScrollArea*>())
+            if (candidate->widget() && candidate->widget()->isAncestorOf(&panel.List()))
+                area = candidate;
+        if (!area)
+            throw std::runtime_error("The list does not scroll.");
+        QStringList wide;
+        if (area->horizontalScrollBar()->maximum() > 0)
+            wide << QString("the panel, which scrolls sideways by %1").arg(area->horizontalScrollBar()->maximum());
+        // Each card by its title and depth, with what reaches furthest.
+        const QWidget& view = *area->viewport();
+        std::map<QString, int> past;
+        for (const QWidget* widget : panel.List().findChildren<QWidget*>()) {
+            const int right = widget->mapTo(&view, QPoint(widget->width(), 0)).x();
+            if (!widget->isVisibleTo(&panel) || right <= view.width())
+                continue;
+            QString card;
+            for (const QWidget* above = widget; above != &panel; above = above->parentWidget())
+                if (auto* single = qobject_cast<const StandardEffectComponentOuter*>(above); single && card.isEmpty())
+                    card = single->Title();
+                else if (qobject_cast<const GroupedEffectComponent*>(above))
+                    card += " in a group";
+            past[card] = std::max(past[card], right - view.width());
+        }
+        for (const auto& [card, by] : past)
+            wide << QString("%1 by %2").arg(card).arg(by);
+        return wide;
+    }
     const DialogBase* OpenDialog() const { return qobject_cast<const DialogBase*>(Workspace().CurrentlyOpenDialog()); }
 
     TemporaryFolder folder;
@@ -134,6 +175,78 @@ TEST_F(EffectsInTheProgram, TheNumberBoxesOfACardShareOneWidth) {
         EXPECT_EQ(temperature.width(), tint.width()) << "with a tint of " << value.toStdString();
         EXPECT_EQ(Find<CustomSlider>(panel, "Temperature").width(), Find<CustomSlider>(panel, "Tint").width())
             << "with a tint of " << value.toStdString();
+    }
+}
+
+// In a window of the least width every kind's card fits the panel, alone and nested four groups deep, also once a
+// hue-saturation card shows a picked centre hue with all its decimals.
+TEST_F(EffectsInTheProgram, NoCardIsWiderThanThePanelAtItsNarrowest) {
+    EffectsPanel& panel = Start();
+    window->resize(window->minimumSize().width(), 800);
+    for (const EffectDescriptor* kind : BuiltInEffects()) {
+        Add(panel, kind->Create());
+        EffectDataPtr nested = kind->Create();
+        for (int depth = 0; depth < 4; ++depth) {
+            auto group = std::make_shared<GroupedEffectData>();
+            group->Name = QString("Depth %1").arg(4 - depth);
+            group->SetEffectList({nested});
+            nested = group;
+        }
+        Add(panel, nested);
+    }
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 2 * int(BuiltInEffects().size()); }));
+    Settle();
+    EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
+
+    for (auto* hues : panel.List().findChildren<StandardEffectComponentOuter*>()) {
+        if (hues->Title() != "Hue-saturation")
+            continue;
+        Choose(Find<QComboBox>(*hues, "Colors to change"), "Reds");
+        Enter(Find<TextBox>(*hues, "Centre hue"), "54.285714286");
+        EXPECT_EQ(Find<TextBox>(*hues, "Centre hue").text(), "54.28571");
+    }
+    Settle();
+    EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
+}
+
+// In the cards of a colour the boxes of the number rows line up with those of the colour's channels; the channel of
+// levels and curves is chosen in a box that spans the card as the other choices do.
+TEST_F(EffectsInTheProgram, TheBoxesOfAColorCardLineUpAndTheChannelSpansTheCard) {
+    EffectsPanel& panel = Start();
+    window->resize(480, 800);
+    const auto kind = [](std::string_view name) {
+        return (*std::ranges::find(BuiltInEffects(), name, &EffectDescriptor::Kind))->Create();
+    };
+    for (const char* name : {"Colorize", "Tint", "BlendWithColor", "Levels", "Curves"})
+        Add(panel, kind(name));
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 5; }));
+    Settle();
+    const auto card = [&](const QString& title) -> QWidget& {
+        for (auto* single : panel.List().findChildren<StandardEffectComponentOuter*>())
+            if (single->Title() == title)
+                return *single;
+        throw std::runtime_error("No card " + title.toStdString());
+    };
+    const auto edges = [&panel](const QWidget& widget) {
+        return std::pair(widget.mapTo(&panel, QPoint()).x(), widget.mapTo(&panel, QPoint(widget.width(), 0)).x());
+    };
+    const struct {
+        QString Card;
+        QStringList Boxes;
+    } colors[] = {
+        {"Colorize", {"Strength"}}, {"Tint", {"Strength"}}, {"Blend with color", {"Color opacity", "Picture opacity"}}};
+    for (const auto& c : colors)
+        for (const QString& name : c.Boxes)
+            for (const char* channel : {"Hue", "Saturation", "Lightness", "Alpha"})
+                EXPECT_EQ(edges(Find<TextBox>(card(c.Card), name)), edges(Find<TextBox>(card(c.Card), channel)))
+                    << c.Card.toStdString() << ": " << name.toStdString() << " and " << channel;
+
+    for (const QString title : {"Levels", "Curves"}) {
+        QWidget& tone = card(title);
+        const auto [channelLeft, channelRight] = edges(Find<QComboBox>(tone, "Channel"));
+        const auto [choiceLeft, choiceRight] = edges(Find<QComboBox>(tone, "Works in"));
+        EXPECT_EQ(channelLeft, choiceLeft) << title.toStdString();
+        EXPECT_EQ(channelRight, choiceRight) << title.toStdString();
     }
 }
 

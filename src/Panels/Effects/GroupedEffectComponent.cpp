@@ -80,7 +80,8 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     insertCancelWrapper->hide();
 
     auto* body = new QVBoxLayout;
-    body->setContentsMargins(Theme::CardMargin, 0, Theme::Spacing / 2, Theme::Spacing / 2);
+    // The children are indented on the left only, so that each level of nesting costs no more than its indent.
+    body->setContentsMargins(Theme::CardMargin, 0, 0, Theme::Spacing / 2);
     body->setSpacing(Theme::Spacing / 2);
     body->addWidget(actionsWrapper);
     body->addWidget(insertCancelWrapper);

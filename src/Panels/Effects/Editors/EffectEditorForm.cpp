@@ -4,6 +4,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/NumberBox.h"
 #include "CoreComponents/SharedBoxWidth.h"
 #include "CoreComponents/Sliders/CustomAnglePicker.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
@@ -42,6 +43,14 @@ TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, int digits
     return box;
 }
 
+TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, const NumberRow& row) {
+    // The point and the minus sign are narrow, so nine digits hold "-179.99999", and leave a slider beside them in a
+    // card nested four groups deep in the narrowest panel.
+    constexpr int fewestDigits = 4;
+    constexpr int mostDigits = 9;
+    return MakeTextBox(accessibleName, std::clamp(row.LongestTextLength(), fewestDigits, mostDigits));
+}
+
 double EffectEditorForm::SliderStepFor(double minimum, double maximum) {
     const double span = maximum - minimum;
     if (span <= 2)
@@ -77,7 +86,7 @@ void EffectEditorForm::AddRow(FormRow row, QWidget* widget, std::function<void()
 
 EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions options) {
     FormRow formRow{.Kind = RowKind::Number, .Label = options.Label, .Source = &row};
-    TextBox* box = MakeTextBox(options.Label);
+    TextBox* box = MakeTextBox(options.Label, row);
     formRow.TextBoxes = {box};
     connect(box, &TextBox::Committed, this, [&row](const QString& text) { row.SetText(text); });
 
@@ -204,6 +213,8 @@ EffectEditorForm& EffectEditorForm::Color(ColorRow& row, const QString& label) {
     picker->setAccessibleName(label);
     picker->SetCanPickAlpha(true);
     formRow.ColorPicker = picker;
+    for (NumberBox* box : picker->ComponentBoxes())
+        sliderBoxWidths->Add(*box);
     connect(picker, &CustomColorPicker::ValueEdited, this, [this, &row, picker] {
         const auto block = viewModel.BlockOnEffectUpdated();
         row.SetColorSpace(picker->ColorSpace());
@@ -265,7 +276,7 @@ EffectEditorForm& EffectEditorForm::Angle(NumberRow& row, const QString& label) 
     dial->setAccessibleName(label);
     TakeKeysOnClick(*dial);
     auto* rotate = new IconButton("arrow-clockwise"_icon, "Turn by 90°");
-    TextBox* box = MakeTextBox(label, 6);
+    TextBox* box = MakeTextBox(label, row);
     IconButton* reset = MakeResetButton(label);
     formRow.AnglePicker = dial;
     formRow.RotateButton = rotate;
@@ -275,8 +286,11 @@ EffectEditorForm& EffectEditorForm::Angle(NumberRow& row, const QString& label) 
     connect(rotate, &QAbstractButton::clicked, this, [&row] { row.SetValue(row.Value() + 90); });
     connect(box, &TextBox::Committed, this, [&row](const QString& text) { row.SetText(text); });
     connect(reset, &QAbstractButton::clicked, this, [&row] { row.Reset(); });
-    QHBoxLayout* line = Row({dial, rotate, box, new Label("°", TextRole::Quiet), Stretch{}});
-    AddRow(std::move(formRow), Labelled(Group(line), label, reset), [&row, dial, box, reset] {
+    // The turn stands beside the reset, as an action on the value, so that the dial and its box fit a narrow card.
+    QHBoxLayout* actions = Row({rotate, reset});
+    actions->setSpacing(Theme::Spacing / 2);
+    QHBoxLayout* line = Row({dial, box, new Label("°", TextRole::Quiet), Stretch{}});
+    AddRow(std::move(formRow), Labelled(Group(line), label, Group(actions)), [&row, dial, box, reset] {
         {
             const QSignalBlocker block(dial);
             dial->SetValue(row.Value());
@@ -288,8 +302,9 @@ EffectEditorForm& EffectEditorForm::Angle(NumberRow& row, const QString& label) 
     return *this;
 }
 
-EffectEditorForm& EffectEditorForm::Add(QWidget* control, std::function<void()> refresh, const QString& label) {
-    AddRow(FormRow{.Kind = RowKind::Other, .Label = label}, Labelled(control, label), std::move(refresh));
+EffectEditorForm& EffectEditorForm::Add(QWidget* control, std::function<void()> refresh, const QString& label,
+                                        QWidget* beside) {
+    AddRow(FormRow{.Kind = RowKind::Other, .Label = label}, Labelled(control, label, beside), std::move(refresh));
     return *this;
 }
 

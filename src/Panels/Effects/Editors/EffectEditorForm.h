@@ -119,8 +119,9 @@ public:
     EffectEditorForm& Range(RangeRow& row, RangeRowOptions options);
     /// A dial in degrees, a button that turns it by 90, the text and the reset.
     EffectEditorForm& Angle(NumberRow& row, const QString& label);
-    /// Any control, refreshed with the others.
-    EffectEditorForm& Add(QWidget* control, std::function<void()> refresh = {}, const QString& label = {});
+    /// Any control, refreshed with the others; `beside` stands at the end of its label, as a row's reset does.
+    EffectEditorForm& Add(QWidget* control, std::function<void()> refresh = {}, const QString& label = {},
+                          QWidget* beside = nullptr);
     /// A quiet line of text, such as a note.
     EffectEditorForm& Note(const QString& text, TextRole role = TextRole::Quiet);
 
@@ -141,6 +142,8 @@ public:
     /// The usual pieces of a row, for editors that lay out rows of their own.
     static IconButton* MakeResetButton(const QString& what);
     static TextBox* MakeTextBox(const QString& accessibleName, int digits = 6);
+    /// A box that shows each value of the row whole, up to a width that a narrow card still has room for.
+    static TextBox* MakeTextBox(const QString& accessibleName, const NumberRow& row);
     /// A slider or a dial that was clicked keeps the arrow, page, Home and End keys until the picture is clicked.
     static void TakeKeysOnClick(QWidget& control) { control.setFocusPolicy(Qt::StrongFocus); }
     static double SliderStepFor(double minimum, double maximum);

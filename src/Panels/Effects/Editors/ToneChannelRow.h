@@ -26,8 +26,9 @@ void AddToneChannelRow(EffectEditorForm& form, ViewModel& vm, EditorHistogram& h
         std::optional<ImageHistogramChannel> Channel;
         bool LogScale = false;
     };
+    // The reset stands beside the label, so that the box spans the card as the other choices do.
     form.Add(
-        Group(Row({Stretch{channel}, reset})),
+        channel,
         [channel, reset, &vm, &histogram, shown = Shown()]() mutable {
             {
                 const QSignalBlocker block(channel);
@@ -41,7 +42,7 @@ void AddToneChannelRow(EffectEditorForm& form, ViewModel& vm, EditorHistogram& h
                 histogram.Ensure(false);
             }
         },
-        "Channel");
+        "Channel", reset);
 }
 
 } // namespace Vistaloom

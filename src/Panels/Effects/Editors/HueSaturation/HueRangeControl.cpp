@@ -4,6 +4,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
@@ -95,7 +96,7 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
     : QWidget(parent),
       viewModel(viewModel),
       centerSlider(new CustomSlider),
-      centerText(EffectEditorForm::MakeTextBox("Centre hue", 5)),
+      centerText(EffectEditorForm::MakeTextBox("Centre hue", viewModel.HueRangeCenterHue)),
       resetCenterButton(EffectEditorForm::MakeResetButton("Centre hue")),
       eyeDropper(new EyeDropperControl),
       rangeSlider(new MultivalueSlider(4)),
@@ -117,7 +118,8 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
     outputStrip->installEventFilter(this);
     const std::array<QString, 4> names{"Feather start", "Start", "End", "Feather end"};
     for (std::size_t i = 0; i < rangeTexts.size(); ++i) {
-        rangeTexts[i] = EffectEditorForm::MakeTextBox(names[i], 4);
+        // The ends are hues on the circle, such as "359.9999".
+        rangeTexts[i] = EffectEditorForm::MakeTextBox(names[i], 8);
         connect(rangeTexts[i], &TextBox::Committed, this,
                 [this, i](const QString& text) { this->viewModel.SetHueRangeText(static_cast<int>(i), text); });
     }
@@ -144,14 +146,20 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
             [this] { this->viewModel.SetIsHueRangeSymmetric(!this->viewModel.IsHueRangeSymmetric()); });
     connect(resetRangeButton, &QAbstractButton::clicked, this, [this] { this->viewModel.ResetHueRange(); });
 
+    // The start's boxes at the left, the end's at the right, and the end's under the start's in a narrow card.
+    auto* rangeTextRows = new WrapPanel(Theme::Spacing, 4);
+    rangeTextRows->SetContentAlignment(ContentAlignment::Stretch);
+    rangeTextRows->addWidget(Group(Row({rangeTexts[0], rangeTexts[1]})));
+    rangeTextRows->addWidget(Group(Row({rangeTexts[2], rangeTexts[3]})));
     QVBoxLayout* range = Column({rangeSlider, outputStrip});
     range->setSpacing(2);
     QVBoxLayout* column = Column({
-        Row({Stretch{new Label("Centre hue")}, resetCenterButton}),
-        Row({Stretch{centerSlider}, centerText, new Label("°", TextRole::Quiet), eyeDropper}),
+        // The eye dropper stands beside the reset, so that the slider keeps room beside the box in a narrow card.
+        Row({Stretch{new Label("Centre hue")}, eyeDropper, resetCenterButton}),
+        Row({Stretch{centerSlider}, centerText, new Label("°", TextRole::Quiet)}),
         Row({Stretch{new Label("Range")}, symmetricButton, resetRangeButton}),
         range,
-        Row({rangeTexts[0], rangeTexts[1], Stretch{}, rangeTexts[2], rangeTexts[3]}),
+        rangeTextRows,
     });
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);

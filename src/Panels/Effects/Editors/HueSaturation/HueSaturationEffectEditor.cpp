@@ -22,14 +22,14 @@ HueSaturationEffectEditor::HueSaturationEffectEditor(QWidget* parent)
 
     Form()
         .Add(
-            Group(Row({Stretch{channel}, resetChannel})),
+            channel,
             [channel, resetChannel, &vm] {
                 const QSignalBlocker block(channel);
                 channel->SetValue(vm.SelectedChannel());
                 resetChannel->setEnabled(vm.SelectedChannelResetIsEnabled());
                 resetChannel->setVisible(vm.SelectedChannelResetIsEnabled());
             },
-            "Colors to change")
+            "Colors to change", resetChannel)
         .Number(vm.HueAmount, {.Label = "Hue", .Unit = "°"})
         .Number(vm.SaturationAmount, {.Label = "Saturation", .Unit = "%"})
         .Number(vm.LightnessAmount, {.Label = "Lightness", .Unit = "%"})

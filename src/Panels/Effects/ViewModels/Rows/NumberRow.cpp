@@ -2,6 +2,8 @@
 
 #include "Platform/NumberText.h"
 
+#include <algorithm>
+#include <cmath>
 #include <numbers>
 #include <stdexcept>
 
@@ -96,6 +98,27 @@ QString NumberRow::Format(bool fromSlider) const {
     if (spec.Kind != NumberRowKind::Real)
         return FormatNumber(number, u"0");
     return FormatNumber(value, fromSlider ? spec.SliderPattern : spec.Pattern);
+}
+
+int NumberRow::LongestTextLength() const {
+    const auto decimals = [](QStringView pattern) {
+        const qsizetype point = pattern.indexOf(u'.');
+        return point < 0 ? 0 : static_cast<int>(pattern.size() - point - 1);
+    };
+    const int fraction =
+        spec.Kind == NumberRowKind::Real ? std::max(decimals(spec.Pattern), decimals(spec.SliderPattern)) : 0;
+    const auto longestTowards = [fraction](double limit) {
+        // Past a billion a box shows the start of the number; no box is that wide.
+        const double reach = std::min(std::abs(limit), 1e9);
+        const int sign = limit < 0 ? 1 : 0;
+        const auto wholeDigits = [](double whole) { return static_cast<int>(FormatNumber(whole, u"0").size()); };
+        const int atLimit = sign + wholeDigits(std::floor(reach));
+        if (fraction == 0)
+            return atLimit;
+        // A limit of 100 is written "100", a value below it "99.99999".
+        return std::max(atLimit, sign + wholeDigits(std::max(0.0, std::ceil(reach) - 1)) + 1 + fraction);
+    };
+    return std::max(longestTowards(min), longestTowards(max));
 }
 
 double NumberRow::Limit(double newValue) const {

@@ -73,6 +73,9 @@ public:
     /// A number that differs from the value is set; anything else shows the value's text again.
     void SetText(const QString& newText);
 
+    /// How many characters the longest text of a value within the limits has, such as 9 for "-99.99999".
+    int LongestTextLength() const;
+
     double Minimum() const { return min; }
     double Maximum() const { return max; }
     void SetLimits(double minimum, double maximum);
