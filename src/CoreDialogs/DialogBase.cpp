@@ -34,7 +34,10 @@ DialogBase::DialogBase(IUIManager* uiManager)
     buttons->setContentsMargins(margin, Theme::Spacing, margin, 0);
     buttons->SetContentAlignment(ContentAlignment::End);
 
-    setLayout(Column({header, Stretch{new ScrollArea(Group(body))}, buttons}));
+    // The body scrolls up and down only: what is too wide for the dialog wraps or elides.
+    auto* bodyArea = new ScrollArea(Group(body));
+    bodyArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setLayout(Column({header, Stretch{bodyArea}, buttons}));
     layout()->setContentsMargins(0, 0, 0, margin);
     layout()->setSizeConstraint(QLayout::SetNoConstraint);
     messageLabel->hide();

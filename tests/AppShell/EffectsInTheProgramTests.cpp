@@ -17,6 +17,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/SaveGroupedEffectDialogs.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -248,6 +249,31 @@ TEST_F(EffectsInTheProgram, TheBoxesOfAColorCardLineUpAndTheChannelSpansTheCard)
         EXPECT_EQ(channelLeft, choiceLeft) << title.toStdString();
         EXPECT_EQ(channelRight, choiceRight) << title.toStdString();
     }
+}
+
+// A long name wraps in "Save effect group": nothing reaches past the dialog, which never scrolls sideways.
+TEST_F(EffectsInTheProgram, SaveEffectGroupWrapsALongNameAndNeverScrollsSideways) {
+    const QString name = "Evening light over the harbour, warm and soft, v2.1";
+    AddToLibrary(SavedGroup(name));
+    EffectsPanel& panel = Start();
+    AddFromMenu(panel, "My effect groups", name);
+    ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 1; }));
+    auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+    ASSERT_TRUE(WaitUntil([&] { return group.AssociatedSavedEffectData() != nullptr; }));
+    group.Save();
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Save effect group"; }));
+    Settle();
+    const auto& dialog = dynamic_cast<const SaveGroupedEffectDialog&>(*OpenDialog());
+    EXPECT_EQ(dialog.GroupedEffectName(), name);
+    ASSERT_TRUE(dialog.OverwriteBox().isVisible());
+    for (const QScrollArea* area : dialog.findChildren<QScrollArea*>())
+        EXPECT_EQ(area->horizontalScrollBar()->maximum(), 0);
+    for (const QWidget* control :
+         {static_cast<QWidget*>(&dialog.NameBox()), static_cast<QWidget*>(&dialog.OverwriteBox())})
+        EXPECT_LE(control->mapTo(&dialog, QPoint(control->width(), 0)).x(), dialog.width())
+            << NameOf(*control).toStdString();
+    EXPECT_GT(dialog.OverwriteBox().height(), dialog.NameBox().height()) << "the long line wraps";
+    Click(const_cast<SaveGroupedEffectDialog&>(dialog), "Cancel");
 }
 
 TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOnce) {
