@@ -184,8 +184,11 @@ void CustomColorPicker::changeEvent(QEvent* event) {
 void CustomColorPicker::SizeLetters() {
     for (Label* letter : letters)
         letter->setFixedWidth(Theme::Scaled(12));
+    // The theme's font, since a unit's own may not have followed a new size of text yet.
+    const QFontMetrics quiet(Theme::Font(TextRole::Quiet));
     for (Label* unit : units)
-        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
+        unit->setMinimumWidth(
+            std::max(quiet.horizontalAdvance(QStringLiteral("px")), quiet.horizontalAdvance(unit->text())));
 }
 
 bool CustomColorPicker::IsShown(ColorComponent component) const {
