@@ -7,6 +7,17 @@
 #include <utility>
 
 namespace Vistaloom {
+namespace {
+
+/// The keys that go on past a text box to the window's shortcuts: the function keys and those held with Alt.
+bool MayBeShortcut(const QKeyEvent& event) {
+    const int key = event.key();
+    const bool isModifier = key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt ||
+                            key == Qt::Key_AltGr || key == Qt::Key_Meta;
+    return (key >= Qt::Key_F1 && key <= Qt::Key_F35) || (event.modifiers().testFlag(Qt::AltModifier) && !isModifier);
+}
+
+} // namespace
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { isEdited = true; });
@@ -77,6 +88,9 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         ShowStoredText();
     } else {
         QLineEdit::keyPressEvent(event);
+        // A shortcut may take the box away, or act on the value: what was typed is entered first, as on leaving.
+        if (!event->isAccepted() && MayBeShortcut(*event))
+            Commit();
     }
 }
 

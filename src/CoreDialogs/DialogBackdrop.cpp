@@ -3,6 +3,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Theme/Theme.h"
 
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QStyle>
@@ -36,6 +37,10 @@ QRect DialogBackdrop::ArrangeCard() {
 void DialogBackdrop::keyPressEvent(QKeyEvent* event) {
     if (HandlesEscape && event->key() == Qt::Key_Escape)
         Q_EMIT EscapePressed();
+    else if (dialog && hasFocus() && event->key() != Qt::Key_Escape)
+        // The backdrop has the focus while no control of the dialog can take it, as a busy notice has none; the keys
+        // are the dialog's all the same: Enter presses its default button once it has one.
+        QCoreApplication::sendEvent(dialog, event);
     else
         event->ignore();
 }

@@ -82,7 +82,9 @@ Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
 
 Task<> DialogBase::Announce(Task<> shown) {
     if (IsShown()) {
-        if (initialFocus && initialFocus->isVisible())
+        // A busy notice shows its OK only once it has become a message.
+        needsToFocus = initialFocus && !initialFocus->isVisible();
+        if (initialFocus && !needsToFocus)
             initialFocus->setFocus(Qt::OtherFocusReason);
         Q_EMIT DialogShown();
     }
@@ -139,6 +141,10 @@ QPushButton* DialogBase::AddClosingButton(const QString& text, ButtonKind kind) 
 void DialogBase::SetButtonText(QPushButton& button, const QString& text) {
     button.setText(EscapeAmpersands(text));
     button.setVisible(!text.isEmpty());
+    if (needsToFocus && &button == initialFocus && !text.isEmpty() && IsShown()) {
+        needsToFocus = false;
+        button.setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void DialogBase::SetPreferredWidth(int width) {

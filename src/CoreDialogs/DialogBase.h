@@ -62,8 +62,9 @@ protected:
     QPushButton* AddButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
     /// Also one that hides the dialog.
     QPushButton* AddClosingButton(const QString& text, ButtonKind kind = ButtonKind::Plain);
-    /// An empty text hides the button.
-    static void SetButtonText(QPushButton& button, const QString& text);
+    /// An empty text hides the button. One that shows while the dialog is shown takes the focus that it was meant to
+    /// have.
+    void SetButtonText(QPushButton& button, const QString& text);
     void SetInitialFocus(QWidget* widget) { initialFocus = widget; }
     /// 440 at first. A narrow window gives less.
     void SetPreferredWidth(int width);
@@ -79,6 +80,7 @@ private:
     QVBoxLayout* body;
     WrapPanel* buttons;
     QPointer<QWidget> initialFocus;
+    bool needsToFocus = false; // The initial focus was hidden as the dialog showed.
     int preferredWidth = 440;
 };
 

@@ -11,6 +11,17 @@ public:
     explicit AssembledPage(QSize windowSize = {1100, 800}) : TestMainPage(windowSize) {
         Features = CreateFeatureRegistry();
     }
+
+    /// Opens the panel of that type, as its command does, and waits until it is shown.
+    template <class Panel>
+    Panel& OpenPanel(PanelType type) {
+        Workspace().TogglePanel(type, {});
+        Panel* panel = nullptr;
+        if (!WaitUntil([&] { return (panel = TryFind<Panel>(Window)) != nullptr; }))
+            throw std::runtime_error("The panel did not open.");
+        Settle();
+        return *panel;
+    }
 };
 
 } // namespace Vistaloom::Testing

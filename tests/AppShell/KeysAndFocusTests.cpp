@@ -2,19 +2,26 @@
 // window past a control are its shortcuts, and a letter flags the photo.
 #include "AssembledPage.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
+#include "CoreComponents/TextBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ImageGridComponent/ImageGrid.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "MainImageComponent/MainImage.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
 
 #include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 
@@ -31,6 +38,8 @@ protected:
     }
 
     QWidget* Focus() const { return app.Window.focusWidget(); }
+
+    DialogBase* OpenDialog() const { return dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()); }
 
     AssembledPage app;
 };
@@ -140,6 +149,110 @@ TEST_F(KeysAndFocusTest, AClickedEffectSliderHasTheKeysUntilThePictureIsClicked)
     PressKey(app.Window, Qt::Key_Right);
     EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
     EXPECT_EQ(slider->Value(), slider->Minimum());
+}
+
+// A copy or a save that leaves its panel open gives the keys back to its button once it is done, as before it: Enter
+// presses nothing there, where the window would take it to hide its bar and the panel.
+TEST_F(KeysAndFocusTest, AJobThatLeavesItsPanelOpenGivesTheKeysBackToItsButton) {
+    app.OpenPhotos(1);
+    auto& panel = app.OpenPanel<ExportAsBase64Panel>(PanelType::ExportAsBase64Panel);
+    const bool menuWasOpen = app.Workspace().IsMainMenuOpen();
+    for (const QString name : {"Copy to clipboard", "Save as a text file"}) {
+        SCOPED_TRACE(name.toStdString());
+        auto& button = Find<QPushButton>(panel, name);
+        Click(button);
+        if (name.startsWith("Save"))
+            AnswerFilePicker(app.Folder / "photo.txt");
+        ASSERT_TRUE(WaitUntil([&] { return !panel.IsExporting() && button.isEnabled(); }));
+        Settle();
+        EXPECT_EQ(Focus(), &button);
+        PressKey(app.Window, Qt::Key_Return);
+        PressKey(app.Window, Qt::Key_X);
+        EXPECT_TRUE(panel.IsOpen());
+        EXPECT_EQ(app.Workspace().IsMainMenuOpen(), menuWasOpen);
+        EXPECT_FALSE(IsFlagged("img1.jpg"));
+    }
+    EXPECT_GT(std::filesystem::file_size(app.Folder / "photo.txt"), 0U);
+}
+
+// The confirmation of a title for three files, answered with a double click on Yes: the save goes ahead, and the second
+// click does not reach the grid beneath, which would open the photo under it and drop the selection.
+TEST_F(KeysAndFocusTest, TheSecondClickOfADoubleClickThatClosedADialogStaysWithIt) {
+    app.OpenPhotos(3);
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    });
+    PressKey(app.Window, Qt::Key_G);
+    auto& grid = Find<ImageGrid>(app.Window);
+    ASSERT_TRUE(WaitUntil([&] { return app.Session().FilesOrdered().size() == 3; }));
+    const CustomFileList all = app.Session().FilesOrdered();
+    app.Session().Selection().SetSelectedFiles(all, all.front());
+    auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    Await(panel.StartEdit(MediaInfoField::Title));
+    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
+    title.setPlainText("Bee");
+    PressKey(app.Window, Qt::Key_Return);
+    DialogBase* question = nullptr;
+    ASSERT_TRUE(
+        WaitUntil([&] { return (question = OpenDialog()) && question->Message().startsWith("You are about"); }));
+    Settle();
+
+    auto& yes = Find<QPushButton>(*question, "Yes");
+    // Over the grid's photos, as the dialog lies in the middle of the window.
+    ASSERT_TRUE(grid.rect().contains(grid.mapFrom(&app.Window, yes.mapTo(&app.Window, yes.rect().center()))));
+    DoubleClick(yes, yes.rect().center());
+    EXPECT_TRUE(
+        WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title) && !OpenDialog(); }));
+    Settle();
+    EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Grid);
+    EXPECT_EQ(app.Session().SelectedFiles().size(), 3U);
+    EXPECT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Bee"; }));
+}
+
+// The refusal to write a file's metadata over the file itself comes in place of the busy notice, which has no button;
+// its OK takes Enter and Space all the same.
+TEST_F(KeysAndFocusTest, AMessageThatFollowsABusyNoticeClosesOnEnterAndSpace) {
+    app.OpenPhotos(1);
+    const std::filesystem::path photo = app.Folder / "img1.jpg";
+    const auto size = std::filesystem::file_size(photo);
+    auto& panel = app.OpenPanel<MetadataDetailsPanel>(PanelType::MetadataDetailsPanel);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) {
+        auto& save = Find<QPushButton>(panel, "Save as CSV...");
+        ASSERT_TRUE(WaitUntil([&] { return save.isEnabled(); }));
+        Click(save);
+        AnswerFilePicker(photo);
+        DialogBase* message = nullptr;
+        ASSERT_TRUE(WaitUntil([&] { return (message = OpenDialog()) && message->Title() == "Error"; }));
+        EXPECT_TRUE(message->Message().startsWith("The shown file cannot be replaced with its own metadata"));
+        PressKey(app.Window, key);
+        EXPECT_TRUE(WaitUntil([&] { return !OpenDialog(); })) << QKeySequence(key).toString().toStdString();
+    }
+    EXPECT_EQ(std::filesystem::file_size(photo), size);
+}
+
+// F2 in an effect's value box renames the photo, and what was typed there is entered first, as leaving the box does.
+TEST_F(KeysAndFocusTest, AShortcutTypedInAValueBoxEntersItsText) {
+    app.OpenPhotos(1, {320, 240});
+    auto& panel = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    Q_EMIT panel.AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                              false);
+    CustomSlider* slider = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (slider = TryFind<CustomSlider>(panel, "Exposure")) != nullptr; }));
+    auto& box = Find<TextBox>(panel, "Exposure");
+    Type(box, "1.5");
+    // The value as the shortcut comes to act, before the rename takes the focus.
+    std::optional<double> valueAtShortcut;
+    const QObject watching;
+    QObject::connect(&app.Workspace(), &IUIManager::WindowKeyDownPreview, &watching,
+                     [&](const WindowKeyDownPreviewEventArgs& key) {
+                         if (key.KeyCode == VirtualKey::F2)
+                             valueAtShortcut = slider->Value();
+                     });
+    PressKey(app.Window, Qt::Key_F2);
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<MediaInfoPanel>(app.Window) != nullptr; }));
+    EXPECT_EQ(valueAtShortcut, 1.5);
+    EXPECT_EQ(slider->Value(), 1.5);
 }
 
 } // namespace

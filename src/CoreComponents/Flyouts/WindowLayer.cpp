@@ -1,5 +1,6 @@
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
+#include "CoreComponents/Flyouts/ClosingClick.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
@@ -7,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
+#include <QWindow>
 
 namespace Vistaloom {
 namespace {
@@ -68,6 +70,8 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
     if (parentWidget() != &host)
         setParent(&host);
     host.installEventFilter(this);
+    if (QWindow* handle = host.window()->windowHandle())
+        ClosingClick::Of(*handle);
     opener = newOpener;
     if (QWidget* focused = host.window()->focusWidget(); !IsWithin(focused, *this))
         previousFocus = focused;
@@ -86,6 +90,8 @@ void WindowLayer::Present(QWidget& host, QWidget* newOpener) {
 
 void WindowLayer::Dismiss() {
     const QPointer self(this); // A text box commits as it loses the focus, and its owner may do anything.
+    if (QWindow* handle = window()->windowHandle(); handle && isVisible())
+        ClosingClick::Of(*handle).CardClosed(*this);
     // A card that went while it had the focus leaves none.
     if (QWidget* focused = window()->focusWidget(); isVisible() && (!focused || IsWithin(focused, *this))) {
         isDismissing = true;

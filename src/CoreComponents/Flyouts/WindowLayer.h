@@ -1,6 +1,6 @@
 // What flyouts and dialogs have in common: a sheet over the window that carries one floating card. It keeps the pointer
-// from what lies beneath, keeps Tab inside the card, and gives the focus back when it goes: to the control that had it,
-// else to the window, whose keys belong to the picture.
+// from what lies beneath, also the rest of the press that closes it (ClosingClick), keeps Tab inside the card, and
+// gives the focus back when it goes: to the control that had it, else to the window, whose keys belong to the picture.
 #pragma once
 
 #include <QPointer>

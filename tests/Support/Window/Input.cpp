@@ -101,6 +101,12 @@ void Click(QWidget& widget, QPoint position, Qt::MouseButton button) {
     Release(window, inWindow, button);
 }
 
+void DoubleClick(QWidget& widget, QPoint position) {
+    QWidget& window = *widget.window(); // The first click may be the end of the widget.
+    SendMouse(QTest::MouseDClick, window, widget.mapTo(&window, position), Qt::LeftButton);
+    Settle();
+}
+
 void Click(QWidget& widget) {
     Settle();
     for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())

@@ -45,6 +45,8 @@ void Hover(QWidget& widget);
 void Press(QWidget& widget, QPoint position, Qt::MouseButton button = Qt::LeftButton);
 void Release(QWidget& widget, QPoint position, Qt::MouseButton button = Qt::LeftButton);
 void Click(QWidget& widget, QPoint position, Qt::MouseButton button = Qt::LeftButton);
+/// Two clicks close enough in time and place for a double click.
+void DoubleClick(QWidget& widget, QPoint position);
 /// Scrolls it into view first.
 void Click(QWidget& widget);
 /// The button of that name below `root`.
