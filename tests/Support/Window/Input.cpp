@@ -50,11 +50,6 @@ QRegion StalePixels(QWidget& window) {
     Settle();
     const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
     const QImage fresh = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
-    {
-        static int n = 0;
-        shown.save(QString("/tmp/st%1.png").arg(n));
-        fresh.save(QString("/tmp/fr%1.png").arg(n++));
-    }
     if (shown.size() != fresh.size())
         return QRect(QPoint(), fresh.size());
     QRegion stale;
