@@ -39,6 +39,10 @@ TEST_F(CopyMove, ButtonsAndTheRenameStepFollowTheFilesAndTheFolderChoice) {
     EXPECT_EQ(move.QuickExportButton().text(), "Move");
     EXPECT_TRUE(move.RenameWrapper().isVisibleTo(&Window));
     EXPECT_FALSE(move.QuickExportButton().isVisibleTo(&Window));
+    // Switching renaming on shows the first file's name at once.
+    Click(Window, "Rename the exported files");
+    EXPECT_TRUE(ShowsText(Window, "The first file is named img1-modified.jpg"));
+    Click(Window, "Rename the exported files");
 
     move.FileSelection().SetOutputFileSelectionOption(Current);
     ChooseOutputFolder(move);
