@@ -15,6 +15,8 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/copyright DESTINATION ${CMAKE_INSTALL_
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME vistaloom)
+# All four parts, as the program shows it; CPack would leave out the fourth.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_CONTACT "${VISTALOOM_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION "Vistaloom shows photos, camera raw files, animations and videos, singly, as\n\
 thumbnails or as a slideshow, with colour management and without a GPU.")

@@ -105,14 +105,12 @@ Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspac
 }
 
 bool IsValidOutputFileName(const QString& name) {
-    if (name.isEmpty() || name == "." || name == "..")
-        return false;
-    if (name.contains('/') || name.contains(QChar(0)))
-        return false;
-    return name.toUtf8().size() <= NAME_MAX;
+    return ExportRenameProfileHelper::IsUsableFileName(name) && name.toUtf8().size() <= NAME_MAX;
 }
 
 QString InvalidOutputFileNameReason(const QString& name) {
+    if (QString reason = ExportRenameProfileHelper::UnusableFileNameReason(name); !reason.isEmpty())
+        return reason;
     if (name.toUtf8().size() <= NAME_MAX)
         return {};
     return ExportCommonMessages::WriteFailureReason(FileError(ENAMETOOLONG, name.toStdString()));

@@ -59,8 +59,8 @@ namespace ExportCommonCustomFilesHelper {
 
 /// One part of a path, as an output may be named: not empty, not "." or "..", no "/" or NUL, at most 255 bytes.
 bool IsValidOutputFileName(const QString& name);
-/// The sentence that says why a name that is not valid cannot be written, where the file system gives one: a name too
-/// long for it. Empty otherwise.
+/// The sentence that says why a name that is not valid cannot be written: one of bare dots or none, or one too long
+/// for the file system. Empty for a valid name.
 QString InvalidOutputFileNameReason(const QString& name);
 
 /// Asks where the one output of a job goes, under `suggestedName` of the type of `extension` (with its dot). The

@@ -72,8 +72,10 @@ struct PlannedOutput {
 namespace ExportFileNameValidationHelper {
 
 std::optional<QString> ValidateFileName(const QString& newFileName, const QString& newFileSuggestedExtension) {
-    if (newFileName.isEmpty() || !FileHelper::IsValidFileName(newFileName))
-        return QString("The file name is invalid.");
+    if (newFileName.isEmpty() || !FileHelper::IsValidFileName(newFileName)) {
+        const QString reason = ExportRenameProfileHelper::UnusableFileNameReason(newFileName);
+        return reason.isEmpty() ? QString("The file name is invalid.") : "The file name is invalid. " + reason;
+    }
     if (newFileSuggestedExtension.isEmpty())
         return std::nullopt;
     const QString extension =
@@ -326,10 +328,11 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
-            if (name.isEmpty() || FileHelper::GetFileExtension(name.toStdString()).empty())
+            const bool isValid = ExportCommonCustomFilesHelper::IsValidOutputFileName(name);
+            if (isValid && FileHelper::GetFileExtension(name.toStdString()).empty())
                 co_return std::nullopt;
             const fs::path target = folder->Path() / name.toStdString();
-            if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+            if (!isValid) {
                 // Not a name a file can have: the run names it again and reports it as that output's failure.
                 state->OutputFolder = folder;
             } else if (ExportJobFiles::Exists(target)) {

@@ -459,10 +459,11 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                                          .UseSingleInputOutputFileName = true,
                                          .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
                                          .CounterCurrentOffset = state->Naming.InitialCounter});
-                if (name.isEmpty() || FileHelper::GetFileExtension(name.toStdString()).empty())
+                const bool isValid = ExportCommonCustomFilesHelper::IsValidOutputFileName(name);
+                if (isValid && FileHelper::GetFileExtension(name.toStdString()).empty())
                     co_return std::nullopt;
                 const fs::path target = folder->Path() / name.toStdString();
-                if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+                if (!isValid) {
                     // Not a name a file can have: the run names it again and reports it as that output's failure.
                     state->OutputFolder = folder;
                 } else if (ExportJobFiles::Exists(target)) {

@@ -56,6 +56,9 @@ ExportCopyMoveComponent::ExportCopyMoveComponent(ExportCopyMoveKind kind, Combin
             &ExportCopyMoveComponent::UpdateControls);
     connect(&Destination(), &ExportDestinationOptionsComponent::SelectedExportFolderChanged, this,
             &ExportCopyMoveComponent::UpdateControls);
+    // The first file's name shows while renaming is on.
+    connect(&RenameWrapper(), &ExportRenameWrapperComponent::IsRenameOnChanged, this,
+            &ExportCopyMoveComponent::UpdateControls);
     connect(&Workspace().Events(), &WorkspaceCombinedEventsManager::ViewUpdated, this, [this](ViewUpdates updates) {
         using enum ViewUpdateType;
         if (IsVisible() && updates.Concerns({Session, Settings}))

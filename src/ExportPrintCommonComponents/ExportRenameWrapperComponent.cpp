@@ -67,7 +67,6 @@ ExportRenameWrapperComponent::ExportRenameWrapperComponent(IUIManager& uiManager
     auto* profilesButton = new QPushButton("Defaults");
     profilesButton->setToolTip("Load, store or clear the default names of exported files");
     renameButtons = Group(Row({resetButton, profilesButton, Stretch{}}));
-    previewLabel->setWordWrap(true);
     previewLabel->hide();
     renameMain = Group(Column({editor}));
     setLayout(Column({renameToggle, renameButtons, renameMain, previewLabel}));
@@ -311,7 +310,15 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
         previewProperties.FileName.isEmpty() && fileCount == 0
             ? QString()
             : ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, previewProperties, output);
-    previewLabel->setText(name.isEmpty() ? QString() : "The first file is named " + name);
+    // A name keeps to one line, a long one cut in its middle as everywhere; a name that cannot be given says why.
+    const QString refusal = name.isEmpty() ? QString() : ExportRenameProfileHelper::UnusableFileNameReason(name);
+    previewLabel->SetElideMode(refusal.isEmpty() ? Qt::ElideMiddle : Qt::ElideNone);
+    if (name.isEmpty())
+        previewLabel->clear();
+    else if (refusal.isEmpty())
+        previewLabel->setText("The first file is named " + name);
+    else
+        previewLabel->setText(QString("The first file cannot be named \"%1\". %2").arg(name, refusal));
     if (std::exchange(previewFileName, name) != name)
         Q_EMIT PreviewFileNameChanged();
 }

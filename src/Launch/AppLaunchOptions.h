@@ -22,4 +22,9 @@ bool IsFileActivated(const AppLaunchOptions& options);
 AppLaunchOptions CreateLaunchOptions(const std::vector<std::string>& arguments,
                                      const std::filesystem::path& currentFolder);
 
+/// What the program answers on its terminal, before any window or display is needed: for "--help" or "-h" the usage,
+/// for "--version" the version, each ending in a new line. Nothing for any other launch, which opens the window; a
+/// link's query is never taken for these.
+std::optional<QString> TerminalAnswer(const std::vector<std::string>& arguments);
+
 } // namespace Vistaloom

@@ -5,7 +5,8 @@
 #include <QPaintEngine>
 #include <QPainter>
 
-#include <unordered_map>
+#include <map>
+#include <tuple>
 #include <unordered_set>
 
 namespace Vistaloom {
@@ -79,6 +80,8 @@ bool NeedsLosslessEncoding(const QImage& pixels) {
 struct PreparedPixels {
     QImage Pixels;
     bool IsLossless = true;
+    /// What a view in `Pixels` looks at.
+    QImage Source;
 };
 
 PreparedPixels Prepare(const QImage& pixels, bool grey, bool isPdf) {
@@ -90,9 +93,34 @@ PreparedPixels Prepare(const QImage& pixels, bool grey, bool isPdf) {
     if (pixels.format() == QImage::Format_ARGB32_Premultiplied || pixels.format() == QImage::Format_ARGB32)
         return {
             QImage(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), QImage::Format_RGB32),
-            false};
+            false, pixels};
     return {pixels, false};
 }
+
+/// The pixels that the painter's clip lets through, in the image's own coordinates, whole pixels outwards.
+QRect ShownPixels(const QPainter& painter, const QImage& pixels) {
+    if (!painter.hasClipping())
+        return pixels.rect();
+    // Rounding in the layout leaves a clip a hair beyond a pixel's edge, which is no pixel that shows.
+    constexpr double hair = 1.0 / 64;
+    return painter.clipBoundingRect().adjusted(hair, hair, -hair, -hair).toAlignedRect().intersected(pixels.rect());
+}
+
+/// `part` of `pixels`, without a copy when it is all of them.
+QImage Part(const QImage& pixels, const QRect& part) {
+    return part == pixels.rect() ? pixels : pixels.copy(part);
+}
+
+/// One image's pixels, and the part of them that shows.
+struct PreparedKey {
+    const QImage* Pixels;
+    QRect Shown;
+
+    bool operator<(const PreparedKey& other) const {
+        return std::tuple(Pixels, Shown.x(), Shown.y(), Shown.width(), Shown.height()) <
+               std::tuple(other.Pixels, other.Shown.x(), other.Shown.y(), other.Shown.width(), other.Shown.height());
+    }
+};
 
 } // namespace
 
@@ -104,7 +132,7 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool isPdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     // Copies of one image on a page are prepared once, so that the PDF stores them once.
-    std::unordered_map<const QImage*, PreparedPixels> prepared;
+    std::map<PreparedKey, PreparedPixels> prepared;
     painter.translate(page.Margin.Left, page.Margin.Top);
     painter.setClipRect(content, Qt::IntersectClip);
     for (const auto& image : page.Images) {
@@ -125,11 +153,16 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
             const QTransform toSource =
                 QTransform::fromScale(double{source.Width} / pixels.width(), double{source.Height} / pixels.height());
             painter.setTransform(toSource * image.Transform * painter.transform());
-            auto found = prepared.find(&pixels);
-            if (found == prepared.end())
-                found = prepared.emplace(&pixels, Prepare(pixels, grey, isPdf)).first;
-            painter.setRenderHint(QPainter::LosslessImageRendering, found->second.IsLossless);
-            painter.drawImage(QPointF(), found->second.Pixels);
+            // A PDF keeps whatever it is given, clipped or not: only the pixels that show go into it, so that what
+            // a crop or a filled box cut away cannot be taken out of the file. A screen paints through the clip.
+            if (const QRect shown = isPdf ? ShownPixels(painter, pixels) : pixels.rect(); !shown.isEmpty()) {
+                const PreparedKey key{&pixels, shown};
+                auto found = prepared.find(key);
+                if (found == prepared.end())
+                    found = prepared.emplace(key, Prepare(Part(pixels, shown), grey, isPdf)).first;
+                painter.setRenderHint(QPainter::LosslessImageRendering, found->second.IsLossless);
+                painter.drawImage(shown.topLeft(), found->second.Pixels);
+            }
         }
         painter.restore();
     }

@@ -1,6 +1,8 @@
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreDialogs/CustomMessageDialog.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
@@ -127,6 +129,17 @@ Task<> QuickAccessItemsListView::Open(DisplayItemPtr row) {
     }
 
     const bool isAlone = entry && entry->LoadOption == QuickAccessItemLoadOption::SingleFile;
+    if (entry && entry->IsFile() && !row->File && RemoveNotFoundItems) {
+        // A recent file that has gone is what was asked for, not the folder that it left, which would open without
+        // it: the list says so and keeps its place.
+        const QString name = ToDisplayText(entry->Path.filename());
+        list.RemoveItem(*entry);
+        co_await ShowMessage(&workspace, "File not found",
+                             (name.isEmpty() ? QString("The file") : name) +
+                                 " can no longer be found: it was moved, renamed or deleted. It has been taken off "
+                                 "the recent files.");
+        co_return;
+    }
     if (row->Folder) {
         SelectFilesAndFolders(row->Folder->Folder(), true, nullptr);
     } else if (row->File) {

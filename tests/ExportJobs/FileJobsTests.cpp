@@ -341,6 +341,21 @@ TEST_F(FileJobs, TheOneOutputInAChosenFolderUnderANameTooLongIsReportedAsFailedW
     EXPECT_TRUE(NamesIn(Target.Path()).empty());
 }
 
+TEST_F(FileJobs, APatternOfBareDotsIsEachFilesFailureWithWhyAndWritesNoHiddenFile) {
+    ExportRenameFilesOptions rename = FixedName();
+    rename.RenameProfile->NewBaseName = "..";
+    const auto result = Run(ExportFileOperation::Copy, Target, rename);
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to create the output file ... A name of \".\" or \"..\" stands for a folder. "
+                                 "Give the file another name.");
+    }));
+    Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+    EXPECT_TRUE(NamesIn(Target.Path()).empty());
+}
+
 TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     // A folder that has gone since it was chosen.
     const fs::path gone = Target.Path() / "gone";

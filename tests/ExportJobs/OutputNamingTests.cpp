@@ -49,7 +49,10 @@ TEST(ExportFileNameValidation, TypedNamesAndTheirExtensions) {
         std::optional<QString> Error;
     };
     for (const Case& c : {
-             Case{"", ".jpg", "The file name is invalid."},
+             Case{"", ".jpg", "The file name is invalid. A file needs a name."},
+             Case{"..", ".jpg",
+                  "The file name is invalid. A name of \".\" or \"..\" stands for a folder. Give the file another "
+                  "name."},
              Case{"a?.jpg", ".jpg", "The file name is invalid."},
              Case{"a.png", ".jpg", "That file name extension is not valid for this file type."},
              Case{"a.jpeg", ".jpg", std::nullopt},

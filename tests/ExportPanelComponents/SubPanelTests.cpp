@@ -8,6 +8,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -38,6 +39,10 @@ TEST_F(CopyMove, ButtonsAndTheRenameStepFollowTheFilesAndTheFolderChoice) {
     EXPECT_EQ(move.QuickExportButton().text(), "Move");
     EXPECT_TRUE(move.RenameWrapper().isVisibleTo(&Window));
     EXPECT_FALSE(move.QuickExportButton().isVisibleTo(&Window));
+    // Switching renaming on shows the first file's name at once.
+    Click(Window, "Rename the exported files");
+    EXPECT_TRUE(ShowsText(Window, "The first file is named img1-modified.jpg"));
+    Click(Window, "Rename the exported files");
 
     move.FileSelection().SetOutputFileSelectionOption(Current);
     ChooseOutputFolder(move);
@@ -78,6 +83,31 @@ TEST_F(CopyMove, CopyAndMoveRealFilesIntoTheChosenFolder) {
     ASSERT_TRUE(WaitUntil([&] { return moveCompleted.count() == 1; }));
     EXPECT_TRUE(fs::exists(moved / "img1.jpg"));
     EXPECT_FALSE(fs::exists(Folder.Path() / "img1.jpg"));
+}
+
+TEST_F(CopyMove, ATypedNameOfBareDotsIsRefusedWithWhyAndAnEmptyOneIsTheInputs) {
+    OpenPhotos(1);
+    auto& copy = Window.Add(new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace));
+    Show(copy);
+    const fs::path out = ChooseOutputFolder(copy);
+    Click(Window, "Rename the exported files");
+    auto& name = Find<QLineEdit>(Window, "Name of the exported file");
+    for (const char* dots : {".", ".."}) {
+        SCOPED_TRACE(dots);
+        Enter(name, dots);
+        Click(copy.QuickExportButton());
+        AnswerDialog("The file name is invalid. A name of \".\" or \"..\" stands for a folder. Give the file another "
+                     "name.",
+                     "OK");
+        ASSERT_TRUE(WaitUntil([&] { return !Workspace.CurrentlyOpenDialog(); }));
+        EXPECT_TRUE(fs::is_empty(out));
+    }
+    Enter(name, "");
+    QSignalSpy completed(&copy, &ExportSubPanelBase::ExportCompleted);
+    Click(copy.QuickExportButton());
+    ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
+    EXPECT_EQ(std::distance(fs::directory_iterator(out), fs::directory_iterator()), 1);
+    EXPECT_EQ(Read(out / "img1.jpg"), Read(Folder.Path() / "img1.jpg"));
 }
 
 TEST_F(CopyMove, NothingToCopyCountsAsDone) {

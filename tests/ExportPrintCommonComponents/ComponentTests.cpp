@@ -292,6 +292,28 @@ TEST_F(RenameStep, NamesTheFirstOutputAndHandsAJobItsChoices) {
     EXPECT_EQ(rename.PreviewFileName(), "img3.png");
 }
 
+TEST_F(RenameStep, TheFirstNameKeepsToOneLineAndANameOfDotsSaysWhyItCannotBeGiven) {
+    selection.SetOutputFileSelectionOption(All);
+    rename.SetIsRenameOn(true);
+    ExportRenameProfile pattern;
+    pattern.BaseNameOption = ExportRenameBaseNameOption::NewBaseName;
+    pattern.AddSuffix = ExportRenameAffixOption::None;
+    pattern.NewBaseName = QString(9000, u'a');
+    rename.LoadExportRenameProfile(pattern, false);
+    const QString first = "The first file is named " + pattern.NewBaseName + ".jpg";
+    ASSERT_TRUE(ShowsText(Window, first));
+    const auto& line = Find<QLabel>(Window, first);
+    EXPECT_LE(line.heightForWidth(rename.width()), 2 * line.fontMetrics().height());
+    EXPECT_LE(line.sizeHint().height(), 2 * line.fontMetrics().height());
+
+    pattern.NewBaseName = "..";
+    rename.LoadExportRenameProfile(pattern, false);
+    EXPECT_EQ(rename.PreviewFileName(), "..");
+    EXPECT_TRUE(ShowsText(Window,
+                          "The first file cannot be named \"..\". A name of \".\" or \"..\" stands for a folder. "
+                          "Give the file another name."));
+}
+
 TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {
     auto& store = ExportProfilesManager::AppManager();
     ExportRenameProfile pattern;

@@ -20,6 +20,8 @@ struct LayoutCase {
     CustomPrintScaleOption Scale;
     /// At a quarter and three quarters of the box, from its top left corner clockwise.
     std::array<QRgb, 4> Corners;
+    /// The pixels that the PDF holds: only what the page shows of the source.
+    QSize Embedded;
 };
 
 QRgb Nearest(QRgb colour) {
@@ -61,7 +63,8 @@ TEST_P(PageLayout, PlacesMirrorsTurnsAndCropsAsPrinted) {
     EXPECT_NEAR(reading.PageSize.width(), 288, 0.5);
     EXPECT_NEAR(reading.PageSize.height(), 216, 0.5);
     ASSERT_EQ(reading.Images.size(), 1);
-    EXPECT_EQ(reading.Images[0].Width, 400);
+    EXPECT_NEAR(reading.Images[0].Width, test.Embedded.width(), 1) << test.Name;
+    EXPECT_NEAR(reading.Images[0].Height, test.Embedded.height(), 1) << test.Name;
     EXPECT_NE(reading.Images[0].Encoding, u"jpeg") << "Photos are stored without loss.";
 
     // 96 dpi: one pixel per DIP.
@@ -80,25 +83,48 @@ TEST_P(PageLayout, PlacesMirrorsTurnsAndCropsAsPrinted) {
 INSTANTIATE_TEST_SUITE_P(
     PrintImageLayout, PageLayout,
     testing::Values(
-        LayoutCase{"Upright", {}, {}, CustomPrintScaleOption::Fit, {red, green, blue, yellow}},
+        LayoutCase{"Upright", {}, {}, CustomPrintScaleOption::Fit, {red, green, blue, yellow}, {400, 300}},
+        LayoutCase{"Mirrored",
+                   {CustomFlip::Horizontal, 0},
+                   {},
+                   CustomPrintScaleOption::Fit,
+                   {green, red, yellow, blue},
+                   {400, 300}},
         LayoutCase{
-            "Mirrored", {CustomFlip::Horizontal, 0}, {}, CustomPrintScaleOption::Fit, {green, red, yellow, blue}},
-        LayoutCase{"Turned", {CustomFlip::None, 90}, {}, CustomPrintScaleOption::Fit, {yellow, red, green, blue}},
+            "Turned", {CustomFlip::None, 90}, {}, CustomPrintScaleOption::Fit, {yellow, red, green, blue}, {400, 300}},
         LayoutCase{"MirroredAndTurned",
                    {CustomFlip::Horizontal, 90},
                    {},
                    CustomPrintScaleOption::Fit,
-                   {blue, green, red, yellow}},
-        // An off-centre crop is what fills the box, not the middle of the whole image.
+                   {blue, green, red, yellow},
+                   {400, 300}},
+        // An off-centre crop is what fills the box, not the middle of the whole image; the crop's sides that the box
+        // cuts off are left out of the file too.
         LayoutCase{"FillOffCentreCrop",
                    {},
                    Rect(200, 0, 200, 100),
                    CustomPrintScaleOption::Fill,
-                   {green, green, green, green}},
-        LayoutCase{
-            "FitCrop", {}, Rect(0, 150, 200, 150), CustomPrintScaleOption::Fit, {yellow, yellow, yellow, yellow}},
-        LayoutCase{
-            "StretchCrop", {}, Rect(100, 0, 200, 300), CustomPrintScaleOption::Stretch, {red, green, blue, yellow}}),
+                   {green, green, green, green},
+                   {134, 100}},
+        LayoutCase{"FitCrop",
+                   {},
+                   Rect(0, 150, 200, 150),
+                   CustomPrintScaleOption::Fit,
+                   {yellow, yellow, yellow, yellow},
+                   {200, 150}},
+        LayoutCase{"StretchCrop",
+                   {},
+                   Rect(100, 0, 200, 300),
+                   CustomPrintScaleOption::Stretch,
+                   {red, green, blue, yellow},
+                   {200, 300}},
+        // The crop is of the turned picture; the file holds the source's pixels under it, unturned.
+        LayoutCase{"TurnedCrop",
+                   {CustomFlip::None, 90},
+                   Rect(0, 0, 150, 200),
+                   CustomPrintScaleOption::Fit,
+                   {yellow, yellow, yellow, yellow},
+                   {200, 150}}),
     [](const auto& info) { return info.param.Name; });
 
 TEST(PageLayout, BlackAndWhitePaintsGrey) {

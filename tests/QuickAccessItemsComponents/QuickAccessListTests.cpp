@@ -138,16 +138,28 @@ TEST_F(QuickAccessList, AMissingFileSaysSoAndStaysUnlessItIsOnlyRecent) {
     EnableRecentFiles();
     pinned.AddItem({.File = Photo("kept.jpg"), .LoadOption = SingleFile});
     store.RecentFiles().AddOpenedFile(Photo("recent.jpg"), nullptr, SingleFile);
-    ASSERT_TRUE(Shows({"kept.jpg", "recent.jpg"}));
+    // Opened with its folder, which is still there with another photo in it.
+    const StorageFilePtr withFolder = Photo("trip/moved.jpg");
+    Photo("trip/other.jpg");
+    store.RecentFiles().AddOpenedFile(withFolder, withFolder->Parent(), WholeFolder);
+    ASSERT_TRUE(Shows({"kept.jpg", "moved.jpg", "recent.jpg"}));
 
     area.hide();
     std::filesystem::remove(app.Folder / "kept.jpg");
     std::filesystem::remove(app.Folder / "recent.jpg");
+    std::filesystem::remove(app.Folder / "trip/moved.jpg");
     area.show();
     EXPECT_TRUE(WaitUntil([&] { return RowOf("kept.jpg").accessibleDescription() == "File not found"; }));
     Click(RowOf("kept.jpg"));
-    Click(RowOf("recent.jpg"));
+    // A recent file that has gone is said to be, and leaves the list; its folder does not open in its place.
+    for (const QString name : {"recent.jpg", "moved.jpg"}) {
+        Click(RowOf(name));
+        app.AnswerDialog(name + " can no longer be found: it was moved, renamed or deleted. It has been taken off the "
+                                "recent files.",
+                         "OK");
+    }
     EXPECT_TRUE(Shows({"kept.jpg"}));
+    EXPECT_TRUE(app.Names().isEmpty());
 
     Photo("kept.jpg");
     Click(RowOf("kept.jpg"));

@@ -1,10 +1,12 @@
 #include "AppShell/App.h"
 #include "AppShell/GuardedApplication.h"
+#include "Launch/AppLaunchOptions.h"
 #include "MediaSources/EarlyImageDecode.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Pool.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 using namespace Vistaloom;
@@ -41,6 +43,11 @@ int Run(const AppLaunchOptions& options, SingleInstance& instance) {
 int main(int argc, char** argv) {
     std::error_code folderIsGone;
     const Invocation invocation{std::filesystem::current_path(folderIsGone), {argv + std::min(argc, 1), argv + argc}};
+    // Answered here, as the usage and the version are on Linux: no window, no display and no running instance.
+    if (const auto answer = TerminalAnswer(invocation.Arguments)) {
+        std::fputs(answer->toLocal8Bit().constData(), stdout);
+        return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
     SingleInstance instance;
     if (instance.HandOver(invocation))
         return EXIT_SUCCESS;

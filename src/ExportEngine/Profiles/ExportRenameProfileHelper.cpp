@@ -276,7 +276,17 @@ QString CleanFileName(const QString& name) {
 }
 
 bool IsUsableFileName(const QString& name) {
-    return !name.isEmpty() && name != u"." && name != u".." && !name.contains(u'/') && !name.contains(QChar());
+    return UnusableFileNameReason(name).isEmpty();
+}
+
+QString UnusableFileNameReason(const QString& name) {
+    if (name.isEmpty())
+        return QStringLiteral("A file needs a name.");
+    if (name == u"." || name == u"..")
+        return QStringLiteral("A name of \".\" or \"..\" stands for a folder. Give the file another name.");
+    if (name.contains(u'/') || name.contains(QChar()))
+        return QStringLiteral("A file name cannot hold \"/\".");
+    return {};
 }
 
 QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNameRequest& request) {
@@ -288,7 +298,8 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     // and NUL are not allowed, and its last part holds neither).
     bool keepsInputName = false;
     if (request.UseSingleInputOutputFileName) {
-        keepsInputName = request.SingleInputOutputFileName.trimmed().isEmpty();
+        // A name box left empty still gets the extension put after it, and ".jpg" is all extension.
+        keepsInputName = SplitName(request.SingleInputOutputFileName).first.trimmed().isEmpty();
         const QString typed = keepsInputName ? request.InputName : request.SingleInputOutputFileName;
         baseName = SplitName(typed).first.toString();
         typedExtension = SplitName(request.SingleInputOutputFileName).second.toString();
@@ -328,6 +339,11 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
         }
     if (!request.UseSingleInputOutputFileName && name.isEmpty())
         name = QStringLiteral("img");
+    // A typed name or a pattern of bare dots stands for a folder whatever is added to it: it stays bare, for the check
+    // to refuse, and never becomes a hidden file such as "..jpg".
+    const QString& given = request.UseSingleInputOutputFileName ? baseName : name;
+    if (!keepsInputName && (given == u"." || given == u".."))
+        return given;
 
     const bool keepsTypedExtension =
         request.UseSingleInputOutputFileName && !typedExtension.isEmpty() && !request.FrameIndex;

@@ -34,7 +34,8 @@ namespace ExportRenameProfileHelper {
 inline constexpr std::uint32_t RegexMatchLimit = 200'000;
 inline constexpr std::uint32_t RegexDepthLimit = 2'000;
 
-/// The name with its extension, cleaned. It may still be empty, "." or ".."; IsUsableFileName tells.
+/// The name with its extension, cleaned. It may still be empty, "." or "..", which a typed name or a pattern of bare
+/// dots gives without an extension; IsUsableFileName tells.
 QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNameRequest& request);
 QString GetExportFileBaseName(const ExportRenameProfile& profile, const QString& inputName);
 /// The prefix, or with `suffix` the suffix; empty for none.
@@ -49,6 +50,8 @@ QString FormatDate(const ExportRenameProfile& profile, DateTimeOffset date);
 QString CleanFileName(const QString& name);
 /// A name that stays in its folder when it is joined to it.
 bool IsUsableFileName(const QString& name);
+/// Why a name is not usable, as a sentence to show; empty for one that is.
+QString UnusableFileNameReason(const QString& name);
 
 /// Every match of `pattern` in `input` replaced. Empty when the pattern cannot be compiled, sets limits of its own or
 /// exceeds the program's: the caller then keeps the input.

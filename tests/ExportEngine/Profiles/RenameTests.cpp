@@ -223,6 +223,37 @@ TEST(RenamePatterns, NamesThatWouldLeaveTheirFolderAreNotUsable) {
     EXPECT_TRUE(IsUsableFileName(GetExportFileName(profile, request)));
 }
 
+TEST(RenamePatterns, BareDotsStayBareAndAnEmptyTypedNameIsTheInputs) {
+    // The name box adds the output's extension to what was typed; a pattern may make a name of dots alone.
+    struct Case {
+        const char* Typed;
+        std::optional<std::int64_t> Frame;
+        const char* Name;
+    };
+    for (const Case& c :
+         {Case{".jpg", {}, "beach.jpg"}, Case{"  .jpg", {}, "beach.jpg"}, Case{"", {}, "beach.png"},
+          Case{"..jpg", {}, "."}, Case{"...jpg", {}, ".."}, Case{"..", 0, ".."}, Case{"....jpg", {}, "....jpg"}}) {
+        const ExportFileNameRequest request{.UseSingleInputOutputFileName = true,
+                                            .SingleInputOutputFileName = c.Typed,
+                                            .InputName = "beach.jpg",
+                                            .OutputExtension = ".png",
+                                            .FrameIndex = c.Frame};
+        EXPECT_EQ(GetExportFileName(ExportRenameProfile(), request), c.Name) << c.Typed;
+    }
+    ExportRenameProfile dots;
+    dots.BaseNameOption = ExportRenameBaseNameOption::NewBaseName;
+    dots.AddSuffix = ExportRenameAffixOption::None;
+    for (const char* base : {".", ".."}) {
+        dots.NewBaseName = base;
+        const QString name = GetExportFileName(dots, {.InputName = "beach.jpg", .OutputExtension = ".png"});
+        EXPECT_EQ(name, base);
+        EXPECT_EQ(UnusableFileNameReason(name),
+                  "A name of \".\" or \"..\" stands for a folder. Give the file another name.");
+    }
+    EXPECT_EQ(UnusableFileNameReason(""), "A file needs a name.");
+    EXPECT_EQ(UnusableFileNameReason("..png"), "");
+}
+
 TEST(RenamePatterns, TheSavedFormWithOlderKeysAndTheLabels) {
     ExportRenameProfile changed;
     changed.BaseNameSubstringLength = 0;

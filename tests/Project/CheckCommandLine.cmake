@@ -1,0 +1,50 @@
+# Fails unless PROGRAM, started without a display, prints its usage for --help and -h, listing every launch option of
+# the README, and for --version the project's VERSION, which the README and the PACKAGE's configuration give too, each
+# time ending with status 0.
+cmake_minimum_required(VERSION 3.25)
+
+set(ENV{DISPLAY} "")
+set(ENV{WAYLAND_DISPLAY} "")
+set(ENV{QT_QPA_PLATFORM} "")
+
+function(run_program argument output)
+    execute_process(COMMAND ${PROGRAM} ${argument} OUTPUT_VARIABLE printed ERROR_VARIABLE complaint
+                    RESULT_VARIABLE status TIMEOUT 20)
+    if(NOT status EQUAL 0)
+        message(FATAL_ERROR "vistaloom ${argument} ended with ${status}: ${complaint}")
+    endif()
+    set(${output} "${printed}" PARENT_SCOPE)
+endfunction()
+
+file(READ ${README} readme)
+string(REGEX MATCH "## Launch options.*" options "${readme}")
+string(REGEX REPLACE "\n## .*" "" options "${options}")
+string(REGEX MATCHALL "\n\\| `-[-A-Za-z]+|, `-[-A-Za-z]+" listed "${options}")
+list(LENGTH listed count)
+if(count LESS 10)
+    message(FATAL_ERROR "The README lists ${count} launch options, fewer than the program knows.")
+endif()
+
+foreach(asked --help -h)
+    run_program(${asked} usage)
+    foreach(option IN LISTS listed)
+        string(REGEX REPLACE "^[^`]*`" "" option "${option}")
+        string(FIND "${usage}" " ${option}" at)
+        if(at LESS 0)
+            message(FATAL_ERROR "vistaloom ${asked} does not list ${option}:\n${usage}")
+        endif()
+    endforeach()
+endforeach()
+
+run_program(--version version)
+if(NOT version STREQUAL "Vistaloom ${VERSION}\n")
+    message(FATAL_ERROR "vistaloom --version prints \"${version}\", where the project is ${VERSION}.")
+endif()
+string(FIND "${options}" "`Vistaloom ${VERSION}`" at)
+if(at LESS 0)
+    message(FATAL_ERROR "The README's launch options do not give the version ${VERSION}.")
+endif()
+include(${PACKAGE})
+if(NOT CPACK_PACKAGE_VERSION STREQUAL VERSION)
+    message(FATAL_ERROR "The package is version ${CPACK_PACKAGE_VERSION}, where the project is ${VERSION}.")
+endif()
