@@ -138,9 +138,15 @@ void DrawComboBoxLabel(const QStyleOptionComboBox& combo, QRect area, QPainter& 
 }
 
 void DrawScrollThumb(const QStyleOptionSlider& bar, const QRectF& thumb, QPainter& painter) {
-    if (bar.minimum == bar.maximum)
-        return;
     const Look look(bar);
+    // A bar that is kept though there is nothing to scroll, as the mask editor keeps its own, shows its empty track
+    // rather than a blank strip.
+    if (bar.minimum == bar.maximum) {
+        constexpr double inset = 3;
+        PaintBox(painter, QRectF(bar.rect).adjusted(inset, inset, -inset, -inset), scrollBarExtent / 2.0 - inset,
+                 Qt::transparent, look.Colors.Line);
+        return;
+    }
     const bool isActive = look.IsHovered || look.IsPressed;
     const double inset = isActive ? 2 : 3;
     QColor color = look.Colors.QuietText;
