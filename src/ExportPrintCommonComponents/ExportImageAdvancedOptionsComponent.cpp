@@ -10,6 +10,8 @@
 #include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
 #include "Imaging/Core/FileTypeHelper.h"
 
+#include <QMouseEvent>
+
 namespace Vistaloom {
 namespace {
 
@@ -88,7 +90,7 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
     inner->setSpacing(12);
     advancedOptionsSectionInner->setLayout(inner);
     advancedOptionsSectionInner->setVisible(false);
-    auto* heading = new Label("Advanced options", TextRole::Heading);
+    heading = new Label("Advanced options", TextRole::Heading);
     setLayout(Column({Row({Stretch{heading}, advancedOptionsShowHideButton}), advancedOptionsSectionInner}));
 
     using namespace ExportImageOptionLists;
@@ -126,6 +128,21 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
 
     MarkInitialized();
     LoadExportProfile(nullptr);
+}
+
+void ExportImageAdvancedOptionsComponent::mousePressEvent(QMouseEvent* event) {
+    // The title takes no press itself, so that it comes here.
+    if (event->button() == Qt::LeftButton && heading->geometry().contains(event->position().toPoint()))
+        event->accept();
+    else
+        OutputOptionComponentBase::mousePressEvent(event);
+}
+
+void ExportImageAdvancedOptionsComponent::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && heading->geometry().contains(event->position().toPoint()))
+        ToggleOptionsVisibility({});
+    else
+        OutputOptionComponentBase::mouseReleaseEvent(event);
 }
 
 void ExportImageAdvancedOptionsComponent::SetGivenOptions(const ExportImageAdvancedOptionsComponentOptions& options) {

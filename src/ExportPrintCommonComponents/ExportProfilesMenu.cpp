@@ -156,6 +156,10 @@ Task<> ExportProfilesMenu::UpdateExportProfiles() {
             rows->addWidget(row);
             rowsDrag->AddRow(*row);
             shownProfiles.push_back(profile);
+            // After the row shows, which its layout leaves for later: a box given the focus while still hidden loses
+            // it to any other widget that takes the focus before then.
+            if (auto* box = row->findChild<RenameBox*>())
+                QMetaObject::invokeMethod(box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         }
     rowsBox->setVisible(!list.empty());
     exportListRow->setEnabled(!list.empty());
@@ -186,7 +190,6 @@ QWidget* ExportProfilesMenu::MakeRow(const ExportProfilePtr& profile) {
         connect(save, &QAbstractButton::clicked, this, saveName);
         connect(cancel, &QAbstractButton::clicked, this, [this, profile] { EndRename(profile); });
         row->setLayout(Row({Stretch{box}, save, cancel}));
-        QMetaObject::invokeMethod(box, [box] { box->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         return row;
     }
 

@@ -10,10 +10,12 @@
 #include <QCursor>
 #include <QDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollBar>
@@ -136,9 +138,15 @@ void DrawComboBoxLabel(const QStyleOptionComboBox& combo, QRect area, QPainter& 
 }
 
 void DrawScrollThumb(const QStyleOptionSlider& bar, const QRectF& thumb, QPainter& painter) {
-    if (bar.minimum == bar.maximum)
-        return;
     const Look look(bar);
+    // A bar that is kept though there is nothing to scroll, as the mask editor keeps its own, shows its empty track
+    // rather than a blank strip.
+    if (bar.minimum == bar.maximum) {
+        constexpr double inset = 3;
+        PaintBox(painter, QRectF(bar.rect).adjusted(inset, inset, -inset, -inset), scrollBarExtent / 2.0 - inset,
+                 Qt::transparent, look.Colors.Line);
+        return;
+    }
     const bool isActive = look.IsHovered || look.IsPressed;
     const double inset = isActive ? 2 : 3;
     QColor color = look.Colors.QuietText;
@@ -210,6 +218,20 @@ bool IsAltShortcut(const QEvent& event) {
     return key.modifiers() & Qt::AltModifier && !key.text().isEmpty() && key.text().front().isPrint();
 }
 
+/// How wide a window must be for a desktop's title bar to show its whole title, which Qt follows with the program's
+/// name, beside the bar's buttons. A question of Qt's own, as the file dialog asks before it replaces a file, measures
+/// only the title itself, and so came out too narrow for it.
+int TitleBarWidth(const QWidget& window) {
+    constexpr int buttonsAndMargins = 160;
+    QString title = window.windowTitle();
+    title.remove(QStringLiteral("[*]"));
+    if (const QString program = QGuiApplication::applicationDisplayName(); !program.isEmpty() && title != program)
+        title += QStringLiteral(" \u2014 ") + program;
+    QFont font = Theme::Font(TextRole::Heading);
+    font.setWeight(QFont::Bold);
+    return QFontMetrics(font).horizontalAdvance(title) + buttonsAndMargins;
+}
+
 bool IsCommandButton(const QObject* object) {
     return qobject_cast<const QPushButton*>(object) || qobject_cast<const QToolButton*>(object);
 }
@@ -258,10 +280,18 @@ void Style::polish(QWidget* widget) {
         widget->installEventFilter(this);
     if (qobject_cast<QScrollBar*>(widget))
         widget->setAttribute(Qt::WA_OpaquePaintEvent, false); // Only the thumb is drawn.
+    if (qobject_cast<QMessageBox*>(widget))
+        widget->installEventFilter(this);
 }
 
 bool Style::eventFilter(QObject* watched, QEvent* event) {
     auto* widget = static_cast<QWidget*>(watched);
+    if (auto* question = qobject_cast<QMessageBox*>(widget)) {
+        // It gives itself a fixed size whenever it shows or changes.
+        if (event->type() == QEvent::Resize && question->width() < TitleBarWidth(*question))
+            question->setFixedWidth(TitleBarWidth(*question));
+        return QProxyStyle::eventFilter(watched, event);
+    }
     if (QComboBox* box = ComboBoxOfList(*widget)) {
         // The list held the pointer while it was open, and Qt may never tell the box that the pointer has gone since.
         if (event->type() == QEvent::Hide)

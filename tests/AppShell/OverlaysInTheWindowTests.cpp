@@ -19,6 +19,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Settings/Model/SessionSettings.h"
+#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -282,6 +283,25 @@ TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMen
                 << button.toStdString() << " moved after choosing " << name.toStdString();
         expectPictureBelowTheMenu(tool == EffectMaskOverlayDrawSubTool::Freehand ? "with freehand"
                                                                                  : "back to the curve");
+    }
+}
+
+// While a tool is in use the image keeps its scroll bars, with nothing to scroll at Fit: each shows its empty track,
+// not a blank strip beside the picture.
+TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirTracks) {
+    app.OpenPhotos(1, {400, 300});
+    OpenMaskEditor();
+    Click(app.Window, "Draw");
+    for (const char* name : {"Pan up and down", "Pan sideways"}) {
+        auto& bar = Find<QScrollBar>(app.Window, name);
+        ASSERT_EQ(bar.minimum(), bar.maximum()) << name;
+        const QImage painted = bar.grab().toImage();
+        const QColor track = Theme::Colors(bar).Line;
+        bool showsTrack = false;
+        for (int y = 0; y < painted.height() && !showsTrack; ++y)
+            for (int x = 0; x < painted.width() && !showsTrack; ++x)
+                showsTrack = painted.pixelColor(x, y) == track;
+        EXPECT_TRUE(showsTrack) << name;
     }
 }
 

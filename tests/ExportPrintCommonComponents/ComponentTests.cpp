@@ -450,6 +450,7 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     Click(Window, "More actions");
     Click(Window, "Rename");
     ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name") != nullptr; }));
+    EXPECT_TRUE(WaitUntil([&] { return Find<QLineEdit>(Window, "Name").hasFocus(); }));
     Type(Find<QLineEdit>(Window, "Name"), "Photos");
     PressKey(Find<QLineEdit>(Window, "Name"), Qt::Key_Escape);
     EXPECT_TRUE(menu->IsOpen());

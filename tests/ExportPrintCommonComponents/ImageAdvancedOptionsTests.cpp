@@ -184,6 +184,13 @@ TEST_F(Advanced, TheSectionOpensAndClosesWithTheHostedSettings) {
     EXPECT_EQ(Written(true).ImageEncoding.JpegSubsamplingMode, CustomJpegSubsamplingMode::YCbCr444);
     Click(Window, "Show");
     EXPECT_TRUE(advanced.ImageProcessingSettings().IsVisible());
+    // The title opens and closes it as its chevron does.
+    QWidget& title = Find<QLabel>(Window, "Advanced options");
+    Click(title, title.rect().center());
+    EXPECT_FALSE(advanced.AreOptionsVisible());
+    Click(title, title.rect().center());
+    EXPECT_TRUE(advanced.AreOptionsVisible());
+    EXPECT_EQ(toggled.count(), 4);
     // A hidden host hides the hosted settings too.
     advanced.SetIsVisible(false);
     EXPECT_FALSE(advanced.ImageProcessingSettings().IsVisible());

@@ -1,3 +1,4 @@
+#include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "MediaPlayback/Bars/CustomMediaControls.h"
@@ -6,6 +7,10 @@
 #include "PlaybackFixture.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
+
+#include <QLabel>
+
+#include <algorithm>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -178,7 +183,18 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
     EXPECT_EQ(Video().Player().Status().Tracks.size(), 3U) << "The file beside it is not loaded.";
 
     Click(Image, "Subtitles and audio tracks");
-    EXPECT_TRUE(ShowsText(Window, "French")) << "a track without a title is named by its language";
+    // Each group under its heading, from the top down.
+    QWidgetList lines = CustomFlyout::Containing(&Find(Window, "Subtitles off"))->Content()->findChildren<QWidget*>();
+    lines.removeIf([](const QWidget* line) {
+        return !line->isVisible() ||
+               (!qobject_cast<const QLabel*>(line) && !qobject_cast<const QAbstractButton*>(line));
+    });
+    std::ranges::sort(lines, {}, [&](const QWidget* line) { return line->mapTo(&Window, QPoint()).y(); });
+    QStringList texts;
+    for (const QWidget* line : lines)
+        texts << NameOf(*line);
+    EXPECT_EQ(texts, QStringList({"Subtitles", "Subtitles off", "Subtitle track 1", "Audio", "French", "Commentary"}))
+        << texts.join(", ").toStdString() << "; a track without a title is named by its language";
     Click(Window, "Commentary");
     EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().Tracks[1].IsSelected; }));
     for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {

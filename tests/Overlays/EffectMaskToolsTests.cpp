@@ -392,6 +392,45 @@ TEST_F(GradientTest, RadiusHandlesSetTheRadiusAndTurnTheEllipse) {
     EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 750, 1e-2);
 }
 
+TEST_F(GradientTest, ARadiusHandleOutOfReachShowsOnTheFarSideAndDragsTheSame) {
+    fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
+    // The view reaches 20 units above the image, 80 below it and 110 to its left; a circle of radius 1750 reaches out
+    // of its top.
+    controller.SetReachableArea([] { return QRectF(-100, 0, 520, 400); });
+    fill.SetValue(N::RadialGradientRadiusY, 1750);
+    const auto radiusY = [&] { return controller.GetHandlePoints().back().second; };
+    EXPECT_NEAR(radiusY().Y, 3250, 1e-2) << "below the centre";
+    ASSERT_TRUE(controller.Handles().HitTest(View({2000, 3250})));
+
+    // Dragged down, the radius grows and the ellipse keeps its turn; the handle stays under the pointer.
+    controller.PointerPressed(View({2000, 3250}), Qt::LeftButton);
+    controller.PointerMoved(View({2000, 3300}));
+    controller.PointerMoved(View({2000, 3350}));
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1850, 1e-2);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
+    EXPECT_NEAR(radiusY().Y, 3350, 1e-2);
+    // Back within reach of its own side, it returns there once let go.
+    controller.PointerMoved(View({2000, 2500}));
+    controller.PointerReleased(View({2000, 2500}), false);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1000, 1e-2);
+    EXPECT_NEAR(radiusY().Y, 500, 1e-2);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
+
+    // The X radius handle likewise, past the right edge.
+    fill.SetValue(N::RadialGradientRadiusX, 2200);
+    EXPECT_NEAR(controller.GetHandlePoints()[1].second.X, -200, 1e-2);
+
+    // With both ends out of reach, it lies on its radius at the edge, and a drag moves the end by as much.
+    controller.SetReachableArea([] { return QRectF(-100, 0, 520, 330); });
+    fill.SetValue(N::RadialGradientRadiusY, 1750);
+    EXPECT_NEAR(radiusY().Y, -150, 1e-1) << "5 units inside the top";
+    controller.PointerPressed(View({2000, -150}), Qt::LeftButton);
+    controller.PointerMoved(View({2000, -100}));
+    controller.PointerReleased(View({2000, -100}), false);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1700, 1e-1);
+    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
+}
+
 TEST_F(GradientTest, FillStopsMoveAlongTheirAxisUpToTheirNeighbours) {
     fill.SetFillType(EffectMaskOverlayFillType::LinearGradient); // from (2000, 3000) up to (2000, 0)
     auto stops = EffectMaskOverlayGradientFillViewModel::CreateInitialFillStops();

@@ -8,10 +8,14 @@
 #include "Support/Printing/TestPrintJobs.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Theme/Theme.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QTimer>
 
 #include <functional>
 #include <random>
@@ -208,6 +212,32 @@ TEST_F(Printer, APdfFileHoldsNoMorePixelsThanAPhotoPrintNeeds) {
     // Across the paper at 300 dpi, where the photo's own 6000 pixels would be over 500.
     EXPECT_LT(pdf.Images[0].Width, 3600);
     EXPECT_NEAR(pdf.Images[0].PpiX, 300, 1);
+}
+
+TEST_F(Printer, TheQuestionBeforeAPdfIsReplacedShowsItsWholeTitle) {
+    app.Folder.Write("beach.pdf", "An older print.");
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(dialog, "Print");
+    // The picker's own question: measured as it shows, then answered.
+    QString title;
+    int width = 0;
+    QTimer question;
+    QObject::connect(&question, &QTimer::timeout, &app.Workspace, [&] {
+        if (auto* asking = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = asking->windowTitle();
+            width = asking->width();
+            asking->button(QMessageBox::Yes)->click();
+        }
+    });
+    question.start(1);
+    AnswerFilePicker(app.Folder / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_EQ(title, "Save as PDF");
+    // The title bar shows it with the program's name, beside its buttons.
+    QFont bold = Theme::Font(TextRole::Heading);
+    bold.setWeight(QFont::Bold);
+    const QString shown = title + " \u2014 " + QGuiApplication::applicationDisplayName();
+    EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(shown) + 120) << shown.toStdString();
 }
 
 TEST_F(Printer, CancellingThePickerReturnsToTheDialogAndClosingItCancels) {

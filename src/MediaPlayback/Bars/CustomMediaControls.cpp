@@ -176,10 +176,14 @@ void CustomMediaControls::FillTrackMenu(FlyoutMenu& menu) {
         row->setCheckable(true);
         row->setChecked(isChecked);
     };
-    const auto addTracks = [&](CustomTrackType type, const QString& unnamed) {
+    // Each group under its heading, since a language may name a subtitle track and an audio track alike.
+    const auto addTracks = [&](CustomTrackType type, const QString& heading, const QString& unnamed) {
         std::vector<MediaTrack> listed = player.Status().Tracks;
         std::erase_if(listed, [type](const MediaTrack& track) { return track.Type != type; });
-        if (type == CustomTrackType::Caption && !listed.empty())
+        if (listed.empty())
+            return;
+        menu.AddControl(new Label(heading, TextRole::Heading));
+        if (type == CustomTrackType::Caption)
             addRow("Subtitles off", std::ranges::none_of(listed, &MediaTrack::IsSelected), type, std::nullopt);
         for (int number = 1; const MediaTrack& track : listed) {
             addRow(track.Label.isEmpty() ? unnamed.arg(number) : track.Label, track.IsSelected, type, track.Id);
@@ -187,10 +191,10 @@ void CustomMediaControls::FillTrackMenu(FlyoutMenu& menu) {
         }
     };
     menu.Clear();
-    addTracks(CustomTrackType::Caption, "Subtitle track %1");
+    addTracks(CustomTrackType::Caption, "Subtitles", "Subtitle track %1");
     menu.AddSeparator();
     if (OffersAudioTracks())
-        addTracks(CustomTrackType::Audio, "Audio track %1");
+        addTracks(CustomTrackType::Audio, "Audio", "Audio track %1");
 }
 
 int CustomMediaControls::Arrange(int availableWidth) {
