@@ -3,6 +3,7 @@
 #include "AppShell/MainWindow.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
@@ -40,6 +41,13 @@
 
 namespace Vistaloom::Testing {
 namespace {
+
+std::vector<QString> Names(const GroupedSavedEffectList& groups) {
+    std::vector<QString> names;
+    for (const GroupedSavedEffectPtr& group : groups)
+        names.push_back(group->Name);
+    return names;
+}
 
 class EffectsInTheProgram : public testing::Test {
 protected:
@@ -144,7 +152,7 @@ protected:
     MainWindow* window = nullptr;
 };
 
-TEST_F(EffectsInTheProgram, AsSingleEffectsUngroupsTheUsersGroupsButNeverABuiltInLook) {
+TEST_F(EffectsInTheProgram, UngroupedUngroupsTheUsersGroupsButNeverABuiltInLook) {
     AppSettings settings = AppSettingsManager::AppManager().Settings();
     settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
         GroupedEffectInitialExpandState::Ungrouped;
@@ -158,6 +166,31 @@ TEST_F(EffectsInTheProgram, AsSingleEffectsUngroupsTheUsersGroupsButNeverABuiltI
     AddFromMenu(panel, "My effect groups", "Warm look");
     EXPECT_TRUE(WaitUntil([&] { return Cards(panel) == QStringList({"group Sepia", "Exposure"}); }))
         << Cards(panel).join(", ").toStdString();
+}
+
+// "Saved groups are added" is for the user's groups and those from files; a built-in look arrives collapsed.
+TEST_F(EffectsInTheProgram, ABuiltInLookArrivesCollapsedWhateverSavedGroupsDo) {
+    for (const auto addedAs : {GroupedEffectInitialExpandState::Expanded, GroupedEffectInitialExpandState::Ungrouped}) {
+        SCOPED_TRACE(static_cast<int>(addedAs));
+        AppSettings settings = AppSettingsManager::AppManager().Settings();
+        settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState = addedAs;
+        ASSERT_TRUE(Await(AppSettingsManager::AppManager().UpdateSettings(settings)));
+        AddToLibrary(SavedGroup("Mine"));
+        EffectsPanel& panel = Start();
+        const auto isCollapsed = [&](std::size_t card) {
+            return panel.List().Cards()[card]->ComponentBaseViewModel().IsCollapsed();
+        };
+
+        AddFromMenu(panel, "Built-in looks", "Vivid");
+        ASSERT_TRUE(WaitUntil([&] { return Cards(panel) == QStringList{"group Vivid"}; }));
+        EXPECT_TRUE(isCollapsed(0));
+        AddFromMenu(panel, "My effect groups", "Mine");
+        ASSERT_TRUE(WaitUntil([&] { return Cards(panel).size() == 2; }));
+        if (addedAs == GroupedEffectInitialExpandState::Expanded)
+            EXPECT_FALSE(isCollapsed(1)) << "the user's group follows the setting";
+        app.reset();
+        Await(SavedEffectsManager::AppManager().ClearSavedEffectList());
+    }
 }
 
 // The number boxes of a card share one width, the widest that their values ask for, so that they line up and the
@@ -305,6 +338,63 @@ TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOn
     // The renamed row takes the place of the old one, which goes once the menu has settled.
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look") && !ShowsText(menu, "Warm look"); }));
     EXPECT_EQ(SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name, "Cold look");
+}
+
+// The lines of the groups stay as the list changes: the menu keeps its scroll position and width, and a new name shows
+// before it is saved.
+TEST_F(EffectsInTheProgram, ARenameADeleteAndAMoveKeepTheMenusPlaceAndWidth) {
+    AppSettings settings = AppSettingsManager::AppManager().Settings();
+    settings.SavedSessionSettings.EffectsSettings.ShowDeleteSavedEffectWarningDialog = false;
+    ASSERT_TRUE(Await(AppSettingsManager::AppManager().UpdateSettings(settings)));
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < 60; ++i)
+        groups.push_back(SavedGroup(QString("Look %1").arg(i, 2, 10, QChar('0'))));
+    ASSERT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffectList(groups)).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Start();
+    FlyoutMenu& menu = OpenSubMenu(panel, "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 30"); }));
+    QWidget* above = &menu;
+    while (above && !qobject_cast<QScrollArea*>(above))
+        above = above->parentWidget();
+    ASSERT_TRUE(above) << "the menu does not scroll";
+    QScrollBar& scroll = *static_cast<QScrollArea*>(above)->verticalScrollBar();
+    ASSERT_GT(scroll.maximum(), 0);
+    const auto row = [&](const QString& text) {
+        for (MenuRow* row : menu.findChildren<MenuRow*>())
+            if (row->isVisible() && row->text() == text)
+                return row;
+        return static_cast<MenuRow*>(nullptr);
+    };
+    MenuRow* const kept = row("Look 30");
+    static_cast<QScrollArea*>(above)->ensureWidgetVisible(kept);
+    Settle();
+    const int place = scroll.value();
+    ASSERT_GT(place, 0);
+    const int width = above->width();
+    const auto stays = [&] {
+        Settle();
+        EXPECT_EQ(scroll.value(), place);
+        EXPECT_EQ(above->width(), width);
+    };
+    const auto names = [] { return Names(SavedEffectsManager::AppManager().GetSavedEffectList()); };
+
+    Click(menu, "Rename Look 30");
+    // Of the width of the name that it replaces.
+    Enter(Find<TextBox>(menu, "New name of Look 30"), "Look 60");
+    EXPECT_EQ(row("Look 60"), kept) << "the new name shows at once, in the same line";
+    ASSERT_TRUE(WaitUntil([&] { return names()[30] == "Look 60"; }));
+    stays();
+    EXPECT_EQ(row("Look 60"), kept);
+
+    Click(menu, "Delete Look 29");
+    ASSERT_TRUE(WaitUntil([&] { return names().size() == 59; }));
+    stays();
+    EXPECT_FALSE(ShowsText(menu, "Look 29"));
+
+    Await(panel.AddMenu().ReorderSavedEffect(SavedEffectsManager::AppManager().GetSavedEffectList()[0],
+                                             SavedEffectsManager::AppManager().GetSavedEffectList()[1], true));
+    ASSERT_EQ(names()[1], "Look 00");
+    stays();
 }
 
 TEST_F(EffectsInTheProgram, EscapeClosesTheTopMenuAfterARenameHasRebuiltItsRows) {

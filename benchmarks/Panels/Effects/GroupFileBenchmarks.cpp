@@ -21,7 +21,7 @@ void LoadHugeGroupFile(benchmark::State& state) {
     for (auto _ : state) {
         const auto load = LoadGroupedSavedEffectDataFromPath(file, &app.Workspace);
         state.counters["longest_hold_ms"] = RunUntil([&] { return load.IsCompleted(); });
-        if (load.Result().ResultType != LoadSavedEffectFromFileResultType::TooLarge)
+        if (load.Result().ResultType != LoadSavedEffectFromFileResultType::BeyondBounds)
             state.SkipWithError("The file was not refused.");
         RunUntil([&] { return !app.Workspace.CurrentlyOpenDialog(); });
     }

@@ -3,7 +3,9 @@
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
+#include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/EventLoopHold.h"
 #include "Support/TemporaryFolder.h"
@@ -60,6 +62,61 @@ void LoadLibrary(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadLibrary)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// A library that holds one group of 1.6 million effects beside a small one: the big one is left out, and the interface
+/// stays free while the file is read.
+void LoadLibraryWithAHugeGroup(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    const std::string huge = Testing::GroupFileText("Huge", 1'600'000);
+    const auto file = folder.Write("saved-effects.json",
+                                   R"({"SavedEffectList":[)" + huge + "," + Testing::GroupFileText("Small", 3) + "]}");
+    for (auto _ : state) {
+        SavedEffectsManager store(file, folder / "assets");
+        const Task<> load = store.EnsureLoaded();
+        state.counters["longest_hold_ms"] = RunUntil([&] { return load.IsCompleted(); });
+        if (store.GetSavedEffectList().size() != 1 || store.LeftOutGroupCount() != 1)
+            state.SkipWithError("The huge group was not left out.");
+    }
+}
+BENCHMARK(LoadLibraryWithAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// 200 groups of 233 levels effects, 39 MB as written: the memory that a rename keeps once it is saved, and how long
+/// the interface waits for it.
+void RenameInALargeLibrary(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    const auto kinds = BuiltInEffects();
+    const EffectDescriptor* levels = *std::ranges::find(kinds, "Levels", &EffectDescriptor::Kind);
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < 200; ++i) {
+        std::vector<EffectDataPtr> effects;
+        for (int j = 0; j < 233; ++j)
+            effects.push_back(levels->Create());
+        GroupedEffectData live;
+        live.Name = QStringLiteral("Look %1").arg(i);
+        live.SetEffectList(std::move(effects));
+        groups.push_back(CreateGroupedSavedEffectData(live));
+    }
+    const auto file = folder / "saved-effects.json";
+    CommitFile(file, WriteJson(WriteSavedEffectsStoredData({groups, {}, {}})), NameCollisionOption::ReplaceExisting);
+    groups.clear();
+    SavedEffectsManager store(file, folder / "assets");
+    const Task<> load = store.EnsureLoaded();
+    RunUntil([&] { return load.IsCompleted(); });
+    int round = 0;
+    for (auto _ : state) {
+        const std::uint64_t before = SystemMemory::Usage();
+        const GroupedSavedEffectPtr group = store.GetSavedEffectList()[round % 200];
+        const GroupedSavedEffectPtr renamed = group->CloneGroup();
+        renamed->Name = QStringLiteral("Renamed %1").arg(++round);
+        const auto rename = store.ReplaceSavedEffect(renamed, group, false);
+        state.counters["longest_hold_ms"] = RunUntil([&] { return rename.IsCompleted(); });
+        if (rename.Result().Change != SavedEffectsChange::Saved)
+            state.SkipWithError("The rename was not saved.");
+        const double kept = static_cast<double>(SystemMemory::Usage()) - static_cast<double>(before);
+        state.counters["kept_mb"] = std::max(0.0, kept) / (1 << 20);
+    }
+}
+BENCHMARK(RenameInALargeLibrary)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// From live effects to the text of a file and back, for one group of every kind.
 void RoundTripEveryKind(benchmark::State& state) {

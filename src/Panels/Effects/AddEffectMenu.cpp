@@ -17,6 +17,7 @@
 #include "Panels/Effects/EditorBase/SessionSettingsChange.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/SaveGroupedEffectDialogs.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
@@ -25,6 +26,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QLocale>
 
 namespace Vistaloom {
 
@@ -85,14 +87,35 @@ private:
     QMetaObject::Connection connection;
 };
 
+/// What is wrong with a file beyond the bounds of what the library takes.
+QString BoundsReason(SavedEffectFileBounds::Excess excess) {
+    namespace Bounds = SavedEffectFileBounds;
+    const QLocale english(QLocale::English);
+    switch (excess) {
+    case Bounds::Excess::Nesting: return "Its data is nested too deeply.";
+    case Bounds::Excess::Effects:
+        return QString("A group in it holds more than %1 effects.")
+            .arg(english.toString(qulonglong{Bounds::MaxEffectsInGroup}));
+    case Bounds::Excess::Groups:
+        return QString("It holds more than %1 groups.").arg(english.toString(qulonglong{Bounds::MaxGroupsInList}));
+    case Bounds::Excess::NameLength:
+        return QString("A name in it is longer than %1 characters.")
+            .arg(english.toString(qulonglong{Bounds::MaxNameLength}));
+    case Bounds::Excess::FileSize:
+    case Bounds::Excess::None: break;
+    }
+    return "The file is too large.";
+}
+
 /// Says why a file gave nothing; false when it was read or the user cancelled.
-Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type) {
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
+                             SavedEffectFileBounds::Excess excess) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
     QString reason;
     switch (type) {
     case FailedToReadFile: reason = "Failed to read the file."; break;
     case FailedToParseText: reason = "The data was in the wrong format."; break;
-    case TooLarge: reason = "The file is too large."; break;
+    case BeyondBounds: reason = BoundsReason(excess); break;
     default: co_return false;
     }
     co_await ShowError(ui, "An error occurred while loading the data. " + reason);
@@ -117,14 +140,95 @@ private:
     QPointer<AddEffectMenu> menu;
 };
 
+/// One saved group's line: the row that adds it, its name box for a rename and its buttons. A line stays as the list
+/// changes, and shows whichever group comes at its place.
+class AddEffectMenu::SavedGroupLine : public QWidget {
+public:
+    explicit SavedGroupLine(AddEffectMenu& menu)
+        : add(new MenuRow({}, {})),
+          nameBox(new TextBox),
+          rename(Button("pencil"_icon)),
+          toFile(Button("file-earmark-arrow-down"_icon)),
+          remove(Button("trash"_icon)) {
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(0, 0, 4, 0);
+        row->setSpacing(0);
+        add->setToolTip("Add this group");
+        nameBox->hide();
+        row->addWidget(add, 1);
+        row->addWidget(nameBox, 1);
+        for (IconButton* button : {rename, toFile, remove})
+            row->addWidget(button);
+        connect(add, &MenuRow::clicked, &menu,
+                [&menu, this] { menu.AddSavedEffect(group, SavedEffectSourceFromSavedEffectList); });
+        connect(rename, &IconButton::clicked, this, [this] {
+            add->hide();
+            nameBox->SetStoredText(group->Name);
+            nameBox->show();
+            nameBox->setFocus();
+            nameBox->selectAll();
+        });
+        connect(nameBox, &TextBox::Committed, &menu, [&menu, this](const QString& text) {
+            CloseNameBox();
+            const QString name = text.trimmed();
+            if (name.isEmpty() || name == group->Name)
+                return;
+            // The new name shows at once; the list says what it took once the change is saved.
+            add->SetLabel(name);
+            menu.RenameSavedEffect(group, name);
+        });
+        // Enter closes it also while the name is unchanged, which commits nothing.
+        connect(nameBox, &QLineEdit::returnPressed, this, &SavedGroupLine::CloseNameBox);
+        connect(toFile, &IconButton::clicked, &menu, [&menu, this]() -> Task<> {
+            const BusyScope holding(menu);
+            co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, menu.uiManager,
+                                                                                      menu.DialogAnchor());
+        });
+        connect(remove, &IconButton::clicked, &menu, [&menu, this] { menu.DeleteSavedEffect(group); });
+    }
+
+    void Show(GroupedSavedEffectPtr shown) {
+        group = std::move(shown);
+        const QString name = group->DisplayName();
+        add->SetLabel(name);
+        nameBox->setAccessibleName("New name of " + name);
+        rename->SetDescription("Rename " + name);
+        toFile->SetDescription("Save " + name + " to a file");
+        remove->SetDescription("Delete " + name);
+    }
+    const GroupedSavedEffectPtr& Group() const { return group; }
+    bool IsRenaming() const { return !nameBox->isHidden(); }
+
+private:
+    static IconButton* Button(Icon icon) {
+        auto* button = new IconButton(icon, {});
+        button->SetSmall(true);
+        return button;
+    }
+    void CloseNameBox() {
+        // The focus stays on the line, where a focus handed on to the first row would take the menu's scroll with it.
+        const bool hadFocus = nameBox->hasFocus();
+        add->show();
+        if (hadFocus)
+            add->setFocus(Qt::OtherFocusReason);
+        nameBox->hide();
+    }
+
+    GroupedSavedEffectPtr group;
+    MenuRow* add;
+    TextBox* nameBox;
+    IconButton* rename;
+    IconButton* toFile;
+    IconButton* remove;
+};
+
 AddEffectMenu::AddEffectMenu(QObject* parent)
     : QObject(parent),
       menu(new FlyoutMenu),
       savedMenu(new FlyoutMenu),
       savedDrag(new FlyoutListDrag(
           [this](int index) {
-              return !busy && index < static_cast<int>(shownNameBoxes.size()) && shownNameBoxes[index] &&
-                     shownNameBoxes[index]->isHidden();
+              return !busy && index < static_cast<int>(savedLines.size()) && !savedLines[index]->IsRenaming();
           },
           this)),
       builtInMenu(new FlyoutMenu),
@@ -132,7 +236,7 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
       expandState(new OptionComboBox<GroupedEffectInitialExpandState>({
           {GroupedEffectInitialExpandState::Collapsed, "Collapsed"},
           {GroupedEffectInitialExpandState::Expanded, "Expanded"},
-          {GroupedEffectInitialExpandState::Ungrouped, "As single effects"},
+          {GroupedEffectInitialExpandState::Ungrouped, "Ungrouped"},
       })) {
     flyout = menu->MakeFlyout(this);
     FillBuiltInEffects();
@@ -146,6 +250,7 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     menu->AddControl(Group(Column({new Label("Saved groups are added", TextRole::Quiet), expandState})));
 
     connect(flyout, &CustomFlyout::Opening, this, &AddEffectMenu::UpdateControls);
+    connect(flyout, &CustomFlyout::Opened, this, &AddEffectMenu::TellOfLeftOutGroups);
     connect(expandState, &QComboBox::currentIndexChanged, this, [this] {
         const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
         const std::optional<GroupedEffectInitialExpandState> value = expandState->Value();
@@ -161,8 +266,8 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
             Qt::QueuedConnection);
     connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, &AddEffectMenu::UpdateControls, Qt::QueuedConnection);
     connect(savedDrag, &FlyoutListDrag::MoveRequested, this, [this](int from, int to, bool after) {
-        if (from < static_cast<int>(shownGroups.size()) && to < static_cast<int>(shownGroups.size()))
-            ReorderSavedEffect(shownGroups[from], shownGroups[to], after);
+        if (from < static_cast<int>(savedLines.size()) && to < static_cast<int>(savedLines.size()))
+            ReorderSavedEffect(savedLines[from]->Group(), savedLines[to]->Group(), after);
     });
 }
 
@@ -272,80 +377,82 @@ void AddEffectMenu::UpdateSavedEffects() {
         LoadSavedEffects();
         return;
     }
-    ClearSavedEffects();
     if (Store().IsSavingBlocked()) {
+        ClearSavedEffects();
         savedMenu->AddControl(MakeLoadErrorControl());
         return;
     }
+    if (!savedLinesBox)
+        MakeSavedEffectsList();
+    // Each line shows the group at its place, so that the menu keeps its scroll position and its width.
     const GroupedSavedEffectList groups = Store().GetSavedEffectList();
-    if (groups.empty())
-        savedMenu->AddControl(new Label("Groups that you save appear here.", TextRole::Quiet));
-    for (const GroupedSavedEffectPtr& group : groups) {
-        auto* line = new QWidget;
-        auto* row = new QHBoxLayout(line);
-        row->setContentsMargins(0, 0, 4, 0);
-        row->setSpacing(0);
-        auto* add = new MenuRow({}, group->DisplayName());
-        add->setToolTip("Add this group");
-        auto* nameBox = new TextBox;
-        nameBox->setAccessibleName("New name of " + group->DisplayName());
-        nameBox->hide();
-        row->addWidget(add, 1);
-        row->addWidget(nameBox, 1);
-        const auto button = [&](Icon icon, const QString& description) {
-            auto* action = new IconButton(icon, description);
-            action->SetSmall(true);
-            row->addWidget(action);
-            return action;
-        };
-        IconButton* rename = button("pencil"_icon, "Rename " + group->DisplayName());
-        IconButton* toFile = button("file-earmark-arrow-down"_icon, "Save " + group->DisplayName() + " to a file");
-        IconButton* remove = button("trash"_icon, "Delete " + group->DisplayName());
-        connect(add, &MenuRow::clicked, this,
-                [this, group] { AddSavedEffect(group, SavedEffectSourceFromSavedEffectList); });
-        connect(rename, &IconButton::clicked, nameBox, [add, nameBox, group] {
-            add->hide();
-            nameBox->SetStoredText(group->Name);
-            nameBox->show();
-            nameBox->setFocus();
-            nameBox->selectAll();
-        });
-        const auto closeNameBox = [add, nameBox] {
-            nameBox->hide();
-            add->show();
-        };
-        connect(nameBox, &TextBox::Committed, this, [this, group, closeNameBox](const QString& text) {
-            closeNameBox();
-            if (!text.trimmed().isEmpty() && text.trimmed() != group->Name)
-                RenameSavedEffect(group, text.trimmed());
-        });
-        // Enter closes it also while the name is unchanged, which commits nothing.
-        connect(nameBox, &QLineEdit::returnPressed, nameBox, closeNameBox);
-        connect(toFile, &IconButton::clicked, this, [this, group]() -> Task<> {
-            const BusyScope holding(*this);
-            co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, uiManager, DialogAnchor());
-        });
-        connect(remove, &IconButton::clicked, this, [this, group] { DeleteSavedEffect(group); });
-        savedMenu->AddRow(line);
-        savedDrag->AddRow(*line);
-        shownGroups.push_back(group);
-        shownNameBoxes.emplace_back(nameBox);
+    auto* lines = static_cast<QVBoxLayout*>(savedLinesBox->layout());
+    while (savedLines.size() > groups.size()) {
+        SavedGroupLine* line = savedLines.back();
+        savedLines.pop_back();
+        line->hide();
+        line->deleteLater();
     }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        if (i == savedLines.size()) {
+            savedLines.push_back(new SavedGroupLine(*this));
+            lines->addWidget(savedLines.back());
+        }
+        savedLines[i]->Show(groups[i]);
+    }
+    savedDrag->Clear();
+    for (SavedGroupLine* line : savedLines)
+        savedDrag->AddRow(*line);
+    emptyListLabel->setVisible(groups.empty());
+    exportListRow->setEnabled(!groups.empty());
+    clearListRow->setEnabled(!groups.empty());
+    TellOfLeftOutGroups();
+}
+
+void AddEffectMenu::TellOfLeftOutGroups() {
+    // Once the user looks at the list, and not before: a notice at a start would come out of nowhere.
+    if (uiManager && flyout && flyout->IsOpen() && Store().HasLoaded() && Store().TakeLeftOutNotice())
+        ReportLeftOutGroups();
+}
+
+void AddEffectMenu::MakeSavedEffectsList() {
+    ClearSavedEffects();
+    emptyListLabel = new Label("Groups that you save appear here.", TextRole::Quiet);
+    savedMenu->AddControl(emptyListLabel);
+    savedLinesBox = new QWidget;
+    auto* lines = new QVBoxLayout(savedLinesBox);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(0);
+    savedMenu->AddRow(savedLinesBox);
     savedMenu->AddSeparator();
     savedMenu->AddCommand("box-arrow-in-down"_icon, "Import list...", [this] { ImportSavedEffectList(); });
-    MenuRow* exportRow =
-        savedMenu->AddCommand("box-arrow-up"_icon, "Export list...", [this] { ExportSavedEffectList(); });
-    MenuRow* clearRow = savedMenu->AddCommand("x-square"_icon, "Clear list...", [this] { ClearSavedEffectList(); });
-    exportRow->setEnabled(!groups.empty());
-    clearRow->setEnabled(!groups.empty());
+    exportListRow = savedMenu->AddCommand("box-arrow-up"_icon, "Export list...", [this] { ExportSavedEffectList(); });
+    clearListRow = savedMenu->AddCommand("x-square"_icon, "Clear list...", [this] { ClearSavedEffectList(); });
 }
 
 void AddEffectMenu::ClearSavedEffects() {
     savedDrag->Clear();
-    shownGroups.clear();
-    shownNameBoxes.clear();
+    savedLines.clear();
     savedMenu->Clear();
+    savedLinesBox = nullptr;
     loadingRow = nullptr;
+}
+
+Task<> AddEffectMenu::ReportLeftOutGroups() {
+    namespace Bounds = SavedEffectFileBounds;
+    const QLocale english(QLocale::English);
+    const std::size_t count = Store().LeftOutGroupCount();
+    const QString groups = count == 1 ? QString("1 saved effect group is")
+                                      : QString("%1 saved effect groups are").arg(english.toString(qulonglong{count}));
+    const QString message =
+        QString("%1 not listed: the list holds at most %2 groups, each of at most %3 effects, with names of at most "
+                "%4 characters. %5 keeps them as they are, and is copied to %6 before the list is next saved.")
+            .arg(groups, english.toString(qulonglong{Bounds::MaxGroupsInList}),
+                 english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
+                 english.toString(qulonglong{Bounds::MaxNameLength}), ToDisplayText(Store().FilePath()),
+                 ToDisplayText(Store().BackupPath()));
+    const BusyScope holding(*this);
+    co_await ShowMessage(uiManager, "Saved effects", message);
 }
 
 void AddEffectMenu::ShowLoading() {
@@ -408,7 +515,7 @@ Task<> AddEffectMenu::LoadFromFile() {
         co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType))
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
         co_return;
     if (!loaded.Result)
         co_return;
@@ -427,7 +534,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     }
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType))
+    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
         co_return;
     if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
         loaded.Result.empty())
@@ -532,6 +639,9 @@ Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString
     const QPointer self(this);
     const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, uiManager, DialogAnchor());
+    // The row showed the new name at once: a rename that the user called off, or that failed, shows the old one again.
+    if (self)
+        isSavedEffectsUpdatePending = true;
 }
 
 Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {

@@ -68,12 +68,18 @@ Q_SIGNALS:
 
 private:
     class BusyScope;
+    class SavedGroupLine;
 
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
     /// Reads the library, and then shows its groups.
     Task<> LoadSavedEffects();
     void UpdateSavedEffects();
+    /// Once, while the menu is open, that groups of the library's file were beyond its bounds and are not listed.
+    void TellOfLeftOutGroups();
+    Task<> ReportLeftOutGroups();
+    /// The rows of the list, without its groups' lines yet.
+    void MakeSavedEffectsList();
     /// Takes the saved groups' rows away, and with them the focus they held.
     void ClearSavedEffects();
     /// A progress ring in place of the rows, while the library is read.
@@ -91,10 +97,12 @@ private:
     QPointer<CustomFlyout> flyout;
     std::vector<MenuRow*> categoryRows;
     FlyoutMenu* savedMenu;
-    /// The groups in the order their rows show them, and the dragging of those rows.
-    std::vector<GroupedSavedEffectDataPtr> shownGroups;
-    /// A row whose name box shows is being renamed, and stays where it is.
-    std::vector<QPointer<QWidget>> shownNameBoxes;
+    /// The groups' lines, in the order of the list, in their box; and the dragging of those lines.
+    std::vector<SavedGroupLine*> savedLines;
+    QPointer<QWidget> savedLinesBox;
+    QWidget* emptyListLabel = nullptr;
+    MenuRow* exportListRow = nullptr;
+    MenuRow* clearListRow = nullptr;
     FlyoutListDrag* savedDrag;
     /// Shows while the library is read.
     QPointer<QWidget> loadingRow;

@@ -20,6 +20,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/GroupedEffectManagerWithUI.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/RemoveAllEffectsDialog.h"
 #include "Session/PhotoSession.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
@@ -511,14 +512,15 @@ void EffectsPanel::AddEffect(EffectDataPtr effect, GroupedSavedEffectDataPtr sav
     else if (saved && group) {
         // The link waits in the manager, with the file, for the card that will show it.
         manager.AssociateGroupedSavedEffect(saved, source, group);
-        MarkSavedGroupCollapsed(*group);
+        MarkSavedGroupCollapsed(*group, source);
     }
     workspace.Effects().HandleEffectListUpdated(effect->CanHaveAssets(true), false);
 }
 
-void EffectsPanel::MarkSavedGroupCollapsed(const GroupedEffectData& group) {
+void EffectsPanel::MarkSavedGroupCollapsed(const GroupedEffectData& group, GroupedSavedEffectDataSource source) {
     EffectManager& manager = workspace.Effects().EffectManager();
-    if (workspace.Settings().EffectsSettings.SavedEffectGroupExpandState != GroupedEffectInitialExpandState::Collapsed)
+    if (!GroupedSavedEffectHelperWithUI::IsAddedCollapsed(
+            source, workspace.Settings().EffectsSettings.SavedEffectGroupExpandState))
         return;
     if (!manager.ExtraState)
         manager.ExtraState = std::make_shared<EffectsExtraState>();

@@ -76,7 +76,7 @@ private:
     bool IsTopLevelInsertionPending() const;
 
     /// A saved group arrives collapsed when the settings say so.
-    void MarkSavedGroupCollapsed(const GroupedEffectData& group);
+    void MarkSavedGroupCollapsed(const GroupedEffectData& group, GroupedSavedEffectDataSource source);
     void HandleAddEffectRequested(const EffectDataPtr& effect, const GroupedSavedEffectDataPtr& saved,
                                   GroupedSavedEffectDataSource source, bool ungroup, bool choosePosition);
     Task<> RemoveEffect(EffectDataPtr effect, std::shared_ptr<GroupedEffectData> owner);

@@ -297,7 +297,7 @@ void GroupedEffectComponent::AddEffect(const EffectDataPtr& effect, const Groupe
     const QPointer self(this);
     const SessionSettings* settings = RootViewModel() ? RootViewModel()->Settings() : nullptr;
     if (added && !ungroup && saved && settings &&
-        settings->EffectsSettings.SavedEffectGroupExpandState == GroupedEffectInitialExpandState::Collapsed)
+        GroupedSavedEffectHelperWithUI::IsAddedCollapsed(source, settings->EffectsSettings.SavedEffectGroupExpandState))
         effectListView->SetInitialCollapsed(*added, true);
     if (added && !ungroup && saved && source != SavedEffectSourceNone)
         effectListView->SetInitialAssociation(*added, {saved, source});

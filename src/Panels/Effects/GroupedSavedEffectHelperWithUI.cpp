@@ -118,43 +118,54 @@ void MakeAbsolute(SavedEffectDataBase& group, const fs::path& folder) {
 }
 
 template <class T>
-LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, const fs::path& file) {
-    return {type, T{}, file};
+LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, const fs::path& file,
+                                        SavedEffectFileBounds::Excess excess = SavedEffectFileBounds::Excess::None) {
+    return {type, T{}, file, excess};
 }
 
-/// A file larger than any group could be is refused unread.
-/// `fits` may refuse the text before its tree is built.
-std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& cancellation,
-                                 LoadSavedEffectFromFileResultType& failure, bool (*fits)(QByteArrayView) = nullptr) {
+struct JsonFileFailure {
+    LoadSavedEffectFromFileResultType Type = LoadSavedEffectFromFileResultType::Success;
+    SavedEffectFileBounds::Excess Excess = SavedEffectFileBounds::Excess::None;
+
+    template <class T>
+    LoadSavedEffectFromFileResult<T> For(const fs::path& file) const {
+        return Failed<T>(Type, file, Excess);
+    }
+};
+
+/// A file larger than any group could be is refused unread, and `excess` may refuse its text before its tree is built.
+std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& cancellation, JsonFileFailure& failure,
+                                 SavedEffectFileBounds::Excess (*excess)(QByteArrayView)) {
+    using enum LoadSavedEffectFromFileResultType;
     std::error_code error;
     if (const std::uintmax_t size = fs::file_size(file, error); !error && size > SavedEffectFileBounds::MaxFileSize) {
-        failure = LoadSavedEffectFromFileResultType::TooLarge;
+        failure = {BeyondBounds, SavedEffectFileBounds::Excess::FileSize};
         return std::nullopt;
     }
     QByteArray text;
     try {
         text = ReadFile(file);
     } catch (const FileError&) {
-        failure = LoadSavedEffectFromFileResultType::FailedToReadFile;
+        failure.Type = FailedToReadFile;
         return std::nullopt;
     }
     if (cancellation.IsCancellationRequested()) {
-        failure = LoadSavedEffectFromFileResultType::CanceledByUser;
+        failure.Type = CanceledByUser;
         return std::nullopt;
     }
-    if (fits && !fits(text)) {
-        failure = LoadSavedEffectFromFileResultType::TooLarge;
+    if (const SavedEffectFileBounds::Excess found = excess(text); found != SavedEffectFileBounds::Excess::None) {
+        failure = {BeyondBounds, found};
         return std::nullopt;
     }
     try {
         Json json = ParseJson(text);
         if (cancellation.IsCancellationRequested()) {
-            failure = LoadSavedEffectFromFileResultType::CanceledByUser;
+            failure.Type = CanceledByUser;
             return std::nullopt;
         }
         return json;
     } catch (const JsonError&) {
-        failure = LoadSavedEffectFromFileResultType::FailedToParseText;
+        failure.Type = FailedToParseText;
         return std::nullopt;
     }
 }
@@ -272,6 +283,11 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
     case SavedEffectsChange::Canceled: co_return false;
     }
     co_return false;
+}
+
+bool IsAddedCollapsed(GroupedSavedEffectDataSource source, GroupedEffectInitialExpandState addedAs) {
+    return source == SavedEffectSourceBuiltIn ||
+           (source != SavedEffectSourceNone && addedAs == GroupedEffectInitialExpandState::Collapsed);
 }
 
 Task<EffectDataPtr> CreateEffectFromSavedEffectWithUI(IUIManager* ui, GroupedSavedEffectDataPtr saved,
@@ -554,14 +570,14 @@ Task<bool> SaveSavedEffectListToFile(GroupedSavedEffectList groups, IUIManager* 
 LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::path& file,
                                                                    const CancellationToken& cancellation) {
     using enum LoadSavedEffectFromFileResultType;
-    LoadSavedEffectFromFileResultType failure = Success;
-    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure, &IsGroupTextWithinEffectBound);
+    JsonFileFailure failure;
+    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure, &GroupTextBoundsExcess);
     if (!json)
-        return Failed<GroupedSavedEffectPtr>(failure, file);
+        return failure.For<GroupedSavedEffectPtr>(file);
     if (json->is_null())
         return {Success, nullptr, file};
-    if (!IsGroupWithinFileBounds(*json))
-        return Failed<GroupedSavedEffectPtr>(TooLarge, file);
+    if (const auto excess = GroupBoundsExcess(*json); excess != SavedEffectFileBounds::Excess::None)
+        return Failed<GroupedSavedEffectPtr>(BeyondBounds, file, excess);
     // Anything that is no group, one without its kind or its list among them, is no group file.
     GroupedSavedEffectPtr group;
     try {
@@ -577,18 +593,18 @@ LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const fs::pat
 LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const fs::path& file,
                                                                    const CancellationToken& cancellation) {
     using enum LoadSavedEffectFromFileResultType;
-    LoadSavedEffectFromFileResultType failure = Success;
-    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure);
+    JsonFileFailure failure;
+    const std::optional<Json> json = ReadJsonFile(file, cancellation, failure, &ListTextBoundsExcess);
     if (!json)
-        return Failed<GroupedSavedEffectList>(failure, file);
+        return failure.For<GroupedSavedEffectList>(file);
     if (json->is_null())
         return {Success, {}, file};
     // An object without the list would pass for an empty list, and an import would empty the library with it.
     const Json* list = json->is_object() ? FindMember(*json, "SavedEffectList") : nullptr;
     if (!list)
         return Failed<GroupedSavedEffectList>(FailedToParseText, file);
-    if (!IsListWithinFileBounds(*list))
-        return Failed<GroupedSavedEffectList>(TooLarge, file);
+    if (const auto excess = ListBoundsExcess(*list); excess != SavedEffectFileBounds::Excess::None)
+        return Failed<GroupedSavedEffectList>(BeyondBounds, file, excess);
     GroupedSavedEffectList groups;
     try {
         groups = ReadSavedEffectList(*list);

@@ -9,8 +9,10 @@
 #include "Panels/Effects/SaveGroupedEffectDialogs.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Task.h"
+#include "Settings/Model/EffectsSettings.h"
 #include "Storage/Effects/SavedEffectLink.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
 
 #include <optional>
 
@@ -37,6 +39,10 @@ Task<std::optional<SaveGroupChoice>> AskSaveGroupedEffect(IUIManager* ui, QStrin
 /// group has its name. Says so when that fails.
 Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedEffectDataPtr toReplace, IUIManager* ui,
                                       QWidget* target = nullptr);
+
+/// Whether a saved group that is added as one group arrives collapsed: a built-in look always does, the user's
+/// groups and those from files as "Saved groups are added" says.
+bool IsAddedCollapsed(GroupedSavedEffectDataSource source, GroupedEffectInitialExpandState addedAs);
 
 /// The saved group's effects as new live effects, with their files found again; files that are not found may be
 /// chosen again, which corrects a group of the library too. Null when it cannot be made.
@@ -79,7 +85,7 @@ enum class LoadSavedEffectFromFileResultType {
     FailedToReadFile = 2,
     CanceledByUser = 3,
     /// Beyond the bounds of what a group or list file may hold.
-    TooLarge = 4
+    BeyondBounds = 4
 };
 template <class T>
 struct LoadSavedEffectFromFileResult {
@@ -87,10 +93,12 @@ struct LoadSavedEffectFromFileResult {
     T Result{};
     /// The file read.
     std::filesystem::path File;
+    /// Which bound a file beyond them passed.
+    SavedEffectFileBounds::Excess Excess = SavedEffectFileBounds::Excess::None;
 };
 
 /// Reads a group file, with its relative paths made absolute against its folder. A file beyond the bounds of
-/// SavedEffectFileBounds is in the wrong format. Blocks: call it on the pool.
+/// SavedEffectFileBounds is refused, with the bound that it passed. Blocks: call it on the pool.
 LoadSavedEffectFromFileResult<GroupedSavedEffectPtr> ReadGroupFile(const std::filesystem::path& file,
                                                                    const CancellationToken& cancellation = {});
 LoadSavedEffectFromFileResult<GroupedSavedEffectList> ReadListFile(const std::filesystem::path& file,

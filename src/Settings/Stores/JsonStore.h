@@ -24,6 +24,7 @@ public:
     bool HasLoaded() const { return state == State::Loaded; }
 
     bool IsSavingBlocked() const { return state == State::Blocked; }
+    const std::filesystem::path& FilePath() const { return path; }
     /// Reads the file again, and tells whether saving now works.
     Task<bool> TryUnblock();
     /// Reads the file again; if that fails, goes on with what is in memory, which the next save writes.

@@ -18,7 +18,7 @@ constexpr auto PartName = "Saved effect groups";
 /// its effects, and the add-effect menu a card.
 bool IsWithinBounds(const Json& part) {
     const Json* list = part.is_object() ? FindMember(part, "SavedEffectList") : nullptr;
-    return !list || IsListWithinFileBounds(*list);
+    return !list || ListBoundsExcess(*list) == SavedEffectFileBounds::Excess::None;
 }
 
 /// Blocks: on the pool.

@@ -82,67 +82,129 @@ std::size_t CharacterCount(const std::string& utf8) {
     return std::ranges::count_if(utf8, [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
 }
 
-/// Counts the records below `value` into `effects`, and stops at the first bound passed.
-bool IsWithinFileBounds(const Json& value, std::size_t& effects) {
-    if (value.is_array())
-        return std::ranges::all_of(value, [&](const Json& entry) { return IsWithinFileBounds(entry, effects); });
-    if (!value.is_object())
-        return true;
-    for (const auto& [key, member] : value.items()) {
-        if (JsonNamesMatch(key, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup)
-            return false;
-        if (JsonNamesMatch(key, "Name") && member.is_string() &&
-            CharacterCount(member.get_ref<const std::string&>()) > SavedEffectFileBounds::MaxNameLength)
-            return false;
-        if (!IsWithinFileBounds(member, effects))
-            return false;
-    }
-    return true;
+using SavedEffectFileBounds::Excess;
+
+bool IsNameTooLong(const std::string& utf8) {
+    return CharacterCount(utf8) > SavedEffectFileBounds::MaxNameLength;
 }
 
-/// Reads a text without keeping any of it, and stops at the first effect beyond a group's bound.
-struct EffectCounter : nlohmann::json_sax<Json> {
-    std::size_t Effects = 0;
-    bool IsBeyond = false;
+/// Counts the records below `value` into `effects`, and stops at the first bound passed.
+Excess BoundsExcess(const Json& value, std::size_t& effects) {
+    if (value.is_array()) {
+        for (const Json& entry : value)
+            if (const Excess excess = BoundsExcess(entry, effects); excess != Excess::None)
+                return excess;
+        return Excess::None;
+    }
+    if (!value.is_object())
+        return Excess::None;
+    for (const auto& [key, member] : value.items()) {
+        if (JsonNamesMatch(key, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup)
+            return Excess::Effects;
+        if (JsonNamesMatch(key, "Name") && member.is_string() && IsNameTooLong(member.get_ref<const std::string&>()))
+            return Excess::NameLength;
+        if (const Excess excess = BoundsExcess(member, effects); excess != Excess::None)
+            return excess;
+    }
+    return Excess::None;
+}
+
+/// Reads a text without keeping any of it, and stops at the first bound passed. The records of a group are counted
+/// from the start of the object at `groupDepth`: 1 for a group file, 3 for the groups of a list file.
+class BoundsCounter : public nlohmann::json_sax<Json> {
+public:
+    explicit BoundsCounter(std::size_t groupDepth) : groupDepth(groupDepth) {}
+
+    Excess Found() const { return found; }
 
     bool key(string_t& name) override {
-        if (JsonNamesMatch(name, "EffectTypeId") && ++Effects > SavedEffectFileBounds::MaxEffectsInGroup)
-            IsBeyond = true;
-        return !IsBeyond;
+        isName = JsonNamesMatch(name, "Name");
+        if (JsonNamesMatch(name, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup)
+            return Stop(Excess::Effects);
+        return true;
     }
-    bool null() override { return true; }
-    bool boolean(bool) override { return true; }
-    bool number_integer(number_integer_t) override { return true; }
-    bool number_unsigned(number_unsigned_t) override { return true; }
-    bool number_float(number_float_t, const string_t&) override { return true; }
-    bool string(string_t&) override { return true; }
-    bool binary(binary_t&) override { return true; }
-    bool start_object(std::size_t) override { return true; }
-    bool end_object() override { return true; }
-    bool start_array(std::size_t) override { return true; }
-    bool end_array() override { return true; }
+    bool string(string_t& value) override {
+        return std::exchange(isName, false) && IsNameTooLong(value) ? Stop(Excess::NameLength) : true;
+    }
+    bool null() override { return Value(); }
+    bool boolean(bool) override { return Value(); }
+    bool number_integer(number_integer_t) override { return Value(); }
+    bool number_unsigned(number_unsigned_t) override { return Value(); }
+    bool number_float(number_float_t, const string_t&) override { return Value(); }
+    bool binary(binary_t&) override { return Value(); }
+    bool start_object(std::size_t) override {
+        if (!Open())
+            return false;
+        if (depth == groupDepth) {
+            effects = 0;
+            if (groupDepth > 1 && ++groups > SavedEffectFileBounds::MaxGroupsInList)
+                return Stop(Excess::Groups);
+        }
+        return true;
+    }
+    bool start_array(std::size_t) override { return Open(); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
+
+private:
+    bool Stop(Excess excess) {
+        found = excess;
+        return false;
+    }
+    bool Value() {
+        isName = false;
+        return true;
+    }
+    bool Open() {
+        isName = false;
+        // The parser refuses what lies deeper; the user hears why.
+        return ++depth > static_cast<std::size_t>(MaxJsonDepth) ? Stop(Excess::Nesting) : true;
+    }
+    bool Close() {
+        --depth;
+        return true;
+    }
+
+    const std::size_t groupDepth;
+    std::size_t depth = 0;
+    std::size_t effects = 0;
+    std::size_t groups = 0;
+    bool isName = false;
+    Excess found = Excess::None;
 };
+
+Excess TextBoundsExcess(QByteArrayView text, std::size_t groupDepth) {
+    BoundsCounter counter(groupDepth);
+    Json::sax_parse(text.begin(), text.end(), &counter, Json::input_format_t::json, /*strict=*/false,
+                    /*ignore_comments=*/true);
+    return counter.Found();
+}
 
 } // namespace
 
-bool IsGroupTextWithinEffectBound(QByteArrayView text) {
-    EffectCounter counter;
-    Json::sax_parse(text.begin(), text.end(), &counter, Json::input_format_t::json, /*strict=*/false,
-                    /*ignore_comments=*/true);
-    return !counter.IsBeyond;
+Excess GroupTextBoundsExcess(QByteArrayView text) {
+    return TextBoundsExcess(text, 1);
 }
 
-bool IsGroupWithinFileBounds(const Json& group) {
+Excess ListTextBoundsExcess(QByteArrayView text) {
+    return TextBoundsExcess(text, 3);
+}
+
+Excess GroupBoundsExcess(const Json& group) {
     std::size_t effects = 0;
-    return IsWithinFileBounds(group, effects);
+    return BoundsExcess(group, effects);
 }
 
-bool IsListWithinFileBounds(const Json& list) {
+Excess ListBoundsExcess(const Json& list) {
     if (!list.is_array())
-        return true;
-    return list.size() <= SavedEffectFileBounds::MaxGroupsInList &&
-           std::ranges::all_of(list, [](const Json& group) { return IsGroupWithinFileBounds(group); });
+        return Excess::None;
+    if (list.size() > SavedEffectFileBounds::MaxGroupsInList)
+        return Excess::Groups;
+    for (const Json& group : list)
+        if (const Excess excess = GroupBoundsExcess(group); excess != Excess::None)
+            return excess;
+    return Excess::None;
 }
 
 GroupedSavedEffectPtr ReadGroupedSavedEffect(const Json& value) {

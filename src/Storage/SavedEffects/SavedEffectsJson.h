@@ -32,8 +32,9 @@ Json WriteSavedEffectsStoredData(const SavedEffectsStoredData& data);
 /// Throws JsonError unless the value is an object whose members have their types.
 SavedEffectsStoredData ReadSavedEffectsStoredData(const Json& value);
 
-/// What a group or list file from outside may hold, far above any real group: a file beyond them is refused before
-/// its records are made, since making them, and the cards for them, would hold the window for minutes.
+/// What a group or list file from outside may hold, and the library too, far above any real group: beyond them a file
+/// is refused before its records are made, since making them, and the cards for them, would hold the window for
+/// minutes.
 namespace SavedEffectFileBounds {
 inline constexpr std::uintmax_t MaxFileSize = 256 << 20;
 /// Counting the records nested in it, and the group itself.
@@ -41,14 +42,20 @@ inline constexpr std::size_t MaxEffectsInGroup = 1'000;
 inline constexpr std::size_t MaxGroupsInList = 10'000;
 /// In characters, of a group's, an effect's or a mask layer's name.
 inline constexpr std::size_t MaxNameLength = 1'000;
+
+/// The first bound that a file passes, which tells the user what is wrong with it.
+enum class Excess { None, FileSize, Nesting, Effects, Groups, NameLength };
 } // namespace SavedEffectFileBounds
 
-/// Whether a group's record, or each of a list's, is within the bounds above.
-bool IsGroupWithinFileBounds(const Json& group);
-bool IsListWithinFileBounds(const Json& list);
-/// False once a group file's text holds more effects than a group may, found before any of it is built: a file with
-/// millions of them would take gigabytes to parse. Text that is no JSON passes, for the parse to refuse.
-bool IsGroupTextWithinEffectBound(QByteArrayView text);
+/// The first bound that a group's record, or one of a list's records, passes.
+SavedEffectFileBounds::Excess GroupBoundsExcess(const Json& group);
+SavedEffectFileBounds::Excess ListBoundsExcess(const Json& list);
+/// The same for the text of a group file, or of a list file (`{"SavedEffectList":[...]}`), found by a pass that keeps
+/// nothing and stops at the first bound passed, before any JSON tree is built: a file with millions of effects would
+/// take gigabytes to parse. Nesting deeper than the parser takes counts too. Text that is no JSON passes, for the
+/// parse to refuse.
+SavedEffectFileBounds::Excess GroupTextBoundsExcess(QByteArrayView text);
+SavedEffectFileBounds::Excess ListTextBoundsExcess(QByteArrayView text);
 
 /// Also the form of "BuiltInSavedEffects.json" and of a list written to a file: {"SavedEffectList": [...]}.
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list);

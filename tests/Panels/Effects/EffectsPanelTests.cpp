@@ -458,16 +458,26 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     EXPECT_EQ(added.AssociatedSavedEffectData(), group.AssociatedSavedEffectData());
 }
 
-TEST_F(EffectsPanelTest, AGroupFileOfMoreEffectsThanAGroupHoldsIsTooLarge) {
+// A file beyond the bounds says which one it passed.
+TEST_F(EffectsPanelTest, AGroupFileBeyondTheBoundsSaysWhatIsWrongWithIt) {
     TemporaryFolder temp;
     temp.Write("huge.json", GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1));
+    std::string deep = GroupFileText("Deep", 0);
+    const std::size_t list = deep.find("[") + 1;
+    for (int i = 0; i < 100; ++i)
+        deep.insert(list, "[");
+    temp.Write("deep.json", deep);
     EffectsPanel& panel = Open();
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "Load group from file...");
-    AnswerFilePicker(temp / "huge.json");
-    EXPECT_TRUE(WaitUntil(
-        [&] { return ShowsText(app.Window, "An error occurred while loading the data. The file is too large."); }));
-    Click(app.Window, "OK");
+    for (const auto& [file, reason] : {std::pair("huge.json", "A group in it holds more than 1,000 effects."),
+                                       std::pair("deep.json", "Its data is nested too deeply.")}) {
+        SCOPED_TRACE(file);
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*panel.AddMenu().Flyout()->Content(), "Load group from file...");
+        AnswerFilePicker(temp / file);
+        EXPECT_TRUE(WaitUntil(
+            [&] { return ShowsText(app.Window, QString("An error occurred while loading the data. ") + reason); }));
+        Click(app.Window, "OK");
+    }
 }
 
 TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {

@@ -251,8 +251,23 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
     EXPECT_EQ(group.Result->Name, "Warm");
 }
 
-TEST(GroupFiles, AFileBeyondItsBoundsIsTooLargeBeforeAnythingIsMade) {
+/// A group of groups `depth` deep, as one line.
+std::string NestedGroupText(std::size_t depth) {
+    const std::string open = GroupFileText("Deep", 0);
+    const std::string list = "\"EffectList\":[";
+    const std::size_t at = open.find(list) + list.size();
+    std::string text;
+    for (std::size_t i = 0; i < depth; ++i)
+        text.append(open, 0, at);
+    for (std::size_t i = 0; i < depth; ++i)
+        text.append(open, at, std::string::npos);
+    return text;
+}
+
+// Each bound has its reason, which the user is told; the first one passed counts.
+TEST(GroupFiles, AFileBeyondItsBoundsIsRefusedWithTheBoundItPassedBeforeAnythingIsMade) {
     namespace Bounds = SavedEffectFileBounds;
+    using enum Bounds::Excess;
     TemporaryFolder temp;
     // The group is a record of its own.
     const std::size_t most = Bounds::MaxEffectsInGroup - 1;
@@ -261,28 +276,38 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsTooLargeBeforeAnythingIsMade) {
     std::string groups;
     for (std::size_t i = 0; i <= Bounds::MaxGroupsInList; ++i)
         groups.append(i ? "," : "").append(small);
+    const auto list = [](const std::string& groups) { return "{\"SavedEffectList\":[" + groups + "]}"; };
     const struct {
         const char* Case;
         std::string Text;
         LoadSavedEffectFromFileResultType Result;
+        Bounds::Excess Excess = None;
     } cases[] = {
         {"the most effects", GroupFileText("Warm", most), Success},
-        {"one effect more", GroupFileText("Warm", most + 1), TooLarge},
+        {"one effect more", GroupFileText("Warm", most + 1), BeyondBounds, Effects},
         {"the longest name", GroupFileText(longest, 1), Success},
-        {"one character more", GroupFileText(longest + "e", 1), TooLarge},
-        {"a list of too many groups", "{\"SavedEffectList\":[" + groups + "]}", TooLarge},
+        {"one character more", GroupFileText(longest + "e", 1), BeyondBounds, NameLength},
+        {"groups nested as deep as they are read", NestedGroupText(MaxJsonDepth / 2), Success},
+        {"20,000 groups deep", NestedGroupText(20'000), BeyondBounds, Nesting},
+        {"a list of too many groups", list(groups), BeyondBounds, Groups},
+        {"a list of one group of too many effects", list(small + "," + GroupFileText("Huge", most + 1)), BeyondBounds,
+         Effects},
+        {"a list of a group 20,000 deep", list(NestedGroupText(20'000)), BeyondBounds, Nesting},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Case);
         const fs::path file = temp.Write("case.json", c.Text);
         const bool isList = c.Text.starts_with("{\"SavedEffectList\"");
-        EXPECT_EQ(isList ? ReadListFile(file).ResultType : ReadGroupFile(file).ResultType, c.Result);
+        const auto [result, excess] = isList ? std::pair(ReadListFile(file).ResultType, ReadListFile(file).Excess)
+                                             : std::pair(ReadGroupFile(file).ResultType, ReadGroupFile(file).Excess);
+        EXPECT_EQ(result, c.Result);
+        EXPECT_EQ(excess, c.Excess);
     }
     // Too large to be a group: refused unread, so a file with a hole passes for one.
     const fs::path large = temp.Write("large.json", small);
     fs::resize_file(large, Bounds::MaxFileSize + 1);
-    EXPECT_EQ(ReadGroupFile(large).ResultType, TooLarge);
-    EXPECT_EQ(ReadListFile(large).ResultType, TooLarge);
+    EXPECT_EQ(ReadGroupFile(large).Excess, FileSize);
+    EXPECT_EQ(ReadListFile(large).Excess, FileSize);
 }
 
 /// The peak resident memory of this process, in bytes, since the last ResetPeakResident().
@@ -330,7 +355,7 @@ TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsN
 
     const auto refused = LoadGroupedSavedEffectDataFromPath(file, &window.UI);
     ASSERT_TRUE(WaitUntil([&] { return refused.IsCompleted(); }));
-    EXPECT_EQ(refused.Result().ResultType, TooLarge);
+    EXPECT_EQ(refused.Result().ResultType, BeyondBounds);
     EXPECT_FALSE(refused.Result().Result);
     EXPECT_TRUE(WaitUntil([&] { return !window.UI.CurrentlyOpenDialog(); }));
     // Its text is read, but its tree would take about thirty times as much.

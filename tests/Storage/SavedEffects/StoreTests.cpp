@@ -1,5 +1,6 @@
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
+#include "Platform/File.h"
 #include "Platform/FolderListing.h"
 #include "Settings/StoreTestTools.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
@@ -86,6 +87,43 @@ TEST_F(SavedEffectsStore, AnUnreadableChildCostsOnlyItselfAndIsNeverWrittenAsNul
     EXPECT_EQ(written[0]["EffectList"].size(), 1U);
     EXPECT_TRUE(written[0]["EffectList"][0].is_object());
     EXPECT_THAT(Names(NextRun()), ElementsAre("Kept", "Next"));
+}
+
+// The library is held to the bounds of a list file: what lies beyond them is left out, and the file keeps it until a
+// change, which copies the file first.
+TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBeforeItIsWritten) {
+    namespace Bounds = SavedEffectFileBounds;
+    const std::string huge = GroupFileText("Huge", Bounds::MaxEffectsInGroup + 1);
+    const std::string named = GroupFileText(QString(Bounds::MaxNameLength + 1, 'n'), 1);
+    const std::string kept = GroupFileText("Kept", Bounds::MaxEffectsInGroup - 1);
+    const QByteArray file =
+        QByteArray::fromStdString(R"({"SavedEffectList":[)" + huge + "," + kept + "," + named + "]}");
+    WriteDataFile(FileName, file);
+    Await(store.EnsureLoaded());
+    EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Kept"));
+    EXPECT_EQ(store.LeftOutGroupCount(), 2U);
+    EXPECT_TRUE(store.TakeLeftOutNotice());
+    EXPECT_FALSE(store.TakeLeftOutNotice()) << "the user hears of it once";
+    EXPECT_EQ(ReadFile(DataFile(FileName)), file);
+    EXPECT_FALSE(exists(store.BackupPath()));
+
+    EXPECT_EQ(Add(SavedGroup("Next")), Saved);
+    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_THAT(Names(NextRun()), ElementsAre("Kept", "Next"));
+    // The copy is made once: a later change leaves it as it is.
+    EXPECT_EQ(Add(SavedGroup("Last")), Saved);
+    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+
+    // Beyond the number of groups, the first ones are listed.
+    std::string many;
+    for (std::size_t i = 0; i <= Bounds::MaxGroupsInList; ++i)
+        many.append(i ? "," : "").append(GroupFileText(QString::number(i), 0));
+    WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + many + "]}"));
+    SavedEffectsManager next(FileName);
+    Await(next.EnsureLoaded());
+    ASSERT_EQ(next.GetSavedEffectList().size(), Bounds::MaxGroupsInList);
+    EXPECT_EQ(next.GetSavedEffectList().back()->Name, QString::number(Bounds::MaxGroupsInList - 1));
+    EXPECT_EQ(next.LeftOutGroupCount(), 1U);
 }
 
 TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
