@@ -442,15 +442,16 @@ Task<> AddEffectMenu::ReportLeftOutGroups() {
     namespace Bounds = SavedEffectFileBounds;
     const QLocale english(QLocale::English);
     const std::size_t count = Store().LeftOutGroupCount();
-    const QString groups = count == 1 ? QString("1 saved effect group is")
-                                      : QString("%1 saved effect groups are").arg(english.toString(qulonglong{count}));
+    const bool isOne = count == 1;
+    const QString groups = isOne ? QString("1 saved effect group is")
+                                 : QString("%1 saved effect groups are").arg(english.toString(qulonglong{count}));
     const QString message =
         QString("%1 not listed: the list holds at most %2 groups, each of at most %3 effects, with names of at most "
-                "%4 characters. %5 keeps them as they are, and is copied to %6 before the list is next saved.")
+                "%4 characters. %5 keeps %6, and is copied to %7 before the list is next saved.")
             .arg(groups, english.toString(qulonglong{Bounds::MaxGroupsInList}),
                  english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
                  english.toString(qulonglong{Bounds::MaxNameLength}), ToDisplayText(Store().FilePath()),
-                 ToDisplayText(Store().BackupPath()));
+                 isOne ? QString("it as it is") : QString("them as they are"), ToDisplayText(Store().BackupPath()));
     const BusyScope holding(*this);
     co_await ShowMessage(uiManager, "Saved effects", message);
 }
