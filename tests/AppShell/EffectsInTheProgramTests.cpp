@@ -188,6 +188,18 @@ TEST_F(EffectsInTheProgram, ABuiltInLookArrivesCollapsedWhateverSavedGroupsDo) {
         ASSERT_TRUE(WaitUntil([&] { return Cards(panel).size() == 2; }));
         if (addedAs == GroupedEffectInitialExpandState::Expanded)
             EXPECT_FALSE(isCollapsed(1)) << "the user's group follows the setting";
+
+        // Into the look's own card, whose menu has closed by the time that the look's effects are made.
+        auto& vivid = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+        vivid.ToggleIsCollapsed(false);
+        Click(Find<LinkButton>(vivid, "Add effect"));
+        Click(*panel.AddMenu().Flyout()->Content(), "Built-in looks");
+        FlyoutMenu& looks = panel.AddMenu().BuiltInSavedEffectsMenu();
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(looks, "Warm"); }));
+        Click(looks, "Warm");
+        ASSERT_TRUE(WaitUntil([&] { return vivid.List().Cards().size() == 3; }));
+        EXPECT_TRUE(vivid.List().Cards().back()->ComponentBaseViewModel().IsCollapsed());
+        EXPECT_EQ(Cards(panel).size(), 2) << "the panel took nothing";
         app.reset();
         Await(SavedEffectsManager::AppManager().ClearSavedEffectList());
     }

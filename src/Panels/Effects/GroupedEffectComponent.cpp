@@ -248,19 +248,13 @@ void GroupedEffectComponent::OpenAddEffectMenu() {
         return;
     const std::shared_ptr<GroupedEffectData> group = Group();
     menu->SetCanInsertEffect(group && !group->EffectList().empty());
-    // The one menu serves one host at a time: this card until it closes.
+    // The one menu serves one host at a time: this card, until another opens it. A saved group arrives after the menu
+    // has closed, once its effects are made.
     disconnect(menu, &AddEffectMenu::AddEffectRequested, this, nullptr);
     connect(menu, &AddEffectMenu::AddEffectRequested, this, &GroupedEffectComponent::HandleAddEffectRequested);
     isAddEffectMenuOurs = true;
     if (CustomFlyout* flyout = menu->Flyout())
-        connect(
-            flyout, &CustomFlyout::Closed, this,
-            [this, menu = QPointer(menu)] {
-                isAddEffectMenuOurs = false;
-                if (menu)
-                    disconnect(menu, &AddEffectMenu::AddEffectRequested, this, nullptr);
-            },
-            Qt::SingleShotConnection);
+        connect(flyout, &CustomFlyout::Closed, this, [this] { isAddEffectMenuOurs = false; }, Qt::SingleShotConnection);
     menu->ShowAt(*addEffectButton, this);
 }
 
@@ -269,8 +263,11 @@ void GroupedEffectComponent::HandleAddEffectRequested(const EffectDataPtr& effec
                                                       GroupedSavedEffectDataSource source, bool ungroup,
                                                       bool choosePosition) {
     if (const std::shared_ptr<EffectListComponentCache>& cache = effectListView->Cache();
-        cache && cache->SharedAddEffectMenu)
+        cache && cache->SharedAddEffectMenu) {
+        if (cache->SharedAddEffectMenu->Host() != this)
+            return; // Another card or the panel has opened it since.
         cache->SharedAddEffectMenu->Hide();
+    }
     EffectRootViewModel* root = RootViewModel();
     if (root && (!root->AreEffectsEnabled() || root->IsInSelectEffectMode()))
         return;
