@@ -37,11 +37,19 @@ QRect DialogBackdrop::ArrangeCard() {
 void DialogBackdrop::keyPressEvent(QKeyEvent* event) {
     if (HandlesEscape && event->key() == Qt::Key_Escape)
         Q_EMIT EscapePressed();
-    else if (dialog && hasFocus() && event->key() != Qt::Key_Escape)
+    else if (isForwarding) {
+        // A key that the dialog left travels back up to here: it goes on from the outer delivery, once.
+        isForwardedKeyLeft = true;
+        event->accept();
+    } else if (dialog && hasFocus() && event->key() != Qt::Key_Escape) {
         // The backdrop has the focus while no control of the dialog can take it, as a busy notice has none; the keys
         // are the dialog's all the same: Enter presses its default button once it has one.
+        isForwarding = true;
+        isForwardedKeyLeft = false;
         QCoreApplication::sendEvent(dialog, event);
-    else
+        isForwarding = false;
+        event->setAccepted(!isForwardedKeyLeft);
+    } else
         event->ignore();
 }
 

@@ -31,6 +31,8 @@ protected:
 
 private:
     QWidget* dialog = nullptr;
+    bool isForwarding = false;
+    bool isForwardedKeyLeft = false;
 };
 
 } // namespace Vistaloom

@@ -3,6 +3,7 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/DelayedCancelDialog.h"
+#include "CoreDialogs/DialogBackdrop.h"
 #include "CoreDialogs/SelectFileReplacementDialog.h"
 #include "Platform/Delay.h"
 #include "Support/TemporaryFolder.h"
@@ -21,6 +22,24 @@ using namespace Vistaloom::Testing;
 using namespace std::chrono_literals;
 
 namespace {
+
+// Counts the events of one type that reach a widget.
+class EventCounter : public QObject {
+public:
+    EventCounter(QWidget& widget, QEvent::Type type, int& count) : type(type), count(count) {
+        widget.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        count += event->type() == type;
+        return false;
+    }
+
+private:
+    QEvent::Type type;
+    int& count;
+};
 
 struct Dialogs : testing::Test {
     void ClickOutside() { Click(window, QPoint(3, 3)); }
@@ -134,6 +153,27 @@ TEST_F(Dialogs, TheKeysStayWithTheDialogAndGoBackToTheControlBehindOnEveryPath) 
     box.setEnabled(false);
     Click(window, "OK");
     EXPECT_EQ(window.focusWidget(), &window);
+}
+
+// A busy notice has no control to take the focus, so the backdrop holds it and hands the keys to the dialog. A key
+// that the dialog leaves goes on to the window once, never back and forth between them; Enter presses the OK that
+// the notice shows once it has become a message.
+TEST_F(Dialogs, TheKeysOfABusyNoticeGoOnOnceAndEnterReachesItsLaterButton) {
+    CustomMessageDialog notice(ui);
+    notice.SetOkButtonText({});
+    const Task<> shown = notice.Show(false);
+    auto* backdrop = window.findChild<DialogBackdrop*>();
+    ASSERT_TRUE(backdrop && backdrop->hasFocus());
+    int keysBehind = 0;
+    const EventCounter counter(*backdrop->parentWidget(), QEvent::KeyPress, keysBehind);
+    PressKey(window, Qt::Key_W);
+    PressKey(window, Qt::Key_Space);
+    EXPECT_EQ(keysBehind, 2);
+    EXPECT_FALSE(shown.IsCompleted());
+
+    notice.SetOkButtonText("OK");
+    PressKey(window, Qt::Key_Return);
+    EXPECT_TRUE(shown.IsCompleted());
 }
 
 TEST_F(Dialogs, TheEndOfAJobNeverDismissesTheDialogThatReplacedItsOwn) {
