@@ -129,10 +129,20 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
     Await(panel.StartEdit(MediaInfoField::Title));
     MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
     Settle();
+    // A window just tall enough for Save, as a pencil low in a full panel leaves it: the line that comes above Save has
+    // no room below it.
+    const QScrollArea& body = panel.BodyScrollArea();
+    for (int tries = 0; tries < 4; ++tries) {
+        const int room = InWindow(*body.viewport()).bottom() - InWindow(title.SaveButton()).bottom();
+        if (room <= 0)
+            break;
+        app.Window.resize(app.Window.width(), app.Window.height() - room);
+        Settle();
+    }
+    ASSERT_TRUE(IsInView(title.SaveButton()));
     disk.Fill();
 
     qobject_cast<QPlainTextEdit*>(title.FocusTarget())->setPlainText("Bee");
-    // Scrolled only as far as Save needs, which puts it at the lower edge of the panel where the window is short.
     Click(title.SaveButton());
     ASSERT_TRUE(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() != nullptr; }));
     ASSERT_TRUE(WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title); }));

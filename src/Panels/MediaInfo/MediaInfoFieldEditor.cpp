@@ -10,6 +10,7 @@
 #include "Theme/Icon.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -123,8 +124,6 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     saveButton->setDefault(true);
     editor = Group(Column({editors, errorLabel, Row({Stretch{}, cancelButton, saveButton})}));
     errorLabel->hide();
-    // Its moves say when the error line has taken its room.
-    saveButton->installEventFilter(this);
 
     setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor}));
     layout()->setSpacing(2);
@@ -251,8 +250,6 @@ void MediaInfoFieldEditor::InsertNewLineAtSelection(QPlainTextEdit& box) {
 }
 
 bool MediaInfoFieldEditor::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == saveButton && event->type() == QEvent::Move && !errorLabel->isHidden())
-        KeepButtonsInView();
     if (IsEnter(event) && watched->isWidgetType()) {
         Q_EMIT EnterPressed(static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
         return true;
@@ -269,19 +266,29 @@ void MediaInfoFieldEditor::Refresh(Property property) {
         editButton->setEnabled(!state.IsEditing);
         break;
     case Property::IsSaving: ShowSaving(state); break;
-    case Property::Error: errorLabel->SetTextOrHide(state.Error); break;
+    case Property::Error:
+        errorLabel->SetTextOrHide(state.Error);
+        if (!state.Error.isEmpty())
+            KeepButtonsInView();
+        break;
     case Property::Value: ShowValue(); break;
     case Property::CanEdit: break;
     }
 }
 
 void MediaInfoFieldEditor::KeepButtonsInView() const {
-    // Where the panel cannot grow for the error line, its body scrolls as far as Cancel and Save need, and no further.
-    for (QWidget* parent = parentWidget(); parent; parent = parent->parentWidget())
-        if (auto* area = qobject_cast<QScrollArea*>(parent)) {
+    // The error line has its room once each layout up to the panel's body has asked the one around it, and the body
+    // has set its range; where the panel cannot grow for the line, the body then scrolls as far as Cancel and Save
+    // need, and no further.
+    if (!isVisible())
+        return;
+    for (QWidget* widget = errorLabel->parentWidget(); widget; widget = widget->parentWidget()) {
+        QCoreApplication::sendPostedEvents(widget, QEvent::LayoutRequest);
+        if (auto* area = qobject_cast<QScrollArea*>(widget)) {
             area->ensureWidgetVisible(saveButton, 0, Theme::Spacing);
             return;
         }
+    }
 }
 
 void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {

@@ -11,6 +11,7 @@
 #include "CoreComponents/PlainText.h"
 #include "CoreComponents/ProgressRing.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
+#include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
@@ -84,7 +85,8 @@ MediaInfoPanel::MediaInfoPanel(const WindowContext& context)
                       if (IsOpen())
                           StartLoading();
                   }),
-      describeLoop(workspace.GetDispatcher(), std::nullopt, [this] { return DescribeOnPool(); }) {
+      describeLoop(workspace.GetDispatcher(), std::nullopt, [this] { return DescribeOnPool(); }),
+      storedPixelFormatLoop(workspace.GetDispatcher(), std::nullopt, [this] { return ReadStoredPixelFormat(); }) {
     enableEditToggle->setCheckable(true);
     loadingIndicator->setAccessibleName("Loading");
     loadingIndicator->hide();
@@ -361,6 +363,8 @@ void MediaInfoPanel::UpdateControls() {
     if (showsVisibleFile) {
         shown.MediaSource = media.CurrentlyVisibleMediaSource();
         shown.LoadInfo = media.CurrentlyVisibleMediaSourceLoadInfo();
+        if (shown.LoadInfo && shown.LoadInfo->Error && !files.front()->IsVideo())
+            shown.StoredPixelFormat = StoredPixelFormat(*files.front(), currentlyVisibleFrameIndex);
         if (const auto* related = workspace.Effects().GetEffectRelatedDataIfLoaded(files.front().get()))
             disableInputColorTransform = related->Values().DisableInputColorTransform;
     }
@@ -420,6 +424,35 @@ Task<> MediaInfoPanel::DescribeOnPool() {
     if (round == describeRound)
         viewModel.FileInfo().Load(std::move(info));
     UpdateItemVisibilities();
+}
+
+std::optional<CustomPixelFormatInfo> MediaInfoPanel::StoredPixelFormat(const CustomFile& file,
+                                                                       std::uint32_t frameIndex) {
+    const StoredPixelFormatOfFile wanted{file.File()->Path(), file.DateModified(), frameIndex, std::nullopt};
+    if (storedPixelFormat.IsOf(wanted))
+        return storedPixelFormat.Format;
+    storedPixelFormat = wanted;
+    storedPixelFormatLoop.Request();
+    return std::nullopt;
+}
+
+Task<> MediaInfoPanel::ReadStoredPixelFormat() {
+    const StoredPixelFormatOfFile wanted = storedPixelFormat;
+    std::optional<CustomPixelFormatInfo> format;
+    try {
+        format = co_await RunOnPool([wanted] {
+            const auto reader = ImageMetadataReaderExtra::Create(MediaInput::Open(wanted.File));
+            reader->InitializeReader();
+            return reader->GetFramePixelFormatInfo(wanted.FrameIndex);
+        });
+    } catch (const std::exception&) {
+        // A header that cannot be read leaves the bit depth of the file's properties.
+        co_return;
+    }
+    if (!format || !storedPixelFormat.IsOf(wanted))
+        co_return;
+    storedPixelFormat.Format = std::move(format);
+    UpdateControls();
 }
 
 void MediaInfoPanel::UpdateVisibleAreaInfo() {

@@ -73,6 +73,9 @@ private:
     void UpdateMultiFrameImageButtons();
     void UpdateVisibleAreaInfo();
     Task<> DescribeOnPool();
+    /// What the header of the shown file says of its pixels once it is read, where the file did not decode.
+    std::optional<CustomPixelFormatInfo> StoredPixelFormat(const CustomFile& file, std::uint32_t frameIndex);
+    Task<> ReadStoredPixelFormat();
     void ShowInfo();
     void ApplyOpenOptionsIfNeeded();
     void HandleViewUpdated(ViewUpdates updates);
@@ -124,6 +127,17 @@ private:
     CoalescingLoop refreshLoop;
     CoalescingLoop loadingLoop;
     CoalescingLoop describeLoop;
+    struct StoredPixelFormatOfFile {
+        std::filesystem::path File;
+        std::optional<DateTimeOffset> DateModified;
+        std::uint32_t FrameIndex = 0;
+        std::optional<CustomPixelFormatInfo> Format;
+
+        bool IsOf(const StoredPixelFormatOfFile& other) const {
+            return File == other.File && DateModified == other.DateModified && FrameIndex == other.FrameIndex;
+        }
+    } storedPixelFormat;
+    CoalescingLoop storedPixelFormatLoop;
 };
 
 } // namespace Vistaloom

@@ -348,6 +348,8 @@ FileInfo FileInfo::FromFiles(const CustomFileList& files, const SessionSettings&
         info.PixelFormatString = TextOf(decoded->PixelFormatInfo, std::mem_fn(&CustomPixelFormatInfo::GetInfoString));
     }
     if (info.PixelFormatString.isEmpty())
+        info.PixelFormatString = TextOf(shown.StoredPixelFormat, std::mem_fn(&CustomPixelFormatInfo::GetInfoString));
+    if (info.PixelFormatString.isEmpty())
         info.PixelFormatString = NumberText(shared.NonZero(&Photo::PixelBitDepth), u"0", " bpp");
     return info;
 }

@@ -14,6 +14,8 @@ struct FileInfoShownFile {
     std::shared_ptr<const MediaFramePropertiesWrapper> FrameProperties;
     std::shared_ptr<const CustomMediaSource> MediaSource;
     std::optional<CustomMediaSourceLoadInfo> LoadInfo;
+    /// What the file's header says of its pixels, for a file that did not decode.
+    std::optional<CustomPixelFormatInfo> StoredPixelFormat;
 };
 
 /// What a description of several files reads of them. Taken on the interface thread, it may be described on any.

@@ -103,6 +103,28 @@ TEST_F(MediaInfoPanelTest, ManySelectedFilesShowWhatTheyShareAndALaterChoiceIsNo
     EXPECT_EQ(panel.ViewModel().FileInfo().Info(), FileInfo::FromFiles(two, app.Workspace.Settings()));
 }
 
+// A PNG whose header is whole and whose pixels do not decode: its pixel format reads as the header states it, in the
+// words used for one that decodes, and not as a bare bit depth.
+TEST_F(MediaInfoPanelTest, ADamagedPngShowsThePixelFormatThatItsHeaderStates) {
+    std::string damaged = Testing::MakePng();
+    const std::size_t data = damaged.find("IDAT") + 4 + 2; // Past the chunk's type and the stream's header.
+    for (std::size_t i = data; i < data + 32; ++i)
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+    app.Folder.Write("card.png", Testing::MakePng());
+    app.Folder.Write("damaged.png", damaged);
+    app.OpenFolder();
+    const auto& shown = panel.ViewModel().FileInfo();
+
+    app.Show("card.png");
+    ASSERT_TRUE(Testing::WaitUntil([&] { return shown.Info().PixelFormatString.contains("RGB"); }));
+    const QString decoded = shown.Info().PixelFormatString;
+
+    app.Show("damaged.png");
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !shown.Info().DecodeErrorString.isEmpty(); }));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return shown.Info().PixelFormatString == decoded; }))
+        << shown.Info().PixelFormatString.toStdString();
+}
+
 TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyRowsShow) {
     struct Case {
         ShowEditMetadataButtonOption Option;
