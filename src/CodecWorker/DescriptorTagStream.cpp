@@ -16,12 +16,10 @@ constexpr long moveChunk = 1 << 20;
 
 // The file behind the descriptor is the one commit's own new file for the video, which the program renames over
 // the clip only once this worker has answered that every write went through; so this writes no user's file of its
-// own and needs no commit. It is opened again through its link, as TagLib's own stream was, so that the stream owns
-// a handle of its own for reading and writing and closes it when it goes.
+// own and needs no commit. The stream owns a copy of the descriptor, which the program opened for reading and writing,
+// and closes it when it goes.
 DescriptorTagStream::DescriptorTagStream(int descriptor)
-    : link("/proc/self/fd/" + std::to_string(descriptor)),
-      // No file of its own: the commit's new file again, under a handle that this stream owns.
-      file(open(link.c_str(), O_RDWR | O_CLOEXEC)) {
+    : link("/proc/self/fd/" + std::to_string(descriptor)), file(fcntl(descriptor, F_DUPFD_CLOEXEC, 0)) {
     if (!file)
         failure = errno;
 }

@@ -14,7 +14,7 @@ namespace Vistaloom {
 
 class DescriptorTagStream final : public TagLib::IOStream {
 public:
-    /// Opens the file behind `descriptor` again, for reading and writing; see isOpen() and Failure().
+    /// Reads and writes the file behind `descriptor`, as far as it was opened for each; see isOpen() and Failure().
     explicit DescriptorTagStream(int descriptor);
 
     /// The errno value of the first failure to open, read or write; 0 while there is none.

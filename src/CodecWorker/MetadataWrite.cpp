@@ -12,7 +12,6 @@
 
 #include <cmath>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 namespace Vistaloom {
@@ -619,14 +618,10 @@ QStringList WriteMetadataInCopy(const WorkerMetadataWriteRequest& request, std::
     const QByteArrayView start(head.data(), head.size());
     if (start == QByteArrayView("II*\0", 4) || start == QByteArrayView("MM\0*", 4) ||
         start == QByteArrayView("II\xBC\x01", 4)) {
-        // Opened again for writing through the descriptor that we were handed for reading. That descriptor is the
-        // program's commit's own copy beside the target, never the user's file: the commit renames it into place once
-        // this write has finished, or drops it, so a failure or a kill here leaves the user's file whole.
-        const FileDescriptor writable(
-            open(("/proc/self/fd/" + std::to_string(copy.Get())).c_str(), O_RDWR | O_CLOEXEC));
-        if (!writable)
-            throw MediaLoadError::FromErrno(errno);
-        return WriteTiffMetadataInCopy(request, writable.Get(), frameIndex);
+        // The descriptor, open for writing, is the program's commit's own copy beside the target, never the user's
+        // file: the commit renames it into place once this write has finished, or drops it, so a failure or a kill
+        // here leaves the user's file whole.
+        return WriteTiffMetadataInCopy(request, copy.Get(), frameIndex);
     }
     return WriteVideoMetadataInWorker(request, copy);
 }

@@ -1,5 +1,6 @@
 // A photo's properties through Exiv2, by one table of where each is looked for.
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/MappedInput.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 
@@ -144,7 +145,8 @@ public:
 
 private:
     void ReadFile(const MediaInput& input) {
-        const auto image = Exiv2::ImageFactory::open(input.DescriptorPath().native(), false);
+        const MappedInput bytes(input);
+        const auto image = Exiv2::ImageFactory::open(bytes.Data(), static_cast<long>(bytes.Size()));
         image->readMetadata();
         exif = image->exifData();
         iptc = image->iptcData();

@@ -1,6 +1,7 @@
 // Camera raw files through LibRaw: developed with the camera's white balance into sRGB, or shown by the preview that
 // the camera embedded.
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/MappedInput.h"
 #include "CodecWorker/Owned.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
@@ -20,6 +21,11 @@ void Check(int result) {
         throw MediaLoadError::Unsupported("The file is damaged, or this camera's raw format is not supported.");
     if (result != LIBRAW_SUCCESS)
         throw result > 0 ? MediaLoadError::Damaged() : MediaLoadError::FromLibrary(libraw_strerror(result));
+}
+
+/// LibRaw only reads the bytes, whatever its signature says; they are mapped for reading alone.
+void* Writable(const MappedInput& bytes) {
+    return const_cast<std::uint8_t*>(bytes.Data());
 }
 
 PixelBuffer Unpack(const libraw_processed_image_t& bitmap) {
@@ -97,7 +103,7 @@ private:
 
     /// Asking for the size leaves LibRaw unable to go on, so decoding opens the file again.
     void Open() {
-        if (raw->open_file(Input().DescriptorPath().c_str(), 0) != LIBRAW_SUCCESS)
+        if (raw->open_buffer(Writable(bytes), bytes.Size()) != LIBRAW_SUCCESS)
             Check(LIBRAW_FILE_UNSUPPORTED);
     }
 
@@ -194,6 +200,7 @@ private:
         }
     }
 
+    const MappedInput bytes{Input()}; ///< LibRaw reads it as long as it is open.
     std::unique_ptr<LibRaw> raw = std::make_unique<LibRaw>();
     FrameHeader header;
 };
@@ -217,9 +224,10 @@ std::unique_ptr<Decoder> OpenRaw(const MediaInput& input, CustomImageContainerFo
 
 // Metadata blocks.
 RawPreview ReadRawPreview(const MediaInput& input, bool withBytes) {
+    const MappedInput bytes(input);
     LibRaw raw;
     RawPreview preview;
-    if (raw.open_file(input.DescriptorPath().c_str(), 0) != LIBRAW_SUCCESS)
+    if (raw.open_buffer(Writable(bytes), bytes.Size()) != LIBRAW_SUCCESS)
         return preview;
     preview.Size = QSize(raw.imgdata.thumbnail.twidth, raw.imgdata.thumbnail.theight);
     if (!withBytes || raw.unpack_thumb() != LIBRAW_SUCCESS)

@@ -1,10 +1,8 @@
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/Metadata/Walkers.h"
-#include "Platform/File.h"
 
 #include <QtEndian>
 
-#include <fcntl.h>
 #include <sys/mman.h>
 
 namespace Vistaloom {
@@ -18,14 +16,14 @@ std::unique_ptr<TiffPageBytes> TiffPageBytes::Of(const MediaInput& input, std::u
         return nullptr;
     const std::size_t size = input.Size();
     std::unique_ptr<TiffPageBytes> page;
-    std::filesystem::path path;
+    int file = -1;
     try {
-        path = input.DescriptorPath();
+        file = input.Descriptor();
     } catch (const std::bad_optional_access&) {
         // A block of memory, which is copied.
     }
-    if (const FileDescriptor file(path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC)); file) {
-        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, file.Get(), 0);
+    if (file >= 0) {
+        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE, file, 0);
         if (mapped == MAP_FAILED)
             throw MediaLoadError::FromErrno(errno);
         page.reset(new TiffPageBytes(QByteArray::fromRawData(static_cast<const char*>(mapped), size), mapped));

@@ -1,4 +1,5 @@
 // A video's properties: those of its picture, and the container's tags by one table of where each is looked for.
+#include "CodecWorker/DescriptorTagStream.h"
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/VideoFile.h"
 #include "CodecWorker/VideoTags.h"
@@ -8,7 +9,6 @@
 
 #include <taglib/asffile.h>
 #include <taglib/mp4file.h>
-#include <taglib/tfilestream.h>
 
 namespace Vistaloom {
 namespace {
@@ -57,7 +57,7 @@ void TakeLists(const MediaInput& input, const VideoFile& video, PropertyMap& pro
     const bool isAsf = format == "asf";
     if (!isAsf && format.find("mp4") == std::string_view::npos)
         return;
-    TagLib::FileStream stream(input.DescriptorPath().c_str(), true);
+    DescriptorTagStream stream(input.Descriptor());
     if (!stream.isOpen())
         return;
     std::unique_ptr<TagLib::File> file;

@@ -85,6 +85,12 @@ InputFile::InputFile(fs::path filePath) : path(std::move(filePath)) {
     fcntl(descriptor.Get(), F_SETFL, 0);
 }
 
+InputFile::InputFile(FileDescriptor open, fs::path name) : path(std::move(name)), descriptor(std::move(open)) {
+    if (!descriptor)
+        throw FileError(errno, path);
+    status = RequireRegular(ReadStatus(descriptor.Get(), "", AT_EMPTY_PATH), path);
+}
+
 std::size_t InputFile::ReadAt(std::uint64_t offset, std::span<std::byte> buffer) const {
     std::size_t done = 0;
     while (done < buffer.size()) {

@@ -56,6 +56,8 @@ private:
 class InputFile {
 public:
     explicit InputFile(std::filesystem::path path);
+    /// A file that is open already, such as one that another process handed over; `name` is for errors.
+    InputFile(FileDescriptor descriptor, std::filesystem::path name);
 
     int Descriptor() const { return descriptor.Get(); }
     /// As it was when the file was opened.

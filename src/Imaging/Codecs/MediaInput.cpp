@@ -23,10 +23,6 @@ auto WithMediaErrors(Operation operation) {
     }
 }
 
-std::filesystem::path PathOfDescriptor(int descriptor) {
-    return "/proc/self/fd/" + std::to_string(descriptor);
-}
-
 } // namespace
 
 struct MediaInput::Source {
@@ -53,7 +49,12 @@ MediaInput MediaInput::FromBytes(QByteArray bytes) {
 }
 
 MediaInput MediaInput::FromDescriptor(const FileDescriptor& descriptor) {
-    return MediaInput(Source::Open(PathOfDescriptor(descriptor.Get()), false));
+    auto source = std::make_shared<Source>();
+    WithMediaErrors([&] {
+        source->File.emplace(FileDescriptor(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0)),
+                             "/proc/self/fd/" + std::to_string(descriptor.Get()));
+    });
+    return MediaInput(std::move(source));
 }
 
 std::uint64_t MediaInput::Size() const {
@@ -107,8 +108,8 @@ FileDescriptor MediaInput::ShareDescriptor(FileDescriptor memory) const {
     return shared;
 }
 
-std::filesystem::path MediaInput::DescriptorPath() const {
-    return PathOfDescriptor(source->File.value().Descriptor());
+int MediaInput::Descriptor() const {
+    return source->File.value().Descriptor();
 }
 
 } // namespace Vistaloom

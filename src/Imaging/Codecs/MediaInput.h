@@ -18,6 +18,8 @@ public:
     /// Blocks. Anything but a regular file is refused without waiting for it.
     static MediaInput Open(const std::filesystem::path& path);
     static MediaInput FromBytes(QByteArray bytes);
+    /// Reads through a copy of the descriptor, never opening the file again, and keeps its access: a worker that was
+    /// handed a file to write can write it, and it can read one that it could not open by its name.
     static MediaInput FromDescriptor(const FileDescriptor& descriptor);
 
     /// As it was when the file was opened.
@@ -34,8 +36,8 @@ public:
     FileDescriptor ShareDescriptor() const;
     /// The same, into `memory`: a memfd that has not been written, though its pages may have been made beforehand.
     FileDescriptor ShareDescriptor(FileDescriptor memory) const;
-    /// A name for the open file, for libraries that insist on opening it themselves. Not for a block of memory.
-    std::filesystem::path DescriptorPath() const;
+    /// The open file, for libraries that read it themselves; valid while this input lives. Not for a block of memory.
+    int Descriptor() const;
 
 private:
     struct Source;
