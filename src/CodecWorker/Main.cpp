@@ -1,5 +1,6 @@
 // vistaloom-codec: reads files for the program, so that a parser's crash or hang costs one file and no more.
 // It is started with a socket, answers the requests that arrive there, and ends when the socket closes.
+#include "CodecWorker/Confinement.h"
 #include "CodecWorker/Formats.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
@@ -223,6 +224,7 @@ int main() {
         return 2;
     }
     LimitResources();
+    Confine();
     EndWithTheProgram();
     while (const auto message = ReceiveMessage(WorkerSocketDescriptor, std::chrono::steady_clock::time_point::max())) {
         WorkerRequest request;

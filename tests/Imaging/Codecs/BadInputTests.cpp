@@ -7,6 +7,7 @@
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "WorkerCalls.h"
 
 #include <QtEndian>
 
@@ -15,8 +16,10 @@
 #include <future>
 #include <random>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -110,17 +113,24 @@ TEST(BadInput, DamageGivesAPictureOrALoadError) {
 }
 
 TEST(Samples, OpenOrFailAsTheirFolderSays) {
-    const char* folder = std::getenv("VISTALOOM_SAMPLES");
-    if (!folder)
-        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to a folder of real files; those below damaged/ may fail to open.";
-    for (const fs::path& file : fs::recursive_directory_iterator(folder)) {
-        if (!FileTypeHelper::GetFileType(file.native()))
-            continue;
-        const auto error = ErrorOf([&] {
-            FileTypeHelper::IsVideo(file) ? DecodeVideoStill(MediaInput::Open(file))
-                                          : DecodeImage(MediaInput::Open(file)).Frame;
-        });
-        EXPECT_TRUE(!error || file.parent_path().filename() == "damaged") << file;
+    std::vector<fs::path> folders;
+    for (const char* variable : {"VISTALOOM_SAMPLES", "VISTALOOM_OUTSIDE"}) {
+        if (const char* folder = std::getenv(variable))
+            folders.emplace_back(folder);
+    }
+    if (folders.empty())
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES or VISTALOOM_OUTSIDE to a folder of real files; those below damaged/ "
+                        "may fail to open.";
+    for (const fs::path& folder : folders) {
+        for (const fs::path& file : fs::recursive_directory_iterator(folder)) {
+            if (!FileTypeHelper::GetFileType(file.native()))
+                continue;
+            const auto error = ErrorOf([&] {
+                FileTypeHelper::IsVideo(file) ? DecodeVideoStill(MediaInput::Open(file))
+                                              : DecodeImage(MediaInput::Open(file)).Frame;
+            });
+            EXPECT_TRUE(!error || file.parent_path().filename() == "damaged") << file;
+        }
     }
 }
 
@@ -280,6 +290,84 @@ TEST_F(Workers, CancellingKillsOne) {
     cancellation.Cancel();
     EXPECT_THROW(decode.get(), OperationCanceled);
     EXPECT_TRUE(WaitUntil([] { return Running().empty(); }));
+}
+
+/// What a worker that waits for its next request may still do of its own accord.
+class ConfinedWorkers : public Workers {
+protected:
+    static bool KernelFiltersCalls() {
+        std::string actions;
+        std::getline(std::ifstream("/proc/sys/kernel/seccomp/actions_avail"), actions);
+        return actions.find("errno") != std::string::npos;
+    }
+
+    static bool KernelHasLandlock() { return syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U) >= 1; }
+
+    /// Each thread's own line of its status.
+    static std::vector<std::string> Seccomp(pid_t process) {
+        std::vector<std::string> modes;
+        for (const fs::path& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+            std::ifstream status(task / "status");
+            for (std::string line; std::getline(status, line);) {
+                if (line.starts_with("Seccomp:"))
+                    modes.push_back(line);
+            }
+        }
+        return modes;
+    }
+
+    void SetUp() override {
+        Decode(tiff);
+        worker = Running().at(0);
+    }
+
+    /// The worker still serves, on the socket that it was given.
+    void TearDown() override {
+        EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+        EXPECT_EQ(Running(), std::vector{worker});
+    }
+
+    const TemporaryFolder folder;
+};
+
+TEST_F(ConfinedWorkers, AreRefusedNewSocketsAndProcesses) {
+    WorkerCalls calls(worker);
+    if (!calls.IsAttached())
+        GTEST_SKIP() << "This system lets no process trace its child.";
+    ASSERT_EQ(calls.Call(SYS_getpid, {}), worker);
+    const std::map<std::string, long> made{
+        {"a TCP socket", calls.Call(SYS_socket, {AF_INET, SOCK_STREAM, 0})},
+        {"a local socket", calls.Call(SYS_socket, {AF_UNIX, SOCK_DGRAM, 0})},
+        {"a pair of sockets", calls.Call(SYS_socketpair, {AF_UNIX, SOCK_STREAM, 0, calls.Place("")})},
+        {"a process", calls.Call(SYS_clone, {SIGCHLD, 0, 0, 0, 0})},
+        {"another program", calls.Call(SYS_execve, {calls.Place("/bin/true"), 0, 0})}};
+    if (!KernelFiltersCalls()) {
+        EXPECT_GE(made.at("a TCP socket"), 0);
+        GTEST_SKIP() << "This kernel has no seccomp filters: the worker runs unfiltered, and made a socket.";
+    }
+    for (const auto& [what, result] : made)
+        EXPECT_EQ(result, -EPERM) << what;
+    // Every thread, also those that started after the filter.
+    EXPECT_THAT(Seccomp(worker), testing::Each(testing::MatchesRegex("Seccomp:.2")));
+}
+
+TEST_F(ConfinedWorkers, AreRefusedAFileThatTheyWereNotHanded) {
+    const std::string secret = folder.Write("not handed", "private").native();
+    WorkerCalls calls(worker);
+    if (!calls.IsAttached())
+        GTEST_SKIP() << "This system lets no process trace its child.";
+    const long reading = calls.Call(SYS_openat, {static_cast<unsigned long>(AT_FDCWD), calls.Place(secret), O_RDONLY});
+    const long making = calls.Call(
+        SYS_openat, {static_cast<unsigned long>(AT_FDCWD), calls.Place(secret + " too"), O_CREAT | O_WRONLY, 0600});
+    if (!KernelHasLandlock()) {
+        EXPECT_GE(reading, 0);
+        calls.Call(SYS_close, {static_cast<unsigned long>(reading)});
+        calls.Call(SYS_close, {static_cast<unsigned long>(making)});
+        GTEST_SKIP() << "This kernel has no Landlock: the worker can open any file of the user's, and opened one.";
+    }
+    EXPECT_EQ(reading, -EACCES);
+    EXPECT_EQ(making, -EACCES);
+    EXPECT_FALSE(fs::exists(secret + " too"));
 }
 
 } // namespace
