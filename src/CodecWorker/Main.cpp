@@ -1,5 +1,6 @@
 // vistaloom-codec: reads files for the program, so that a parser's crash or hang costs one file and no more.
-// It is started with a socket, answers the requests that arrive there, and ends when the socket closes.
+// It is started with a socket, confines itself (CodecWorker/Confinement.h), answers the requests that arrive there, and
+// ends when the socket closes.
 #include "CodecWorker/Confinement.h"
 #include "CodecWorker/Formats.h"
 #include "Imaging/Codecs/Formats/Formats.h"
