@@ -64,9 +64,11 @@ QString AppDataImportExportOptionsDialog::BaseFileName() const {
 
 void AppDataImportExportOptionsDialog::Accept() {
     // Bare dots stand for a folder: with ".json" after them they would make a hidden file.
-    const QString refusal = ExportRenameProfileHelper::UnusableFileNameReason(BaseFileName());
-    if (!refusal.isEmpty() || !FileHelper::IsValidFileName(BaseFileName() + ".json")) {
-        fileNameError->setText(refusal.isEmpty() ? QString(InvalidCharactersText) : refusal);
+    const QString base = BaseFileName();
+    const bool namesAFolder = base == u"." || base == u"..";
+    if (namesAFolder || !FileHelper::IsValidFileName(base + ".json")) {
+        fileNameError->setText(namesAFolder ? ExportRenameProfileHelper::UnusableFileNameReason(base)
+                                            : QString(InvalidCharactersText));
         fileNameError->show();
         return fileNameBox->setFocus();
     }
