@@ -35,8 +35,9 @@ void Label::SetRole(TextRole newRole) {
     setForegroundRole(ColorOf(role));
 }
 
-void Label::SetElideMode(Qt::TextElideMode mode) {
+void Label::SetElideMode(Qt::TextElideMode mode, qsizetype keptLength) {
     elideMode = mode;
+    elideKeptLength = keptLength;
     setWordWrap(mode == Qt::ElideNone);
 }
 
@@ -67,7 +68,13 @@ int Label::heightForWidth(int width) const {
 }
 
 QString Label::ElidedText() const {
-    return Vistaloom::ElidedText(fontMetrics(), text(), elideMode, contentsRect().width());
+    const QString shown = text();
+    const int width = contentsRect().width();
+    const QString lead = shown.left(elideKeptLength);
+    const int restWidth = width - fontMetrics().horizontalAdvance(lead);
+    if (lead.isEmpty() || elideMode == Qt::ElideNone || restWidth <= 0)
+        return Vistaloom::ElidedText(fontMetrics(), shown, elideMode, width);
+    return lead + Vistaloom::ElidedText(fontMetrics(), shown.mid(lead.size()), elideMode, restWidth);
 }
 
 bool Label::event(QEvent* event) {

@@ -14,8 +14,9 @@ public:
     explicit Label(const QString& text = {}, TextRole role = TextRole::Body, QWidget* parent = nullptr);
 
     void SetRole(TextRole newRole);
-    /// Keeps to one line; the tool tip then shows what was cut off.
-    void SetElideMode(Qt::TextElideMode mode);
+    /// Keeps to one line; the tool tip then shows what was cut off. The first `keptLength` characters, a lead such as
+    /// "Named ", are never cut while there is room for them.
+    void SetElideMode(Qt::TextElideMode mode, qsizetype keptLength = 0);
     /// Sets the text, and hides the label while that is empty.
     void SetTextOrHide(const QString& text);
 
@@ -33,6 +34,7 @@ private:
 
     TextRole role;
     Qt::TextElideMode elideMode = Qt::ElideNone;
+    qsizetype elideKeptLength = 0;
 };
 
 } // namespace Vistaloom

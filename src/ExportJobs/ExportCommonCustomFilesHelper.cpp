@@ -108,6 +108,11 @@ bool IsValidOutputFileName(const QString& name) {
     return ExportRenameProfileHelper::IsUsableFileName(name) && name.toUtf8().size() <= NAME_MAX;
 }
 
+QString OutputFileNameText(const QString& name) {
+    const QStringView last = QStringView(name).sliced(name.lastIndexOf(u'/') + 1);
+    return last.isEmpty() || last == u"." || last == u".." ? u'"' + name + u'"' : name;
+}
+
 QString InvalidOutputFileNameReason(const QString& name) {
     if (QString reason = ExportRenameProfileHelper::UnusableFileNameReason(name); !reason.isEmpty())
         return reason;

@@ -62,6 +62,9 @@ bool IsValidOutputFileName(const QString& name);
 /// The sentence that says why a name that is not valid cannot be written: one of bare dots or none, or one too long
 /// for the file system. Empty for a valid name.
 QString InvalidOutputFileNameReason(const QString& name);
+/// An output's name or path as a message shows it: quoted when it ends in bare dots or nothing, which would otherwise
+/// read as part of the sentence.
+QString OutputFileNameText(const QString& name);
 
 /// Asks where the one output of a job goes, under `suggestedName` of the type of `extension` (with its dot). The
 /// picker itself asks before it lets an existing file be chosen. None when the user cancels.

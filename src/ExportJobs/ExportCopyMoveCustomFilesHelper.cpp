@@ -38,7 +38,9 @@ QString WithReason(QString text, const QString& reason) {
 }
 
 QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason) {
-    return WithReason(QString("Failed to create the output file %1.").arg(outputName), reason);
+    return WithReason(QString("Failed to create the output file %1.")
+                          .arg(ExportCommonCustomFilesHelper::OutputFileNameText(outputName)),
+                      reason);
 }
 
 QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason) {

@@ -297,9 +297,10 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
                                    .arg(sourcePath.isEmpty() ? input->File()->Name() : sourcePath));
     if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty()) {
         const QString reason = ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name);
+        const QString shown = ExportCommonCustomFilesHelper::OutputFileNameText(outputText);
         co_return co_await Ask(job, reason.isEmpty()
-                                        ? QString("Failed to create the output file %1").arg(outputText)
-                                        : QString("Failed to create the output file %1. %2").arg(outputText, reason));
+                                        ? QString("Failed to create the output file %1").arg(shown)
+                                        : QString("Failed to create the output file %1. %2").arg(shown, reason));
     }
 
     const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;

@@ -5,6 +5,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/ProgressRing.h"
 #include "ExportEngine/ExportImageHelper.h"
+#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Core/FileTypeHelper.h"
@@ -355,7 +356,10 @@ void ExportPreviewComponent::SetPreviewFileName(const QString& name) {
     if (name == previewFileName)
         return;
     previewFileName = name;
-    previewFileNameText->setText(name);
+    // A name cut in its middle keeps both ends in sight; a refusal is a sentence and wraps whole.
+    const QString shown = name.isEmpty() ? name : ExportRenameProfileHelper::FileNameOrRefusal(name);
+    previewFileNameText->SetElideMode(shown == name ? Qt::ElideMiddle : Qt::ElideNone);
+    previewFileNameText->setText(shown);
 }
 
 void ExportPreviewComponent::SetShowPreviewFileName(bool show) {

@@ -310,13 +310,14 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
         previewProperties.FileName.isEmpty() && fileCount == 0
             ? QString()
             : ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, previewProperties, output);
-    // A name keeps to one line, a long one cut in its middle as everywhere; a name that cannot be given says why.
+    // A name keeps to one line, a long one cut in its middle but never its lead; a name that cannot be given says why.
     const QString refusal = name.isEmpty() ? QString() : ExportRenameProfileHelper::UnusableFileNameReason(name);
-    previewLabel->SetElideMode(refusal.isEmpty() ? Qt::ElideMiddle : Qt::ElideNone);
+    static const QString lead = QStringLiteral("The first file is named ");
+    previewLabel->SetElideMode(refusal.isEmpty() ? Qt::ElideMiddle : Qt::ElideNone, lead.size());
     if (name.isEmpty())
         previewLabel->clear();
     else if (refusal.isEmpty())
-        previewLabel->setText("The first file is named " + name);
+        previewLabel->setText(lead + name);
     else
         previewLabel->setText(QString("The first file cannot be named \"%1\". %2").arg(name, refusal));
     if (std::exchange(previewFileName, name) != name)

@@ -3,6 +3,7 @@
 #include "CoreComponents/Help/HelpTipButton.h"
 #include "CoreComponents/Help/HelpTipsManager.h"
 #include "CoreComponents/HighlightOnVisibleControl.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/SelectAspectRatioMenu.h"
 #include "Support/Printers.h"
 #include "Support/Wait.h"
@@ -82,6 +83,24 @@ TEST(CustomShadow, FollowsTheShapeAndFadesWithinItsReach) {
     EXPECT_EQ(alphaAt({.BlurRadius = 6}, 30), 0);
     EXPECT_EQ(alphaAt({.BlurRadius = 6, .IsMasked = false}, 30), 255);
     EXPECT_EQ(alphaAt({.SpreadRadius = 6, .Opacity = 0.2}, 21), 51);
+}
+
+// A lead kept whole is painted as it stands, however narrow the label and however long the name after it.
+TEST(ElidedText, ALabelKeepsItsLeadWholeWhileThereIsRoomForIt) {
+    Theme::Install();
+    const QString lead = "The first file is named ";
+    Label named(lead + QString(9000, u'a') + ".jpg", TextRole::Quiet);
+    named.SetElideMode(Qt::ElideMiddle, lead.size());
+    Label alone(lead, TextRole::Quiet);
+    alone.SetElideMode(Qt::ElideMiddle);
+    const int leadWidth = named.fontMetrics().horizontalAdvance(lead);
+    for (const int width : {leadWidth + 8, leadWidth + 60, 2 * leadWidth}) {
+        SCOPED_TRACE(width);
+        for (Label* label : {&named, &alone})
+            label->resize(width, label->fontMetrics().height());
+        const QRect leadArea(0, 0, leadWidth, named.height());
+        EXPECT_EQ(named.grab().toImage().copy(leadArea), alone.grab().toImage().copy(leadArea));
+    }
 }
 
 // A name shortened in the middle keeps its ends and shows one ellipsis, which never meets a full stop: "Pana….jpg"

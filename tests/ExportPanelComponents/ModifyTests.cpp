@@ -80,6 +80,25 @@ TEST_F(Modify, SeveralFilesGoIntoTheChosenFolderAndRenamingGoesOn) {
     EXPECT_EQ(modify.RenameWrapper().CounterCurrentOffset(), 2);
 }
 
+TEST_F(Modify, TheNameUnderThePreviewSaysWhyBareDotsCannotBeGiven) {
+    OpenPhotos(2);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    modify.FileSelection().SetOutputFileSelectionOption(All);
+    ChooseOutputFolder(modify);
+    ExportRenameProfile dots;
+    dots.BaseNameOption = ExportRenameBaseNameOption::NewBaseName;
+    dots.NewBaseName = "..";
+    dots.AddSuffix = ExportRenameAffixOption::None;
+    modify.RenameWrapper().LoadExportRenameProfile(dots, false);
+    ASSERT_EQ(modify.RenameWrapper().PreviewFileName(), "..");
+    EXPECT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
+                                 "another name.");
+    }));
+    EXPECT_FALSE(ShowsText(Window, ".."));
+}
+
 TEST_F(Modify, ExportAsWritesWhereTheUserPicks) {
     OpenPhotos(1);
     auto& modify = Window.Add(new ExportModifyComponent(Workspace));

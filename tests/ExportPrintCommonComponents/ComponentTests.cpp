@@ -310,8 +310,8 @@ TEST_F(RenameStep, TheFirstNameKeepsToOneLineAndANameOfDotsSaysWhyItCannotBeGive
     rename.LoadExportRenameProfile(pattern, false);
     EXPECT_EQ(rename.PreviewFileName(), "..");
     EXPECT_TRUE(ShowsText(Window,
-                          "The first file cannot be named \"..\". A name of \".\" or \"..\" stands for a folder. "
-                          "Give the file another name."));
+                          "The first file cannot be named \"..\". The names \".\" and \"..\" stand for folders: give "
+                          "the file another name."));
 }
 
 TEST_F(RenameStep, TheDefaultPatternIsLoadedStoredAndCleared) {

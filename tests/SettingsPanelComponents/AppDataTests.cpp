@@ -187,6 +187,11 @@ TEST_F(AppDataTest, OnlyTheChosenPartsAreExportedClearedAndImported) {
     Click(WaitForDialog("Export app data options"), "Settings");
     Enter(Find<QLineEdit>(Window), "../outside");
     ASSERT_TRUE(Workspace.CurrentlyOpenDialog());
+    EXPECT_TRUE(ShowsText(Window, "A file name cannot contain any of  / \\ : * ? \" < > |"));
+    // With ".json" after them, bare dots would make a hidden file.
+    Enter(Find<QLineEdit>(Window), ".");
+    ASSERT_TRUE(Workspace.CurrentlyOpenDialog());
+    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders: give the file another name."));
     Screenshot(Window, "app-data-export");
     Enter(Find<QLineEdit>(Window), " ");
     AnswerFilePicker(Folder.Path());

@@ -72,6 +72,22 @@ TEST_F(RenameDialog, ShowsItsExamplesAndResetsToTheFactoryPattern) {
     EXPECT_EQ(dialog.GetExportRenameProfile().BaseNameSubstringSkipStart, 2);
 }
 
+// A pattern of bare dots names no file: the example says why in place of the name, and the ones that add to it stay.
+TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {
+    ExportRenameProfileDialog dialog(&Workspace);
+    Task<> shown = dialog.Show();
+    DialogBase& window = Shown();
+    Choose(Find<QComboBox>(window, "Base name"), "New base name");
+    Choose(Find<QComboBox>(window, "Suffix"), "None");
+    Enter(Find<QLineEdit>(window, "New base name"), "..");
+    EXPECT_TRUE(ShowsExample("Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
+                             "another name."));
+    EXPECT_FALSE(ShowsText(window, ".."));
+    EXPECT_TRUE(ShowsExample("..-frame-1.png"));
+    Click(window, "Cancel");
+    Await(std::move(shown));
+}
+
 TEST_F(RenameDialog, TheSettingsRowStoresTheDefaultPatternAndItsLabel) {
     auto& store = ExportProfilesManager::AppManager();
     auto& row = Window.Add(new DefaultRenamePatternRow(viewModel));

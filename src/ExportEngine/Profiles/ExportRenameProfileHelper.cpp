@@ -283,10 +283,15 @@ QString UnusableFileNameReason(const QString& name) {
     if (name.isEmpty())
         return QStringLiteral("A file needs a name.");
     if (name == u"." || name == u"..")
-        return QStringLiteral("A name of \".\" or \"..\" stands for a folder. Give the file another name.");
+        return QStringLiteral("The names \".\" and \"..\" stand for folders: give the file another name.");
     if (name.contains(u'/') || name.contains(QChar()))
         return QStringLiteral("A file name cannot hold \"/\".");
     return {};
+}
+
+QString FileNameOrRefusal(const QString& name) {
+    const QString reason = UnusableFileNameReason(name);
+    return reason.isEmpty() ? name : QString("Cannot be named \"%1\". %2").arg(name, reason);
 }
 
 QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNameRequest& request) {

@@ -52,6 +52,8 @@ QString CleanFileName(const QString& name);
 bool IsUsableFileName(const QString& name);
 /// Why a name is not usable, as a sentence to show; empty for one that is.
 QString UnusableFileNameReason(const QString& name);
+/// The name as a preview shows it: itself, or for one that cannot be given, why not.
+QString FileNameOrRefusal(const QString& name);
 
 /// Every match of `pattern` in `input` replaced. Empty when the pattern cannot be compiled, sets limits of its own or
 /// exceeds the program's: the caller then keeps the input.

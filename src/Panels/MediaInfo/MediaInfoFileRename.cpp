@@ -1,5 +1,6 @@
 #include "Panels/MediaInfo/MediaInfoFileRename.h"
 
+#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Guid.h"
@@ -19,8 +20,10 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
 } // namespace
 
 QString CheckNewName(const QString& newName, const QString& fileType) {
-    if (newName.isEmpty() || !FileHelper::IsValidFileName(newName))
-        return "The new name is invalid.";
+    if (newName.isEmpty() || !FileHelper::IsValidFileName(newName)) {
+        const QString reason = ExportRenameProfileHelper::UnusableFileNameReason(newName);
+        return reason.isEmpty() ? QString("The new name is invalid.") : "The new name is invalid. " + reason;
+    }
     const QString extension = ToDisplayText(FileHelper::GetFileExtension(PathFromText(newName))).toLower();
     const QString own = fileType.toLower();
     const auto alternatives = FileTypeHelper::GetAlternativeFileExtensions(own.toStdString());

@@ -3,6 +3,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
+#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "Foundation/FileHelper.h"
 
 #include <QBoxLayout>
@@ -10,13 +11,18 @@
 #include <QPushButton>
 
 namespace Vistaloom {
+namespace {
+
+constexpr const char* InvalidCharactersText = "A file name cannot contain any of  / \\ : * ? \" < > |";
+
+} // namespace
 
 AppDataImportExportOptionsDialog::AppDataImportExportOptionsDialog(IUIManager* uiManager,
                                                                    AppDataImportExportOptions options)
     : DialogBase(uiManager),
       defaultFileName(options.BaseFileName),
       fileNameBox(new QLineEdit(options.BaseFileName)),
-      fileNameError(new Label("A file name cannot contain any of  / \\ : * ? \" < > |", TextRole::Error)) {
+      fileNameError(new Label({}, TextRole::Error)) {
     SetTitle(options.Title);
 
     for (const QString& part : options.Parts) {
@@ -57,7 +63,12 @@ QString AppDataImportExportOptionsDialog::BaseFileName() const {
 }
 
 void AppDataImportExportOptionsDialog::Accept() {
-    if (!FileHelper::IsValidFileName(BaseFileName() + ".json")) {
+    // Bare dots stand for a folder: with ".json" after them they would make a hidden file.
+    const QString base = BaseFileName();
+    const bool namesAFolder = base == u"." || base == u"..";
+    if (namesAFolder || !FileHelper::IsValidFileName(base + ".json")) {
+        fileNameError->setText(namesAFolder ? ExportRenameProfileHelper::UnusableFileNameReason(base)
+                                            : QString(InvalidCharactersText));
         fileNameError->show();
         return fileNameBox->setFocus();
     }

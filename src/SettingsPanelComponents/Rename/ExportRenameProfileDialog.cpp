@@ -103,7 +103,7 @@ void ExportRenameProfileDialog::UpdatePreview() {
         {make(name, extension, [](auto& r) { r.ResizeScale = Size{2, 1}; }), name + " at multiple scales"},
     }};
     for (std::size_t i = 0; i < previews.size(); ++i) {
-        previews[i].first->setText(texts[i].first);
+        previews[i].first->setText(ExportRenameProfileHelper::FileNameOrRefusal(texts[i].first));
         previews[i].second->setText(texts[i].second);
     }
 }

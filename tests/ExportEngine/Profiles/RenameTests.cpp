@@ -248,7 +248,7 @@ TEST(RenamePatterns, BareDotsStayBareAndAnEmptyTypedNameIsTheInputs) {
         const QString name = GetExportFileName(dots, {.InputName = "beach.jpg", .OutputExtension = ".png"});
         EXPECT_EQ(name, base);
         EXPECT_EQ(UnusableFileNameReason(name),
-                  "A name of \".\" or \"..\" stands for a folder. Give the file another name.");
+                  "The names \".\" and \"..\" stand for folders: give the file another name.");
     }
     EXPECT_EQ(UnusableFileNameReason(""), "A file needs a name.");
     EXPECT_EQ(UnusableFileNameReason("..png"), "");
