@@ -349,14 +349,20 @@ TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
     const WorkspaceToolsManager& tools = window.Page().Workspace().Tools();
     const auto startPick = [&] {
         PressKey(window, Qt::Key_K, Qt::AltModifier);
+        // The panel fills in as it opens; the button is there to click once it shows.
+        if (!WaitUntil([&] { return TryFind(window, "Pick a point on the image"); }))
+            return false;
         Click(window, "Pick a point on the image");
         MoveTo(window, {200, 400});
-        return tools.SelectedTool() == WorkspaceTool::CoordinatePicker && TryFind<CurrentCoordinateGraphic>(window) &&
-               !TryFind(window, "Settings");
+        return WaitUntil([&] {
+            return tools.SelectedTool() == WorkspaceTool::CoordinatePicker &&
+                   TryFind<CurrentCoordinateGraphic>(window) && !TryFind(window, "Settings");
+        });
     };
     const auto ended = [&] {
-        Settle();
-        return !tools.SelectedTool() && !TryFind<CurrentCoordinateGraphic>(window) && TryFind(window, "Settings");
+        return WaitUntil([&] {
+            return !tools.SelectedTool() && !TryFind<CurrentCoordinateGraphic>(window) && TryFind(window, "Settings");
+        });
     };
 
     ASSERT_TRUE(startPick());
