@@ -101,8 +101,11 @@ protected:
         if (!WaitUntil([&] { return TryFind<EffectsPanel>(window); }))
             return nullptr;
         Click(window, "Add effect");
-        Click(window, "Color");
-        Click(window, "Tint");
+        for (const char* row : {"Color", "Tint"}) {
+            if (!WaitUntil([&] { return TryFind(window, row); }))
+                return nullptr;
+            Click(window, row);
+        }
         const EffectManager& effects = window.Page().Workspace().Effects().EffectManager();
         if (!WaitUntil([&] { return effects.Data() && effects.Data()->Root()->EffectList().size() == 1; }))
             return nullptr;
@@ -421,6 +424,11 @@ TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {
     EffectsPanel& effects = Find<EffectsPanel>(window);
     ASSERT_TRUE(WaitUntil([&] { return TryFind(effects, "Add effect"); }));
     Click(effects, "Add effect");
+    // The menu opens as its lists come in.
+    ASSERT_TRUE(WaitUntil([&] {
+        const CustomFlyout* flyout = effects.AddMenu().Flyout();
+        return flyout && TryFind(*flyout->Content(), "My effect groups");
+    }));
     Click(*effects.AddMenu().Flyout()->Content(), "My effect groups");
     FlyoutMenu& groups = effects.AddMenu().SavedEffectsMenu();
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Warm look"); }));
