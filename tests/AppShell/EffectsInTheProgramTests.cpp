@@ -92,6 +92,13 @@ protected:
     /// Opens the menu's sub-menu of that name.
     static FlyoutMenu& OpenSubMenu(EffectsPanel& panel, const QString& name) {
         Click(AddEffectButton(panel));
+        // The menu opens as its lists come in: its rows are there to click once it shows them.
+        const auto shows = [&] {
+            const CustomFlyout* flyout = panel.AddMenu().Flyout();
+            return flyout && TryFind(*flyout->Content(), name);
+        };
+        if (!WaitUntil(shows))
+            throw std::runtime_error("The menu lacks " + name.toStdString());
         Click(*panel.AddMenu().Flyout()->Content(), name);
         return name == "Built-in looks" ? panel.AddMenu().BuiltInSavedEffectsMenu()
                                         : panel.AddMenu().SavedEffectsMenu();

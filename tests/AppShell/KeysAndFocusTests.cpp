@@ -98,9 +98,12 @@ TEST_F(KeysAndFocusTest, AnExportThatClosesItsPanelGivesTheKeysToThePicture) {
     app.OpenPhotos(1);
     PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
     ExportPanel* exportPanel = nullptr;
-    // Until the panel has its file, there is nothing to export and the button only closes it.
+    // Until the panel has its file, there is nothing to export and the button only closes it; until it has read its
+    // defaults, its buttons are not set for the file.
     ASSERT_TRUE(WaitUntil([&] {
-        return (exportPanel = TryFind<ExportPanel>(app.Window)) && exportPanel->Modify().GetFiles().size() == 1;
+        return (exportPanel = TryFind<ExportPanel>(app.Window)) && exportPanel->Modify().GetFiles().size() == 1 &&
+               exportPanel->Modify().AreInitialDefaultsLoaded() &&
+               exportPanel->Modify().Button(ExportModifySavingType::Normal).isEnabled();
     }));
     Settle();
     Click(exportPanel->Modify().Button(ExportModifySavingType::Normal));
