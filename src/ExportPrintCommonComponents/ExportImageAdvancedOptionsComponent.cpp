@@ -4,13 +4,12 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/SectionTitle.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/ExportImageFormatHelper.h"
 #include "ExportPrintCommonComponents/ExportImageOptionLists.h"
 #include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
 #include "Imaging/Core/FileTypeHelper.h"
-
-#include <QMouseEvent>
 
 namespace Vistaloom {
 namespace {
@@ -90,8 +89,8 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
     inner->setSpacing(12);
     advancedOptionsSectionInner->setLayout(inner);
     advancedOptionsSectionInner->setVisible(false);
-    heading = new Label("Advanced options", TextRole::Heading);
-    setLayout(Column({Row({Stretch{heading}, advancedOptionsShowHideButton}), advancedOptionsSectionInner}));
+    setLayout(
+        Column({new SectionTitle("Advanced options", *advancedOptionsShowHideButton), advancedOptionsSectionInner}));
 
     using namespace ExportImageOptionLists;
     jpegSubsamplingModeComboBox->SetOptions(JpegSubsamplingModes());
@@ -128,21 +127,6 @@ ExportImageAdvancedOptionsComponent::ExportImageAdvancedOptionsComponent(QWidget
 
     MarkInitialized();
     LoadExportProfile(nullptr);
-}
-
-void ExportImageAdvancedOptionsComponent::mousePressEvent(QMouseEvent* event) {
-    // The title takes no press itself, so that it comes here.
-    if (event->button() == Qt::LeftButton && heading->geometry().contains(event->position().toPoint()))
-        event->accept();
-    else
-        OutputOptionComponentBase::mousePressEvent(event);
-}
-
-void ExportImageAdvancedOptionsComponent::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && heading->geometry().contains(event->position().toPoint()))
-        ToggleOptionsVisibility({});
-    else
-        OutputOptionComponentBase::mouseReleaseEvent(event);
 }
 
 void ExportImageAdvancedOptionsComponent::SetGivenOptions(const ExportImageAdvancedOptionsComponentOptions& options) {

@@ -61,11 +61,6 @@ public:
 Q_SIGNALS:
     void AreOptionsVisibleChanged();
 
-protected:
-    /// A click on the title opens or closes the section, as one on its chevron does.
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-
 private:
     void OnHostSettingsChanged() override;
     void RefreshControls(const CustomFileList& files) override;
@@ -87,7 +82,6 @@ private:
     /// Whether the outputs have more than Auto to offer as their pixel format.
     bool hasPixelFormatChoice = false;
 
-    Label* heading;
     IconButton* advancedOptionsShowHideButton;
     QWidget* advancedOptionsSectionInner;
     OptionComboBox<CustomExportPixelFormat>* exportPixelFormatComboBox;

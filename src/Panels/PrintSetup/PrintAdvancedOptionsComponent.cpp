@@ -3,6 +3,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/SectionTitle.h"
 #include "ExportPrintCommonComponents/OutputImageProcessingSettingsComponent.h"
 
 namespace Vistaloom {
@@ -12,12 +13,11 @@ PrintAdvancedOptionsComponent::PrintAdvancedOptionsComponent(QWidget* parent)
       showHideButton(new IconButton("chevron-down"_icon, "Show")),
       inner(new QWidget),
       settings(new OutputImageProcessingSettingsComponent) {
-    auto* heading = new Label("Color and HDR", TextRole::Heading);
     auto* note = new Label("How the colors of the images are managed for the page", TextRole::Quiet);
     note->setWordWrap(true);
     inner->setLayout(Column({settings}));
     inner->hide();
-    setLayout(Column({Row({Stretch{heading}, showHideButton}), note, inner}));
+    setLayout(Column({new SectionTitle("Color and HDR", *showHideButton), note, inner}));
     SetIsOutputForPrinting(true);
     connect(showHideButton, &IconButton::clicked, this, [this] { ToggleOptionsVisibility(); });
     connect(settings, &OutputOptionComponentBase::OptionsChanged, this, [this](bool isMajorChange) {
