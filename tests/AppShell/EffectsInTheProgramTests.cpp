@@ -225,7 +225,7 @@ TEST_F(EffectsInTheProgram, TheNumberBoxesOfACardShareOneWidth) {
 }
 
 // In a window of the least width every kind's card fits the panel, alone and nested four groups deep, also once a
-// hue-saturation card shows a picked centre hue with all its decimals.
+// hue-saturation card shows a picked centre hue and a levels card typed levels with all their decimals.
 TEST_F(EffectsInTheProgram, NoCardIsWiderThanThePanelAtItsNarrowest) {
     EffectsPanel& panel = Start();
     window->resize(window->minimumSize().width(), 800);
@@ -244,12 +244,23 @@ TEST_F(EffectsInTheProgram, NoCardIsWiderThanThePanelAtItsNarrowest) {
     Settle();
     EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
 
-    for (auto* hues : panel.List().findChildren<StandardEffectComponentOuter*>()) {
-        if (hues->Title() != "Hue-saturation")
-            continue;
+    const auto cardsOf = [&panel](const QString& title) {
+        QList<StandardEffectComponentOuter*> cards;
+        for (auto* card : panel.List().findChildren<StandardEffectComponentOuter*>())
+            if (card->Title() == title)
+                cards << card;
+        return cards;
+    };
+    for (auto* hues : cardsOf("Hue-saturation")) {
         Choose(Find<QComboBox>(*hues, "Colors to change"), "Reds");
         Enter(Find<TextBox>(*hues, "Centre hue"), "54.285714286");
         EXPECT_EQ(Find<TextBox>(*hues, "Centre hue").text(), "54.28571");
+    }
+    // The boxes of the levels hold five decimals each, and wrap where the card has no room for three in a line.
+    for (auto* levels : cardsOf("Levels")) {
+        Enter(Find<TextBox>(*levels, "Input black point"), "123.456789");
+        Enter(Find<TextBox>(*levels, "Input white point"), "234.567891");
+        EXPECT_EQ(Find<TextBox>(*levels, "Input black point").text(), "123.45679");
     }
     Settle();
     EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
