@@ -298,6 +298,13 @@ TEST_F(EffectsInTheProgram, TheBoxesOfAColorCardLineUpAndTheChannelSpansTheCard)
                 EXPECT_EQ(edges(Find<TextBox>(card(c.Card), name)), edges(Find<TextBox>(card(c.Card), channel)))
                     << c.Card.toStdString() << ": " << name.toStdString() << " and " << channel;
 
+    // At the panel's usual width the boxes of the three input levels stand side by side, each under its handle.
+    window->resize(1200, 800);
+    Settle();
+    const auto top = [&](const char* box) { return Find<TextBox>(card("Levels"), box).mapTo(&panel, QPoint()).y(); };
+    EXPECT_EQ(top("Input gamma"), top("Input black point"));
+    EXPECT_EQ(top("Input white point"), top("Input black point"));
+
     for (const QString title : {"Levels", "Curves"}) {
         QWidget& tone = card(title);
         const auto [channelLeft, channelRight] = edges(Find<QComboBox>(tone, "Channel"));

@@ -12,6 +12,7 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreComponents/Toggles.h"
+#include "Platform/NumberText.h"
 
 #include <QButtonGroup>
 #include <QSignalBlocker>
@@ -53,7 +54,8 @@ TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, const Numb
 }
 
 QLayout* EffectEditorForm::SpreadAlongSlider(std::initializer_list<QWidget*> boxes) {
-    auto* spread = new WrapPanel(Theme::Spacing / 2, 4);
+    // The spare room stands between them; the gap is the least that parts two boxes.
+    auto* spread = new WrapPanel(Theme::Spacing / 4, 4);
     spread->SetContentAlignment(ContentAlignment::Stretch);
     for (QWidget* box : boxes)
         spread->addWidget(box);
@@ -245,9 +247,11 @@ EffectEditorForm& EffectEditorForm::Range(RangeRow& row, RangeRowOptions options
     auto* slider = new MultivalueSlider(2);
     slider->setAccessibleName(options.Label);
     TakeKeysOnClick(*slider);
-    // Room for "254.99999", the longest text of a value from 0 to 255, and for "-0.49999" in the effect's units.
-    TextBox* startBox = MakeTextBox(options.Label + " start", 9);
-    TextBox* endBox = MakeTextBox(options.Label + " end", 9);
+    TextBox* startBox = MakeTextBox(options.Label + " start");
+    TextBox* endBox = MakeTextBox(options.Label + " end");
+    // Room for the longest text of a value from 0 to 255, which holds "-0.49999" in the effect's units too.
+    for (TextBox* box : {startBox, endBox})
+        box->SetWidthForText(FormatNumber(254.99999, u"0.#####"));
     IconButton* reset = MakeResetButton(options.Label);
     formRow.RangeSlider = slider;
     formRow.TextBoxes = {startBox, endBox};

@@ -6,6 +6,7 @@
 #include "CoreComponents/TextBox.h"
 #include "Panels/Effects/Editors/EffectEditorForm.h"
 #include "Panels/Effects/Editors/ToneChannelRow.h"
+#include "Platform/NumberText.h"
 
 #include <QSignalBlocker>
 
@@ -31,8 +32,10 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
     const std::array<QString, 5> names{"Input black point", "Input gamma", "Input white point", "Output black point",
                                        "Output white point"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        // Room for "254.99999", the longest text of a level.
-        texts[i] = EffectEditorForm::MakeTextBox(names[i], 9);
+        // Room for the longest text of a level, and of a gamma, and no more, so that the three boxes stand side by
+        // side under a card's slider.
+        texts[i] = EffectEditorForm::MakeTextBox(names[i]);
+        texts[i]->SetWidthForText(FormatNumber(i == 1 ? 99.99999 : 254.99999, u"0.#####"));
         connect(texts[i], &TextBox::Committed, this, [this, i](const QString& text) {
             this->viewModel.SetText(this->viewModel.SelectedChannel(), static_cast<Levels::Text>(i), text);
         });
