@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QStyleOptionFrame>
 
+#include <algorithm>
 #include <utility>
 
 namespace Vistaloom {
@@ -39,21 +40,25 @@ void TextBox::ShowStoredText() {
 }
 
 void TextBox::SetWidthInDigits(int digits) {
-    widthInDigits = digits;
+    SetWidthForText(QString(std::max(digits, 0), u'0'));
+}
+
+void TextBox::SetWidthForText(const QString& longest) {
+    widthText = longest;
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     updateGeometry();
 }
 
 QSize TextBox::sizeHint() const {
     QSize size = QLineEdit::sizeHint();
-    if (widthInDigits <= 0)
+    if (widthText.isEmpty())
         return size;
     const QFontMetrics metrics = fontMetrics();
     // Qt's own margin on each side of the text, and room for the cursor behind the last character.
     constexpr int qtMargins = 2 * 2 + 1;
     // The width never follows the text: a value that grows as it is typed or picked would move the slider beside it
     // and could widen the card and the panel.
-    const int textWidth = metrics.horizontalAdvance(u'0') * widthInDigits;
+    const int textWidth = metrics.horizontalAdvance(widthText);
     QStyleOptionFrame option;
     initStyleOption(&option);
     const QMargins margins = textMargins();
@@ -66,7 +71,7 @@ QSize TextBox::sizeHint() const {
 }
 
 QSize TextBox::minimumSizeHint() const {
-    return widthInDigits > 0 ? sizeHint() : QLineEdit::minimumSizeHint();
+    return widthText.isEmpty() ? QLineEdit::minimumSizeHint() : sizeHint();
 }
 
 void TextBox::Commit() {

@@ -17,6 +17,8 @@ public:
     /// Makes the box as wide as that many digits, whatever it shows: give it room for the longest value that it
     /// takes. A crowded row cannot squeeze it below that.
     void SetWidthInDigits(int digits);
+    /// Makes the box as wide as that text, whatever it shows, such as the longest value that it takes.
+    void SetWidthForText(const QString& longest);
     /// Does nothing unless the text was edited.
     void Commit();
 
@@ -35,7 +37,7 @@ private:
     void ShowStoredText();
 
     QString storedText;
-    int widthInDigits = 0;
+    QString widthText; // Empty for Qt's own width.
     bool isEdited = false;
 };
 

@@ -232,7 +232,7 @@ TEST_F(EffectsInTheProgram, TheNumberBoxesOfACardShareOneWidth) {
 }
 
 // In a window of the least width every kind's card fits the panel, alone and nested four groups deep, also once a
-// hue-saturation card shows a picked centre hue with all its decimals.
+// hue-saturation card shows a picked centre hue and a levels card typed levels with all their decimals.
 TEST_F(EffectsInTheProgram, NoCardIsWiderThanThePanelAtItsNarrowest) {
     EffectsPanel& panel = Start();
     window->resize(window->minimumSize().width(), 800);
@@ -251,12 +251,23 @@ TEST_F(EffectsInTheProgram, NoCardIsWiderThanThePanelAtItsNarrowest) {
     Settle();
     EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
 
-    for (auto* hues : panel.List().findChildren<StandardEffectComponentOuter*>()) {
-        if (hues->Title() != "Hue-saturation")
-            continue;
+    const auto cardsOf = [&panel](const QString& title) {
+        QList<StandardEffectComponentOuter*> cards;
+        for (auto* card : panel.List().findChildren<StandardEffectComponentOuter*>())
+            if (card->Title() == title)
+                cards << card;
+        return cards;
+    };
+    for (auto* hues : cardsOf("Hue-saturation")) {
         Choose(Find<QComboBox>(*hues, "Colors to change"), "Reds");
         Enter(Find<TextBox>(*hues, "Centre hue"), "54.285714286");
         EXPECT_EQ(Find<TextBox>(*hues, "Centre hue").text(), "54.28571");
+    }
+    // The boxes of the levels hold five decimals each, and wrap where the card has no room for three in a line.
+    for (auto* levels : cardsOf("Levels")) {
+        Enter(Find<TextBox>(*levels, "Input black point"), "123.456789");
+        Enter(Find<TextBox>(*levels, "Input white point"), "234.567891");
+        EXPECT_EQ(Find<TextBox>(*levels, "Input black point").text(), "123.45679");
     }
     Settle();
     EXPECT_THAT(WiderThanThePanel(panel), testing::IsEmpty());
@@ -293,6 +304,13 @@ TEST_F(EffectsInTheProgram, TheBoxesOfAColorCardLineUpAndTheChannelSpansTheCard)
             for (const char* channel : {"Hue", "Saturation", "Lightness", "Alpha"})
                 EXPECT_EQ(edges(Find<TextBox>(card(c.Card), name)), edges(Find<TextBox>(card(c.Card), channel)))
                     << c.Card.toStdString() << ": " << name.toStdString() << " and " << channel;
+
+    // At the panel's usual width the boxes of the three input levels stand side by side, each under its handle.
+    window->resize(1200, 800);
+    Settle();
+    const auto top = [&](const char* box) { return Find<TextBox>(card("Levels"), box).mapTo(&panel, QPoint()).y(); };
+    EXPECT_EQ(top("Input gamma"), top("Input black point"));
+    EXPECT_EQ(top("Input white point"), top("Input black point"));
 
     for (const QString title : {"Levels", "Curves"}) {
         QWidget& tone = card(title);

@@ -4,6 +4,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/SharedBoxWidth.h"
 #include "CoreComponents/Sliders/CustomAnglePicker.h"
@@ -11,6 +12,7 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreComponents/Toggles.h"
+#include "Platform/NumberText.h"
 
 #include <QButtonGroup>
 #include <QSignalBlocker>
@@ -49,6 +51,15 @@ TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, const Numb
     constexpr int fewestDigits = 4;
     constexpr int mostDigits = 9;
     return MakeTextBox(accessibleName, std::clamp(row.LongestTextLength(), fewestDigits, mostDigits));
+}
+
+QLayout* EffectEditorForm::SpreadAlongSlider(std::initializer_list<QWidget*> boxes) {
+    // The spare room stands between them; the gap is the least that parts two boxes.
+    auto* spread = new WrapPanel(Theme::Spacing / 4, 4);
+    spread->SetContentAlignment(ContentAlignment::Stretch);
+    for (QWidget* box : boxes)
+        spread->addWidget(box);
+    return spread;
 }
 
 double EffectEditorForm::SliderStepFor(double minimum, double maximum) {
@@ -132,6 +143,9 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
         unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
         line->addWidget(unit);
     } else {
+        // Alone on its line, the box has room for every value up to a billion, such as "-999999999.99999".
+        constexpr int mostDigits = 16;
+        box->SetWidthInDigits(std::min(row.LongestTextLength(), mostDigits));
         if (!options.Unit.isEmpty())
             line->addWidget(new Label(options.Unit, TextRole::Quiet));
         line->addStretch(1);
@@ -233,8 +247,11 @@ EffectEditorForm& EffectEditorForm::Range(RangeRow& row, RangeRowOptions options
     auto* slider = new MultivalueSlider(2);
     slider->setAccessibleName(options.Label);
     TakeKeysOnClick(*slider);
-    TextBox* startBox = MakeTextBox(options.Label + " start", 6);
-    TextBox* endBox = MakeTextBox(options.Label + " end", 6);
+    TextBox* startBox = MakeTextBox(options.Label + " start");
+    TextBox* endBox = MakeTextBox(options.Label + " end");
+    // Room for the longest text of a value from 0 to 255, which holds "-0.49999" in the effect's units too.
+    for (TextBox* box : {startBox, endBox})
+        box->SetWidthForText(FormatNumber(254.99999, u"0.#####"));
     IconButton* reset = MakeResetButton(options.Label);
     formRow.RangeSlider = slider;
     formRow.TextBoxes = {startBox, endBox};
@@ -252,7 +269,7 @@ EffectEditorForm& EffectEditorForm::Range(RangeRow& row, RangeRowOptions options
         else
             row.Reset();
     });
-    QVBoxLayout* block = Column({slider, Row({startBox, Stretch{}, endBox})});
+    QVBoxLayout* block = Column({slider, SpreadAlongSlider({startBox, endBox})});
     block->setSpacing(4);
     AddRow(std::move(formRow), Labelled(Group(block), options.Label, reset),
            [&row, slider, startBox, endBox, reset, options] {

@@ -20,6 +20,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLayout;
 class QComboBox;
 class QVBoxLayout;
 
@@ -144,6 +145,9 @@ public:
     static TextBox* MakeTextBox(const QString& accessibleName, int digits = 6);
     /// A box that shows each value of the row whole, up to a width that a narrow card still has room for.
     static TextBox* MakeTextBox(const QString& accessibleName, const NumberRow& row);
+    /// Boxes spread along a slider, the first at its start and the last at its end, which wrap onto further lines
+    /// where the card is too narrow for them side by side.
+    static QLayout* SpreadAlongSlider(std::initializer_list<QWidget*> boxes);
     /// A slider or a dial that was clicked keeps the arrow, page, Home and End keys until the picture is clicked.
     static void TakeKeysOnClick(QWidget& control) { control.setFocusPolicy(Qt::StrongFocus); }
     static double SliderStepFor(double minimum, double maximum);

@@ -8,11 +8,13 @@
 #include "CoreComponents/TextBox.h"
 #include "Imaging/Effects/BuiltInEffects.h"
 #include "Panels/Effects/Editors/EditorFixture.h"
+#include "Platform/NumberText.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -183,17 +185,23 @@ TEST_P(EveryKindEditor, FitsANarrowPanelInBothThemes) {
 TEST_P(EveryKindEditor, InANarrowPanelEveryNumberShowsWholeAndEveryEntryOfAListReadsWhole) {
     EditorUnderTest test(*GetParam(), {340, 1900});
     ASSERT_TRUE(test.editor);
+    QSet<const TextBox*> typedInto;
     for (const EffectEditorForm::FormRow& row : test.editor->Form().Rows()) {
         if (row.Kind != RowKind::Number || !test.IsShown(row) || !row.Widget->isEnabled())
             continue;
-        // Many digits, as a slider leaves them.
+        // Many digits, as a slider leaves them; a box without a slider has room for far larger numbers.
         const auto& number = dynamic_cast<const NumberRow&>(*row.Source);
         const double span = number.Maximum() - number.Minimum();
-        const double typed = std::isfinite(span) && span < 1e5
-                                 ? number.Minimum() + 0.123456789 * span
-                                 : std::clamp(3325.123456789, number.Minimum(), number.Maximum());
+        const double large = row.Slider ? 3325.123456789 : 123456789.123456789;
+        const double typed = std::isfinite(span) && span < 1e5 ? number.Minimum() + 0.123456789 * span
+                                                               : std::clamp(large, number.Minimum(), number.Maximum());
         Enter(*row.TextBoxes.front(), QString::number(typed, 'f', 9));
+        typedInto.insert(row.TextBoxes.front());
     }
+    // The other boxes of a number, such as those of a range or of the handles of levels, with five decimals kept.
+    for (TextBox* box : test.window.findChildren<TextBox*>())
+        if (box->isVisibleTo(&test.window) && !typedInto.contains(box) && ParseDouble(box->text()))
+            Enter(*box, "123.456789");
     Settle();
     for (TextBox* box : test.window.findChildren<TextBox*>())
         if (box->isVisibleTo(&test.window))

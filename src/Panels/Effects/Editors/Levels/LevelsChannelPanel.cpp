@@ -6,6 +6,7 @@
 #include "CoreComponents/TextBox.h"
 #include "Panels/Effects/Editors/EffectEditorForm.h"
 #include "Panels/Effects/Editors/ToneChannelRow.h"
+#include "Platform/NumberText.h"
 
 #include <QSignalBlocker>
 
@@ -31,7 +32,10 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
     const std::array<QString, 5> names{"Input black point", "Input gamma", "Input white point", "Output black point",
                                        "Output white point"};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        texts[i] = EffectEditorForm::MakeTextBox(names[i], 5);
+        // Room for the longest text of a level, and of a gamma, and no more, so that the three boxes stand side by
+        // side under a card's slider.
+        texts[i] = EffectEditorForm::MakeTextBox(names[i]);
+        texts[i]->SetWidthForText(FormatNumber(i == 1 ? 99.99999 : 254.99999, u"0.#####"));
         connect(texts[i], &TextBox::Committed, this, [this, i](const QString& text) {
             this->viewModel.SetText(this->viewModel.SelectedChannel(), static_cast<Levels::Text>(i), text);
         });
@@ -54,14 +58,10 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
                     this->viewModel.SetOutputValues(this->viewModel.SelectedChannel(), {values[0], values[1]}, true);
             });
 
-    // The boxes stand under their thumbs' ends of the slider; the room between them is spare room only, so that the
-    // three fit a card nested deep in a narrow panel.
-    QHBoxLayout* inputTexts = Row({texts[0], Stretch{}, texts[1], Stretch{}, texts[2]});
-    QHBoxLayout* outputTexts = Row({texts[3], Stretch{}, texts[4]});
-    inputTexts->setSpacing(Theme::Spacing / 4);
-    outputTexts->setSpacing(Theme::Spacing / 4);
-    QVBoxLayout* column = Column({new Label("Input", TextRole::Quiet), input, inputTexts,
-                                  new Label("Output", TextRole::Quiet), output, outputTexts});
+    QVBoxLayout* column = Column({new Label("Input", TextRole::Quiet), input,
+                                  EffectEditorForm::SpreadAlongSlider({texts[0], texts[1], texts[2]}),
+                                  new Label("Output", TextRole::Quiet), output,
+                                  EffectEditorForm::SpreadAlongSlider({texts[3], texts[4]})});
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     setLayout(column);
