@@ -18,6 +18,7 @@
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
 
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -178,9 +179,10 @@ TEST_F(KeysAndFocusTest, AJobThatLeavesItsPanelOpenGivesTheKeysBackToItsButton) 
     EXPECT_GT(std::filesystem::file_size(app.Folder / "photo.txt"), 0U);
 }
 
-// The confirmation of a title for three files, answered with a double click on Yes: the save goes ahead, and the second
-// click does not reach the grid beneath, which would open the photo under it and drop the selection.
-TEST_F(KeysAndFocusTest, TheSecondClickOfADoubleClickThatClosedADialogStaysWithIt) {
+// The confirmation of a title for three files, answered with a double click on Yes or with Enter held down: the save
+// goes ahead, and what is left of the answer does not reach what lies beneath: the second click would open the photo
+// under it in the grid and drop the selection, the repeats of Enter would open the editor of another field.
+TEST_F(KeysAndFocusTest, WhatIsLeftOfTheAnswerThatClosedADialogStaysWithIt) {
     app.OpenPhotos(3);
     app.ChangeAppSettings([](AppSettings& settings) {
         settings.ShowEditMetadataWarningDialog = false;
@@ -192,25 +194,50 @@ TEST_F(KeysAndFocusTest, TheSecondClickOfADoubleClickThatClosedADialogStaysWithI
     const CustomFileList all = app.Session().FilesOrdered();
     app.Session().Selection().SetSelectedFiles(all, all.front());
     auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
-    Await(panel.StartEdit(MediaInfoField::Title));
-    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
-    title.setPlainText("Bee");
-    PressKey(app.Window, Qt::Key_Return);
-    DialogBase* question = nullptr;
-    ASSERT_TRUE(
-        WaitUntil([&] { return (question = OpenDialog()) && question->Message().startsWith("You are about"); }));
-    Settle();
+    const auto isSaving = [&] { return panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title); };
+    const auto holdEnter = [&] {
+        // As X11 sends a held key: a press, then its repeats as a release and a press at one time.
+        const auto send = [&](QEvent::Type type, quint64 time) {
+            QKeyEvent key(type, Qt::Key_Return, Qt::NoModifier, "\r");
+            key.setTimestamp(time);
+            QCoreApplication::sendEvent(app.Window.windowHandle(), &key);
+        };
+        send(QEvent::KeyPress, 1000);
+        ASSERT_TRUE(WaitUntil([&] { return !isSaving() && !OpenDialog(); }));
+        Settle();
+        for (const quint64 time : {1660, 1700, 1740}) {
+            send(QEvent::KeyRelease, time);
+            send(QEvent::KeyPress, time);
+        }
+        send(QEvent::KeyRelease, 1780);
+    };
 
-    auto& yes = Find<QPushButton>(*question, "Yes");
-    // Over the grid's photos, as the dialog lies in the middle of the window.
-    ASSERT_TRUE(grid.rect().contains(grid.mapFrom(&app.Window, yes.mapTo(&app.Window, yes.rect().center()))));
-    DoubleClick(yes, yes.rect().center());
-    EXPECT_TRUE(
-        WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(MediaInfoField::Title) && !OpenDialog(); }));
-    Settle();
-    EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Grid);
-    EXPECT_EQ(app.Session().SelectedFiles().size(), 3U);
-    EXPECT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Bee"; }));
+    for (const QString text : {"Bee", "Wasp"}) {
+        SCOPED_TRACE(text.toStdString());
+        Await(panel.StartEdit(MediaInfoField::Title));
+        auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
+        title.setPlainText(text);
+        PressKey(app.Window, Qt::Key_Return);
+        DialogBase* question = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (question = OpenDialog()) && question->Message().startsWith("You are about"); }));
+        Settle();
+        if (text == "Bee") {
+            auto& yes = Find<QPushButton>(*question, "Yes");
+            // Over the grid's photos, as the dialog lies in the middle of the window.
+            ASSERT_TRUE(grid.rect().contains(grid.mapFrom(&app.Window, yes.mapTo(&app.Window, yes.rect().center()))));
+            DoubleClick(yes, yes.rect().center());
+        } else {
+            holdEnter();
+        }
+        EXPECT_TRUE(WaitUntil([&] { return !isSaving() && !OpenDialog(); }));
+        Settle();
+        EXPECT_EQ(app.Workspace().CurrentViewMode(), UIMediaViewModeOption::Grid);
+        EXPECT_EQ(app.Session().SelectedFiles().size(), 3U);
+        for (int field = 0; field < MediaInfoFieldCount; ++field)
+            EXPECT_FALSE(panel.ViewModel().EditInfo().IsEditing(MediaInfoField(field))) << field;
+        EXPECT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == text; }));
+    }
 }
 
 // The refusal to write a file's metadata over the file itself comes in place of the busy notice, which has no button;

@@ -8,6 +8,7 @@
 #include "Theme/Theme.h"
 
 #include <QCursor>
+#include <QKeyEvent>
 #include <QSignalSpy>
 
 using namespace Vistaloom;
@@ -55,6 +56,48 @@ TEST_F(Flyouts, EveryWayOfClosingIsReportedOnce) {
         EXPECT_EQ(closed.size(), 1);
     }
     EXPECT_EQ(ran, QStringList{"Copy"});
+}
+
+// A press held on a row as the menu closes by a key ends all the same: the row lets go unclicked, the pointer reaches
+// the window's widgets again at once, not only after another press, and a click elsewhere right after it counts.
+TEST_F(Flyouts, APressHeldAsOneClosesLetsGoWithoutActing) {
+    Click(button);
+    auto& copy = Find<QAbstractButton>(window, "Copy");
+    const QPoint onCopy = copy.mapTo(&window, copy.rect().center());
+    Press(window, onCopy);
+    ASSERT_TRUE(copy.isDown());
+    PressKey(window, Qt::Key_Escape);
+    ASSERT_FALSE(flyout->IsOpen());
+    Release(window, onCopy);
+    EXPECT_FALSE(copy.isDown());
+    Hover(button);
+    EXPECT_TRUE(button.underMouse());
+    Click(button);
+    EXPECT_TRUE(flyout->IsOpen());
+    EXPECT_TRUE(ran.isEmpty());
+}
+
+// Space held on a row: its first repeat, a release and a press at one time as X11 sends it, runs the row and closes
+// the menu; the repeats that follow do not press the button that gets the focus back, which would open it again.
+TEST_F(Flyouts, TheRepeatsOfAKeyThatClosedOneGoNowhere) {
+    Click(button);
+    PressKey(window, Qt::Key_Down);
+    ASSERT_EQ(NameOf(*window.focusWidget()), "Copy");
+    const auto send = [&](QEvent::Type type, quint64 time) {
+        QKeyEvent key(type, Qt::Key_Space, Qt::NoModifier, " ");
+        key.setTimestamp(time);
+        QCoreApplication::sendEvent(window.windowHandle(), &key);
+    };
+    send(QEvent::KeyPress, 1000);
+    for (const quint64 time : {1660, 1700, 1740}) {
+        send(QEvent::KeyRelease, time);
+        send(QEvent::KeyPress, time);
+    }
+    send(QEvent::KeyRelease, 1780);
+    RunQueuedWork();
+    EXPECT_EQ(ran, QStringList{"Copy"});
+    EXPECT_FALSE(flyout->IsOpen());
+    EXPECT_FALSE(button.isDown());
 }
 
 TEST_F(Flyouts, SubMenusFollowTheRestingPointer) {

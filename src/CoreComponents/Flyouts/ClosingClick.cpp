@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QStyleHints>
+#include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace Vistaloom {
 
@@ -28,11 +31,14 @@ void ClosingClick::CardClosed(const QWidget& card) {
         if (lastPress.Since.elapsed() < interval)
             closingPress = lastPress;
     }
-    if (heldKey && sinceKey.elapsed() < interval)
-        keptKey = heldKey;
+    // Also the key whose release closed it, as a button's Space does: that release may be the first of its repeats.
+    if (const int key = heldKey ? heldKey : releasedKey; key && sinceKey.elapsed() < interval)
+        keptKey = key;
 }
 
 bool ClosingClick::eventFilter(QObject*, QEvent* event) {
+    if (isLettingGo)
+        return false;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -40,16 +46,27 @@ bool ClosingClick::eventFilter(QObject*, QEvent* event) {
     case QEvent::MouseMove: return KeepsMouse(static_cast<const QMouseEvent&>(*event));
     case QEvent::KeyPress: {
         const auto& key = static_cast<const QKeyEvent&>(*event);
-        if (key.isAutoRepeat())
-            return keptKey == key.key();
-        keptKey = 0;
+        // X11 sends the repeats of a held key as a release and a press at one time, which Qt does not always tell as
+        // repeats. They begin only once the key has been held a while: a key tapped twice within a millisecond, as
+        // the program's own and made-up input may be, is pressed twice.
+        constexpr quint64 repeatDelay = 100; // Milliseconds; the keyboard's own is longer.
+        const bool isRepeat = key.isAutoRepeat() || (key.key() == releasedKey && key.timestamp() == releasedAt &&
+                                                     releasedAt - pressedAt >= repeatDelay);
+        releasedKey = 0;
         heldKey = key.key();
         sinceKey.start();
+        if (isRepeat)
+            return keptKey == key.key();
+        keptKey = 0;
+        pressedAt = key.timestamp();
         return false;
     }
     case QEvent::KeyRelease:
-        if (const auto& key = static_cast<const QKeyEvent&>(*event); !key.isAutoRepeat() && key.key() == heldKey)
-            heldKey = keptKey = 0;
+        if (const auto& key = static_cast<const QKeyEvent&>(*event); !key.isAutoRepeat() && key.key() == heldKey) {
+            releasedKey = std::exchange(heldKey, 0);
+            releasedAt = key.timestamp();
+            sinceKey.start();
+        }
         return false;
     default: return false;
     }
@@ -84,10 +101,24 @@ bool ClosingClick::KeepsMouse(const QMouseEvent& event) {
         if (!keptButtons.testFlag(event.button()))
             return false;
         keptButtons.setFlag(event.button(), false);
+        LetGo(event);
         return true;
     case QEvent::MouseMove: return event.buttons().testAnyFlags(keptButtons);
     default: return false;
     }
+}
+
+void ClosingClick::LetGo(const QMouseEvent& release) {
+    // Qt sends a press's release, and every move until it, to the control that had the press, even once its card has
+    // gone; without one that control stays pressed or dragging, and no other widget gets the pointer until the next
+    // press. Made far from every widget, the release lets it go without acting: a button is not clicked, a drag ends.
+    const QPointF nowhere(-QWIDGETSIZE_MAX, -QWIDGETSIZE_MAX);
+    QMouseEvent away(QEvent::MouseButtonRelease, nowhere, nowhere, release.globalPosition(), release.button(),
+                     release.buttons(), release.modifiers(), release.pointingDevice());
+    away.setTimestamp(release.timestamp());
+    isLettingGo = true;
+    QCoreApplication::sendEvent(parent(), &away);
+    isLettingGo = false;
 }
 
 } // namespace Vistaloom

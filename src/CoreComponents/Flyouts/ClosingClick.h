@@ -1,6 +1,7 @@
 // What is left of the press or the key that closed a card over the window: the release of that press, the second click
 // of its double click, and the repeats of a key held down. Qt hands them to whatever lies beneath once the card has
-// gone, where they would act as if meant for it: the second click on a dialog's Yes would open the photo under it.
+// gone, where they would act as if meant for it: the second click on a dialog's Yes would open the photo under it. The
+// control that had a press held as its card went gets the release as one far from it, so that it lets go unclicked.
 // One per window, made as its first card opens, since it has to have seen the press. Interface thread.
 #pragma once
 
@@ -32,6 +33,8 @@ private:
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool KeepsMouse(const QMouseEvent& event);
+    /// The kept `release` reaches the control that had its press as one that lands nowhere.
+    void LetGo(const QMouseEvent& release);
 
     struct Press {
         QPointer<QWidget> Target;
@@ -41,12 +44,16 @@ private:
     };
     Press lastPress;
     int heldKey = 0;
-    QElapsedTimer sinceKey;
+    quint64 pressedAt = 0; // When it was pressed, not repeated.
+    int releasedKey = 0;   // Let go of last, at `releasedAt`.
+    quint64 releasedAt = 0;
+    QElapsedTimer sinceKey; // Since the last press or release of a key.
 
     /// While set, a second press of a double click on it is kept back.
     std::optional<Press> closingPress;
     Qt::MouseButtons keptButtons;
     int keptKey = 0;
+    bool isLettingGo = false;
 };
 
 } // namespace Vistaloom
