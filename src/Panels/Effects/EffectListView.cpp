@@ -7,12 +7,50 @@
 #include "Panels/Effects/EffectListDragDrop.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/VisualTreeListDiff.h"
+#include "Platform/Dispatcher.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Theme/Theme.h"
 
+#include <QPointer>
 #include <QVBoxLayout>
 
+#include <optional>
+
 namespace Vistaloom {
+namespace {
+
+/// The new cards that one update, or one idle slice after it, makes; a card with an editor takes a fraction of a
+/// millisecond to make and lay out, so a slice stays well within a frame.
+constexpr std::size_t cardsPerSlice = 24;
+
+/// Qt lays out every visible ancestor again whenever a child is shown, so showing n cards one by one in a list of
+/// n costs n passes over the whole list, and the word-wrapped labels of each card are measured in every pass. While
+/// this lives the ancestors' layouts wait; it lays them out once, inner to outer, at its end.
+class HeldLayouts {
+public:
+    explicit HeldLayouts(QWidget& from) {
+        for (QWidget* widget = &from; widget; widget = widget->isWindow() ? nullptr : widget->parentWidget())
+            if (QLayout* layout = widget->layout(); layout && layout->isEnabled()) {
+                layout->setEnabled(false);
+                held.emplace_back(layout);
+            }
+    }
+    ~HeldLayouts() {
+        for (const QPointer<QLayout>& layout : held)
+            if (layout)
+                layout->setEnabled(true);
+        for (const QPointer<QLayout>& layout : held)
+            if (layout)
+                layout->activate();
+    }
+    HeldLayouts(const HeldLayouts&) = delete;
+    HeldLayouts& operator=(const HeldLayouts&) = delete;
+
+private:
+    std::vector<QPointer<QLayout>> held;
+};
+
+} // namespace
 
 // The cache
 
@@ -165,7 +203,7 @@ void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffect
         effectList = std::move(list);
         changed = true;
     }
-    if (changed)
+    if (changed || cardsPending)
         LoadEffects();
     else
         LoadEffectProperties();
@@ -178,6 +216,7 @@ void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffect
 
 void EffectListView::ClearEffectData() {
     effectData = nullptr;
+    cardsPending = false;
     effectList.clear();
     if (!entries.empty() && cache)
         cache->DataMayHaveBeenRemoved = true;
@@ -202,10 +241,36 @@ void EffectListView::LoadEffects() {
     const auto element = [](EffectComponentBase* card) { return static_cast<QWidget*>(card); };
     const auto skip = [](EffectComponentBase* card) { return card == nullptr; };
     VisualTreeList::Patch(children, cards, element, VisualTreeList::Diff(children, cards, element, skip), skip);
+    std::vector<EffectComponentBase*> hidden;
     for (EffectComponentBase* card : cards)
-        if (card)
+        if (card && card->isHidden())
+            hidden.push_back(card);
+    if (!hidden.empty()) {
+        std::optional<HeldLayouts> held;
+        if (hidden.size() > 1 && isVisible())
+            held.emplace(*this);
+        for (EffectComponentBase* card : hidden)
             card->show();
+    }
     LoadEffectProperties();
+    if (cardsPending)
+        Post(this, [this] { LoadMoreEffects(); }, Priority::Idle);
+}
+
+void EffectListView::LoadMoreEffects() {
+    // The update under way, or the next one, makes them; a group card that has gone makes none.
+    if (!cardsPending || !cache || !effectData || updatingEffects)
+        return;
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
+        if (auto* card = qobject_cast<EffectComponentBase*>(widget)) {
+            if (card->IsDisposed())
+                return;
+            break;
+        }
+    updatingEffects = true;
+    LoadEffects();
+    UpdateNonListControls();
+    updatingEffects = false;
 }
 
 void EffectListView::LoadEffectProperties() {
@@ -215,6 +280,7 @@ void EffectListView::LoadEffectProperties() {
 
 std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> EffectListView::SyncEntries() {
     std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> detach;
+    cardsPending = false;
     if (effectList.empty()) {
         if (!entries.empty())
             cache->DataMayHaveBeenRemoved = true;
@@ -227,16 +293,25 @@ std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> EffectLis
     cache->DataMayHaveBeenRemoved = true;
     std::vector<const IEffectData*> synced;
     synced.reserve(effectList.size());
+    std::unordered_set<const IEffectData*> seen;
+    std::size_t created = 0;
     for (const EffectDataPtr& effect : effectList) {
         // A node that the tree lists twice gets one card, in its first place.
-        if (!effect || std::ranges::find(synced, effect.get()) != synced.end())
+        if (!effect || !seen.insert(effect.get()).second)
             continue;
-        synced.push_back(effect.get());
         auto found = cache->Map.find(effect.get());
         if (found == cache->Map.end() || found->second.Data != effect) {
+            // The cards that already exist keep their places; the new ones past a slice come later, between them.
+            if (created == cardsPerSlice) {
+                cardsPending = true;
+                continue;
+            }
+            ++created;
+            synced.push_back(effect.get());
             CreateEntry(effect);
             continue;
         }
+        synced.push_back(effect.get());
         EffectListComponentCache::Entry& entry = found->second;
         if (entry.Card && entry.ParentList && entry.ParentList != this)
             detach.emplace_back(entry.ParentList, entry.Card);

@@ -2,7 +2,9 @@
 // The effects panel owns the root list; every group card owns a nested one. All lists of a tree share one card cache,
 // which owns the cards: a card survives a move within its list or into another group, and only goes, with the state
 // remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
-// list diff finds. Card events reach the root list through the group cards. Interface thread.
+// list diff finds. Card events reach the root list through the group cards. A list that gains many cards at once
+// makes the first of them at once and the rest in idle slices, so that input and painting go on meanwhile: the
+// cards appear in their places as they are made. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -146,8 +148,11 @@ Q_SIGNALS:
 
 private:
     void LoadEffects();
+    /// Makes the next slice of the cards that a large update left for later.
+    void LoadMoreEffects();
     void LoadEffectProperties();
-    /// Brings the entries in line with the group's children; returns the cards that leave another list.
+    /// Brings the entries in line with the group's children, making at most a slice of new cards; returns the
+    /// cards that leave another list.
     std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> SyncEntries();
     const EffectListComponentCache::Entry& CreateEntry(const EffectDataPtr& effect);
     void Attach(EffectListComponentCache::Entry& entry, bool force);
@@ -170,6 +175,8 @@ private:
     bool isRootList = true;
     bool updatingEffects = false;
     bool isInInsertMode = false;
+    /// Some children have no card yet, and the next slice is queued.
+    bool cardsPending = false;
 };
 
 } // namespace Vistaloom

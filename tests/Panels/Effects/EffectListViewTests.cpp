@@ -117,6 +117,35 @@ TEST_F(EffectList, CardsFollowTheTreeAndSurviveMovesWithinAndBetweenGroups) {
     EXPECT_TRUE(WaitUntil([&] { return !removed; }));
 }
 
+TEST_F(EffectList, AGroupThatGainsManyEffectsGetsTheirCardsInSlicesInOrder) {
+    // Two hundred new effects around the one the group had, whose card stays.
+    EffectComponentBase* kept = list->CardOf(tree.b.get());
+    std::vector<EffectDataPtr> children;
+    for (int i = 0; i < 200; ++i)
+        children.push_back(i == 100 ? tree.b : std::make_shared<InvertEffectData>());
+    tree.group->SetEffectList(children);
+    list->UpdateEffectDataAndProperties(tree.chain);
+
+    Order expected{tree.a.get(), tree.group.get()};
+    for (const EffectDataPtr& child : children)
+        expected.push_back(child.get());
+    expected.push_back(tree.c.get());
+    const std::size_t first = list->Cards(true).size();
+    EXPECT_LT(first, expected.size()) << "not all in one go";
+    EXPECT_EQ(list->CardOf(tree.b.get()), kept);
+
+    // A refresh meanwhile neither makes a card twice nor loses one.
+    list->UpdateEffectDataAndProperties(tree.chain);
+    EXPECT_GE(list->Cards(true).size(), first);
+    ASSERT_TRUE(WaitUntil([&] { return list->Cards(true).size() == expected.size(); }));
+    EXPECT_EQ(CardOrder(), expected);
+    EXPECT_EQ(list->CardOf(tree.b.get()), kept);
+    RunQueuedWork();
+    EXPECT_EQ(CardOrder(), expected);
+    const auto inLayout = GroupCard().List().findChildren<EffectComponentBase*>(Qt::FindDirectChildrenOnly);
+    EXPECT_EQ(inLayout.size(), children.size());
+}
+
 TEST_F(EffectList, TheCollapsedStateLivesPerEffectAndComesBackWithANewList) {
     Click(GroupCard().CollapseButton());
     EXPECT_TRUE(GroupCard().ComponentBaseViewModel().IsCollapsed());
