@@ -425,8 +425,9 @@ TEST_F(EffectsInTheProgram, ARenameADeleteAndAMoveKeepTheMenusPlaceAndWidth) {
 
     Click(menu, "Delete Look 29");
     ASSERT_TRUE(WaitUntil([&] { return names().size() == 59; }));
+    // The menu follows the list once the store has told it.
+    EXPECT_TRUE(WaitUntil([&] { return !ShowsText(menu, "Look 29"); }));
     stays();
-    EXPECT_FALSE(ShowsText(menu, "Look 29"));
 
     Await(panel.AddMenu().ReorderSavedEffect(SavedEffectsManager::AppManager().GetSavedEffectList()[0],
                                              SavedEffectsManager::AppManager().GetSavedEffectList()[1], true));
