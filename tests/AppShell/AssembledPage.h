@@ -2,7 +2,10 @@
 #pragma once
 
 #include "AppShell/Features.h"
+#include "Settings/Model/AppSettings.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Page/TestMainPage.h"
+#include "Support/SmallFileSystem.h"
 
 namespace Vistaloom::Testing {
 
@@ -21,6 +24,21 @@ public:
             throw std::runtime_error("The panel did not open.");
         Settle();
         return *panel;
+    }
+
+    /// Starts the window on "photo.jpg", titled "Ant", on `disk`, with its fields editable at once and without a
+    /// question, and with `change` made to the settings too. False when the photo does not show.
+    [[nodiscard]] bool LaunchTitledPhotoOn(const SmallFileSystem& disk,
+                                           const std::function<void(AppSettings&)>& change = {}) {
+        std::filesystem::copy_file(Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"})), disk / "photo.jpg");
+        ChangeAppSettings([&](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = false;
+            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+            if (change)
+                change(settings);
+        });
+        Launch({(disk / "photo.jpg").string()});
+        return WaitUntilShown("photo.jpg");
     }
 };
 

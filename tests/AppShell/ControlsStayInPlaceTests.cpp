@@ -117,13 +117,7 @@ TEST_P(ControlsStayInPlaceTest, ATitleThatTheDiskRefusesKeepsCancelAndSaveInView
     const SmallFileSystem disk(1 << 20);
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    std::filesystem::copy_file(app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"})), disk / "photo.jpg");
-    app.ChangeAppSettings([](AppSettings& settings) {
-        settings.ShowEditMetadataWarningDialog = false;
-        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
-    });
-    app.Launch({(disk / "photo.jpg").string()});
-    ASSERT_TRUE(app.WaitUntilShown("photo.jpg"));
+    ASSERT_TRUE(app.LaunchTitledPhotoOn(disk));
     auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
     ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
     Await(panel.StartEdit(MediaInfoField::Title));

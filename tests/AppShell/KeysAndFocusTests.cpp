@@ -50,14 +50,9 @@ TEST_F(KeysAndFocusTest, AFailedSaveOfATitleLeavesItsKeysWithTheMessageAndThenWi
     const SmallFileSystem disk(1 << 20);
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    std::filesystem::copy_file(app.Folder.Write("photo.jpg", MakeJpeg({.Title = "Ant"})), disk / "photo.jpg");
-    app.ChangeAppSettings([](AppSettings& settings) {
-        settings.ShowEditMetadataWarningDialog = false;
-        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    ASSERT_TRUE(app.LaunchTitledPhotoOn(disk, [](AppSettings& settings) {
         settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
-    });
-    app.Launch({(disk / "photo.jpg").string()});
-    ASSERT_TRUE(app.WaitUntilShown("photo.jpg"));
+    }));
     app.Workspace().TogglePanel(PanelType::MediaInfoPanel, {});
     MediaInfoPanel* panel = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (panel = TryFind<MediaInfoPanel>(app.Window)) != nullptr; }));
