@@ -27,8 +27,12 @@ void Card::AddBesideHeading(QWidget* widget) {
     headingLine->insertWidget(besideHeadingIndex++, widget);
 }
 
-void Card::AddHeadingAction(QWidget* widget) {
-    headingLine->addWidget(widget);
+void Card::AddHeadingAction(QWidget* widget, std::optional<int> place) {
+    // The actions follow the heading's text and the stretch.
+    const int firstAction = besideHeadingIndex + 1;
+    headingLine->insertWidget(firstAction + std::clamp(place.value_or(actionCount), 0, actionCount), widget);
+    ++actionCount;
+    headingLine->addStrut(widget->sizeHint().height());
 }
 
 void Card::paintEvent(QPaintEvent*) {

@@ -3,6 +3,8 @@
 
 #include <QWidget>
 
+#include <optional>
+
 class QHBoxLayout;
 class QVBoxLayout;
 
@@ -18,8 +20,9 @@ public:
     QVBoxLayout& Body() const { return *body; }
     /// Right after the heading's text, as a help button is.
     void AddBesideHeading(QWidget* widget);
-    /// At the far end of the heading's line, as a reset button is.
-    void AddHeadingAction(QWidget* widget);
+    /// At the far end of the heading's line, as a reset button is, or at `place` among the actions from the left.
+    /// The line is as high as its highest action even while that is hidden, so that none moves the card by appearing.
+    void AddHeadingAction(QWidget* widget, std::optional<int> place = {});
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -28,6 +31,7 @@ private:
     QVBoxLayout* body;
     QHBoxLayout* headingLine;
     int besideHeadingIndex = 0;
+    int actionCount = 0;
 };
 
 } // namespace Vistaloom

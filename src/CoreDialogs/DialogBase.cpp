@@ -53,6 +53,10 @@ void DialogBase::SetTitle(const QString& title) {
     setAccessibleName(title);
 }
 
+void DialogBase::SetTitleElideMode(Qt::TextElideMode mode) {
+    titleLabel->SetElideMode(mode);
+}
+
 QString DialogBase::Message() const {
     return messageLabel->text();
 }

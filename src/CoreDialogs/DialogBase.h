@@ -34,6 +34,8 @@ public:
     // Plain text. An empty one takes no room.
     QString Title() const;
     void SetTitle(const QString& title);
+    /// Keeps the title to one line, as for a file name, whose whole text the tool tip then shows.
+    void SetTitleElideMode(Qt::TextElideMode mode);
     QString Message() const;
     void SetMessage(const QString& message);
 

@@ -235,7 +235,7 @@ void ExportImageEncodingOptionsComponent::RefreshLabels(const FormatSet& formats
                 named << name;
     QString text = named.join(", ");
     if (formats.contains(JpegXr))
-        text += (text.isEmpty() ? "" : ". ") + QStringLiteral("100% is lossless for JEPG-XR.");
+        text += (text.isEmpty() ? "" : ". ") + QStringLiteral("100% is lossless for JPEG-XR.");
     imageQualityNote = text.isEmpty() ? text : "(" + text + ")";
     imageQualityNoteLabel->SetTextOrHide(imageQualityNote);
     for (Label* label : outputFormatLabels)

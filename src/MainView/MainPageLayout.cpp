@@ -56,10 +56,12 @@ void MainPageLayout::ArrangeOnce() {
     // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
     // is hidden behind the bar and the bar not behind it.
     const int transportBar = image.Images().GetCurrentMediaControlsHeight();
-    const int sidePanelWidth = panels.Arrange(PanelArea(panelMenu, taken.bottom()), page.width() - taken.left(),
-                                              transportBar > 0 ? transportBar + Theme::Spacing : 0);
+    const auto sidePanels = panels.Arrange(PanelArea(panelMenu, taken.bottom()), page.width() - taken.left(),
+                                           transportBar > 0 ? transportBar + Theme::Spacing : 0);
     image.SetIsVisible(mode != Mode::Grid);
-    image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanelWidth, 0));
+    image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanels.BesideImage, 0));
+    if (mode == Mode::Grid && thumbnails)
+        thumbnails->setGeometry(page.rect() - menu - QMargins(0, 0, sidePanels.Covered, 0));
 
     const bool hasScrollBarAtEdge = mode == Mode::Single || mode == Mode::Sidebar;
     const int scrollBar = hasScrollBarAtEdge ? image.ScrollBars().GetImageScrollBarsThickness(false).bottom() : 0;
@@ -85,7 +87,8 @@ QMargins MainPageLayout::ArrangeThumbnails(QMargins menu) {
         taken.setBottom(std::min(std::max(0, thumbnails->sizeHint().height()) + menu.bottom(), limit));
         area.setTop(page.height() - taken.bottom());
     }
-    if (mode != Mode::Single)
+    // The grid's width waits for the side panels.
+    if (mode == Mode::Sidebar || mode == Mode::BottomBar)
         thumbnails->setGeometry(area);
     thumbnails->setVisible(mode != Mode::Single);
     return taken;

@@ -127,6 +127,8 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
       nextButton(new IconButton("chevron-right"_icon, QStringLiteral("Next page"))),
       pageLabel(new Label(QString(), TextRole::Quiet)) {
     SetTitle(this->job ? this->job->Name : QString());
+    // A long file name would push the page's preview and "Page 1 of 1" down.
+    SetTitleElideMode(Qt::ElideMiddle);
     SetPreferredWidth(860);
 
     const std::pair<QWidget*, QString> rows[] = {

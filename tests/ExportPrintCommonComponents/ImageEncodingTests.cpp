@@ -144,7 +144,7 @@ TEST_F(Encoding, ShowsWhatTheOutputFormatsTake) {
     Screenshot(Window, "export-encoding");
 
     Convert(CustomExportImageFormat::JpegXr);
-    EXPECT_EQ(encoding.ImageQualityNote(), "(100% is lossless for JEPG-XR.)");
+    EXPECT_EQ(encoding.ImageQualityNote(), "(100% is lossless for JPEG-XR.)");
     EXPECT_FALSE(ShowsText(Window, "for the PNG files"));
     Convert(CustomExportImageFormat::Png);
     EXPECT_EQ(encoding.ImageQualityNote(), "");

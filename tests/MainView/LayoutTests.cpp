@@ -1,8 +1,10 @@
 #include "CoreComponents/Contracts/IBaseOverlay.h"
 #include "Overlays/QuickSelect/QuickSelectOverlay.h"
+#include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
@@ -32,6 +34,10 @@ protected:
     PageLayout() {
         Features.ThumbnailGrid = Make<Thumbnails>;
         Features.Overlays = {{OverlayType::Clock, Make<Clock>}, {OverlayType::QuickSelect, Make<QuickSelectOverlay>}};
+        Features.Panels[PanelType::QuickAccessListPanel] = [](const WindowContext& context) {
+            return new PanelBase(PanelType::QuickAccessListPanel, "Quick access", context.Workspace,
+                                 context.Workspace.SettingsManager());
+        };
         OpenPhotos(2);
     }
 
@@ -55,6 +61,22 @@ TEST_F(PageLayout, ThumbnailsTakeAtMostHalfFromTheImage) {
     PressKey(Window, Qt::Key_T);
     EXPECT_FALSE(TryFind<Thumbnails>(Window));
     EXPECT_EQ(ImageArea(), Size(900, 640));
+}
+
+// A tile under a side panel could be neither seen nor clicked.
+TEST_F(PageLayout, TheGridIsLaidOutBesideASidePanel) {
+    PressKey(Window, Qt::Key_G);
+    const QWidget& grid = Find<Thumbnails>(Window);
+    Workspace().TogglePanel(PanelType::QuickAccessListPanel, {.ShowOrHide = true});
+    const PanelBase& panel = Find<PanelBase>(Window);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    EXPECT_EQ(grid.geometry().right() + 1, panel.x());
+    EXPECT_EQ(ImageArea(), Size(900, 640)) << "the picture behind the grid keeps its size";
+
+    Workspace().TogglePanel(PanelType::QuickAccessListPanel, {.ShowOrHide = false});
+    Settle();
+    EXPECT_EQ(grid.width(), Page->width());
 }
 
 TEST_F(PageLayout, AMenuThatDoesNotOverlapTakesItsRoom) {

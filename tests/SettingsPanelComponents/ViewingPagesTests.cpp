@@ -34,6 +34,18 @@ TEST(SettingsEditor, AnEditStaysInItsWindowUntilItIsMadeTheDefault) {
     EXPECT_EQ(stored.Settings().SavedSessionSettings.SlideshowInterval, 7);
 }
 
+// "Make default" and the reset appear in the card's heading, so that what lies below the pointer stays there.
+TEST(SettingsEditor, WhatAnEditOffersMovesNothingBelowIt) {
+    TestPage app(Section::General);
+    Card& edited = app.CardNamed("Window background");
+    const Card& next = app.CardNamed("Behind transparent pictures");
+    const QRect before = next.geometry();
+    Click(edited, "Checkerboard");
+    Settle();
+    ASSERT_TRUE(ShowsText(edited, "Make default"));
+    EXPECT_EQ(next.geometry(), before);
+}
+
 TEST(SettingsEditor, OffersResetWhileOnlyTheSavedDefaultDiffers) {
     TestPage app(Section::Slideshow);
     Enter(app.In<NumberBox>("Time per picture"), "2");

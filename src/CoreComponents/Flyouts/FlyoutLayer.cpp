@@ -16,6 +16,8 @@ constexpr QMargins border(1, 1, 1, 1);
 
 /// A card would rather scroll than cover its target, unless that leaves it less than this.
 constexpr int leastUsefulHeight = 160;
+/// A menu opened from a menu would rather elide its rows than cover its opener, unless that leaves it less than this.
+constexpr int leastUsefulSubMenuWidth = 160;
 
 /// Whether to go after the target (below or right of it) rather than before.
 bool GoesAfter(bool prefersAfter, int length, int roomBefore, int roomAfter) {
@@ -88,7 +90,14 @@ QRect FlyoutLayer::ArrangeCard() {
     if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
         placement == FlyoutPlacement::RightEdgeAlignedTop && outer && outer->OpensLeftward())
         placement = FlyoutPlacement::LeftEdgeAlignedTop;
-    const int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
+    int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
+    if (IsSubMenu && !Position) {
+        // A menu opened from a menu keeps off it, on the side with more room, and elides its rows to fit there; only
+        // where neither side has room for a useful menu does it lie over its opener.
+        const QRect target = TargetRect();
+        const int beside = std::max(target.left() - bounds.left(), bounds.right() - target.right()) - 2;
+        width = std::max(std::min(width, beside), std::min(width, Theme::Scaled(leastUsefulSubMenuWidth)));
+    }
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
     QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
     if (card.height() < wanted.height()) {

@@ -105,9 +105,9 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
+MainViewPanelManager::RightEdge MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
     availableWidth = newAvailableWidth;
-    int keptClear = 0;
+    RightEdge taken;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
         IBasePanel& panel = *panels.at(type);
         const PanelLayout layout = LayoutOf(type);
@@ -135,10 +135,13 @@ int MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOv
         panel.setGeometry(place);
         const bool hasGrown = isShown && !isInUse && place.height() > last->second.Place.height();
         placed[type] = {place, isShown && !hasGrown ? last->second.Top : place.y()};
-        if (layout.ShouldNotOverlapImage && layout.Position == PanelPosition::Right)
-            keptClear = std::max(keptClear, panel.width());
+        if (layout.Position != PanelPosition::Right)
+            continue;
+        taken.Covered = std::max(taken.Covered, page.width() - place.x());
+        if (layout.ShouldNotOverlapImage)
+            taken.BesideImage = std::max(taken.BesideImage, panel.width());
     }
-    return keptClear;
+    return taken;
 }
 
 bool MainViewPanelManager::eventFilter(QObject* watched, QEvent* event) {

@@ -16,10 +16,19 @@ public:
     MainViewPanelManager(const WindowContext& context, QWidget& page);
     ~MainViewPanelManager() override;
 
-    /// Places the open panels in `area` of the page, and gives the width that the image has to leave to them.
-    /// `availableWidth` is what the image and a side panel have between them. A panel that lies over the image ends
-    /// `clearOverImage` above the area's bottom, where the image has its transport bar; one beside the image does not.
-    int Arrange(QRect area, int availableWidth, int clearOverImage);
+    /// What the open panels take from the right of the page.
+    struct RightEdge {
+        /// What the image leaves to the panels that are set not to lie over it.
+        int BesideImage = 0;
+        /// What every side panel covers: the thumbnail grid is laid out beside it, since a tile under a panel could
+        /// be neither seen nor clicked.
+        int Covered = 0;
+    };
+
+    /// Places the open panels in `area` of the page. `availableWidth` is what the image and a side panel have
+    /// between them. A panel that lies over the image ends `clearOverImage` above the area's bottom, where the image
+    /// has its transport bar; one beside the image does not.
+    RightEdge Arrange(QRect area, int availableWidth, int clearOverImage);
     QRegion OpenPanelsRegion() const;
 
 protected:

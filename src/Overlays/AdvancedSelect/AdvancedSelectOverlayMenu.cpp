@@ -54,6 +54,8 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
       secondRowWidget(Group(secondRow)) {
     setAccessibleName("Selection");
     setAutoFillBackground(false);
+    // A click on the bar between its controls is no click on the picture, which would hide the bar.
+    setAttribute(Qt::WA_NoMousePropagation);
     areaGroup = MakeAreaGroup();
     ratioGroup = MakeRatioGroup();
     rotateGroup = MakeRotateGroup();

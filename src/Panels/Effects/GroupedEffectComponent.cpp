@@ -80,8 +80,9 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     insertCancelWrapper->hide();
 
     auto* body = new QVBoxLayout;
-    // The children are indented on the left only, so that each level of nesting costs no more than its indent.
-    body->setContentsMargins(Theme::CardMargin, 0, 0, Theme::Spacing / 2);
+    // The children are indented on both sides, so that the borders of nested cards never fall on one line; on the
+    // right by as little as keeps them apart, so that each level of nesting costs little more than its indent.
+    body->setContentsMargins(Theme::CardMargin, 0, Theme::Spacing / 2, Theme::Spacing / 2);
     body->setSpacing(Theme::Spacing / 2);
     body->addWidget(actionsWrapper);
     body->addWidget(insertCancelWrapper);

@@ -107,7 +107,8 @@ void SettingsForm::AddMakeDefaultBox(Card& card, const SettingsGroups& groups) {
     box->SetAccented(true);
     box->setToolTip("So far this holds only in this window. Tick to keep it for new windows too.");
     auto* highlight = new HighlightOnVisibleControl(box);
-    card.Body().addWidget(highlight);
+    // In the heading, left of the reset, so that it appears without pushing down what lies below the pointer.
+    card.AddHeadingAction(highlight, 0);
     connect(box, &CheckBox::clicked, this, [this, groups] {
         CommitFocusedTextBox(*this);
         viewModel.MakeDefault(groups);

@@ -95,6 +95,14 @@ void EffectEditorForm::AddRow(FormRow row, QWidget* widget, std::function<void()
     }
 }
 
+QHBoxLayout* EffectEditorForm::SliderLine(CustomSlider* slider, TextBox* box, const QString& unit) {
+    // Room for a unit where there is none, too.
+    sliderBoxWidths->Add(*box);
+    auto* unitLabel = new Label(unit, TextRole::Quiet);
+    unitLabel->setMinimumWidth(unitLabel->fontMetrics().horizontalAdvance(QStringLiteral("px")));
+    return Row({Stretch{slider}, box, unitLabel});
+}
+
 EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions options) {
     FormRow formRow{.Kind = RowKind::Number, .Label = options.Label, .Source = &row};
     TextBox* box = MakeTextBox(options.Label, row);
@@ -134,15 +142,8 @@ EffectEditorForm& EffectEditorForm::Number(NumberRow& row, NumberRowOptions opti
         formRow.ResetButton = reset;
     }
 
-    QHBoxLayout* line = slider ? Row({Stretch{slider}, box}) : Row({box});
-    if (slider) {
-        // Boxes and units of one width, and room for a unit where there is none, so that the boxes of a card line
-        // up and its sliders have one length.
-        sliderBoxWidths->Add(*box);
-        auto* unit = new Label(options.Unit, TextRole::Quiet);
-        unit->setMinimumWidth(unit->fontMetrics().horizontalAdvance(QStringLiteral("px")));
-        line->addWidget(unit);
-    } else {
+    QHBoxLayout* line = slider ? SliderLine(slider, box, options.Unit) : Row({box});
+    if (!slider) {
         // Alone on its line, the box has room for every value up to a billion, such as "-999999999.99999".
         constexpr int mostDigits = 16;
         box->SetWidthInDigits(std::min(row.LongestTextLength(), mostDigits));

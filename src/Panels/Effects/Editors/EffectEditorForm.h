@@ -20,6 +20,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QHBoxLayout;
 class QLayout;
 class QComboBox;
 class QVBoxLayout;
@@ -139,6 +140,10 @@ public:
     void CommitText();
     /// For the colour pickers' eye droppers.
     void SetEyeDropperProvider(IColorPickerEyeDropperProvider* provider);
+
+    /// A slider with its box and unit, the box as wide as those of the form's other sliders and the unit given the
+    /// same room, so that the boxes of a card line up and its sliders have one length.
+    QHBoxLayout* SliderLine(CustomSlider* slider, TextBox* box, const QString& unit);
 
     /// The usual pieces of a row, for editors that lay out rows of their own.
     static IconButton* MakeResetButton(const QString& what);

@@ -92,7 +92,7 @@ QGradientStops HueRangeControl::ToGradient(const std::vector<HueStop>& stops) {
     return gradient;
 }
 
-HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidget* parent)
+HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, EffectEditorForm& form, QWidget* parent)
     : QWidget(parent),
       viewModel(viewModel),
       centerSlider(new CustomSlider),
@@ -156,7 +156,7 @@ HueRangeControl::HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidge
     QVBoxLayout* column = Column({
         // The eye dropper stands beside the reset, so that the slider keeps room beside the box in a narrow card.
         Row({Stretch{new Label("Centre hue")}, eyeDropper, resetCenterButton}),
-        Row({Stretch{centerSlider}, centerText, new Label("°", TextRole::Quiet)}),
+        form.SliderLine(centerSlider, centerText, "°"),
         Row({Stretch{new Label("Range")}, symmetricButton, resetRangeButton}),
         range,
         rangeTextRows,

@@ -12,6 +12,7 @@
 namespace Vistaloom {
 
 class CustomSlider;
+class EffectEditorForm;
 class EyeDropperControl;
 class IColorPickerEyeDropperProvider;
 class IconButton;
@@ -30,7 +31,8 @@ class HueRangeControl : public QWidget {
 public:
     static constexpr int GradientIntervals = 18;
 
-    explicit HueRangeControl(HueSaturationEffectViewModel& viewModel, QWidget* parent = nullptr);
+    /// Its centre's slider lines up with the other sliders of `form`, the card that it stands in.
+    HueRangeControl(HueSaturationEffectViewModel& viewModel, EffectEditorForm& form, QWidget* parent = nullptr);
 
     /// The hue circle from 0° to 360°.
     static std::vector<HueStop> CenterHueStops();

@@ -12,7 +12,7 @@ namespace Vistaloom {
 
 HueSaturationEffectEditor::HueSaturationEffectEditor(QWidget* parent)
     : EffectFormEditor(std::make_unique<HueSaturationEffectViewModel>(), {}, parent),
-      rangeControl(new HueRangeControl(Model())) {
+      rangeControl(new HueRangeControl(Model(), Form())) {
     HueSaturationEffectViewModel& vm = Model();
     auto* channel = new OptionComboBox<HueSaturationEffectChannel>(vm.ChannelItems());
     channel->setAccessibleName("Colors to change");
