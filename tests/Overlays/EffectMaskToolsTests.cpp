@@ -392,42 +392,20 @@ TEST_F(GradientTest, RadiusHandlesSetTheRadiusAndTurnTheEllipse) {
     EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 750, 1e-2);
 }
 
-TEST_F(GradientTest, ARadiusHandleOutOfReachShowsOnTheFarSideAndDragsTheSame) {
+// A circle that reaches out of the picture keeps its handle at the end of its radius, where it marks the circle: the
+// view's zoom and pan bring it within reach, and a drag of it moves the radius by as much as the pointer.
+TEST_F(GradientTest, ARadiusHandlePastThePicturesEdgeStaysAtTheEndOfItsRadius) {
     fill.SetFillType(EffectMaskOverlayFillType::RadialGradient);
-    // The view reaches 20 units above the image, 80 below it and 110 to its left; a circle of radius 1750 reaches out
-    // of its top.
-    controller.SetReachableArea([] { return QRectF(-100, 0, 520, 400); });
+    fill.SetValue(N::RadialGradientRadiusX, 1750);
     fill.SetValue(N::RadialGradientRadiusY, 1750);
-    const auto radiusY = [&] { return controller.GetHandlePoints().back().second; };
-    EXPECT_NEAR(radiusY().Y, 3250, 1e-2) << "below the centre";
-    ASSERT_TRUE(controller.Handles().HitTest(View({2000, 3250})));
+    const auto points = controller.GetHandlePoints();
+    ASSERT_EQ(points.size(), 3U);
+    EXPECT_NEAR(points[1].second.X, 3750, 1e-2);
+    EXPECT_NEAR(points[2].second.X, 2000, 1e-2);
+    EXPECT_NEAR(points[2].second.Y, -250, 1e-2) << "above the picture, as far from the centre as the other";
 
-    // Dragged down, the radius grows and the ellipse keeps its turn; the handle stays under the pointer.
-    controller.PointerPressed(View({2000, 3250}), Qt::LeftButton);
-    controller.PointerMoved(View({2000, 3300}));
-    controller.PointerMoved(View({2000, 3350}));
+    DragView(View({2000, -250}), View({2000, -350}));
     EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1850, 1e-2);
-    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
-    EXPECT_NEAR(radiusY().Y, 3350, 1e-2);
-    // Back within reach of its own side, it returns there once let go.
-    controller.PointerMoved(View({2000, 2500}));
-    controller.PointerReleased(View({2000, 2500}), false);
-    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1000, 1e-2);
-    EXPECT_NEAR(radiusY().Y, 500, 1e-2);
-    EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
-
-    // The X radius handle likewise, past the right edge.
-    fill.SetValue(N::RadialGradientRadiusX, 2200);
-    EXPECT_NEAR(controller.GetHandlePoints()[1].second.X, -200, 1e-2);
-
-    // With both ends out of reach, it lies on its radius at the edge, and a drag moves the end by as much.
-    controller.SetReachableArea([] { return QRectF(-100, 0, 520, 330); });
-    fill.SetValue(N::RadialGradientRadiusY, 1750);
-    EXPECT_NEAR(radiusY().Y, -150, 1e-1) << "5 units inside the top";
-    controller.PointerPressed(View({2000, -150}), Qt::LeftButton);
-    controller.PointerMoved(View({2000, -100}));
-    controller.PointerReleased(View({2000, -100}), false);
-    EXPECT_NEAR(fill.Value(N::RadialGradientRadiusY), 1700, 1e-1);
     EXPECT_NEAR(fill.Value(N::RadialGradientRotation), 0, 1e-3);
 }
 

@@ -113,81 +113,13 @@ std::vector<std::pair<Id, Vector2>> EffectMaskOverlayDrawGradientController::Get
         points.emplace_back(Id::OriginOffset, RotatedAbout(center + Vector2{value(N::RadialGradientOriginOffsetX),
                                                                             value(N::RadialGradientOriginOffsetY)},
                                                            center, angle));
-    points.emplace_back(Id::RadiusX, ShownRadiusEnd(Id::RadiusX, isRadiusXOnFarSide));
-    points.emplace_back(Id::RadiusY, ShownRadiusEnd(Id::RadiusY, isRadiusYOnFarSide));
+    points.emplace_back(Id::RadiusX, RotatedAbout(center + Vector2{value(N::RadialGradientRadiusX), 0}, center, angle));
+    points.emplace_back(Id::RadiusY,
+                        RotatedAbout(center + Vector2{0, -value(N::RadialGradientRadiusY)}, center, angle));
     return points;
 }
 
-Vector2 EffectMaskOverlayDrawGradientController::RadiusEnd(Id identifier) const {
-    const Vector2 center{fill->Value(N::RadialGradientCenterX), fill->Value(N::RadialGradientCenterY)};
-    // The Y radius handle lies above the centre before the turn.
-    const Vector2 radius = identifier == Id::RadiusX ? Vector2{fill->Value(N::RadialGradientRadiusX), 0}
-                                                     : Vector2{0, -fill->Value(N::RadialGradientRadiusY)};
-    return RotatedAbout(center + radius, center, Rotation());
-}
-
-bool& EffectMaskOverlayDrawGradientController::IsOnFarSide(Id identifier) {
-    return identifier == Id::RadiusX ? isRadiusXOnFarSide : isRadiusYOnFarSide;
-}
-
-void EffectMaskOverlayDrawGradientController::SetReachableArea(std::function<QRectF()> area) {
-    reachableArea = std::move(area);
-    UpdateDrawGradient();
-}
-
-QRectF EffectMaskOverlayDrawGradientController::ReachableArea() const {
-    return reachableArea ? reachableArea() - QMarginsF(1, 1, 1, 1) * gradientEditNodeRadius : QRectF();
-}
-
-bool EffectMaskOverlayDrawGradientController::Reaches(Vector2 imagePoint) const {
-    const QRectF area = ReachableArea();
-    const Vector2 view = ToView(imagePoint);
-    return area.isEmpty() || area.contains(view.X, view.Y);
-}
-
-Vector2 EffectMaskOverlayDrawGradientController::ShownRadiusEnd(Id identifier, bool isOnFarSide) const {
-    const Vector2 center{fill->Value(N::RadialGradientCenterX), fill->Value(N::RadialGradientCenterY)};
-    const Vector2 end = RadiusEnd(identifier);
-    if (isOnFarSide)
-        return center + (center - end);
-    if (Reaches(end) || !Reaches(center))
-        return end;
-    // Neither end within reach: as far out along the radius as is; a drag still moves the end by as much as the
-    // pointer.
-    const QRectF area = ReachableArea();
-    const Vector2 from = ToView(center);
-    const Vector2 to = ToView(end);
-    double share = 1;
-    const auto limit = [&](double start, double stop, double low, double high) {
-        if (stop > high)
-            share = std::min(share, (high - start) / (stop - start));
-        else if (stop < low)
-            share = std::min(share, (low - start) / (stop - start));
-    };
-    limit(from.X, to.X, area.left(), area.right());
-    limit(from.Y, to.Y, area.top(), area.bottom());
-    return ToImage(from + (to - from) * share);
-}
-
-void EffectMaskOverlayDrawGradientController::ChooseRadiusSides() {
-    const bool isRadial = fill && fill->IsRadialGradientFillTypeSelected();
-    const std::optional<std::uint64_t> pressed = handles.PressedKey();
-    for (const Id identifier : {Id::RadiusX, Id::RadiusY}) {
-        // A handle being dragged stays where the pointer holds it.
-        if (pressed && *pressed == KeyOf(identifier))
-            continue;
-        bool farSide = false;
-        if (isRadial) {
-            const Vector2 center{fill->Value(N::RadialGradientCenterX), fill->Value(N::RadialGradientCenterY)};
-            const Vector2 end = RadiusEnd(identifier);
-            farSide = !Reaches(end) && Reaches(center + (center - end));
-        }
-        IsOnFarSide(identifier) = farSide;
-    }
-}
-
 void EffectMaskOverlayDrawGradientController::UpdateDrawGradient() {
-    ChooseRadiusSides();
     const auto points = IsEnabled() ? GetHandlePoints() : decltype(GetHandlePoints()){};
     stopAxes.clear();
     std::vector<EffectMaskOverlayHandle> list;
@@ -335,15 +267,16 @@ void EffectMaskOverlayDrawGradientController::ApplyDrag(Id identifier, int stopI
         break;
     case Id::RadiusX:
         if (radial) {
-            // A handle on the far side moves the end of the radius the other way.
-            const Vector2 v = RadiusEnd(identifier) + (isRadiusXOnFarSide ? -d : d) - center;
+            const Vector2 v =
+                RotatedAbout(center + Vector2{fill->Value(N::RadialGradientRadiusX), 0}, center, angle) + d - center;
             fill->SetRadialGradientRadiusX(MathHelperCore::GetVectorNorm(v), locked);
             fill->SetValue(N::RadialGradientRotation, std::atan2(double{v.Y}, double{v.X}) * 180 / std::numbers::pi);
         }
         break;
     case Id::RadiusY:
         if (radial) {
-            const Vector2 v = RadiusEnd(identifier) + (isRadiusYOnFarSide ? -d : d) - center;
+            const Vector2 v =
+                RotatedAbout(center + Vector2{0, -fill->Value(N::RadialGradientRadiusY)}, center, angle) + d - center;
             fill->SetRadialGradientRadiusY(MathHelperCore::GetVectorNorm(v), locked);
             double phi = std::atan2(double{v.Y}, double{v.X}) + std::numbers::pi / 2;
             if (phi > std::numbers::pi)

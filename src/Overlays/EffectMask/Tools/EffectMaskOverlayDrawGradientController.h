@@ -10,9 +10,6 @@
 #include "Overlays/EffectMask/ViewModels/EffectMaskOverlayGradientFillViewModel.h"
 
 #include <QPointer>
-#include <QRectF>
-
-#include <functional>
 
 namespace Vistaloom {
 
@@ -60,12 +57,7 @@ public:
     /// Deletes the selected stop with the Fill stops sub-tool; true when the key was used.
     bool HandleDeleteKeyPressed();
 
-    /// Where the user can reach a handle, in view units; without it, everywhere. A radius handle that would lie outside
-    /// it shows on the far side of the centre instead, where dragging it does the same, or else on its radius at the
-    /// edge of the area.
-    void SetReachableArea(std::function<QRectF()> area);
-
-    /// In image pixels, in their order, as shown; none for a solid fill or without a model.
+    /// In image pixels, in their order; none for a solid fill or without a model.
     std::vector<std::pair<GradientEditNodeIdentifier, Vector2>> GetHandlePoints() const;
     const EffectMaskOverlayHandleSet& Handles() const { return handles; }
 
@@ -74,18 +66,6 @@ private:
     void OnFillTypeChanged();
     void OnAddRadialGradientFillOffsetRequested();
     void ApplyDrag(GradientEditNodeIdentifier identifier, int stopIndex, Vector2 viewPoint, Vector2 imagePoint);
-    /// The end of a radius on its own side of the centre, in image pixels.
-    Vector2 RadiusEnd(GradientEditNodeIdentifier identifier) const;
-    bool& IsOnFarSide(GradientEditNodeIdentifier identifier);
-    /// Where the radius handle shows: at the end of its radius, or on the far side of the centre, or else, with both
-    /// out of reach, as far along the radius as can be reached.
-    Vector2 ShownRadiusEnd(GradientEditNodeIdentifier identifier, bool isOnFarSide) const;
-    /// In view units, within the handles' radius of the edge; empty without a reachable area.
-    QRectF ReachableArea() const;
-    /// Whether the image point lies within reach, as every point does without a reachable area.
-    bool Reaches(Vector2 imagePoint) const;
-    /// Moves each radius handle that is out of reach, and not being dragged, to the side of the centre that is not.
-    void ChooseRadiusSides();
     Vector2 ToView(Vector2 imagePoint) const;
     Vector2 ToImage(Vector2 viewPoint) const;
     double Rotation() const;
@@ -104,10 +84,6 @@ private:
     /// The axis in view units that each stop handle sits on, by handle key.
     std::vector<std::pair<std::uint64_t, StopAxis>> stopAxes;
     std::optional<Vector2> currentImagePoint;
-    std::function<QRectF()> reachableArea;
-    /// Whether the X and the Y radius handle show on the far side of the centre.
-    bool isRadiusXOnFarSide = false;
-    bool isRadiusYOnFarSide = false;
     bool isHandlingRelease = false;
 };
 

@@ -13,9 +13,6 @@
 #include "Workspace/Media/MediaViews.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
-#include <QPointer>
-#include <QWidget>
-
 namespace Vistaloom {
 
 namespace {
@@ -57,7 +54,6 @@ void RegisterEffectMaskOverlayTools(EffectMaskOverlayToolHost& host) {
         controller->SetCurrentGradientFillViewModel(layer ? &layer->GradientFillViewModel() : nullptr);
     };
     followLayer(viewModel.SelectedLayer());
-    EffectMaskOverlayDrawGradientController& gradientController = *gradient;
     QObject::connect(&viewModel, &EffectMaskOverlayViewModel::SelectedLayerChanged, gradient.get(), followLayer);
     host.AddToolController(std::move(gradient));
 
@@ -66,16 +62,7 @@ void RegisterEffectMaskOverlayTools(EffectMaskOverlayToolHost& host) {
                      [&host](Vector2 delta) { host.PanBy(delta); });
     host.AddToolController(std::move(pan));
 
-    auto* menu = new EffectMaskOverlayToolsMenu(host, thresholdController);
-    host.SetToolsMenu(menu);
-    // Below the tools menu, which lies over the top of the view.
-    gradientController.SetReachableArea([&host, menu = QPointer(menu)] {
-        QWidget& view = host.DrawWidget();
-        QRectF area = view.rect();
-        if (menu && menu->isVisible())
-            area.setTop(view.mapFromGlobal(menu->mapToGlobal(QPoint(0, menu->height()))).y());
-        return area;
-    });
+    host.SetToolsMenu(new EffectMaskOverlayToolsMenu(host, thresholdController));
 }
 
 } // namespace Vistaloom
