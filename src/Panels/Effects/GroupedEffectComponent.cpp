@@ -80,9 +80,10 @@ GroupedEffectComponent::GroupedEffectComponent(QWidget* parent)
     insertCancelWrapper->hide();
 
     auto* body = new QVBoxLayout;
-    // The children are indented on both sides, so that the borders of nested cards never fall on one line; on the
-    // right by as little as keeps them apart, so that each level of nesting costs little more than its indent.
-    body->setContentsMargins(Theme::CardMargin, 0, Theme::Spacing / 2, Theme::Spacing / 2);
+    // The children are indented on both sides, so that the borders of nested cards never fall on one line, and by a
+    // card's margin in all, so that a card nested four groups deep still fits the narrowest panel.
+    constexpr int rightIndent = Theme::Spacing / 2;
+    body->setContentsMargins(Theme::CardMargin - rightIndent, 0, rightIndent, Theme::Spacing / 2);
     body->setSpacing(Theme::Spacing / 2);
     body->addWidget(actionsWrapper);
     body->addWidget(insertCancelWrapper);
