@@ -274,6 +274,30 @@ TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehind
     EXPECT_FALSE(deepest.intersects(outer));
 }
 
+// A sub-menu with a long row, as a saved group's name can be, elides it to the room beside its opener.
+TEST(FlyoutPlacement, AWideMenuOpenedFromOneKeepsOffItsOpener) {
+    TestWindow window;
+    auto* button = new QPushButton("Open", &window);
+    button->setGeometry(window.width() / 2 - 45, 10, 90, 30);
+    button->show();
+    const QString longName = QString("A group whose name runs on ").repeated(6);
+    auto* groups = new FlyoutMenu;
+    groups->AddCommand({}, longName, [] {});
+    auto* menu = new FlyoutMenu;
+    menu->AddSubMenu({}, "My effect groups", groups);
+    CustomFlyout* flyout = menu->MakeFlyout(&window);
+    QObject::connect(button, &QPushButton::clicked, flyout, [&] { flyout->ShowAt(*button); });
+
+    Click(*button);
+    Click(window, "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(window, longName); }));
+    const QWidget& opener = Find(window, "My effect groups");
+    const QRect openerRect(opener.mapTo(&window, QPoint()), opener.size());
+    const QRect inner = FlyoutLayer::Containing(&Find(window, longName))->CardRect();
+    EXPECT_FALSE(inner.intersects(openerRect)) << inner.x() << "+" << inner.width() << " " << openerRect.x();
+    EXPECT_GE(inner.width(), 160);
+}
+
 TEST(FlyoutPlacement, ACardTakesItsSettledPlaceBeforeItIsFirstPainted) {
     TestWindow window;
     auto& button = window.Add(new QPushButton("Open"));
