@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -202,12 +203,25 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
     ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
     EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
 
+    // The name proposed is selected, so that what is typed replaces it.
+    QLineEdit& proposed = askForAName();
+    EXPECT_EQ(proposed.text(), "Print");
+    EXPECT_TRUE(proposed.hasFocus());
+    EXPECT_EQ(proposed.selectedText(), "Print");
+    for (const QChar character : QString("Mail"))
+        QTest::sendKeyEvent(QTest::Click, app.Window.windowHandle(), Qt::Key(character.toUpper().unicode()),
+                            QString(character), {});
+    EXPECT_EQ(proposed.text(), "Mail");
+    PressKey(proposed, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return names() == (QStringList{"Web", "Mail"}); })) << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+
     // Cancelled, nothing changes.
     Testing::Type(askForAName(), "Nothing");
     Click(app.Window, "Cancel");
     ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
-    EXPECT_EQ(names(), (QStringList{"Web", "Print"}));
-    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
+    EXPECT_EQ(names(), (QStringList{"Web", "Mail"}));
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Mail");
 
     const std::vector<ExportProfilePtr> saved = store.GetExportProfileList();
     for (const ExportProfilePtr& profile : saved)
