@@ -228,6 +228,42 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
         store.RemoveExportProfile(profile);
 }
 
+// Tab goes down each sub-panel as it is laid out, from the files to the saving buttons, and never back up.
+TEST(ExportPanelKeys, TabFollowsEachSubPanelFromTopToBottom) {
+    TestWorkspace app;
+    app.OpenPhotos(2);
+    FeatureRegistry features;
+    ExportPanel panel({app.Workspace, features});
+    panel.setParent(&app.Window);
+    panel.setGeometry(0, 0, 420, 900);
+    panel.Open();
+    Await(panel.WhenSubPanelShown());
+    for (const QString& kind : {"Modify", "Copy", "Move"}) {
+        SCOPED_TRACE(kind.toStdString());
+        Click(panel, kind);
+        Await(panel.WhenSubPanelShown());
+        QWidget& subPanel = kind == "Modify" ? static_cast<QWidget&>(panel.Modify())
+                            : kind == "Copy" ? static_cast<QWidget&>(panel.Copy())
+                                             : static_cast<QWidget&>(panel.Move());
+        QWidget& first = Find<QRadioButton>(subPanel, "Current file");
+        first.setFocus(Qt::TabFocusReason);
+        QStringList visited{NameOf(first)};
+        QRect previous(first.mapTo(&subPanel, QPoint()), first.size());
+        for (int step = 0; step < 100; ++step) {
+            PressKey(app.Window, Qt::Key_Tab);
+            QWidget* now = app.Window.focusWidget();
+            if (!now || now == &first || !subPanel.isAncestorOf(now))
+                break;
+            visited << NameOf(*now);
+            // A stop beside the one before it, in the same row, may sit a little higher.
+            const QRect place(now->mapTo(&subPanel, QPoint()), now->size());
+            EXPECT_GT(place.bottom(), previous.top()) << visited.join(" > ").toStdString();
+            previous = place;
+        }
+        EXPECT_GT(visited.size(), 3) << visited.join(" > ").toStdString();
+    }
+}
+
 TEST_F(ExportPanelTest, ThePreviewOfAWidePictureKeepsThePanelWithinItsFrame) {
     app.OpenPhotos(1, {4000, 1000});
     panel.setParent(&app.Window);
