@@ -147,15 +147,24 @@ TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     ExportProfilesManager::AppManager().RemoveExportProfile(stored);
 }
 
-TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
+/// The panel in the window, where the keys are.
+class ExportPanelInWindowTest : public testing::Test {
+protected:
+    void Open(int photos, int height) {
+        app.OpenPhotos(photos);
+        panel.setParent(&app.Window);
+        panel.setGeometry(0, 0, 420, height);
+        panel.Open();
+        Await(panel.WhenSubPanelShown());
+    }
+
     TestWorkspace app;
-    app.OpenPhotos(1);
     FeatureRegistry features;
-    ExportPanel panel({app.Workspace, features});
-    panel.setParent(&app.Window);
-    panel.setGeometry(0, 0, 420, 640);
-    panel.Open();
-    Await(panel.WhenSubPanelShown());
+    ExportPanel panel{{app.Workspace, features}};
+};
+
+TEST_F(ExportPanelInWindowTest, ProfilesAreSavedToTheListThroughTheMenuByKeysOrByClicks) {
+    Open(1, 640);
     ExportProfilesManager& store = ExportProfilesManager::AppManager();
     const auto names = [&] {
         QStringList list;
@@ -229,15 +238,8 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
 }
 
 // Tab goes down each sub-panel as it is laid out, from the files to the saving buttons, and never back up.
-TEST(ExportPanelKeys, TabFollowsEachSubPanelFromTopToBottom) {
-    TestWorkspace app;
-    app.OpenPhotos(2);
-    FeatureRegistry features;
-    ExportPanel panel({app.Workspace, features});
-    panel.setParent(&app.Window);
-    panel.setGeometry(0, 0, 420, 900);
-    panel.Open();
-    Await(panel.WhenSubPanelShown());
+TEST_F(ExportPanelInWindowTest, TabFollowsEachSubPanelFromTopToBottom) {
+    Open(2, 900);
     for (const QString& kind : {"Modify", "Copy", "Move"}) {
         SCOPED_TRACE(kind.toStdString());
         Click(panel, kind);
