@@ -151,6 +151,42 @@ TEST_F(EffectsPanelTest, TheFocusRingOfALinkKeepsClearOfItsText) {
     EXPECT_GT(ringPixels, 0);
 }
 
+// However the effects are chosen, the new group's name editor opens with its name selected and the keys: what is typed
+// next names the group, and reaches no shortcut of the window.
+TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
+    struct Case {
+        const char* Name;
+        bool TicksByHand;
+    };
+    EffectsPanel& panel = Open();
+    for (const Case& c : {Case{"Select all", false}, Case{"ticked, then Done", true}}) {
+        SCOPED_TRACE(c.Name);
+        Add(panel, GrayscaleEffectData::Create());
+        Add(panel, InvertEffectData::Create());
+        Click(panel, "Create group");
+        if (c.TicksByHand) {
+            for (EffectComponentBase* card : panel.List().Cards())
+                Click(card->SelectButton());
+            Click(panel, "Done");
+        } else {
+            Click(panel, "Select all");
+        }
+        ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
+        auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+        TextBox& name = group.NameTextBox();
+        ASSERT_TRUE(WaitUntil([&] { return app.Window.focusWidget() == &name; }));
+        EXPECT_EQ(name.selectedText(), "Group 1");
+        for (const QChar character : QString("Warm"))
+            QTest::sendKeyEvent(QTest::Click, app.Window.windowHandle(), Qt::Key(character.toUpper().unicode()),
+                                QString(character), {});
+        PressKey(app.Window, Qt::Key_Return);
+        EXPECT_EQ(group.Group()->Name, "Warm");
+        EXPECT_TRUE(app.WaitUntilShown("img1.jpg")) << "no key reached the window";
+        Click(Find<IconButton>(panel.List(), "Remove the group"));
+        Settle();
+    }
+}
+
 TEST_F(EffectsPanelTest, RemoveAllAsksForColorOptionsAloneAndThenResetsThem) {
     EffectsPanel& panel = Open();
     Manager().EffectRelatedData().Set(&EffectRelatedValues::DisableInputColorTransform, std::optional(true));
