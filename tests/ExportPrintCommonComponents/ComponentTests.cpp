@@ -463,6 +463,7 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     ASSERT_TRUE(WaitUntil([&] { return TryFind(Window, "Import a list\u2026") || restedLongEnough(); }));
     EXPECT_FALSE(TryFind(Window, "Import a list\u2026"));
     EXPECT_TRUE(Find<QLineEdit>(Window, "Name").hasFocus());
+    EXPECT_EQ(Find<QLineEdit>(Window, "Name").selectedText(), "Web") << "what is typed replaces the name";
     Type(Find<QLineEdit>(Window, "Name"), "Photos");
     PressKey(Find<QLineEdit>(Window, "Name"), Qt::Key_Escape);
     EXPECT_TRUE(menu->IsOpen());
