@@ -7,6 +7,14 @@
 #include <QPainter>
 
 namespace Vistaloom {
+namespace {
+
+/// Between the text and each side, where the focus ring goes, clear of the letters.
+int TextInset() {
+    return Theme::Scaled(4);
+}
+
+} // namespace
 
 LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(EscapeAmpersands(text), parent) {
     setCursor(Qt::PointingHandCursor);
@@ -17,7 +25,7 @@ LinkButton::LinkButton(const QString& text, QWidget* parent) : QPushButton(Escap
 }
 
 QSize LinkButton::SizeWithin(int width) const {
-    return MeasureWrappedText(UnescapeAmpersands(text()), font(), width) + QSize(0, 4);
+    return MeasureWrappedText(UnescapeAmpersands(text()), font(), width - 2 * TextInset()) + QSize(2 * TextInset(), 4);
 }
 
 QSize LinkButton::sizeHint() const {
@@ -38,7 +46,8 @@ void LinkButton::paintEvent(QPaintEvent*) {
     linkFont.setUnderline(isEnabled() && underMouse());
     painter.setFont(linkFont);
     painter.setPen(palette().color(QPalette::Link));
-    PaintWrappedText(painter, rect(), UnescapeAmpersands(text()), Qt::AlignLeft | Qt::AlignVCenter);
+    PaintWrappedText(painter, rect().adjusted(TextInset(), 0, -TextInset(), 0), UnescapeAmpersands(text()),
+                     Qt::AlignLeft | Qt::AlignVCenter);
     if (Theme::HasVisibleFocus(*this))
         PaintFocusRing(painter, rect(), Theme::ControlRadius, Theme::Colors(*this));
 }

@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Card.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/ProgressRing.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
@@ -13,11 +14,23 @@
 
 #include <QPushButton>
 
+#include <vector>
+
 namespace Vistaloom {
 namespace {
 
 /// Between the cards of a sub-panel.
 constexpr int SectionSpacing = 12;
+
+/// The widgets of the layout from the top, those of the layouts within it in their place.
+void CollectSections(const QLayout& layout, std::vector<QWidget*>& sections) {
+    for (int index = 0; QLayoutItem* item = layout.itemAt(index); ++index) {
+        if (item->widget())
+            sections.push_back(item->widget());
+        else if (item->layout())
+            CollectSections(*item->layout(), sections);
+    }
+}
 
 } // namespace
 
@@ -66,6 +79,13 @@ QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
 void ExportSubPanelBase::SetIsVisible(bool visible) {
     if (std::exchange(isShown, visible) == visible)
         return;
+    if (visible && !areTabStopsInOrder) {
+        // The frame made its cards before the sub-panel put its options between them.
+        areTabStopsInOrder = true;
+        std::vector<QWidget*> sections;
+        CollectSections(*layout(), sections);
+        PutTabStopsInScreenOrder(sections);
+    }
     fileSelection->SetIsVisible(visible);
     if (visible)
         fileSelection->UpdateControls();

@@ -90,6 +90,7 @@ private:
     bool areInitialDefaultsLoaded = false;
     bool isShown = false;
     bool showsRenameSection = false;
+    bool areTabStopsInOrder = false;
     int blockUpdateControlsCount = 0;
 };
 

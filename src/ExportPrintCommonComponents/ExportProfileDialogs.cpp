@@ -31,7 +31,10 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
     overwrite->hide();
     cropAuto->setChecked(true);
     cropArea->hide();
-    connect(nameBox, &TextBox::Committed, this, &SaveExportProfileDialog::SetExportProfileName);
+    connect(nameBox, &TextBox::Committed, this, [this](const QString& value) {
+        name = value;
+        nameBox->SetStoredText(name);
+    });
     connect(cropAuto, &QCheckBox::toggled, this, [this](bool on) { cropArea->setVisible(!on); });
     AddClosingButton("Cancel");
     // OK takes a name still being typed, before the dialog closes; Enter in the name is OK.
@@ -48,6 +51,8 @@ SaveExportProfileDialog::SaveExportProfileDialog(IUIManager* uiManager)
 void SaveExportProfileDialog::SetExportProfileName(const QString& value) {
     name = value;
     nameBox->SetStoredText(name);
+    // The name proposed is replaced by the first key typed, as the box has the keys when the dialog opens.
+    nameBox->selectAll();
 }
 
 void SaveExportProfileDialog::SetOverwriteChoice(const QString& nameToOverwrite, bool canOverwrite,

@@ -14,6 +14,8 @@
 
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace Vistaloom {
 
 namespace {
@@ -177,6 +179,8 @@ QWidget* ExportProfilesMenu::MakeRow(const ExportProfilePtr& profile) {
         auto* box = new RenameBox;
         box->setAccessibleName("Name");
         box->setText(rename->NewName);
+        if (std::exchange(rename->IsStarting, false))
+            box->selectAll();
         // What is typed stays with the profile while the list is redrawn.
         connect(box, &QLineEdit::textEdited, this, [this, profile](const QString& text) {
             if (Rename* found = FindRename(profile))

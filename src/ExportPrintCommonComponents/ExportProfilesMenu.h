@@ -48,6 +48,8 @@ private:
     struct Rename {
         ExportProfilePtr Profile;
         QString NewName;
+        /// Until its box first shows, with the name selected so that what is typed replaces it.
+        bool IsStarting = true;
     };
 
     void UpdateControls(bool updateExportProfileList);

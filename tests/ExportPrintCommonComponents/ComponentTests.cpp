@@ -1,4 +1,5 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
+#include "CoreComponents/Flyouts/SubFlyoutManager.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
@@ -17,6 +18,7 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -451,6 +453,17 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     Click(Window, "Rename");
     ASSERT_TRUE(WaitUntil([&] { return TryFind<QLineEdit>(Window, "Name") != nullptr; }));
     EXPECT_TRUE(WaitUntil([&] { return Find<QLineEdit>(Window, "Name").hasFocus(); }));
+    // The pointer left resting on a row that opens a menu of its own opens nothing, and the keys stay in the box.
+    Hover(Find(Window, "List of profiles"));
+    QElapsedTimer resting;
+    resting.start();
+    const auto restedLongEnough = [&] {
+        return resting.elapsed() > 3 * SubFlyoutManager::WaitToShowSubFlyoutDelay.count();
+    };
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(Window, "Import a list\u2026") || restedLongEnough(); }));
+    EXPECT_FALSE(TryFind(Window, "Import a list\u2026"));
+    EXPECT_TRUE(Find<QLineEdit>(Window, "Name").hasFocus());
+    EXPECT_EQ(Find<QLineEdit>(Window, "Name").selectedText(), "Web") << "what is typed replaces the name";
     Type(Find<QLineEdit>(Window, "Name"), "Photos");
     PressKey(Find<QLineEdit>(Window, "Name"), Qt::Key_Escape);
     EXPECT_TRUE(menu->IsOpen());

@@ -14,7 +14,7 @@ SubFlyoutManager::SubFlyoutManager(QWidget& menu, bool showOnHover, bool isFlyou
     showTimer.setInterval(WaitToShowSubFlyoutDelay);
     showTimer.callOnTimeout(this, [this] {
         auto* target = qobject_cast<QAbstractButton*>(waitingTarget.data());
-        if (target && target->isVisible() && target->isEnabled())
+        if (target && target->isVisible() && target->isEnabled() && !IsBeingTypedIn())
             Show(*target);
     });
     hideTimer.setSingleShot(true);
@@ -51,6 +51,13 @@ void SubFlyoutManager::Show(QAbstractButton& target) {
     openTarget = &target;
     if (CustomFlyout* flyout = flyouts.value(&target); flyout && !flyout->IsOpen())
         flyout->ShowAt(target);
+}
+
+// A pointer that comes to rest on a row while a box of the menu is being typed in, as a name is, opens nothing: the
+// flyout would take the keys, and what is typed next would be lost. A click still opens it.
+bool SubFlyoutManager::IsBeingTypedIn() const {
+    const QWidget* focused = menu.window()->focusWidget();
+    return focused && focused->testAttribute(Qt::WA_InputMethodEnabled) && menu.isAncestorOf(focused);
 }
 
 void SubFlyoutManager::HideOpenFlyout() {

@@ -1,5 +1,6 @@
 // Lets the buttons of a menu open their own flyouts like cascading menu items: on a click always, and optionally when
-// the pointer rests on them. An open one closes after the pointer has rested elsewhere on the menu.
+// the pointer rests on them, unless a box of the menu is being typed in. An open one closes after the pointer has
+// rested elsewhere on the menu.
 #pragma once
 
 #include <QHash>
@@ -31,6 +32,7 @@ private:
     void Show(QAbstractButton& target);
     void HideOpenFlyout();
     void PointerEntered(QObject* widget);
+    bool IsBeingTypedIn() const;
 
     QWidget& menu;
     const bool showOnHover;

@@ -180,8 +180,10 @@ public:
         // Enter closes it also while the name is unchanged, which commits nothing.
         connect(nameBox, &QLineEdit::returnPressed, this, &SavedGroupLine::CloseNameBox);
         connect(toFile, &IconButton::clicked, &menu, [&menu, this]() -> Task<> {
-            const BusyScope holding(menu);
-            co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(group, menu.uiManager,
+            // The menu goes first, and its rows with it: the picker and the questions that follow stand alone.
+            const GroupedSavedEffectPtr saving = group;
+            menu.Hide();
+            co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(saving, menu.uiManager,
                                                                                       menu.DialogAnchor());
         });
         connect(remove, &IconButton::clicked, &menu, [&menu, this] { menu.DeleteSavedEffect(group); });
@@ -198,6 +200,11 @@ public:
     }
     const GroupedSavedEffectPtr& Group() const { return group; }
     bool IsRenaming() const { return !nameBox->isHidden(); }
+    /// A name that was being typed was committed as the box lost the keys; what is left is only the box.
+    void EndRename() {
+        if (IsRenaming())
+            CloseNameBox();
+    }
 
 private:
     static IconButton* Button(Icon icon) {
@@ -242,6 +249,11 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     FillBuiltInEffects();
     menu->AddSeparator();
     menu->AddSubMenu("bookmark"_icon, "My effect groups", savedMenu);
+    // A rename ends with the flyout of its row, however that closes.
+    connect(CustomFlyout::Containing(savedMenu), &CustomFlyout::Closed, this, [this] {
+        for (SavedGroupLine* line : savedLines)
+            line->EndRename();
+    });
     builtInRow = menu->AddSubMenu("stars"_icon, "Built-in looks", builtInMenu);
     menu->AddCommand("folder2-open"_icon, "Load group from file...", [this] { LoadFromFile(); });
     menu->AddSeparator();

@@ -149,11 +149,12 @@ MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const Metada
     return ModifyImageMetadataHelper::ModifyImageMetadata(file, file, changes, true, successTest);
 }
 
-Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files, MetadataChanges changes,
-                                            MetadataErrorCallback getErrorCallback) {
+Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
+                                                           MetadataChanges changes,
+                                                           MetadataErrorCallback getErrorCallback) {
     std::erase_if(files, [](const CustomFilePtr& file) { return !file || !file->File(); });
     if (files.empty())
-        co_return {};
+        co_return ModifyFilesResult{};
     auto state = std::make_shared<JobState>();
     state->Files = files;
     state->Changes = std::move(changes);
@@ -177,7 +178,7 @@ Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, Custom
 
     if (workspace.Session().SavedAppSettings().ShowSaveMultipleMetadataWarningDialog &&
         !co_await ConfirmSeveral(workspace, files))
-        co_return {};
+        co_return std::nullopt;
     // Several files show their progress from the start, however quickly they are written.
     FileJob job(workspace, {.Title = "Update progress",
                             .TotalFiles = static_cast<int>(files.size()),

@@ -8,6 +8,7 @@
 #include "Storage/FileLoadOptions.h"
 
 #include <chrono>
+#include <optional>
 
 namespace Vistaloom {
 
@@ -21,8 +22,10 @@ using MetadataErrorCallback = std::function<QString(const MetadataKeySet& writte
 /// reached has no entry.
 using ModifyFilesResult = std::vector<std::pair<CustomFilePtr, MetadataKeySet>>;
 
-Task<ModifyFilesResult> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files, MetadataChanges changes,
-                                            MetadataErrorCallback getErrorCallback);
+/// No value when the user declined the question that several files ask first: nothing was written, and nothing failed.
+Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
+                                                           MetadataChanges changes,
+                                                           MetadataErrorCallback getErrorCallback);
 
 /// The blocking write of one file: through the image writer, or the video writer for a video.
 MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const MetadataChanges& changes,

@@ -241,10 +241,16 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         changes.FrameIndex = choice.FrameIndex;
     }
 
-    const auto result = co_await Files::ModifyFilesMetadata(
+    const auto outcome = co_await Files::ModifyFilesMetadata(
         workspace, files, changes, [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
             return succeeded(written) ? QString() : failure;
         });
+    // Declined when asked about several files: the edit ends as a cancelled frame choice does, with nothing written.
+    if (!outcome) {
+        saving.Clear();
+        co_return StopEdit(field);
+    }
+    const Files::ModifyFilesResult& result = *outcome;
     // Each file is judged by the field's own check, so that half a change never reads as saved.
     if (std::ranges::none_of(result, [&](const auto& entry) { return succeeded(entry.second); })) {
         saving.Clear();

@@ -33,6 +33,7 @@
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/TemporaryFolder.h"
+#include "Theme/Theme.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QCheckBox>
@@ -122,6 +123,68 @@ TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved)
     Settle();
     EXPECT_TRUE(Rows(panel).isEmpty());
     EXPECT_FALSE(Manager().Data()->HasEffects());
+}
+
+// The ring that Tab brings to a link goes round its text, clear of the letters.
+TEST_F(EffectsPanelTest, TheFocusRingOfALinkKeepsClearOfItsText) {
+    EffectsPanel& panel = Open();
+    auto& link = Find<LinkButton>(panel, "Add effect");
+    const QImage plain = link.grab().toImage();
+    for (int step = 0; step < 40 && !link.hasFocus(); ++step)
+        PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_TRUE(Theme::HasVisibleFocus(link));
+    const QImage ringed = link.grab().toImage();
+    ASSERT_EQ(plain.size(), ringed.size());
+    QRect text;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (plain.pixel(x, y) != plain.pixel(0, 0))
+                text |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(text.isEmpty());
+    int ringPixels = 0;
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x)
+            if (ringed.pixel(x, y) != plain.pixel(x, y)) {
+                ++ringPixels;
+                EXPECT_FALSE(text.adjusted(-1, 0, 1, 0).contains(x, y)) << x << ", " << y;
+            }
+    EXPECT_GT(ringPixels, 0);
+}
+
+// However the effects are chosen, the new group's name editor opens with its name selected and the keys: what is typed
+// next names the group, and reaches no shortcut of the window.
+TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
+    struct Case {
+        const char* Name;
+        bool TicksByHand;
+    };
+    EffectsPanel& panel = Open();
+    for (const Case& c : {Case{"Select all", false}, Case{"ticked, then Done", true}}) {
+        SCOPED_TRACE(c.Name);
+        Add(panel, GrayscaleEffectData::Create());
+        Add(panel, InvertEffectData::Create());
+        Click(panel, "Create group");
+        if (c.TicksByHand) {
+            for (EffectComponentBase* card : panel.List().Cards())
+                Click(card->SelectButton());
+            Click(panel, "Done");
+        } else {
+            Click(panel, "Select all");
+        }
+        ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
+        auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
+        TextBox& name = group.NameTextBox();
+        ASSERT_TRUE(WaitUntil([&] { return app.Window.focusWidget() == &name; }));
+        EXPECT_EQ(name.selectedText(), "Group 1");
+        for (const QChar character : QString("Warm"))
+            QTest::sendKeyEvent(QTest::Click, app.Window.windowHandle(), Qt::Key(character.toUpper().unicode()),
+                                QString(character), {});
+        PressKey(app.Window, Qt::Key_Return);
+        EXPECT_EQ(group.Group()->Name, "Warm");
+        EXPECT_TRUE(app.WaitUntilShown("img1.jpg")) << "no key reached the window";
+        Click(Find<IconButton>(panel.List(), "Remove the group"));
+        Settle();
+    }
 }
 
 TEST_F(EffectsPanelTest, RemoveAllAsksForColorOptionsAloneAndThenResetsThem) {
@@ -608,6 +671,46 @@ TEST_F(EffectsPanelTest, MyEffectGroupsRepaintAllThatTheyLeaveAndFitTheirRowsAsT
     Settle();
     EXPECT_EQ(offset(), before);
     EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
+}
+
+// No flyout outlives what it belongs to: the menu closes before a group is saved to a file, and a rename ends with the
+// flyout of its row, however that closes.
+TEST_F(EffectsPanelTest, MyEffectGroupsCloseTheMenuBeforeAFileIsChosenAndEndARenameWithTheirFlyout) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup("Cool"))).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    CustomFlyout& outer = *panel.AddMenu().Flyout();
+    CustomFlyout& saved = *CustomFlyout::Containing(&menu);
+    const auto open = [&] {
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*outer.Content(), "My effect groups");
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cool"); }));
+    };
+
+    open();
+    Click(menu, "Save Cool to a file");
+    EXPECT_FALSE(outer.IsOpen());
+    EXPECT_FALSE(saved.IsOpen());
+    AnswerFilePicker({});
+    EXPECT_FALSE(outer.IsOpen());
+
+    for (const bool byEscape : {true, false}) {
+        SCOPED_TRACE(byEscape ? "Escape" : "a new opening");
+        open();
+        Click(menu, "Rename Cool");
+        ASSERT_TRUE(Find<TextBox>(menu, "New name of Cool").hasFocus());
+        if (byEscape)
+            PressKey(app.Window, Qt::Key_Escape);
+        else
+            panel.AddMenu().Hide();
+        ASSERT_TRUE(WaitUntil([&] { return !saved.IsOpen(); }));
+        open();
+        EXPECT_FALSE(TryFind<TextBox>(menu, "New name of Cool"));
+        EXPECT_TRUE(ShowsText(menu, "Cool"));
+        panel.AddMenu().Hide();
+    }
+    EXPECT_EQ(store.GetSavedEffectList().front()->Name, "Cool");
 }
 
 TEST_F(EffectsPanelTest, MyEffectGroupsThatCouldNotBeReadSaySoInLineAndComeBackOnARetry) {

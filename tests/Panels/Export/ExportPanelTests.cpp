@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gmock/gmock.h>
 
@@ -146,15 +147,24 @@ TEST_F(ExportPanelTest, ASaveThatEndsEarlyLeavesTheNextSaveFree) {
     ExportProfilesManager::AppManager().RemoveExportProfile(stored);
 }
 
-TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
+/// The panel in the window, where the keys are.
+class ExportPanelInWindowTest : public testing::Test {
+protected:
+    void Open(int photos, int height) {
+        app.OpenPhotos(photos);
+        panel.setParent(&app.Window);
+        panel.setGeometry(0, 0, 420, height);
+        panel.Open();
+        Await(panel.WhenSubPanelShown());
+    }
+
     TestWorkspace app;
-    app.OpenPhotos(1);
     FeatureRegistry features;
-    ExportPanel panel({app.Workspace, features});
-    panel.setParent(&app.Window);
-    panel.setGeometry(0, 0, 420, 640);
-    panel.Open();
-    Await(panel.WhenSubPanelShown());
+    ExportPanel panel{{app.Workspace, features}};
+};
+
+TEST_F(ExportPanelInWindowTest, ProfilesAreSavedToTheListThroughTheMenuByKeysOrByClicks) {
+    Open(1, 640);
     ExportProfilesManager& store = ExportProfilesManager::AppManager();
     const auto names = [&] {
         QStringList list;
@@ -202,16 +212,58 @@ TEST(ExportPanelProfiles, SavedToTheListThroughTheMenuByKeysOrByClicks) {
     ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
     EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
 
+    // The name proposed is selected, so that what is typed replaces it.
+    QLineEdit& proposed = askForAName();
+    EXPECT_EQ(proposed.text(), "Print");
+    EXPECT_TRUE(proposed.hasFocus());
+    EXPECT_EQ(proposed.selectedText(), "Print");
+    for (const QChar character : QString("Mail"))
+        QTest::sendKeyEvent(QTest::Click, app.Window.windowHandle(), Qt::Key(character.toUpper().unicode()),
+                            QString(character), {});
+    EXPECT_EQ(proposed.text(), "Mail");
+    PressKey(proposed, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return names() == (QStringList{"Web", "Mail"}); })) << names().join(", ").toStdString();
+    ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
+
     // Cancelled, nothing changes.
     Testing::Type(askForAName(), "Nothing");
     Click(app.Window, "Cancel");
     ASSERT_TRUE(WaitUntil([&] { return !panel.IsSavingExportProfile(); }));
-    EXPECT_EQ(names(), (QStringList{"Web", "Print"}));
-    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Print");
+    EXPECT_EQ(names(), (QStringList{"Web", "Mail"}));
+    EXPECT_EQ(panel.Modify().AssociatedExportProfile()->Name, "Mail");
 
     const std::vector<ExportProfilePtr> saved = store.GetExportProfileList();
     for (const ExportProfilePtr& profile : saved)
         store.RemoveExportProfile(profile);
+}
+
+// Tab goes down each sub-panel as it is laid out, from the files to the saving buttons, and never back up.
+TEST_F(ExportPanelInWindowTest, TabFollowsEachSubPanelFromTopToBottom) {
+    Open(2, 900);
+    for (const QString& kind : {"Modify", "Copy", "Move"}) {
+        SCOPED_TRACE(kind.toStdString());
+        Click(panel, kind);
+        Await(panel.WhenSubPanelShown());
+        QWidget& subPanel = kind == "Modify" ? static_cast<QWidget&>(panel.Modify())
+                            : kind == "Copy" ? static_cast<QWidget&>(panel.Copy())
+                                             : static_cast<QWidget&>(panel.Move());
+        QWidget& first = Find<QRadioButton>(subPanel, "Current file");
+        first.setFocus(Qt::TabFocusReason);
+        QStringList visited{NameOf(first)};
+        QRect previous(first.mapTo(&subPanel, QPoint()), first.size());
+        for (int step = 0; step < 100; ++step) {
+            PressKey(app.Window, Qt::Key_Tab);
+            QWidget* now = app.Window.focusWidget();
+            if (!now || now == &first || !subPanel.isAncestorOf(now))
+                break;
+            visited << NameOf(*now);
+            // A stop beside the one before it, in the same row, may sit a little higher.
+            const QRect place(now->mapTo(&subPanel, QPoint()), now->size());
+            EXPECT_GT(place.bottom(), previous.top()) << visited.join(" > ").toStdString();
+            previous = place;
+        }
+        EXPECT_GT(visited.size(), 3) << visited.join(" > ").toStdString();
+    }
 }
 
 TEST_F(ExportPanelTest, ThePreviewOfAWidePictureKeepsThePanelWithinItsFrame) {

@@ -55,7 +55,7 @@ protected:
         return files;
     }
 
-    Task<Files::ModifyFilesResult> Modify(const CustomFileList& files) {
+    Task<std::optional<Files::ModifyFilesResult>> Modify(const CustomFileList& files) {
         return Files::ModifyFilesMetadata(app.Workspace, files, newTitle, NeedsTitle());
     }
 
@@ -85,7 +85,7 @@ TEST_F(MediaInfoEditJobTest, OneFileIsWrittenWithoutAQuestionOrADialog) {
     const CustomFileList files = Open({{"a.jpg", true}});
     auto job = Modify(files);
     EXPECT_FALSE(app.Workspace.CurrentlyOpenDialog());
-    const auto result = Testing::Await(job);
+    const auto result = Testing::Await(job).value();
     ASSERT_EQ(result.size(), 1U);
     EXPECT_EQ(result.front().second, MetadataKeySet{"System.Title"});
     EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "New");
@@ -111,7 +111,7 @@ TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
 
     auto alone = Files::ModifyFilesMetadata(app.Workspace, {fileOf("a.jpg")}, longTitle, NeedsTitle());
     app.AnswerDialog(failure, "OK");
-    EXPECT_EQ(Testing::Await(alone).front().second, MetadataKeySet{});
+    EXPECT_EQ(Testing::Await(alone).value().front().second, MetadataKeySet{});
 
     app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
     auto job = Files::ModifyFilesMetadata(app.Workspace, {fileOf("a.jpg"), fileOf("b.jpg")}, longTitle, NeedsTitle());
@@ -131,10 +131,10 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReload
     EXPECT_EQ(Files::DescribeFiles({two[0], two[1]}), "a.jpg and 1 other file");
     EXPECT_EQ(Files::DescribeFiles(two), "a.jpg and 2 other files");
 
-    // Declined, nothing happens.
+    // Declined, nothing happens, and nothing is said to have failed.
     auto declined = Modify(two);
     app.AnswerDialog("You are about to update a.jpg and 2 other files. Are you sure you want to continue?", "No");
-    EXPECT_TRUE(Testing::Await(declined).empty());
+    EXPECT_FALSE(Testing::Await(declined).has_value());
     EXPECT_EQ(TitleOnDisk(app.Folder / "a.jpg"), "Old");
 
     // Confirmed, the progress shows as the question goes.
@@ -144,7 +144,7 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReload
                      [&] { hasShownProgress = hasShownProgress || ProgressDialog(); });
     auto job = Modify(two);
     app.AnswerDialog("You are about to update a.jpg and 2 other files. Are you sure you want to continue?", "Yes");
-    const auto result = Testing::Await(job);
+    const auto result = Testing::Await(job).value();
     EXPECT_TRUE(hasShownProgress);
     ASSERT_EQ(result.size(), 3U);
     for (std::size_t i = 0; i < 3; ++i) {
@@ -158,6 +158,7 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReload
     app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
     EXPECT_EQ(Testing::Await(Files::ModifyFilesMetadata(app.Workspace, {two[0], two[1]}, {.ToRemove = {"System.Title"}},
                                                         NeedsTitle()))
+                  .value()
                   .size(),
               2U);
     EXPECT_EQ(TitleOnDisk(app.Folder / "b.jpg"), "");
@@ -177,7 +178,7 @@ TEST_F(MediaInfoEditJobTest, SeveralFilesShowTheirProgressFromTheStartHoweverQui
     EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(), "Update progress"));
     EXPECT_EQ(ProgressDialog()->ProgressText(), "1 of 3");
     EXPECT_GT(paints.Count, 0);
-    EXPECT_EQ(Testing::Await(job).size(), 3U);
+    EXPECT_EQ(Testing::Await(job).value().size(), 3U);
     ExpectJobOver();
 }
 
@@ -198,7 +199,7 @@ TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {
         AnswerError(prefix + "bad1.jpg", c.ApplyToAll, "Continue");
         if (c.AsksAgain)
             AnswerError(prefix + "bad2.jpg", false, "Continue");
-        const auto result = Testing::Await(job);
+        const auto result = Testing::Await(job).value();
         ASSERT_EQ(result.size(), 3U);
         EXPECT_TRUE(result[0].second.empty());
         EXPECT_EQ(result[1].second, MetadataKeySet{"System.Title"});
@@ -216,7 +217,7 @@ TEST_F(MediaInfoEditJobTest, ACancelStopsAfterTheFileInHand) {
     EXPECT_EQ(ProgressDialog()->ProgressText(), "2 of 4");
     EXPECT_EQ(ProgressDialog()->ProgressValue(), 25);
     Testing::Click(*ProgressDialog(), "Cancel");
-    const auto result = Testing::Await(job);
+    const auto result = Testing::Await(job).value();
     EXPECT_EQ(result.size(), 2U) << "c.jpg and d.jpg were not begun";
     EXPECT_EQ(TitleOnDisk(app.Folder / "c.jpg"), "Old");
     ExpectJobOver();
@@ -224,7 +225,7 @@ TEST_F(MediaInfoEditJobTest, ACancelStopsAfterTheFileInHand) {
     // The window's cancel stops the job the same way.
     auto closing = Modify({files[2], files[3]});
     app.Workspace.Operations().CancelAllAsyncOperations();
-    EXPECT_EQ(Testing::Await(closing).size(), 1U);
+    EXPECT_EQ(Testing::Await(closing).value().size(), 1U);
     EXPECT_EQ(TitleOnDisk(app.Folder / "c.jpg"), "New");
     EXPECT_EQ(TitleOnDisk(app.Folder / "d.jpg"), "Old");
     ExpectJobOver();

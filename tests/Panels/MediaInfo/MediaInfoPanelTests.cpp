@@ -243,6 +243,32 @@ TEST_F(MediaInfoPanelTest, RenamingOpensFocusedAndSurvivesRefreshesWhileEditingI
     ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(FileName); }));
 }
 
+// "No" to the question that several files ask is the user's choice, not a failure: the edit ends, as a cancelled frame
+// choice ends it, and no file is written.
+TEST_F(MediaInfoPanelTest, DecliningToUpdateSeveralFilesEndsTheEditWithoutAFailure) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = true; });
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    SetSaveOption(EditMetadataSaveOption::SaveOnEnter);
+    app.Workspace.View().SetCurrentViewMode(UIMediaViewModeOption::Grid);
+    const CustomFileList two{app.File("a.jpg"), app.File("b.jpg")};
+    app.Session.Selection().SetSelectedFiles(two, two.front());
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        return panel.DisplayedFiles() == two && !panel.LoadManager().IsProcessing() &&
+               panel.ViewModel().EditInfo().CanEdit(Title);
+    }));
+    StartTitle();
+    ASSERT_TRUE(IsEditing(Title));
+    Testing::Type(TitleBox(), "Wasp");
+    Testing::PressKey(TitleBox(), Qt::Key_Return);
+    app.AnswerDialog("You are about to update a.jpg and 1 other file. Are you sure you want to continue?", "No");
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsEditing(Title); }));
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsSaving(Title));
+    EXPECT_EQ(panel.ViewModel().EditInfo().State(Title).Error, "");
+    EXPECT_FALSE(Testing::ShowsText(panel, "Failed to update the title."));
+    EXPECT_EQ(TitleOnDisk(), "Ant");
+}
+
 TEST_F(MediaInfoPanelTest, AFailedSaveGivesTheFocusBackToTheBoxBeingTypedIn) {
     // Keys that reach the window past the box are its shortcuts: a letter would flag the photo.
     SetSaveOption(EditMetadataSaveOption::SaveOnEnter);
