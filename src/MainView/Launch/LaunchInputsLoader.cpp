@@ -47,9 +47,7 @@ std::optional<QString> NothingFoundMessage(const std::vector<LaunchInput>& input
     else if (inputs.size() == 1)
         what = QString("Only files and folders can be opened, and this is %1.").arg(kind);
     else
-        what = QString("None of the files and folders could be opened. The first is %1, and only files and folders "
-                       "can be opened:")
-                   .arg(kind);
+        what = QString("Only files and folders can be opened, and none of these is one. The first is %1:").arg(kind);
     return what + "\n\n" + ToDisplayText(*first);
 }
 
