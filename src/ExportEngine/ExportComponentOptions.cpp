@@ -152,8 +152,9 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
     ImageInfo info;
     try {
         info = decoder.Info(cancellation);
-    } catch (const MediaLoadError&) {
-        throw UndecodableInput();
+    } catch (const MediaLoadError& error) {
+        LogLibraryDetail(error);
+        throw UndecodableInput{QString::fromUtf8(error.what())};
     }
     const std::uint32_t frameCount = std::max<std::uint32_t>(info.FrameCount, 1);
     std::uint32_t start = 0, count = formats.Matches || outputHasFrames ? frameCount : 1;
@@ -167,8 +168,9 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         FrameHeader header;
         try {
             header = decoder.Header(index, !rawGifFrames, cancellation);
-        } catch (const MediaLoadError&) {
-            throw UndecodableInput();
+        } catch (const MediaLoadError& error) {
+            LogLibraryDetail(error);
+            throw UndecodableInput{QString::fromUtf8(error.what())};
         }
         QSize frameSize = header.Size;
         if (!info.Size.isEmpty() && options.OutputDimensionsApplyToFrame != true &&

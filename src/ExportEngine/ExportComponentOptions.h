@@ -11,7 +11,10 @@ class Decoder;
 class EffectSnapshot;
 
 /// Reading the input's structure failed: the thumbnail may stand in.
-struct UndecodableInput {};
+struct UndecodableInput {
+    /// The sentence for the user that says why, where the decoder gave one.
+    QString Reason;
+};
 
 struct Formats {
     /// The record's format, else the input's.

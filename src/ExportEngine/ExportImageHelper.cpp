@@ -57,7 +57,9 @@ CustomExportResult ExportStream(const MediaInput& input, const std::string& exte
     CustomExportOptions component;
     try {
         component = ComponentOptions(options, formats, *decoder, cancellation);
-    } catch (const UndecodableInput&) {
+    } catch (const UndecodableInput& error) {
+        if (reason && !error.Reason.isEmpty())
+            *reason = error.Reason;
         return CustomExportResult::DecodeInputError;
     }
     component.Rendering = RenderingOf(options, effects);

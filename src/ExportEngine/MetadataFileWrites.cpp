@@ -124,6 +124,9 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
     } catch (const FileError&) {
         // The file itself could not be written: the caller says why.
         throw;
+    } catch (const WorkerStoppedError&) {
+        // The worker died or hung over it, which the caller tells.
+        throw;
     } catch (const MediaLoadError& error) {
         // So could the worker's copy of it, when the system says why: a full disk, say.
         if (error.Code())

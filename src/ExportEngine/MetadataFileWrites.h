@@ -36,8 +36,9 @@ private:
 
 /// Copies `input` into the new file of a commit beside `output`, has a worker make the request's changes in that copy,
 /// and commits it over `output` when `accept` takes the keys done and the file has not changed meanwhile. The keys
-/// committed; nothing for a failure of the worker or a refusal. Throws FileError when a file cannot be read or written,
-/// the worker's copy too when the system said why, leaving `output` as it was. The caller holds the lock.
+/// committed; nothing for a refusal. Throws FileError when a file cannot be read or written, the worker's copy too when
+/// the system said why, and WorkerStoppedError when the worker died or hung over it, leaving `output` as it was. The
+/// caller holds the lock.
 MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesystem::path& output,
                            const WorkerRequest& request, const MetadataKeySet& requested,
                            const std::function<bool(const MetadataKeySet& done)>& accept,

@@ -107,6 +107,9 @@ MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& ou
         return write.Done;
     } catch (const OperationCanceled&) {
         throw;
+    } catch (const WorkerStoppedError&) {
+        // Its worker died or hung over it: the caller says so.
+        throw;
     } catch (const std::exception&) {
         return {};
     }
@@ -141,6 +144,8 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
         done = ModifyImageMetadataStream(MediaInput::Open(input), written, changes, input.extension().native(),
                                          allowTryModifyOutputInPlace, cancellation);
     } catch (const OperationCanceled&) {
+        throw;
+    } catch (const WorkerStoppedError&) {
         throw;
     } catch (const std::exception&) {
         return {};

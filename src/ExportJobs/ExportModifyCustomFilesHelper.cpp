@@ -176,7 +176,7 @@ void ModifyState::Finish() {
     };
     if (ReloadCurrentFile && current) {
         if (Profile->IncludeCurrentRotation)
-            Workspace->Layout().Edit()->SetRotation({}, true);
+            Workspace->Layout().TakeRotationIntoFile();
         if (Profile->IncludeCurrentEffects) {
             EffectManager& effects = Workspace->Effects().EffectManager();
             std::shared_ptr<CombinedExtraEffectData> data;

@@ -2,12 +2,26 @@
 
 #include "Platform/NumberText.h"
 
+#include <QRegularExpression>
 #include <QStringConverter>
 
 #include <cmath>
 
 namespace Vistaloom {
 namespace {
+
+/// The parser speaks of its grammar ("[json.exception.parse_error.101] parse error at line 1, column 14: syntax error
+/// while parsing value - unexpected end of input; ..."); the user is told where the text goes wrong, in our words.
+std::string ParseErrorText(const QString& message) {
+    static const QRegularExpression position(R"(line (\d+), column (\d+))");
+    const QRegularExpressionMatch at = position.match(message);
+    if (!at.hasMatch())
+        return "The text is not valid JSON.";
+    const QString where = QString("line %1, column %2").arg(at.captured(1), at.captured(2));
+    return (message.contains("unexpected end of input") ? "The JSON text ends before it is complete, at " + where + "."
+                                                        : "The text is not valid JSON near " + where + ".")
+        .toStdString();
+}
 
 /// Builds the document from the parser's events. The library's own builder knows no limit to nesting, and leaves a
 /// repeated key at its first place.
@@ -33,8 +47,7 @@ public:
     }
 
     bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Json::exception& error) override {
-        const std::string_view message = error.what(); // "[json.exception.parse_error.101] parse error at line..."
-        throw JsonError(std::string(message.substr(message.find(' ') + 1)));
+        throw JsonError(ParseErrorText(error.what()));
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -496,6 +497,45 @@ TEST(Export, CarriesMetadataAsPreserveMetadataSays) {
             EXPECT_EQ(read(result.Bytes), original);
         }
     }
+}
+
+// A resized output says its own size wherever the input said one: in EXIF, and in XMP, as attributes or elements.
+TEST(Export, WritesTheOutputsSizeIntoItsXmp) {
+    const std::string packet =
+        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        "<rdf:Description rdf:about='' xmlns:exif='http://ns.adobe.com/exif/1.0/' "
+        "xmlns:tiff='http://ns.adobe.com/tiff/1.0/' exif:PixelXDimension='600' exif:PixelYDimension=\"900\">"
+        "<tiff:ImageWidth>600</tiff:ImageWidth><tiff:ImageLength>900</tiff:ImageLength>"
+        "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    const TemporaryFolder folder;
+    std::string input = MakeJpeg({.Size = {600, 900}});
+    input.insert(2, JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) + packet));
+    const auto file = folder.Write("photo.jpg", input);
+    const auto output = folder / "resized.jpg";
+    auto options = std::make_shared<ExportImageOptions>();
+    options->OutputWidth = 1000;
+    options->OutputHeight = 1500;
+    options->OutputDimensionsScaleOption = ExportResizeScaleOption::Stretch;
+    ASSERT_EQ(Await(ExportImageHelper::ExportImage(file, output, options, false)), CustomExportResult::Success);
+
+    const auto reader = ImageMetadataReaderExtra::Create(MediaInput::Open(output));
+    reader->InitializeReader();
+    std::map<QString, QString> xmp;
+    const std::function<void(const MetadataBlock&, bool)> collect = [&](const MetadataBlock& block, bool isXmp) {
+        for (const MetadataItem& item : block.Items) {
+            if (const auto* nested = std::get_if<MetadataBlockPointer>(&item.Value); nested && *nested)
+                collect(**nested, isXmp || (*nested)->Format == CustomMetadataSubBlockFormat::Xmp);
+            else if (const auto* text = std::get_if<QString>(&item.Value); text && isXmp)
+                xmp[std::get<QString>(item.Id)] = *text;
+        }
+    };
+    for (const ImageMetadataSubBlockReader& block : reader->GetFrameMetadataSubBlockReaders(0, 100, 0))
+        collect({block.GetFormat(), block.GetItems(0, block.GetItemCount())},
+                block.GetFormat() == CustomMetadataSubBlockFormat::Xmp);
+    EXPECT_EQ(xmp, (std::map<QString, QString>{{"PixelXDimension", "1000"},
+                                               {"PixelYDimension", "1500"},
+                                               {"ImageWidth", "1000"},
+                                               {"ImageLength", "1500"}}));
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -507,11 +508,12 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
 // An input that cannot be read says why, in the viewer's words.
 TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
     struct Case {
-        const char* Bytes;
+        std::string Bytes;
         const char* Reason;
     };
     for (const Case& with :
-         {Case{"", "The file is empty."}, Case{"not a picture", "The file's format is not recognized."}}) {
+         {Case{"", "The file is empty."}, Case{"not a picture", "The file's format is not recognized."},
+          Case{UnsupportedKindOfHeif(), "This kind of HEIF file is not supported."}}) {
         SCOPED_TRACE(with.Reason);
         Folder.Write("img2.jpg", with.Bytes);
         auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());

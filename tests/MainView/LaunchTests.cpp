@@ -2,6 +2,8 @@
 
 #include <QLabel>
 
+#include <sys/stat.h>
+
 namespace Vistaloom::Testing {
 namespace {
 
@@ -59,22 +61,38 @@ TEST_F(PageLaunch, ListsWhatTheArgumentsAskFor) {
 TEST_F(PageLaunch, ReportsOptionsThatCannotBeReadAndStartsEmpty) {
     Folder.Write("broken.json", "{\"Input\": ");
     const QString file = QString::fromStdString(Folder / "broken.json");
-    for (const auto& [arguments, says] : {std::pair{std::vector<std::string>{"--Config", "broken.json"}, file},
-                                          {{"--ConfigObject", "{nonsense"}, ""}}) {
+    for (const auto& [arguments, says, why] :
+         {std::tuple{std::vector<std::string>{"--Config", "broken.json"}, file,
+                     "The JSON text ends before it is complete, at line 1, column 11."},
+          {{"--ConfigObject", "{nonsense"}, "", "The text is not valid JSON near line 1, column 3."}}) {
         Launch(arguments);
         EXPECT_TRUE(WaitForDialogSaying("The launch options could not be read."));
-        // The user is told which file to mend.
+        // The user is told which file to mend, and where, in the program's words.
         EXPECT_TRUE(WaitForDialogSaying(says));
+        EXPECT_TRUE(WaitForDialogSaying(why));
         EXPECT_FALSE(Session().IsLoadingSession());
         PressKey(Window, Qt::Key_Escape);
         EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
     }
 }
 
-TEST_F(PageLaunch, SaysWhenTheFileIsNotThere) {
-    Launch({"img3.jpg"});
-    EXPECT_TRUE(WaitForDialogSaying("could not be found"));
-    EXPECT_TRUE(Session().FilesFiltered().empty());
+// Given as a file or through an option, a path that leads to no file or folder says what it is instead.
+TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolder) {
+    ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/zero", Folder / "zero.jpg");
+    for (const auto& [path, says] : {std::pair{"img3.jpg", "The file or folder could not be found."},
+                                     {"pipe", "Only files and folders can be opened, and this is a pipe."},
+                                     {"zero.jpg", "Only files and folders can be opened, and this is a device."}}) {
+        for (const bool asOption : {false, true}) {
+            SCOPED_TRACE(std::string(path) + (asOption ? " after --Input" : ""));
+            Launch(asOption ? std::vector<std::string>{"--Input", path} : std::vector<std::string>{path});
+            EXPECT_TRUE(WaitForDialogSaying(says));
+            EXPECT_TRUE(WaitForDialogSaying(QString::fromStdString(Folder / path)));
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+            PressKey(Window, Qt::Key_Escape);
+            EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+        }
+    }
 }
 
 TEST_F(PageLaunch, AsksBeforeALinkTouchesTheNetwork) {

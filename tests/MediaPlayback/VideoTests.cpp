@@ -1,6 +1,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
+#include "MainImageComponent/MediaLoadErrorMessageElement.h"
 #include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/SubtitleCue.h"
@@ -252,6 +253,11 @@ TEST_F(VideoPlayback, TextAndPlaylistsNamedAsVideosOpenNothing) {
         Show(name);
         ASSERT_TRUE(WaitUntil([&] { return Image.IsShowingErrorMessage(); })) << name.toStdString();
         EXPECT_TRUE(ShowsText(Image, "Error - the video format is not supported or the file path is invalid."));
+        // In the program's words alone: the player's own go to the error log.
+        const MediaLoadErrorMessage& shown = Find<MediaLoadErrorMessageElement>(Image).Message();
+        EXPECT_EQ(shown.Text,
+                  "Failed to load the video. The video encoding is not supported or the file path is invalid.");
+        EXPECT_EQ(shown.Details, "");
     }
     Settle();
     Screenshot(Window, "video-error");

@@ -27,6 +27,20 @@ TEST(Json, ReadsWhatEditorsLeave) {
         EXPECT_THROW(ParseJson(broken), JsonError) << broken;
 }
 
+// What the user reads of a text that is not JSON says where, in our words, not in the parser's.
+TEST(Json, SaysWhereATextIsNotJson) {
+    const auto failure = [](const char* text) {
+        try {
+            ParseJson(text);
+        } catch (const JsonError& error) {
+            return std::string(error.what());
+        }
+        return std::string("parsed");
+    };
+    EXPECT_EQ(failure("{\"Input\": [1,"), "The JSON text ends before it is complete, at line 1, column 14.");
+    EXPECT_EQ(failure("{\n  nonsense"), "The text is not valid JSON near line 2, column 4.");
+}
+
 TEST(Json, NestingStopsAt64) {
     const auto nested = [](int depth) { return QByteArray(depth, '[') + QByteArray(depth, ']'); };
     EXPECT_NO_THROW(ParseJson(nested(64)));

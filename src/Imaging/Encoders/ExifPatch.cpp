@@ -301,20 +301,52 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
     return bytes;
 }
 
+namespace {
+
+/// Sets a property of the packet where it has one, whether as an attribute or as an element of its own: the value is
+/// what stands between the pattern's two groups.
+void SetXmpValue(QString& text, const QString& name, const QString& value) {
+    const QString escaped = QRegularExpression::escape(name);
+    for (const QRegularExpression& pattern :
+         {QRegularExpression(R"re((\b)re" + escaped + R"re(\s*=\s*["'])[^"'<>]*(["']))re"),
+          QRegularExpression("(<" + escaped + R"re((?:\s[^>]*)?>)[^<]*(</)re" + escaped + ">)")}) {
+        QString patched;
+        qsizetype done = 0;
+        for (auto matches = pattern.globalMatch(text); matches.hasNext();) {
+            const QRegularExpressionMatch match = matches.next();
+            patched += text.sliced(done, match.capturedEnd(1) - done);
+            patched += value;
+            done = match.capturedStart(2);
+        }
+        if (done > 0)
+            text = patched + text.sliced(done);
+    }
+}
+
+} // namespace
+
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation) {
     if (orientation < 0 || orientation > 8 || xmp.isEmpty())
         return xmp;
-    static const QRegularExpression attribute(R"re((tiff:Orientation\s*=\s*["'])\d(["']))re");
-    static const QRegularExpression element(R"re((<tiff:Orientation>)\d(</tiff:Orientation>))re");
     QString text = QString::fromUtf8(xmp);
     if (orientation == 0) {
         static const QRegularExpression anyForm(
             R"re(\s*tiff:Orientation\s*=\s*["']\d["']|\s*<tiff:Orientation>\d</tiff:Orientation>)re");
         return text.remove(anyForm).toUtf8();
     }
-    const QString value = QString::number(orientation);
-    text.replace(attribute, "\\1" + value + "\\2");
-    text.replace(element, "\\1" + value + "\\2");
+    SetXmpValue(text, "tiff:Orientation", QString::number(orientation));
+    return text.toUtf8();
+}
+
+QByteArray PatchXmpDimensions(QByteArray xmp, QSize size) {
+    if (xmp.isEmpty() || size.isEmpty())
+        return xmp;
+    QString text = QString::fromUtf8(xmp);
+    for (const auto& [name, value] : {std::pair{"exif:PixelXDimension", size.width()},
+                                      {"exif:PixelYDimension", size.height()},
+                                      {"tiff:ImageWidth", size.width()},
+                                      {"tiff:ImageLength", size.height()}})
+        SetXmpValue(text, name, QString::number(value));
     return text.toUtf8();
 }
 

@@ -47,5 +47,7 @@ QByteArray MinimalExif();
 
 /// The orientation in XMP, set to `orientation` where it is; 0 removes it.
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation);
+/// The pixel size in XMP, EXIF's and TIFF's, set where the packet has it.
+QByteArray PatchXmpDimensions(QByteArray xmp, QSize size);
 
 } // namespace Vistaloom

@@ -176,7 +176,7 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
                            .Dimensions = size,
                            .ColorSpace = colorSpace});
         }
-        metadata.Xmp = PatchXmpOrientation(input.Metadata.Xmp, orientation);
+        metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
     }
     if (!thumbnail.isEmpty()) {

@@ -27,14 +27,32 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
     return items;
 }
 
-/// A mistyped name would otherwise give an empty window, and no word of why.
+/// A mistyped name, or a path to something that is no file, such as a pipe or a device, would otherwise give an empty
+/// window, and no word of why. It asks the file system, so it runs on the pool.
 std::optional<QString> NothingFoundMessage(const std::vector<LaunchInput>& inputs) {
     const auto* first = inputs.empty() ? nullptr : std::get_if<std::filesystem::path>(&inputs.front());
     if (!first || !ItemsOf(inputs).empty())
         return std::nullopt;
-    return (inputs.size() == 1 ? "The file or folder could not be found.\n\n"
-                               : "None of the files and folders could be found. The first is:\n\n") +
-           ToDisplayText(*first);
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::file_type type = fs::status(*first, error).type();
+    const char* kind = type == fs::file_type::fifo                                        ? "a pipe"
+                       : type == fs::file_type::character || type == fs::file_type::block ? "a device"
+                       : type == fs::file_type::socket                                    ? "a socket"
+                                                                                          : nullptr;
+    QString what;
+    if (!kind)
+        what = inputs.size() == 1 ? "The file or folder could not be found."
+                                  : "None of the files and folders could be found. The first is:";
+    else if (inputs.size() == 1)
+        what = QString("Only files and folders can be opened, and this is %1.").arg(kind);
+    else
+        what = QString("Only files and folders can be opened, and none of these is one. The first is %1:").arg(kind);
+    return what + "\n\n" + ToDisplayText(*first);
+}
+
+Task<std::optional<QString>> NothingFound(std::vector<LaunchInput> inputs) {
+    return RunOnPool([inputs = std::move(inputs)] { return NothingFoundMessage(inputs); });
 }
 
 QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::filesystem::path>& onNetwork) {
@@ -62,8 +80,9 @@ Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunc
         } else {
             unified = std::get<AppUnifiedLaunchOptions>(std::move(options));
             unified->Inputs = co_await LookUpInputs(std::move(unified->Inputs));
-            failure = NothingFoundMessage(unified->Inputs);
         }
+        if (unified)
+            failure = co_await NothingFound(unified->Inputs);
     } catch (const FileError& error) {
         failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
     } catch (const JsonError& error) {

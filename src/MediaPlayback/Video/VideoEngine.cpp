@@ -2,6 +2,7 @@
 
 #include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/Mpv.h"
+#include "Platform/UnhandledException.h"
 
 #include <clocale>
 #include <cmath>
@@ -23,6 +24,14 @@ constexpr std::chrono::seconds longestEndHold{1};
 
 CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
     return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
+}
+
+/// A file that would not play: the library's own words ("unrecognized file format") go to the error log, and the user
+/// reads the program's, which the kind of failure chooses.
+CustomMediaFailedError LibraryFailure(MediaPlayerError kind, const char* libraryText) {
+    if (libraryText && *libraryText)
+        ReportDiagnostic("video", libraryText);
+    return {kind, std::nullopt};
 }
 
 } // namespace
@@ -183,7 +192,7 @@ private:
             const int error = static_cast<const mpv_event_end_file*>(event.data)->error;
             const auto kind = status.IsOpen ? MediaPlayerError::DecodingError : MediaPlayerError::SourceNotSupported;
             status = {};
-            status.Failure = Failure(kind, error < 0 ? mpv.Library().error_string(error) : "");
+            status.Failure = LibraryFailure(kind, error < 0 ? mpv.Library().error_string(error) : nullptr);
             awaited = Awaited::Nothing;
         } else if (event.event_id == MPV_EVENT_VIDEO_RECONFIG || event.reply_userdata == tracksChanged) {
             areTracksStale = true;

@@ -135,6 +135,14 @@ ImageInspectorPanel::ImageInspectorPanel(const WindowContext& context)
         if (updates.Concerns({Image, Frame, FrameInfo}))
             HandleMediaChange();
     });
+    // A turn saved into the file moves its pixels, or what its orientation makes of them: the point stays on the
+    // pixel that was picked, which is where the turned view showed it.
+    connect(&workspace.Layout(), &WorkspaceMediaLayoutManager::RotationTakenIntoFile, this,
+            [this](CustomFlipRotation flipRotation, Size originalImageSize) {
+                if (pickedPoint)
+                    pickedPoint->InOriginalImage = MediaLayoutHelper::GetPointInRotatedImageCoords(
+                        pickedPoint->InOriginalImage, flipRotation, originalImageSize);
+            });
     connect(&workspace.Media(), &WorkspaceCurrentMediaManager::IsLoadingCurrentImageChanged, this, [this] {
         if (IsOpen())
             processingInfo->Update();

@@ -4,6 +4,7 @@
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ModifyVideoMetadataHelper.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
 #include "Session/PhotoSession.h"
@@ -94,6 +95,8 @@ Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChan
             return Written{WriteFileMetadata(path, changes, successTest), {}};
         } catch (const FileError& error) {
             return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
+        } catch (const WorkerStoppedError& error) {
+            return Written{{}, QString::fromUtf8(error.what())};
         }
     });
 }

@@ -41,7 +41,7 @@ void FinishRun(CombinedWorkspace& workspace, const RotateRun& run) {
     const bool refreshCurrent = run.ReloadCurrentFile && current;
     if (refreshCurrent) {
         if (current == workspace.Media().CurrentlyVisibleFile())
-            workspace.Layout().Edit()->SetRotation({}, true);
+            workspace.Layout().TakeRotationIntoFile();
         current->SavedProperties().FlipRotation.reset();
     }
     std::vector<StorageFilePtr> outputs;

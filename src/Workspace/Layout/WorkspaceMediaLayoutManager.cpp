@@ -60,6 +60,14 @@ void WorkspaceMediaLayoutManager::ReleaseVisibleArea(bool resetZoom) {
     edit->ClearVisibleArea(resetZoom);
 }
 
+void WorkspaceMediaLayoutManager::TakeRotationIntoFile() {
+    const CustomFlipRotation taken = state.FlipRotation();
+    if (taken.IsIdentity())
+        return;
+    Q_EMIT RotationTakenIntoFile(taken, state.OriginalImageSize());
+    Edit()->SetRotation({}, false);
+}
+
 void WorkspaceMediaLayoutManager::ResetVisibleArea() {
     const auto edit = Edit();
     edit->SetVisibleAreaDirect(edit->GetVisibleAreaRatioFromSettings(), {});

@@ -53,6 +53,9 @@ public:
     Editor Edit() { return Editor(*this); }
 
     void ReleaseVisibleArea(bool resetZoom);
+    /// The shown file now holds the flip and turn of the view, in its orientation tag or in its pixels: the view
+    /// drops them, and its clip, which is in pixels of the turned picture, marks the same pixels of the new file.
+    void TakeRotationIntoFile();
     /// Goes back to the initial viewport of the settings, if there is one.
     void ResetVisibleArea();
     /// Asks for a size on the screen, and zooms to it.
@@ -95,6 +98,9 @@ Q_SIGNALS:
     void DpiChanged();
     void CancelOngoingManipulationsRequested();
     void ForceImageScrollBarTypeChanged();
+    /// Before the view drops a turn that the file has taken in: each pixel of the image as it was stored moves to
+    /// where `flipRotation` puts it within an image of `originalImageSize`.
+    void RotationTakenIntoFile(CustomFlipRotation flipRotation, Size originalImageSize);
 
 private:
     struct Container {

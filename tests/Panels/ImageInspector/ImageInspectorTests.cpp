@@ -4,9 +4,11 @@
 #include "PanelCommonComponents/HistogramStrip.h"
 #include "Panels/ImageInspector/ImageInspectorPanel.h"
 #include "Panels/ImageInspector/ImageInspectorTexts.h"
+#include "Panels/Rotation/RotateCustomFilesHelper.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 
 #include <QComboBox>
 
@@ -117,6 +119,58 @@ TEST_F(ImageInspectorTest, ThePickedPointFollowsTheClipAndTheTurn) {
         Testing::Settle();
         ChooseSpace(step.Space);
         EXPECT_EQ(panel.CoordinateText(), step.Expected) << step.Space;
+    }
+}
+
+// A turn saved into the file, by its orientation tag or by its pixels, is the turn that the view had: the point stays
+// on the pixel that was picked, and so does the clip.
+TEST_F(ImageInspectorTest, ThePickedPointFollowsATurnSavedIntoTheFile) {
+    app.Folder.Write("tagged.jpg", Testing::MakeJpeg({.Size = {400, 300}, .Orientation = 1}));
+    for (const char* name : {"pixels.png", "half.png"})
+        app.Folder.Write(name, Testing::MakePng(Testing::TestCard({400, 300})));
+    app.OpenFolder();
+    WorkspaceMediaLayoutManager& layout = app.Workspace.Layout();
+    struct Case {
+        const char* File;
+        CustomRotationMethod Method;
+        double Degrees;
+        const char* Turned; ///< In the turned picture, and then in the file as it is stored after the save.
+        /// A picture whose sides swap is another size, which ends the clip as another picture would.
+        const char* Clipped;
+    };
+    for (const Case& c : {Case{"tagged.jpg", CustomRotationMethod::Metadata, 90, "(249.8, 100.5)", "(249.8, 100.5)"},
+                          Case{"pixels.png", CustomRotationMethod::Pixels, 90, "(249.8, 100.5)", "(249.8, 100.5)"},
+                          Case{"half.png", CustomRotationMethod::Pixels, 180, "(299.5, 249.8)", "(269.5, 229.8)"}}) {
+        SCOPED_TRACE(c.File);
+        app.Show(c.File);
+        ChooseSpace("Image after rotation and flip");
+        Q_EMIT Testing::Find<CoordinatePickerControl>(panel).CoordinatePicked({.ImageCoordinate = Point(100.5, 50.2)});
+        // As Ctrl+R turns it, and then a clip in the turned picture.
+        layout.Edit()->SetRotation(CustomFlipRotation{}.GetRotated(c.Degrees), true);
+        {
+            const auto edit = layout.Edit();
+            edit->SetVisibleAreaOption(VisibleAreaOption::Clip);
+            ASSERT_TRUE(edit->SetVisibleArea(Rect(30, 20, 200, 100)));
+        }
+        Testing::Settle();
+        EXPECT_EQ(panel.CoordinateText(), c.Turned);
+
+        const CustomMediaSourcePtr before = app.Workspace.Media().CurrentlyVisibleMediaSource();
+        ASSERT_TRUE(Testing::Await(RotateCustomFilesHelper::RotateFiles(app.Workspace, {app.File(c.File)}, c.Method,
+                                                                        c.Method == CustomRotationMethod::Metadata)));
+        ASSERT_TRUE(Testing::WaitUntil([&] {
+            const CustomMediaSourcePtr& now = app.Workspace.Media().CurrentlyVisibleMediaSource();
+            return now && now != before && now->Dimensions();
+        }));
+        Testing::Settle();
+        EXPECT_TRUE(layout.State().FlipRotation().IsIdentity());
+        for (const char* space : {"Image after rotation and flip", "Original image"}) {
+            ChooseSpace(space);
+            EXPECT_EQ(panel.CoordinateText(), c.Turned) << space;
+        }
+        ChooseSpace("Image after clip");
+        EXPECT_EQ(panel.CoordinateText(), c.Clipped);
+        layout.ReleaseVisibleArea(true);
     }
 }
 

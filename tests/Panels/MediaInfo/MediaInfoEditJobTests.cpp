@@ -13,8 +13,11 @@
 #include <QPushButton>
 
 #include <fstream>
+#include <map>
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -124,6 +127,61 @@ TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
         std::ifstream kept(disk / name, std::ios::binary);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), photo) << name;
     }
+}
+
+/// This process's children, which are all decoding workers.
+std::vector<pid_t> Workers() {
+    std::vector<pid_t> children;
+    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
+        pid_t id = 0, parent = 0;
+        std::string name, state;
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
+            children.push_back(id);
+    }
+    return children;
+}
+
+std::size_t ResidentBytes(pid_t process) {
+    std::size_t total = 0, resident = 0;
+    std::ifstream("/proc/" + std::to_string(process) + "/statm") >> total >> resident;
+    return resident * static_cast<std::size_t>(getpagesize());
+}
+
+// A worker that dies over the file is the reason, told in the words the viewer uses, and the file stays whole.
+TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileWhole) {
+    // Large enough that the worker is caught holding it: comments of 64 KB each, before the picture.
+    std::string photo = Testing::MakeJpeg({.Title = "Old"});
+    std::string comments;
+    for (int i = 0; i < 800; ++i)
+        comments += "\xFF\xFE\xFF\xFF" + std::string(0xFFFD, 'c');
+    photo.insert(2, comments);
+    app.Folder.Write("a.jpg", photo);
+    app.Folder.Write("warm.jpg", Testing::MakeJpeg());
+    app.OpenFolder();
+    // The write of a small file leaves a worker waiting, whose size is known.
+    ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")})).front().second, MetadataKeySet{"System.Title"});
+
+    std::map<pid_t, std::size_t> before;
+    for (const pid_t worker : Workers())
+        before[worker] = ResidentBytes(worker);
+    auto alone = Modify({app.File("a.jpg")});
+    pid_t busy = 0;
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] {
+            for (const pid_t worker : Workers())
+                if (ResidentBytes(worker) > before[worker] + (8 << 20))
+                    busy = worker;
+            return busy != 0 || alone.IsCompleted();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_NE(busy, 0) << "the write ended before its worker was caught";
+    kill(busy, SIGKILL);
+    app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The decoder stopped while "
+                     "reading the file, which is probably damaged.",
+                     "OK");
+    EXPECT_EQ(Testing::Await(alone).front().second, MetadataKeySet{});
+    EXPECT_EQ(app.Folder.Read("a.jpg"), photo);
+    ExpectJobOver();
 }
 
 TEST_F(MediaInfoEditJobTest, SeveralFilesAreConfirmedThenWrittenInOrderAndReloaded) {

@@ -65,6 +65,23 @@ std::string MakeJpegXr(const std::string& source, const std::string& extension, 
                    ".jxr");
 }
 
+std::string UnsupportedKindOfHeif() {
+    const auto box = [](const std::string& type, const std::string& content, int version = -1) {
+        const std::string body = (version >= 0 ? std::string{static_cast<char>(version), 0, 0, 0} : "") + content;
+        const auto size = static_cast<std::uint32_t>(8 + body.size());
+        return std::string{static_cast<char>(size >> 24), static_cast<char>(size >> 16), static_cast<char>(size >> 8),
+                           static_cast<char>(size)} +
+               type + body;
+    };
+    using namespace std::string_literals;
+    return box("ftyp", "mif1\0\0\0\0mif1heic"s) +
+           box("meta",
+               box("hdlr", "\0\0\0\0pict"s + std::string(13, '\0'), 0) + box("pitm", "\0\1"s, 0) +
+                   box("iloc", "\x44\0\0\0"s, 0) + box("iinf", "\0\1"s + box("infe", "\0\1\0\0unci\0"s, 2), 0) +
+                   box("iprp", box("ipco", "") + box("ipma", "\0\0\0\0"s, 0)),
+               0);
+}
+
 std::string MakeHeif(const std::string& source, const std::string& extension, const QStringList& arguments) {
     return Convert("heif-enc",
                    QStringList{"IN", "-o", "OUT", "-t", "64"} + arguments +

@@ -16,6 +16,9 @@ std::string MakeJpegXr(const std::string& source, const std::string& extension, 
 /// Written by heif-enc from a PNG or a JPEG (whose EXIF block it carries), with a thumbnail of 64 pixels. `extension`
 /// is ".heic" or ".avif".
 std::string MakeHeif(const std::string& source, const std::string& extension, const QStringList& arguments = {});
+/// A HEIF whose primary picture is stored uncompressed ('unci'), a kind that libheif cannot read: the file is whole,
+/// but has no pixels to give.
+std::string UnsupportedKindOfHeif();
 /// Written by libavif's avifenc, which can write grey, and takes Y'CbCr as it stands from a ".y4m".
 std::string MakeAvif(const std::string& source, const std::string& extension, const QStringList& arguments);
 

@@ -110,8 +110,8 @@ private:
     std::vector<std::unique_ptr<Worker>> idle;
 };
 
-MediaLoadError DecoderFailed() {
-    return MediaLoadError::Damaged("The decoder stopped while reading the file, which is probably damaged.");
+WorkerStoppedError DecoderFailed() {
+    return WorkerStoppedError("The decoder stopped while reading the file, which is probably damaged.");
 }
 
 /// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy.
@@ -148,7 +148,7 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
         if (!message && !hasBegun && worker.HasServed)
             return {};
         if (!message && Clock::now() >= deadline)
-            throw MediaLoadError::Damaged("Reading the file took too long.");
+            throw WorkerStoppedError("Reading the file took too long.");
         WorkerReply reply;
         if (!message || !Deserialize(message->Bytes, reply))
             throw DecoderFailed();

@@ -6,8 +6,15 @@
 
 namespace Vistaloom {
 
+/// The worker itself failed over an input: it died, hung or answered nonsense. Any other `MediaLoadError` from a worker
+/// is what it found in the input.
+class WorkerStoppedError : public MediaLoadError {
+public:
+    explicit WorkerStoppedError(const std::string& message) : MediaLoadError(CustomMediaIOError::Other, message) {}
+};
+
 /// Blocks until a worker has answered; the reply's frame has its pixels. A crash or a time-out is this input's
-/// `MediaLoadError`, and cancelling kills the worker.
+/// `WorkerStoppedError`, and cancelling kills the worker.
 WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation);
 
 /// A decoder for any format, in this process or through the workers.
