@@ -159,7 +159,7 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
     app.Folder.Write("warm.jpg", Testing::MakeJpeg());
     app.OpenFolder();
     // The write of a small file leaves a worker waiting, whose size is known.
-    ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")})).front().second, MetadataKeySet{"System.Title"});
+    ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")}))->front().second, MetadataKeySet{"System.Title"});
 
     std::map<pid_t, std::size_t> before;
     for (const pid_t worker : Workers())
@@ -179,7 +179,7 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
     app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The decoder stopped while "
                      "reading the file, which is probably damaged.",
                      "OK");
-    EXPECT_EQ(Testing::Await(alone).front().second, MetadataKeySet{});
+    EXPECT_EQ(Testing::Await(alone)->front().second, MetadataKeySet{});
     EXPECT_EQ(app.Folder.Read("a.jpg"), photo);
     ExpectJobOver();
 }
