@@ -357,6 +357,43 @@ std::vector<Row> EditRows() {
                         PressKey(sweep.app.Window, Qt::Key_End);
                     },
                     Keys::Box});
+    // Editing switched on with the panel's toggle, and the pencil clicked at once.
+    rows.push_back({"File info, editing switched on and the title pencil clicked",
+                    [](KeysRuleSweep& sweep) {
+                        sweep.app.ChangeSettings([](SessionSettings& settings) {
+                            settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
+                        });
+                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                        Click(panel.EditToggle());
+                        MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+                        ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
+                        Click(title.EditButton());
+                        ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
+                        PressKey(sweep.app.Window, Qt::Key_End);
+                    },
+                    Keys::Box});
+    // The first edit's warning, answered with Space and followed at once by a letter, before the editor has opened:
+    // the letter is the title's, and no shortcut's.
+    rows.push_back({"File info, the first edit's warning answered with Space",
+                    [](KeysRuleSweep& sweep) {
+                        sweep.app.ChangeAppSettings(
+                            [](AppSettings& settings) { settings.ShowEditMetadataWarningDialog = true; });
+                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                        MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+                        Click(title.EditButton());
+                        ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().CurrentlyOpenDialog(); }));
+                        Settle();
+                        QWindow* handle = sweep.app.Window.windowHandle();
+                        QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_Space, ' ', {});
+                        QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_F, 'f', {});
+                        ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
+                        Settle();
+                        auto& box = *qobject_cast<QPlainTextEdit*>(title.FocusTarget());
+                        EXPECT_TRUE(box.toPlainText().endsWith("f")) << box.toPlainText().toStdString();
+                        EXPECT_FALSE(sweep.app.Window.isFullScreen());
+                        box.moveCursor(QTextCursor::End);
+                    },
+                    Keys::Box});
     return rows;
 }
 
