@@ -9,7 +9,11 @@
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreDialogs/DialogBase.h"
+#include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
+#include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
@@ -137,6 +141,8 @@ public:
     }
 
     AssembledPage app;
+    /// The entry that a row chose.
+    QString chosen;
 };
 
 /// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more.
@@ -292,6 +298,28 @@ std::vector<Row> JobRows() {
                  ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1 && button.isEnabled(); }));
                  EXPECT_TRUE(panel->IsOpen());
              }});
+        for (const QString tab : {"Copy", "Move"})
+            rows.push_back(
+                {"Pinned export panel, " + tab.toStdString() + (withTheKeys ? ", with the keys" : ", clicked"),
+                 [=](KeysRuleSweep& sweep) {
+                     auto& panel = sweep.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                     panel.SetIsPinned(true, true);
+                     Click(panel, tab);
+                     Await(panel.WhenSubPanelShown());
+                     ExportCopyMoveComponent& part = tab == "Copy" ? panel.Copy() : panel.Move();
+                     const QSignalSpy completed(&part, &ExportCopyMoveComponent::ExportCompleted);
+                     std::filesystem::create_directory(sweep.app.Folder / "into");
+                     QPushButton& button = part.ExportButton();
+                     ASSERT_TRUE(WaitUntil([&] { return button.isEnabled(); }));
+                     if (withTheKeys)
+                         sweep.PressWithTheKeys(button);
+                     else
+                         Click(button);
+                     AnswerFilePicker(sweep.app.Folder / "into" / "img1.jpg");
+                     ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1 && button.isEnabled(); }));
+                     EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "into" / "img1.jpg"));
+                     EXPECT_TRUE(panel.IsOpen());
+                 }});
     }
     return rows;
 }
@@ -418,6 +446,23 @@ std::vector<Row> ChoiceRows() {
          [](KeysRuleSweep& sweep) {
              EXPECT_TRUE(Find<QAbstractButton>(sweep.app.Window, "Loop from the last file to the first").isChecked());
          }});
+    rows.push_back({"Effects, an effect's drop-down chosen with the mouse",
+                    [](KeysRuleSweep& sweep) {
+                        auto& panel = sweep.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+                        Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
+                                                                  SavedEffectSourceNone, false, false);
+                        QComboBox* box = nullptr;
+                        ASSERT_TRUE(WaitUntil([&] { return (box = TryFind<QComboBox>(panel, "Works in")); }));
+                        sweep.chosen = box->itemText(box->count() - 1);
+                        sweep.ChooseWithTheMouse(*box, sweep.chosen);
+                    },
+                    Keys::Window,
+                    [](KeysRuleSweep& sweep) {
+                        QComboBox* box = nullptr;
+                        ASSERT_TRUE(
+                            WaitUntil([&] { return (box = TryFind<QComboBox>(sweep.app.Window, "Works in")); }));
+                        EXPECT_EQ(box->currentText(), sweep.chosen);
+                    }});
     return rows;
 }
 
