@@ -386,20 +386,25 @@ std::vector<Row> EditRows() {
                     },
                     Keys::Box});
     // Editing switched on with the panel's toggle, and the pencil clicked at once.
-    rows.push_back({"File info, editing switched on and the title pencil clicked",
-                    [](KeysRuleSweep& sweep) {
-                        sweep.app.ChangeSettings([](SessionSettings& settings) {
-                            settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
-                        });
-                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
-                        Click(panel.EditToggle());
-                        MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
-                        ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
-                        Click(title.EditButton());
-                        ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
-                        PressKey(sweep.app.Window, Qt::Key_End);
-                    },
-                    Keys::Box});
+    for (const bool withTheKeys : {false, true})
+        rows.push_back({std::string("File info, editing switched on") + (withTheKeys ? " with the keys" : "") +
+                            " and the title pencil clicked",
+                        [=](KeysRuleSweep& sweep) {
+                            sweep.app.ChangeSettings([](SessionSettings& settings) {
+                                settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
+                            });
+                            MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                            if (withTheKeys)
+                                sweep.PressWithTheKeys(panel.EditToggle());
+                            else
+                                Click(panel.EditToggle());
+                            MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+                            ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
+                            Click(title.EditButton());
+                            ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
+                            PressKey(sweep.app.Window, Qt::Key_End);
+                        },
+                        Keys::Box});
     // The first edit's warning, answered with Space and followed at once by a letter, before the editor has opened:
     // the letter is the title's, and no shortcut's.
     rows.push_back({"File info, the first edit's warning answered with Space",
