@@ -5,7 +5,6 @@
 // what it was given. A new panel, flyout or dialog adds rows here, not a test. Each row is a test of its own, so that
 // ctest runs them side by side.
 #include "AssembledPage.h"
-#include "CoreComponents/Contracts/IUIManagerExtra.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreDialogs/DialogBase.h"
@@ -80,11 +79,6 @@ public:
                                          std::filesystem::perm_options::add);
     }
 
-    template <class Panel>
-    Panel& OpenPanel(PanelType type) {
-        return app.OpenPanel<Panel>(type);
-    }
-
     /// Whether the window's shortcuts would take a key now.
     bool ShortcutsWork() const { return !app.Workspace().UI().IsBlocked(UIFeature::CoreKeyPressEvents); }
     QWidget* Focus() const { return app.Window.focusWidget(); }
@@ -133,8 +127,8 @@ public:
         throw std::runtime_error("There is no theme drop-down.");
     }
 
-    MediaInfoPanel& FileInfoWithTitle() {
-        auto& panel = OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    MediaInfoPanel& OpenFileInfo() {
+        auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
         EXPECT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().FileName == "img1.jpg"; }));
         Settle();
         return panel;
@@ -242,7 +236,7 @@ template <class Panel>
 Row Job(std::string name, PanelType type, QString button, bool withTheKeys,
         std::function<void(KeysRuleSweep&, Panel&)> answer, std::function<bool(KeysRuleSweep&, Panel&)> done) {
     return {std::move(name) + (withTheKeys ? ", with the keys" : ", clicked"), [=](KeysRuleSweep& sweep) {
-                auto& panel = sweep.OpenPanel<Panel>(type);
+                auto& panel = sweep.app.OpenPanel<Panel>(type);
                 auto& pressed = Find<QPushButton>(panel, button);
                 ASSERT_TRUE(WaitUntil([&] { return pressed.isEnabled(); }));
                 if (withTheKeys)
@@ -302,7 +296,7 @@ std::vector<Row> JobRows() {
             rows.push_back(
                 {"Pinned export panel, " + tab.toStdString() + (withTheKeys ? ", with the keys" : ", clicked"),
                  [=](KeysRuleSweep& sweep) {
-                     auto& panel = sweep.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                     auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
                      panel.SetIsPinned(true, true);
                      Click(panel, tab);
                      Await(panel.WhenSubPanelShown());
@@ -330,7 +324,7 @@ std::vector<Row> EditRows() {
         const std::string how = withTheKeys ? ", with the keys" : ", with the mouse";
         rows.push_back(
             {"File info, a title cancelled" + how, [=](KeysRuleSweep& sweep) {
-                 MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                 MediaInfoPanel& panel = sweep.OpenFileInfo();
                  MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                  Click(title.EditButton());
                  ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
@@ -345,7 +339,7 @@ std::vector<Row> EditRows() {
              }});
     }
     rows.push_back({"File info, a title saved with Enter", [](KeysRuleSweep& sweep) {
-                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                        MediaInfoPanel& panel = sweep.OpenFileInfo();
                         MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                         Click(title.EditButton());
                         ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
@@ -378,7 +372,7 @@ std::vector<Row> EditRows() {
     // The first click on a pencil opens its editor, which then has the keys.
     rows.push_back({"File info, the title pencil's first click",
                     [](KeysRuleSweep& sweep) {
-                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                        MediaInfoPanel& panel = sweep.OpenFileInfo();
                         MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                         Click(title.EditButton());
                         ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
@@ -393,7 +387,7 @@ std::vector<Row> EditRows() {
                             sweep.app.ChangeSettings([](SessionSettings& settings) {
                                 settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
                             });
-                            MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                            MediaInfoPanel& panel = sweep.OpenFileInfo();
                             if (withTheKeys)
                                 sweep.PressWithTheKeys(panel.EditToggle());
                             else
@@ -411,7 +405,7 @@ std::vector<Row> EditRows() {
                     [](KeysRuleSweep& sweep) {
                         sweep.app.ChangeAppSettings(
                             [](AppSettings& settings) { settings.ShowEditMetadataWarningDialog = true; });
-                        MediaInfoPanel& panel = sweep.FileInfoWithTitle();
+                        MediaInfoPanel& panel = sweep.OpenFileInfo();
                         MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                         Click(title.EditButton());
                         ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().CurrentlyOpenDialog(); }));
@@ -434,7 +428,7 @@ std::vector<Row> ChoiceRows() {
     std::vector<Row> rows;
     rows.push_back({"Settings, a theme chosen with the mouse",
                     [](KeysRuleSweep& sweep) {
-                        auto& panel = sweep.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
+                        auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
                         sweep.ChooseWithTheMouse(sweep.ThemeBox(panel), "Light");
                     },
                     Keys::Window,
@@ -442,7 +436,7 @@ std::vector<Row> ChoiceRows() {
     rows.push_back(
         {"Settings, a check box clicked",
          [](KeysRuleSweep& sweep) {
-             auto& panel = sweep.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
+             auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
              auto& box = Find<QAbstractButton>(panel, "Loop from the last file to the first");
              Click(box);
              ASSERT_TRUE(box.isChecked());
@@ -453,7 +447,7 @@ std::vector<Row> ChoiceRows() {
          }});
     rows.push_back({"Effects, an effect's drop-down chosen with the mouse",
                     [](KeysRuleSweep& sweep) {
-                        auto& panel = sweep.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+                        auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
                         Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
                                                                   SavedEffectSourceNone, false, false);
                         QComboBox* box = nullptr;
@@ -491,12 +485,12 @@ std::vector<Row> PanelRows() {
     std::vector<Row> rows;
     for (const auto& [name, type] : panels) {
         rows.push_back({std::string(name) + " panel, its surface clicked", [type](KeysRuleSweep& sweep) {
-                            auto& panel = sweep.OpenPanel<PanelBase>(type);
+                            auto& panel = sweep.app.OpenPanel<PanelBase>(type);
                             Click(panel, QPoint(panel.width() / 2, 4));
                         }});
         rows.push_back({std::string(name) + " panel, a button reached with Tab",
                         [type](KeysRuleSweep& sweep) {
-                            auto& panel = sweep.OpenPanel<PanelBase>(type);
+                            auto& panel = sweep.app.OpenPanel<PanelBase>(type);
                             // The pin, on every panel's bar.
                             Find<QAbstractButton>(panel, "Pin panel").setFocus(Qt::TabFocusReason);
                         },
@@ -522,7 +516,7 @@ std::vector<Row> FlyoutAndDialogRows() {
                         EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
                     }});
     rows.push_back({"Delete question, answered No with the mouse, over the file info panel", [](KeysRuleSweep& sweep) {
-                        sweep.FileInfoWithTitle();
+                        sweep.OpenFileInfo();
                         PressKey(sweep.app.Window, Qt::Key_Delete);
                         DialogBase* question = nullptr;
                         ASSERT_TRUE(WaitUntil([&] {
