@@ -501,12 +501,20 @@ std::vector<Row> PanelRows() {
 
 std::vector<Row> FlyoutAndDialogRows() {
     std::vector<Row> rows;
-    rows.push_back({"More menu, opened with the mouse and closed with Escape", [](KeysRuleSweep& sweep) {
-                        Click(sweep.app.Window, "More");
-                        ASSERT_TRUE(WaitUntil([&] { return sweep.IsCardShown(); }));
-                        PressKey(sweep.app.Window, Qt::Key_Escape);
-                        ASSERT_TRUE(WaitUntil([&] { return !sweep.IsCardShown(); }));
-                    }});
+    // The menus of the top bar, closed with Escape or with a click beside them.
+    for (const QString menu : {"More", "View", "Zoom", "Tools"})
+        for (const bool withEscape : {true, false})
+            rows.push_back({menu.toStdString() + " menu, opened with the mouse and closed with " +
+                                (withEscape ? "Escape" : "a click beside it"),
+                            [=](KeysRuleSweep& sweep) {
+                                Click(sweep.app.Window, menu);
+                                ASSERT_TRUE(WaitUntil([&] { return sweep.IsCardShown(); }));
+                                if (withEscape)
+                                    PressKey(sweep.app.Window, Qt::Key_Escape);
+                                else
+                                    Click(sweep.app.Window, QPoint(8, sweep.app.Window.height() - 8));
+                                ASSERT_TRUE(WaitUntil([&] { return !sweep.IsCardShown(); }));
+                            }});
     rows.push_back({"Delete question, answered with Escape", [](KeysRuleSweep& sweep) {
                         PressKey(sweep.app.Window, Qt::Key_Delete);
                         ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().CurrentlyOpenDialog(); }));
@@ -529,9 +537,28 @@ std::vector<Row> FlyoutAndDialogRows() {
     return rows;
 }
 
+/// A flyout of a panel, opened with a click on its button and closed with Escape.
+std::vector<Row> PanelFlyoutRows() {
+    const std::tuple<const char*, PanelType, const char*> flyouts[] = {
+        {"Effects", PanelType::EffectsPanel, "Add effect"},
+        {"Export", PanelType::ExportPanel, "Profiles"},
+    };
+    std::vector<Row> rows;
+    for (const auto& [name, type, button] : flyouts)
+        rows.push_back({std::string(name) + " panel, " + button + " opened with the mouse and closed with Escape",
+                        [type, button](KeysRuleSweep& sweep) {
+                            auto& panel = sweep.app.OpenPanel<PanelBase>(type);
+                            Click(Find<QAbstractButton>(panel, button));
+                            ASSERT_TRUE(WaitUntil([&] { return sweep.IsCardShown(); }));
+                            PressKey(sweep.app.Window, Qt::Key_Escape);
+                            ASSERT_TRUE(WaitUntil([&] { return !sweep.IsCardShown(); }));
+                        }});
+    return rows;
+}
+
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), FlyoutAndDialogRows()})
+    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
