@@ -3,7 +3,12 @@
 #include "CoreComponents/Contracts/IUIManager.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QWindow>
 
 namespace Vistaloom {
 namespace {
@@ -16,28 +21,115 @@ bool IsInCard(const QWidget* widget) {
     return false;
 }
 
+bool CanHaveKeys(const QWidget* widget) {
+    return widget && widget->isVisible() && widget->isEnabled();
+}
+
+/// The key presses that came while the keys were on hold, waiting for the box that is opening.
+class KeysOnHold final : public QObject {
+public:
+    explicit KeysOnHold(QWidget& window) : QObject(&window), window(window) {
+        if (QWindow* handle = window.windowHandle())
+            handle->installEventFilter(this);
+    }
+
+    void Release() {
+        QWindow* handle = window.windowHandle();
+        if (handle)
+            handle->removeEventFilter(this);
+        const QWidget* focused = window.focusWidget();
+        if (handle && focused && FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused))
+            for (const auto& key : keys) {
+                const QPointer<QWindow> alive(handle);
+                if (!alive)
+                    break;
+                QCoreApplication::sendEvent(handle, key.get());
+            }
+        deleteLater();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+            return false;
+        // A question that the opening asks has its keys as usual.
+        if (IsInCard(window.focusWidget()))
+            return false;
+        keys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event)->clone()));
+        return true;
+    }
+
+private:
+    QWidget& window;
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+};
+
 } // namespace
 
 FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget* exempt)
     : QObject(&container), container(container), uiManager(&uiManager), exempt(exempt) {
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
+    connect(qApp, &QApplication::focusChanged, this, &FocusKeyBlock::FocusChanged);
     container.installEventFilter(this);
+}
+
+bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
+    if (const auto* list = qobject_cast<const QComboBox*>(&widget))
+        return list->isEditable() || list->view()->isVisible();
+    // A bare widget only groups controls, as where a form parks the focus of a row that it hides.
+    return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;
+}
+
+bool FocusKeyBlock::IsForControl(const QKeyEvent& key) {
+    if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab: return true;
+    default: return false;
+    }
+}
+
+CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
+    const QPointer hold(new KeysOnHold(*widget.window()));
+    return CustomDeferral([hold] {
+        if (hold)
+            hold->Release();
+    });
 }
 
 bool FocusKeyBlock::IsControl(const QWidget* widget) const {
     return widget && widget != &container && IsWithin(widget, container) && !(exempt && exempt->isAncestorOf(widget));
 }
 
-void FocusKeyBlock::FocusChanged(QWidget* now) {
+void FocusKeyBlock::FocusChanged(QWidget* old, QWidget* now) {
     // The focus in another window, as in a file picker, leaves this one's where it was.
     if (now && now != &container && now->window() == container.window() && !IsInCard(now)) {
-        if (control && control->isVisible() && !control->isEnabled() && !isHolding)
-            HoldKeys(); // Qt hands the focus of the control that was just disabled on.
-        else if (IsControl(now))
-            Follow(now);
-        else
-            Follow(nullptr);
+        // Qt hands the keys of a control that hides or is disabled on to the next control of the window, which the
+        // user did not aim at: a pencil beside the editor that ended, or a button of the top bar.
+        const bool isGone = old && old == control && (!old->isEnabled() || !old->isVisibleTo(&container));
+        if (isGone && old->isVisibleTo(&container) && TakesKeys(*old) && !isHolding)
+            return HoldKeys();
+        if (isGone)
+            return GiveBackKeys(old);
+        if (IsControl(now) && TakesKeys(*now) && now != control && !(old && IsControl(old) && TakesKeys(*old)))
+            keysBefore = old;
+        Follow(IsControl(now) ? now : nullptr);
     }
+    UpdateBlock();
+}
+
+void FocusKeyBlock::GiveBackKeys(QWidget* old) {
+    QWidget* target = container.isVisible() ? &container : nullptr;
+    if (TakesKeys(*old) && keysBefore != old && CanHaveKeys(keysBefore) && keysBefore->window() == container.window() &&
+        !IsInCard(keysBefore))
+        target = keysBefore;
+    Follow(nullptr);
+    keysBefore = nullptr;
+    if (target && target != container.window()->focusWidget())
+        target->setFocus(Qt::OtherFocusReason);
     UpdateBlock();
 }
 
@@ -56,11 +148,13 @@ void FocusKeyBlock::HoldKeys() {
     isHolding = true;
     if (container.window()->focusWidget() != &container)
         container.setFocus(Qt::OtherFocusReason);
+    UpdateBlock();
 }
 
 void FocusKeyBlock::UpdateBlock() {
     const QWidget* focused = QApplication::focusWidget();
-    const bool blocks = (IsControl(focused) || (isHolding && focused == &container)) && container.isVisible();
+    const bool blocks =
+        ((IsControl(focused) && TakesKeys(*focused)) || (isHolding && focused == &container)) && container.isVisible();
     if (!blocks)
         block.Dispose();
     else if (!block && uiManager)
@@ -70,12 +164,22 @@ void FocusKeyBlock::UpdateBlock() {
 bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &container && event->type() == QEvent::Hide) {
         Follow(nullptr);
+        keysBefore = nullptr;
         block.Dispose();
+    } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
+               !IsForControl(*static_cast<QKeyEvent*>(event))) {
+        // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
+        // shortcuts come first.
+        event->ignore();
+        return true;
     } else if (watched == control && event->type() == QEvent::EnabledChange) {
         const QWidget* focused = container.window()->focusWidget();
         if (!control->isEnabled() && !isHolding && container.isVisible() && focused != control && !IsInCard(focused)) {
-            // Also while the window is inactive, as under a file picker, where Qt moves the focus without a word.
-            HoldKeys();
+            // While the window is inactive, as under a file picker, Qt moves the focus without a word.
+            if (TakesKeys(*control))
+                HoldKeys();
+            else
+                GiveBackKeys(control);
         } else if (control->isEnabled() && std::exchange(isHolding, false) && focused == &container) {
             control->setFocus(Qt::OtherFocusReason);
         }

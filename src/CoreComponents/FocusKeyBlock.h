@@ -1,10 +1,17 @@
-// Keeps a window's ordinary shortcuts off while a control in a panel or a menu has the focus, since the keys are then
-// meant for that control. Escape, Alt and the function keys go on working.
-//
-// A control that is disabled while it has the focus, as a button does while the work that it started runs, keeps the
-// keys too: Qt would hand them on to the next control of the window, a button of the top bar or the picture. The
-// container holds them, with the shortcuts still off, and gives them back to the control once it is enabled again,
-// unless the user has put the focus elsewhere meanwhile.
+// The window's one rule for where the keys are, kept for a panel, a bar or any other container of controls:
+// - The window's shortcuts work unless a control that takes keys has them: a text or value box, a slider that was
+//   clicked, the rating control, an open list, or any control that uses the keys itself. A button, a link, a check
+//   box or a closed drop-down takes only the keys that press or open it (Space, Enter, Tab); every other key it lets
+//   through to the window. A click leaves the keys where they were (the style gives such controls no click focus).
+// - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
+//   go back to where they were before that control took them. A button whose job disables it, or anything without a
+//   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
+// - A box that is disabled while its own work runs, as a text box during its save, keeps the keys: the container holds
+//   them, with the shortcuts still off, and gives them back once it is enabled again, unless the user has put the
+//   focus elsewhere meanwhile.
+// - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
+//   (`HoldKeysUntilFocused`): they never reach a shortcut behind it.
+// Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.
 #pragma once
 
 #include "Platform/CustomDeferral.h"
@@ -23,14 +30,25 @@ public:
     /// Belongs to `container`. The focus on the container itself, or within `exempt`, blocks nothing.
     FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget* exempt = nullptr);
 
+    /// Whether a focused `widget` keeps the window's shortcuts to itself.
+    static bool TakesKeys(const QWidget& widget);
+    /// Whether `key` is one that presses or opens a button, a check box or a drop-down, or moves the focus on.
+    static bool IsForControl(const QKeyEvent& key);
+
+    /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
+    /// it takes them, and are dropped otherwise. A dialog or a flyout that opens meanwhile has its keys as usual.
+    static CustomDeferral HoldKeysUntilFocused(QWidget& widget);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool IsControl(const QWidget* widget) const;
-    void FocusChanged(QWidget* now);
+    void FocusChanged(QWidget* old, QWidget* now);
+    /// `old`, which had the keys, went: they go where the rule says.
+    void GiveBackKeys(QWidget* old);
     void Follow(QWidget* newControl);
-    /// The focused control was disabled: the container holds the keys for it.
+    /// The focused box was disabled by its own work: the container holds the keys for it.
     void HoldKeys();
     void UpdateBlock();
 
@@ -38,7 +56,8 @@ private:
     QPointer<IUIManager> uiManager;
     QPointer<QWidget> exempt;
     CustomDeferral block;
-    QPointer<QWidget> control; // The one that had the keys last.
+    QPointer<QWidget> control;    // The one that had the keys last.
+    QPointer<QWidget> keysBefore; // Where they were before a control that takes keys got them.
     bool isHolding = false;
 };
 

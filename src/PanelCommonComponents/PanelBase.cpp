@@ -9,7 +9,6 @@
 #include "PanelCommonComponents/PanelActionsBar.h"
 #include "Theme/Painting.h"
 
-#include <QApplication>
 #include <QPainter>
 
 namespace Vistaloom {
@@ -54,23 +53,7 @@ PanelBase::PanelBase(PanelType panelType, const QString& title, IUIManagerExtra&
     setLayout(frame);
 
     new FocusKeyBlock(*this, uiManager, actionsBar);
-    connect(qApp, &QApplication::focusChanged, this, &PanelBase::KeepFocusOfGoneControl);
     connect(actionsBar, &PanelActionsBar::CloseRequested, this, &PanelBase::Close);
-}
-
-PanelBase::~PanelBase() {
-    // The widget that is left while QWidget's destructor runs moves the focus too, and is no panel any more.
-    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
-}
-
-void PanelBase::KeepFocusOfGoneControl(QWidget* old, QWidget* now) {
-    // Qt hands the focus of a control that is disabled or hidden, such as a button that starts some work, on to the
-    // next control of the window: a button of the top bar, which Enter would press. It stays with the panel instead.
-    if (!isOpen || !isVisible() || !old || !now || old == this || !isAncestorOf(old) || now == this ||
-        isAncestorOf(now) || now->window() != window())
-        return;
-    if (!old->isEnabled() || !old->isVisibleTo(this))
-        setFocus(Qt::OtherFocusReason);
 }
 
 void PanelBase::Open() {

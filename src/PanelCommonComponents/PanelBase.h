@@ -23,7 +23,6 @@ class PanelBase : public IBasePanel {
 public:
     PanelBase(PanelType panelType, const QString& title, IUIManagerExtra& uiManager, IWindowSettings& settings,
               QWidget* parent = nullptr);
-    ~PanelBase() override;
 
     bool IsOpen() const final { return isOpen; }
     void Open() final;
@@ -55,8 +54,6 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
-    void KeepFocusOfGoneControl(QWidget* old, QWidget* now);
-
     Label* titleLabel;
     PanelActionsBar* actionsBar;
     QVBoxLayout* body;

@@ -275,6 +275,12 @@ void Style::polish(QWidget* widget) {
         box->view()->setTextElideMode(Qt::ElideRight); // Not in the middle, where entries that differ at the end meet.
     if (ChangesOnWheel(widget) && widget->focusPolicy() == Qt::WheelFocus)
         widget->setFocusPolicy(Qt::StrongFocus);
+    // A click on a button, a check box or a closed drop-down leaves the keys where they were, and Tab still reaches
+    // it: the window's rule for its keys (FocusKeyBlock) counts on that.
+    if (auto* box = qobject_cast<QComboBox*>(widget);
+        (qobject_cast<QAbstractButton*>(widget) || (box && !box->isEditable())) &&
+        widget->focusPolicy() == Qt::StrongFocus)
+        widget->setFocusPolicy(Qt::TabFocus);
     if (ChangesOnWheel(widget) || ChangesOnTyping(widget) || qobject_cast<QAbstractButton*>(widget) ||
         ComboBoxOfList(*widget))
         widget->installEventFilter(this);

@@ -11,7 +11,6 @@
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
-#include "Panels/ExportAsBase64/ExportAsBase64Panel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
@@ -148,30 +147,6 @@ TEST_F(KeysAndFocusTest, AClickedEffectSliderHasTheKeysUntilThePictureIsClicked)
     PressKey(app.Window, Qt::Key_Right);
     EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
     EXPECT_EQ(slider->Value(), slider->Minimum());
-}
-
-// A copy or a save that leaves its panel open gives the keys back to its button once it is done, as before it: Enter
-// presses nothing there, where the window would take it to hide its bar and the panel.
-TEST_F(KeysAndFocusTest, AJobThatLeavesItsPanelOpenGivesTheKeysBackToItsButton) {
-    app.OpenPhotos(1);
-    auto& panel = app.OpenPanel<ExportAsBase64Panel>(PanelType::ExportAsBase64Panel);
-    const bool menuWasOpen = app.Workspace().IsMainMenuOpen();
-    for (const QString name : {"Copy to clipboard", "Save as a text file"}) {
-        SCOPED_TRACE(name.toStdString());
-        auto& button = Find<QPushButton>(panel, name);
-        Click(button);
-        if (name.startsWith("Save"))
-            AnswerFilePicker(app.Folder / "photo.txt");
-        ASSERT_TRUE(WaitUntil([&] { return !panel.IsExporting() && button.isEnabled(); }));
-        Settle();
-        EXPECT_EQ(Focus(), &button);
-        PressKey(app.Window, Qt::Key_Return);
-        PressKey(app.Window, Qt::Key_X);
-        EXPECT_TRUE(panel.IsOpen());
-        EXPECT_EQ(app.Workspace().IsMainMenuOpen(), menuWasOpen);
-        EXPECT_FALSE(IsFlagged("img1.jpg"));
-    }
-    EXPECT_GT(std::filesystem::file_size(app.Folder / "photo.txt"), 0U);
 }
 
 // The confirmation of a title for three files, answered with a double click on Yes or with Enter held down: the save

@@ -10,6 +10,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QSignalSpy>
+#include <QSlider>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
@@ -122,13 +123,25 @@ TEST_F(Flyouts, SubMenusFollowTheRestingPointer) {
     EXPECT_FALSE(ShowsText(window, "Flip left"));
 }
 
+// The keys go back to where they were before the flyout opened: to the button that opened it with the keys, and to
+// the slider that had them when a click, which takes no focus, opened it.
 TEST_F(Flyouts, WorkByKeyboardAndGiveTheFocusBack) {
-    Click(button);
-    for (const Qt::Key key :
-         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return})
-        PressKey(window, key);
-    EXPECT_EQ(ran, QStringList{"Flip left"});
-    EXPECT_TRUE(button.hasFocus());
+    auto& slider = window.Add(new QSlider(Qt::Horizontal));
+    for (QWidget* opener : {static_cast<QWidget*>(&button), static_cast<QWidget*>(&slider)}) {
+        SCOPED_TRACE(opener->metaObject()->className());
+        ran.clear();
+        opener->setFocus(Qt::TabFocusReason);
+        if (opener == &button)
+            PressKey(window, Qt::Key_Space);
+        else
+            Click(button);
+        ASSERT_TRUE(flyout->IsOpen());
+        for (const Qt::Key key :
+             {Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Return, Qt::Key_Return})
+            PressKey(window, key);
+        EXPECT_EQ(ran, QStringList{"Flip left"});
+        EXPECT_TRUE(opener->hasFocus());
+    }
 }
 
 TEST_F(Flyouts, ALongMenuScrollsInASmallWindow) {

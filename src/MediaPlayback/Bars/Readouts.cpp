@@ -73,7 +73,6 @@ void EditableReadout::resizeEvent(QResizeEvent*) {
 }
 
 void EditableReadout::OpenBox() {
-    previousFocus = window()->focusWidget();
     box->SetStoredText(textToEdit);
     box->show();
     box->setFocus();
@@ -90,15 +89,10 @@ void EditableReadout::CloseBox() {
 void EditableReadout::CancelEditing() {
     if (box->isHidden())
         return;
-    const bool hadFocus = box->hasFocus();
+    // The bar's rule for its keys gives them back to where they were before the box opened.
     button->show();
     box->hide();
     updateGeometry();
-    // Qt has passed the focus on to the next control of the bar, where it would keep the keys from the window.
-    if (hadFocus && previousFocus)
-        previousFocus->setFocus();
-    else if (QWidget* next = window()->focusWidget(); hadFocus && next)
-        next->clearFocus();
 }
 
 bool EditableReadout::eventFilter(QObject*, QEvent* event) {

@@ -3,8 +3,6 @@
 
 #include "CoreComponents/IconButton.h"
 
-#include <QPointer>
-
 namespace Vistaloom {
 
 class TextBox;
@@ -58,7 +56,6 @@ private:
     ReadoutButton* button;
     TextBox* box;
     QString textToEdit;
-    QPointer<QWidget> previousFocus;
 };
 
 } // namespace Vistaloom

@@ -3,6 +3,7 @@
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Contracts/PanelOptions.h"
 #include "CoreComponents/CustomRatingControl.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
@@ -605,6 +606,8 @@ void MediaInfoPanel::ShowInfo() {
 Task<> MediaInfoPanel::StartEdit(MediaInfoField field) {
     if (field == FileName)
         co_return co_await StartEditFileName();
+    // What is typed as the first edit's warning closes is for the box that opens after it.
+    const CustomDeferral keys = FocusKeyBlock::HoldKeysUntilFocused(*this);
     if (!co_await editManager.StartEdit(field))
         co_return;
     FocusAfterStart(field);
@@ -612,6 +615,7 @@ Task<> MediaInfoPanel::StartEdit(MediaInfoField field) {
 }
 
 Task<> MediaInfoPanel::StartEditFileName() {
+    const CustomDeferral keys = FocusKeyBlock::HoldKeysUntilFocused(*this);
     if (!co_await editManager.StartEdit(FileName))
         co_return;
     FocusAfterStart(FileName);

@@ -58,8 +58,8 @@ TEST_F(SettingsPanelTest, BuildsThePageAskedForFirstAndTheOthersWithoutMovingIt)
     Settle();
     EXPECT_EQ(DistanceOf("Layout and interface"), distance);
 
-    // Tab still runs from top to bottom.
-    Click(Find<QAbstractButton>(panel, "Loop from the last file to the first"));
+    // Tab still runs from top to bottom. A click on a check box leaves the keys where they were: Tab reaches it.
+    Find<QAbstractButton>(panel, "Loop from the last file to the first").setFocus(Qt::TabFocusReason);
     for (int press = 0; press < 8 && !qobject_cast<NumberBox*>(app.Window.focusWidget()); ++press)
         PressKey(panel, Qt::Key_Tab);
     EXPECT_EQ(NameOf(*app.Window.focusWidget()), "Time per picture");
