@@ -287,7 +287,9 @@ ImageMetadataPart ReadMetadataPart(Decoder& decoder, std::optional<std::uint32_t
     const FrameHeader header = decoder.Header(*frameIndex, false, {});
     part.Dimensions = header.Orientation >= 5 && header.Orientation <= 8 ? header.Size.transposed() : header.Size;
     part.Dpi = header.Dpi.value_or(ImageResolution{96, 96});
-    part.PixelFormat = header.StoredFormat;
+    // A header whose format did not read describes none.
+    if (header.StoredFormat.BitsPerPixel != 0)
+        part.PixelFormat = header.StoredFormat;
     ReadFrameBlocks(decoder, *frameIndex, part);
     if (decoder.Format() == CustomImageContainerFormat::JpegXr)
         part.ThumbnailSize = JpegXrThumbnailSize(part.Dimensions, part.PixelFormat);

@@ -32,6 +32,8 @@ struct ExportDestinationOptions {
 /// The outcome of a file job.
 struct ExportCustomFilesResult {
     bool ExportedAny = false;
+    /// A file failed, or the run stopped on an error; the user has been told.
+    bool HasFailed = false;
     /// The folder that the user chose in this run, if any.
     StorageFolderPtr NewSelectedExportFolder;
     /// The rename counter of the next run, when the job moved it on.

@@ -96,7 +96,7 @@ Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspac
                                                                 QString extension) {
     FilePickerOptions options{.SettingsIdentifier = "MainPicker",
                               .CommitButtonText = "Save",
-                              .SuggestedStartLocation = PickerStartLocation::Pictures,
+                              .SuggestedStartLocation = PickerStartLocation::ShownFileFolder,
                               .SuggestedFileName = suggestedName.toStdString()};
     options.FileTypes.push_back(
         {QString::fromStdString(FileTypeHelper::GetCustomFileExtensionName(extension.toStdString()).Name),

@@ -183,6 +183,7 @@ struct CopyMoveState {
 /// With one input there is no dialog: the failure is shown, and the job goes on to its end.
 Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text) {
     if (isSingleInput) {
+        job.CountFailure();
         co_await ShowError(workspace, text);
         co_return FileJobStep::Continue;
     }
@@ -375,6 +376,7 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
     co_await job.Run(state->Files.size(), [&job, state](std::size_t i) { return CopyOrMoveStep(job, state, i); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();
+    result.HasFailed = job.FailedFiles() > 0;
     if (state->Naming.MovesCounterOn())
         result.NewRenameCounterCurrentOffset = state->Naming.CounterAt(state->Started);
     co_return result;

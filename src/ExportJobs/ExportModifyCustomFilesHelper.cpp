@@ -435,7 +435,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     // Several outputs over one input would each replace the one before: nothing is written.
     if (destinationType == ExportFilesDestinationType::Overwrite && (state->FramesSeparately || state->SeveralSizes)) {
         ShowError(workspace, severalOutputsOverOneInputText);
-        co_return std::nullopt;
+        co_return ExportCustomFilesResult{.HasFailed = true};
     }
 
     ExportCustomFilesResult result;
@@ -506,15 +506,18 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     co_await job.Run(state->Outputs.size(), [&job, state](std::size_t i) { return ModifyStep(job, state, i); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();
+    result.HasFailed = job.FailedFiles() > 0;
     if (state->Naming.MovesCounterOn())
         result.NewRenameCounterCurrentOffset = state->Naming.CounterAt(state->CurrentInputFileIndex);
     co_return result;
 }
 
-Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<const ExportProfile> exportProfile,
-                             CombinedWorkspace* workspace, ExportImageOptionsCreationCache* cache) {
+Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> file,
+                                                    std::shared_ptr<const ExportProfile> exportProfile,
+                                                    CombinedWorkspace* workspace,
+                                                    ExportImageOptionsCreationCache* cache) {
     if (!workspace || !file || !file->File())
-        co_return;
+        co_return {};
     if (!exportProfile)
         exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
     FileJob job(*workspace, {.Title = "Export progress", .TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
@@ -525,7 +528,7 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
         built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
     if (built.Warnings && !built.Warnings->isEmpty() &&
         !co_await Confirm(workspace, "Warning", built.Warnings->join("\n") + "\n\nDo you want to continue?"))
-        co_return;
+        co_return {};
 
     const fs::path source = file->File()->Path();
     const bool isVideo = file->IsVideo();
@@ -541,7 +544,7 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
         else if (exported.Result == CustomExportResult::VideoNotSupportedError)
             text += " The operation is not supported for video files.";
         co_await ShowError(workspace, text);
-        co_return;
+        co_return ExportCustomFilesResult{.HasFailed = true};
     }
 
     // The output's own type, and a PNG of the same picture, which every program pastes.
@@ -565,6 +568,7 @@ Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<c
     }
     if (QClipboard* clipboard = QGuiApplication::clipboard())
         clipboard->setMimeData(data.release());
+    co_return ExportCustomFilesResult{.ExportedAny = true};
 }
 
 } // namespace ExportModifyCustomFilesHelper

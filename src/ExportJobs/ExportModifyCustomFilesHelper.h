@@ -52,9 +52,11 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
             ExportImageOptionsCreationCache* cache = nullptr);
 
 /// The output's bytes under their type, with a PNG of the same picture beside them. The clipboard changes only when
-/// the export succeeds.
-Task<> ExportFileToClipboard(std::shared_ptr<CustomFile> file, std::shared_ptr<const ExportProfile> exportProfile,
-                             CombinedWorkspace* workspace, ExportImageOptionsCreationCache* cache = nullptr);
+/// the export succeeds; a failure has been shown when the result says so.
+Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> file,
+                                                    std::shared_ptr<const ExportProfile> exportProfile,
+                                                    CombinedWorkspace* workspace,
+                                                    ExportImageOptionsCreationCache* cache = nullptr);
 
 } // namespace ExportModifyCustomFilesHelper
 

@@ -75,7 +75,8 @@ void ExportCopyMoveComponent::UpdateControls() {
     const bool chooseExportFolder = Destination().ChooseExportFolder();
     const bool usesFolder = count > 1 || chooseExportFolder;
     SetRenameSectionVisible(usesFolder);
-    RenameWrapper().SetShowPreview(RenameWrapper().IsRenameOn() && count > 1);
+    // For one file too: a typed name may not be the one it gets ("a/b" names it b.jpg).
+    RenameWrapper().SetShowPreview(RenameWrapper().IsRenameOn());
     RenameWrapper().SetGivenOptions({});
     Destination().SetHasMultipleOutputs(count > 1);
     quickExportButton->setVisible(usesFolder && Destination().SelectedExportFolder());
@@ -102,7 +103,7 @@ Task<> ExportCopyMoveComponent::Export(bool quick) {
         co_return;
     const CustomFileList files = GetFiles();
     if (files.empty()) {
-        Q_EMIT ExportCompleted();
+        Q_EMIT ExportCompleted(false);
         co_return;
     }
     const ExportRenameFilesOptions rename = GetRenameFilesOptions(true);
@@ -131,7 +132,7 @@ Task<> ExportCopyMoveComponent::RunJob(CustomFileList files, bool useSelectedOut
     if (result)
         TakeJobResult(*result, rename.IsRenameOn);
     UpdateControls();
-    Q_EMIT ExportCompleted();
+    Q_EMIT ExportCompleted(result && result->HasFailed);
 }
 
 } // namespace Vistaloom

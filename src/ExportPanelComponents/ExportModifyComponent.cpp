@@ -463,7 +463,7 @@ Task<> ExportModifyComponent::Save(ExportModifySavingType type) {
         co_return;
     const CustomFileList files = GetFiles();
     if (files.empty()) {
-        Q_EMIT ExportCompleted();
+        Q_EMIT ExportCompleted(false);
         co_return;
     }
     if ((type == ExportAlongside || type == ExportToClipboard) && files.size() > 1)
@@ -504,7 +504,7 @@ Task<> ExportModifyComponent::RunExport(CustomFileList files, ExportFilesDestina
     if (result)
         TakeJobResult(*result, rename.IsRenameOn);
     EndSaving();
-    Q_EMIT ExportCompleted();
+    Q_EMIT ExportCompleted(result && result->HasFailed);
 }
 
 void ExportModifyComponent::EndSaving() {
@@ -518,8 +518,9 @@ Task<> ExportModifyComponent::CopyToClipboard(CustomFilePtr file) {
         co_return;
     saving = ExportToClipboard;
     UpdateControls(false);
+    ExportCustomFilesResult result;
     try {
-        co_await ExportModifyCustomFilesHelper::ExportFileToClipboard(
+        result = co_await ExportModifyCustomFilesHelper::ExportFileToClipboard(
             file, std::make_shared<const ExportProfile>(CreateExportProfileFromCurrentOptions(true)), &Workspace(),
             &exportImageOptionsCreationCache);
     } catch (...) {
@@ -527,7 +528,7 @@ Task<> ExportModifyComponent::CopyToClipboard(CustomFilePtr file) {
         throw;
     }
     EndSaving();
-    Q_EMIT ExportCompleted();
+    Q_EMIT ExportCompleted(result.HasFailed);
 }
 
 Task<> ExportModifyComponent::CheckOutputFolderAccess() {

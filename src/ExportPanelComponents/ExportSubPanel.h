@@ -15,7 +15,9 @@ namespace Vistaloom {
 /// The files, the name typed for a single file, the naming pattern and the destination of a sub-panel.
 struct ExportSubPanelCommonOptions {
     OutputFileSelectionOption FileSelectionOption = OutputFileSelectionOption::Current;
-    /// Without its extension.
+    /// Whether the outputs are renamed, which the typed name needs.
+    bool IsRenameOn = false;
+    /// As typed.
     QString SingleInputOutputFileNameBase;
     std::optional<ExportRenameProfile> RenameProfile;
     std::optional<ExportDestinationOptions> DestinationOptions;

@@ -133,6 +133,7 @@ CustomFileList ExportSubPanelBase::GetFiles() const {
 std::optional<ExportSubPanelCommonOptions> ExportSubPanelBase::GetExportSubPanelCommonOptions() const {
     return ExportSubPanelCommonOptions{
         .FileSelectionOption = fileSelection->GetOutputFileSelectionOption(),
+        .IsRenameOn = renameWrapper->IsRenameOn(),
         .SingleInputOutputFileNameBase = renameWrapper->Editor().SingleInputOutputFileName(),
         .RenameProfile = renameWrapper->GetRenameProfile(),
         .DestinationOptions = destination->GetDestinationOptions(false),
@@ -145,9 +146,11 @@ void ExportSubPanelBase::LoadExportSubPanelCommonOptions(const ExportSubPanelCom
         const auto hold = renameWrapper->DeferOptionsChanged();
         renameWrapper->LoadExportRenameProfile(common.RenameProfile.value_or(ExportRenameProfile()), false);
     }
-    renameWrapper->Editor().SetSingleInputOutputFileName(common.SingleInputOutputFileNameBase);
+    renameWrapper->SetIsRenameOn(common.IsRenameOn);
     destination->LoadDestinationOptions(common.DestinationOptions);
+    // The rename step that the folder choice shows names the file afresh; the typed name comes after it.
     UpdateControls();
+    renameWrapper->Editor().SetSingleInputOutputFileName(common.SingleInputOutputFileNameBase);
 }
 
 ExportRenameFilesOptions ExportSubPanelBase::GetRenameFilesOptions(bool mayRename) const {

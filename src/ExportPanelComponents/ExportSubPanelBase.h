@@ -47,8 +47,9 @@ public:
     void LoadExportSubPanelCommonOptions(const ExportSubPanelCommonOptions& options) override;
 
 Q_SIGNALS:
-    /// A saving way ended, or found nothing to save.
-    void ExportCompleted();
+    /// A saving way ended, or found nothing to save. `hasFailed` when it told the user of a failure, which the user
+    /// may want to try again.
+    void ExportCompleted(bool hasFailed);
 
 protected:
     ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* parent);

@@ -13,6 +13,7 @@
 #include "Platform/Pool.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFile.h"
+#include "Storage/FileInfo/FileInfoText.h"
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/CombinedWorkspace.h"
 
@@ -438,11 +439,10 @@ QSize ExportPreviewComponent::GetPreviewImageSize(QSizeF fullExportSize, double 
 QString ExportPreviewComponent::GetPropertiesText(QSize exportFileDimensions, std::uint64_t exportFileSize) {
     if (exportFileDimensions.width() <= 0 || exportFileDimensions.height() <= 0)
         return {};
-    const auto kilobytes = static_cast<std::uint64_t>(std::round(double(exportFileSize) / 1000.0));
-    return QString("%1*%2    %3 kB")
+    return QString("%1*%2    %3")
         .arg(exportFileDimensions.width())
         .arg(exportFileDimensions.height())
-        .arg(kilobytes);
+        .arg(FileInfoText::GetFileSizeString(double(exportFileSize)));
 }
 
 } // namespace Vistaloom

@@ -312,14 +312,15 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
             : ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, previewProperties, output);
     // A name keeps to one line, a long one cut in its middle but never its lead; a name that cannot be given says why.
     const QString refusal = name.isEmpty() ? QString() : ExportRenameProfileHelper::UnusableFileNameReason(name);
-    static const QString lead = QStringLiteral("The first file is named ");
+    const QString file = fileCount == 1 ? QStringLiteral("The file") : QStringLiteral("The first file");
+    const QString lead = file + " is named ";
     previewLabel->SetElideMode(refusal.isEmpty() ? Qt::ElideMiddle : Qt::ElideNone, lead.size());
     if (name.isEmpty())
         previewLabel->clear();
     else if (refusal.isEmpty())
         previewLabel->setText(lead + name);
     else
-        previewLabel->setText(QString("The first file cannot be named \"%1\". %2").arg(name, refusal));
+        previewLabel->setText(QString("%1 cannot be named \"%2\". %3").arg(file, name, refusal));
     if (std::exchange(previewFileName, name) != name)
         Q_EMIT PreviewFileNameChanged();
 }

@@ -394,7 +394,7 @@ Task<> PrintDialog::Accept() {
         FilePickerOptions picker{.SettingsIdentifier = QStringLiteral("PrintToFile"),
                                  .CommitButtonText = QStringLiteral("Save as PDF"),
                                  .FileTypes = {{QStringLiteral("PDF document"), {QStringLiteral(".pdf")}}},
-                                 .SuggestedStartLocation = PickerStartLocation::Documents,
+                                 .SuggestedStartLocation = PickerStartLocation::ShownFileFolder,
                                  .SuggestedFileName = (job ? job->Name : QStringLiteral("Image")).toStdString()};
         // "beach.jpg" becomes beach.pdf, "10 images" 10 images.pdf, and a file of many frames keeps its own name.
         picker.SuggestedFileName.replace_extension(".pdf");

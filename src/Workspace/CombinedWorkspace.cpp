@@ -2,6 +2,7 @@
 
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
+#include "Platform/Desktop/FilePicker.h"
 #include "Platform/SharedDispatcherTimer.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -78,9 +79,14 @@ CombinedWorkspace::CombinedWorkspace(QWidget& window) : window(window), managers
     Dialogs().SetDialogContainer(&window);
     Session().SetSettings(AppSettingsManager::AppManager().Settings(), false);
     wiring = std::make_unique<WorkspaceWiring>(*this, managers->MainTimer);
+    SetShownFileFolder(&window, [this] {
+        const CustomFilePtr shown = Session().CurrentFile();
+        return shown && shown->File() ? shown->File()->Path().parent_path() : std::filesystem::path();
+    });
 }
 
 CombinedWorkspace::~CombinedWorkspace() {
+    SetShownFileFolder(&window, {});
     // Whatever is let go of from here on, such as a block, must set nothing in motion.
     for (QObject* manager : findChildren<QObject*>())
         manager->blockSignals(true);

@@ -370,6 +370,7 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto done = Await(result);
     ASSERT_TRUE(done);
     EXPECT_FALSE(done->ExportedAny);
+    EXPECT_TRUE(done->HasFailed);
     EXPECT_EQ(NamesIn(Folder.Path()).size(), 3u);
 }
 
@@ -487,7 +488,10 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     AnswerDialog("Each file can only be written over once. Export the frames or sizes into a folder instead, or "
                  "choose one frame and one size.",
                  "OK");
-    EXPECT_FALSE(Await(result));
+    const auto refused = Await(result);
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(refused->HasFailed);
+    EXPECT_FALSE(refused->ExportedAny);
     EXPECT_EQ(Folder.Read("img1.jpg"), before);
 
     // The frames of one file apart, likewise.
@@ -501,7 +505,10 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     AnswerDialog("Each file can only be written over once. Export the frames or sizes into a folder instead, or "
                  "choose one frame and one size.",
                  "OK");
-    EXPECT_FALSE(Await(framed));
+    const auto refusedFrames = Await(framed);
+    ASSERT_TRUE(refusedFrames);
+    EXPECT_TRUE(refusedFrames->HasFailed);
+    EXPECT_FALSE(refusedFrames->ExportedAny);
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
@@ -575,10 +582,13 @@ TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) 
     const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
     const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
     AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
-    Await(failed);
+    EXPECT_TRUE(Await(failed).HasFailed);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
-    Await(ExportModifyCustomFilesHelper::ExportFileToClipboard(File("img1.jpg"), nullptr, &Workspace));
+    const ExportCustomFilesResult copied =
+        Await(ExportModifyCustomFilesHelper::ExportFileToClipboard(File("img1.jpg"), nullptr, &Workspace));
+    EXPECT_TRUE(copied.ExportedAny);
+    EXPECT_FALSE(copied.HasFailed);
     const QMimeData* data = QGuiApplication::clipboard()->mimeData();
     ASSERT_TRUE(data);
     EXPECT_TRUE(data->hasFormat("image/jpeg"));

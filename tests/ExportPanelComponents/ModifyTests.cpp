@@ -6,10 +6,14 @@
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "Imaging/Encoders/ExifPatch.h"
+#include "Platform/AppFolders.h"
+#include "Platform/PathText.h"
 #include "Support/Media/MediaFixtures.h"
 
+#include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -111,6 +115,29 @@ TEST_F(Modify, ExportAsWritesWhereTheUserPicks) {
     AnswerFilePicker(target);
     ASSERT_TRUE(WaitUntil([&] { return completed.count() == 1; }));
     EXPECT_TRUE(fs::exists(target));
+}
+
+// "Export as" first opens its picker in the photo's folder, and after that where the user last saved.
+TEST_F(Modify, ExportAsOpensByThePhotoAndThenWhereTheLastSaveWent) {
+    fs::remove_all(AppFolders::LocalData() / "picker-folders");
+    OpenPhotos(1);
+    auto& modify = Window.Add(new ExportModifyComponent(Workspace));
+    Show(modify);
+    const fs::path elsewhere = Folder.Path() / "elsewhere";
+    fs::create_directories(elsewhere);
+    QSignalSpy completed(&modify, &ExportSubPanelBase::ExportCompleted);
+    for (const auto& [opensIn, name] : {std::pair{Folder.Path(), "first.jpg"}, {elsewhere, "second.jpg"}}) {
+        Click(modify.Button(ExportModifySavingType::Normal));
+        QFileDialog* picker = nullptr;
+        ASSERT_TRUE(
+            WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+        EXPECT_TRUE(fs::equivalent(PathFromText(picker->directory().absolutePath()), opensIn))
+            << picker->directory().absolutePath().toStdString();
+        const auto before = completed.count();
+        AnswerFilePicker(elsewhere / name);
+        ASSERT_TRUE(WaitUntil([&] { return completed.count() == before + 1; }));
+        EXPECT_TRUE(fs::exists(elsewhere / name));
+    }
 }
 
 // Left to match the input, the format of a JPEG whose orientation is normal keeps that orientation, as a JPEG

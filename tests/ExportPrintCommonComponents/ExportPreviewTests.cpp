@@ -27,6 +27,7 @@ TEST(ExportPreviewSize, FitsThePreviewWithoutEnlargingAndRoundsTheKilobytes) {
         EXPECT_EQ(ExportPreviewComponent::GetPreviewImageSize(output, scale), preview) << output.width();
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({4000, 3000}, 2'345'000), "4000*3000    2345 kB");
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1499), "10*10    1 kB");
+    EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 300), "10*10    1 kB") << "a file that has bytes";
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({10, 10}, 1500), "10*10    2 kB");
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({0, 10}, 1500), "");
 }

@@ -346,6 +346,9 @@ TEST_F(VideoPlayback, OptionsOfTheBarReachTheSettingsAndTheDefaults) {
     Enter(Find<NumberBox>(Window, "Playback speed"), "0.01");
     EXPECT_TRUE(ShowsText(Image, "0.125×"));
     EXPECT_TRUE(WaitUntil([&] { return Workspace.Settings().VideoSettings.PlaybackRate == 0.125; }));
+    // The box gives the rate that is played as the bar does, not one rounded to "0.13".
+    Click(Image, "0.125×");
+    EXPECT_EQ(Find<NumberBox>(Window, "Playback speed").text(), "0.125");
 
     Image.resize(336, 250);
     Settle();

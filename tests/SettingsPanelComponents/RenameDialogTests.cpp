@@ -72,7 +72,8 @@ TEST_F(RenameDialog, ShowsItsExamplesAndResetsToTheFactoryPattern) {
     EXPECT_EQ(dialog.GetExportRenameProfile().BaseNameSubstringSkipStart, 2);
 }
 
-// A pattern of bare dots names no file: the example says why in place of the name, and the ones that add to it stay.
+// A pattern of bare dots names no file: each example says why in place of the name, those that add a frame or a size
+// to it too, since "..-frame-1.png" would be a hidden file.
 TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {
     ExportRenameProfileDialog dialog(&Workspace);
     Task<> shown = dialog.Show();
@@ -83,7 +84,10 @@ TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {
     EXPECT_TRUE(ShowsExample("Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
                              "another name."));
     EXPECT_FALSE(ShowsText(window, ".."));
-    EXPECT_TRUE(ShowsExample("..-frame-1.png"));
+    EXPECT_FALSE(ShowsExample("..-frame-1.png"));
+    EXPECT_EQ(std::ranges::count_if(window.findChildren<QLabel*>(),
+                                    [](const QLabel* label) { return label->text().startsWith("Cannot be named"); }),
+              4);
     Click(window, "Cancel");
     Await(std::move(shown));
 }

@@ -345,8 +345,8 @@ QString GetExportFileName(const ExportRenameProfile& profile, const ExportFileNa
     if (!request.UseSingleInputOutputFileName && name.isEmpty())
         name = QStringLiteral("img");
     // A typed name or a pattern of bare dots stands for a folder whatever is added to it: it stays bare, for the check
-    // to refuse, and never becomes a hidden file such as "..jpg".
-    const QString& given = request.UseSingleInputOutputFileName ? baseName : name;
+    // to refuse, and never becomes a hidden file such as "..jpg" or "..-frame-1.png". After a prefix it is not bare.
+    const QString& given = request.UseSingleInputOutputFileName || prefix.isEmpty() ? baseName : name;
     if (!keepsInputName && (given == u"." || given == u".."))
         return given;
 

@@ -6,21 +6,28 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "MediaPlayback/Bars/Readouts.h"
+#include "Platform/NumberText.h"
 #include "Settings/Model/VideoSettings.h"
 
 namespace Vistaloom {
+namespace {
+
+constexpr QStringView RatePattern = u"0.###";
+
+} // namespace
 
 PlaybackSpeedControl::PlaybackSpeedControl()
     : slider(new CustomSlider),
-      box(new NumberBox(
-          {.Minimum = VideoSettings::MinPlaybackRate, .Maximum = VideoSettings::MaxPlaybackRate, .Pattern = "0.##"})) {
+      box(new NumberBox({.Minimum = VideoSettings::MinPlaybackRate,
+                         .Maximum = VideoSettings::MaxPlaybackRate,
+                         .Pattern = RatePattern.toString()})) {
     slider->setAccessibleName("Playback speed");
     slider->SetRange(VideoSettings::MinPlaybackRate, VideoSettings::MaxPlaybackRate);
     slider->SetStepFrequency(0.125);
     connect(slider, &CustomSlider::ValueEdited, this, &PlaybackSpeedControl::RateEdited);
 
     box->setAccessibleName("Playback speed");
-    box->SetWidthInDigits(4);
+    box->SetWidthInDigits(5);
     connect(box, &NumberBox::ValueEdited, this, &PlaybackSpeedControl::RateEdited);
     connect(box, &QLineEdit::returnPressed, this, [this] {
         if (CustomFlyout* flyout = CustomFlyout::Containing(this))
@@ -38,6 +45,10 @@ PlaybackSpeedControl::PlaybackSpeedControl()
     }
     setLayout(Column({new Label("Playback speed", TextRole::Heading), presetRow,
                       Row({Stretch{slider}, box, new Label("×", TextRole::Quiet)})}));
+}
+
+QString PlaybackSpeedControl::RateText(double rate) {
+    return FormatNumber(rate, RatePattern) + u'×';
 }
 
 void PlaybackSpeedControl::SetRate(double rate) {

@@ -16,6 +16,8 @@ public:
     PlaybackSpeedControl();
 
     void SetRate(double rate);
+    /// "0.125×": as the box and the bar's button both show a rate, in full, since the slider moves in eighths.
+    static QString RateText(double rate);
 
 Q_SIGNALS:
     /// Within the rates that can be played.

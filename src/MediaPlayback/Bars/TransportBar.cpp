@@ -8,7 +8,6 @@
 #include "MediaPlayback/Bars/PlaybackSpeedControl.h"
 #include "MediaPlayback/Bars/Readouts.h"
 #include "MediaPlayback/Players/MainImagePlayer.h"
-#include "Platform/NumberText.h"
 #include "Theme/Painting.h"
 
 #include <QGraphicsOpacityEffect>
@@ -121,8 +120,7 @@ void TransportBar::ShowProgress(double fraction) {
 
 void TransportBar::ShowOptions(double rate, bool canSetAsDefaults) {
     speed->SetRate(rate);
-    // In full, since the slider moves in eighths.
-    speedButton->setText(FormatNumber(rate, u"0.###") + "×");
+    speedButton->setText(PlaybackSpeedControl::RateText(rate));
     setAsDefaults->setVisible(canSetAsDefaults);
 }
 

@@ -200,7 +200,7 @@ FilePickerOptions PickerOptions(const QString& commit) {
     return {.SettingsIdentifier = FilePickerHelper::SaveEffectToFilePickerId.toString(),
             .CommitButtonText = commit,
             .FileTypes = {{"JSON", {".json"}}},
-            .SuggestedStartLocation = PickerStartLocation::Pictures};
+            .SuggestedStartLocation = PickerStartLocation::ShownFileFolder};
 }
 
 /// The window for a picker: the anchor's, an open dialog's, or, once a question has closed, the active one.

@@ -175,8 +175,9 @@ Task<> ExportPanel::Reset() {
         static_cast<ExportCopyMoveComponent&>(SubPanel(type)).Reset(true);
 }
 
-void ExportPanel::HandleExportCompleted() {
-    if (!IsPinned())
+void ExportPanel::HandleExportCompleted(bool hasFailed) {
+    // After a failure the panel stays, with its choices, for another try.
+    if (!hasFailed && !IsPinned())
         Close();
 }
 

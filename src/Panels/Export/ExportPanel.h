@@ -1,7 +1,7 @@
 // The window's export side panel. It shows one of three sub-panels, chosen by its switch: Modify (export or convert
 // with every output option), Copy, or Move and rename; on a switch the files, the names and the destination follow
 // the user. For Modify it hosts the export profiles menu and keeps the default profile. It closes after an export
-// unless pinned, and while open it holds the slideshow and the dropping of files. Interface thread.
+// unless pinned or something failed, and while open it holds the slideshow and the dropping of files. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/PanelOptions.h"
@@ -66,7 +66,7 @@ private:
     Task<> ShowSubPanel(ExportSubPanelType previousType);
     Task<> HandOverOptions(ExportModifyChosenOptions options);
     Task<> LoadRequestedProfile(ExportProfilePtr profile, ExportProfileSource source);
-    void HandleExportCompleted();
+    void HandleExportCompleted(bool hasFailed);
 
     CombinedWorkspace& workspace;
     QRadioButton* exportTypeModifyButton;

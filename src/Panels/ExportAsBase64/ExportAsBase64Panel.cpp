@@ -285,7 +285,7 @@ Task<> ExportAsBase64Panel::SaveToFile() {
         co_await PickSaveFile(&workspace.Window(), {.SettingsIdentifier = "MainPicker",
                                                     .CommitButtonText = "Save",
                                                     .FileTypes = {{"TXT", {".txt"}}},
-                                                    .SuggestedStartLocation = PickerStartLocation::Pictures,
+                                                    .SuggestedStartLocation = PickerStartLocation::ShownFileFolder,
                                                     .SuggestedFileName = SavedName(*current, type).toStdString()});
     if (!target)
         co_return;

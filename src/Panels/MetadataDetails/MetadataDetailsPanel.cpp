@@ -539,7 +539,9 @@ void MetadataDetailsPanel::ShowImageHeads() {
         frame.push_back(Summary(s, "Dimensions", f->Dimensions));
         if (!f->Dpi.isEmpty())
             frame.push_back(Summary(s, "DPI", f->Dpi));
-        frame.push_back(Summary(s, "Decoded pixel format", f->DecodedPixelFormat));
+        // A header whose format did not read states none.
+        if (!f->DecodedPixelFormat.isEmpty())
+            frame.push_back(Summary(s, "Decoded pixel format", f->DecodedPixelFormat));
         profiles(frame, s, f->ColorProfiles, true);
         palette(frame, s, f->ColorPaletteMetadataItem);
         picture(frame, s, "Embedded thumbnail", vm.EmbeddedFrameThumbnailSize, vm.HasEmbeddedFrameThumbnail,

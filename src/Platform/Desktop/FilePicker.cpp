@@ -15,6 +15,8 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <unordered_map>
+
 namespace Vistaloom {
 
 namespace {
@@ -40,7 +42,20 @@ struct PickerStart {
     QSize Size;
 };
 
-fs::path StartFolder(const FilePickerOptions& options) {
+std::unordered_map<const QWidget*, std::function<fs::path()>>& ShownFileFolders() {
+    static std::unordered_map<const QWidget*, std::function<fs::path()>> folders;
+    return folders;
+}
+
+/// Empty where the picker does not start at the shown file, or the window shows none.
+fs::path ShownFileFolder(const QWidget* parent, const FilePickerOptions& options) {
+    if (!parent || options.SuggestedStartLocation != PickerStartLocation::ShownFileFolder)
+        return {};
+    const auto found = ShownFileFolders().find(parent->window());
+    return found == ShownFileFolders().end() ? fs::path() : found->second();
+}
+
+fs::path StartFolder(const FilePickerOptions& options, const fs::path& shownFileFolder) {
     const auto isFolder = [](const fs::path& path) { return TryGetFileStatus(path).value_or(FileStatus()).IsFolder; };
     try {
         if (const fs::path last = ReadFile(LastFolderRecord(options.SettingsIdentifier), PATH_MAX).toStdString();
@@ -49,8 +64,10 @@ fs::path StartFolder(const FilePickerOptions& options) {
     } catch (const FileError&) {
         // This picker has not been used before.
     }
+    if (!shownFileFolder.empty() && isFolder(shownFileFolder))
+        return shownFileFolder;
     constexpr std::array locations{QStandardPaths::PicturesLocation, QStandardPaths::DocumentsLocation,
-                                   QStandardPaths::HomeLocation};
+                                   QStandardPaths::HomeLocation, QStandardPaths::PicturesLocation};
     const auto suggested =
         PathFromText(QStandardPaths::writableLocation(locations[int(options.SuggestedStartLocation)]));
     return isFolder(suggested) ? suggested : PathFromText(QDir::homePath());
@@ -68,8 +85,8 @@ QSize LastSize(const QString& identifier) {
     }
 }
 
-PickerStart StartOf(const FilePickerOptions& options) {
-    return {StartFolder(options), LastSize(options.SettingsIdentifier)};
+PickerStart StartOf(const FilePickerOptions& options, const fs::path& shownFileFolder) {
+    return {StartFolder(options, shownFileFolder), LastSize(options.SettingsIdentifier)};
 }
 
 void Remember(const fs::path& record, QByteArrayView content) {
@@ -159,7 +176,8 @@ QString NameFilter(const FileTypeChoice& choice) {
 }
 
 Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions options, QFileDialog::FileMode mode) {
-    const PickerStart start = co_await RunOnPool([options] { return StartOf(options); });
+    const PickerStart start =
+        co_await RunOnPool([options, shown = ShownFileFolder(parent, options)] { return StartOf(options, shown); });
     if (!parent)
         co_return {};
 
@@ -222,6 +240,13 @@ Task<std::optional<fs::path>> PickOne(QWidget* parent, FilePickerOptions options
 }
 
 } // namespace
+
+void SetShownFileFolder(const QWidget* window, std::function<fs::path()> folder) {
+    if (folder)
+        ShownFileFolders()[window] = std::move(folder);
+    else
+        ShownFileFolders().erase(window);
+}
 
 Task<std::optional<fs::path>> PickSingleFile(QWidget* parent, FilePickerOptions options) {
     return PickOne(parent, std::move(options), QFileDialog::ExistingFile);

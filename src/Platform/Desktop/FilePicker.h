@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <functional>
 
 class QWidget;
 
@@ -17,10 +18,12 @@ struct FileTypeChoice {
     QStringList Extensions;
 };
 
-enum class PickerStartLocation { Pictures, Documents, Home };
+/// `ShownFileFolder` is the folder of the file that the picker's window shows, or Pictures where it shows none.
+enum class PickerStartLocation { Pictures, Documents, Home, ShownFileFolder };
 
 struct FilePickerOptions {
-    /// Pickers with the same identifier open where the last of them ended, also after a restart.
+    /// Pickers with the same identifier open where the last of them ended, also after a restart; the first one opens
+    /// at the suggested location.
     QString SettingsIdentifier;
     /// Also the dialog's title.
     QString CommitButtonText;
@@ -29,6 +32,9 @@ struct FilePickerOptions {
     /// For saving. An absolute path also chooses the folder.
     std::filesystem::path SuggestedFileName;
 };
+
+/// How the pickers of `window` learn the folder of the file that it shows; an empty function forgets the window.
+void SetShownFileFolder(const QWidget* window, std::function<std::filesystem::path()> folder);
 
 // Cancelling, or closing `parent`, gives nothing.
 Task<std::optional<std::filesystem::path>> PickSingleFile(QWidget* parent, FilePickerOptions options);

@@ -4,6 +4,8 @@
 #include "Imaging/Metadata/MediaProperties.h"
 #include "Platform/NumberText.h"
 
+#include <algorithm>
+
 namespace Vistaloom::FileInfoText {
 
 namespace {
@@ -68,7 +70,8 @@ QString GetDurationString(TimeSpan duration) {
 }
 
 QString GetFileSizeString(double bytes) {
-    return FormatNumber(bytes / 1000, u"0") + " kB";
+    // A file that has bytes never reads as empty: under half a kilobyte it reads 1 kB.
+    return FormatNumber(bytes > 0 ? std::max(bytes / 1000, 1.0) : bytes / 1000, u"0") + " kB";
 }
 
 QString GetFNumberString(double value) {

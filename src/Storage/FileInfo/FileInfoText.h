@@ -30,6 +30,7 @@ QString GetVisibleAreaString(double left, double top, double width, double heigh
 QString GetExposureTimeString(double seconds);
 /// "01:02:03"
 QString GetDurationString(TimeSpan duration);
+/// "1235 kB", with 1 kB = 1000 bytes; a file of a few bytes reads 1 kB, only an empty one 0 kB.
 QString GetFileSizeString(double bytes);
 QString GetFNumberString(double value);
 QString GetIsoSpeedString(std::uint32_t value);

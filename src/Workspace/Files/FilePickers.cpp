@@ -33,7 +33,8 @@ FileTypeChoice ChoiceFor(PickFileTypeGroup group, const PhotoSession& session) {
 FilePickerOptions Options(const QString& commitButtonText, std::vector<FileTypeChoice> types = {}) {
     return {.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
             .CommitButtonText = commitButtonText,
-            .FileTypes = std::move(types)};
+            .FileTypes = std::move(types),
+            .SuggestedStartLocation = PickerStartLocation::ShownFileFolder};
 }
 
 } // namespace

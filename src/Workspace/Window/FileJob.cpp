@@ -67,6 +67,7 @@ bool FileJob::CanAsk() {
 }
 
 Task<bool> FileJob::PromptContinueOnError(QString error) {
+    CountFailure();
     if (!CanAsk())
         co_return false;
     co_return co_await dialog->PromptContinueOnError(error);

@@ -55,6 +55,10 @@ public:
     /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     int StartedFiles() const { return startedFiles; }
+    /// The files that failed: those the run asked about going on after, and those a job reported on its own.
+    int FailedFiles() const { return failedFiles; }
+    /// For a failure that the job reports in a message of its own rather than in the dialog.
+    void CountFailure() { ++failedFiles; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
@@ -84,6 +88,7 @@ private:
     bool isDialogShown = false;
     bool isFinished = false;
     int startedFiles = 0;
+    int failedFiles = 0;
 };
 
 } // namespace Vistaloom

@@ -249,7 +249,14 @@ TEST(RenamePatterns, BareDotsStayBareAndAnEmptyTypedNameIsTheInputs) {
         EXPECT_EQ(name, base);
         EXPECT_EQ(UnusableFileNameReason(name),
                   "The names \".\" and \"..\" stand for folders: give the file another name.");
+        // A frame's number or a size after them would make a hidden file; a prefix before them makes a plain one.
+        EXPECT_EQ(GetExportFileName(dots, {.InputName = "a.gif", .OutputExtension = ".png", .FrameIndex = 0}), base);
+        EXPECT_EQ(GetExportFileName(dots, {.InputName = "a.jpg", .OutputExtension = ".jpg", .ResizeSize = Size{0, 80}}),
+                  base);
     }
+    dots.AddPrefix = ExportRenameAffixOption::Text;
+    EXPECT_EQ(GetExportFileName(dots, {.InputName = "a.gif", .OutputExtension = ".png", .FrameIndex = 0}),
+              "modified-..-frame-1.png");
     EXPECT_EQ(UnusableFileNameReason(""), "A file needs a name.");
     EXPECT_EQ(UnusableFileNameReason("..png"), "");
 }

@@ -6,6 +6,7 @@
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+#include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Settings/Model/AppSettings.h"
@@ -34,6 +35,18 @@ protected:
         panel.setGeometry(0, 0, 420, 900);
         panel.Open();
         Await(panel.WhenSubPanelShown());
+    }
+
+    /// One photo, and the Copy sub-panel shown with `out` (which may not exist) as its folder.
+    std::filesystem::path CopyOnePhotoIntoAFolder() {
+        app.OpenPhotos(1);
+        Open();
+        Click(panel, "Copy");
+        Await(panel.WhenSubPanelShown());
+        const std::filesystem::path out = app.Folder.Path() / "out";
+        panel.Copy().Destination().LoadDestinationOptions(
+            ExportDestinationOptions{.ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(out)});
+        return out;
     }
 
     TestWorkspace app;
@@ -84,6 +97,52 @@ TEST_F(ExportPanelTest, AFinishedExportClosesThePanelUnlessItIsPinned) {
     panel.SetIsPinned(false, true);
     Click(panel.Copy().ExportButton());
     EXPECT_FALSE(panel.IsOpen());
+}
+
+// A copy into a folder that has gone fails and says so; closing that message leaves the panel as it was, and the
+// same click, once the folder is there, copies and closes it.
+TEST_F(ExportPanelTest, AFailedExportLeavesThePanelWithItsChoicesForAnotherTry) {
+    const std::filesystem::path out = CopyOnePhotoIntoAFolder();
+
+    Click(panel.Copy().QuickExportButton());
+    ASSERT_TRUE(WaitUntil([&] { return app.Workspace.CurrentlyOpenDialog() != nullptr; }));
+    const QList<QLabel*> texts = app.Workspace.CurrentlyOpenDialog()->findChildren<QLabel*>();
+    EXPECT_TRUE(std::ranges::any_of(
+        texts, [](const QLabel* text) { return text->text().startsWith("Failed to create the output file"); }));
+    Click(*app.Workspace.CurrentlyOpenDialog(), "OK");
+    ASSERT_TRUE(WaitUntil([&] { return !app.Workspace.CurrentlyOpenDialog() && !panel.Copy().IsSaving(); }));
+    RunQueuedWork();
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.SelectedSubPanelType(), Type::Copy);
+    ASSERT_TRUE(panel.Copy().Destination().SelectedExportFolder());
+    EXPECT_EQ(panel.Copy().Destination().SelectedExportFolder()->Path(), out);
+
+    std::filesystem::create_directories(out);
+    Click(panel.Copy().QuickExportButton());
+    EXPECT_TRUE(WaitUntil([&] { return !panel.IsOpen(); }));
+    EXPECT_TRUE(std::filesystem::exists(out / "img1.jpg"));
+}
+
+// The name typed for one file, and renaming with it, go from Copy to Move; a name that becomes another one ("a/b"
+// names the file b.jpg) says so under the box, as Modify's preview does.
+TEST_F(ExportPanelTest, ANameTypedForOneFileFollowsTheSwitchAndSaysWhatTheFileBecomes) {
+    const std::filesystem::path out = CopyOnePhotoIntoAFolder();
+    std::filesystem::create_directories(out);
+    Click(panel, "Rename the exported files");
+    Enter(Find<QLineEdit>(panel, "Name of the exported file"), "hello.jpg");
+    EXPECT_TRUE(ShowsText(panel, "The file is named hello.jpg"));
+
+    Click(panel, "Move");
+    Await(panel.WhenSubPanelShown());
+    EXPECT_TRUE(panel.Move().RenameWrapper().IsRenameOn());
+    EXPECT_EQ(Find<QLineEdit>(panel, "Name of the exported file").text(), "hello.jpg");
+    EXPECT_TRUE(ShowsText(panel, "The file is named hello.jpg"));
+
+    Enter(Find<QLineEdit>(panel, "Name of the exported file"), "a/b");
+    EXPECT_TRUE(ShowsText(panel, "The file is named b.jpg"));
+    Click(panel.Move().QuickExportButton());
+    EXPECT_TRUE(WaitUntil([&] { return !panel.IsOpen(); }));
+    EXPECT_TRUE(std::filesystem::exists(out / "b.jpg"));
 }
 
 TEST_F(ExportPanelTest, HandedOverOptionsTurnToModify) {

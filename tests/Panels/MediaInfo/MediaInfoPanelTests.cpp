@@ -125,6 +125,33 @@ TEST_F(MediaInfoPanelTest, ADamagedPngShowsThePixelFormatThatItsHeaderStates) {
         << shown.Info().PixelFormatString.toStdString();
 }
 
+// A header with a bit depth or a colour type that PNG does not have states no pixel format: none is shown, neither
+// in the words of a decoded one nor as a bare depth. The file's few hundred bytes still read as a size.
+TEST_F(MediaInfoPanelTest, APngHeaderOfADepthOrColourTypeThatPngLacksShowsNoPixelFormat) {
+    constexpr std::size_t depthAt = 8 + 8 + 8; // Past the signature, the chunk's length and type, width and height.
+    const std::string png = Testing::MakePng(QSize(8, 8), Qt::red);
+    ASSERT_LT(png.size(), 500U);
+    const std::vector<std::pair<int, int>> headers{{0, 2}, {3, 2}, {99, 2}, {8, 1}, {8, 9}};
+    for (const auto& [depth, colourType] : headers) {
+        std::string damaged = png;
+        damaged[depthAt] = static_cast<char>(depth);
+        damaged[depthAt + 1] = static_cast<char>(colourType);
+        app.Folder.Write("depth" + std::to_string(depth) + "type" + std::to_string(colourType) + ".png", damaged);
+    }
+    app.OpenFolder();
+    const auto& shown = panel.ViewModel().FileInfo();
+    for (const auto& [depth, colourType] : headers) {
+        SCOPED_TRACE(testing::Message() << "depth " << depth << ", colour type " << colourType);
+        app.Show(QString("depth%1type%2.png").arg(depth).arg(colourType));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return !shown.Info().DecodeErrorString.isEmpty(); }));
+        ASSERT_TRUE(WaitForPool(std::chrono::seconds(20)));
+        Testing::RunQueuedWork();
+        EXPECT_EQ(shown.Info().PixelFormatString, "");
+        EXPECT_TRUE(shown.Info().FileSizeDateModifiedString().startsWith("1 kB"))
+            << shown.Info().FileSizeDateModifiedString().toStdString();
+    }
+}
+
 TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyRowsShow) {
     struct Case {
         ShowEditMetadataButtonOption Option;

@@ -82,6 +82,29 @@ TEST_F(PanelFixture, StepsThroughPagesWrappingAndFoldsBodyAndSummaryApart) {
     EXPECT_EQ(panel->Entries().rowCount(), lines);
 }
 
+// A PNG header with a bit depth that PNG does not have states no pixel format: the row is left out, as an unknown
+// resolution's is, while one that reads shows it.
+TEST_F(PanelFixture, APngHeaderOfADepthThatPngLacksShowsNoDecodedPixelFormat) {
+    constexpr std::size_t depthAt = 8 + 8 + 8; // Past the signature, the chunk's length and type, width and height.
+    std::string png = MakePng(QSize(8, 8), Qt::red);
+    for (const int depth : {8, 3}) {
+        SCOPED_TRACE(depth);
+        png[depthAt] = static_cast<char>(depth);
+        const std::string name = "depth" + std::to_string(depth) + ".png";
+        std::ofstream(app.Folder / name, std::ios::binary) << png;
+        app.OpenFolder();
+        app.Show(QString::fromStdString(name));
+        panel = std::make_unique<MetadataDetailsPanel>(WindowContext{app.Workspace, EveryFeature()});
+        panel->setParent(&app.Window);
+        panel->setGeometry(700, 0, 700, 900);
+        panel->show();
+        panel->Open();
+        ASSERT_TRUE(WaitUntil(
+            [&] { return !panel->IsLoading() && Find(Type::Line, MetadataSection::Frame, "Dimensions") >= 0; }));
+        EXPECT_EQ(Find(Type::Line, MetadataSection::Frame, "Decoded pixel format") >= 0, depth == 8);
+    }
+}
+
 TEST_F(PanelFixture, ReopeningOnTheSameUnchangedFileKeepsWhatItRead) {
     Open("camera.jpg", CameraJpeg());
     const auto container = panel->ImageController().ViewModel().ContainerMetadata;

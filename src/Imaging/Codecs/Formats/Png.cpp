@@ -57,11 +57,13 @@ private:
             header.Size = {BigEndian<std::int32_t>(data, 0), BigEndian<std::int32_t>(data, 4)};
             const int bits = ByteAt(data, 8);
             const int kind = ByteAt(data, 9);
-            header.StoredFormat = kind == PNG_COLOR_TYPE_PALETTE
-                                      ? CustomPixelFormatInfo::Indexed(bits, false)
-                                      : CustomPixelFormatInfo::Uniform(kind & PNG_COLOR_MASK_COLOR ? 3 : 1,
-                                                                       kind & PNG_COLOR_MASK_ALPHA, bits);
-        } else if (type == "tRNS") {
+            // A depth or a colour type that the format does not have describes no pixels: none is shown.
+            if (IsStoredFormat(bits, kind))
+                header.StoredFormat = kind == PNG_COLOR_TYPE_PALETTE
+                                          ? CustomPixelFormatInfo::Indexed(bits, false)
+                                          : CustomPixelFormatInfo::Uniform(kind & PNG_COLOR_MASK_COLOR ? 3 : 1,
+                                                                           kind & PNG_COLOR_MASK_ALPHA, bits);
+        } else if (type == "tRNS" && header.StoredFormat.BitsPerPixel != 0) {
             header.StoredFormat.SupportsTransparency = true;
         } else if (type == "pHYs" && ByteAt(data, 8) == PNG_RESOLUTION_METER) {
             header.Dpi =
@@ -72,6 +74,19 @@ private:
             metadata.OfferExif(data);
         } else if (type == "tEXt" || type == "iTXt") {
             TakeText(data, type == "iTXt");
+        }
+    }
+
+    /// The pairs of bit depth and colour type that the format allows.
+    static bool IsStoredFormat(int bits, int kind) {
+        const bool isPowerOfTwo = std::has_single_bit(static_cast<unsigned>(bits));
+        switch (kind) {
+        case PNG_COLOR_TYPE_GRAY: return isPowerOfTwo && bits <= 16;
+        case PNG_COLOR_TYPE_PALETTE: return isPowerOfTwo && bits <= 8;
+        case PNG_COLOR_TYPE_RGB:
+        case PNG_COLOR_TYPE_GRAY_ALPHA:
+        case PNG_COLOR_TYPE_RGB_ALPHA: return bits == 8 || bits == 16;
+        default: return false;
         }
     }
 
