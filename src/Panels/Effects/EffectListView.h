@@ -2,9 +2,11 @@
 // The effects panel owns the root list; every group card owns a nested one. All lists of a tree share one card cache,
 // which owns the cards: a card survives a move within its list or into another group, and only goes, with the state
 // remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
-// list diff finds. Card events reach the root list through the group cards. A list that gains many cards at once
-// makes the first of them at once and the rest in idle slices, so that input and painting go on meanwhile: the
-// cards appear in their places as they are made. Interface thread.
+// list diff finds. Card events reach the root list through the group cards. A list makes cards only as far down as
+// they can be seen: from the top, a slice at a time, until its cards reach a screen below the bottom of the view that
+// it scrolls in; the effects past them are stood for by a space of about their height, and get their cards in idle
+// slices as that space scrolls into view, so that a group of a thousand costs the cards on screen, and input and
+// painting go on meanwhile. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -21,6 +23,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace Vistaloom {
@@ -67,8 +70,8 @@ public:
     std::unordered_map<const IEffectData*, EffectListAssociation> PendingAssociations;
 
     EffectComponentSavedStateMap* SavedStates() const;
-    /// Disposes the card and lets it go once control is back in the event loop.
-    static void DisposeCard(EffectComponentBase* card);
+    /// Disposes the cards and lets them go once control is back in the event loop.
+    static void DisposeCards(const std::vector<EffectComponentBase*>& cards);
 };
 
 class EffectListView : public QWidget {
@@ -125,6 +128,8 @@ public:
     /// The cards of this list, in order; with `recursive`, each group followed by the cards below it. A copy.
     std::vector<EffectComponentBase*> Cards(bool recursive = false) const;
     int CardCount() const { return int(Cards().size()); }
+    /// The effects of this list that have no card yet, as they lie past what can be seen.
+    std::size_t PendingCount() const { return pendingCount; }
     EffectListDivider& Divider() const { return *divider; }
 
     // From the cards of this list.
@@ -146,22 +151,35 @@ Q_SIGNALS:
                                const std::shared_ptr<Vistaloom::GroupedEffectData>& owner);
     void EffectIsSelectedChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void LoadEffects();
-    /// Makes the next slice of the cards that a large update left for later.
+    /// `loadAll` reloads every shown card from its effect; the new cards load in any case.
+    void LoadEffects(bool loadAll);
+    /// Makes the next slice of cards, when the space that stands for them is near the view.
     void LoadMoreEffects();
+    void ScheduleMoreEffects();
+    bool NeedsMoreCards();
+    void UpdateRest();
     void LoadEffectProperties();
     /// Brings the entries in line with the group's children, making at most a slice of new cards; returns the
-    /// cards that leave another list.
-    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> SyncEntries();
+    /// cards that leave another list, and fills `made` with the new ones.
+    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>>
+    SyncEntries(std::vector<EffectComponentBase*>& made);
     const EffectListComponentCache::Entry& CreateEntry(const EffectDataPtr& effect);
     void Attach(EffectListComponentCache::Entry& entry, bool force);
     void ConnectCard(EffectComponentBase& card);
     void CleanUpCache();
-    void AddMatchedEffects(std::unordered_set<const IEffectData*>& matched) const;
+    /// The effects of the tree, and the instances whose card states stay.
+    void AddMatchedEffects(std::unordered_set<const IEffectData*>& matched,
+                           std::unordered_set<std::int64_t>& ids) const;
     void UpdateNonListControls();
 
     QVBoxLayout* column;
+    /// Stands for the entries past the shown ones, at about their height.
+    QWidget* rest;
     EffectListDivider* divider;
     std::shared_ptr<EffectListComponentCache> cache;
     std::unique_ptr<EffectListDragDrop> ownDragDrop;
@@ -171,12 +189,18 @@ private:
     /// The children at the last update: a group's list is replaced, never changed in place, but the vector that
     /// holds it is the same object, so the pointers are compared.
     std::vector<EffectDataPtr> effectList;
-    std::vector<const IEffectData*> entries;
+    /// The children, each once. Those that the cache does not know yet have no card, and wait for a slice.
+    std::vector<EffectDataPtr> entries;
+    std::size_t pendingCount = 0;
+    /// The view that the list scrolls in, watched while some entries wait for their cards.
+    QPointer<QAbstractScrollArea> scrollArea;
     bool isRootList = true;
     bool updatingEffects = false;
     bool isInInsertMode = false;
-    /// Some children have no card yet, and the next slice is queued.
-    bool cardsPending = false;
+    /// Every card is ticked, also those not made yet.
+    bool allSelected = false;
+    /// The next slice is queued.
+    bool moreQueued = false;
 };
 
 } // namespace Vistaloom
