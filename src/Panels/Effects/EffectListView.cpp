@@ -12,12 +12,17 @@
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Theme/Theme.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <deque>
 #include <optional>
+
+#include <malloc.h>
 
 namespace Vistaloom {
 namespace {
@@ -26,13 +31,20 @@ namespace {
 /// millisecond to make, load and lay out, so a slice stays within a frame.
 constexpr std::size_t cardsPerSlice = 12;
 
-/// How far below the bottom of the view the cards are made ahead, in heights of the view.
+/// How far beyond the view the cards are made and shown, in heights of the view.
 constexpr int screensAhead = 1;
+
+/// A list of up to this many effects makes all their cards, in slices, and shows them all; only a longer one keeps
+/// to what is near the view. A pass over a list of a hundred cards still fits in a frame.
+constexpr std::size_t windowedFrom = 100;
 
 /// The space that an effect without a card takes, until the list has cards to go by.
 int DefaultCardHeight() {
     return Theme::Scaled(96);
 }
+
+/// The height of a card when it was last laid out, which its space keeps while it is hidden far from the view.
+constexpr const char* lastHeightProperty = "lastLaidOutHeight";
 
 /// The scroll area whose view shows `widget`, if any.
 QAbstractScrollArea* ScrollAreaOf(const QWidget& widget) {
@@ -68,6 +80,59 @@ public:
 private:
     std::vector<QPointer<QLayout>> held;
 };
+
+/// Cards that have gone wait here, hidden, and are deleted a slice at a time once control is back in the event loop:
+/// the cards of a group of a thousand, deleted at once, would hold the window for a long moment.
+class CardGraveyard {
+public:
+    void Bury(const std::vector<EffectComponentBase*>& cards) {
+        // The cards inside a group go before it, so that each slice deletes only what it counts.
+        std::vector<std::pair<int, QWidget*>> byDepth;
+        for (EffectComponentBase* card : cards) {
+            int depth = 0;
+            for (const QWidget* above = card->parentWidget(); above; above = above->parentWidget())
+                ++depth;
+            byDepth.emplace_back(depth, card);
+        }
+        std::ranges::stable_sort(byDepth, std::greater{}, &std::pair<int, QWidget*>::first);
+        for (const auto& [depth, card] : byDepth) {
+            // One that belongs to no window would outlive the program if its slice never came.
+            if (!card->parentWidget())
+                card->deleteLater();
+            else
+                waiting.emplace_back(card);
+        }
+        if (!waiting.empty() && !std::exchange(isQueued, true))
+            Post(qApp, [this] { DeleteSlice(); }, Priority::Idle);
+    }
+
+private:
+    void DeleteSlice() {
+        isQueued = false;
+        QElapsedTimer slice;
+        slice.start();
+        while (!waiting.empty() && slice.elapsed() < sliceMilliseconds) {
+            const QPointer<QWidget> card = waiting.front();
+            waiting.pop_front();
+            delete card.data();
+        }
+        // The allocator gathers the small blocks that were freed the next time a large one is, all at once: tens of
+        // thousands of widgets' worth held the window for a fifth of a second. Done after each slice, it costs a
+        // slice's worth.
+        malloc_trim(0);
+        if (!waiting.empty() && !std::exchange(isQueued, true))
+            Post(qApp, [this] { DeleteSlice(); }, Priority::Idle);
+    }
+
+    static constexpr qint64 sliceMilliseconds = 8;
+    std::deque<QPointer<QWidget>> waiting;
+    bool isQueued = false;
+};
+
+CardGraveyard& Graveyard() {
+    static CardGraveyard graveyard;
+    return graveyard;
+}
 
 } // namespace
 
@@ -125,9 +190,9 @@ void EffectListComponentCache::DisposeCards(const std::vector<EffectComponentBas
                     child->setParent(nullptr);
                 }
         card->SetParentList(nullptr);
-        // It may be in the middle of its own click. A card that its group takes along drops its own deletion.
-        card->deleteLater();
     }
+    // Each may be in the middle of its own click.
+    Graveyard().Bury(cards);
 }
 
 // The list
@@ -265,7 +330,7 @@ void EffectListView::ClearEffectData() {
         }
     entries.clear();
     pendingCount = 0;
-    UpdateRest();
+    ApplyWindow({});
     UpdateNonListControls();
 }
 
@@ -293,10 +358,8 @@ void EffectListView::LoadEffects(bool loadAll) {
         for (EffectComponentBase* card : made)
             card->LoadFromEffectData();
     }
-    for (EffectComponentBase* card : cards)
-        if (card && card->isHidden())
-            card->show();
-    UpdateRest();
+    std::erase(cards, nullptr);
+    ApplyWindow(cards);
     held.reset();
     ScheduleMoreEffects();
 }
@@ -304,7 +367,7 @@ void EffectListView::LoadEffects(bool loadAll) {
 void EffectListView::LoadMoreEffects() {
     moreQueued = false;
     // The update under way, or the next one, makes them; a group card that has gone makes none.
-    if (!cache || !effectData || updatingEffects || !NeedsMoreCards())
+    if (!cache || !effectData || updatingEffects)
         return;
     for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
         if (auto* card = qobject_cast<EffectComponentBase*>(widget)) {
@@ -313,13 +376,19 @@ void EffectListView::LoadMoreEffects() {
             break;
         }
     updatingEffects = true;
-    LoadEffects(false);
-    UpdateNonListControls();
+    if (NeedsMoreCards()) {
+        LoadEffects(false);
+        UpdateNonListControls();
+    } else if (isVisible()) {
+        const HeldLayouts held(*this);
+        ApplyWindow(Cards());
+    }
     updatingEffects = false;
 }
 
 void EffectListView::ScheduleMoreEffects() {
-    if (pendingCount == 0 || moreQueued || !isVisible())
+    const bool isWindowed = entries.size() > windowedFrom;
+    if (moreQueued || (isWindowed ? !isVisible() : pendingCount == 0))
         return;
     if (QAbstractScrollArea* area = ScrollAreaOf(*this); area && area != scrollArea) {
         if (scrollArea)
@@ -334,7 +403,9 @@ void EffectListView::ScheduleMoreEffects() {
 }
 
 bool EffectListView::NeedsMoreCards() {
-    if (pendingCount == 0 || !isVisible())
+    if (pendingCount == 0 || entries.size() <= windowedFrom)
+        return pendingCount > 0;
+    if (!isVisible())
         return false;
     QAbstractScrollArea* area = ScrollAreaOf(*this);
     if (!area)
@@ -343,23 +414,64 @@ bool EffectListView::NeedsMoreCards() {
     return rest->mapTo(&view, QPoint(0, 0)).y() < view.height() * (1 + screensAhead);
 }
 
-void EffectListView::UpdateRest() {
-    const std::size_t pending = pendingCount;
-    if (pending == 0) {
-        rest->hide();
-        return;
-    }
-    // By the cards that have been laid out, or else by a card of the usual size.
+void EffectListView::ApplyWindow(const std::vector<EffectComponentBase*>& cards) {
+    const int spacing = column->spacing();
+    // The heights of the cards as last laid out, which their space keeps while they are hidden.
+    std::unordered_map<const QWidget*, int> heights;
     int total = 0;
-    int counted = 0;
-    for (EffectComponentBase* card : Cards())
+    for (EffectComponentBase* card : cards) {
+        int height = card->property(lastHeightProperty).toInt();
         if (card->testAttribute(Qt::WA_WState_Visible) && card->testAttribute(Qt::WA_LaidOut)) {
-            total += card->height() + column->spacing();
-            ++counted;
+            height = card->height();
+            card->setProperty(lastHeightProperty, height);
         }
-    const int each = counted ? total / counted : DefaultCardHeight();
-    rest->setFixedHeight(int(std::min<std::size_t>(pending * std::size_t(each), QWIDGETSIZE_MAX / 2)));
-    rest->show();
+        if (height > 0) {
+            heights.emplace(card, height);
+            total += height;
+        }
+    }
+    const int estimate = heights.empty() ? DefaultCardHeight() : total / int(heights.size());
+    // Only the cards near the view show; those above and below it give their room to a space of the same height.
+    const QAbstractScrollArea* area = isVisible() && entries.size() > windowedFrom ? ScrollAreaOf(*this) : nullptr;
+    const QWidget* view = area ? area->viewport() : nullptr;
+    const int low = view ? -view->height() * screensAhead : 0;
+    const int high = view ? view->height() * (1 + screensAhead) : 0;
+    const QWidget* focus = QApplication::focusWidget();
+    int y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
+    int above = 0;
+    int below = 0;
+    std::vector<bool> shown(cards.size(), true);
+    std::size_t first = cards.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const auto found = heights.find(cards[i]);
+        const int height = found != heights.end() ? found->second : estimate;
+        const bool isNear = !view || (y + height > low && y < high) || (focus && cards[i]->isAncestorOf(focus));
+        if (isNear) {
+            first = std::min(first, i);
+            last = i;
+        }
+        y += height + spacing;
+    }
+    y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const auto found = heights.find(cards[i]);
+        const int height = (found != heights.end() ? found->second : estimate) + spacing;
+        shown[i] = first <= i && i <= last;
+        if (!shown[i])
+            (i < first && (first < cards.size() || y + height <= low) ? above : below) += height;
+        y += height;
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (shown[i] && cards[i]->isHidden())
+            cards[i]->show();
+        else if (!shown[i] && !cards[i]->isHidden())
+            cards[i]->hide();
+    if (column->contentsMargins().top() != above)
+        column->setContentsMargins(0, above, 0, 0);
+    const std::size_t room = std::size_t(below) + pendingCount * std::size_t(estimate + spacing);
+    rest->setFixedHeight(int(std::min<std::size_t>(room, QWIDGETSIZE_MAX / 2)));
+    rest->setVisible(room > 0);
 }
 
 void EffectListView::showEvent(QShowEvent* event) {

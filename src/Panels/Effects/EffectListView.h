@@ -2,11 +2,12 @@
 // The effects panel owns the root list; every group card owns a nested one. All lists of a tree share one card cache,
 // which owns the cards: a card survives a move within its list or into another group, and only goes, with the state
 // remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
-// list diff finds. Card events reach the root list through the group cards. A list makes cards only as far down as
-// they can be seen: from the top, a slice at a time, until its cards reach a screen below the bottom of the view that
-// it scrolls in; the effects past them are stood for by a space of about their height, and get their cards in idle
-// slices as that space scrolls into view, so that a group of a thousand costs the cards on screen, and input and
-// painting go on meanwhile. Interface thread.
+// list diff finds. Card events reach the root list through the group cards. New cards are made a slice at a time,
+// the first at once and the rest in idle slices, so that input and painting go on meanwhile. A long list (a group of
+// a thousand) goes further: it makes cards only as far as a screen beyond the view that it scrolls in, and shows only
+// the cards near that view. The others keep their room as spaces of their height, the cards not made yet at about
+// the height of those made, so that a change, a scroll or a slice costs the cards on screen and not the whole list.
+// Cards that go are deleted in idle slices too. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -162,7 +163,8 @@ private:
     void LoadMoreEffects();
     void ScheduleMoreEffects();
     bool NeedsMoreCards();
-    void UpdateRest();
+    /// Shows the cards near the view and hides the others, keeping their room.
+    void ApplyWindow(const std::vector<EffectComponentBase*>& cards);
     void LoadEffectProperties();
     /// Brings the entries in line with the group's children, making at most a slice of new cards; returns the
     /// cards that leave another list, and fills `made` with the new ones.
@@ -178,7 +180,8 @@ private:
     void UpdateNonListControls();
 
     QVBoxLayout* column;
-    /// Stands for the entries past the shown ones, at about their height.
+    /// Stands for the cards hidden below the view and the entries without cards, at about their height. Those
+    /// hidden above it take the list's top margin.
     QWidget* rest;
     EffectListDivider* divider;
     std::shared_ptr<EffectListComponentCache> cache;
