@@ -6,6 +6,8 @@
 #include <chrono>
 #include <ctime>
 
+#include <pthread.h>
+
 namespace Vistaloom::Testing {
 
 EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone) {
@@ -33,6 +35,56 @@ EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone) {
     heartbeat.start(1);
     loop.exec();
     return longest;
+}
+
+EventLoopWatchdog::EventLoopWatchdog() {
+    pthread_getcpuclockid(pthread_self(), &interfaceClock);
+    thread = std::thread([this] { Watch(); });
+}
+
+EventLoopWatchdog::~EventLoopWatchdog() {
+    {
+        const std::scoped_lock lock(mutex);
+        isStopping = true;
+    }
+    answered.notify_all();
+    thread.join();
+}
+
+void EventLoopWatchdog::Watch() {
+    using Clock = std::chrono::steady_clock;
+    using namespace std::chrono_literals;
+    const auto processorNow = [this] {
+        timespec time{};
+        clock_gettime(interfaceClock, &time);
+        return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+    };
+    std::unique_lock lock(mutex);
+    while (!isStopping) {
+        const std::uint64_t request = ++asked;
+        const auto sent = Clock::now();
+        const double sentProcessor = processorNow();
+        QMetaObject::invokeMethod(
+            &receiver,
+            [this, request] {
+                {
+                    const std::scoped_lock answer(mutex);
+                    answers = std::max(answers, request);
+                }
+                answered.notify_all();
+            },
+            Qt::QueuedConnection);
+        answered.wait(lock, [&] { return isStopping || answers >= request; });
+        if (isStopping)
+            break;
+        const double waited = std::chrono::duration<double, std::milli>(Clock::now() - sent).count();
+        if (waited > longest.load()) {
+            longest = waited;
+            longestProcessor = processorNow() - sentProcessor;
+        }
+        // A ping every few milliseconds, as a window manager's.
+        answered.wait_for(lock, 5ms, [&] { return isStopping; });
+    }
 }
 
 double RunUntil(const std::function<bool()>& isDone) {

@@ -1,7 +1,14 @@
 // How long the interface thread is held while work goes on.
 #pragma once
 
+#include <QObject>
+
+#include <atomic>
+#include <condition_variable>
+#include <ctime>
 #include <functional>
+#include <mutex>
+#include <thread>
 
 namespace Vistaloom::Testing {
 
@@ -17,5 +24,42 @@ struct EventLoopHolds {
 };
 /// The same, measured both ways.
 EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone);
+
+/// A thread that asks the interface thread for an answer every few milliseconds, one request at a time, as a window
+/// manager's ping does, and keeps the longest wait for one: the hold that a user meets as a frozen window, whatever
+/// holds the thread, be it a timer's work, a layout, a paint or a deletion. Made and read on the interface thread.
+class EventLoopWatchdog {
+public:
+    EventLoopWatchdog();
+    ~EventLoopWatchdog();
+    EventLoopWatchdog(const EventLoopWatchdog&) = delete;
+    EventLoopWatchdog& operator=(const EventLoopWatchdog&) = delete;
+
+    /// Since the start, or the last reset.
+    double LongestMilliseconds() const { return longest.load(); }
+    /// The processor time that the interface thread spent in its longest hold by that measure: on a busy machine a
+    /// hold also holds the time that the thread waited for a core.
+    double LongestProcessorMilliseconds() const { return longestProcessor.load(); }
+    void Reset() {
+        longest = 0;
+        longestProcessor = 0;
+    }
+
+private:
+    void Watch();
+
+    /// Answers on the interface thread; it goes last, taking any request still queued with it.
+    QObject receiver;
+    std::mutex mutex;
+    std::condition_variable answered;
+    std::uint64_t asked = 0;
+    std::uint64_t answers = 0;
+    bool isStopping = false;
+    std::atomic<double> longest = 0;
+    std::atomic<double> longestProcessor = 0;
+    /// The processor clock of the interface thread.
+    clockid_t interfaceClock{};
+    std::thread thread;
+};
 
 } // namespace Vistaloom::Testing

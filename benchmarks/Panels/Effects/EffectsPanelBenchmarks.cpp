@@ -1,18 +1,34 @@
-// The effects panel with a photo on screen: opening it, and refreshing its list after an edit.
+// The effects panel with a photo on screen: opening it, refreshing its list after an edit, and a group of 999 effects
+// added to a photo in the program's window.
+#include "AppShell/App.h"
+#include "AppShell/MainWindow.h"
+#include "Imaging/Effects/BuiltIn/ContrastEffectData.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
-#include "Imaging/Effects/BuiltIn/LevelsEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
+#include "Imaging/Effects/EffectSnapshot.h"
+#include "Launch/AppLaunchOptions.h"
+#include "MainImageComponent/MainImage.h"
+#include "MainView/MainPage.h"
+#include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectComponentBase.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/GroupedEffectManager.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/EventLoopHold.h"
 #include "Support/Features/EveryFeature.h"
 #include "Support/LargePhoto.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 
 #include <QTimer>
 
@@ -94,46 +110,109 @@ void EditChainOfFifty(benchmark::State& state) {
 }
 BENCHMARK(EditChainOfFifty)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// A group of 999 Levels effects added expanded to a chain on screen: the longest time for which the interface thread
-/// is held, from the add until every card is made and laid out.
-void AddExpandedGroupOfLevels(benchmark::State& state) {
-    PanelOnPhoto shown({SepiaEffectData::Create()});
-    const auto& chain = shown.Chain;
-    WorkspaceCurrentEffectsManager& manager = shown.App.Workspace.Effects();
-    EffectsPanel& panel = *shown.Panel;
-
+/// The program's window on a 24-megapixel photo, with a library holding one group of 999 effects (Exposure, Grayscale
+/// and Contrast by turns, each a touch from its default) that "Saved groups are added" Expanded. The group is chosen in
+/// "My effect groups", as a click on its row does. A watchdog thread times the interface thread as the window
+/// manager's ping does: the longest hold from the choice until the picture shows the 999 effects and the window has
+/// been left to itself for a moment more, and then the same for leaving the photo and coming back to it.
+void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
     constexpr std::size_t groupSize = 999;
+    const TemporaryFolder folder;
+    std::filesystem::copy_file(LargePhoto(), folder / "photo.jpg");
+    std::filesystem::create_hard_link(LargePhoto(), folder / "other.jpg");
+    Await(AppSettingsManager::AppManager().ResetSettings());
+    AppSettings settings = AppSettingsManager::AppManager().Settings();
+    settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
+        GroupedEffectInitialExpandState::Expanded;
+    Await(AppSettingsManager::AppManager().UpdateSettings(std::move(settings)));
+    auto chain = std::make_shared<GroupedEffectData>();
+    chain->Name = "Big 999";
+    std::vector<EffectDataPtr> effects;
+    for (std::size_t i = 0; i < groupSize; ++i) {
+        EffectDataPtr effect;
+        if (i % 3 == 0) {
+            auto exposure = std::make_shared<ExposureEffectData>();
+            exposure->Amount = 0.001;
+            effect = exposure;
+        } else if (i % 3 == 1) {
+            auto grayscale = std::make_shared<GrayscaleEffectData>();
+            grayscale->Amount = 0.001;
+            effect = grayscale;
+        } else {
+            auto contrast = std::make_shared<ContrastEffectData>();
+            contrast->Amount = 0.001;
+            effect = contrast;
+        }
+        effects.push_back(std::move(effect));
+    }
+    chain->SetEffectList(effects);
+    SavedEffectsManager& library = SavedEffectsManager::AppManager();
+    Await(library.ClearSavedEffectList());
+    Await(library.AddSavedEffect(std::dynamic_pointer_cast<GroupedSavedEffectData>(
+        std::shared_ptr(CreateSavedEffectDataFromEffectData(*chain)))));
+    const GroupedSavedEffectDataPtr saved = library.GetSavedEffectList().front();
+
+    App app;
+    Await(app.DoLaunch(CreateLaunchOptions({"photo.jpg", "other.jpg"}, folder.Path())));
+    MainWindow& window = *app.Windows().front();
+    window.resize(1920, 1080);
+    CombinedWorkspace& workspace = window.Page().Workspace();
+    const auto shows = [&](const char* name, bool withGroup) {
+        const MainImage& image = window.Page().CurrentImage();
+        if (!image.CurrentFile() || image.CurrentFile()->File()->Name() != name || !image.IsUpToDate())
+            return false;
+        const GroupedEffectData* root = image.State().Effects ? image.State().Effects->Root() : nullptr;
+        const bool hasGroup = root && std::ranges::any_of(root->EffectList(), [](const EffectDataPtr& effect) {
+                                  const auto* group = dynamic_cast<const GroupedEffectData*>(effect.get());
+                                  return group && group->EffectList().size() == groupSize;
+                              });
+        return hasGroup == withGroup;
+    };
+    if (!WaitUntil([&] { return shows("photo.jpg", false); }))
+        return state.SkipWithError("The photo was not shown.");
+    workspace.TogglePanel(PanelType::EffectsPanel, {});
+    EffectsPanel* panel = nullptr;
+    if (!WaitUntil([&] { return (panel = window.findChild<EffectsPanel*>()) && panel->isVisible(); }))
+        return state.SkipWithError("The effects panel did not open.");
+    RunUntil([] { return true; });
+
+    using Clock = std::chrono::steady_clock;
+    const auto timeUntil = [&](const std::function<bool()>& isDone) {
+        const auto start = Clock::now();
+        if (!WaitUntil(isDone, std::chrono::minutes(10)))
+            return -1.0;
+        const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        // Then a moment left to itself, in which the last slices of cards are made.
+        const auto quiet = Clock::now() + std::chrono::milliseconds(500);
+        (void)WaitUntil([&] { return Clock::now() >= quiet; });
+        return took;
+    };
     for (auto _ : state) {
-        auto group = std::make_shared<GroupedEffectData>();
-        group->Name = "Levels";
-        std::vector<EffectDataPtr> effects;
-        for (std::size_t i = 0; i < groupSize; ++i)
-            effects.push_back(LevelsEffectData::Create());
-        group->SetEffectList(effects);
-        QTimer::singleShot(0, [&] {
-            GroupedEffectManager::AddEffect(chain->Root(), group);
-            manager.HandleEffectListUpdated(false, false);
-        });
-        EffectComponentBase* last = nullptr;
-        int settledRounds = 0;
-        const EventLoopHolds holds = RunUntilMeasured([&] {
-            if (!last)
-                last = panel.List().CardOf(effects.back().get());
-            // Made, then a few more rounds of the loop for the layouts that it asked for.
-            return last && last->isVisible() && ++settledRounds > 3;
-        });
-        state.counters["longest_hold_ms"] = holds.WallMilliseconds;
-        state.counters["longest_thread_hold_ms"] = holds.ThreadMilliseconds;
-        if (panel.List().Cards(true).size() != groupSize + 2)
-            return state.SkipWithError("The group's cards did not all appear.");
-        state.PauseTiming();
-        GroupedEffectManager::RemoveEffect(chain->Root(), group.get());
-        manager.HandleEffectListUpdated(false, false);
-        Settle();
-        state.ResumeTiming();
+        EventLoopWatchdog watchdog;
+        panel->AddMenu().AddSavedEffect(saved, SavedEffectSourceFromSavedEffectList);
+        const double shown = timeUntil([&] { return shows("photo.jpg", true); });
+        if (shown < 0)
+            return state.SkipWithError("The picture never showed the group.");
+        state.counters["longest_hold_ms"] = watchdog.LongestMilliseconds();
+        state.counters["longest_hold_processor_ms"] = watchdog.LongestProcessorMilliseconds();
+        state.counters["settled_ms"] = shown;
+        if (panel->List().Cards(true).size() < 3)
+            return state.SkipWithError("The group's cards did not appear.");
+
+        workspace.Navigation().ShowNextPicture();
+        if (timeUntil([&] { return shows("other.jpg", false); }) < 0)
+            return state.SkipWithError("The other photo was not shown.");
+        watchdog.Reset();
+        workspace.Navigation().ShowPreviousPicture();
+        const double back = timeUntil([&] { return shows("photo.jpg", true); });
+        if (back < 0)
+            return state.SkipWithError("The picture did not show the group again.");
+        state.counters["back_longest_hold_ms"] = watchdog.LongestMilliseconds();
+        state.counters["back_longest_hold_processor_ms"] = watchdog.LongestProcessorMilliseconds();
+        state.counters["back_settled_ms"] = back;
     }
 }
-BENCHMARK(AddExpandedGroupOfLevels)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(AddGroupOf999ToThePhotoInTheWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// Remove all, for every file of a folder of 100,000 of which a hundred remember effects.
 void RemoveAllEffectsAmongManyFiles(benchmark::State& state) {

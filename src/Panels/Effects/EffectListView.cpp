@@ -8,20 +8,51 @@
 #include "Panels/Effects/GroupedEffectComponent.h"
 #include "Panels/Effects/VisualTreeListDiff.h"
 #include "Platform/Dispatcher.h"
+#include "Storage/Effects/EffectDataTreeHelper.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Theme/Theme.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
+#include <deque>
 #include <optional>
+
+#include <malloc.h>
 
 namespace Vistaloom {
 namespace {
 
-/// The new cards that one update, or one idle slice after it, makes; a card with an editor takes a fraction of a
-/// millisecond to make and lay out, so a slice stays well within a frame.
-constexpr std::size_t cardsPerSlice = 24;
+/// The new cards that one update, or one idle slice after it, makes; a card with an editor takes about a
+/// millisecond to make, load and lay out, so a slice stays within a frame.
+constexpr std::size_t cardsPerSlice = 12;
+
+/// How far beyond the view the cards are made and shown, in heights of the view.
+constexpr int screensAhead = 1;
+
+/// A list of up to this many effects makes all their cards, in slices, and shows them all; only a longer one keeps
+/// to what is near the view. A pass over a list of a hundred cards still fits in a frame.
+constexpr std::size_t windowedFrom = 100;
+
+/// The space that an effect without a card takes, until the list has cards to go by.
+int DefaultCardHeight() {
+    return Theme::Scaled(96);
+}
+
+/// The height of a card when it was last laid out, which its space keeps while it is hidden far from the view.
+constexpr const char* lastHeightProperty = "lastLaidOutHeight";
+
+/// The scroll area whose view shows `widget`, if any.
+QAbstractScrollArea* ScrollAreaOf(const QWidget& widget) {
+    for (QWidget* above = widget.parentWidget(); above; above = above->parentWidget())
+        if (auto* area = qobject_cast<QAbstractScrollArea*>(above))
+            return area;
+    return nullptr;
+}
 
 /// Qt lays out every visible ancestor again whenever a child is shown, so showing n cards one by one in a list of
 /// n costs n passes over the whole list, and the word-wrapped labels of each card are measured in every pass. While
@@ -50,6 +81,59 @@ private:
     std::vector<QPointer<QLayout>> held;
 };
 
+/// Cards that have gone wait here, hidden, and are deleted a slice at a time once control is back in the event loop:
+/// the cards of a group of a thousand, deleted at once, would hold the window for a long moment.
+class CardGraveyard {
+public:
+    void Bury(const std::vector<EffectComponentBase*>& cards) {
+        // The cards inside a group go before it, so that each slice deletes only what it counts.
+        std::vector<std::pair<int, QWidget*>> byDepth;
+        for (EffectComponentBase* card : cards) {
+            int depth = 0;
+            for (const QWidget* above = card->parentWidget(); above; above = above->parentWidget())
+                ++depth;
+            byDepth.emplace_back(depth, card);
+        }
+        std::ranges::stable_sort(byDepth, std::greater{}, &std::pair<int, QWidget*>::first);
+        for (const auto& [depth, card] : byDepth) {
+            // One that belongs to no window would outlive the program if its slice never came.
+            if (!card->parentWidget())
+                card->deleteLater();
+            else
+                waiting.emplace_back(card);
+        }
+        if (!waiting.empty() && !std::exchange(isQueued, true))
+            Post(qApp, [this] { DeleteSlice(); }, Priority::Idle);
+    }
+
+private:
+    void DeleteSlice() {
+        isQueued = false;
+        QElapsedTimer slice;
+        slice.start();
+        while (!waiting.empty() && slice.elapsed() < sliceMilliseconds) {
+            const QPointer<QWidget> card = waiting.front();
+            waiting.pop_front();
+            delete card.data();
+        }
+        // The allocator gathers the small blocks that were freed the next time a large one is, all at once: tens of
+        // thousands of widgets' worth held the window for a fifth of a second. Done after each slice, it costs a
+        // slice's worth.
+        malloc_trim(0);
+        if (!waiting.empty() && !std::exchange(isQueued, true))
+            Post(qApp, [this] { DeleteSlice(); }, Priority::Idle);
+    }
+
+    static constexpr qint64 sliceMilliseconds = 8;
+    std::deque<QPointer<QWidget>> waiting;
+    bool isQueued = false;
+};
+
+CardGraveyard& Graveyard() {
+    static CardGraveyard graveyard;
+    return graveyard;
+}
+
 } // namespace
 
 // The cache
@@ -57,17 +141,24 @@ private:
 EffectListComponentCache::EffectListComponentCache() = default;
 
 EffectListComponentCache::~EffectListComponentCache() {
-    // Out of every list first, so that no group takes its children along, then gone.
-    std::vector<EffectComponentBase*> cards;
+    std::unordered_set<QWidget*> cards;
     for (auto& [effect, entry] : Map)
         if (entry.Card) {
             entry.Card->DisposeComponent();
-            entry.Card->hide();
-            entry.Card->setParent(nullptr);
-            cards.push_back(entry.Card);
+            cards.insert(entry.Card);
         }
     Map.clear();
-    for (EffectComponentBase* card : cards)
+    // A card inside the card of a group goes with it. Taking each out of the window on its own would walk the
+    // window's focus chain once a card.
+    std::vector<QWidget*> outermost;
+    for (QWidget* card : cards) {
+        QWidget* above = card->parentWidget();
+        while (above && !cards.contains(above))
+            above = above->parentWidget();
+        if (!above)
+            outermost.push_back(card);
+    }
+    for (QWidget* card : outermost)
         delete card;
 }
 
@@ -76,22 +167,32 @@ EffectComponentSavedStateMap* EffectListComponentCache::SavedStates() const {
                                                                   : nullptr;
 }
 
-void EffectListComponentCache::DisposeCard(EffectComponentBase* card) {
-    if (!card)
-        return;
-    card->DisposeComponent();
-    // A group's cards are the cache's, not the group's: they are taken out before it goes.
-    if (auto* group = qobject_cast<GroupedEffectComponent*>(card))
-        for (auto* child : group->List().findChildren<EffectComponentBase*>(Qt::FindDirectChildrenOnly)) {
-            VisualTreeList::BoxLayoutChildren::Detach(child);
-            child->hide();
-            child->setParent(nullptr);
+void EffectListComponentCache::DisposeCards(const std::vector<EffectComponentBase*>& cards) {
+    const std::unordered_set<QWidget*> going(cards.begin(), cards.end());
+    for (EffectComponentBase* card : cards)
+        card->DisposeComponent();
+    for (EffectComponentBase* card : cards) {
+        // A card inside a group's card that goes too goes with it, where it is: taking each out of the window on its
+        // own would walk the window's focus chain once a card.
+        QWidget* above = card->parentWidget();
+        while (above && !going.contains(above))
+            above = above->parentWidget();
+        if (!above) {
+            card->hide();
+            VisualTreeList::BoxLayoutChildren::Detach(card);
         }
-    card->hide();
-    VisualTreeList::BoxLayoutChildren::Detach(card);
-    card->SetParentList(nullptr);
-    // It may be in the middle of its own click.
-    card->deleteLater();
+        // A group's cards are the cache's, not the group's: those that stay are taken out before it goes.
+        if (auto* group = qobject_cast<GroupedEffectComponent*>(card))
+            for (auto* child : group->List().findChildren<EffectComponentBase*>(Qt::FindDirectChildrenOnly))
+                if (!going.contains(child)) {
+                    VisualTreeList::BoxLayoutChildren::Detach(child);
+                    child->hide();
+                    child->setParent(nullptr);
+                }
+        card->SetParentList(nullptr);
+    }
+    // Each may be in the middle of its own click.
+    Graveyard().Bury(cards);
 }
 
 // The list
@@ -99,10 +200,13 @@ void EffectListComponentCache::DisposeCard(EffectComponentBase* card) {
 EffectListView::EffectListView(QWidget* parent)
     : QWidget(parent),
       column(new QVBoxLayout(this)),
+      rest(new QWidget),
       divider(new EffectListDivider),
       cache(std::make_shared<EffectListComponentCache>()) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Theme::Spacing / 2);
+    rest->hide();
+    column->addWidget(rest);
     column->addWidget(divider);
     ownDragDrop = std::make_unique<EffectListDragDrop>([this] {
         return !rootViewModel ||
@@ -203,8 +307,8 @@ void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffect
         effectList = std::move(list);
         changed = true;
     }
-    if (changed || cardsPending)
-        LoadEffects();
+    if (changed || pendingCount > 0)
+        LoadEffects(true);
     else
         LoadEffectProperties();
     if (isRootList && cache->DataMayHaveBeenRemoved)
@@ -216,7 +320,6 @@ void EffectListView::UpdateEffectDataAndProperties(std::shared_ptr<GroupedEffect
 
 void EffectListView::ClearEffectData() {
     effectData = nullptr;
-    cardsPending = false;
     effectList.clear();
     if (!entries.empty() && cache)
         cache->DataMayHaveBeenRemoved = true;
@@ -226,40 +329,45 @@ void EffectListView::ClearEffectData() {
             card->hide();
         }
     entries.clear();
+    pendingCount = 0;
+    ApplyWindow({});
     UpdateNonListControls();
 }
 
-void EffectListView::LoadEffects() {
-    for (const auto& [oldList, card] : SyncEntries())
+void EffectListView::LoadEffects(bool loadAll) {
+    std::vector<EffectComponentBase*> made;
+    // Showing and loading n cards one by one would lay the whole panel out n times.
+    std::optional<HeldLayouts> held;
+    if (isVisible())
+        held.emplace(*this);
+    for (const auto& [oldList, card] : SyncEntries(made))
         if (oldList && card->parentWidget() == oldList)
             VisualTreeList::BoxLayoutChildren::Detach(card);
     std::vector<EffectComponentBase*> cards;
-    for (const IEffectData* effect : entries)
-        if (const auto found = cache->Map.find(effect); found != cache->Map.end())
+    cards.reserve(entries.size() - pendingCount);
+    for (const EffectDataPtr& effect : entries)
+        if (const auto found = cache->Map.find(effect.get()); found != cache->Map.end())
             cards.push_back(found->second.Card);
-    VisualTreeList::BoxLayoutChildren children(*column, 1);
+    VisualTreeList::BoxLayoutChildren children(*column, 2);
     const auto element = [](EffectComponentBase* card) { return static_cast<QWidget*>(card); };
     const auto skip = [](EffectComponentBase* card) { return card == nullptr; };
     VisualTreeList::Patch(children, cards, element, VisualTreeList::Diff(children, cards, element, skip), skip);
-    std::vector<EffectComponentBase*> hidden;
-    for (EffectComponentBase* card : cards)
-        if (card && card->isHidden())
-            hidden.push_back(card);
-    if (!hidden.empty()) {
-        std::optional<HeldLayouts> held;
-        if (hidden.size() > 1 && isVisible())
-            held.emplace(*this);
-        for (EffectComponentBase* card : hidden)
-            card->show();
+    if (loadAll) {
+        LoadEffectProperties();
+    } else {
+        for (EffectComponentBase* card : made)
+            card->LoadFromEffectData();
     }
-    LoadEffectProperties();
-    if (cardsPending)
-        Post(this, [this] { LoadMoreEffects(); }, Priority::Idle);
+    std::erase(cards, nullptr);
+    ApplyWindow(cards);
+    held.reset();
+    ScheduleMoreEffects();
 }
 
 void EffectListView::LoadMoreEffects() {
+    moreQueued = false;
     // The update under way, or the next one, makes them; a group card that has gone makes none.
-    if (!cardsPending || !cache || !effectData || updatingEffects)
+    if (!cache || !effectData || updatingEffects)
         return;
     for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget())
         if (auto* card = qobject_cast<EffectComponentBase*>(widget)) {
@@ -268,9 +376,112 @@ void EffectListView::LoadMoreEffects() {
             break;
         }
     updatingEffects = true;
-    LoadEffects();
-    UpdateNonListControls();
+    if (NeedsMoreCards()) {
+        LoadEffects(false);
+        UpdateNonListControls();
+    } else if (isVisible()) {
+        const HeldLayouts held(*this);
+        ApplyWindow(Cards());
+    }
     updatingEffects = false;
+}
+
+void EffectListView::ScheduleMoreEffects() {
+    const bool isWindowed = entries.size() > windowedFrom;
+    if (moreQueued || (isWindowed ? !isVisible() : pendingCount == 0))
+        return;
+    if (QAbstractScrollArea* area = ScrollAreaOf(*this); area && area != scrollArea) {
+        if (scrollArea)
+            disconnect(scrollArea->verticalScrollBar(), nullptr, this, nullptr);
+        scrollArea = area;
+        // A scroll, or a view that grows, may bring the space of the cards not made yet into view.
+        connect(area->verticalScrollBar(), &QScrollBar::valueChanged, this, &EffectListView::ScheduleMoreEffects);
+        connect(area->verticalScrollBar(), &QScrollBar::rangeChanged, this, &EffectListView::ScheduleMoreEffects);
+    }
+    moreQueued = true;
+    Post(this, [this] { LoadMoreEffects(); }, Priority::Idle);
+}
+
+bool EffectListView::NeedsMoreCards() {
+    if (pendingCount == 0 || entries.size() <= windowedFrom)
+        return pendingCount > 0;
+    if (!isVisible())
+        return false;
+    QAbstractScrollArea* area = ScrollAreaOf(*this);
+    if (!area)
+        return true; // Nothing to scroll: all of it shows.
+    const QWidget& view = *area->viewport();
+    return rest->mapTo(&view, QPoint(0, 0)).y() < view.height() * (1 + screensAhead);
+}
+
+void EffectListView::ApplyWindow(const std::vector<EffectComponentBase*>& cards) {
+    const int spacing = column->spacing();
+    // The heights of the cards as last laid out, which their space keeps while they are hidden.
+    std::unordered_map<const QWidget*, int> heights;
+    int total = 0;
+    for (EffectComponentBase* card : cards) {
+        int height = card->property(lastHeightProperty).toInt();
+        if (card->testAttribute(Qt::WA_WState_Visible) && card->testAttribute(Qt::WA_LaidOut)) {
+            height = card->height();
+            card->setProperty(lastHeightProperty, height);
+        }
+        if (height > 0) {
+            heights.emplace(card, height);
+            total += height;
+        }
+    }
+    const int estimate = heights.empty() ? DefaultCardHeight() : total / int(heights.size());
+    // Only the cards near the view show; those above and below it give their room to a space of the same height.
+    const QAbstractScrollArea* area = isVisible() && entries.size() > windowedFrom ? ScrollAreaOf(*this) : nullptr;
+    const QWidget* view = area ? area->viewport() : nullptr;
+    const int low = view ? -view->height() * screensAhead : 0;
+    const int high = view ? view->height() * (1 + screensAhead) : 0;
+    const QWidget* focus = QApplication::focusWidget();
+    int y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
+    int above = 0;
+    int below = 0;
+    std::vector<bool> shown(cards.size(), true);
+    std::size_t first = cards.size();
+    std::size_t last = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const auto found = heights.find(cards[i]);
+        const int height = found != heights.end() ? found->second : estimate;
+        const bool isNear = !view || (y + height > low && y < high) || (focus && cards[i]->isAncestorOf(focus));
+        if (isNear) {
+            first = std::min(first, i);
+            last = i;
+        }
+        y += height + spacing;
+    }
+    y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const auto found = heights.find(cards[i]);
+        const int height = (found != heights.end() ? found->second : estimate) + spacing;
+        shown[i] = first <= i && i <= last;
+        if (!shown[i])
+            (i < first && (first < cards.size() || y + height <= low) ? above : below) += height;
+        y += height;
+    }
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        if (shown[i] && cards[i]->isHidden())
+            cards[i]->show();
+        else if (!shown[i] && !cards[i]->isHidden())
+            cards[i]->hide();
+    if (column->contentsMargins().top() != above)
+        column->setContentsMargins(0, above, 0, 0);
+    const std::size_t room = std::size_t(below) + pendingCount * std::size_t(estimate + spacing);
+    rest->setFixedHeight(int(std::min<std::size_t>(room, QWIDGETSIZE_MAX / 2)));
+    rest->setVisible(room > 0);
+}
+
+void EffectListView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    ScheduleMoreEffects();
+}
+
+void EffectListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ScheduleMoreEffects();
 }
 
 void EffectListView::LoadEffectProperties() {
@@ -278,53 +489,59 @@ void EffectListView::LoadEffectProperties() {
         card->LoadFromEffectData();
 }
 
-std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> EffectListView::SyncEntries() {
+std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>>
+EffectListView::SyncEntries(std::vector<EffectComponentBase*>& made) {
     std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> detach;
-    cardsPending = false;
     if (effectList.empty()) {
         if (!entries.empty())
             cache->DataMayHaveBeenRemoved = true;
         entries.clear();
+        pendingCount = 0;
         return detach;
     }
-    if (entries.size() == effectList.size() &&
-        std::ranges::equal(entries, effectList, {}, {}, [](const EffectDataPtr& e) { return e.get(); }))
-        return detach;
-    cache->DataMayHaveBeenRemoved = true;
-    std::vector<const IEffectData*> synced;
-    synced.reserve(effectList.size());
-    std::unordered_set<const IEffectData*> seen;
-    std::size_t created = 0;
-    for (const EffectDataPtr& effect : effectList) {
+    const auto sameEffects = [&] {
+        return entries.size() == effectList.size() && std::ranges::equal(entries, effectList);
+    };
+    if (!sameEffects()) {
+        cache->DataMayHaveBeenRemoved = true;
+        std::vector<EffectDataPtr> children;
+        children.reserve(effectList.size());
+        std::unordered_set<const IEffectData*> seen;
         // A node that the tree lists twice gets one card, in its first place.
-        if (!effect || !seen.insert(effect.get()).second)
-            continue;
+        for (const EffectDataPtr& effect : effectList)
+            if (effect && seen.insert(effect.get()).second)
+                children.push_back(effect);
+        entries = std::move(children);
+    }
+    // The cards that exist stay where they are, and new ones are made from the top, a slice at a time; the effects
+    // past the slice wait for the next one, between the cards that they will stand among.
+    pendingCount = 0;
+    for (const EffectDataPtr& effect : entries) {
         auto found = cache->Map.find(effect.get());
         if (found == cache->Map.end() || found->second.Data != effect) {
-            // The cards that already exist keep their places; the new ones past a slice come later, between them.
-            if (created == cardsPerSlice) {
-                cardsPending = true;
+            if (made.size() == cardsPerSlice) {
+                ++pendingCount;
                 continue;
             }
-            ++created;
-            synced.push_back(effect.get());
-            CreateEntry(effect);
+            if (EffectComponentBase* card = CreateEntry(effect).Card) {
+                made.push_back(card);
+                if (allSelected)
+                    card->SetEffectIsSelected();
+            }
             continue;
         }
-        synced.push_back(effect.get());
         EffectListComponentCache::Entry& entry = found->second;
         if (entry.Card && entry.ParentList && entry.ParentList != this)
             detach.emplace_back(entry.ParentList, entry.Card);
         Attach(entry, false);
     }
-    entries = std::move(synced);
     return detach;
 }
 
 const EffectListComponentCache::Entry& EffectListView::CreateEntry(const EffectDataPtr& effect) {
     EffectListComponentCache::Entry& entry = cache->Map[effect.get()];
     if (entry.Card) // The same address, but another effect.
-        EffectListComponentCache::DisposeCard(std::exchange(entry.Card, nullptr));
+        EffectListComponentCache::DisposeCards({std::exchange(entry.Card, nullptr)});
     entry.Data = effect;
     entry.ParentList = nullptr;
     entry.Card = EffectComponentFactory::CreateEffectComponentForEffectData(effect, cache->Editors.get());
@@ -442,20 +659,32 @@ void EffectListView::RelayUngroupRequested(const std::shared_ptr<GroupedEffectDa
         Q_EMIT EffectListUpdated(false);
 }
 
-void EffectListView::AddMatchedEffects(std::unordered_set<const IEffectData*>& matched) const {
-    for (const IEffectData* effect : entries) {
-        matched.insert(effect);
-        const auto found = cache->Map.find(effect);
-        if (found == cache->Map.end())
+void EffectListView::AddMatchedEffects(std::unordered_set<const IEffectData*>& matched,
+                                       std::unordered_set<std::int64_t>& ids) const {
+    for (const EffectDataPtr& effect : entries) {
+        matched.insert(effect.get());
+        ids.insert(effect->EffectInstanceId);
+        const auto found = cache->Map.find(effect.get());
+        if (found != cache->Map.end())
+            if (auto* group = qobject_cast<GroupedEffectComponent*>(found->second.Card)) {
+                group->List().AddMatchedEffects(matched, ids);
+                continue;
+            }
+        // A group without a card yet keeps what is remembered of the effects in it.
+        if (effect->GetChildren().empty())
             continue;
-        if (auto* group = qobject_cast<GroupedEffectComponent*>(found->second.Card))
-            group->List().AddMatchedEffects(matched);
+        if (const auto below = EffectDataTreeHelper::GetEffectDescendants(effect.get(), false))
+            for (const IEffectData* descendant : *below) {
+                matched.insert(descendant);
+                ids.insert(descendant->EffectInstanceId);
+            }
     }
 }
 
 void EffectListView::CleanUpCache() {
     std::unordered_set<const IEffectData*> matched;
-    AddMatchedEffects(matched);
+    std::unordered_set<std::int64_t> ids;
+    AddMatchedEffects(matched, ids);
     std::vector<EffectComponentBase*> gone;
     for (auto it = cache->Map.begin(); it != cache->Map.end();) {
         if (matched.contains(it->first)) {
@@ -466,18 +695,9 @@ void EffectListView::CleanUpCache() {
             gone.push_back(it->second.Card);
         it = cache->Map.erase(it);
     }
-    // Groups last, so that their cards are out of them first; a copy is walked.
-    std::ranges::stable_partition(
-        gone, [](EffectComponentBase* card) { return !qobject_cast<GroupedEffectComponent*>(card); });
-    for (EffectComponentBase* card : gone)
-        EffectListComponentCache::DisposeCard(card);
-    if (EffectComponentSavedStateMap* states = cache->SavedStates()) {
-        std::unordered_set<std::int64_t> ids;
-        for (const IEffectData* effect : matched)
-            if (const auto found = cache->Map.find(effect); found != cache->Map.end())
-                ids.insert(found->second.Data->EffectInstanceId);
+    EffectListComponentCache::DisposeCards(gone);
+    if (EffectComponentSavedStateMap* states = cache->SavedStates())
         std::erase_if(*states, [&](const auto& pair) { return !ids.contains(pair.first); });
-    }
     cache->DataMayHaveBeenRemoved = false;
 }
 
@@ -492,8 +712,8 @@ std::vector<EffectComponentBase*> EffectListView::Cards(bool recursive) const {
     std::vector<EffectComponentBase*> cards;
     if (!cache)
         return cards;
-    for (const IEffectData* effect : entries) {
-        const auto found = cache->Map.find(effect);
+    for (const EffectDataPtr& effect : entries) {
+        const auto found = cache->Map.find(effect.get());
         if (found == cache->Map.end() || !found->second.Card)
             continue;
         cards.push_back(found->second.Card);
@@ -566,16 +786,23 @@ std::vector<EffectDataPtr> EffectListView::GetEffectsSelected() const {
     std::vector<EffectDataPtr> selected;
     for (EffectComponentBase* card : Cards())
         std::ranges::copy(card->GetEffectsSelected(), std::back_inserter(selected));
+    // Those that have no card yet are ticked with all the others.
+    if (allSelected && pendingCount > 0)
+        for (const EffectDataPtr& effect : entries)
+            if (!cache->Map.contains(effect.get()) && cache->CanSelect && cache->CanSelect(*effect))
+                selected.push_back(effect);
     return selected;
 }
 
 void EffectListView::ResetEffectsSelected() {
+    allSelected = false;
     for (EffectComponentBase* card : Cards())
         card->ResetEffectsSelected();
 }
 
 void EffectListView::SetAllEffectsAreSelected() {
     const QSignalBlocker quiet(this);
+    allSelected = true;
     for (EffectComponentBase* card : Cards())
         card->SetEffectIsSelected();
 }

@@ -2,9 +2,12 @@
 // The effects panel owns the root list; every group card owns a nested one. All lists of a tree share one card cache,
 // which owns the cards: a card survives a move within its list or into another group, and only goes, with the state
 // remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
-// list diff finds. Card events reach the root list through the group cards. A list that gains many cards at once
-// makes the first of them at once and the rest in idle slices, so that input and painting go on meanwhile: the
-// cards appear in their places as they are made. Interface thread.
+// list diff finds. Card events reach the root list through the group cards. New cards are made a slice at a time,
+// the first at once and the rest in idle slices, so that input and painting go on meanwhile. A long list (a group of
+// a thousand) goes further: it makes cards only as far as a screen beyond the view that it scrolls in, and shows only
+// the cards near that view. The others keep their room as spaces of their height, the cards not made yet at about
+// the height of those made, so that a change, a scroll or a slice costs the cards on screen and not the whole list.
+// Cards that go are deleted in idle slices too. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -21,6 +24,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace Vistaloom {
@@ -67,8 +71,8 @@ public:
     std::unordered_map<const IEffectData*, EffectListAssociation> PendingAssociations;
 
     EffectComponentSavedStateMap* SavedStates() const;
-    /// Disposes the card and lets it go once control is back in the event loop.
-    static void DisposeCard(EffectComponentBase* card);
+    /// Disposes the cards and lets them go once control is back in the event loop.
+    static void DisposeCards(const std::vector<EffectComponentBase*>& cards);
 };
 
 class EffectListView : public QWidget {
@@ -125,6 +129,8 @@ public:
     /// The cards of this list, in order; with `recursive`, each group followed by the cards below it. A copy.
     std::vector<EffectComponentBase*> Cards(bool recursive = false) const;
     int CardCount() const { return int(Cards().size()); }
+    /// The effects of this list that have no card yet, as they lie past what can be seen.
+    std::size_t PendingCount() const { return pendingCount; }
     EffectListDivider& Divider() const { return *divider; }
 
     // From the cards of this list.
@@ -146,22 +152,37 @@ Q_SIGNALS:
                                const std::shared_ptr<Vistaloom::GroupedEffectData>& owner);
     void EffectIsSelectedChanged();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
-    void LoadEffects();
-    /// Makes the next slice of the cards that a large update left for later.
+    /// `loadAll` reloads every shown card from its effect; the new cards load in any case.
+    void LoadEffects(bool loadAll);
+    /// Makes the next slice of cards, when the space that stands for them is near the view.
     void LoadMoreEffects();
+    void ScheduleMoreEffects();
+    bool NeedsMoreCards();
+    /// Shows the cards near the view and hides the others, keeping their room.
+    void ApplyWindow(const std::vector<EffectComponentBase*>& cards);
     void LoadEffectProperties();
     /// Brings the entries in line with the group's children, making at most a slice of new cards; returns the
-    /// cards that leave another list.
-    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>> SyncEntries();
+    /// cards that leave another list, and fills `made` with the new ones.
+    std::vector<std::pair<QPointer<EffectListView>, EffectComponentBase*>>
+    SyncEntries(std::vector<EffectComponentBase*>& made);
     const EffectListComponentCache::Entry& CreateEntry(const EffectDataPtr& effect);
     void Attach(EffectListComponentCache::Entry& entry, bool force);
     void ConnectCard(EffectComponentBase& card);
     void CleanUpCache();
-    void AddMatchedEffects(std::unordered_set<const IEffectData*>& matched) const;
+    /// The effects of the tree, and the instances whose card states stay.
+    void AddMatchedEffects(std::unordered_set<const IEffectData*>& matched,
+                           std::unordered_set<std::int64_t>& ids) const;
     void UpdateNonListControls();
 
     QVBoxLayout* column;
+    /// Stands for the cards hidden below the view and the entries without cards, at about their height. Those
+    /// hidden above it take the list's top margin.
+    QWidget* rest;
     EffectListDivider* divider;
     std::shared_ptr<EffectListComponentCache> cache;
     std::unique_ptr<EffectListDragDrop> ownDragDrop;
@@ -171,12 +192,18 @@ private:
     /// The children at the last update: a group's list is replaced, never changed in place, but the vector that
     /// holds it is the same object, so the pointers are compared.
     std::vector<EffectDataPtr> effectList;
-    std::vector<const IEffectData*> entries;
+    /// The children, each once. Those that the cache does not know yet have no card, and wait for a slice.
+    std::vector<EffectDataPtr> entries;
+    std::size_t pendingCount = 0;
+    /// The view that the list scrolls in, watched while some entries wait for their cards.
+    QPointer<QAbstractScrollArea> scrollArea;
     bool isRootList = true;
     bool updatingEffects = false;
     bool isInInsertMode = false;
-    /// Some children have no card yet, and the next slice is queued.
-    bool cardsPending = false;
+    /// Every card is ticked, also those not made yet.
+    bool allSelected = false;
+    /// The next slice is queued.
+    bool moreQueued = false;
 };
 
 } // namespace Vistaloom

@@ -4,8 +4,11 @@
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/TextBox.h"
+#include "Imaging/Effects/BuiltIn/ContrastEffectData.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
@@ -38,6 +41,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QScrollBar>
 #include <QTest>
 
 #include <set>
@@ -83,6 +87,68 @@ protected:
 
     TestMainPage app{{1100, 800}};
 };
+
+// A saved group of 999 effects added expanded: one refresh of the picture, and cards only for what can be seen, also
+// once it has been scrolled through. A card made for each effect at once held the window for minutes.
+TEST_F(EffectsPanelTest, AGroupOf999AddedExpandedIsOneRenderAndHasCardsOnlyNearTheView) {
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
+            GroupedEffectInitialExpandState::Expanded;
+    });
+    EffectsPanel& panel = Open();
+    auto group = std::make_shared<GroupedEffectData>();
+    group->Name = "Big 999";
+    std::vector<EffectDataPtr> effects;
+    for (int i = 0; i < 999; ++i) {
+        EffectDataPtr effect;
+        if (i % 3 == 0) {
+            auto exposure = std::make_shared<ExposureEffectData>();
+            exposure->Amount = 0.001;
+            effect = exposure;
+        } else if (i % 3 == 1) {
+            auto grayscale = std::make_shared<GrayscaleEffectData>();
+            grayscale->Amount = 0.001;
+            effect = grayscale;
+        } else {
+            auto contrast = std::make_shared<ContrastEffectData>();
+            contrast->Amount = 0.001;
+            effect = contrast;
+        }
+        effects.push_back(effect);
+    }
+    group->SetEffectList(effects);
+    int renders = 0;
+    QObject::connect(
+        &app.Workspace().Events(), &WorkspaceCombinedEventsManager::ViewUpdated, &panel, [&](ViewUpdates updates) {
+            renders += updates.Concerns({ViewUpdateType::EffectList, ViewUpdateType::EffectProperties}) ? 1 : 0;
+        });
+
+    Q_EMIT panel.AddMenu().AddEffectRequested(group, SavedGroup("Big 999"), SavedEffectSourceFromSavedEffectList, false,
+                                              false);
+    Settle();
+    EXPECT_EQ(renders, 1);
+    auto* card = qobject_cast<GroupedEffectComponent*>(panel.List().CardOf(group.get()));
+    ASSERT_TRUE(card);
+    EXPECT_FALSE(card->ComponentBaseViewModel().IsCollapsed());
+    const auto shownCards = [&] {
+        return std::ranges::count_if(card->List().Cards(), [&](auto* c) { return c->isVisibleTo(&panel); });
+    };
+    const std::size_t made = card->List().Cards().size();
+    EXPECT_GT(shownCards(), 2);
+    EXPECT_LT(made, 100U) << "cards for what the panel shows, and a screen more";
+    EXPECT_EQ(made + card->List().PendingCount(), effects.size());
+
+    // Down to the end: the last effect gets its card, and still only the cards near the view show.
+    QScrollBar& bar = *panel.BodyScrollArea().verticalScrollBar();
+    ASSERT_TRUE(WaitUntil([&] {
+        bar.setValue(bar.maximum());
+        return card->List().CardOf(effects.back().get()) && card->List().PendingCount() == 0;
+    }));
+    Settle();
+    EXPECT_TRUE(card->List().CardOf(effects.back().get())->isVisibleTo(&panel));
+    EXPECT_LT(shownCards(), 100);
+    EXPECT_EQ(renders, 1) << "making cards renders nothing";
+}
 
 TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved) {
     EffectsPanel& panel = Open();
