@@ -84,7 +84,7 @@ TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {
     EXPECT_TRUE(ShowsExample("Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
                              "another name."));
     EXPECT_FALSE(ShowsText(window, ".."));
-    EXPECT_FALSE(ShowsExample("..-frame-1.png"));
+    EXPECT_FALSE(ShowsText(window, "..-frame-1.png")); // The examples above are shown by now.
     EXPECT_EQ(std::ranges::count_if(window.findChildren<QLabel*>(),
                                     [](const QLabel* label) { return label->text().startsWith("Cannot be named"); }),
               4);

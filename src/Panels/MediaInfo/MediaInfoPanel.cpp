@@ -369,6 +369,11 @@ void MediaInfoPanel::UpdateControls() {
         if (const auto* related = workspace.Effects().GetEffectRelatedDataIfLoaded(files.front().get()))
             disableInputColorTransform = related->Values().DisableInputColorTransform;
     }
+    // A refresh that comes while the file is between loads, as its neighbours load, keeps what its header said.
+    if (!shown.StoredPixelFormat && files.size() == 1 && storedPixelFormat.Format &&
+        storedPixelFormat.IsOf(
+            {files.front()->File()->Path(), files.front()->DateModified(), currentlyVisibleFrameIndex}))
+        shown.StoredPixelFormat = storedPixelFormat.Format;
     if (files.size() >= DescribeOnPoolFrom) {
         describeLoop.Request();
     } else {
