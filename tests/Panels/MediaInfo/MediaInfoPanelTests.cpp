@@ -6,6 +6,7 @@
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -125,24 +126,29 @@ TEST_F(MediaInfoPanelTest, ADamagedPngShowsThePixelFormatThatItsHeaderStates) {
         << shown.Info().PixelFormatString.toStdString();
 }
 
-// A header with a bit depth or a colour type that PNG does not have states no pixel format: none is shown, neither
-// in the words of a decoded one nor as a bare depth. The file's few hundred bytes still read as a size.
-TEST_F(MediaInfoPanelTest, APngHeaderOfADepthOrColourTypeThatPngLacksShowsNoPixelFormat) {
+// A header with a bit depth or a colour type that its format does not have states no pixel format: none is shown,
+// neither in the words of a decoded one nor as a bare depth. The file's few hundred bytes still read as a size.
+TEST_F(MediaInfoPanelTest, AHeaderOfADepthOrColourTypeThatItsFormatLacksShowsNoPixelFormat) {
     constexpr std::size_t depthAt = 8 + 8 + 8; // Past the signature, the chunk's length and type, width and height.
     const std::string png = Testing::MakePng(QSize(8, 8), Qt::red);
     ASSERT_LT(png.size(), 500U);
-    const std::vector<std::pair<int, int>> headers{{0, 2}, {3, 2}, {99, 2}, {8, 1}, {8, 9}};
-    for (const auto& [depth, colourType] : headers) {
+    std::vector<std::string> names;
+    for (const auto& [depth, colourType] : std::vector<std::pair<int, int>>{{0, 2}, {3, 2}, {99, 2}, {8, 1}, {8, 9}}) {
         std::string damaged = png;
         damaged[depthAt] = static_cast<char>(depth);
         damaged[depthAt + 1] = static_cast<char>(colourType);
-        app.Folder.Write("depth" + std::to_string(depth) + "type" + std::to_string(colourType) + ".png", damaged);
+        names.push_back("depth" + std::to_string(depth) + "type" + std::to_string(colourType) + ".png");
+        app.Folder.Write(names.back(), damaged);
+    }
+    for (const int bits : {0, 3, 30000}) {
+        names.push_back("bits" + std::to_string(bits) + ".bmp");
+        app.Folder.Write(names.back(), Testing::MakeBitmap({2, 2}, bits, 0, 0, std::string(16, '\x7f')));
     }
     app.OpenFolder();
     const auto& shown = panel.ViewModel().FileInfo();
-    for (const auto& [depth, colourType] : headers) {
-        SCOPED_TRACE(testing::Message() << "depth " << depth << ", colour type " << colourType);
-        app.Show(QString("depth%1type%2.png").arg(depth).arg(colourType));
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        app.Show(QString::fromStdString(name));
         ASSERT_TRUE(Testing::WaitUntil([&] { return !shown.Info().DecodeErrorString.isEmpty(); }));
         ASSERT_TRUE(WaitForPool(std::chrono::seconds(20)));
         Testing::RunQueuedWork();

@@ -91,9 +91,12 @@ private:
         return offset + count * entrySize;
     }
 
+    bool IsKnownDepth() const {
+        return bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+    }
+
     void CheckSupported() const {
-        const bool isKnownDepth =
-            bits == 1 || bits == 2 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32;
+        const bool isKnownDepth = IsKnownDepth();
         const bool hasMasks =
             (compression == BitFields || compression == AlphaBitFields) && headerSize != os2HeaderSize;
         if (IsFixedPoint())
@@ -222,11 +225,13 @@ private:
     }
 
     FrameHeader ReadHeader(std::uint32_t, bool, const CancellationToken&) override {
+        // A bit count that bitmaps do not have describes no pixels: none is stated.
         return {.Size = size,
-                .StoredFormat = IsIndexed()      ? CustomPixelFormatInfo::Indexed(bits, isIcon)
-                                : IsFixedPoint() ? CustomPixelFormatInfo::Uniform(
-                                                       3, true, 16, CustomPixelNumericRepresentation::Fixed)
-                                                 : layout.StoredFormat(),
+                .StoredFormat = IsFixedPoint()    ? CustomPixelFormatInfo::Uniform(3, true, 16,
+                                                                                   CustomPixelNumericRepresentation::Fixed)
+                                : !IsKnownDepth() ? CustomPixelFormatInfo()
+                                : IsIndexed()     ? CustomPixelFormatInfo::Indexed(bits, isIcon)
+                                                  : layout.StoredFormat(),
                 .Dpi = ResolutionFromPixelsPerMetre(static_cast<std::int32_t>(Field(24)),
                                                     static_cast<std::int32_t>(Field(28)))};
     }
