@@ -398,6 +398,8 @@ void EffectsPanel::LoadEffects(bool full) {
         // that could take them, so the manager keeps them.
         for (const EffectDataPtr& effect : std::exchange(effectsToExpand, {}))
             list->ExpandEffect(effect.get());
+        if (const EffectDataPtr group = std::exchange(groupToName, nullptr))
+            list->ShowEditName(group.get());
     }
     isLoadingEffects = false;
 }
@@ -615,8 +617,10 @@ void EffectsPanel::CompleteSelectEffects() {
             return;
         group->Name = GroupedEffectManager::GetFirstAvalableNewGroupName(root, "Group ");
         workspace.Effects().InvokeCurrentEffectsUpdated({WorkspaceCurrentEffectsUpdateType::EffectList});
-        list->ExpandEffect(group.get());
-        list->ShowEditName(group.get());
+        if (!list->ExpandEffect(group.get()))
+            effectsToExpand.push_back(group);
+        if (!list->ShowEditName(group.get()))
+            groupToName = group;
     } else if (const auto* copy = std::any_cast<CopyEffectMaskToOtherEffectData>(&data)) {
         bool changed = false;
         for (const EffectDataPtr& effect : selected) {

@@ -92,6 +92,9 @@ private:
     AddEffectMenu* addEffectMenu;
     EffectListView* list;
     std::vector<EffectDataPtr> effectsToExpand;
+    /// A new group whose card is not made yet, as the window holds its refresh while a picture loads: its name
+    /// editor opens with the card.
+    EffectDataPtr groupToName;
     /// The file shown when the add-effect menu was opened.
     CustomFilePtr menuFile;
     std::unique_ptr<RemoveAllEffectsDialog> removeAllEffectsDialog;

@@ -38,6 +38,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Theme/Theme.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/WorkspaceCombinedEventsManager.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -223,13 +224,17 @@ TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
     struct Case {
         const char* Name;
         bool TicksByHand;
+        /// The window holds its refreshes, as it does while a picture loads: the group's card comes after.
+        bool WhileHeld;
     };
     EffectsPanel& panel = Open();
-    for (const Case& c : {Case{"Select all", false}, Case{"ticked, then Done", true}}) {
+    for (const Case& c : {Case{"Select all", false, false}, Case{"ticked, then Done", true, false},
+                          Case{"Select all while a picture loads", false, true}}) {
         SCOPED_TRACE(c.Name);
         Add(panel, GrayscaleEffectData::Create());
         Add(panel, InvertEffectData::Create());
         Click(panel, "Create group");
+        CustomDeferral held = c.WhileHeld ? app.Workspace().Events().DeferViewUpdated() : CustomDeferral();
         if (c.TicksByHand) {
             for (EffectComponentBase* card : panel.List().Cards())
                 Click(card->SelectButton());
@@ -237,6 +242,8 @@ TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
         } else {
             Click(panel, "Select all");
         }
+        held.Dispose();
+        Settle();
         ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
         auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
         TextBox& name = group.NameTextBox();
