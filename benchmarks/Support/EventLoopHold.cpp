@@ -87,6 +87,24 @@ void EventLoopWatchdog::Watch() {
     }
 }
 
+bool RunUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit) {
+    using Clock = std::chrono::steady_clock;
+    constexpr auto roundTrip = std::chrono::milliseconds(8);
+    const auto end = Clock::now() + limit;
+    auto last = Clock::now();
+    auto quietSince = last;
+    bool isIdle = false;
+    RunUntil([&] {
+        const auto now = Clock::now();
+        if (now - last > roundTrip)
+            quietSince = now;
+        last = now;
+        isIdle = now - quietSince >= quiet;
+        return isIdle || now >= end;
+    });
+    return isIdle;
+}
+
 double RunUntil(const std::function<bool()>& isDone) {
     return RunUntilMeasured(isDone).WallMilliseconds;
 }

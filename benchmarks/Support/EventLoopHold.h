@@ -4,6 +4,7 @@
 #include <QObject>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <ctime>
 #include <functional>
@@ -24,6 +25,10 @@ struct EventLoopHolds {
 };
 /// The same, measured both ways.
 EventLoopHolds RunUntilMeasured(const std::function<bool()>& isDone);
+
+/// Runs the event loop until it has come round within a few milliseconds all through `quiet`: the window has nothing
+/// left to do, not even idle work in slices. False when that did not come within `limit`.
+bool RunUntilIdle(std::chrono::milliseconds quiet, std::chrono::milliseconds limit);
 
 /// A thread that asks the interface thread for an answer every few milliseconds, one request at a time, as a window
 /// manager's ping does, and keeps the longest wait for one: the hold that a user meets as a frozen window, whatever

@@ -114,7 +114,7 @@ BENCHMARK(EditChainOfFifty)->UseRealTime()->Unit(benchmark::kMillisecond);
 /// and Contrast by turns, each a touch from its default) that "Saved groups are added" Expanded. The group is chosen in
 /// "My effect groups", as a click on its row does. A watchdog thread times the interface thread as the window
 /// manager's ping does: the longest hold from the choice until the picture shows the 999 effects and the window has
-/// been left to itself for a moment more, and then the same for leaving the photo and coming back to it.
+/// nothing left to do, and then the same for leaving the photo and coming back to it.
 void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
     constexpr std::size_t groupSize = 999;
     const TemporaryFolder folder;
@@ -182,9 +182,9 @@ void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
         if (!WaitUntil(isDone, std::chrono::minutes(10)))
             return -1.0;
         const double took = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-        // Then a moment left to itself, in which the last slices of cards are made.
-        const auto quiet = Clock::now() + std::chrono::milliseconds(500);
-        (void)WaitUntil([&] { return Clock::now() >= quiet; });
+        // Then until the window has nothing left to do, the last slices of cards included.
+        if (!RunUntilIdle(std::chrono::milliseconds(500), std::chrono::minutes(10)))
+            return -1.0;
         return took;
     };
     for (auto _ : state) {

@@ -415,6 +415,10 @@ bool EffectListView::NeedsMoreCards() {
 }
 
 void EffectListView::ApplyWindow(const std::vector<EffectComponentBase*>& cards) {
+    // A long list out of sight, in a collapsed group, keeps its window until it shows again: showing all its cards
+    // meanwhile would lay them all out as it opens.
+    if (entries.size() > windowedFrom && !isVisible() && !cards.empty())
+        return;
     const int spacing = column->spacing();
     // The heights of the cards as last laid out, which their space keeps while they are hidden.
     std::unordered_map<const QWidget*, int> heights;
