@@ -76,8 +76,8 @@ private:
     Task<> LoadSavedEffects();
     void UpdateSavedEffects();
     /// Once, while the menu is open, that groups of the library's file were beyond its bounds and are not listed.
-    void TellOfLeftOutGroups();
-    Task<> ReportLeftOutGroups();
+    void TellOfLibraryFile();
+    Task<> ReportLibraryFile(QString notice);
     /// The rows of the list, without its groups' lines yet.
     void MakeSavedEffectsList();
     /// Takes the saved groups' rows away, and with them the focus they held.
