@@ -81,7 +81,7 @@ void LoadLibraryWithAHugeGroup(benchmark::State& state) {
 }
 BENCHMARK(LoadLibraryWithAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The text of 200 groups of 233 levels effects, 39 MB: a large library of ordinary groups, as a list's entries.
+/// The text of 200 groups of 233 levels effects, 34 MB: a large library of ordinary groups, as a list's entries.
 std::string LargeLibraryEntries() {
     const auto kinds = BuiltInEffects();
     const EffectDescriptor* levels = *std::ranges::find(kinds, "Levels", &EffectDescriptor::Kind);
@@ -136,7 +136,7 @@ void LoadLargeLibrary(benchmark::State& state) {
 }
 BENCHMARK(LoadLargeLibrary)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// What a group of 1.6 million effects, 136 MB, adds to that peak, where the library leaves it out.
+/// What a group of 1.6 million effects, 254 MB, adds to that peak, where the library leaves it out.
 void LoadLargeLibraryBesideAHugeGroup(benchmark::State& state) {
     const Testing::TemporaryFolder folder;
     std::filesystem::path plain;
@@ -149,13 +149,13 @@ void LoadLargeLibraryBesideAHugeGroup(benchmark::State& state) {
     for (auto _ : state) {
         const auto without = static_cast<double>(PeakOfLoad(plain, folder / "assets", 200, state));
         const auto with = static_cast<double>(PeakOfLoad(withHuge, folder / "assets", 200, state));
-        state.counters["added_peak_mb"] = (with - without) / Megabyte;
+        state.counters["added_peak_mb"] = std::max(0.0, with - without) / Megabyte;
         state.counters["huge_file_mb"] = static_cast<double>(std::filesystem::file_size(withHuge)) / Megabyte;
     }
 }
 BENCHMARK(LoadLargeLibraryBesideAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// 200 groups of 233 levels effects, 39 MB as written: the memory that a rename keeps once it is saved, and how long
+/// 200 groups of 233 levels effects, 34 MB as written: the memory that a rename keeps once it is saved, and how long
 /// the interface waits for it.
 void RenameInALargeLibrary(benchmark::State& state) {
     const Testing::TemporaryFolder folder;
