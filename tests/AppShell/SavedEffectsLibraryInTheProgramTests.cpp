@@ -176,7 +176,7 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
                NameCollisionOption::ReplaceExisting);
     fs::create_symlink(disk / "saved-effects.json", LibraryFile());
     EffectsPanel& panel = Start();
-    ASSERT_TRUE(WaitUntil([] { return SavedEffectsManager::AppManager().HasLoaded(); }));
+    Await(SavedEffectsManager::AppManager().EnsureLoaded());
 
     disk.Fill();
     SaveAGroupThroughItsCard(panel, "Mine");
