@@ -4,6 +4,7 @@
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
@@ -161,8 +162,15 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
 void App::TellOfSavedEffectsFile() {
     if (!isStarted || isExiting || windows.empty())
         return;
+    CombinedWorkspace& workspace = windows.back()->Page().Workspace();
+    // A dialog would close the one that is open, such as a progress dialog of the save: the notice waits for it.
+    if (workspace.CurrentlyOpenDialog()) {
+        connect(&workspace.Dialogs(), &WorkspaceDialogManager::DialogHidden, this, &App::TellOfSavedEffectsFile,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
     if (std::optional<QString> notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice())
-        ShowMessage(&windows.back()->Page().Workspace(), "Saved effects", std::move(*notice));
+        ShowMessage(&workspace, "Saved effects", std::move(*notice));
 }
 
 void App::OpenNewWindow(const AppLaunchOptions& options) {

@@ -277,6 +277,9 @@ std::optional<QString> TakeLibraryFileNotice() {
         return std::nullopt;
     if (const auto& failure = store.FileReadFailure())
         return UnreadableFileNotice(store, *failure);
+    // None are left when the file went before it could be copied.
+    if (store.LeftOutGroupCount() == 0)
+        return std::nullopt;
     return LeftOutGroupsNotice(store);
 }
 
