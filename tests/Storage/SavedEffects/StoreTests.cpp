@@ -138,7 +138,7 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
 }
 
 // A group beyond the bounds is skipped as the file is read, without being built: it costs no memory.
-TEST_F(SavedEffectsStore, AGroupOfMillionsOfEffectsIsLeftOutWithoutBeingBuilt) {
+TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
     WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + GroupFileText("Huge", 400'000) + "," +
                                                       GroupFileText("Small", 3) + "]}"));
     const std::uintmax_t size = file_size(DataFile(FileName));
