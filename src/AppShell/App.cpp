@@ -4,10 +4,12 @@
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
 #include "MainView/MainPage.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Platform/AppFolders.h"
 #include "Platform/Delay.h"
 #include "Platform/Dispatcher.h"
@@ -103,6 +105,8 @@ App::App() : features(CreateFeatureRegistry()) {
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
     AddExportProfiles();
     AddSavedEffects();
+    connect(&SavedEffectsManager::AppManager(), &SavedEffectsManager::FileNoticeDue, this,
+            &App::TellOfSavedEffectsFile);
     AddExportProfilesAppDataPart();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
@@ -128,6 +132,11 @@ Task<> App::FinishStarting() {
     // Most desktops have taken it from the .desktop file by now.
     QApplication::setWindowIcon(CreateProgramIcon());
     AppEventManager::AppManager().ListenToSystem();
+    // Groups that the library leaves out, and a library that cannot be read, are told of at the start, not only once
+    // the user looks for them. The notice follows the load.
+    isStarted = true;
+    SavedEffectsManager::AppManager().EnsureLoaded();
+    TellOfSavedEffectsFile();
     co_await RunOnPool([] { RemoveLeftoversOfKilledWrites(); });
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }
@@ -148,6 +157,20 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
             ShowError(&window.Page().Workspace(), UnreadableLaunchOptionsMessage(malformed->Reason));
         window.BringToFront();
     }
+}
+
+void App::TellOfSavedEffectsFile() {
+    if (!isStarted || isExiting || windows.empty())
+        return;
+    CombinedWorkspace& workspace = windows.back()->Page().Workspace();
+    // A dialog would close the one that is open, such as a progress dialog of the save: the notice waits for it.
+    if (workspace.CurrentlyOpenDialog()) {
+        connect(&workspace.Dialogs(), &WorkspaceDialogManager::DialogHidden, this, &App::TellOfSavedEffectsFile,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        return;
+    }
+    if (std::optional<QString> notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice())
+        ShowMessage(&workspace, "Saved effects", std::move(*notice));
 }
 
 void App::OpenNewWindow(const AppLaunchOptions& options) {

@@ -35,11 +35,14 @@ private:
     void OpenNewWindow(const AppLaunchOptions& options);
     void HandleWindowClosed(const MainWindow* window);
     Task<> FinishStarting();
+    /// Of groups that the saved effects left out, or of a library that could not be read, in the active window.
+    void TellOfSavedEffectsFile();
 
     const FeatureRegistry features;
     Task<> initialLoadSettingsTask;
     std::vector<std::unique_ptr<MainWindow>> windows;
     bool isExiting = false;
+    bool isStarted = false;
 };
 
 } // namespace Vistaloom

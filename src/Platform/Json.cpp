@@ -1,11 +1,14 @@
 #include "Platform/Json.h"
 
+#include "Platform/File.h"
 #include "Platform/NumberText.h"
 
 #include <QRegularExpression>
 #include <QStringConverter>
 
 #include <cmath>
+#include <istream>
+#include <streambuf>
 
 namespace Vistaloom {
 namespace {
@@ -23,66 +26,88 @@ std::string ParseErrorText(const QString& message) {
         .toStdString();
 }
 
-/// Builds the document from the parser's events. The library's own builder knows no limit to nesting, and leaves a
-/// repeated key at its first place.
-class DocumentBuilder final : public Json::json_sax_t {
+[[noreturn]] void ThrowParseError(const Json::exception& error) {
+    throw JsonError(ParseErrorText(error.what()));
+}
+
+/// The text of a file as UTF-8, read and decoded a piece at a time, as ParseJson decodes a whole text.
+class DecodedFileBuffer final : public std::streambuf {
 public:
-    explicit DocumentBuilder(Json& document) : document(document) {}
+    explicit DecodedFileBuffer(const std::filesystem::path& path) : file(path) {}
 
-    bool null() override { return Add(nullptr); }
-    bool boolean(bool value) override { return Add(value); }
-    bool number_integer(std::int64_t value) override { return Add(value); }
-    bool number_unsigned(std::uint64_t value) override { return Add(value); }
-    bool number_float(double value, const std::string& /*text*/) override { return Add(value); }
-    bool string(std::string& value) override { return Add(std::move(value)); }
-    bool binary(Json::binary_t& /*value*/) override { return false; }
-    bool start_object(std::size_t /*size*/) override { return Open(Json::object()); }
-    bool start_array(std::size_t /*size*/) override { return Open(Json::array()); }
-    bool end_object() override { return Close(); }
-    bool end_array() override { return Close(); }
+    /// Whether anything but white space has come.
+    bool HasText() const { return hasText; }
 
-    bool key(std::string& name) override {
-        containers.back().Key = std::move(name);
-        return true;
-    }
-
-    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Json::exception& error) override {
-        throw JsonError(ParseErrorText(error.what()));
+protected:
+    int_type underflow() override {
+        constexpr std::size_t pieceSize = 1 << 20;
+        while (gptr() == egptr()) {
+            piece.resize(pieceSize);
+            const std::size_t count = file.ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), pieceSize)));
+            if (count == 0)
+                return traits_type::eof();
+            offset += count;
+            piece.resize(static_cast<qsizetype>(count));
+            if (!decoder)
+                decoder.emplace(QStringConverter::encodingForData(piece).value_or(QStringConverter::Utf8));
+            text = QString((*decoder)(piece)).toUtf8();
+            hasText = hasText || !text.trimmed().isEmpty();
+            setg(text.data(), text.data(), text.data() + text.size());
+        }
+        return traits_type::to_int_type(*gptr());
     }
 
 private:
-    struct Container {
-        Json Value;
-        std::string Key;
-    };
+    InputFile file;
+    std::uint64_t offset = 0;
+    QByteArray piece;
+    QByteArray text;
+    std::optional<QStringDecoder> decoder;
+    bool hasText = false;
+};
 
-    bool Add(Json value) {
-        if (containers.empty()) {
-            document = std::move(value);
-        } else if (auto& [parent, name] = containers.back(); parent.is_array()) {
-            parent.push_back(std::move(value));
-        } else {
-            parent.erase(name);
-            parent[name] = std::move(value);
-        }
-        return true;
+/// Hands the events on, and refuses nesting deeper than MaxJsonDepth however the handler builds.
+class DepthLimit final : public Json::json_sax_t {
+public:
+    /// The parser failed on a text of only white space.
+    struct OnlyWhiteSpace {};
+
+    DepthLimit(Json::json_sax_t& handler, const DecodedFileBuffer& text) : handler(handler), text(text) {}
+
+    bool null() override { return handler.null(); }
+    bool boolean(bool value) override { return handler.boolean(value); }
+    bool number_integer(std::int64_t value) override { return handler.number_integer(value); }
+    bool number_unsigned(std::uint64_t value) override { return handler.number_unsigned(value); }
+    bool number_float(double value, const std::string& literal) override {
+        return handler.number_float(value, literal);
+    }
+    bool string(std::string& value) override { return handler.string(value); }
+    bool binary(Json::binary_t& value) override { return handler.binary(value); }
+    bool key(std::string& name) override { return handler.key(name); }
+    bool start_object(std::size_t size) override { return Open() && handler.start_object(size); }
+    bool start_array(std::size_t size) override { return Open() && handler.start_array(size); }
+    bool end_object() override { return Close() && handler.end_object(); }
+    bool end_array() override { return Close() && handler.end_array(); }
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/, const Json::exception& error) override {
+        if (!text.HasText())
+            throw OnlyWhiteSpace();
+        ThrowParseError(error);
     }
 
-    bool Open(Json container) {
-        if (containers.size() == MaxJsonDepth)
+private:
+    bool Open() {
+        if (++depth > MaxJsonDepth)
             throw JsonError("The JSON text is nested too deeply.");
-        containers.push_back({std::move(container), {}});
+        return true;
+    }
+    bool Close() {
+        --depth;
         return true;
     }
 
-    bool Close() {
-        Json finished = std::move(containers.back().Value);
-        containers.pop_back();
-        return Add(std::move(finished));
-    }
-
-    Json& document;
-    std::vector<Container> containers;
+    Json::json_sax_t& handler;
+    const DecodedFileBuffer& text;
+    int depth = 0;
 };
 
 /// The library writes the same, except that its numbers are not always the shortest and its NaN is null.
@@ -139,12 +164,64 @@ Json ParseJson(QByteArrayView text) {
     QStringDecoder decoder(QStringConverter::encodingForData(text).value_or(QStringConverter::Utf8));
     const QByteArray utf8 = QString(decoder(text)).toUtf8();
 
-    Json document;
-    DocumentBuilder builder(document);
+    JsonTreeBuilder builder;
     if (!utf8.trimmed().isEmpty())
         Json::sax_parse(utf8.begin(), utf8.end(), &builder, Json::input_format_t::json, /*strict=*/true,
                         /*ignore_comments=*/true);
-    return document;
+    return builder.Take();
+}
+
+bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler) {
+    DecodedFileBuffer text(path);
+    std::istream stream(&text);
+    DepthLimit limited(handler, text);
+    try {
+        Json::sax_parse(stream, &limited, Json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
+    } catch (const DepthLimit::OnlyWhiteSpace&) {
+        return false;
+    }
+    return true;
+}
+
+Json JsonTreeBuilder::Take() {
+    containers.clear();
+    return std::exchange(document, {});
+}
+
+bool JsonTreeBuilder::key(std::string& name) {
+    containers.back().Key = std::move(name);
+    return true;
+}
+
+bool JsonTreeBuilder::parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                                  const Json::exception& error) {
+    ThrowParseError(error);
+}
+
+// The library's own builder knows no limit to nesting, and leaves a repeated key at its first place.
+bool JsonTreeBuilder::Add(Json value) {
+    if (containers.empty()) {
+        document = std::move(value);
+    } else if (auto& [parent, name] = containers.back(); parent.is_array()) {
+        parent.push_back(std::move(value));
+    } else {
+        parent.erase(name);
+        parent[name] = std::move(value);
+    }
+    return true;
+}
+
+bool JsonTreeBuilder::Open(Json container) {
+    if (containers.size() == MaxJsonDepth)
+        throw JsonError("The JSON text is nested too deeply.");
+    containers.push_back({std::move(container), {}});
+    return true;
+}
+
+bool JsonTreeBuilder::Close() {
+    Json finished = std::move(containers.back().Value);
+    containers.pop_back();
+    return Add(std::move(finished));
 }
 
 QByteArray WriteJson(const Json& value, JsonFormatting formatting) {

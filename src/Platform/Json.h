@@ -32,6 +32,49 @@ inline constexpr int MaxJsonDepth = 64;
 /// the last value counts, at the last place. Throws JsonError, also for nesting deeper than MaxJsonDepth.
 Json ParseJson(QByteArrayView text);
 
+/// Builds a tree from the parser's events, as ParseJson does: for a reader that keeps only parts of a text, and hands
+/// each part's events to a builder of its own.
+class JsonTreeBuilder final : public Json::json_sax_t {
+public:
+    /// The value built, once its last event has come. The builder is then ready for the next one.
+    Json Take();
+
+    bool null() override { return Add(nullptr); }
+    bool boolean(bool value) override { return Add(value); }
+    bool number_integer(std::int64_t value) override { return Add(value); }
+    bool number_unsigned(std::uint64_t value) override { return Add(value); }
+    bool number_float(double value, const std::string& /*text*/) override { return Add(value); }
+    bool string(std::string& value) override { return Add(std::move(value)); }
+    bool binary(Json::binary_t& /*value*/) override { return false; }
+    bool start_object(std::size_t /*size*/) override { return Open(Json::object()); }
+    bool start_array(std::size_t /*size*/) override { return Open(Json::array()); }
+    bool end_object() override { return Close(); }
+    bool end_array() override { return Close(); }
+    bool key(std::string& name) override;
+    /// Throws JsonError with the parser's message.
+    bool parse_error(std::size_t position, const std::string& token, const Json::exception& error) override;
+
+private:
+    struct Container {
+        Json Value;
+        std::string Key;
+    };
+
+    bool Add(Json value);
+    bool Open(Json container);
+    bool Close();
+
+    Json document;
+    std::vector<Container> containers;
+};
+
+/// Parses the text of a file as it reads it, a piece at a time, and hands the parser's events to `handler`: a reader
+/// that keeps only parts of a large file then holds no more than those. The text is taken as ParseJson takes it.
+/// Throws JsonError for text that is no JSON or is nested deeper than MaxJsonDepth, and FileError for a file that
+/// cannot be read; pipes and devices are refused without waiting for them. False, with no event, for a file of only
+/// white space.
+bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler);
+
 enum class JsonFormatting { Compact, Indented };
 
 /// UTF-8 without a byte-order mark. NaN and infinity, which JSON cannot hold, are written as 0.0.

@@ -1,7 +1,10 @@
+#include "Platform/FileError.h"
 #include "Platform/Json.h"
 #include "Support/Printers.h"
+#include "Support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace Vistaloom {
 namespace {
@@ -46,6 +49,34 @@ TEST(Json, NestingStopsAt64) {
     EXPECT_NO_THROW(ParseJson(nested(64)));
     EXPECT_THROW(ParseJson(nested(65)), JsonError);
     EXPECT_THROW(ParseJson(nested(100'000)), JsonError);
+}
+
+// A file is read a piece at a time, and parses as its whole text does, also where a character lies across two pieces.
+TEST(Json, AFileParsesPieceByPieceAsItsWholeTextDoes) {
+    const Testing::TemporaryFolder folder;
+    const std::string acrossPieces = "[\"" + std::string((1 << 20) - 3, 'a') + "\xC3\xA9\"]";
+    const std::string nested = std::string(65, '[') + std::string(65, ']');
+    for (const std::string& text : {std::string("\xEF\xBB\xBF /* five */ {\"a\":5,\"A\":[6]}"),
+                                    std::string("\xFF\xFE\x35\x00", 4), std::string("\"caf\xE9s\""), std::string(" \n"),
+                                    std::string(), std::string("[1,"), std::string("NaN"), nested, acrossPieces}) {
+        SCOPED_TRACE(text.substr(0, 20));
+        const auto file = folder.Write("text.json", text);
+        JsonTreeBuilder builder;
+        Json whole;
+        try {
+            whole = ParseJson(QByteArrayView(text.data(), static_cast<qsizetype>(text.size())));
+        } catch (const JsonError&) {
+            EXPECT_THROW(ParseJsonFile(file, builder), JsonError);
+            continue;
+        }
+        EXPECT_EQ(ParseJsonFile(file, builder), !whole.is_null());
+        EXPECT_EQ(builder.Take(), whole);
+    }
+    // Pipes and devices are refused without waiting for them.
+    ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
+    JsonTreeBuilder builder;
+    for (const auto& unreadable : {folder / "pipe", std::filesystem::path("/dev/zero")})
+        EXPECT_THROW(ParseJsonFile(unreadable, builder), FileError) << unreadable;
 }
 
 TEST(Json, KeysIgnoreCaseAndActInFileOrder) {

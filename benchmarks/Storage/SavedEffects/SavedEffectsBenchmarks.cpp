@@ -8,6 +8,7 @@
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/EventLoopHold.h"
+#include "Support/PeakMemory.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QCryptographicHash>
@@ -80,10 +81,8 @@ void LoadLibraryWithAHugeGroup(benchmark::State& state) {
 }
 BENCHMARK(LoadLibraryWithAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// 200 groups of 233 levels effects, 39 MB as written: the memory that a rename keeps once it is saved, and how long
-/// the interface waits for it.
-void RenameInALargeLibrary(benchmark::State& state) {
-    const Testing::TemporaryFolder folder;
+/// The text of 200 groups of 233 levels effects, 34 MB: a large library of ordinary groups, as a list's entries.
+std::string LargeLibraryEntries() {
     const auto kinds = BuiltInEffects();
     const EffectDescriptor* levels = *std::ranges::find(kinds, "Levels", &EffectDescriptor::Kind);
     GroupedSavedEffectList groups;
@@ -96,9 +95,71 @@ void RenameInALargeLibrary(benchmark::State& state) {
         live.SetEffectList(std::move(effects));
         groups.push_back(CreateGroupedSavedEffectData(live));
     }
-    const auto file = folder / "saved-effects.json";
-    CommitFile(file, WriteJson(WriteSavedEffectsStoredData({groups, {}, {}})), NameCollisionOption::ReplaceExisting);
-    groups.clear();
+    const std::string list = WriteJson(WriteSavedEffectList(groups)).toStdString();
+    return list.substr(1, list.size() - 2);
+}
+
+std::filesystem::path WriteLibrary(const Testing::TemporaryFolder& folder, const std::string& name,
+                                   const std::string& entries) {
+    const auto file = folder / name;
+    CommitFile(file, QByteArray::fromStdString(R"({"SavedEffectList":[)" + entries + "]}"),
+               NameCollisionOption::ReplaceExisting);
+    return file;
+}
+
+/// How far memory rises above the idle figure while the library loads, in bytes, and what stays of it.
+std::uint64_t PeakOfLoad(const std::filesystem::path& file, const std::filesystem::path& assets,
+                         std::size_t expectedGroups, benchmark::State& state) {
+    SystemMemory::ReleaseFreed();
+    Testing::ResetPeakResident();
+    const std::uint64_t idle = Testing::PeakResident();
+    SavedEffectsManager store(file, assets);
+    const Task<> load = store.EnsureLoaded();
+    RunUntil([&] { return load.IsCompleted(); });
+    if (store.GetSavedEffectList().size() != expectedGroups)
+        state.SkipWithError("The library did not load as it should.");
+    return Testing::PeakResident() - idle;
+}
+
+constexpr double Megabyte = 1 << 20;
+
+/// The memory that the library of 200 groups takes at its peak while it loads, against the size of its file.
+void LoadLargeLibrary(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    const auto file = WriteLibrary(folder, "saved-effects.json", LargeLibraryEntries());
+    const auto size = static_cast<double>(std::filesystem::file_size(file));
+    for (auto _ : state) {
+        const auto peak = static_cast<double>(PeakOfLoad(file, folder / "assets", 200, state));
+        state.counters["peak_mb"] = peak / Megabyte;
+        state.counters["times_size"] = peak / size;
+    }
+}
+BENCHMARK(LoadLargeLibrary)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// What a group of 1.6 million effects, 254 MB, adds to that peak, where the library leaves it out.
+void LoadLargeLibraryBesideAHugeGroup(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    std::filesystem::path plain;
+    std::filesystem::path withHuge;
+    {
+        const std::string entries = LargeLibraryEntries();
+        plain = WriteLibrary(folder, "plain.json", entries);
+        withHuge = WriteLibrary(folder, "with-huge.json", Testing::GroupFileText("Huge", 1'600'000) + "," + entries);
+    }
+    for (auto _ : state) {
+        const auto without = static_cast<double>(PeakOfLoad(plain, folder / "assets", 200, state));
+        const auto with = static_cast<double>(PeakOfLoad(withHuge, folder / "assets", 200, state));
+        state.counters["added_peak_mb"] = std::max(0.0, with - without) / Megabyte;
+        state.counters["huge_file_mb"] = static_cast<double>(std::filesystem::file_size(withHuge)) / Megabyte;
+    }
+}
+BENCHMARK(LoadLargeLibraryBesideAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// 200 groups of 233 levels effects, 34 MB as written: the memory that a rename keeps once it is saved, and how long
+/// the interface waits for it.
+void RenameInALargeLibrary(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    const auto file = WriteLibrary(folder, "saved-effects.json", LargeLibraryEntries());
     SavedEffectsManager store(file, folder / "assets");
     const Task<> load = store.EnsureLoaded();
     RunUntil([&] { return load.IsCompleted(); });

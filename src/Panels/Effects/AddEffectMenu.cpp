@@ -45,8 +45,10 @@ GroupedSavedEffectPtr Mutable(const GroupedSavedEffectDataPtr& saved) {
 Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
     switch (result.Change) {
     case SavedEffectsChange::NotSaved:
-        co_await ShowError(ui, "The saved effects changed, but they could not be written to disk. Another try "
-                               "follows later.");
+        co_await ShowError(ui, GroupedSavedEffectHelperWithUI::WithWriteFailureReason(
+                                   "The saved effects changed, but they could not be written to disk. Another try "
+                                   "follows later.",
+                                   result));
         break;
     case SavedEffectsChange::Blocked:
         co_await ShowError(ui, "The saved effects list is disabled due to an error loading the data.");
@@ -262,7 +264,7 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     menu->AddControl(Group(Column({new Label("Saved groups are added", TextRole::Quiet), expandState})));
 
     connect(flyout, &CustomFlyout::Opening, this, &AddEffectMenu::UpdateControls);
-    connect(flyout, &CustomFlyout::Opened, this, &AddEffectMenu::TellOfLeftOutGroups);
+    connect(flyout, &CustomFlyout::Opened, this, &AddEffectMenu::TellOfLibraryFile);
     connect(expandState, &QComboBox::currentIndexChanged, this, [this] {
         const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
         const std::optional<GroupedEffectInitialExpandState> value = expandState->Value();
@@ -418,13 +420,15 @@ void AddEffectMenu::UpdateSavedEffects() {
     emptyListLabel->setVisible(groups.empty());
     exportListRow->setEnabled(!groups.empty());
     clearListRow->setEnabled(!groups.empty());
-    TellOfLeftOutGroups();
+    TellOfLibraryFile();
 }
 
-void AddEffectMenu::TellOfLeftOutGroups() {
-    // Once the user looks at the list, and not before: a notice at a start would come out of nowhere.
-    if (uiManager && flyout && flyout->IsOpen() && Store().HasLoaded() && Store().TakeLeftOutNotice())
-        ReportLeftOutGroups();
+void AddEffectMenu::TellOfLibraryFile() {
+    // The program tells of it at its start; this is for a list that the user looks at before it could.
+    if (!uiManager || !flyout || !flyout->IsOpen() || !Store().HasLoaded())
+        return;
+    if (std::optional<QString> notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice())
+        ReportLibraryFile(std::move(*notice));
 }
 
 void AddEffectMenu::MakeSavedEffectsList() {
@@ -450,22 +454,9 @@ void AddEffectMenu::ClearSavedEffects() {
     loadingRow = nullptr;
 }
 
-Task<> AddEffectMenu::ReportLeftOutGroups() {
-    namespace Bounds = SavedEffectFileBounds;
-    const QLocale english(QLocale::English);
-    const std::size_t count = Store().LeftOutGroupCount();
-    const bool isOne = count == 1;
-    const QString groups = isOne ? QString("1 saved effect group is")
-                                 : QString("%1 saved effect groups are").arg(english.toString(qulonglong{count}));
-    const QString message =
-        QString("%1 not listed: the list holds at most %2 groups, each of at most %3 effects, with names of at most "
-                "%4 characters. %5 keeps %6, and is copied to %7 before the list is next saved.")
-            .arg(groups, english.toString(qulonglong{Bounds::MaxGroupsInList}),
-                 english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
-                 english.toString(qulonglong{Bounds::MaxNameLength}), ToDisplayText(Store().FilePath()),
-                 isOne ? QString("it as it is") : QString("them as they are"), ToDisplayText(Store().BackupPath()));
+Task<> AddEffectMenu::ReportLibraryFile(QString notice) {
     const BusyScope holding(*this);
-    co_await ShowMessage(uiManager, "Saved effects", message);
+    co_await ShowMessage(uiManager, "Saved effects", std::move(notice));
 }
 
 void AddEffectMenu::ShowLoading() {

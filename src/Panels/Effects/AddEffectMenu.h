@@ -75,9 +75,10 @@ private:
     /// Reads the library, and then shows its groups.
     Task<> LoadSavedEffects();
     void UpdateSavedEffects();
-    /// Once, while the menu is open, that groups of the library's file were beyond its bounds and are not listed.
-    void TellOfLeftOutGroups();
-    Task<> ReportLeftOutGroups();
+    /// While the menu is open, what the program has not told yet of the library's file: groups beyond its bounds that
+    /// are not listed, or a file that could not be read.
+    void TellOfLibraryFile();
+    Task<> ReportLibraryFile(QString notice);
     /// The rows of the list, without its groups' lines yet.
     void MakeSavedEffectsList();
     /// Takes the saved groups' rows away, and with them the focus they held.

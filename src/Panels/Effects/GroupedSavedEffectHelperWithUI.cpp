@@ -13,6 +13,7 @@
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 #include "Platform/Json.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 #include "Platform/Task.h"
@@ -21,6 +22,7 @@
 #include "Workspace/Window/BlockedStoreWarning.h"
 
 #include <QApplication>
+#include <QLocale>
 #include <QPointer>
 
 #include <set>
@@ -231,6 +233,60 @@ Task<std::optional<SaveGroupChoice>> AskSaveGroupedEffect(IUIManager* ui, QStrin
     co_return SaveGroupChoice{name, dialog.OverwriteGroupedSavedEffect()};
 }
 
+namespace {
+
+QString WithFullStop(const QString& text) {
+    return text.endsWith('.') ? text : text + '.';
+}
+
+QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
+    namespace Bounds = SavedEffectFileBounds;
+    const QLocale english(QLocale::English);
+    const std::size_t count = store.LeftOutGroupCount();
+    const bool isOne = count == 1;
+    const QString groups = isOne ? QString("1 saved effect group is")
+                                 : QString("%1 saved effect groups are").arg(english.toString(qulonglong{count}));
+    const QString where =
+        store.AreLeftOutGroupsInBackup()
+            ? QString("The list is saved without %1, and %2 kept in %3.")
+                  .arg(isOne ? "it" : "them", isOne ? "it is" : "they are", ToDisplayText(store.BackupPath()))
+            : QString("%1 keeps %2, and is copied to %3 before the list is next saved.")
+                  .arg(ToDisplayText(store.FilePath()), isOne ? QString("it as it is") : QString("them as they are"),
+                       ToDisplayText(store.BackupPath()));
+    return QString("%1 not listed: the list holds at most %2 groups, each of at most %3 effects, with names of at most "
+                   "%4 characters. %5")
+        .arg(groups, english.toString(qulonglong{Bounds::MaxGroupsInList}),
+             english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
+             english.toString(qulonglong{Bounds::MaxNameLength}), where);
+}
+
+QString UnreadableFileNotice(const SavedEffectsManager& store, const JsonStore::ReadFailure& failure) {
+    const QString where = failure.IsKept
+                              ? QString("The file as it was is kept in %1.").arg(ToDisplayText(store.BackupPath()))
+                              : QString("It stays as it is until the list is next saved, and is then moved to %1.")
+                                    .arg(ToDisplayText(store.BackupPath()));
+    return QString("Your saved effect groups could not be read, so the list starts empty. %1: %2 %3")
+        .arg(ToDisplayText(store.FilePath()), WithFullStop(failure.Reason), where);
+}
+
+} // namespace
+
+std::optional<QString> TakeLibraryFileNotice() {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    if (!store.TakeFileNotice())
+        return std::nullopt;
+    if (const auto& failure = store.FileReadFailure())
+        return UnreadableFileNotice(store, *failure);
+    // None are left when the file went before it could be copied.
+    if (store.LeftOutGroupCount() == 0)
+        return std::nullopt;
+    return LeftOutGroupsNotice(store);
+}
+
+QString WithWriteFailureReason(const QString& message, const SavedEffectsChangeResult& result) {
+    return result.WriteFailure ? ExportCommonMessages::WithWriteFailureReason(message, *result.WriteFailure) : message;
+}
+
 Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedEffectDataPtr toReplace, IUIManager* ui,
                                       QWidget* target) {
     if (!group || group->Name.isEmpty() || !ui)
@@ -263,9 +319,11 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
     SavedEffectsChangeResult result =
         replaced ? co_await store.ReplaceSavedEffect(group, replaced, true) : co_await store.AddSavedEffect(group);
     if (result.IsChanged() && toRemove) {
-        const SavedEffectsChangeResult removal = co_await store.RemoveSavedEffect(toRemove);
-        if (removal.Change == SavedEffectsChange::NotSaved)
+        SavedEffectsChangeResult removal = co_await store.RemoveSavedEffect(toRemove);
+        if (removal.Change == SavedEffectsChange::NotSaved) {
             result.Change = SavedEffectsChange::NotSaved;
+            result.WriteFailure = std::move(removal.WriteFailure);
+        }
     }
     if (!guardUi)
         co_return result.Change == SavedEffectsChange::Saved;
@@ -276,8 +334,9 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
             ui, &store, "The saved effects list is disabled due to an error loading the data.", BlockedData::Other);
         co_return false;
     case SavedEffectsChange::NotSaved:
-        co_await ShowError(ui, "The group is in your effects, but they could not be written to disk. Another try "
-                               "follows later.");
+        co_await ShowError(ui, WithWriteFailureReason("The group is in your effects, but they could not be written to "
+                                                      "disk. Another try follows later.",
+                                                      result));
         co_return false;
     case SavedEffectsChange::Unchanged:
     case SavedEffectsChange::Canceled: co_return false;

@@ -21,6 +21,7 @@ class QWidget;
 namespace Vistaloom {
 
 class IUIManager;
+struct SavedEffectsChangeResult;
 
 namespace GroupedSavedEffectHelperWithUI {
 
@@ -34,6 +35,13 @@ struct SaveGroupChoice {
 /// Asks for the name under which the group is saved; nothing when the user cancels. An empty name is "Unnamed group".
 Task<std::optional<SaveGroupChoice>> AskSaveGroupedEffect(IUIManager* ui, QString proposedName,
                                                           QString nameToOverwrite);
+
+/// What the user has not heard yet of how the library's file was read: the groups that are not listed and where they
+/// are kept, or that the file could not be read, why, and where it is kept. Nothing when there is nothing new.
+std::optional<QString> TakeLibraryFileNotice();
+
+/// `message`, and after it why the change could not be written, when that is what failed.
+QString WithWriteFailureReason(const QString& message, const SavedEffectsChangeResult& result);
 
 /// Puts the group into the user's effects, in the place of `toReplace` when that is listed, after asking when another
 /// group has its name. Says so when that fails.

@@ -20,9 +20,9 @@ AppDataLoaderError Classify(const FileError& error) {
 }
 
 std::optional<AppDataLoaderError> TryOnce(const std::filesystem::path& path,
-                                          const std::function<void(const Json&)>& parse) {
+                                          const std::function<void(const std::filesystem::path&)>& read) {
     try {
-        parse(ParseJson(ReadFile(path)));
+        read(path);
         return std::nullopt;
     } catch (const FileError& error) {
         return Classify(error);
@@ -40,12 +40,20 @@ std::optional<AppDataLoaderError> TryOnce(const std::filesystem::path& path,
 Task<std::optional<AppDataLoaderError>> LoadDataFromFileAsync(std::filesystem::path path,
                                                               std::function<void(const Json&)> parse,
                                                               AppDataLoaderRetries retries) {
+    return ReadDataFileAsync(
+        std::move(path),
+        [parse = std::move(parse)](const std::filesystem::path& file) { parse(ParseJson(ReadFile(file))); }, retries);
+}
+
+Task<std::optional<AppDataLoaderError>> ReadDataFileAsync(std::filesystem::path path,
+                                                          std::function<void(const std::filesystem::path&)> read,
+                                                          AppDataLoaderRetries retries) {
     if (path.empty())
         co_return AppDataLoaderError::InvalidPath;
 
     const auto deadline = std::chrono::steady_clock::now() + retries.MaxTime;
     for (int attempt = 1;; ++attempt) {
-        const auto error = co_await RunOnPool([path, parse] { return TryOnce(path, parse); });
+        const auto error = co_await RunOnPool([path, read] { return TryOnce(path, read); });
         const bool mayPass =
             error == AppDataLoaderError::Busy || (error == AppDataLoaderError::AccessDenied && attempt == 1);
         if (!mayPass || attempt >= retries.MaxTries || std::chrono::steady_clock::now() + retries.Interval >= deadline)

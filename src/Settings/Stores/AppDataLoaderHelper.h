@@ -25,6 +25,11 @@ namespace AppDataLoaderHelper {
 Task<std::optional<AppDataLoaderError>> LoadDataFromFileAsync(std::filesystem::path path,
                                                               std::function<void(const Json&)> parse,
                                                               AppDataLoaderRetries retries = {});
+/// The same for a `read` that reads the file at the path itself, as it streams, and throws FileError, or JsonError
+/// for content that it cannot use.
+Task<std::optional<AppDataLoaderError>> ReadDataFileAsync(std::filesystem::path path,
+                                                          std::function<void(const std::filesystem::path&)> read,
+                                                          AppDataLoaderRetries retries = {});
 
 } // namespace AppDataLoaderHelper
 

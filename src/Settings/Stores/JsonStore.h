@@ -1,17 +1,46 @@
 #pragma once
 
 #include "Platform/AsyncLock.h"
+#include "Platform/FileError.h"
 #include "Platform/JsonForward.h"
 
 #include <QObject>
 
 #include <filesystem>
+#include <functional>
+#include <optional>
 
 namespace Vistaloom {
+
+/// How a store reads its file, and makes the step that puts its data in force on the interface thread. Runs on the
+/// pool, so it must not touch the store.
+class JsonStoreParser {
+public:
+    using ApplyStep = std::function<void()>;
+
+    /// Takes the file's whole text as one tree, which `parse` gets unless it is null. `parse` throws JsonError.
+    template <class Parse>
+    JsonStoreParser(Parse parse) // NOLINT(google-explicit-constructor): a store's lambda is its parser.
+        : read(WholeText(std::function<ApplyStep(const Json&)>(std::move(parse)))) {}
+
+    /// For a file that may be far larger than what the store keeps of it: `read` reads it itself, as it streams. It
+    /// throws FileError, or JsonError for content that it cannot use, and gives no step for a file of nothing.
+    static JsonStoreParser ReadingTheFile(std::function<ApplyStep(const std::filesystem::path&)> read);
+
+    ApplyStep operator()(const std::filesystem::path& file) const { return read(file); }
+
+private:
+    JsonStoreParser() = default;
+    static std::function<ApplyStep(const std::filesystem::path&)>
+    WholeText(std::function<ApplyStep(const Json&)> parse);
+
+    std::function<ApplyStep(const std::filesystem::path&)> read;
+};
 
 /// The base of everything that keeps its data in one JSON file. It loads once, on first use, and saves atomically,
 /// however many requests come during a write costing one more. No file is lost to it:
 ///  - one that cannot be parsed gives the defaults, but is first copied to "<name>.bak";
+///  - a pipe or a device in its place gives the defaults too, and is moved to "<name>.bak" at the next write;
 ///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
@@ -25,6 +54,18 @@ public:
 
     bool IsSavingBlocked() const { return state == State::Blocked; }
     const std::filesystem::path& FilePath() const { return path; }
+    /// Where a file that could not be used is kept.
+    std::filesystem::path BackupPath() const;
+
+    /// A file that was there but could not be used, so that the store started from its defaults.
+    struct ReadFailure {
+        /// Why, for the user: the parser's or the system's words.
+        QString Reason;
+        /// The file is at BackupPath(): copied there when it was read, or moved there by the first write since.
+        bool IsKept = false;
+    };
+    /// Of the last read.
+    const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
     /// Reads the file again, and tells whether saving now works.
     Task<bool> TryUnblock();
     /// Reads the file again; if that fails, goes on with what is in memory, which the next save writes.
@@ -36,6 +77,8 @@ public:
     /// Waits for a write that is running and writes what has changed since. Tells whether the file then holds
     /// everything that had changed before the call.
     Task<bool> SaveIfNeeded();
+    /// Why the last write failed; nothing once one has succeeded.
+    const std::optional<FileError>& WriteFailure() const { return writeFailure; }
 
 Q_SIGNALS:
     void IsSavingBlockedChanged();
@@ -44,9 +87,8 @@ Q_SIGNALS:
 
 protected:
     /// Puts parsed data in force, on the interface thread.
-    using ApplyStep = std::function<void()>;
-    /// Runs on the pool, so it must not touch the store. Throws JsonError.
-    using Parser = std::function<ApplyStep(const Json&)>;
+    using ApplyStep = JsonStoreParser::ApplyStep;
+    using Parser = JsonStoreParser;
     /// Holds a snapshot of the data, and runs on the pool.
     using Serializer = std::function<Json()>;
 
@@ -55,12 +97,15 @@ protected:
 
     void MarkNeedsSaving() { needsSaving = true; }
 
-    /// Not used for a file that holds only null.
+    /// Used each time the file is read.
     virtual Parser GetParser() = 0;
     /// Only one save runs at a time, and never before the store has loaded.
     virtual Task<Serializer> PrepareSave() = 0;
     /// Called once the new file is in place: the time to let go of what only the old one referred to.
     virtual Task<> FinishSave() { return {}; }
+
+    /// Copies `file` to its backup path, a piece at a time. Blocks, so it belongs on the pool; throws FileError.
+    static void CopyToBackup(const std::filesystem::path& file);
 
 private:
     enum class State { NotLoaded, Blocked, Loaded };
@@ -76,7 +121,10 @@ private:
     State state = State::NotLoaded;
     bool needsSaving = false;
     bool isSaving = false;
-    bool isFileUnreadable = false;
+    /// What is in the file's place is moved aside by the next write: it could not be read, or is no file.
+    bool isFileToBeMoved = false;
+    std::optional<ReadFailure> readFailure;
+    std::optional<FileError> writeFailure;
 };
 
 } // namespace Vistaloom

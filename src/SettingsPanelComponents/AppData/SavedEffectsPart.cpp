@@ -1,5 +1,6 @@
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
@@ -79,8 +80,12 @@ Task<> Import(AppDataTransferPtr transfer) {
     // Cancelled before the library changed: the import tells so, as for any part that a Cancel came before.
     if (result.Change == SavedEffectsChange::Canceled)
         throw OperationCanceled();
-    if (result.Change == SavedEffectsChange::NotSaved)
-        transfer->Errors << QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
+    if (result.Change == SavedEffectsChange::NotSaved) {
+        const QString message = QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
+        transfer->Errors << (result.WriteFailure
+                                 ? ExportCommonMessages::WithWriteFailureReason(message, *result.WriteFailure)
+                                 : message);
+    }
     ListUnusable(*transfer, result.UnusableAssetPaths);
 }
 

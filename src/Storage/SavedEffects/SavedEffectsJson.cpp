@@ -109,6 +109,30 @@ Excess BoundsExcess(const Json& value, std::size_t& effects) {
     return Excess::None;
 }
 
+/// Counts a group's records and measures its names as the parser's events come.
+class GroupTally {
+public:
+    void Restart() {
+        effects = 0;
+        isName = false;
+    }
+    Excess Key(std::string_view name) {
+        isName = JsonNamesMatch(name, "Name");
+        return JsonNamesMatch(name, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup
+                   ? Excess::Effects
+                   : Excess::None;
+    }
+    Excess String(const std::string& value) {
+        return std::exchange(isName, false) && IsNameTooLong(value) ? Excess::NameLength : Excess::None;
+    }
+    /// Any other event.
+    void Other() { isName = false; }
+
+private:
+    std::size_t effects = 0;
+    bool isName = false;
+};
+
 /// Reads a text without keeping any of it, and stops at the first bound passed. The records of a group are counted
 /// from the start of the object at `groupDepth`: 1 for a group file, 3 for the groups of a list file.
 class BoundsCounter : public nlohmann::json_sax<Json> {
@@ -117,15 +141,8 @@ public:
 
     Excess Found() const { return found; }
 
-    bool key(string_t& name) override {
-        isName = JsonNamesMatch(name, "Name");
-        if (JsonNamesMatch(name, "EffectTypeId") && ++effects > SavedEffectFileBounds::MaxEffectsInGroup)
-            return Stop(Excess::Effects);
-        return true;
-    }
-    bool string(string_t& value) override {
-        return std::exchange(isName, false) && IsNameTooLong(value) ? Stop(Excess::NameLength) : true;
-    }
+    bool key(string_t& name) override { return Go(tally.Key(name)); }
+    bool string(string_t& value) override { return Go(tally.String(value)); }
     bool null() override { return Value(); }
     bool boolean(bool) override { return Value(); }
     bool number_integer(number_integer_t) override { return Value(); }
@@ -136,9 +153,9 @@ public:
         if (!Open())
             return false;
         if (depth == groupDepth) {
-            effects = 0;
+            tally.Restart();
             if (groupDepth > 1 && ++groups > SavedEffectFileBounds::MaxGroupsInList)
-                return Stop(Excess::Groups);
+                return Go(Excess::Groups);
         }
         return true;
     }
@@ -148,18 +165,19 @@ public:
     bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) override { return false; }
 
 private:
-    bool Stop(Excess excess) {
+    /// Stops at a bound passed.
+    bool Go(Excess excess) {
         found = excess;
-        return false;
+        return excess == Excess::None;
     }
     bool Value() {
-        isName = false;
+        tally.Other();
         return true;
     }
     bool Open() {
-        isName = false;
+        tally.Other();
         // The parser refuses what lies deeper; the user hears why.
-        return ++depth > static_cast<std::size_t>(MaxJsonDepth) ? Stop(Excess::Nesting) : true;
+        return ++depth > static_cast<std::size_t>(MaxJsonDepth) ? Go(Excess::Nesting) : true;
     }
     bool Close() {
         --depth;
@@ -168,10 +186,187 @@ private:
 
     const std::size_t groupDepth;
     std::size_t depth = 0;
-    std::size_t effects = 0;
     std::size_t groups = 0;
-    bool isName = false;
+    GroupTally tally;
     Excess found = Excess::None;
+};
+
+/// Takes the library's file in as the parser's events come. Outside the groups and tokens it keeps nothing but the
+/// date: each of those is built on its own and read at once, and a part that is not one, or a group that passes a
+/// bound, is skipped without being built. Of a repeated member the last counts, as in a tree.
+class LibraryReader final : public Json::json_sax_t {
+public:
+    /// Nothing for a document that is null.
+    std::optional<BoundedSavedEffectsStoredData> Read;
+
+    bool null() override {
+        return IsInPart() ? Part([this] { return builder.null(); }) : Value(nullptr);
+    }
+    bool boolean(bool value) override {
+        return IsInPart() ? Part([&] { return builder.boolean(value); }) : Value(value);
+    }
+    bool number_integer(std::int64_t value) override {
+        return IsInPart() ? Part([&] { return builder.number_integer(value); }) : Value(value);
+    }
+    bool number_unsigned(std::uint64_t value) override {
+        return IsInPart() ? Part([&] { return builder.number_unsigned(value); }) : Value(value);
+    }
+    bool number_float(double value, const std::string& text) override {
+        return IsInPart() ? Part([&] { return builder.number_float(value, text); }) : Value(value);
+    }
+    bool string(std::string& value) override {
+        if (!IsInPart())
+            return Value(value);
+        if (mode == Mode::Skip || (mode == Mode::Group && IsRefused(tally.String(value))))
+            return true;
+        return builder.string(value);
+    }
+    bool binary(Json::binary_t& /*value*/) override { return false; }
+    bool key(std::string& name) override {
+        if (!IsInPart()) {
+            StartMember(name);
+            return true;
+        }
+        if (mode == Mode::Skip || (mode == Mode::Group && IsRefused(tally.Key(name))))
+            return true;
+        return builder.key(name);
+    }
+    bool start_object(std::size_t size) override { return Open(true, size); }
+    bool start_array(std::size_t size) override { return Open(false, size); }
+    bool end_object() override { return Close(true); }
+    bool end_array() override { return Close(false); }
+    /// ParseJsonFile throws the parser's errors itself.
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Json::exception& /*error*/) override {
+        return false;
+    }
+
+private:
+    /// What the events belong to: the document's own structure, or a part of it.
+    enum class Mode { Document, Skip, Group, Token };
+    enum class Member { Other, List, Tokens, Date };
+
+    bool IsInPart() const { return mode != Mode::Document; }
+
+    template <class Build>
+    bool Part(Build build) {
+        if (mode == Mode::Skip)
+            return true;
+        tally.Other();
+        return build();
+    }
+
+    void StartMember(std::string_view name) {
+        member = JsonNamesMatch(name, "SavedEffectList")                  ? Member::List
+                 : JsonNamesMatch(name, "StoredFileTokens")               ? Member::Tokens
+                 : JsonNamesMatch(name, "AutoGeneratedAssetsCleanedDate") ? Member::Date
+                                                                          : Member::Other;
+        SavedEffectsStoredData& data = Read->Data;
+        if (member == Member::List) {
+            data.SavedEffectList.clear();
+            Read->LeftOutGroups = 0;
+            position = 0;
+        } else if (member == Member::Tokens) {
+            data.StoredFileTokens->clear();
+        } else if (member == Member::Date) {
+            data.AutoGeneratedAssetsCleanedDate.reset();
+        }
+    }
+
+    /// A value that is no part's: the document, a member, or an entry of the list or the tokens.
+    bool Value(Json value) {
+        if (depth == 0) {
+            if (!value.is_null())
+                RequireObject(value);
+        } else if (depth == 1 && member == Member::List && !value.is_null()) {
+            RequireArray(value);
+        } else if (depth == 1 && member == Member::Date) {
+            try {
+                Read->Data.AutoGeneratedAssetsCleanedDate = FromJson<std::optional<DateTimeOffset>>(value);
+            } catch (const JsonError&) {
+            }
+        } else if (depth == 2 && member == Member::List) {
+            ++position;
+        }
+        return true;
+    }
+
+    bool Open(bool isObject, std::size_t size) {
+        if (IsInPart()) {
+            ++depth;
+            return Part([&] { return isObject ? builder.start_object(size) : builder.start_array(size); });
+        }
+        if (depth == 0) {
+            if (!isObject)
+                throw JsonError("Expected an object, but found array.");
+            Read.emplace().Data.StoredFileTokens.emplace();
+        } else if (depth == 1) {
+            if (member == Member::List && isObject)
+                throw JsonError("Expected an array, but found object.");
+            // The list and the tokens are entered; every other member is skipped.
+            if (isObject || (member != Member::List && member != Member::Tokens))
+                StartPart(Mode::Skip);
+        } else if (member == Member::List) {
+            ++position;
+            if (isObject && position > SavedEffectFileBounds::MaxGroupsInList)
+                ++Read->LeftOutGroups;
+            StartPart(isObject && position <= SavedEffectFileBounds::MaxGroupsInList ? Mode::Group : Mode::Skip);
+            tally.Restart();
+        } else {
+            StartPart(isObject ? Mode::Token : Mode::Skip);
+        }
+        ++depth;
+        return mode == Mode::Group || mode == Mode::Token ? builder.start_object(size) : true;
+    }
+
+    bool Close(bool isObject) {
+        --depth;
+        if (!IsInPart())
+            return true;
+        const bool built = Part([&] { return isObject ? builder.end_object() : builder.end_array(); });
+        if (depth == partDepth)
+            EndPart();
+        return built;
+    }
+
+    void StartPart(Mode part) {
+        mode = part;
+        partDepth = depth;
+    }
+
+    void EndPart() {
+        if (mode == Mode::Group) {
+            if (auto group = ReadGroupedSavedEffect(builder.Take()))
+                Read->Data.SavedEffectList.push_back(std::move(group));
+        } else if (mode == Mode::Token) {
+            try {
+                Read->Data.StoredFileTokens->push_back(FromJson<StoredFileToken>(builder.Take()));
+            } catch (const JsonError&) {
+            }
+        }
+        mode = Mode::Document;
+    }
+
+    /// A group that passes a bound is dropped with what was built of it, and skipped to its end.
+    bool IsRefused(Excess excess) {
+        if (excess == Excess::None)
+            return false;
+        builder.Take();
+        ++Read->LeftOutGroups;
+        mode = Mode::Skip;
+        return true;
+    }
+
+    Mode mode = Mode::Document;
+    Member member = Member::Other;
+    /// Of the containers open.
+    std::size_t depth = 0;
+    /// Where the part being built or skipped began.
+    std::size_t partDepth = 0;
+    /// Of the entry in the list.
+    std::size_t position = 0;
+    JsonTreeBuilder builder;
+    GroupTally tally;
 };
 
 Excess TextBoundsExcess(QByteArrayView text, std::size_t groupDepth) {
@@ -243,6 +438,12 @@ SavedEffectsStoredData ReadSavedEffectsStoredData(const Json& value) {
     ReadMember(value, "StoredFileTokens", data.StoredFileTokens);
     ReadMember(value, "AutoGeneratedAssetsCleanedDate", data.AutoGeneratedAssetsCleanedDate);
     return data;
+}
+
+std::optional<BoundedSavedEffectsStoredData> ReadSavedEffectsFile(const std::filesystem::path& file) {
+    LibraryReader reader;
+    ParseJsonFile(file, reader);
+    return std::move(reader.Read);
 }
 
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list) {

@@ -57,6 +57,18 @@ SavedEffectFileBounds::Excess ListBoundsExcess(const Json& list);
 SavedEffectFileBounds::Excess GroupTextBoundsExcess(QByteArrayView text);
 SavedEffectFileBounds::Excess ListTextBoundsExcess(QByteArrayView text);
 
+/// "saved-effects.json" as the library reads it: held to the bounds of a list file.
+struct BoundedSavedEffectsStoredData {
+    SavedEffectsStoredData Data;
+    /// The groups beyond the bounds of SavedEffectFileBounds, and those after the last that a list may hold.
+    std::size_t LeftOutGroups = 0;
+};
+/// Reads the library's file as the parser goes, so that a group beyond the bounds costs no memory: each group is built
+/// on its own and made into records at once, and one that passes a bound is skipped from there on without being
+/// built. An unreadable token or date is only lost. Nothing for a file that is empty or null. Throws FileError, and
+/// JsonError for text that is no JSON, or whose "SavedEffectList" is neither a list nor null.
+std::optional<BoundedSavedEffectsStoredData> ReadSavedEffectsFile(const std::filesystem::path& file);
+
 /// Also the form of "BuiltInSavedEffects.json" and of a list written to a file: {"SavedEffectList": [...]}.
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list);
 GroupedSavedEffectList ReadSavedEffectListDocument(const Json& value);

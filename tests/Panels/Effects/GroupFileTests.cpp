@@ -8,13 +8,12 @@
 #include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
+#include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
-
-#include <fstream>
 
 #include <gmock/gmock.h>
 
@@ -308,18 +307,6 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsRefusedWithTheBoundItPassedBeforeAnything
     fs::resize_file(large, Bounds::MaxFileSize + 1);
     EXPECT_EQ(ReadGroupFile(large).Excess, FileSize);
     EXPECT_EQ(ReadListFile(large).Excess, FileSize);
-}
-
-/// The peak resident memory of this process, in bytes, since the last ResetPeakResident().
-std::uint64_t PeakResident() {
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmHWM:"))
-            return std::stoull(line.substr(6)) * 1024;
-    return 0;
-}
-void ResetPeakResident() {
-    std::ofstream("/proc/self/clear_refs") << "5";
 }
 
 TEST(GroupFiles, AHugeGroupIsReadOffTheInterfaceUnderADialogThatCancels) {

@@ -2,10 +2,13 @@
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
+#include "Platform/SystemMemory.h"
 #include "Settings/StoreTestTools.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/PeakMemory.h"
+#include "Support/SmallFileSystem.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -99,20 +102,28 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
     const QByteArray file =
         QByteArray::fromStdString(R"({"SavedEffectList":[)" + huge + "," + kept + "," + named + "]}");
     WriteDataFile(FileName, file);
+    const QSignalSpy notices(&store, &SavedEffectsManager::FileNoticeDue);
     Await(store.EnsureLoaded());
     EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Kept"));
     EXPECT_EQ(store.LeftOutGroupCount(), 2U);
-    EXPECT_TRUE(store.TakeLeftOutNotice());
-    EXPECT_FALSE(store.TakeLeftOutNotice()) << "the user hears of it once";
+    EXPECT_EQ(notices.count(), 1);
+    EXPECT_TRUE(store.TakeFileNotice());
+    EXPECT_FALSE(store.TakeFileNotice()) << "the user hears of it once";
     EXPECT_EQ(ReadFile(DataFile(FileName)), file);
     EXPECT_FALSE(exists(store.BackupPath()));
+    EXPECT_FALSE(store.AreLeftOutGroupsInBackup());
 
+    // Once the list is written without them, the user hears where they are now.
     EXPECT_EQ(Add(SavedGroup("Next")), Saved);
     EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_TRUE(store.AreLeftOutGroupsInBackup());
+    EXPECT_EQ(notices.count(), 2);
+    EXPECT_TRUE(store.TakeFileNotice());
     EXPECT_THAT(Names(NextRun()), ElementsAre("Kept", "Next"));
     // The copy is made once: a later change leaves it as it is.
     EXPECT_EQ(Add(SavedGroup("Last")), Saved);
     EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_FALSE(store.TakeFileNotice());
 
     // Beyond the number of groups, the first ones are listed.
     std::string many;
@@ -124,6 +135,84 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
     ASSERT_EQ(next.GetSavedEffectList().size(), Bounds::MaxGroupsInList);
     EXPECT_EQ(next.GetSavedEffectList().back()->Name, QString::number(Bounds::MaxGroupsInList - 1));
     EXPECT_EQ(next.LeftOutGroupCount(), 1U);
+}
+
+// A group beyond the bounds is skipped as the file is read, without being built: it costs no memory.
+TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
+    WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + GroupFileText("Huge", 400'000) + "," +
+                                                      GroupFileText("Small", 3) + "]}"));
+    const std::uintmax_t size = file_size(DataFile(FileName));
+    SystemMemory::ReleaseFreed();
+    ResetPeakResident();
+    const std::uint64_t before = PeakResident();
+    Await(store.EnsureLoaded());
+    EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Small"));
+    EXPECT_EQ(store.LeftOutGroupCount(), 1U);
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer holds what the parser frees back, to catch its use.
+    EXPECT_LT(PeakResident() - before, size / 4) << "of a file of " << size << " bytes";
+#endif
+}
+
+// A library that cannot be read starts empty, says why once, and is kept: copied at once when it can be read, and
+// otherwise moved aside by the first write, which nothing can block.
+TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
+    struct Case {
+        const char* Name;
+        std::function<void()> Make;
+        bool IsCopied;
+    };
+    const QByteArray truncated =
+        WriteJson(WriteSavedEffectsStoredData({{SavedGroup("A"), SavedGroup("B")}, {}, {}})).chopped(9);
+    const std::vector<Case> cases = {
+        {"truncated", [&] { WriteDataFile(FileName, truncated); }, true},
+        {"NaN", [] { WriteDataFile(FileName, "NaN"); }, true},
+        {"nested 20,000 deep",
+         [] {
+             WriteDataFile(FileName,
+                           R"({"SavedEffectList":[)" + QByteArray(20'000, '[') + QByteArray(20'000, ']') + "]}");
+         },
+         true},
+        {"a pipe", [] { ASSERT_EQ(mkfifo(DataFile(FileName).c_str(), 0600), 0); }, false},
+        {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", DataFile(FileName)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        remove(DataFile(FileName));
+        remove(DataFile(std::string(FileName) + ".bak"));
+        c.Make();
+        const std::string before = c.IsCopied ? ReadFile(DataFile(FileName)).toStdString() : "";
+        SavedEffectsManager library(FileName);
+        Await(library.EnsureLoaded());
+        ASSERT_TRUE(library.HasLoaded());
+        EXPECT_THAT(library.GetSavedEffectList(), IsEmpty());
+        ASSERT_TRUE(library.FileReadFailure());
+        EXPECT_FALSE(library.FileReadFailure()->Reason.isEmpty());
+        EXPECT_EQ(library.FileReadFailure()->IsKept, c.IsCopied);
+        EXPECT_TRUE(library.TakeFileNotice());
+        EXPECT_FALSE(library.TakeFileNotice());
+
+        EXPECT_EQ(Await(library.AddSavedEffect(SavedGroup("New"))).Change, Saved);
+        EXPECT_TRUE(library.FileReadFailure()->IsKept);
+        EXPECT_FALSE(library.TakeFileNotice()) << "told once";
+        if (c.IsCopied)
+            EXPECT_EQ(ReadFile(library.BackupPath()).toStdString(), before);
+        else
+            EXPECT_FALSE(is_regular_file(library.BackupPath())) << "the pipe or the link itself is kept";
+        EXPECT_THAT(Names(NextRun()), ElementsAre("New"));
+    }
+}
+
+// Writing fails with the system's reason, for the user to hear: a full disk, a read-only one.
+TEST_F(SavedEffectsStore, AWriteOnAFullOrReadOnlyDiskSaysWhy) {
+    ForEachRefusingDisk(256 << 10, {}, [](const SmallFileSystem& disk, bool isReadOnly) {
+        SavedEffectsManager library(disk / FileName, disk / "saved-effect-assets");
+        const SavedEffectsChangeResult result = Await(library.AddSavedEffect(SavedGroup("Lost")));
+        EXPECT_EQ(result.Change, NotSaved);
+        ASSERT_TRUE(result.WriteFailure);
+        EXPECT_EQ(result.WriteFailure->Kind(), isReadOnly ? FileErrorKind::AccessDenied : FileErrorKind::DiskFull);
+        EXPECT_TRUE(library.NeedsSaving());
+    });
 }
 
 TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
