@@ -100,11 +100,21 @@ public:
         return files;
     }
 
-    /// Reached with Tab, and pressed with Space.
-    void PressWithTheKeys(QWidget& button) {
-        Settle();
-        button.setFocus(Qt::TabFocusReason);
-        PressKey(app.Window, Qt::Key_Space);
+    /// Reached with Tab and pressed with Space, or clicked once it stands still: a panel's preview that arrives
+    /// moves the buttons beneath it.
+    void Press(QAbstractButton& button, bool withTheKeys) {
+        if (withTheKeys) {
+            Settle();
+            button.setFocus(Qt::TabFocusReason);
+            PressKey(app.Window, Qt::Key_Space);
+            return;
+        }
+        ASSERT_TRUE(WaitUntil([&] {
+            const QPoint before = button.mapTo(&app.Window, QPoint());
+            Settle();
+            return button.mapTo(&app.Window, QPoint()) == before && button.isEnabled();
+        }));
+        Click(button);
     }
 
     /// Opens a drop-down with a click, and clicks one of its entries.
@@ -239,10 +249,7 @@ Row Job(std::string name, PanelType type, QString button, bool withTheKeys,
                 auto& panel = sweep.app.OpenPanel<Panel>(type);
                 auto& pressed = Find<QPushButton>(panel, button);
                 ASSERT_TRUE(WaitUntil([&] { return pressed.isEnabled(); }));
-                if (withTheKeys)
-                    sweep.PressWithTheKeys(pressed);
-                else
-                    Click(pressed);
+                sweep.Press(pressed, withTheKeys);
                 if (answer)
                     answer(sweep, panel);
                 ASSERT_TRUE(WaitUntil([&] { return done(sweep, panel) && pressed.isEnabled(); }));
@@ -285,10 +292,7 @@ std::vector<Row> JobRows() {
                  panel->SetIsPinned(true, true);
                  QPushButton& button = panel->Modify().Button(ExportModifySavingType::ExportToClipboard);
                  const QSignalSpy completed(&panel->Modify(), &ExportModifyComponent::ExportCompleted);
-                 if (withTheKeys)
-                     sweep.PressWithTheKeys(button);
-                 else
-                     Click(button);
+                 sweep.Press(button, withTheKeys);
                  ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1 && button.isEnabled(); }));
                  EXPECT_TRUE(panel->IsOpen());
              }});
@@ -305,10 +309,7 @@ std::vector<Row> JobRows() {
                      std::filesystem::create_directory(sweep.app.Folder / "into");
                      QPushButton& button = part.ExportButton();
                      ASSERT_TRUE(WaitUntil([&] { return button.isEnabled(); }));
-                     if (withTheKeys)
-                         sweep.PressWithTheKeys(button);
-                     else
-                         Click(button);
+                     sweep.Press(button, withTheKeys);
                      AnswerFilePicker(sweep.app.Folder / "into" / "img1.jpg");
                      ASSERT_TRUE(WaitUntil([&] { return completed.size() == 1 && button.isEnabled(); }));
                      EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "into" / "img1.jpg"));
@@ -388,10 +389,7 @@ std::vector<Row> EditRows() {
                                 settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
                             });
                             MediaInfoPanel& panel = sweep.OpenFileInfo();
-                            if (withTheKeys)
-                                sweep.PressWithTheKeys(panel.EditToggle());
-                            else
-                                Click(panel.EditToggle());
+                            sweep.Press(panel.EditToggle(), withTheKeys);
                             MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                             ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
                             Click(title.EditButton());
