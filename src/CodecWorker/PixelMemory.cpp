@@ -19,7 +19,7 @@ struct PixelMemory::Mapping {
     FileDescriptor File;
     std::byte* Address = nullptr;
     std::size_t Length = 0;
-    bool IsTaken = false; ///< Guarded by `current`'s lock.
+    bool IsTaken = false; ///< Under the lock that guards the mapping in hand.
     std::atomic<bool> IsHeld = false;
     std::atomic<bool> MustStop = false;
     std::thread Making;
