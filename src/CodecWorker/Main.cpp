@@ -3,13 +3,13 @@
 // ends when the socket closes.
 #include "CodecWorker/Confinement.h"
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
 #include "Platform/SystemMemory.h"
 
 #include <cstdio>
 #include <fstream>
-#include <future>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -67,39 +67,14 @@ std::unique_ptr<Decoder> Open(const MediaInput& input, CustomImageContainerForma
     }
 }
 
-/// The memory file that a frame's pixels go back in. For a large photo, making its pages costs nearly as much as
-/// copying the pixels into them, so the kernel makes them on a thread of its own while the frame is decoded.
-class PixelMemory {
-public:
-    /// `expectedBytes` is a guess, and a wrong one costs only time. A damaged file may claim any size, so no more is
-    /// made ahead than a large photo needs.
-    explicit PixelMemory(std::size_t expectedBytes)
-        : memory(memfd_create("vistaloom-pixels", MFD_CLOEXEC | MFD_ALLOW_SEALING)),
-          making(std::async(std::launch::async, [descriptor = memory.Get(), expectedBytes] {
-              constexpr std::size_t mostBytes = 256 << 20;
-              if (descriptor >= 0 && expectedBytes > 0)
-                  fallocate(descriptor, 0, 0, static_cast<off_t>(std::min(expectedBytes, mostBytes)));
-          })) {}
-
-    static std::size_t ExpectedBytes(QSize pixels, const CustomPixelFormatInfo& stored) {
-        using enum CustomPixelNumericRepresentation;
-        const bool isGray = stored.ChannelCount == 1 && stored.NumericRepresentation != Indexed;
-        const std::size_t bytesPerSample = stored.NumericRepresentation == Float ? 4
-                                           : stored.MaxBitsPerChannel() > 8      ? 2
-                                                                                 : 1;
-        return std::size_t{1} * pixels.width() * pixels.height() * bytesPerSample * (isGray ? 1 : 4);
-    }
-
-    /// Ready for `ShareDescriptor`.
-    FileDescriptor Take() {
-        making.wait();
-        return std::move(memory);
-    }
-
-private:
-    FileDescriptor memory;
-    std::future<void> making;
-};
+std::size_t ExpectedBytes(QSize pixels, const CustomPixelFormatInfo& stored) {
+    using enum CustomPixelNumericRepresentation;
+    const bool isGray = stored.ChannelCount == 1 && stored.NumericRepresentation != Indexed;
+    const std::size_t bytesPerSample = stored.NumericRepresentation == Float ? 4
+                                       : stored.MaxBitsPerChannel() > 8      ? 2
+                                                                             : 1;
+    return std::size_t{1} * pixels.width() * pixels.height() * bytesPerSample * (isGray ? 1 : 4);
+}
 
 WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, const MediaInput& input,
                   std::optional<PixelMemory>& pixelMemory) {
@@ -171,7 +146,7 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
             const std::uint64_t pixels = std::uint64_t{1} * reply.Header.Size.width() * reply.Header.Size.height();
             ExpectToTake(std::chrono::milliseconds((pixels + input.Size()) / 1000));
             pixelMemory.emplace(
-                PixelMemory::ExpectedBytes(request.Options.WantedPixels(reply.Header.Size), reply.Header.StoredFormat));
+                ExpectedBytes(request.Options.WantedPixels(reply.Header.Size), reply.Header.StoredFormat));
             reply.Frame = decoder->Decode(request.Options, {});
         }
     }
@@ -192,13 +167,13 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
     try {
         std::optional<PixelMemory> pixelMemory;
         reply = Serve(request, file, MediaInput::FromDescriptor(file), pixelMemory);
-        if (const PixelBuffer pixels = std::move(reply.Frame.Pixels); !pixels.IsEmpty()) {
+        if (PixelBuffer pixels = std::move(reply.Frame.Pixels); !pixels.IsEmpty()) {
             reply.PixelSize = pixels.Size();
             reply.Pixels = pixels.Format();
             reply.Alpha = pixels.Alpha();
-            const auto bytes = QByteArray::fromRawData(pixels.Row<char>(0), static_cast<qsizetype>(pixels.ByteCount()));
-            pixelFile =
-                MediaInput::FromBytes(bytes).ShareDescriptor(pixelMemory ? pixelMemory->Take() : FileDescriptor());
+            if (!pixelMemory)
+                pixelMemory.emplace(0);
+            pixelFile = pixelMemory->Seal(std::move(pixels));
         }
         if (!reply.Encoded.isEmpty()) {
             reply.EncodedSize = static_cast<std::uint64_t>(reply.Encoded.size());

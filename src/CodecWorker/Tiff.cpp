@@ -5,6 +5,7 @@
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
+#include "Imaging/Render/ParallelFor.h"
 
 #include <QRect>
 #include <QScopeGuard>
@@ -12,6 +13,8 @@
 #include <cstring>
 
 #include <lcms2.h>
+#include <oneapi/tbb/enumerable_thread_specific.h>
+#include <oneapi/tbb/task_arena.h>
 #include <tiffio.h>
 
 namespace Vistaloom {
@@ -162,22 +165,58 @@ private:
         }
     }
 
-    /// Reads the strip or tile at `origin` into `block`, with its planes interleaved. Tells whether it was whole.
-    bool ReadBlock(const SampleLayout& layout, QPoint origin, std::span<std::uint8_t> block) {
+    bool CanReadBlocksApart() const {
+        switch (Short(TIFFTAG_COMPRESSION)) {
+        case COMPRESSION_NONE:
+        case COMPRESSION_LZW:
+        case COMPRESSION_ADOBE_DEFLATE:
+        case COMPRESSION_DEFLATE:
+        case COMPRESSION_ZSTD:
+        case COMPRESSION_LZMA:
+        case COMPRESSION_PACKBITS:
+        case COMPRESSION_JPEG:
+        case COMPRESSION_CCITTRLE:
+        case COMPRESSION_CCITTFAX3:
+        case COMPRESSION_CCITTFAX4: return true;
+        // Old-style JPEG, for one, reads its strips in order.
+        default: return false;
+        }
+    }
+
+    /// A handle on the page that is a thread's own: libtiff's handles are not to be shared. With room for a block.
+    struct BlockReader {
+        explicit BlockReader(TIFF* tiff) : Tiff(tiff) {}
+        BlockReader(const MediaInput& input, std::uint64_t page, bool wantsRgb)
+            : Stream(std::in_place, input), Owner(OpenStream(*Stream)), Tiff(Owner.get()) {
+            if (!Tiff || !TIFFSetSubDirectory(Tiff, page) ||
+                (wantsRgb && !TIFFSetField(Tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB)))
+                throw MediaLoadError::Damaged();
+        }
+
+        std::optional<InputStream> Stream;
+        Owned<TIFF, TIFFClose> Owner;
+        TIFF* Tiff;
+        std::vector<std::uint8_t> Block, Plane;
+    };
+
+    /// Reads the strip or tile at `origin` into `reader.Block`, with its planes interleaved. Tells whether it was
+    /// whole.
+    bool ReadBlock(BlockReader& reader, const SampleLayout& layout, QPoint origin) const {
+        TIFF* const handle = reader.Tiff;
         const auto read = [&](int plane, std::span<std::uint8_t> target) {
             const auto x = static_cast<std::uint32_t>(origin.x()), y = static_cast<std::uint32_t>(origin.y());
             const auto sample = static_cast<std::uint16_t>(plane);
             const auto size = static_cast<tmsize_t>(target.size());
-            return (TIFFIsTiled(tiff.get())
-                        ? TIFFReadEncodedTile(tiff.get(), TIFFComputeTile(tiff.get(), x, y, 0, sample), target.data(),
-                                              size)
-                        : TIFFReadEncodedStrip(tiff.get(), TIFFComputeStrip(tiff.get(), y, sample), target.data(),
-                                               size)) > 0;
+            return (TIFFIsTiled(handle)
+                        ? TIFFReadEncodedTile(handle, TIFFComputeTile(handle, x, y, 0, sample), target.data(), size)
+                        : TIFFReadEncodedStrip(handle, TIFFComputeStrip(handle, y, sample), target.data(), size)) > 0;
         };
+        std::vector<std::uint8_t>& block = reader.Block;
         if (!HasSeparatePlanes())
             return read(0, block);
         const std::size_t count = layout.SamplesPerPixel(), bytes = layout.Bits / 8;
-        std::vector<std::uint8_t> samples(block.size() / count);
+        std::vector<std::uint8_t>& samples = reader.Plane;
+        samples.resize(block.size() / count);
         for (int plane = 0; plane < layout.SamplesPerPixel() - layout.UnusedSamples; ++plane) {
             if (!read(plane, samples))
                 return false;
@@ -187,7 +226,8 @@ private:
         return true;
     }
 
-    PixelBuffer ReadSamples(const SampleLayout& layout) {
+    /// The strips or tiles are read on every core, each thread with a handle of its own, straight into the pixels.
+    PixelBuffer ReadSamples(const SampleLayout& layout, const CancellationToken& cancellation) {
         const QSize size = StoredSize();
         const QSize blockSize =
             TIFFIsTiled(tiff.get())
@@ -197,27 +237,59 @@ private:
                               std::min<std::int64_t>(Field<std::uint32_t>(TIFFTAG_ROWSPERSTRIP), size.height()),
                               pixelsPerByte);
         const std::size_t stride = layout.RowBytes(blockSize.width());
-        if (stride * blockSize.height() > PixelBuffer::MaxBytes)
+        const std::size_t blockBytes = stride * blockSize.height();
+        if (blockBytes > PixelBuffer::MaxBytes)
             throw MediaLoadError::TooLarge();
-        std::vector<std::uint8_t> block(stride * blockSize.height());
 
         PixelBuffer pixels = layout.MakeBuffer(size);
-        bool hasPixels = false;
-        for (int top = 0; top < size.height(); top += blockSize.height()) {
-            for (int left = 0; left < size.width(); left += blockSize.width()) {
-                if (!ReadBlock(layout, {left, top}, block)) {
-                    MarkIncomplete(pixels);
+        const std::size_t pixelBytes = BytesPerPixel(pixels.Format());
+        const int columns = (size.width() + blockSize.width() - 1) / blockSize.width();
+        const std::size_t count =
+            std::size_t{1} * columns * ((size.height() + blockSize.height() - 1) / blockSize.height());
+        std::atomic<bool> hasPixels = false, isIncomplete = false;
+        const auto readBlocks = [&](BlockReader& reader, std::size_t first, std::size_t end) {
+            reader.Block.resize(blockBytes);
+            for (std::size_t index = first; index < end; ++index) {
+                const QPoint origin(static_cast<int>(index % columns) * blockSize.width(),
+                                    static_cast<int>(index / columns) * blockSize.height());
+                if (!ReadBlock(reader, layout, origin)) {
+                    isIncomplete = true;
                     continue;
                 }
                 hasPixels = true;
-                const QRect area = QRect({left, top}, blockSize) & QRect({}, size);
+                const QRect area = QRect(origin, blockSize) & QRect({}, size);
                 for (int row = 0; row < area.height(); ++row)
-                    layout.Unpack(&block[stride * row], pixels.Row(top + row) + left * BytesPerPixel(pixels.Format()),
+                    layout.Unpack(&reader.Block[stride * row], pixels.Row(area.top() + row) + area.left() * pixelBytes,
                                   area.width());
             }
+        };
+
+        // Each thread holds a block or two of samples: very large ones are read by fewer threads.
+        constexpr std::size_t mostHeldBytes = 512 << 20, taskBytes = 256 << 10;
+        const int threads = static_cast<int>(
+            std::clamp<std::size_t>(mostHeldBytes / (2 * blockBytes), 1, tbb::this_task_arena::max_concurrency()));
+        if (count == 1 || threads == 1 || !CanReadBlocksApart()) {
+            BlockReader reader(tiff.get());
+            readBlocks(reader, 0, count);
+        } else {
+            const bool wantsRgb = Short(TIFFTAG_PHOTOMETRIC) == PHOTOMETRIC_YCBCR;
+            const std::uint64_t page = TIFFCurrentDirOffset(tiff.get());
+            tbb::enumerable_thread_specific<std::unique_ptr<BlockReader>> readers;
+            // Neighbouring blocks go together, so that a thread reads on through the file.
+            const std::size_t blocksPerTask = std::max<std::size_t>(1, taskBytes / blockBytes);
+            tbb::task_arena(threads).execute([&] {
+                ParallelFor((count + blocksPerTask - 1) / blocksPerTask, cancellation, [&](std::size_t task) {
+                    std::unique_ptr<BlockReader>& reader = readers.local();
+                    if (!reader)
+                        reader = std::make_unique<BlockReader>(Input(), page, wantsRgb);
+                    readBlocks(*reader, task * blocksPerTask, std::min(count, (task + 1) * blocksPerTask));
+                });
+            });
         }
         if (!hasPixels)
             throw MediaLoadError::Damaged();
+        if (isIncomplete)
+            MarkIncomplete(pixels);
         return pixels;
     }
 
@@ -260,7 +332,7 @@ private:
         const FrameHeader header = ReadHeader(options.FrameIndex, true, cancellation);
         const SampleLayout layout = Samples();
         const bool canReadSamples = CanReadSamples(layout);
-        PixelBuffer pixels = canReadSamples ? ReadSamples(layout) : ReadConverted();
+        PixelBuffer pixels = canReadSamples ? ReadSamples(layout, cancellation) : ReadConverted();
         const int model = Short(TIFFTAG_PHOTOMETRIC);
         const bool isLab = canReadSamples && IsLab(model);
         if (isLab)

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Support/LargePhoto.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/Seconds.h"
@@ -11,6 +12,8 @@
 #include <future>
 
 #include <benchmark/benchmark.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -76,11 +79,12 @@ void WarmWorker(benchmark::State& state) {
 }
 BENCHMARK(WarmWorker)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The same JPEG decoded here and in a worker, which hands the pixels back in a memory file.
+/// The same JPEG decoded here and in a worker, which hands the pixels back in a memory file. The floor is what writing
+/// the pixels into a fresh memory file costs beyond writing them into fresh private memory.
 void WarmWorkerWithPixels(benchmark::State& state) {
     const MediaInput input = MediaInput::Open(LargePhoto(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
-    double here = INFINITY, there = INFINITY;
+    double here = INFINITY, there = INFINITY, memoryFile = INFINITY, privateMemory = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
         WorkerReply reply;
@@ -90,10 +94,54 @@ void WarmWorkerWithPixels(benchmark::State& state) {
                          reply = AskWorker(
                              input, {WorkerRequest::Operation::Frame, CustomImageContainerFormat::Jpeg, options}, {});
                      }));
+        const PixelBuffer& pixels = image.Frame->Pixels;
+        privateMemory = std::min(privateMemory, Seconds([&] { benchmark::DoNotOptimize(pixels.Clone()); }));
+        memoryFile = std::min(memoryFile, Seconds([&] {
+                                  const FileDescriptor file(memfd_create("floor", MFD_CLOEXEC));
+                                  for (std::size_t done = 0; done < pixels.ByteCount();)
+                                      done += static_cast<std::size_t>(std::max<ssize_t>(
+                                          0, write(file.Get(), pixels.Row(0) + done, pixels.ByteCount() - done)));
+                              }));
     }
-    state.counters["added_ms"] = (there - here) * 1000;
+    const double added = there - here, floor = memoryFile - privateMemory;
+    state.counters["added_ms"] = added * 1000;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["beyond_floor_ms"] = (added - floor) * 1000;
 }
 BENCHMARK(WarmWorkerWithPixels)->Arg(1500)->Arg(6000)->Iterations(10)->Unit(benchmark::kMillisecond);
+
+/// The photo in a format that a worker reads, beside the command-line tool of that format's library reading the same
+/// file, each at its best.
+void AgainstTool(benchmark::State& state, const std::function<std::string()>& make, const QString& tool,
+                 const std::string& outputExtension) {
+    const TemporaryFolder folder;
+    const QString file = QString::fromStdString(folder.Write("photo", make()));
+    const QString output = QString::fromStdString(folder / ("copy" + outputExtension));
+    const QStringList arguments = tool == "vips" ? QStringList{"copy", file, output} : QStringList{file, output};
+    double ours = INFINITY, theirs = INFINITY;
+    for ([[maybe_unused]] auto _ : state) {
+        const double time = Seconds([&] { DecodeImage(MediaInput::Open(file.toStdString())); });
+        state.SetIterationTime(time);
+        ours = std::min(ours, time);
+        theirs = std::min(theirs, Seconds([&] { RunTool(tool, arguments); }));
+    }
+    state.counters["best_ms"] = ours * 1000;
+    state.counters["tool_ms"] = theirs * 1000;
+    state.counters["times_tool"] = ours / theirs;
+}
+// 8-bit RGB in strips of LZW, as most programs write it.
+BENCHMARK_CAPTURE(
+    AgainstTool, TiffAgainstVipsCopy, [] { return ConvertWithImageMagick(LargePhotoPixels(), {"-compress", "LZW"}); },
+    "vips", ".v")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    AgainstTool, HeicAgainstHeifConvert,
+    [] { return MakeHeif(MakePng(LargePhotoPixels()), ".heic", {"-p", "preset=ultrafast"}); }, "heif-convert", ".y4m")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Vistaloom::Testing

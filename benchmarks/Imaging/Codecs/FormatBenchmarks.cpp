@@ -2,6 +2,7 @@
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/TemporaryFolder.h"
 
 #include <random>
 
@@ -18,9 +19,10 @@ std::string Noise(std::size_t bytes) {
     return BytesOf(words);
 }
 
+/// From a file, as a user's pictures are read.
 void Decode(benchmark::State& state, const std::function<std::string()>& make) {
-    const std::string file = make();
-    const MediaInput input = MediaInput::FromBytes(QByteArray::fromStdString(file));
+    const TemporaryFolder folder;
+    const MediaInput input = MediaInput::Open(folder.Write("picture", make()));
     for ([[maybe_unused]] auto _ : state)
         benchmark::DoNotOptimize(DecodeImage(input).Frame);
 }

@@ -87,14 +87,8 @@ QByteArray MediaInput::Read(std::uint64_t offset, std::uint64_t count) const {
 }
 
 FileDescriptor MediaInput::ShareDescriptor() const {
-    return ShareDescriptor(FileDescriptor());
-}
-
-FileDescriptor MediaInput::ShareDescriptor(FileDescriptor memory) const {
-    if (!source->File && !memory)
-        memory = FileDescriptor(memfd_create("vistaloom", MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    FileDescriptor shared(source->File ? FileDescriptor(fcntl(source->File->Descriptor(), F_DUPFD_CLOEXEC, 0))
-                                       : std::move(memory));
+    FileDescriptor shared(source->File ? fcntl(source->File->Descriptor(), F_DUPFD_CLOEXEC, 0)
+                                       : memfd_create("vistaloom", MFD_CLOEXEC | MFD_ALLOW_SEALING));
     if (!shared || (!source->File && ftruncate(shared.Get(), static_cast<off_t>(source->Bytes.size())) != 0))
         throw MediaLoadError::FromErrno(errno);
     for (QByteArrayView rest = source->Bytes; !rest.isEmpty();) {

@@ -34,8 +34,6 @@ public:
 
     /// A descriptor from which another process can read the same bytes. A block of memory is copied to a sealed memfd.
     FileDescriptor ShareDescriptor() const;
-    /// The same, into `memory`: a memfd that has not been written, though its pages may have been made beforehand.
-    FileDescriptor ShareDescriptor(FileDescriptor memory) const;
     /// The open file, for libraries that read it themselves; valid while this input lives. Not for a block of memory.
     int Descriptor() const;
 

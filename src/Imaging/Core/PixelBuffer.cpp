@@ -20,6 +20,7 @@ namespace {
 constexpr std::size_t mappingThreshold = std::size_t{256} << 10;
 
 std::atomic<std::size_t> mappedBytes = 0;
+std::atomic<PixelBuffer::MemorySource> memorySource = nullptr;
 
 /// The kernel promises any amount of memory and kills the process that takes it up on that, so a few small files of
 /// enormous pictures, decoded side by side, have to be stopped here. They must not crowd out the ordinary ones.
@@ -38,6 +39,15 @@ std::shared_ptr<std::byte> AllocateZeroed(std::size_t bytes) {
         if (void* block = std::calloc(bytes, 1))
             return {static_cast<std::byte*>(block), std::free};
     } else if (Reserve(bytes)) {
+        if (const auto source = memorySource.load()) {
+            if (std::shared_ptr<std::byte> memory = source(bytes)) {
+                std::byte* const start = memory.get();
+                return {start, [memory = std::move(memory), bytes](std::byte*) mutable {
+                            memory.reset();
+                            mappedBytes -= bytes;
+                        }};
+            }
+        }
         void* block = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (block != MAP_FAILED) {
             // Faulting a photo in by 4 KiB pages costs a third as much as decoding it.
@@ -84,6 +94,9 @@ std::shared_ptr<std::byte> MapCopyOnWrite(int descriptor, std::size_t fileBytes,
         mappedBytes -= length;
         throw MediaLoadError::FromErrno(error);
     }
+    // The pages are there already: mapping them all at once costs a fifth of taking them one fault at a time. Read
+    // faults keep them shared, so a write still copies its page.
+    madvise(block, filePart, MADV_POPULATE_READ);
     return {static_cast<std::byte*>(block), [length](std::byte* mapping) {
                 munmap(mapping, length);
                 mappedBytes -= length;
@@ -104,6 +117,10 @@ std::size_t RequiredBytes(QSize size, PixelFormat format) {
 
 std::size_t PixelBuffer::AllowedBytes() {
     return std::min<std::uint64_t>(MaxBytes, SystemMemory::Limit() / 3);
+}
+
+void PixelBuffer::SetMemorySource(MemorySource source) {
+    memorySource = source;
 }
 
 PixelBuffer::PixelBuffer(QSize size, PixelFormat format, AlphaMode alpha)

@@ -38,6 +38,12 @@ public:
     /// Otherwise throws as the constructor does.
     static PixelBuffer FromSealedMemory(const FileDescriptor& memory, QSize size, PixelFormat format, AlphaMode alpha);
 
+    /// Where the large buffers of this process come from, when not from its private memory: given the bytes that a
+    /// buffer needs, writable zeroes of at least that many, or null to decline. Called from any thread. A codec worker
+    /// decodes into the memory file that it hands back in this way.
+    using MemorySource = std::shared_ptr<std::byte> (*)(std::size_t bytes);
+    static void SetMemorySource(MemorySource source);
+
     PixelBuffer(PixelBuffer&&) noexcept = default;
     PixelBuffer& operator=(PixelBuffer&&) noexcept = default;
 

@@ -258,6 +258,118 @@ TEST(Tiff, PagesTilesAndOrientation) {
     EXPECT_EQ(GetCommonImageMetadata(InputOf(file), 1).Size, QSize(30, 28));
 }
 
+/// Random samples in the layout of `format`, so that a strip or a tile out of place shows. Alpha, if any, is never 0,
+/// which a writer might take for leave to drop the colour.
+QImage Noise(QSize size, QImage::Format format) {
+    QImage image(size, format);
+    std::mt19937 random;
+    for (int y = 0; y < size.height(); ++y)
+        std::generate_n(image.scanLine(y), image.bytesPerLine(), [&] { return static_cast<uchar>(random()); });
+    if (format == QImage::Format_RGB32 || format == QImage::Format_ARGB32) {
+        for (int y = 0; y < size.height(); ++y) {
+            for (QRgb& pixel : std::span(reinterpret_cast<QRgb*>(image.scanLine(y)), size.width()))
+                pixel |= format == QImage::Format_RGB32 ? 0xFF000000 : 0x01000000;
+        }
+    }
+    if (format == QImage::Format_RGBX64) {
+        for (int y = 0; y < size.height(); ++y) {
+            auto* samples = reinterpret_cast<std::uint16_t*>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x)
+                samples[4 * x + 3] = 0xFFFF;
+        }
+    }
+    return image;
+}
+
+/// The decoded pixels against the picture, whose layout is that of the pixel format.
+void ExpectSamePixels(const PixelBuffer& pixels, const QImage& expected) {
+    ASSERT_EQ(pixels.Size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        ASSERT_EQ(std::memcmp(pixels.Row(y), expected.constScanLine(y), pixels.Stride()), 0) << "row " << y;
+}
+
+// Every compression, depth and layout, in strips and tiles of many sizes, as large pictures are read: a block on each
+// core, straight into the memory file that the worker hands back.
+TEST(Tiff, EveryCompressionDepthAndLayoutGivesItsPixels) {
+    using enum PixelFormat;
+    const QSize size{1000, 700};
+    const std::map<PixelFormat, std::pair<QImage::Format, QString>> kinds{
+        {Bgra8, {QImage::Format_RGB32, "8"}},
+        {Gray8, {QImage::Format_Grayscale8, "8"}},
+        {Rgba16, {QImage::Format_RGBX64, "16"}},
+        {Gray16, {QImage::Format_Grayscale16, "16"}},
+    };
+    const QStringList strips{"-define", "tiff:rows-per-strip=3"}, tiles{"-define", "tiff:tile-geometry=64x48"};
+    const QStringList planar{"-interlace", "plane"}, predictor{"-define", "tiff:predictor=2"};
+    const QStringList bigEndian{"-define", "tiff:endian=msb"};
+    const std::vector<std::tuple<PixelFormat, QString, QStringList>> cases{
+        {Bgra8, "None", strips},
+        {Bgra8, "None", planar + tiles},
+        {Bgra8, "LZW", strips},
+        {Bgra8, "LZW", predictor + planar + strips},
+        {Bgra8, "Zip", predictor + tiles},
+        {Bgra8, "Zstd", planar + strips},
+        {Bgra8, "RLE", tiles},
+        {Gray8, "LZW", tiles},
+        {Gray8, "Zstd", predictor + strips},
+        {Rgba16, "None", bigEndian + planar + strips},
+        {Rgba16, "LZW", predictor + tiles},
+        {Rgba16, "Zip", bigEndian + predictor + planar + tiles},
+        {Rgba16, "Zstd", strips},
+        {Rgba16, "RLE", bigEndian + strips},
+        {Gray16, "Zip", bigEndian + predictor + tiles},
+        {Gray16, "None", strips},
+    };
+    for (const auto& [format, compression, layout] : cases) {
+        SCOPED_TRACE((compression + " " + layout.join(' ')).toStdString() + " " + std::to_string(int(format)));
+        const auto& [imageFormat, depth] = kinds.at(format);
+        const QImage noise = Noise(size, imageFormat);
+        const auto frame =
+            Decode(ConvertWithImageMagick(noise, QStringList{"-depth", depth, "-compress", compression} + layout));
+        EXPECT_EQ(frame->Pixels.Format(), format);
+        EXPECT_EQ(frame->Pixels.Alpha(), AlphaMode::Opaque);
+        ExpectSamePixels(frame->Pixels,
+                         noise.convertToFormat(format == Bgra8 ? QImage::Format_ARGB32 : noise.format()));
+    }
+
+    const QImage translucent = Noise(size, QImage::Format_ARGB32);
+    const auto frame =
+        Decode(ConvertWithImageMagick(translucent, QStringList{"-compress", "LZW"} + predictor + planar + strips));
+    EXPECT_EQ(frame->Pixels.Alpha(), AlphaMode::Straight);
+    ExpectSamePixels(frame->Pixels, translucent);
+
+    // Turned upright after the decode, and so copied into the memory file.
+    const QImage turned = Noise(size, QImage::Format_RGB32);
+    ExpectSamePixels(
+        Decode(ConvertWithImageMagick(turned, QStringList{"-compress", "LZW", "-orient", "RightTop"} + strips))->Pixels,
+        turned.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_ARGB32));
+}
+
+// JPEG's blocks differ a little from the picture, each where it belongs.
+TEST(Tiff, JpegInStripsAndTilesGivesItsPixels) {
+    QImage gradient(QSize(900, 600), QImage::Format_RGB32);
+    for (int y = 0; y < gradient.height(); ++y) {
+        for (int x = 0; x < gradient.width(); ++x)
+            gradient.setPixel(x, y, qRgb(x * 255 / gradient.width(), y * 255 / gradient.height(), (x + y) % 256));
+    }
+    const QStringList strips{"-define", "tiff:rows-per-strip=16"}, tiles{"-define", "tiff:tile-geometry=64x64"};
+    for (const QStringList& layout : {strips, tiles, QStringList{"-colorspace", "YCbCr"} + strips}) {
+        SCOPED_TRACE(layout.join(' ').toStdString());
+        const auto frame =
+            Decode(ConvertWithImageMagick(gradient, QStringList{"-compress", "JPEG", "-quality", "95"} + layout));
+        ASSERT_EQ(frame->Pixels.Size(), gradient.size());
+        ASSERT_EQ(frame->Pixels.Format(), PixelFormat::Bgra8);
+        for (int y = 0; y < gradient.height(); y += 7) {
+            for (int x = 0; x < gradient.width(); x += 7) {
+                const QRgb expected = gradient.pixel(x, y);
+                const std::uint8_t* pixel = frame->Pixels.Row(y) + 4 * x;
+                ASSERT_NEAR(pixel[2], qRed(expected), 24) << x << " " << y;
+                ASSERT_NEAR(pixel[1], qGreen(expected), 24) << x << " " << y;
+            }
+        }
+    }
+}
+
 TEST(JpegXr, OrdinaryAndHighDynamicRange) {
     EXPECT_EQ(
         Quarters(*Decode(MakeJpegXr(ConvertWithFfmpeg(TestCard({40, 20}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0))),

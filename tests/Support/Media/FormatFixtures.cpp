@@ -60,6 +60,10 @@ std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension,
                    MakePng(image), extension);
 }
 
+std::string ConvertWithImageMagick(const QImage& image, const QStringList& arguments) {
+    return Convert("convert", QStringList{"IN"} + arguments << "OUT", ".png", MakePng(image), ".tiff");
+}
+
 std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat) {
     return Convert("JxrEncApp", {"-i", "IN", "-o", "OUT", "-c", QString::number(pixelFormat)}, extension, source,
                    ".jxr");

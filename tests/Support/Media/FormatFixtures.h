@@ -11,6 +11,9 @@ namespace Vistaloom::Testing {
 
 /// Written by the ffmpeg program, in the format of the extension.
 std::string ConvertWithFfmpeg(const QImage& image, const std::string& extension, const QStringList& arguments = {});
+/// A TIFF written by ImageMagick, which can write every compression, depth and layout: `-compress Zstd`,
+/// `-interlace plane`, `-define tiff:tile-geometry=64x64` and the like.
+std::string ConvertWithImageMagick(const QImage& image, const QStringList& arguments);
 /// Written by JxrEncApp from a file with this extension; `pixelFormat` is its number for that file's layout.
 std::string MakeJpegXr(const std::string& source, const std::string& extension, int pixelFormat);
 /// Written by heif-enc from a PNG or a JPEG (whose EXIF block it carries), with a thumbnail of 64 pixels. `extension`
