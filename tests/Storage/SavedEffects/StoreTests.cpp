@@ -141,10 +141,10 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
 TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
     WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + GroupFileText("Huge", 400'000) + "," +
                                                       GroupFileText("Small", 3) + "]}"));
-    const std::uintmax_t size = file_size(DataFile(FileName));
+    [[maybe_unused]] const std::uintmax_t size = file_size(DataFile(FileName));
     SystemMemory::ReleaseFreed();
     ResetPeakResident();
-    const std::uint64_t before = PeakResident();
+    [[maybe_unused]] const std::uint64_t before = PeakResident();
     Await(store.EnsureLoaded());
     EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Small"));
     EXPECT_EQ(store.LeftOutGroupCount(), 1U);
