@@ -152,7 +152,7 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
 
     const std::string atStart = Answer("Saved effects");
     EXPECT_THAT(atStart, HasSubstr("Your saved effect groups could not be read, so the list starts empty. " +
-                                   Displayed(LibraryFile()) + ": parse error at line 1"));
+                                   Displayed(LibraryFile()) + ": The text is not valid JSON near line 1"));
     EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) + "."));
     FlyoutMenu& groups = OpenSavedGroups(panel);
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Groups that you save appear here."); }));
