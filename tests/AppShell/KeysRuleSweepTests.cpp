@@ -10,6 +10,7 @@
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
@@ -284,9 +285,10 @@ std::vector<Row> JobRows() {
              [=](KeysRuleSweep& sweep) {
                  sweep.app.Workspace().TogglePanel(PanelType::ExportPanel, {});
                  ExportPanel* panel = nullptr;
+                 // Its preview, once made, moves the buttons below it.
                  ASSERT_TRUE(WaitUntil([&] {
                      return (panel = TryFind<ExportPanel>(sweep.app.Window)) &&
-                            panel->Modify().AreInitialDefaultsLoaded() &&
+                            panel->Modify().AreInitialDefaultsLoaded() && !panel->Modify().Preview().IsUpdating() &&
                             panel->Modify().Button(ExportModifySavingType::ExportToClipboard).isEnabled();
                  }));
                  panel->SetIsPinned(true, true);
