@@ -151,8 +151,9 @@ TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
 
     const auto pick = PickSingleFile(window.get(), options);
     ASSERT_TRUE(WaitUntil([&] { return window->findChild<QFileDialog*>(); }));
+    // Set, not typed: the completer's list, which typing opens on a busy machine, would take the Return.
     auto* nameBox = window->findChild<QLineEdit*>("fileNameEdit");
-    QTest::keyClicks(nameBox, ToDisplayText(photo));
+    nameBox->setText(ToDisplayText(photo));
     QTest::keyClick(nameBox, Qt::Key_Return);
     EXPECT_EQ(Await(pick), photo);
     ASSERT_TRUE(WaitUntil([&] { return !window->findChild<QFileDialog*>() && WaitForPool({}); }));
