@@ -1,6 +1,7 @@
 // HEIC, HEIF and AVIF through libheif. It applies the container's own rotation and mirroring; an EXIF orientation only
 // repeats these, and is not applied again.
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/HevcDecoder.h"
 #include "CodecWorker/Owned.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
@@ -520,6 +521,9 @@ private:
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = "dav1d";
+        // libheif decodes a grid's tiles on threads of its own.
+        SetHevcDecodingThreads(
+            !thumbnail && item.Type == "grid" ? 1 : static_cast<int>(std::thread::hardware_concurrency()));
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
@@ -559,6 +563,7 @@ private:
 struct PrimaryImage {
     explicit PrimaryImage(const MediaInput& input) : Stream(input, ReadPrimaryItem(input)) {
         [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+        RegisterThreadedHevcDecoder();
         Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
         heif_image_handle* found = nullptr;
         Check(heif_context_get_primary_image_handle(Context.get(), &found));
@@ -581,6 +586,7 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
     if (IsTrackOnly(input))
         return OpenFirstFrameOfSequence(input);
     [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+    RegisterThreadedHevcDecoder();
     return std::make_unique<HeifDecoder>(input);
 }
 
