@@ -7,6 +7,7 @@
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 #include "Imaging/Color/TransferCurve.h"
+#include "Imaging/Render/ParallelFor.h"
 
 #include <QImage>
 
@@ -438,6 +439,20 @@ PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QS
     return pixels;
 }
 
+/// `SampleLayout::UnpackAll` in bands of rows on every core: on one, it adds a twentieth to a large picture's decode.
+PixelBuffer UnpackOnEveryCore(const SampleLayout& layout, const std::uint8_t* samples, std::size_t stride, QSize size,
+                              const CancellationToken& cancellation) {
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    constexpr int bandRows = 64;
+    ParallelFor(static_cast<std::size_t>((size.height() + bandRows - 1) / bandRows), cancellation,
+                [&](std::size_t band) {
+                    const int first = static_cast<int>(band) * bandRows;
+                    for (int y = first; y < std::min(first + bandRows, size.height()); ++y)
+                        layout.Unpack(samples + stride * y, pixels.Row(y), size.width());
+                });
+    return pixels;
+}
+
 class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input)
@@ -515,7 +530,7 @@ private:
 
     /// libheif keeps the limited range of grey above 8 bits in its conversion to RGB, so grey is converted here. The
     /// thumbnail, whose coding may differ, is passed over then, and for constant luminance.
-    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken&) override {
+    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
         const SampleLayout layout = LayoutOf(primary, isMonochrome);
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
@@ -545,7 +560,7 @@ private:
         PixelBuffer pixels = IsConstantLuminance()
                                  ? ConvertConstantLuminance(samples, stride, decodedSize, layout, item.IsFullRange,
                                                             NclxOf(primary.get())->transfer_characteristics)
-                                 : layout.UnpackAll(samples, stride, decodedSize);
+                                 : UnpackOnEveryCore(layout, samples, stride, decodedSize, cancellation);
         return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
     }
 
