@@ -73,12 +73,17 @@ double MegabytesOf(qint64 process) {
     return total;
 }
 
+/// Of a process and its children, the workers that decode for it among them.
 double ProcessorMillisecondsOf(qint64 process) {
     double total = 0;
-    for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+    std::error_code hasEnded;
+    for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", hasEnded)) {
         double nanoseconds = 0;
         std::ifstream(thread.path() / "schedstat") >> nanoseconds;
         total += nanoseconds / 1e6;
+        std::ifstream children(thread.path() / "children");
+        for (qint64 child = 0; children >> child;)
+            total += ProcessorMillisecondsOf(child);
     }
     return total;
 }
@@ -187,13 +192,14 @@ struct Browsing {
         Rest();
     }
 
-    /// Until the neighbours are loaded and nothing more happens.
+    /// Until the neighbours are loaded and nothing more happens. A worker that ends takes its time out of the sum,
+    /// which is a change too.
     void Rest() const {
         double before = 0;
         do {
             before = ProcessorMillisecondsOf(Program->processId());
             std::this_thread::sleep_for(100ms);
-        } while (ProcessorMillisecondsOf(Program->processId()) - before > 1);
+        } while (std::abs(ProcessorMillisecondsOf(Program->processId()) - before) > 1);
     }
 
     VirtualDisplay Display;
