@@ -3,6 +3,7 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 
 #include <atomic>
@@ -131,7 +132,8 @@ CodedTile EncodeTile(const QImage& pixels, QRect area) {
     return {BoxWriter().Bytes(configuration).Finish("hvcC"), std::string(data)};
 }
 
-/// A grid of tiles of this size, each coded alone, in a file of its own making: this libheif writes no grids.
+/// A grid of tiles of this size, each coded alone, with a Display P3 profile, in a file of its own making: this libheif
+/// writes no grids.
 std::string MakeGridHeic(const QImage& pixels, int tileSize) {
     const int columns = (pixels.width() + tileSize - 1) / tileSize, rows = (pixels.height() + tileSize - 1) / tileSize;
     std::vector<CodedTile> tiles(static_cast<std::size_t>(columns) * rows);
@@ -149,8 +151,8 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
     // Properties, counted from 1: the picture's size and colours, the tile's size, then each distinct configuration.
     std::vector<std::string> properties{
         BoxWriter().U32(pixels.width()).U32(pixels.height()).Finish("ispe", 0),
-        // sRGB, BT.601's matrix, full range: what heif-enc writes.
-        BoxWriter().Bytes("nclx").U16(1).U16(13).U16(6).U8(0x80).Finish("colr"),
+        // Display P3, as a phone's profile.
+        BoxWriter().Bytes("prof").Bytes(QColorSpace(QColorSpace::DisplayP3).iccProfile().toStdString()).Finish("colr"),
         BoxWriter().U32(tileSize).U32(tileSize).Finish("ispe", 0),
     };
     std::map<std::string, std::uint8_t> configurations;

@@ -18,7 +18,7 @@ std::filesystem::path LargePhoto(int orientation = 1);
 std::filesystem::path LargeTiff(bool isMirrored = false);
 
 enum class HeicLayout {
-    Grid,   ///< Tiles of 512 x 512 pixels, as a phone writes them.
+    Grid,   ///< Tiles of 512 x 512 pixels with a Display P3 profile, as a phone writes them.
     Single, ///< One coded picture, as heif-enc writes it.
 };
 
