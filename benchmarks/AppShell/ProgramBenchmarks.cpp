@@ -192,14 +192,14 @@ struct Browsing {
         Rest();
     }
 
-    /// Until the neighbours are loaded and nothing more happens. A worker that ends takes its time out of the sum,
-    /// which is a change too.
+    /// Until the neighbours are loaded and nothing more happens for two tenths of a second: a loaded machine may
+    /// hold a decode back for one. A worker that ends takes its time out of the sum, which is a change too.
     void Rest() const {
-        double before = 0;
-        do {
-            before = ProcessorMillisecondsOf(Program->processId());
+        for (int quiet = 0; quiet < 2;) {
+            const double before = ProcessorMillisecondsOf(Program->processId());
             std::this_thread::sleep_for(100ms);
-        } while (std::abs(ProcessorMillisecondsOf(Program->processId()) - before) > 1);
+            quiet = std::abs(ProcessorMillisecondsOf(Program->processId()) - before) > 1 ? 0 : quiet + 1;
+        }
     }
 
     VirtualDisplay Display;

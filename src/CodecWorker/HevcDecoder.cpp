@@ -69,6 +69,8 @@ heif_error PushData(void* decoder, const void* data, std::size_t size) {
 /// The picture's planes, copied as libheif keeps them.
 heif_error ToHeifImage(const de265_image* picture, heif_image** result) {
     const de265_chroma chroma = de265_get_chroma_format(picture);
+    if (chroma < de265_chroma_mono || chroma > de265_chroma_444)
+        return Failure(DE265_WARNING_INVALID_CHROMA_FORMAT);
     const bool isGrey = chroma == de265_chroma_mono;
     static constexpr heif_chroma chromaOf[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422,
                                                heif_chroma_444};
