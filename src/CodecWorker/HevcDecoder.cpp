@@ -105,7 +105,7 @@ heif_error ToHeifImage(const de265_image* picture, heif_image** result) {
     // The picture's own word on its colours, which libheif follows where the file says nothing.
     const Owned<heif_color_profile_nclx, heif_nclx_color_profile_free> colors(heif_nclx_color_profile_alloc());
     if (!colors)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory for the colours"};
+        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory for the color description"};
     heif_nclx_color_profile_set_color_primaries(colors.get(),
                                                 static_cast<std::uint16_t>(de265_get_image_colour_primaries(picture)));
     heif_nclx_color_profile_set_transfer_characteristics(
