@@ -73,14 +73,34 @@ double MegabytesOf(qint64 process) {
     return total;
 }
 
+/// Of a process and its children, the workers that decode for it among them.
 double ProcessorMillisecondsOf(qint64 process) {
     double total = 0;
-    for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+    std::error_code hasEnded;
+    for (const auto& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task", hasEnded)) {
         double nanoseconds = 0;
         std::ifstream(thread.path() / "schedstat") >> nanoseconds;
         total += nanoseconds / 1e6;
+        std::ifstream children(thread.path() / "children");
+        for (qint64 child = 0; children >> child;)
+            total += ProcessorMillisecondsOf(child);
     }
     return total;
+}
+
+/// From the start of a program on a screen that shows nothing, to what it is waited for.
+double TimeStart(const VirtualDisplay& display, const QString& file, const QString& program,
+                 const std::function<bool()>& isThere) {
+    WatchUntil([&] { return display.PixelAt(probe) == Qt::black && display.WindowTitles().isEmpty(); });
+    std::unique_ptr<QProcess> process;
+    return MillisecondsOf([&] {
+        process = display.Start({file}, program);
+        WatchUntil(isThere);
+    });
+}
+
+bool ShowsAnything(const VirtualDisplay& display) {
+    return display.PixelAt(probe) != Qt::black;
 }
 
 /// The program, an empty window and djpeg take turns, so that other load falls on all alike.
@@ -92,19 +112,11 @@ void StartToPhoto(benchmark::State& state) {
         folder.Write(NameOf(i).toStdString());
     const QString photo = QString::fromStdString(folder / "img1.jpg");
 
-    const auto timeStart = [&](const QString& program, const std::function<bool()>& isThere) {
-        WatchUntil([&] { return display.PixelAt(probe) == Qt::black && display.WindowTitles().isEmpty(); });
-        std::unique_ptr<QProcess> process;
-        return MillisecondsOf([&] {
-            process = display.Start({photo}, program);
-            WatchUntil(isThere);
-        });
-    };
     std::vector<double> ours, empty, djpeg;
     for ([[maybe_unused]] auto _ : state) {
-        empty.push_back(timeStart("empty-window", [&] { return display.PixelAt(probe) != Qt::black; }));
+        empty.push_back(TimeStart(display, photo, "empty-window", [&] { return ShowsAnything(display); }));
         djpeg.push_back(MillisecondsOf([&] { RunTool("djpeg", {"-outfile", "/dev/null", photo}); }));
-        ours.push_back(timeStart("vistaloom", [&] { return ShowsPhoto(display); }));
+        ours.push_back(TimeStart(display, photo, "vistaloom", [&] { return ShowsPhoto(display); }));
         state.SetIterationTime(ours.back() / 1000);
     }
     state.counters["median_ms"] = Median(ours);
@@ -114,23 +126,80 @@ void StartToPhoto(benchmark::State& state) {
 }
 BENCHMARK(StartToPhoto)->Arg(3)->Arg(100'000)->Iterations(11)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// The large photo in a format that a worker decodes, with the tool of its library that decodes all of it to a file.
+struct WorkerFormat {
+    std::string Extension;
+    std::function<fs::path(bool isMirrored)> File;
+    QString Tool;
+    std::function<QStringList(const QString& file, const fs::path& folder)> ToolArguments;
+};
+
+const WorkerFormat tiff{".tif", [](bool isMirrored) { return LargeTiff(isMirrored); }, "vips",
+                        [](const QString& file, const fs::path& folder) {
+                            return QStringList{"copy", file, QString::fromStdString(folder / "copy.v")};
+                        }};
+const auto heic = [](HeicLayout layout) {
+    return WorkerFormat{".heic", [layout](bool isMirrored) { return LargeHeic(layout, isMirrored); }, "heif-convert",
+                        [](const QString& file, const fs::path& folder) {
+                            return QStringList{"--quiet", file, QString::fromStdString(folder / "decoded.y4m")};
+                        }};
+};
+
+/// The program, an empty window and the library's tool take turns. The program's figure, less the empty window's
+/// start, is set against the tool's decode.
+void StartToPicture(benchmark::State& state, const WorkerFormat& format) {
+    const VirtualDisplay display;
+    const TemporaryFolder folder;
+    const fs::path file = folder / ("picture" + format.Extension);
+    fs::create_hard_link(format.File(false), file);
+    const QString picture = QString::fromStdString(file);
+
+    std::vector<double> ours, empty, tool;
+    for ([[maybe_unused]] auto _ : state) {
+        empty.push_back(TimeStart(display, picture, "empty-window", [&] { return ShowsAnything(display); }));
+        tool.push_back(MillisecondsOf([&] { RunTool(format.Tool, format.ToolArguments(picture, folder.Path())); }));
+        ours.push_back(TimeStart(display, picture, "vistaloom", [&] { return ShowsPhoto(display); }));
+        state.SetIterationTime(ours.back() / 1000);
+    }
+    state.counters["median_ms"] = Median(ours);
+    state.counters["empty_window_ms"] = Median(empty);
+    state.counters["tool_ms"] = Median(tool);
+    state.counters["times_tool"] = (Median(ours) - Median(empty)) / Median(tool);
+}
+BENCHMARK_CAPTURE(StartToPicture, Tiff, tiff)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartToPicture, HeicGrid, heic(HeicLayout::Grid))
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(StartToPicture, Heic, heic(HeicLayout::Single))
+    ->Iterations(7)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
 /// The program, showing the first of a folder of photos.
 struct Browsing {
-    explicit Browsing(int count, int looks = 2) {
-        FillWithPhotos(Folder, count, looks);
-        Program = Display.Start({QString::fromStdString(Folder / "img1.jpg")});
+    explicit Browsing(int count, int looks = 2)
+        : Browsing([&](const TemporaryFolder& folder) {
+              FillWithPhotos(folder, count, looks);
+              return folder / "img1.jpg";
+          }) {}
+
+    /// `fill` returns the first of the files that it writes.
+    explicit Browsing(const std::function<fs::path(const TemporaryFolder&)>& fill) {
+        Program = Display.Start({QString::fromStdString(fill(Folder))});
         WatchUntil([this] { return ShowsPhoto(Display); });
         Display.FocusWindow();
         Rest();
     }
 
-    /// Until the neighbours are loaded and nothing more happens.
+    /// Until the neighbours are loaded and nothing more happens for two tenths of a second: a loaded machine may
+    /// hold a decode back for one. A worker that ends takes its time out of the sum, which is a change too.
     void Rest() const {
-        double before = 0;
-        do {
-            before = ProcessorMillisecondsOf(Program->processId());
+        for (int quiet = 0; quiet < 2;) {
+            const double before = ProcessorMillisecondsOf(Program->processId());
             std::this_thread::sleep_for(100ms);
-        } while (ProcessorMillisecondsOf(Program->processId()) - before > 1);
+            quiet = std::abs(ProcessorMillisecondsOf(Program->processId()) - before) > 1 ? 0 : quiet + 1;
+        }
     }
 
     VirtualDisplay Display;
@@ -138,8 +207,7 @@ struct Browsing {
     std::unique_ptr<QProcess> Program;
 };
 
-void KeyToNextPhoto(benchmark::State& state) {
-    const Browsing app(static_cast<int>(state.max_iterations) + 2);
+void StepThrough(benchmark::State& state, const Browsing& app) {
     double mostMemory = 0;
     for ([[maybe_unused]] auto _ : state) {
         const QColor before = app.Display.PixelAt(probe);
@@ -152,6 +220,11 @@ void KeyToNextPhoto(benchmark::State& state) {
         mostMemory = std::max(mostMemory, MegabytesOf(app.Program->processId()));
     }
     state.counters["memory_mb"] = mostMemory;
+}
+
+void KeyToNextPhoto(benchmark::State& state) {
+    const Browsing app(static_cast<int>(state.max_iterations) + 2);
+    StepThrough(state, app);
 
     std::this_thread::sleep_for(2s);
     const double before = ProcessorMillisecondsOf(app.Program->processId());
@@ -159,6 +232,27 @@ void KeyToNextPhoto(benchmark::State& state) {
     state.counters["idle_cpu_percent"] = (ProcessorMillisecondsOf(app.Program->processId()) - before) / 2000 * 100;
 }
 BENCHMARK(KeyToNextPhoto)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+/// The same through a folder of the large photo in a format that a worker decodes, and its mirror image in turns.
+void KeyToNextPicture(benchmark::State& state, const WorkerFormat& format) {
+    const int count = static_cast<int>(state.max_iterations) + 2;
+    const Browsing app([&](const TemporaryFolder& folder) {
+        for (int i = 1; i <= count; ++i)
+            fs::create_hard_link(format.File(i % 2 == 0),
+                                 folder / QString("img%1%2").arg(i).arg(format.Extension.c_str()).toStdString());
+        return folder / ("img1" + format.Extension);
+    });
+    StepThrough(state, app);
+}
+BENCHMARK_CAPTURE(KeyToNextPicture, Tiff, tiff)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeyToNextPicture, HeicGrid, heic(HeicLayout::Grid))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(KeyToNextPicture, Heic, heic(HeicLayout::Single))
+    ->Iterations(20)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// From the last press of a run at the speed of a held key, to the last photo.
 /// Also the longest time without a new photo on screen while the key is held: the photos take turns between three

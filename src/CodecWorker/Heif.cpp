@@ -1,11 +1,13 @@
 // HEIC, HEIF and AVIF through libheif. It applies the container's own rotation and mirroring; an EXIF orientation only
 // repeats these, and is not applied again.
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/HevcDecoder.h"
 #include "CodecWorker/Owned.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 #include "Imaging/Color/TransferCurve.h"
+#include "Imaging/Render/ParallelFor.h"
 
 #include <QImage>
 
@@ -437,6 +439,20 @@ PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QS
     return pixels;
 }
 
+/// `SampleLayout::UnpackAll` in bands of rows on every core: on one, it adds a twentieth to a large picture's decode.
+PixelBuffer UnpackOnEveryCore(const SampleLayout& layout, const std::uint8_t* samples, std::size_t stride, QSize size,
+                              const CancellationToken& cancellation) {
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    constexpr int bandRows = 64;
+    ParallelFor(static_cast<std::size_t>((size.height() + bandRows - 1) / bandRows), cancellation,
+                [&](std::size_t band) {
+                    const int first = static_cast<int>(band) * bandRows;
+                    for (int y = first; y < std::min(first + bandRows, size.height()); ++y)
+                        layout.Unpack(samples + stride * y, pixels.Row(y), size.width());
+                });
+    return pixels;
+}
+
 class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input)
@@ -514,12 +530,15 @@ private:
 
     /// libheif keeps the limited range of grey above 8 bits in its conversion to RGB, so grey is converted here. The
     /// thumbnail, whose coding may differ, is passed over then, and for constant luminance.
-    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken&) override {
+    ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
         const SampleLayout layout = LayoutOf(primary, isMonochrome);
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = "dav1d";
+        // libheif decodes a grid's tiles on threads of its own.
+        SetHevcDecodingThreads(
+            !thumbnail && item.Type == "grid" ? 1 : static_cast<int>(std::thread::hardware_concurrency()));
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
@@ -541,7 +560,7 @@ private:
         PixelBuffer pixels = IsConstantLuminance()
                                  ? ConvertConstantLuminance(samples, stride, decodedSize, layout, item.IsFullRange,
                                                             NclxOf(primary.get())->transfer_characteristics)
-                                 : layout.UnpackAll(samples, stride, decodedSize);
+                                 : UnpackOnEveryCore(layout, samples, stride, decodedSize, cancellation);
         return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
     }
 
@@ -559,6 +578,7 @@ private:
 struct PrimaryImage {
     explicit PrimaryImage(const MediaInput& input) : Stream(input, ReadPrimaryItem(input)) {
         [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+        RegisterThreadedHevcDecoder();
         Check(heif_context_read_from_reader(Context.get(), &streamReader, &Stream, nullptr));
         heif_image_handle* found = nullptr;
         Check(heif_context_get_primary_image_handle(Context.get(), &found));
@@ -581,6 +601,7 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
     if (IsTrackOnly(input))
         return OpenFirstFrameOfSequence(input);
     [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
+    RegisterThreadedHevcDecoder();
     return std::make_unique<HeifDecoder>(input);
 }
 

@@ -416,6 +416,32 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
 }
 
+// libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
+// also where the coded picture alone states its colours, here of limited range, as some cameras write them.
+TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
+    QImage grain(1280, 720, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < grain.height(); ++y) {
+        for (int x = 0; x < grain.width(); ++x) {
+            const auto noise = static_cast<int>(random() % 64);
+            grain.setPixel(x, y, qRgb(x / 6 + noise, y / 3 + noise, 255 - x / 6 - noise));
+        }
+    }
+    const TemporaryFolder folder;
+    // heif-enc writes no 'colr' box here: only the coded stream says that its range is limited.
+    const std::string heic = MakeHeif(MakePng(grain), ".heic", {"-p", "x265:range=limited"});
+    ASSERT_EQ(heic.find("colr"), std::string::npos);
+    const auto file = folder.Write("grain.heic", heic);
+    RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "grain.png")});
+    const QImage expected = QImage(QString::fromStdString(folder / "grain.png")).convertToFormat(QImage::Format_RGB32);
+
+    const auto frame = Decode(heic);
+    ASSERT_EQ(frame->Pixels.Format(), PixelFormat::Bgra8);
+    ASSERT_EQ(frame->Pixels.Size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        ASSERT_EQ(std::memcmp(frame->Pixels.Row(y), expected.constScanLine(y), 4 * std::size_t{1280}), 0) << y;
+}
+
 // Grey of 16 and 235 is stored as about 30 and 218 in limited range. avifdec shows it as 16 and 235 at 10 and 12 bits;
 // libheif's own conversion to RGB kept 30 and 218.
 TEST(Heif, GreyInLimitedRangeIsExpandedAtEveryDepth) {

@@ -1,0 +1,14 @@
+// HEVC for libheif through libde265 on several threads: the decoder that this libheif brings runs libde265 on one, so
+// a picture coded as a whole decodes on one core.
+#pragma once
+
+namespace Vistaloom {
+
+/// Puts the decoder before libheif's own. Once is enough; later calls change nothing.
+void RegisterThreadedHevcDecoder();
+
+/// The threads that each decode takes from here on. A picture coded in tiles gets one each, as libheif decodes the
+/// tiles on threads of its own.
+void SetHevcDecodingThreads(int count);
+
+} // namespace Vistaloom
