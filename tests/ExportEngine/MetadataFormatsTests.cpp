@@ -428,11 +428,17 @@ TEST(MetadataFormats, AFullDiskFailsEveryWriterAndLeavesTheFileWhole) {
     for (int format = 0; format < CustomExportImageFormatCount; ++format)
         cases.push_back({"an export to format " + std::to_string(format), "photo.jpg", CameraJpeg(),
                          exportAs(static_cast<CustomExportImageFormat>(format)), false});
+    const std::uint64_t emptyDisk = disk.FreeBytes();
+    const auto pages = [](std::uint64_t bytes) { return (bytes + 4095) / 4096 * 4096; };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
         const auto file = disk / test.File;
         std::ofstream(file, std::ios::binary) << test.Content;
-        std::ofstream(disk / "export", std::ios::binary) << "an older export";
+        const std::string olderExport = "an older export";
+        std::ofstream(disk / "export", std::ios::binary) << olderExport;
+        // A worker lets go of the file of the case before in its own time, and only then is its room free again.
+        ASSERT_TRUE(WaitUntil(
+            [&] { return disk.FreeBytes() >= emptyDisk - pages(test.Content.size()) - pages(olderExport.size()); }));
         // Room for a copy of the file where one is made, but not for what the write adds.
         disk.Fill(test.Copies ? test.Content.size() + (4 << 10) : 0);
         EXPECT_FALSE(test.Write(file));

@@ -35,7 +35,11 @@ void SmallFileSystem::Fill(std::uint64_t leaveFree) const {
     if (file < 0)
         throw std::system_error(errno, std::generic_category(), "ballast");
     const std::vector<char> block(4096, 'x');
-    while (write(file, block.data(), block.size()) > 0) {
+    // Until the disk is full: a signal, as a worker's end sends one, only interrupts a write.
+    for (;;) {
+        const ssize_t written = write(file, block.data(), block.size());
+        if (written <= 0 && !(written < 0 && errno == EINTR))
+            break;
     }
     const off_t size = lseek(file, 0, SEEK_END);
     const auto keep = static_cast<off_t>(leaveFree) < size ? size - static_cast<off_t>(leaveFree) : 0;
