@@ -14,6 +14,7 @@ namespace {
 class ReasonLabel : public Label {
 public:
     ReasonLabel() : Label({}, TextRole::Quiet) {
+        // So that the layouts ask it for its height at the width they give it.
         QSizePolicy policy = sizePolicy();
         policy.setHeightForWidth(true);
         setSizePolicy(policy);
@@ -47,14 +48,6 @@ void OutputFileNameLine::SetName(const QString& name, const QString& lead, const
     nameText->SetElideMode(Qt::ElideMiddle, shownLead.size());
     nameText->setText(name.isEmpty() ? QString() : reason.isEmpty() ? lead + name : shownLead + name + "\".");
     reasonText->setText(reason);
-}
-
-QString OutputFileNameLine::NameText() const {
-    return nameText->text();
-}
-
-QString OutputFileNameLine::ReasonText() const {
-    return reasonText->text();
 }
 
 } // namespace Vistaloom

@@ -19,9 +19,6 @@ public:
     /// Shows `lead` + `name` ("The file is named a.jpg"), or, for a name that cannot be given, `refusedLead` + the
     /// name in quotes and the reason below ("The file cannot be named \"..\"."). An empty name shows nothing.
     void SetName(const QString& name, const QString& lead, const QString& refusedLead);
-    /// The name's line and the reason's, as shown; the reason is empty for a name that can be given.
-    QString NameText() const;
-    QString ReasonText() const;
 
 private:
     Label* nameText;
