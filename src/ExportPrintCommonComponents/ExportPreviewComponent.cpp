@@ -5,8 +5,8 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/ProgressRing.h"
 #include "ExportEngine/ExportImageHelper.h"
-#include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
+#include "ExportPrintCommonComponents/OutputFileNameLine.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Render/ImageRenderer.h"
@@ -33,7 +33,7 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
       previewPropertiesText(new Label({}, TextRole::Body)),
       previewIncorrectWarningText(new Label({}, TextRole::Quiet)),
       previewFailureText(new Label({}, TextRole::Quiet)),
-      previewFileNameText(new Label({}, TextRole::Quiet)),
+      previewFileNameText(new OutputFileNameLine),
       previewMultipleIndexText(new Label),
       previewMultipleFirstButton(new IconButton("chevron-bar-left"_icon, "First input")),
       previewMultiplePreviousButton(new IconButton("chevron-left"_icon, "Previous input")),
@@ -57,7 +57,6 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     loadingGraphic->setParent(previewImageWrapper);
     loadingGraphic->setAccessibleName("Making the preview");
     loadingGraphic->hide();
-    previewFileNameText->SetElideMode(Qt::ElideMiddle);
     previewFailureText->setWordWrap(true);
     previewIncorrectWarningText->setWordWrap(true);
     previewMultipleIndexText->setAlignment(Qt::AlignCenter);
@@ -357,10 +356,7 @@ void ExportPreviewComponent::SetPreviewFileName(const QString& name) {
     if (name == previewFileName)
         return;
     previewFileName = name;
-    // A name cut in its middle keeps both ends in sight; a refusal is a sentence and wraps whole.
-    const QString shown = name.isEmpty() ? name : ExportRenameProfileHelper::FileNameOrRefusal(name);
-    previewFileNameText->SetElideMode(shown == name ? Qt::ElideMiddle : Qt::ElideNone);
-    previewFileNameText->setText(shown);
+    previewFileNameText->SetName(name, {}, "Cannot be named ");
 }
 
 void ExportPreviewComponent::SetShowPreviewFileName(bool show) {

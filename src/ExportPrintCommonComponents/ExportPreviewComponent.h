@@ -22,6 +22,7 @@ namespace Vistaloom {
 class CustomFile;
 class IconButton;
 class Label;
+class OutputFileNameLine;
 class ProgressRing;
 class ViewUpdates;
 struct ImageCanvasProcessingOptions;
@@ -145,7 +146,7 @@ private:
     Label* previewPropertiesText;
     Label* previewIncorrectWarningText;
     Label* previewFailureText;
-    Label* previewFileNameText;
+    OutputFileNameLine* previewFileNameText;
     QWidget* previewMultipleControls;
     Label* previewMultipleIndexText;
     IconButton* previewMultipleFirstButton;

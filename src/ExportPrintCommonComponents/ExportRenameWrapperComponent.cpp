@@ -4,6 +4,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/OutputFileNameLine.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Metadata/MediaProperties.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -60,16 +61,16 @@ ExportRenameWrapperComponent::ExportRenameWrapperComponent(IUIManager& uiManager
       renameToggle(new QCheckBox("Rename the exported files")),
       profilesMenu(new FlyoutMenu),
       profilesFlyout(profilesMenu->MakeFlyout(this)),
-      previewLabel(new Label({}, TextRole::Quiet)),
+      previewLine(new OutputFileNameLine),
       defaultLabel(new Label({}, TextRole::Quiet)) {
     auto* resetButton = new QPushButton("Reset");
     resetButton->setToolTip("Back to the default names and the first number");
     auto* profilesButton = new QPushButton("Defaults");
     profilesButton->setToolTip("Load, store or clear the default names of exported files");
     renameButtons = Group(Row({resetButton, profilesButton, Stretch{}}));
-    previewLabel->hide();
+    previewLine->hide();
     renameMain = Group(Column({editor}));
-    setLayout(Column({renameToggle, renameButtons, renameMain, previewLabel}));
+    setLayout(Column({renameToggle, renameButtons, renameMain, previewLine}));
 
     loadDefaultRow =
         profilesMenu->AddCommand({}, "Load the default names", [this] { LoadDefaultExportRenameProfile(true); });
@@ -110,7 +111,7 @@ void ExportRenameWrapperComponent::SetIsRenameOn(bool on) {
 
 void ExportRenameWrapperComponent::SetShowPreview(bool show) {
     showsPreview = show;
-    previewLabel->setVisible(show);
+    previewLine->setVisible(show);
 }
 
 const ExportRenameProfile& ExportRenameWrapperComponent::GetRenameProfile() const {
@@ -310,17 +311,8 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
         previewProperties.FileName.isEmpty() && fileCount == 0
             ? QString()
             : ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, previewProperties, output);
-    // A name keeps to one line, a long one cut in its middle but never its lead; a name that cannot be given says why.
-    const QString refusal = name.isEmpty() ? QString() : ExportRenameProfileHelper::UnusableFileNameReason(name);
     const QString file = fileCount == 1 ? QStringLiteral("The file") : QStringLiteral("The first file");
-    const QString lead = file + " is named ";
-    previewLabel->SetElideMode(refusal.isEmpty() ? Qt::ElideMiddle : Qt::ElideNone, lead.size());
-    if (name.isEmpty())
-        previewLabel->clear();
-    else if (refusal.isEmpty())
-        previewLabel->setText(lead + name);
-    else
-        previewLabel->setText(QString("%1 cannot be named \"%2\". %3").arg(file, name, refusal));
+    previewLine->SetName(name, file + " is named ", file + " cannot be named ");
     if (std::exchange(previewFileName, name) != name)
         Q_EMIT PreviewFileNameChanged();
 }

@@ -16,6 +16,7 @@ class FlyoutMenu;
 class CustomFlyout;
 class IUIManager;
 class Label;
+class OutputFileNameLine;
 
 /// What the host tells the rename step of its outputs.
 struct ExportRenameWrapperComponentOptions {
@@ -94,7 +95,7 @@ private:
     QWidget* renameButtons;
     FlyoutMenu* profilesMenu;
     CustomFlyout* profilesFlyout;
-    Label* previewLabel;
+    OutputFileNameLine* previewLine;
     Label* defaultLabel;
     QWidget* loadDefaultRow;
     QWidget* clearDefaultRow;

@@ -96,10 +96,8 @@ TEST_F(Modify, TheNameUnderThePreviewSaysWhyBareDotsCannotBeGiven) {
     dots.AddSuffix = ExportRenameAffixOption::None;
     modify.RenameWrapper().LoadExportRenameProfile(dots, false);
     ASSERT_EQ(modify.RenameWrapper().PreviewFileName(), "..");
-    EXPECT_TRUE(WaitUntil([&] {
-        return ShowsText(Window, "Cannot be named \"..\". The names \".\" and \"..\" stand for folders: give the file "
-                                 "another name.");
-    }));
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(Window, "Cannot be named \"..\"."); }));
+    EXPECT_TRUE(ShowsText(Window, "The names \".\" and \"..\" stand for folders: give the file another name."));
     EXPECT_FALSE(ShowsText(Window, ".."));
 }
 

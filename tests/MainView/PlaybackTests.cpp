@@ -37,8 +37,10 @@ TEST_F(PagePlayback, KeysStepSkipAndPassAVideoThatFails) {
     }
 
     PressKey(Window, Qt::Key_Right);
-    EXPECT_TRUE(WaitUntil(
-        [&] { return ShowsText(Window, "Error - the video format is not supported or the file path is invalid."); }));
+    EXPECT_TRUE(WaitUntil([&] {
+        return ShowsText(Window,
+                         "Failed to load the video. The video encoding is not supported or the file path is invalid.");
+    }));
     PressKey(Window, Qt::Key_Right);
     EXPECT_TRUE(WaitUntilShown("y.jpg"));
     EXPECT_FALSE(TryFind<CustomSlider>(Window));

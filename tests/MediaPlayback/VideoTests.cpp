@@ -252,8 +252,14 @@ TEST_F(VideoPlayback, TextAndPlaylistsNamedAsVideosOpenNothing) {
     for (const auto& [name, content] : impostors) {
         Show(name);
         ASSERT_TRUE(WaitUntil([&] { return Image.IsShowingErrorMessage(); })) << name.toStdString();
-        EXPECT_TRUE(ShowsText(Image, "Error - the video format is not supported or the file path is invalid."));
-        // In the program's words alone: the player's own go to the error log.
+        // Told once and in the program's words alone: the player's own go to the error log, and the bar does not
+        // say it again.
+        const auto labels = Window.findChildren<QLabel*>();
+        EXPECT_EQ(std::ranges::count_if(labels,
+                                        [](const QLabel* label) {
+                                            return label->isVisible() && label->text().contains("not supported");
+                                        }),
+                  1);
         const MediaLoadErrorMessage& shown = Find<MediaLoadErrorMessageElement>(Image).Message();
         EXPECT_EQ(shown.Text,
                   "Failed to load the video. The video encoding is not supported or the file path is invalid.");

@@ -279,13 +279,23 @@ bool IsUsableFileName(const QString& name) {
     return UnusableFileNameReason(name).isEmpty();
 }
 
+const QStringList& UnusableFileNameReasons() {
+    static const QStringList reasons{
+        QStringLiteral("A file needs a name."),
+        QStringLiteral("The names \".\" and \"..\" stand for folders: give the file another name."),
+        QStringLiteral("A file name cannot hold \"/\"."),
+    };
+    return reasons;
+}
+
 QString UnusableFileNameReason(const QString& name) {
+    const QStringList& reasons = UnusableFileNameReasons();
     if (name.isEmpty())
-        return QStringLiteral("A file needs a name.");
+        return reasons[0];
     if (name == u"." || name == u"..")
-        return QStringLiteral("The names \".\" and \"..\" stand for folders: give the file another name.");
+        return reasons[1];
     if (name.contains(u'/') || name.contains(QChar()))
-        return QStringLiteral("A file name cannot hold \"/\".");
+        return reasons[2];
     return {};
 }
 

@@ -5,6 +5,8 @@
 #include "ExportEngine/Profiles/ExportRenameProfile.h"
 #include "Platform/Geometry.h"
 
+#include <QStringList>
+
 namespace Vistaloom {
 
 /// One output of one input, as its name needs it.
@@ -52,6 +54,8 @@ QString CleanFileName(const QString& name);
 bool IsUsableFileName(const QString& name);
 /// Why a name is not usable, as a sentence to show; empty for one that is.
 QString UnusableFileNameReason(const QString& name);
+/// Each sentence that `UnusableFileNameReason` may give.
+const QStringList& UnusableFileNameReasons();
 /// The name as a preview shows it: itself, or for one that cannot be given, why not.
 QString FileNameOrRefusal(const QString& name);
 

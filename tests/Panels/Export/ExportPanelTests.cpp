@@ -145,6 +145,64 @@ TEST_F(ExportPanelTest, ANameTypedForOneFileFollowsTheSwitchAndSaysWhatTheFileBe
     EXPECT_TRUE(std::filesystem::exists(out / "b.jpg"));
 }
 
+// Names that cannot be given say why as they are typed, in one line or two, and say nothing once a name can be
+// given: the saving buttons stay where the pointer aims at them all the while, in Modify and Copy, narrow and wide.
+TEST_F(ExportPanelTest, TheSavingButtonsStayPutAsRefusalsOfTypedNamesComeAndGo) {
+    app.OpenPhotos(2);
+    Open();
+    const auto& out = app.Folder.Path();
+    ExportRenameProfile pattern;
+    pattern.BaseNameOption = ExportRenameBaseNameOption::NewBaseName;
+    pattern.AddSuffix = ExportRenameAffixOption::None;
+    const struct {
+        const char* Typed;
+        bool IsRefused;
+    } names[] = {{"photo", false}, {"..", true}, {"holiday", false}, {".", true}, {"x", false}, {"..", true}};
+    for (const Type type : {Type::Modify, Type::Copy}) {
+        Click(panel, type == Type::Modify ? "Modify" : "Copy");
+        Await(panel.WhenSubPanelShown());
+        ExportSubPanelBase& sub =
+            type == Type::Modify ? static_cast<ExportSubPanelBase&>(panel.Modify()) : panel.Copy();
+        sub.FileSelection().SetOutputFileSelectionOption(All);
+        sub.Destination().LoadDestinationOptions(
+            ExportDestinationOptions{.ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(out)});
+        sub.RenameWrapper().SetIsRenameOn(true);
+        sub.RenameWrapper().LoadExportRenameProfile(pattern, false);
+        for (const int width : {320, 720}) {
+            panel.setGeometry(0, 0, width, 2400);
+            // In the sub-panel, which the panel scrolls: a click on the name box may scroll it into sight.
+            const auto buttonPlaces = [&] {
+                Settle();
+                QStringList places;
+                for (const QPushButton* button : sub.findChildren<QPushButton*>())
+                    if (button->isVisible() && button->objectName().endsWith("Button"))
+                        places << QString("%1 at %2, %3")
+                                      .arg(button->objectName())
+                                      .arg(button->mapTo(&sub, QPoint()).x())
+                                      .arg(button->mapTo(&sub, QPoint()).y());
+                return places;
+            };
+            std::optional<QStringList> first;
+            for (const auto& [typed, isRefused] : names) {
+                SCOPED_TRACE(QString("%1 at %2 px: %3").arg(int(type)).arg(width).arg(typed).toStdString());
+                Enter(Find<QLineEdit>(panel, "New base name"), typed);
+                const QString name = isRefused ? QString(typed) : QString(typed) + ".jpg";
+                // Modify's preview, made afresh, is of one height whatever it shows.
+                ASSERT_TRUE(WaitUntil([&] {
+                    return sub.RenameWrapper().PreviewFileName() == name &&
+                           (type == Type::Copy || !panel.Modify().Preview().IsUpdating());
+                })) << sub.RenameWrapper().PreviewFileName().toStdString();
+                const QStringList places = buttonPlaces();
+                ASSERT_FALSE(places.isEmpty());
+                if (!first)
+                    first = places;
+                EXPECT_EQ(places, *first);
+            }
+            Screenshot(panel, QString("export-refusal-%1-%2").arg(int(type)).arg(width));
+        }
+    }
+}
+
 TEST_F(ExportPanelTest, HandedOverOptionsTurnToModify) {
     app.OpenPhotos(2);
     Open();
