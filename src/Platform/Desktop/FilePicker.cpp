@@ -6,6 +6,7 @@
 #include "Platform/Pool.h"
 
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QHeaderView>
 #include <QMimeDatabase>
 #include <QPointer>
@@ -22,6 +23,30 @@ namespace Vistaloom {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// Tells a file's type and icon from its name alone. Qt reads a file whose name it does not know to guess them, on the
+/// interface thread: a pipe, or a device such as those under /proc, would hold the window for good.
+class NameOnlyIconProvider final : public QFileIconProvider {
+public:
+    QIcon icon(const QFileInfo& info) const override {
+        if (info.isDir())
+            return QFileIconProvider::icon(info);
+        const QMimeType type = TypeOf(info);
+        return QIcon::fromTheme(type.iconName(),
+                                QIcon::fromTheme(type.genericIconName(), QFileIconProvider::icon(File)));
+    }
+
+    QString type(const QFileInfo& info) const override {
+        return info.isDir() ? QFileIconProvider::type(info) : TypeOf(info).comment();
+    }
+
+private:
+    QMimeType TypeOf(const QFileInfo& info) const {
+        return mimeTypes.mimeTypeForFile(info.fileName(), QMimeDatabase::MatchExtension);
+    }
+
+    QMimeDatabase mimeTypes;
+};
 
 /// One small file for each identifier holds its last folder, and one the size that the user last gave its dialog.
 fs::path Record(const char* kind, const QString& identifier) {
@@ -187,6 +212,8 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
     dialog->setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     dialog->setSupportedSchemes({"file"});
+    static NameOnlyIconProvider icons;
+    dialog->setIconProvider(&icons);
     QStringList filters;
     for (const auto& choice : options.FileTypes)
         filters << NameFilter(choice);

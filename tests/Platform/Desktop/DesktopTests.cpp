@@ -14,6 +14,7 @@
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/Wait.h"
 
+#include <QAbstractFileIconProvider>
 #include <QDBusArgument>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -163,6 +164,24 @@ TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
     EXPECT_EQ(window->findChild<QFileDialog*>()->directory().path(), ToDisplayText(folder.Path()));
     window.reset();
     EXPECT_TRUE(Await(secondPick).empty());
+}
+
+// A folder that a picker once opened, as /proc after a failed export there, may hold a file whose reading never ends:
+// the picker tells the type and the icon of each file from its name, and reads none of them.
+TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {
+    const TemporaryFolder folder;
+    const auto unknown = folder.Write("unknown", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\0'));
+    QWidget window;
+    const auto pick = PickSingleFile(&window, {"Test", "Select file", {}});
+    ASSERT_TRUE(WaitUntil([&] { return window.findChild<QFileDialog*>(); }));
+    QFileDialog& dialog = *window.findChild<QFileDialog*>();
+    ASSERT_TRUE(dialog.iconProvider());
+    // Read, the bytes would say PNG.
+    EXPECT_FALSE(dialog.iconProvider()->type(QFileInfo(ToDisplayText(unknown))).contains("PNG"));
+    if (std::filesystem::exists("/proc/kmsg")) // A read of it waits for the kernel's next message.
+        EXPECT_FALSE(dialog.iconProvider()->type(QFileInfo("/proc/kmsg")).isEmpty());
+    dialog.reject();
+    EXPECT_TRUE(Await(pick).has_value() == false);
 }
 
 TEST(FilePicker, AddsAnExtensionButAsksAgainIfThatNameIsTaken) {
