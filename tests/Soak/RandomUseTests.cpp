@@ -86,7 +86,12 @@ TEST(Soak, AnExceptionFromASlotIsLoggedAndTheProgramGoesOn) {
             throw std::runtime_error(message);
         };
     };
-    const QPointer button = new QPushButton(app.Windows().front().get());
+    // A click guards its button with a pointer whose count the exception that passes through it never gives back,
+    // and that count was made with the first pointer to the button.
+    const QPointer button = [&] {
+        const LeaksAllowed leaks;
+        return QPointer(new QPushButton(app.Windows().front().get()));
+    }();
     button->setGeometry(100, 100, 80, 40);
     button->show();
     QObject::connect(button, &QPushButton::clicked, failing("after a click"));
