@@ -2,9 +2,6 @@
 // added to a photo in the program's window.
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
-#include "Imaging/Effects/BuiltIn/ContrastEffectData.h"
-#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
-#include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -20,6 +17,7 @@
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/GroupedEffectManager.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/Effects/MixedGroup.h"
 #include "Support/EventLoopHold.h"
 #include "Support/Features/EveryFeature.h"
 #include "Support/LargePhoto.h"
@@ -125,27 +123,7 @@ void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
     settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
         GroupedEffectInitialExpandState::Expanded;
     Await(AppSettingsManager::AppManager().UpdateSettings(std::move(settings)));
-    auto chain = std::make_shared<GroupedEffectData>();
-    chain->Name = "Big 999";
-    std::vector<EffectDataPtr> effects;
-    for (std::size_t i = 0; i < groupSize; ++i) {
-        EffectDataPtr effect;
-        if (i % 3 == 0) {
-            auto exposure = std::make_shared<ExposureEffectData>();
-            exposure->Amount = 0.001;
-            effect = exposure;
-        } else if (i % 3 == 1) {
-            auto grayscale = std::make_shared<GrayscaleEffectData>();
-            grayscale->Amount = 0.001;
-            effect = grayscale;
-        } else {
-            auto contrast = std::make_shared<ContrastEffectData>();
-            contrast->Amount = 0.001;
-            effect = contrast;
-        }
-        effects.push_back(std::move(effect));
-    }
-    chain->SetEffectList(effects);
+    const auto chain = MixedGroup("Big 999", groupSize);
     SavedEffectsManager& library = SavedEffectsManager::AppManager();
     Await(library.ClearSavedEffectList());
     Await(library.AddSavedEffect(std::dynamic_pointer_cast<GroupedSavedEffectData>(

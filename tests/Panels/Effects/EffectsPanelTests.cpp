@@ -7,8 +7,6 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/TextBox.h"
-#include "Imaging/Effects/BuiltIn/ContrastEffectData.h"
-#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
@@ -34,6 +32,7 @@
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/Effects/MixedGroup.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/TemporaryFolder.h"
 #include "Theme/Theme.h"
@@ -97,27 +96,8 @@ TEST_F(EffectsPanelTest, AGroupOf999AddedExpandedIsOneRenderAndHasCardsOnlyNearT
             GroupedEffectInitialExpandState::Expanded;
     });
     EffectsPanel& panel = Open();
-    auto group = std::make_shared<GroupedEffectData>();
-    group->Name = "Big 999";
-    std::vector<EffectDataPtr> effects;
-    for (int i = 0; i < 999; ++i) {
-        EffectDataPtr effect;
-        if (i % 3 == 0) {
-            auto exposure = std::make_shared<ExposureEffectData>();
-            exposure->Amount = 0.001;
-            effect = exposure;
-        } else if (i % 3 == 1) {
-            auto grayscale = std::make_shared<GrayscaleEffectData>();
-            grayscale->Amount = 0.001;
-            effect = grayscale;
-        } else {
-            auto contrast = std::make_shared<ContrastEffectData>();
-            contrast->Amount = 0.001;
-            effect = contrast;
-        }
-        effects.push_back(effect);
-    }
-    group->SetEffectList(effects);
+    const auto group = MixedGroup("Big 999", 999);
+    const std::vector<EffectDataPtr> effects = group->EffectList();
     int renders = 0;
     QObject::connect(
         &app.Workspace().Events(), &WorkspaceCombinedEventsManager::ViewUpdated, &panel, [&](ViewUpdates updates) {
