@@ -235,7 +235,10 @@ void EffectsPanel::BuildHeader() {
     effectActionsPanel = Group(Row({effectsToggle, addEffectButton, createGroupLink, Stretch{}, moreActionsButton}));
 
     auto* done = new LinkButton("Done");
-    auto* all = new LinkButton("Select all");
+    // It makes the group at once, as Done does once every card is ticked: a user who read "Select all" clicked on
+    // where Done had been.
+    auto* all = new LinkButton("Group all");
+    all->setToolTip("Put every effect into the new group");
     auto* cancelSelect = new LinkButton("Cancel");
     connect(done, &LinkButton::clicked, this, &EffectsPanel::CompleteSelectEffects);
     connect(all, &LinkButton::clicked, this, [this] {

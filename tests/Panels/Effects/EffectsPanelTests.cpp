@@ -148,7 +148,7 @@ TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved)
 
     Click(panel, "Create group");
     Settle();
-    Click(panel, "Select all");
+    Click(panel, "Group all");
     Settle();
     EXPECT_EQ(Rows(panel), (QStringList{"Group 1", "Sepia", "Grayscale", "Invert"}));
     ASSERT_EQ(Manager().Data()->Root()->EffectList().size(), 1U);
@@ -208,8 +208,8 @@ TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
         bool WhileHeld;
     };
     EffectsPanel& panel = Open();
-    for (const Case& c : {Case{"Select all", false, false}, Case{"ticked, then Done", true, false},
-                          Case{"Select all while a picture loads", false, true}}) {
+    for (const Case& c : {Case{"Group all", false, false}, Case{"ticked, then Done", true, false},
+                          Case{"Group all while a picture loads", false, true}}) {
         SCOPED_TRACE(c.Name);
         Add(panel, GrayscaleEffectData::Create());
         Add(panel, InvertEffectData::Create());
@@ -220,7 +220,7 @@ TEST_F(EffectsPanelTest, ANewGroupsNameEditorHasTheKeys) {
                 Click(card->SelectButton());
             Click(panel, "Done");
         } else {
-            Click(panel, "Select all");
+            Click(panel, "Group all");
         }
         held.Dispose();
         Settle();
@@ -530,7 +530,7 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     Add(panel, InvertEffectData::Create());
     Click(panel, "Create group");
     Settle();
-    Click(panel, "Select all");
+    Click(panel, "Group all");
     Settle();
     auto& group = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front());
     PressKey(group.NameTextBox(), Qt::Key_Return);
