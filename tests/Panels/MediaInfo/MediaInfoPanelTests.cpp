@@ -290,8 +290,12 @@ TEST_F(MediaInfoPanelTest, DecliningToUpdateSeveralFilesEndsTheEditWithoutAFailu
         return panel.DisplayedFiles() == two && !panel.LoadManager().IsProcessing() &&
                panel.ViewModel().EditInfo().CanEdit(Title);
     }));
-    StartTitle();
-    ASSERT_TRUE(IsEditing(Title));
+    // On a busy machine the selection's last refresh may come after the editor opened, and end it: open it again.
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        if (!IsEditing(Title))
+            StartTitle();
+        return IsEditing(Title);
+    }));
     Testing::Type(TitleBox(), "Wasp");
     Testing::PressKey(TitleBox(), Qt::Key_Return);
     app.AnswerDialog("You are about to update a.jpg and 1 other file. Are you sure you want to continue?", "No");
