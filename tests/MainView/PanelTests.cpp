@@ -3,10 +3,12 @@
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -192,6 +194,35 @@ TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
     Settle();
     Window.resize(500, 640);
     EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
+}
+
+// The page bar of a file of many pages is on screen only at times: a panel keeps clear of it while it shows, and
+// takes the window's room while it is hidden, as for a photo.
+TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShows) {
+    Folder.Write("img3.tif", MakeTiff(std::vector(5, TestCardPage({64, 48}))));
+    Open("img2.jpg");
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::ImageInspectorPanel);
+    for (int row = 0; row < 100; ++row)
+        panel.Body().addWidget(new Label("Another row"));
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const int bottom = panel.geometry().bottom();
+
+    PressKey(Window, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntilShown("img3.tif"));
+    ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
+    const auto* bar = Window.findChild<TransportBar*>();
+    Workspace().UI().ToggleMediaControls(false);
+    ASSERT_TRUE(WaitUntil([&] { return !bar->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
+
+    Workspace().UI().ToggleMediaControls(true);
+    ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return panel.mapTo(&Window, QPoint(0, panel.height())).y() <= bar->mapTo(&Window, QPoint()).y(); }));
+    Workspace().UI().ToggleMediaControls(false);
+    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {
