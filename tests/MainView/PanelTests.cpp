@@ -5,6 +5,7 @@
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Page/TestMainPage.h"
+#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -75,6 +76,30 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     ASSERT_TRUE(Workspace().IsPanelOpen(PanelType::WelcomePanel));
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->x(), 60);
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
+}
+
+// A centred panel whose rows miss its room by a little takes the margins above and below, and shows them all without a
+// scroll bar; one with many more rows keeps a small margin and scrolls.
+TEST_F(PagePanels, ACentredPanelTakesItsMarginsBeforeItScrolls) {
+    Workspace().TogglePanel(PanelType::WelcomePanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::WelcomePanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    auto* block = new QWidget;
+    panel.Body().addWidget(block);
+    const auto setHeight = [&](int height) {
+        block->setFixedHeight(height);
+        Settle();
+    };
+    setHeight(5000);
+    const QRect capped = panel.geometry();
+    EXPECT_EQ(panel.parentWidget()->height() - capped.y() - capped.height(), Theme::Spacing);
+    EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
+
+    setHeight(5000 - (panel.heightForWidth(panel.width()) - capped.height()) - 30);
+    ASSERT_EQ(panel.heightForWidth(panel.width()), capped.height() - 30);
+    EXPECT_EQ(panel.height(), capped.height() - 30);
+    EXPECT_EQ(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(panel.y(), capped.y() + 15);
 }
 
 // A panel centred by the side keeps its top edge while rows come and go under the pointer, so that its buttons stay
