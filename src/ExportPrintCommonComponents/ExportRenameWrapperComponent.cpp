@@ -94,6 +94,9 @@ ExportRenameWrapperComponent::ExportRenameWrapperComponent(IUIManager& uiManager
     });
     connect(editor, &ExportRenameComponent::OptionsChanged, this, &ExportRenameWrapperComponent::HandleOptionsChanged);
     connect(editor, &ExportRenameComponent::ProfileChanged, this, &ExportRenameWrapperComponent::HandleProfileChanged);
+    // The name line follows the name as it is typed; the job takes it once it is entered.
+    connect(editor, &ExportRenameComponent::ShownOutputFileNameChanged, this,
+            &ExportRenameWrapperComponent::UpdatePreviewFileName);
     cachedProfile = editor->GetRenameProfile();
     renameMain->hide();
     renameButtons->hide();
@@ -300,7 +303,7 @@ void ExportRenameWrapperComponent::UpdatePreviewFileName() {
     const SuggestedOutputName output{
         .IsRenameOn = isRenameOn,
         .UseSingleInputOutputFileName = fileCount == 1,
-        .SingleInputOutputFileName = editor->SingleInputOutputFileNameWithExtension(),
+        .SingleInputOutputFileName = editor->ShownOutputFileNameWithExtension(),
         .FrameIndex =
             givenOptions.ShowMultiFrameOptions && previewHasFrames ? std::optional<std::int64_t>(0) : std::nullopt,
         .ResizeSize = givenOptions.ShowMultiResizeSizeOptions ? previewResizeSize : std::nullopt,

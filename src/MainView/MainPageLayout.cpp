@@ -54,8 +54,8 @@ void MainPageLayout::ArrangeOnce() {
         panelMenu = menu;
 
     // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
-    // is hidden behind the bar and the bar not behind it.
-    const int transportBar = image.Images().GetCurrentMediaControlsHeight();
+    // is hidden behind the bar and the bar not behind it. While the bar is hidden, the panel takes the window's room.
+    const int transportBar = image.Images().GetShownMediaControlsHeight();
     const auto sidePanels = panels.Arrange(PanelArea(panelMenu, taken.bottom()), page.width() - taken.left(),
                                            transportBar > 0 ? transportBar + Theme::Spacing : 0);
     image.SetIsVisible(mode != Mode::Grid);

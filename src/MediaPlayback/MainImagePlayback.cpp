@@ -42,6 +42,8 @@ MainImagePlayback::MainImagePlayback(CombinedWorkspace& workspace, PlaybackOptio
             UpdateCaptionArea();
             Q_EMIT CurrentMediaControlsHeightChanged();
         });
+        connect(controls, &TransportBarManager::MediaControlsShownChanged, this,
+                &MainImagePlayback::CurrentMediaControlsHeightChanged);
     }
     for (const auto signal :
          {&TransportBarManager::CurrentMediaControlsHeightChanged, &TransportBarManager::MediaControlsShownChanged})

@@ -110,6 +110,11 @@ double MainViewPlaybackManager::CurrentMediaControlsHeight() const {
     return current->Controls().CurrentMediaControlsHeight();
 }
 
+double MainViewPlaybackManager::ShownMediaControlsHeight() const {
+    const TransportBarManager& controls = current->Controls();
+    return controls.AreMediaControlsShown() ? controls.CurrentMediaControlsHeight() : 0;
+}
+
 bool MainViewPlaybackManager::HandleTap(QPointF position) {
     if (current->Captions().HandleTap(position))
         return true;

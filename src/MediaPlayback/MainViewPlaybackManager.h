@@ -36,8 +36,11 @@ public:
     /// Plays or pauses, if the settings have a click do that.
     void HandleClickToPlay();
     double CurrentMediaControlsHeight() const;
+    /// The room that the controls take while they are on screen, and none while they are hidden.
+    double ShownMediaControlsHeight() const;
 
 Q_SIGNALS:
+    /// Also when the controls are shown or hidden.
     void CurrentMediaControlsHeightChanged();
 
 private:

@@ -32,7 +32,11 @@ public:
         update();
     }
 
-    QSize sizeHint() const override { return {360, 420}; }
+    /// As low as it may be: the dialog asks for the room that it would like to give it (see
+    /// `PrintDialog::heightForWidth`), and it takes what is left once the settings and the page row have theirs, so
+    /// that a short window scrolls none of them out of view.
+    QSize sizeHint() const override { return {360, minimumHeight()}; }
+    static constexpr int WantedHeight = 420;
 
     /// The device pixels that a page of `pageSize` would take here.
     Size DeviceSizeFor(Size pageSize) const {
@@ -199,6 +203,14 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
 
 PrintDialog::~PrintDialog() {
     renderCancellation.Cancel();
+}
+
+int PrintDialog::heightForWidth(int width) const {
+    return DialogBase::heightForWidth(width) + PrintPreviewArea::WantedHeight - preview->sizeHint().height();
+}
+
+QSize PrintDialog::sizeHint() const {
+    return DialogBase::sizeHint() + QSize(0, PrintPreviewArea::WantedHeight - preview->sizeHint().height());
 }
 
 std::shared_ptr<const CustomPrintPage> PrintDialog::ShownPageLayout() const {

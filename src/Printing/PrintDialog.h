@@ -40,6 +40,10 @@ public:
     /// The page shown, while it is laid out.
     std::shared_ptr<const CustomPrintPage> ShownPageLayout() const;
 
+    /// With the room that the preview would like; in a shorter window it is the preview that gives way.
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
 Q_SIGNALS:
     /// The spooler's printers have joined the list.
     void DestinationsListed();

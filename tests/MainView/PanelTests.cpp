@@ -3,10 +3,13 @@
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Page/TestMainPage.h"
+#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -73,6 +76,30 @@ TEST_F(PagePanels, TakeTheHeightOfTheirContentOrTheMiddleOfTheWindow) {
     ASSERT_TRUE(Workspace().IsPanelOpen(PanelType::WelcomePanel));
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->x(), 60);
     EXPECT_EQ(made.at(PanelType::WelcomePanel)->width(), 780);
+}
+
+// A centred panel whose rows miss its room by a little takes the margins above and below, and shows them all without a
+// scroll bar; one with many more rows keeps a small margin and scrolls.
+TEST_F(PagePanels, ACentredPanelTakesItsMarginsBeforeItScrolls) {
+    Workspace().TogglePanel(PanelType::WelcomePanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::WelcomePanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    auto* block = new QWidget;
+    panel.Body().addWidget(block);
+    const auto setHeight = [&](int height) {
+        block->setFixedHeight(height);
+        Settle();
+    };
+    setHeight(5000);
+    const QRect capped = panel.geometry();
+    EXPECT_EQ(panel.parentWidget()->height() - capped.y() - capped.height(), Theme::Spacing);
+    EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
+
+    setHeight(5000 - (panel.heightForWidth(panel.width()) - capped.height()) - 30);
+    ASSERT_EQ(panel.heightForWidth(panel.width()), capped.height() - 30);
+    EXPECT_EQ(panel.height(), capped.height() - 30);
+    EXPECT_EQ(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0);
+    EXPECT_EQ(panel.y(), capped.y() + 15);
 }
 
 // A panel centred by the side keeps its top edge while rows come and go under the pointer, so that its buttons stay
@@ -192,6 +219,35 @@ TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
     Settle();
     Window.resize(500, 640);
     EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
+}
+
+// The page bar of a file of many pages is on screen only at times: a panel keeps clear of it while it shows, and
+// takes the window's room while it is hidden, as for a photo.
+TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShows) {
+    Folder.Write("img3.tif", MakeTiff(std::vector(5, TestCardPage({64, 48}))));
+    Open("img2.jpg");
+    Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::ImageInspectorPanel);
+    for (int row = 0; row < 100; ++row)
+        panel.Body().addWidget(new Label("Another row"));
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    Settle();
+    const int bottom = panel.geometry().bottom();
+
+    PressKey(Window, Qt::Key_Right);
+    ASSERT_TRUE(WaitUntilShown("img3.tif"));
+    ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
+    const auto* bar = Window.findChild<TransportBar*>();
+    Workspace().UI().ToggleMediaControls(false);
+    ASSERT_TRUE(WaitUntil([&] { return !bar->IsShown(); }));
+    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
+
+    Workspace().UI().ToggleMediaControls(true);
+    ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
+    EXPECT_TRUE(WaitUntil(
+        [&] { return panel.mapTo(&Window, QPoint(0, panel.height())).y() <= bar->mapTo(&Window, QPoint()).y(); }));
+    Workspace().UI().ToggleMediaControls(false);
+    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

@@ -15,6 +15,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <functional>
@@ -258,6 +260,30 @@ TEST_F(Printer, CancellingThePickerReturnsToTheDialogAndClosingItCancels) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
     EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
+}
+
+// In a short window the preview gives way, so that the page row stays in view without scrolling; in a tall one the
+// preview takes the room that it would like.
+TEST_F(Printer, ThePageRowStaysInViewInAShortWindow) {
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(400, 300)}, QString(120, u'x') + ".jpg"));
+    const auto* preview = TryFind<QWidget>(dialog, "Preview of the page");
+    ASSERT_TRUE(preview);
+    for (const QSize size : {QSize(1024, 640), QSize(760, 430), QSize(1600, 1200)}) {
+        app.Window.setFixedSize(size);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, "Page 1 of 1"); })) << size.width();
+        Settle();
+        const auto& page = Find<QLabel>(dialog, "Page 1 of 1");
+        const auto* body = page.parentWidget();
+        while (body && !qobject_cast<const QScrollArea*>(body))
+            body = body->parentWidget();
+        ASSERT_TRUE(body);
+        const auto& area = *static_cast<const QScrollArea*>(body);
+        const QRect shown(page.mapTo(area.viewport(), QPoint()), page.size());
+        EXPECT_TRUE(area.viewport()->rect().contains(shown)) << size.width() << " x " << size.height();
+        EXPECT_FALSE(area.verticalScrollBar()->isVisible()) << size.width() << " x " << size.height();
+        if (size.height() >= 1000)
+            EXPECT_GE(preview->height(), 400);
+    }
 }
 
 TEST_F(Printer, RefusesAnEmptyJob) {

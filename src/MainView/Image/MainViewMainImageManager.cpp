@@ -120,8 +120,8 @@ void MainViewMainImageManager::SetIsContainerVisible(bool isVisible) {
         current->EnterBackgroundState({.HideControls = false, .PauseMedia = true});
 }
 
-int MainViewMainImageManager::GetCurrentMediaControlsHeight() const {
-    return std::min(static_cast<int>(playback->CurrentMediaControlsHeight()), MaxMediaControlsHeight);
+int MainViewMainImageManager::GetShownMediaControlsHeight() const {
+    return std::min(static_cast<int>(playback->ShownMediaControlsHeight()), MaxMediaControlsHeight);
 }
 
 bool MainViewMainImageManager::ShowsVisibleMedium(const MainImage& image) const {

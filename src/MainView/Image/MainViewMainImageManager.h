@@ -37,8 +37,8 @@ public:
     void SetImageVisibleAreaMargin(QMarginsF margin);
     void SetIsContainerVisible(bool isVisible);
 
-    /// What the panels keep clear of.
-    int GetCurrentMediaControlsHeight() const;
+    /// What the panels keep clear of: the media controls while they are on screen.
+    int GetShownMediaControlsHeight() const;
 
 Q_SIGNALS:
     void CurrentImageChanged(Vistaloom::MainImage& previous);

@@ -2,6 +2,7 @@
 
 #include "PanelCommonComponents/PanelSettingsHelper.h"
 #include "Settings/Model/SessionSettings.h"
+#include "Theme/Theme.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 namespace Vistaloom {
@@ -46,6 +47,9 @@ bool IsSetNotToOverlap(PanelType type, const SessionSettings& settings) {
             PanelSettingsHelper::PanelsDoNotOverlapImageAllAppliesToPanels().contains(type));
 }
 
+/// What a centred panel keeps from the edges above and below when its rows need the room.
+constexpr int MinCenterMargin = Theme::Spacing;
+
 QMargins CenterMargins(QSize page) {
     const int width = page.width();
     const int horizontal = width < 330 ? 7 : width < 350 ? 10 : width < 550 ? 20 : width < 820 ? 40 : 60;
@@ -80,6 +84,13 @@ QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(i
         area -= CenterMargins(pageSize);
     const int width = std::min(Width, area.width());
     const int wanted = VerticalAlignment == Stretch ? Unlimited : heightForWidth(width);
+    // Rows that would just miss the room take a part of the margins above and below: a scroll bar for a few pixels
+    // would hide them behind empty room.
+    if (isCentered && wanted > area.height()) {
+        const int spare = std::max(0, CenterMargins(pageSize).top() - MinCenterMargin) * 2;
+        const int taken = std::min(wanted - area.height(), spare);
+        area.adjust(0, -taken / 2, 0, taken - taken / 2);
+    }
     int height = std::min({wanted, MaxHeight, area.height()});
     int top = area.y() + (VerticalAlignment == Top ? 0 : (area.height() - height) / 2);
     // Re-centring as rows come and go, or moving up to make room for new ones, would move the buttons under the

@@ -136,6 +136,7 @@ ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* par
     setLayout(Column({typedNameRow, patternRows, frameWordRow, sizeWordRow, scaleWordRow,
                       Labeled("Case of the extension", extensionCase)}));
     connect(typedNameBox, &TextBox::Committed, this, &ExportRenameComponent::SetSingleInputOutputFileName);
+    connect(typedNameBox, &QLineEdit::textChanged, this, &ExportRenameComponent::ShownOutputFileNameChanged);
 
     baseNameOption->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.BaseNameOption = value; }); });
     prefixOption->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.AddPrefix = value; }); });
@@ -247,8 +248,15 @@ void ExportRenameComponent::SetSingleInputOutputFileName(const QString& name) {
 }
 
 QString ExportRenameComponent::SingleInputOutputFileNameWithExtension() const {
+    return WithOutputExtension(typedName);
+}
+
+QString ExportRenameComponent::ShownOutputFileNameWithExtension() const {
+    return WithOutputExtension(typedNameBox->text());
+}
+
+QString ExportRenameComponent::WithOutputExtension(QString name) const {
     const QString extension = currentFile ? currentFile->SuggestedExtension : QString();
-    QString name = typedName;
     if (isMultiOutputForInput && !name.endsWith(extension, Qt::CaseInsensitive))
         name += extension;
     if (ExtensionOf(name).isEmpty())

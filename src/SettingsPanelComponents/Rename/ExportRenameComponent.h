@@ -58,6 +58,8 @@ public:
     void SetSingleInputOutputFileName(const QString& name);
     /// The typed name with the output's extension.
     QString SingleInputOutputFileNameWithExtension() const;
+    /// The same for the name in the box, also while it is being typed and not entered yet.
+    QString ShownOutputFileNameWithExtension() const;
     void SetSingleInputOutputFileNameWithExtension(const QString& name);
     /// What the pattern would name the output, or with `setToInput` the input's own base name; empty without an input.
     QString GetSuggestedOutputFileNameWithExtension(bool setToInput,
@@ -70,9 +72,12 @@ Q_SIGNALS:
     void OptionsChanged(std::int64_t oldCounterOffset);
     /// A field of the pattern changed.
     void ProfileChanged();
+    /// The name in the box changed, as typed or entered.
+    void ShownOutputFileNameChanged();
 
 private:
     void Edit(const std::function<void(ExportRenameProfile&)>& change);
+    QString WithOutputExtension(QString name) const;
     void ShowProfile();
     void UpdateDatePreview();
 

@@ -124,7 +124,7 @@ TEST_F(ExportPanelTest, AFailedExportLeavesThePanelWithItsChoicesForAnotherTry) 
 }
 
 // The name typed for one file, and renaming with it, go from Copy to Move; a name that becomes another one ("a/b"
-// names the file b.jpg) says so under the box, as Modify's preview does.
+// names the file b.jpg) says so under the box as it is typed, as Modify's preview does.
 TEST_F(ExportPanelTest, ANameTypedForOneFileFollowsTheSwitchAndSaysWhatTheFileBecomes) {
     const std::filesystem::path out = CopyOnePhotoIntoAFolder();
     std::filesystem::create_directories(out);
@@ -138,8 +138,15 @@ TEST_F(ExportPanelTest, ANameTypedForOneFileFollowsTheSwitchAndSaysWhatTheFileBe
     EXPECT_EQ(Find<QLineEdit>(panel, "Name of the exported file").text(), "hello.jpg");
     EXPECT_TRUE(ShowsText(panel, "The file is named hello.jpg"));
 
-    Enter(Find<QLineEdit>(panel, "Name of the exported file"), "a/b");
+    // The line follows each key, before the name is entered, and an Escape takes it back.
+    auto& box = Find<QLineEdit>(panel, "Name of the exported file");
+    Testing::Type(box, "sea");
+    EXPECT_TRUE(ShowsText(panel, "The file is named sea.jpg"));
+    PressKey(box, Qt::Key_Escape);
+    EXPECT_TRUE(ShowsText(panel, "The file is named hello.jpg"));
+    Testing::Type(box, "a/b");
     EXPECT_TRUE(ShowsText(panel, "The file is named b.jpg"));
+    PressKey(box, Qt::Key_Return);
     Click(panel.Move().QuickExportButton());
     EXPECT_TRUE(WaitUntil([&] { return !panel.IsOpen(); }));
     EXPECT_TRUE(std::filesystem::exists(out / "b.jpg"));
