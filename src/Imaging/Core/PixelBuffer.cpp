@@ -94,7 +94,7 @@ std::shared_ptr<std::byte> MapCopyOnWrite(int descriptor, std::size_t fileBytes,
         mappedBytes -= length;
         throw MediaLoadError::FromErrno(error);
     }
-    // The pages are there already: mapping them all at once costs a fifth of taking them one fault at a time. Read
+    // The pages are there already: mapping them all at once costs a third of taking them one fault at a time. Read
     // faults keep them shared, so a write still copies its page.
     madvise(block, filePart, MADV_POPULATE_READ);
     return {static_cast<std::byte*>(block), [length](std::byte* mapping) {
