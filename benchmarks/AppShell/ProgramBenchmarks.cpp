@@ -166,15 +166,19 @@ void StartToPicture(benchmark::State& state, const WorkerFormat& format) {
     state.counters["tool_ms"] = Median(tool);
     state.counters["times_tool"] = (Median(ours) - Median(empty)) / Median(tool);
 }
-BENCHMARK_CAPTURE(StartToPicture, Tiff, tiff)->Iterations(7)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartToPicture, HeicGrid, heic(HeicLayout::Grid))
-    ->Iterations(7)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(StartToPicture, Heic, heic(HeicLayout::Single))
-    ->Iterations(7)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+
+/// A row of `run` for each format that a worker decodes: TIFF, HEIC in tiles as a phone writes it, and HEIC as one
+/// picture.
+int ForEachWorkerFormat(const std::string& name, void (*run)(benchmark::State&, const WorkerFormat&), int iterations) {
+    for (const auto& [label, format] : {std::pair{"Tiff", tiff}, std::pair{"HeicGrid", heic(HeicLayout::Grid)},
+                                        std::pair{"Heic", heic(HeicLayout::Single)}})
+        benchmark::RegisterBenchmark((name + "/" + label).c_str(), run, format)
+            ->Iterations(iterations)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    return 0;
+}
+[[maybe_unused]] const int startToPictureRows = ForEachWorkerFormat("StartToPicture", StartToPicture, 7);
 
 /// The program, showing the first of a folder of photos.
 struct Browsing {
@@ -244,15 +248,7 @@ void KeyToNextPicture(benchmark::State& state, const WorkerFormat& format) {
     });
     StepThrough(state, app);
 }
-BENCHMARK_CAPTURE(KeyToNextPicture, Tiff, tiff)->Iterations(20)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(KeyToNextPicture, HeicGrid, heic(HeicLayout::Grid))
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(KeyToNextPicture, Heic, heic(HeicLayout::Single))
-    ->Iterations(20)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+[[maybe_unused]] const int keyToNextPictureRows = ForEachWorkerFormat("KeyToNextPicture", KeyToNextPicture, 20);
 
 /// From the last press of a run at the speed of a held key, to the last photo.
 /// Also the longest time without a new photo on screen while the key is held: the photos take turns between three

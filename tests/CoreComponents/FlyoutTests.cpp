@@ -37,6 +37,16 @@ struct Flyouts : testing::Test {
     QStringList ran;
 };
 
+/// A button at `x` near the window's top that opens `menu`.
+QPushButton& ButtonOpening(FlyoutMenu& menu, QWidget& window, int x) {
+    auto* button = new QPushButton("Open", &window);
+    button->setGeometry(x, 10, 90, 30);
+    button->show();
+    CustomFlyout* flyout = menu.MakeFlyout(&window);
+    QObject::connect(button, &QPushButton::clicked, flyout, [flyout, button] { flyout->ShowAt(*button); });
+    return *button;
+}
+
 } // namespace
 
 TEST_F(Flyouts, EveryWayOfClosingIsReportedOnce) {
@@ -260,10 +270,6 @@ TEST(FlyoutPlacement, TurnsToTheSideWithRoomAndStaysInside) {
 
 TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehindIt) {
     TestWindow window;
-    // At the window's right edge, where there is no room for a menu to the right.
-    auto* button = new QPushButton("Open", &window);
-    button->setGeometry(window.width() - 100, 10, 90, 30);
-    button->show();
     auto* inner = new FlyoutMenu;
     inner->AddCommand({}, "Deepest", [] {});
     auto* middle = new FlyoutMenu;
@@ -271,10 +277,8 @@ TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehind
     middle->AddSubMenu({}, "Deeper", inner);
     auto* menu = new FlyoutMenu;
     menu->AddSubMenu({}, "More", middle);
-    CustomFlyout* flyout = menu->MakeFlyout(&window);
-    QObject::connect(button, &QPushButton::clicked, flyout, [&] { flyout->ShowAt(*button); });
-
-    Click(*button);
+    // At the window's right edge, where there is no room for a menu to the right.
+    Click(ButtonOpening(*menu, window, window.width() - 100));
     Click(window, "More");
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(window, "Beside"); }));
     Click(window, "Deeper");
@@ -290,18 +294,12 @@ TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehind
 // A sub-menu with a long row, as a saved group's name can be, elides it to the room beside its opener.
 TEST(FlyoutPlacement, AWideMenuOpenedFromOneKeepsOffItsOpener) {
     TestWindow window;
-    auto* button = new QPushButton("Open", &window);
-    button->setGeometry(window.width() / 2 - 45, 10, 90, 30);
-    button->show();
     const QString longName = QString("A group whose name runs on ").repeated(6);
     auto* groups = new FlyoutMenu;
     groups->AddCommand({}, longName, [] {});
     auto* menu = new FlyoutMenu;
     menu->AddSubMenu({}, "My effect groups", groups);
-    CustomFlyout* flyout = menu->MakeFlyout(&window);
-    QObject::connect(button, &QPushButton::clicked, flyout, [&] { flyout->ShowAt(*button); });
-
-    Click(*button);
+    Click(ButtonOpening(*menu, window, window.width() / 2 - 45));
     Click(window, "My effect groups");
     ASSERT_TRUE(WaitUntil([&] { return TryFind(window, longName); }));
     const QWidget& opener = Find(window, "My effect groups");

@@ -167,13 +167,16 @@ void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
     };
     for (auto _ : state) {
         EventLoopWatchdog watchdog;
+        const auto record = [&](const std::string& prefix, double settled) {
+            state.counters[prefix + "longest_hold_ms"] = watchdog.LongestMilliseconds();
+            state.counters[prefix + "longest_hold_processor_ms"] = watchdog.LongestProcessorMilliseconds();
+            state.counters[prefix + "settled_ms"] = settled;
+        };
         panel->AddMenu().AddSavedEffect(saved, SavedEffectSourceFromSavedEffectList);
         const double shown = timeUntil([&] { return shows("photo.jpg", true); });
         if (shown < 0)
             return state.SkipWithError("The picture never showed the group.");
-        state.counters["longest_hold_ms"] = watchdog.LongestMilliseconds();
-        state.counters["longest_hold_processor_ms"] = watchdog.LongestProcessorMilliseconds();
-        state.counters["settled_ms"] = shown;
+        record("", shown);
         if (panel->List().Cards(true).size() < 3)
             return state.SkipWithError("The group's cards did not appear.");
 
@@ -185,9 +188,7 @@ void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
         const double back = timeUntil([&] { return shows("photo.jpg", true); });
         if (back < 0)
             return state.SkipWithError("The picture did not show the group again.");
-        state.counters["back_longest_hold_ms"] = watchdog.LongestMilliseconds();
-        state.counters["back_longest_hold_processor_ms"] = watchdog.LongestProcessorMilliseconds();
-        state.counters["back_settled_ms"] = back;
+        record("back_", back);
     }
 }
 BENCHMARK(AddGroupOf999ToThePhotoInTheWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -23,6 +23,10 @@ void WriteStoreFile(const std::filesystem::path& path, const Json& content, bool
     if (std::filesystem::is_directory(path, ignored))
         std::filesystem::remove_all(path, ignored);
     else if (isFileToBeMoved) // Then it can seldom be written either, but its name can be taken.
+        // A rename, not the commit: what stands here is no regular file (a pipe, or a link to a device), which cannot
+        // be read to be copied without hanging, or a file whose copy to the backup failed. It is the user's, so it is
+        // moved aside whole, to the backup's name, and never opened; a link moves itself, not what it points to. The
+        // new store is then committed as ever.
         std::filesystem::rename(path, BackupPathOf(path), ignored);
 
     CommitFile(path, WriteJson(content), NameCollisionOption::ReplaceExisting);
