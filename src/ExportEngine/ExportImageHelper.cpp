@@ -186,9 +186,10 @@ ImageFramePtr StillOf(const std::filesystem::path& video, const ExportImageOptio
 /// is, and a thumbnail stands in only for another file. `makeOutput(isSame)` gives a fresh output for each attempt.
 template <typename MakeOutput, typename Finish>
 CustomExportResult ExportFileFor(const std::filesystem::path& input, const std::filesystem::path& output,
-                                 const ExportImageOptions& options, const std::shared_ptr<CombinedExtraEffectData>& effects,
-                                 bool allowInPlace, MakeOutput makeOutput, Finish finish,
-                                 const CancellationToken& cancellation, QString* reason) {
+                                 const ExportImageOptions& options,
+                                 const std::shared_ptr<CombinedExtraEffectData>& effects, bool allowInPlace,
+                                 MakeOutput makeOutput, Finish finish, const CancellationToken& cancellation,
+                                 QString* reason) {
     const bool isSame = IsSameFile(input, output);
     const Formats formats = FormatsOf(options, ExtensionOf(input));
     if (isSame && allowInPlace && options.FlipRotation.IsIdentity() &&
@@ -352,17 +353,16 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool(
-        [input, output, options = options->Clone(), effects, cancellation, collision, failureReason] {
-            return Guarded(
-                [&] {
-                    return ExportStillFor(
-                        input, output, *options, effects,
-                        [&] { return std::make_unique<CommitOutput>(output, collision); },
-                        [](CommitOutput& done) { done.Commit(); }, cancellation);
-                },
-                failureReason);
-        });
+    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation, collision,
+                                  failureReason] {
+        return Guarded(
+            [&] {
+                return ExportStillFor(
+                    input, output, *options, effects, [&] { return std::make_unique<CommitOutput>(output, collision); },
+                    [](CommitOutput& done) { done.Commit(); }, cancellation);
+            },
+            failureReason);
+    });
 }
 
 Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,

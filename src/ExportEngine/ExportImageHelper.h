@@ -65,7 +65,8 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
                                           QString* failureReason = nullptr);
 /// What ExportVideoFrame would write at `output`, made in memory, as ExportImageForOutput.
 Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
-                                                     ExportImageOptionsPtr options, CancellationToken cancellation = {});
+                                                     ExportImageOptionsPtr options,
+                                                     CancellationToken cancellation = {});
 
 } // namespace ExportVideoFrameHelper
 } // namespace Vistaloom

@@ -190,8 +190,9 @@ struct ModifyState {
         if (!input || !input->File())
             return false;
         const fs::path source = input->File()->Path().lexically_normal();
-        return std::any_of(Targets.begin(), Targets.begin() + std::ptrdiff_t(index),
-                           [&](const fs::path& target) { return !target.empty() && target.lexically_normal() == source; });
+        return std::any_of(Targets.begin(), Targets.begin() + std::ptrdiff_t(index), [&](const fs::path& target) {
+            return !target.empty() && target.lexically_normal() == source;
+        });
     }
     void EndTurn(std::size_t index) {
         InFlight.Release(index);
@@ -451,11 +452,9 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         // Every byte goes to a sibling of the target, which takes its place once whole.
         for (;;) {
             try {
-                co_await job.RunOnPool(
-                    [target, bytes = made.Bytes, collision = isInputItself ? NameCollisionOption::ReplaceExisting
-                                                                           : collision](const CancellationToken&) {
-                        CommitFile(target, bytes, collision);
-                    });
+                co_await job.RunOnPool([target, bytes = made.Bytes,
+                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting : collision](
+                                           const CancellationToken&) { CommitFile(target, bytes, collision); });
                 break;
             } catch (const FileError& error) {
                 if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
