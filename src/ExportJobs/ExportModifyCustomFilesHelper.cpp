@@ -165,6 +165,9 @@ struct ModifyState {
     std::vector<TaskCompletionSource<std::shared_ptr<PreparedOutput>>> Prepared;
     /// Where the outputs that are ready and not yet done write; empty for the others.
     std::vector<fs::path> Targets;
+    /// Each output's making stops with the run, or once its turn is over.
+    std::vector<BasicCancellationObject> Stops;
+    CancellationToken::Registration StopsWithRun;
     OutputsInFlight InFlight = OutputsInFlight::ForThisMachine();
     TaskCompletionSource<> changed;
 
@@ -180,6 +183,13 @@ struct ModifyState {
         Outputs = std::move(outputs);
         Prepared.resize(Outputs.size());
         Targets.resize(Outputs.size());
+        Stops.resize(Outputs.size());
+    }
+    void StopWith(const CancellationToken& run) {
+        StopsWithRun = run.OnCanceled([stops = Stops] {
+            for (const BasicCancellationObject& stop : stops)
+                stop.Cancel();
+        });
     }
     /// Completes when an output is done or made, or the run is over.
     Task<> Changed() const { return changed.GetTask(); }
@@ -195,6 +205,7 @@ struct ModifyState {
         });
     }
     void EndTurn(std::size_t index) {
+        Stops[index].Cancel();
         InFlight.Release(index);
         Targets[index].clear();
         // What was made of it goes with it.
@@ -360,7 +371,7 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
                     co_await state->Changed();
                 ahead.ThrowIfCancellationRequested();
                 state->InFlight.Start(index, estimate);
-                prepared->Made = MakeOutput(state, index, prepared, ahead);
+                prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
             }
             if (prepared)
                 state->Targets[index] = prepared->Target;
@@ -443,7 +454,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
 
     if (!prepared->Made) {
         state->InFlight.Start(index, 0);
-        prepared->Made = MakeOutput(state, index, prepared, job.AheadToken());
+        prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
     }
     const ExportToMemoryResult made = co_await *prepared->Made;
     CustomExportResult result = made.Result;
@@ -639,6 +650,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                      },
                  .BeforeComplete = [state] { state->Finish(); }});
     // The outputs ahead of the one in hand are made meanwhile, on the pool.
+    state->StopWith(job.AheadToken());
     const Task<> ahead = MakeOutputsAhead(state, job.AheadToken());
     co_await job.Run(state->Outputs.size(), [&job, state](std::size_t i) { return ModifyStep(job, state, i); });
 
