@@ -1,6 +1,7 @@
 #include "CoreComponents/FocusKeyBlock.h"
 
 #include "CoreComponents/Contracts/IUIManager.h"
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
 #include <QAbstractButton>
@@ -8,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QRadioButton>
 #include <QWindow>
 
 namespace Vistaloom {
@@ -19,6 +21,10 @@ bool IsInCard(const QWidget* widget) {
         if (qobject_cast<const WindowLayer*>(widget))
             return true;
     return false;
+}
+
+bool IsArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
 bool CanHaveKeys(const QWidget* widget) {
@@ -69,6 +75,7 @@ private:
 FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget* exempt)
     : QObject(&container), container(container), uiManager(&uiManager), exempt(exempt) {
     connect(qApp, &QApplication::focusChanged, this, &FocusKeyBlock::FocusChanged);
+    connect(&uiManager, &IUIManager::WindowKeyDownPreview, this, &FocusKeyBlock::KeepArrows);
     container.installEventFilter(this);
 }
 
@@ -79,9 +86,11 @@ bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
     return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;
 }
 
-bool FocusKeyBlock::IsForControl(const QKeyEvent& key) {
+bool FocusKeyBlock::IsForControl(const QKeyEvent& key, const QWidget* control) {
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
+    if (qobject_cast<const QRadioButton*>(control) && IsArrow(key.key()))
+        return !(key.modifiers() & Qt::ShiftModifier);
     switch (key.key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -159,6 +168,23 @@ void FocusKeyBlock::UpdateBlock() {
         block.Dispose();
     else if (!block && uiManager)
         block = uiManager->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptEscapeAltFunction);
+    // A flyout keeps the keys while it is open, and it holds them from the moment that it opens: the focus is on its
+    // card then. The bar of a panel, which the rule for controls leaves alone, opens menus too.
+    const bool isInFlyout = FlyoutLayer::Containing(focused) && focused->window() == container.window() &&
+                            IsWithin(focused, container) && container.isVisible();
+    if (!isInFlyout)
+        flyoutBlock.Dispose();
+    else if (!flyoutBlock && uiManager)
+        flyoutBlock = uiManager->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction);
+}
+
+void FocusKeyBlock::KeepArrows(WindowKeyDownPreviewEventArgs& key) const {
+    using enum VirtualKey;
+    const QWidget* focused = QApplication::focusWidget();
+    const bool isArrow = key.KeyCode == Left || key.KeyCode == Right || key.KeyCode == Up || key.KeyCode == Down;
+    if (isArrow && !key.ControlModifier && !key.ShiftModifier && !key.AltModifier &&
+        qobject_cast<const QRadioButton*>(focused) && IsControl(focused) && !IsInCard(focused))
+        key.ShouldPreventDefault = true;
 }
 
 bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
@@ -166,8 +192,9 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         Follow(nullptr);
         keysBefore = nullptr;
         block.Dispose();
+        flyoutBlock.Dispose();
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event))) {
+               !IsForControl(*static_cast<QKeyEvent*>(event), control)) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
         // shortcuts come first.
         event->ignore();
