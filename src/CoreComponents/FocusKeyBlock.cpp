@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -29,6 +30,28 @@ bool IsArrow(int key) {
 
 bool CanHaveKeys(const QWidget* widget) {
     return widget && widget->isVisible() && widget->isEnabled();
+}
+
+/// Moves the choice of a radio group on from `from` in the group's order, whichever way its buttons are laid out:
+/// Right and Down to the next button, Left and Up to the one before. The end of the group goes nowhere.
+void MoveChoice(QRadioButton& from, int key) {
+    QList<QAbstractButton*> buttons;
+    if (from.group())
+        buttons = from.group()->buttons();
+    else if (from.autoExclusive() && from.parentWidget())
+        for (QRadioButton* sibling : from.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive())
+                buttons.append(sibling);
+    buttons.removeIf([&](const QAbstractButton* button) { return button != &from && !CanHaveKeys(button); });
+    const bool isMirrored = from.layoutDirection() == Qt::RightToLeft;
+    const bool isForward = key == Qt::Key_Down || (key == Qt::Key_Right) != isMirrored;
+    const qsizetype at = buttons.indexOf(&from) + (isForward ? 1 : -1);
+    if (at < 0 || at >= buttons.size())
+        return;
+    QAbstractButton* next = buttons[at];
+    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (from.isChecked())
+        next->click();
 }
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
@@ -180,7 +203,8 @@ void FocusKeyBlock::UpdateBlock() {
 
 void FocusKeyBlock::KeepArrows(WindowKeyDownPreviewEventArgs& key) const {
     using enum VirtualKey;
-    const QWidget* focused = QApplication::focusWidget();
+    // The window's own: the key came to it, also while another window is active, as under a test's driver.
+    const QWidget* focused = container.window()->focusWidget();
     const bool isArrow = key.KeyCode == Left || key.KeyCode == Right || key.KeyCode == Up || key.KeyCode == Down;
     if (isArrow && !key.ControlModifier && !key.ShiftModifier && !key.AltModifier &&
         qobject_cast<const QRadioButton*>(focused) && IsControl(focused) && !IsInCard(focused))
@@ -193,6 +217,11 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         keysBefore = nullptr;
         block.Dispose();
         flyoutBlock.Dispose();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(control.get());
+               watched == radio && event->type() == QEvent::KeyPress &&
+               IsArrow(static_cast<QKeyEvent*>(event)->key()) && IsForControl(*static_cast<QKeyEvent*>(event), radio)) {
+        MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
+        return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
                !IsForControl(*static_cast<QKeyEvent*>(event), control)) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
