@@ -8,6 +8,8 @@
 // - An open menu or flyout, opened from within the container, has every key but Alt and the function keys, Escape
 //   included, which closes it: nothing that is typed in it reaches the window behind until it closes. Also while no
 //   control of it has the keys, as after a click on one of its rows.
+// - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
+//   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
 //   go back to where they were before that control took them. A button whose job disables it, or anything without a
 //   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
@@ -65,7 +67,7 @@ private:
     QPointer<IUIManager> uiManager;
     QPointer<QWidget> exempt;
     CustomDeferral block;
-    CustomDeferral flyoutBlock; // While an open flyout of the container has the keys.
+    CustomDeferral flyoutBlock;   // While an open flyout of the container has the keys.
     QPointer<QWidget> control;    // The one that had the keys last.
     QPointer<QWidget> keysBefore; // Where they were before a control that takes keys got them.
     bool isHolding = false;

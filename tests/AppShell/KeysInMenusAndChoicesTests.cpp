@@ -131,10 +131,10 @@ TEST_P(RadioGroupKeysTest, TheArrowsMoveTheChoiceAndTheOtherKeysReachTheWindow) 
 
 INSTANTIATE_TEST_SUITE_P(
     Panels, RadioGroupKeysTest,
-    testing::Values(RadioGroupCase{"ExportKinds", PanelType::ExportPanel, "Modify", Qt::Key_Down, Qt::Key_Up},
-                    RadioGroupCase{"PrintSize", PanelType::PrintSetupPanel, "Fill the page", Qt::Key_Right, Qt::Key_Left},
-                    RadioGroupCase{"RotationFiles", PanelType::RotationPanel, "Current file", Qt::Key_Right,
-                                   Qt::Key_Left}),
+    testing::Values(
+        RadioGroupCase{"ExportKinds", PanelType::ExportPanel, "Modify", Qt::Key_Down, Qt::Key_Up},
+        RadioGroupCase{"PrintSize", PanelType::PrintSetupPanel, "Fill the page", Qt::Key_Right, Qt::Key_Left},
+        RadioGroupCase{"RotationFiles", PanelType::RotationPanel, "Current file", Qt::Key_Right, Qt::Key_Left}),
     [](const testing::TestParamInfo<RadioGroupCase>& info) { return std::string(info.param.Name); });
 
 } // namespace

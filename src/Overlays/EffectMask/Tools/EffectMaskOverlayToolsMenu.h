@@ -6,7 +6,6 @@
 // bar; the main menu's settings decide its narrow and label-less forms. Interface thread.
 #pragma once
 
-
 #include <QPointer>
 #include <QWidget>
 
