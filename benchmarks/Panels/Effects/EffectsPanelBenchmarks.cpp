@@ -283,14 +283,18 @@ void OpenMenuOfTenThousandGroups(benchmark::State& state) {
 }
 BENCHMARK(OpenMenuOfTenThousandGroups)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The cards of a list that show in its view, from its top to its bottom, give or take the spacing between them.
-bool FillsTheView(const EffectListView& list, const QAbstractScrollArea& area) {
+/// The cards of a list that show in its view, from its top to its bottom or to the list's last card, give or take the
+/// spacing between them.
+bool FillsTheView(const EffectListView& list, const IEffectData& last, const QAbstractScrollArea& area) {
     const QWidget& view = *area.viewport();
     std::vector<std::pair<int, int>> spans;
+    int end = view.height();
     for (const EffectComponentBase* card : list.Cards())
         if (card->isVisible()) {
             const int top = card->mapTo(&view, QPoint(0, 0)).y();
             spans.emplace_back(top, top + card->height());
+            if (card->EffectData().get() == &last)
+                end = std::min(end, top + card->height());
         }
     std::ranges::sort(spans);
     int covered = 0;
@@ -298,12 +302,12 @@ bool FillsTheView(const EffectListView& list, const QAbstractScrollArea& area) {
     for (const auto& [top, bottom] : spans)
         if (top <= covered + spacing && bottom > covered)
             covered = bottom;
-    return covered >= view.height();
+    return covered >= end;
 }
 
 /// The group of 999 effects added expanded, as in the benchmark above, at rest; then the panel's scroll bar taken at
 /// once to the middle of the list, as a drag of its handle does, and then to its end: the time until the view is full
-/// of cards again after the first jump into each, where no card was made yet, and the longest hold meanwhile. Then the
+/// of cards again after the first jump into each, where no card was made yet. Then the
 /// group is removed, and once the window is at rest, the memory that it keeps against the memory before the add.
 void JumpIntoGroupOf999(benchmark::State& state) {
     Await(AppSettingsManager::AppManager().ResetSettings());
@@ -339,20 +343,17 @@ void JumpIntoGroupOf999(benchmark::State& state) {
             return state.SkipWithError("The list does not scroll.");
         QScrollBar& bar = *area->verticalScrollBar();
         double slowest = 0;
-        double longest = 0;
         for (const double part : {0.5, 1.0}) {
-            EventLoopWatchdog watchdog;
             const auto start = std::chrono::steady_clock::now();
             bar.setValue(static_cast<int>(bar.maximum() * part));
-            if (!WaitUntil([&] { return FillsTheView(group->List(), *area); }, std::chrono::minutes(1)))
+            if (!WaitUntil([&] { return FillsTheView(group->List(), *group->Group()->EffectList().back(), *area); },
+                           std::chrono::minutes(1)))
                 return state.SkipWithError("The view was not filled after the jump.");
             slowest = std::max(
                 slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-            longest = std::max(longest, watchdog.LongestMilliseconds());
             atRest();
         }
         state.counters["filled_ms"] = slowest;
-        state.counters["longest_hold_ms"] = longest;
         GroupedEffectManager::RemoveEffect(program.Window->Page().Workspace().Effects().EffectManager().Data()->Root(),
                                            group->Group().get());
         program.Window->Page().Workspace().Effects().HandleEffectListUpdated(false, false);
