@@ -357,9 +357,10 @@ Task<> PrintSetupPanel::HandlePrintProgress(std::shared_ptr<const CustomPrintJob
             message += "\n\n" + reason;
         co_await ShowMessage(&workspace, "Error", message);
     } else if ((progress == Submitted || progress == SubmittedPartial) && hasFailed) {
-        co_await ShowMessage(&workspace, "Warning",
-                             "The print was made, but its pages have empty boxes where images could not be drawn.\n\n" +
-                                 DescribeUndrawnImages(printer.UndrawnImages()));
+        co_await ShowMessage(
+            &workspace, "Warning",
+            "The print was made. Its pages show an empty box in place of each image that could not be drawn.\n\n" +
+                DescribeUndrawnImages(printer.UndrawnImages()));
     }
 }
 

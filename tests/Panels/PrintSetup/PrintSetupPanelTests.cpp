@@ -217,10 +217,11 @@ TEST_F(PrintSetup, AFileThatCannotBeDrawnIsNamedAndTheRestPrint) {
             if (isRemoved)
                 std::filesystem::remove(Folder / "img2.jpg");
         });
-        AnswerDialog("The print was made, but its pages have empty boxes where images could not be drawn.\n\n"
-                     "The image img2.jpg could not be drawn. " +
-                         test.Reason,
-                     "OK");
+        AnswerDialog(
+            "The print was made. Its pages show an empty box in place of each image that could not be drawn.\n\n"
+            "The image img2.jpg could not be drawn. " +
+                test.Reason,
+            "OK");
         EXPECT_EQ(printer.FailureMessage(), "");
         EXPECT_TRUE(panel.IsOpen());
         const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
