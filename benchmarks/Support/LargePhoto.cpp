@@ -224,6 +224,12 @@ std::filesystem::path LargePhoto(int orientation) {
     });
 }
 
+std::filesystem::path LargePhotoWithRestartMarkers() {
+    return Made("restarts.jpg", [](const std::filesystem::path& file) {
+        Folder().Write(file.filename(), MakeJpegWithCjpeg(LargePhotoPixels(), {"-quality", "90", "-restart", "1"}));
+    });
+}
+
 /// The pixels as a JPEG of orientation 1, mirrored or not.
 std::filesystem::path PlainJpeg(bool isMirrored) {
     if (!isMirrored)

@@ -227,10 +227,11 @@ TEST(Writers, JpegInStripsHasThePixelsOfOneStream) {
         SCOPED_TRACE(testing::Message() << static_cast<int>(test.Format) << " " << test.Sampling);
         const bool isCmyk = test.Format == CMYK32Bit;
         const QImage pixels = test.Format == Gray8Bit ? picture.convertToFormat(QImage::Format_Grayscale8)
-                              : isCmyk               ? CmykCard(size)
-                                                     : picture;
-        const QByteArray ours = Encode(CustomExportImageFormat::Jpeg, WholeImagePixelSource(pixels, isCmyk),
-                                       {.PixelFormat = test.Format, .Quality = 0.9F, .JpegSubsampling = test.Subsampling});
+                              : isCmyk                ? CmykCard(size)
+                                                      : picture;
+        const QByteArray ours =
+            Encode(CustomExportImageFormat::Jpeg, WholeImagePixelSource(pixels, isCmyk),
+                   {.PixelFormat = test.Format, .Quality = 0.9F, .JpegSubsampling = test.Subsampling});
         // An interval for each row of blocks.
         const int blocksAcross = (size.width() + test.Block.width() - 1) / test.Block.width();
         const int rowsOfBlocks = (size.height() + test.Block.height() - 1) / test.Block.height();

@@ -163,16 +163,17 @@ std::string MakeJpeg(const QImage& pixels, const JpegFixture& fixture) {
 std::string MakeJpegWithCjpeg(const QImage& pixels, const QStringList& arguments) {
     const bool isGray = pixels.format() == QImage::Format_Grayscale8;
     const QImage rows = pixels.convertToFormat(isGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    std::string pnm = (isGray ? "P5\n" : "P6\n") + std::to_string(rows.width()) + " " + std::to_string(rows.height()) +
-                      "\n255\n";
+    std::string pnm =
+        (isGray ? "P5\n" : "P6\n") + std::to_string(rows.width()) + " " + std::to_string(rows.height()) + "\n255\n";
     const auto rowBytes = static_cast<std::size_t>(rows.width()) * (isGray ? 1 : 3);
     for (int y = 0; y < rows.height(); ++y)
         pnm.append(reinterpret_cast<const char*>(rows.constScanLine(y)), rowBytes);
     return RunTool("cjpeg", arguments, pnm);
 }
 
-std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments) {
-    std::string pnm = RunTool("djpeg", QStringList(arguments) << "-pnm", file);
+std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments, bool mayWarn) {
+    // Its status is 2 after a warning.
+    std::string pnm = RunTool("djpeg", QStringList(arguments) << "-pnm", file, mayWarn ? 2 : 0);
     // The header is three lines: the kind, the size and the largest sample.
     std::size_t end = 0;
     for (int line = 0; line < 3; ++line)
@@ -212,7 +213,8 @@ void RunTool(const QString& program, const QStringList& arguments) {
     RunTool(program, arguments, {});
 }
 
-std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input) {
+std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input,
+                    int highestSuccess) {
     QProcess process;
     process.start(program, arguments);
     process.write(input.data(), static_cast<qint64>(input.size()));
@@ -224,7 +226,7 @@ std::string RunTool(const QString& program, const QStringList& arguments, const 
                                  " could not be started: " + process.errorString().toStdString());
     process.waitForFinished(-1);
     const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    if (crashed || process.exitCode() != 0)
+    if (crashed || process.exitCode() < 0 || process.exitCode() > highestSuccess)
         throw std::runtime_error(
             program.toStdString() +
             (crashed ? " crashed: " : " failed with status " + std::to_string(process.exitCode()) + ": ") +

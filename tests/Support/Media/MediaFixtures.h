@@ -44,8 +44,8 @@ std::string MakeJpeg(const QImage& pixels, const JpegFixture& fixture = {});
 /// The pixels as cjpeg writes them with such arguments as {"-restart", "1"}; grey when they are Format_Grayscale8.
 std::string MakeJpegWithCjpeg(const QImage& pixels, const QStringList& arguments = {});
 /// The samples that djpeg reads from a file with such arguments as {"-scale", "1/4"}: RGB, or grey, row after row.
-/// It throws at any warning of djpeg's about the file.
-std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments = {});
+/// Unless `mayWarn`, it throws at any warning of djpeg's about the file.
+std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments = {}, bool mayWarn = false);
 
 /// Keeps the image's depth, transparency and colour space.
 std::string MakePng(const QImage& pixels = TestCard({64, 48}));
@@ -81,7 +81,9 @@ std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFi
 
 /// Runs a program to its end, however long it takes, and throws unless it succeeds.
 void RunTool(const QString& program, const QStringList& arguments);
-/// The same, with `input` as its standard input; returns its standard output.
-std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input);
+/// The same, with `input` as its standard input; returns its standard output. A status up to `highestSuccess` counts
+/// as success.
+std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input,
+                    int highestSuccess = 0);
 
 } // namespace Vistaloom::Testing
