@@ -72,7 +72,7 @@ TEST(Jpeg, RestartMarkersAreDecodedInStripsToThePixelsOfOnePass) {
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const std::string file = MakeJpegWithCjpeg(picture, arguments);
-        for (const int divisor : {1, 4}) {
+        for (const int divisor : {1, 2, 4, 8}) {
             const auto frame = Decode(file, {.WantedSize = {divisor == 1 ? 0 : 1203 / divisor + 1, 0}});
             EXPECT_FALSE(frame->IsIncomplete);
             EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(file, {"-scale", QString("1/%1").arg(divisor)}))
