@@ -217,13 +217,13 @@ std::string RunTool(const QString& program, const QStringList& arguments, const 
                     int highestSuccess) {
     QProcess process;
     process.start(program, arguments);
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
     // However long a busy machine makes it take: a tool that hangs meets the test's or the benchmark run's own limit,
     // and one cut short here would be a failure of its own making.
     if (!process.waitForStarted(-1))
         throw std::runtime_error(program.toStdString() +
                                  " could not be started: " + process.errorString().toStdString());
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
     process.waitForFinished(-1);
     const bool crashed = process.exitStatus() == QProcess::CrashExit;
     if (crashed || process.exitCode() < 0 || process.exitCode() > highestSuccess)
