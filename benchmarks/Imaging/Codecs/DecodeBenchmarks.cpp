@@ -114,8 +114,8 @@ void WarmWorkerWithPixels(benchmark::State& state) {
         const FileDescriptor sealed = SealedCopy(pixels);
         PixelBuffer mapped;
         floor = std::min(floor, Seconds([&] {
-                             mapped = PixelBuffer::FromSealedMemory(sealed, pixels.Size(), pixels.Format(),
-                                                                    pixels.Alpha());
+                             mapped =
+                                 PixelBuffer::FromSealedMemory(sealed, pixels.Size(), pixels.Format(), pixels.Alpha());
                              const auto* bytes = reinterpret_cast<const volatile unsigned char*>(mapped.Row(0));
                              unsigned sum = 0;
                              for (std::size_t at = 0; at < mapped.ByteCount(); at += page)
