@@ -1,12 +1,16 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/TransferCurve.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
+#include "WorkerThreads.h"
 
 #include <QtEndian>
 
+#include <functional>
 #include <random>
+#include <thread>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -416,6 +420,26 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
 }
 
+/// The worker that serves the next request, made warm by a small one.
+std::vector<pid_t> WarmWorkers() {
+    Decode(MakeTiff({TestCardPage({8, 8})}));
+    return WorkerProcesses();
+}
+
+/// The threads that the worker's own HEVC decoder started, which it names.
+std::vector<StartedThread> HevcThreads(const std::map<pid_t, StartedThread>& started) {
+    std::vector<StartedThread> threads;
+    for (const auto& [id, thread] : started) {
+        if (thread.Name == "hevc")
+            threads.push_back(thread);
+    }
+    return threads;
+}
+
+int CoresForHevc() {
+    return std::min(static_cast<int>(std::thread::hardware_concurrency()), 32);
+}
+
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
 // also where the coded picture alone states its colours, here of limited range, as some cameras write them.
 TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
@@ -435,11 +459,58 @@ TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
     RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "grain.png")});
     const QImage expected = QImage(QString::fromStdString(folder / "grain.png")).convertToFormat(QImage::Format_RGB32);
 
-    const auto frame = Decode(heic);
+    ImageFramePtr frame;
+    const auto started = ThreadsStartedDuring(WarmWorkers(), [&] { frame = Decode(heic); });
     ASSERT_EQ(frame->Pixels.Format(), PixelFormat::Bgra8);
     ASSERT_EQ(frame->Pixels.Size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
         ASSERT_EQ(std::memcmp(frame->Pixels.Row(y), expected.constScanLine(y), 4 * std::size_t{1280}), 0) << y;
+
+    if (!started)
+        GTEST_SKIP() << "This system lets no process trace its child, so the worker's threads are not seen.";
+    if (CoresForHevc() < 2)
+        GTEST_SKIP() << "This machine has one core.";
+    // Only the worker's own decoder names its threads; libheif's starts one, which keeps the worker's name. The
+    // picture's rows of blocks are shared out, so no thread does most of the work.
+    const std::vector<StartedThread> threads = HevcThreads(*started);
+    ASSERT_EQ(std::ssize(threads), CoresForHevc());
+    std::chrono::nanoseconds all{0}, most{0};
+    for (const StartedThread& thread : threads) {
+        EXPECT_TRUE(thread.HasEnded);
+        all += thread.Ran;
+        most = std::max(most, thread.Ran);
+    }
+    EXPECT_LT(most, all / 2);
+}
+
+// A thumbnail is decoded on one thread, and a picture on every core, whatever came before it.
+TEST(Heif, EachDecodeIsGivenItsOwnThreads) {
+    const std::string heic = MakeHeif(MakePng(TestCard({512, 512})), ".heic");
+    const MediaInput input = InputOf(heic);
+    const auto whole = [&] { EXPECT_EQ(Quarters(*Decode(heic)), "RGBY"); };
+    const std::vector<std::tuple<std::string, std::function<void()>, int>> cases{
+        {"the picture", whole, CoresForHevc()},
+        {"its thumbnail, decoded to fit", [&] { EXPECT_TRUE(Decode(heic, {.WantedSize = {60, 0}})->IsReduced()); }, 0},
+        {"the picture again", whole, CoresForHevc()},
+        {"its thumbnail, as an embedded picture",
+         [&] {
+             EXPECT_FALSE(AskWorker(input,
+                                    {.Wanted = WorkerRequest::Operation::EmbeddedImage,
+                                     .Format = CustomImageContainerFormat::Heif,
+                                     .Embedded = EmbeddedImageKind::FrameThumbnail},
+                                    {})
+                              .EmbeddedImage.isEmpty());
+         },
+         0},
+    };
+    const std::vector<pid_t> workers = WarmWorkers();
+    for (const auto& [what, request, count] : cases) {
+        SCOPED_TRACE(what);
+        const auto started = ThreadsStartedDuring(workers, request);
+        if (!started)
+            GTEST_SKIP() << "This system lets no process trace its child, so the worker's threads are not seen.";
+        EXPECT_EQ(std::ssize(HevcThreads(*started)), count > 1 ? count : 0);
+    }
 }
 
 // Grey of 16 and 235 is stored as about 30 and 218 in limited range. avifdec shows it as 16 and 235 at 10 and 12 bits;
