@@ -536,9 +536,10 @@ private:
         // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = "dav1d";
-        // libheif decodes a grid's tiles on threads of its own.
-        SetHevcDecodingThreads(
-            !thumbnail && item.Type == "grid" ? 1 : static_cast<int>(std::thread::hardware_concurrency()));
+        // A whole picture is shared out over every core. A thumbnail is too small for that, and libheif decodes a
+        // grid's tiles side by side on threads of its own.
+        const HevcDecodingThreads threads(
+            thumbnail || item.Type == "grid" ? 1 : static_cast<int>(std::thread::hardware_concurrency()));
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
