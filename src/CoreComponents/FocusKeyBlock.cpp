@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QWindow>
 
 namespace Vistaloom {
@@ -19,6 +20,14 @@ bool IsInCard(const QWidget* widget) {
         if (qobject_cast<const WindowLayer*>(widget))
             return true;
     return false;
+}
+
+constexpr const char* takesKeysAsAButton = "takesKeysAsAButton";
+
+/// Selected text that is copied with its own key, which the window's copy of the file must not overtake.
+bool CopiesSelectedText(const QWidget& widget, const QKeyEvent& key) {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    return label && label->hasSelectedText() && key.matches(QKeySequence::Copy);
 }
 
 bool CanHaveKeys(const QWidget* widget) {
@@ -75,6 +84,8 @@ FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget*
 bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
     if (const auto* list = qobject_cast<const QComboBox*>(&widget))
         return list->isEditable() || list->view()->isVisible();
+    if (qobject_cast<const QLabel*>(&widget) || widget.property(takesKeysAsAButton).toBool())
+        return false;
     // A bare widget only groups controls, as where a form parks the focus of a row that it hides.
     return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;
 }
@@ -90,6 +101,10 @@ bool FocusKeyBlock::IsForControl(const QKeyEvent& key) {
     case Qt::Key_Backtab: return true;
     default: return false;
     }
+}
+
+void FocusKeyBlock::TakeKeysAsAButton(QWidget& widget) {
+    widget.setProperty(takesKeysAsAButton, true);
 }
 
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
@@ -167,7 +182,8 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         keysBefore = nullptr;
         block.Dispose();
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event))) {
+               !IsForControl(*static_cast<QKeyEvent*>(event)) &&
+               !CopiesSelectedText(*control, *static_cast<QKeyEvent*>(event))) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
         // shortcuts come first.
         event->ignore();

@@ -3,6 +3,8 @@
 //   clicked, the rating control, an open list, or any control that uses the keys itself. A button, a link, a check
 //   box or a closed drop-down takes only the keys that press or open it (Space, Enter, Tab); every other key it lets
 //   through to the window. A click leaves the keys where they were (the style gives such controls no click focus).
+//   A control that paints buttons of its own, as a list whose entries have them, takes the keys as a button does. Text
+//   that can be selected with the mouse takes only the key that copies what is selected of it.
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
 //   go back to where they were before that control took them. A button whose job disables it, or anything without a
 //   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
@@ -34,6 +36,8 @@ public:
     static bool TakesKeys(const QWidget& widget);
     /// Whether `key` is one that presses or opens a button, a check box or a drop-down, or moves the focus on.
     static bool IsForControl(const QKeyEvent& key);
+    /// Makes `widget`, whose buttons are painted, take the keys as a button does.
+    static void TakeKeysAsAButton(QWidget& widget);
 
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
     /// it takes them, and are dropped otherwise. A dialog or a flyout that opens meanwhile has its keys as usual.

@@ -422,9 +422,10 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
     const QWidget* view = option.widget;
-    const bool keyboardFocus =
-        option.state & QStyle::State_HasFocus && view && view->property("keyboardFocus").toBool();
-    if (keyboardFocus) {
+    // Only Tab brings the keys to the list, so its focus is always marked: on the head, or on the button, that has it.
+    const bool hasFocus = option.state & QStyle::State_HasFocus && view && view->hasFocus();
+    const int chosen = hasFocus ? view->property("focusedButton").toInt() : -1;
+    if (hasFocus && chosen < 0) {
         painter->setPen(QPen(colors.Accent, 1));
         painter->drawRect(rect.adjusted(0, 0, -1, -1));
     }
@@ -490,10 +491,9 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     // Asked only of the row under the pointer: on X11 each question is a round trip.
     const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
     const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
-    const int chosen = keyboardFocus ? view->property("focusedButton").toInt() : -1;
     for (const Button& button : buttons) {
         const bool hovered = rowHovered && button.Enabled && button.Area.contains(pointer);
-        if (&button - buttons.data() == std::clamp(chosen, 0, int(buttons.size()) - 1) && keyboardFocus) {
+        if (&button - buttons.data() == chosen) {
             painter->setPen(QPen(colors.Accent, 1));
             painter->setBrush(Qt::NoBrush);
             painter->drawRoundedRect(QRectF(button.Area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
