@@ -165,12 +165,12 @@ bool IsSurface(const QWidget& widget) {
            widget.parentWidget()->isWindow();
 }
 
-/// Every control under `root` that can have the keys now, but for those inside `skipped`.
+/// Every control under `root` that can have the keys now (shown and enabled), but for those inside `skipped`.
 std::vector<QWidget*> ControlsIn(QWidget& root, const std::function<bool(const QWidget&)>& skipped = {}) {
     std::vector<QWidget*> controls;
     for (QWidget* child : root.findChildren<QWidget*>()) {
         if (child->focusPolicy() == Qt::NoFocus || child->focusProxy() || !child->isVisibleTo(&root) ||
-            !child->isVisible() || IsSurface(*child))
+            !child->isVisible() || !child->isEnabled() || IsSurface(*child))
             continue;
         QWidget& owner = OwnerOf(*child);
         bool isSkipped = false;
@@ -361,10 +361,17 @@ void PressTheKeysInABox(SweepWindow& sweep) {
     EXPECT_EQ(text(), before + " x");
 }
 
-/// Right and Left step the photo, where nothing holds it, and X flags it and takes the flag off again.
-void ExpectTheWindowsShortcuts(SweepWindow& sweep) {
+/// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it. The keys stay
+/// on `control`, if given, at least until the photo changes.
+void ExpectTheWindowsShortcuts(SweepWindow& sweep, const QWidget* control = nullptr) {
     AssembledPage& app = sweep.app;
     const QString name = app.CurrentName();
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_FALSE(sweep.IsFlagged());
+    if (control)
+        EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
     if (!app.Workspace().Navigation().IsChangePictureBlocked()) {
         PressKey(app.Window, Qt::Key_Right);
         EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; })) << "Right did not step";
@@ -372,14 +379,10 @@ void ExpectTheWindowsShortcuts(SweepWindow& sweep) {
         EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() == name; })) << "Left did not step back";
         EXPECT_TRUE(app.WaitUntilShown(name));
     }
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_FALSE(sweep.IsFlagged());
 }
 
 /// The arrows and a letter reach no shortcut of the window: the photo stays, unzoomed and unflagged.
-void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys) {
+void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys, bool zooms = false) {
     AssembledPage& app = sweep.app;
     const QString name = app.CurrentName();
     const double scale = app.Workspace().Layout().State().Scale();
@@ -387,7 +390,8 @@ void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys) {
         QTest::keyClick(app.Window.windowHandle(), key, {});
     Settle();
     EXPECT_EQ(app.CurrentName(), name) << "a key stepped the photo";
-    EXPECT_EQ(app.Workspace().Layout().State().Scale(), scale) << "a key zoomed the photo";
+    if (!zooms)
+        EXPECT_EQ(app.Workspace().Layout().State().Scale(), scale) << "a key zoomed the photo";
     EXPECT_FALSE(sweep.IsFlagged()) << "X flagged the photo";
 }
 
@@ -448,8 +452,7 @@ TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
         break;
     case Keys::Pressable:
         EXPECT_TRUE(ShortcutsWork()) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
-        ExpectTheWindowsShortcuts(*this);
-        EXPECT_EQ(Focus(), control) << "The keys left the control";
+        ExpectTheWindowsShortcuts(*this, control);
         break;
     case Keys::Group: PressTheKeysInAGroup(*this); break;
     case Keys::Taken:
@@ -691,6 +694,18 @@ std::vector<Row> ChoiceRows() {
                             WaitUntil([&] { return (box = TryFind<QComboBox>(sweep.app.Window, "Works in")); }));
                         EXPECT_EQ(box->currentText(), sweep.chosen);
                     }});
+    // Its readouts can be selected, and take no keys.
+    rows.push_back({"Image inspector, the point's readout clicked",
+                    [](SweepWindow& sweep) {
+                        auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
+                        QLabel* readout = nullptr;
+                        for (QLabel* label : panel.findChildren<QLabel*>())
+                            if (label->text() == "Pick a point of the image.")
+                                readout = label;
+                        ASSERT_TRUE(readout);
+                        Click(*readout);
+                        ASSERT_EQ(sweep.Focus(), readout);
+                    }});
     return rows;
 }
 
@@ -797,6 +812,8 @@ struct Place {
     bool IsCard = false;
     bool WithAVideo = false;
     bool WithACameraPhoto = false;
+    /// Its own controls zoom the photo, as the zoom menu's do.
+    bool Zooms = false;
 };
 
 void PrintTo(const Place& place, std::ostream* stream) {
@@ -847,10 +864,34 @@ MetadataDetailsPanel& OpenMetadata(SweepWindow& sweep) {
     return panel;
 }
 
-/// An entry of the metadata panel with the painted button `action`, opened as a click on it would.
+/// The painted button `action` of the first entry that has it, clicked.
+void ClickEntryButton(MetadataDetailsPanel& panel, MetadataEntryAction action) {
+    QListView& list = panel.List();
+    const auto& delegate = *static_cast<MetadataEntryDelegate*>(list.itemDelegate());
+    const auto area = [&](int row) -> std::optional<QRect> {
+        const MetadataEntry& entry = *panel.Entries().Entry(row);
+        for (const auto& button : delegate.Buttons(list.visualRect(panel.Entries().index(row)), entry))
+            if (button.Action == action)
+                return button.Area;
+        return std::nullopt;
+    };
+    for (int row = 0; row < panel.Entries().rowCount(); ++row)
+        if (area(row)) {
+            list.scrollTo(panel.Entries().index(row));
+            Settle();
+            Click(*list.viewport(), area(row)->center());
+            return;
+        }
+    throw std::runtime_error("No entry has that button.");
+}
+
+/// The flyout of the first entry of the metadata panel with the painted button `action`, opened.
 std::function<QWidget&(SweepWindow&)> MetadataFlyoutOf(MetadataEntryAction action) {
     return [action](SweepWindow& sweep) -> QWidget& {
         MetadataDetailsPanel& panel = OpenMetadata(sweep);
+        // Where the keys go after a click on the entry's button. A panel this wide shows no more buttons, but the
+        // entry's action is the same.
+        Click(panel, QPoint(panel.width() / 2, 4));
         const MetadataEntryModel& entries = panel.Entries();
         for (int row = 0; row < entries.rowCount(); ++row)
             if (const auto& entry = *entries.Entry(row);
@@ -873,7 +914,10 @@ QWidget& OpenVideoBar(SweepWindow& sweep) {
     sweep.app.Session().SetCurrentFile(*video);
     if (!sweep.app.WaitUntilShown("img0.mp4"))
         throw std::runtime_error("The video did not show.");
-    return AwaitShown<TransportBar>(sweep, "The video bar");
+    auto& bar = AwaitShown<TransportBar>(sweep, "The video bar");
+    if (!WaitUntil([&] { return Find<QWidget>(bar, "Position").isEnabled(); }))
+        throw std::runtime_error("The video did not load.");
+    return bar;
 }
 
 QWidget& OpenMaskEditor(SweepWindow& sweep) {
@@ -884,27 +928,6 @@ QWidget& OpenMaskEditor(SweepWindow& sweep) {
     Click(Find<IconButton>(panel, "More actions"));
     Click(sweep.app.Window, "Add effect mask");
     return AwaitShown<EffectMaskOverlay>(sweep, "The mask editor");
-}
-
-/// The painted button `action` of the first entry that has it, clicked.
-void ClickEntryButton(MetadataDetailsPanel& panel, MetadataEntryAction action) {
-    QListView& list = panel.List();
-    const auto& delegate = *static_cast<MetadataEntryDelegate*>(list.itemDelegate());
-    const auto area = [&](int row) -> std::optional<QRect> {
-        const MetadataEntry& entry = *panel.Entries().Entry(row);
-        for (const auto& button : delegate.Buttons(list.visualRect(panel.Entries().index(row)), entry))
-            if (button.Action == action)
-                return button.Area;
-        return std::nullopt;
-    };
-    for (int row = 0; row < panel.Entries().rowCount(); ++row)
-        if (area(row)) {
-            list.scrollTo(panel.Entries().index(row));
-            Settle();
-            Click(*list.viewport(), area(row)->center());
-            return;
-        }
-    FAIL() << "No entry has that button.";
 }
 
 std::vector<Row> MetadataRows() {
@@ -940,56 +963,77 @@ std::vector<Row> MetadataRows() {
 std::vector<Place> Places() {
     using enum Control;
     std::vector<Place> places = {
-        {"Window", [](SweepWindow& sweep) -> QWidget& { return sweep.app.Window; }, {}},
+        {"Window", [](SweepWindow& sweep) -> QWidget& { return sweep.app.Window; }, {Button}},
     };
-    const std::pair<const char*, PanelType> panels[] = {
-        {"Welcome panel", PanelType::WelcomePanel},
-        {"Help panel", PanelType::HelpPanel},
-        {"Settings panel", PanelType::SettingsPanel},
-        {"Quick access panel", PanelType::QuickAccessListPanel},
-        {"File info panel", PanelType::MediaInfoPanel},
-        {"Rotation panel", PanelType::RotationPanel},
-        {"Export panel", PanelType::ExportPanel},
-        {"Print setup panel", PanelType::PrintSetupPanel},
-        {"Effects panel", PanelType::EffectsPanel},
-        {"Image inspector panel", PanelType::ImageInspectorPanel},
-        {"Base64 panel", PanelType::ExportAsBase64Panel},
-        {"Colour profile panel", PanelType::ExportBuiltInColorProfilePanel},
+    const std::tuple<const char*, PanelType, std::vector<Control>> panels[] = {
+        {"Welcome panel", PanelType::WelcomePanel, {Button, CheckBox}},
+        {"Help panel", PanelType::HelpPanel, {Button}},
+        {"Settings panel", PanelType::SettingsPanel, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox}},
+        {"Quick access panel", PanelType::QuickAccessListPanel, {Button, CheckBox}},
+        {"File info panel", PanelType::MediaInfoPanel, {Button, Text}},
+        {"Rotation panel", PanelType::RotationPanel, {Button, RadioButton}},
+        {"Export panel", PanelType::ExportPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider}},
+        {"Print setup panel", PanelType::PrintSetupPanel, {Button, CheckBox, RadioButton, DropDown, TextBox}},
+        {"Effects panel", PanelType::EffectsPanel, {Button}},
+        {"Image inspector panel", PanelType::ImageInspectorPanel, {Button, CheckBox, DropDown, Text}},
+        {"Base64 panel", PanelType::ExportAsBase64Panel, {Button, RadioButton}},
+        {"Colour profile panel", PanelType::ExportBuiltInColorProfilePanel, {Button, DropDown}},
     };
-    for (const auto& [name, type] : panels)
-        places.push_back({name, PanelOf(type), {}});
-    places.push_back({"Metadata panel", [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); }, {}});
-    for (const char* menu : {"More", "View", "Zoom", "Tools"})
-        places.push_back({std::string(menu) + " menu", CardOf(menu), {}, true});
-    places.push_back({"Add effect menu", CardOf("Add effect", PanelOf(PanelType::EffectsPanel)), {}, true});
-    places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {}, true});
-    places.push_back({"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {}, true});
-    places.push_back({"Metadata item flyout", MetadataFlyoutOf(MetadataEntryAction::More), {}, true});
-    places.push_back({"Metadata picture flyout", MetadataFlyoutOf(MetadataEntryAction::ShowPicture), {}, true, false,
-                      true});
+    for (const auto& [name, type, kinds] : panels)
+        places.push_back({name, PanelOf(type), kinds});
+    places.push_back({"Metadata panel", [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); },
+                      {Button, TextBox, PaintedButtons}});
+    const std::pair<const char*, std::vector<Control>> menus[] = {
+        {"More", {Button, MenuEntry}},
+        {"View", {Button, CheckBox, DropDown, ValueBox}},
+        {"Zoom", {Button, CheckBox, RadioButton, DropDown, TextBox, Slider}},
+        {"Tools", {Button, MenuEntry}},
+    };
+    for (const auto& [menu, kinds] : menus)
+        places.push_back(
+            {.Name = std::string(menu) + " menu", .Open = CardOf(menu), .Kinds = kinds, .IsCard = true, .Zooms = menu == std::string("Zoom")});
+    places.push_back(
+        {"Add effect menu", CardOf("Add effect", PanelOf(PanelType::EffectsPanel)), {MenuEntry, DropDown}, true});
+    places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {MenuEntry}, true});
+    places.push_back(
+        {"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {Button, TextBox}, true});
+    places.push_back({"Metadata item flyout", MetadataFlyoutOf(MetadataEntryAction::More), {Text}, true});
+    places.push_back(
+        {"Metadata picture flyout", MetadataFlyoutOf(MetadataEntryAction::ShowPicture), {Button}, true, false, true});
     places.push_back({"Delete question",
                       [](SweepWindow& sweep) -> QWidget& {
                           PressKey(sweep.app.Window, Qt::Key_Delete);
                           return OpenCard(sweep);
                       },
-                      {},
+                      {Button},
                       true});
-    places.push_back({"Mask editor", OpenMaskEditor, {}});
+    places.push_back(
+        {"Mask editor", OpenMaskEditor, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider}});
     places.push_back({"Fine selection",
                       [](SweepWindow& sweep) -> QWidget& {
                           Click(sweep.app.Window, "Zoom");
                           Click(sweep.app.Window, "Fine select");
                           return AwaitShown<AdvancedSelectOverlay>(sweep, "The fine selection");
                       },
-                      {}});
+                      {Button, CheckBox, ValueBox}});
     places.push_back({"Clock",
                       [](SweepWindow& sweep) -> QWidget& {
                           sweep.app.Workspace().UI().ToggleOverlay(OverlayType::Clock, {});
                           return AwaitShown<ClockOverlay>(sweep, "The clock");
                       },
                       {}});
-    places.push_back({"Video bar", OpenVideoBar, {}, false, true});
-    places.push_back({"Playback speed flyout", CardOf("Playback speed", OpenVideoBar), {}, true, true});
+    places.push_back({"Video bar", OpenVideoBar, {Button, Slider}, false, true});
+    places.push_back({"Playback speed flyout",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          QWidget& bar = OpenVideoBar(sweep);
+                          for (QAbstractButton* button : bar.findChildren<QAbstractButton*>())
+                              if (button->isVisible() && button->toolTip() == "Playback speed")
+                                  Click(*button);
+                          return OpenCard(sweep);
+                      },
+                      {Button, Slider, ValueBox},
+                      true,
+                      true});
     return places;
 }
 
@@ -1058,8 +1102,9 @@ std::vector<Row> PlaceRows() {
                                     control = &CheckedOfGroup(*radio);
                                 GiveTheKeys(*control, kind);
                                 if (place.IsCard) {
-                                    ExpectNoShortcut(sweep, {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up,
-                                                             Qt::Key_X});
+                                    ExpectNoShortcut(sweep,
+                                                     {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_X},
+                                                     place.Zooms);
                                     CloseTheCards(sweep);
                                 }
                             },
