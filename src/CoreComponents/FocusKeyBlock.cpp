@@ -1,14 +1,17 @@
 #include "CoreComponents/FocusKeyBlock.h"
 
 #include "CoreComponents/Contracts/IUIManager.h"
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QRadioButton>
 #include <QWindow>
 
 namespace Vistaloom {
@@ -30,8 +33,34 @@ bool CopiesSelectedText(const QWidget& widget, const QKeyEvent& key) {
     return label && label->hasSelectedText() && key.matches(QKeySequence::Copy);
 }
 
+bool IsArrow(int key) {
+    return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+}
+
 bool CanHaveKeys(const QWidget* widget) {
     return widget && widget->isVisible() && widget->isEnabled();
+}
+
+/// Moves the choice of a radio group on from `from` in the group's order, whichever way its buttons are laid out:
+/// Right and Down to the next button, Left and Up to the one before. The end of the group goes nowhere.
+void MoveChoice(QRadioButton& from, int key) {
+    QList<QAbstractButton*> buttons;
+    if (from.group())
+        buttons = from.group()->buttons();
+    else if (from.autoExclusive() && from.parentWidget())
+        for (QRadioButton* sibling : from.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive())
+                buttons.append(sibling);
+    buttons.removeIf([&](const QAbstractButton* button) { return button != &from && !CanHaveKeys(button); });
+    const bool isMirrored = from.layoutDirection() == Qt::RightToLeft;
+    const bool isForward = key == Qt::Key_Down || (key == Qt::Key_Right) != isMirrored;
+    const qsizetype at = buttons.indexOf(&from) + (isForward ? 1 : -1);
+    if (at < 0 || at >= buttons.size())
+        return;
+    QAbstractButton* next = buttons[at];
+    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    if (from.isChecked())
+        next->click();
 }
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
@@ -78,6 +107,7 @@ private:
 FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget* exempt)
     : QObject(&container), container(container), uiManager(&uiManager), exempt(exempt) {
     connect(qApp, &QApplication::focusChanged, this, &FocusKeyBlock::FocusChanged);
+    connect(&uiManager, &IUIManager::WindowKeyDownPreview, this, &FocusKeyBlock::KeepArrows);
     container.installEventFilter(this);
 }
 
@@ -90,9 +120,11 @@ bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
     return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;
 }
 
-bool FocusKeyBlock::IsForControl(const QKeyEvent& key) {
+bool FocusKeyBlock::IsForControl(const QKeyEvent& key, const QWidget* control) {
     if (key.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier))
         return false;
+    if (qobject_cast<const QRadioButton*>(control) && IsArrow(key.key()))
+        return !(key.modifiers() & Qt::ShiftModifier);
     switch (key.key()) {
     case Qt::Key_Space:
     case Qt::Key_Return:
@@ -174,6 +206,24 @@ void FocusKeyBlock::UpdateBlock() {
         block.Dispose();
     else if (!block && uiManager)
         block = uiManager->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptEscapeAltFunction);
+    // A flyout keeps the keys while it is open, and it holds them from the moment that it opens: the focus is on its
+    // card then. The bar of a panel, which the rule for controls leaves alone, opens menus too.
+    const bool isInFlyout = FlyoutLayer::Containing(focused) && focused->window() == container.window() &&
+                            IsWithin(focused, container) && container.isVisible();
+    if (!isInFlyout)
+        flyoutBlock.Dispose();
+    else if (!flyoutBlock && uiManager)
+        flyoutBlock = uiManager->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction);
+}
+
+void FocusKeyBlock::KeepArrows(WindowKeyDownPreviewEventArgs& key) const {
+    using enum VirtualKey;
+    // The window's own: the key came to it, also while another window is active, as under a test's driver.
+    const QWidget* focused = container.window()->focusWidget();
+    const bool isArrow = key.KeyCode == Left || key.KeyCode == Right || key.KeyCode == Up || key.KeyCode == Down;
+    if (isArrow && !key.ControlModifier && !key.ShiftModifier && !key.AltModifier &&
+        qobject_cast<const QRadioButton*>(focused) && IsControl(focused) && !IsInCard(focused))
+        key.ShouldPreventDefault = true;
 }
 
 bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
@@ -181,8 +231,14 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         Follow(nullptr);
         keysBefore = nullptr;
         block.Dispose();
+        flyoutBlock.Dispose();
+    } else if (auto* radio = qobject_cast<QRadioButton*>(control.get());
+               watched == radio && event->type() == QEvent::KeyPress &&
+               IsArrow(static_cast<QKeyEvent*>(event)->key()) && IsForControl(*static_cast<QKeyEvent*>(event), radio)) {
+        MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
+        return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event)) &&
+               !IsForControl(*static_cast<QKeyEvent*>(event), control) &&
                !CopiesSelectedText(*control, *static_cast<QKeyEvent*>(event))) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
         // shortcuts come first.

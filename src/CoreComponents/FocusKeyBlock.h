@@ -2,9 +2,15 @@
 // - The window's shortcuts work unless a control that takes keys has them: a text or value box, a slider that was
 //   clicked, the rating control, an open list, or any control that uses the keys itself. A button, a link, a check
 //   box or a closed drop-down takes only the keys that press or open it (Space, Enter, Tab); every other key it lets
-//   through to the window. A click leaves the keys where they were (the style gives such controls no click focus).
-//   A control that paints buttons of its own, as a list whose entries have them, takes the keys as a button does. Text
-//   that can be selected with the mouse takes only the key that copies what is selected of it.
+//   through to the window. A radio button also takes the arrows, which move the choice within its group, as on every
+//   desktop; Tab enters a group at its checked button. A click leaves the keys where they were (the style gives such
+//   controls no click focus). A control that paints buttons of its own, as a list whose entries have them, takes the
+//   keys as a button does. Text that can be selected with the mouse takes only the key that copies what is selected.
+// - An open menu or flyout, opened from within the container, has every key but Alt and the function keys, Escape
+//   included, which closes it: nothing that is typed in it reaches the window behind until it closes. Also while no
+//   control of it has the keys, as after a click on one of its rows.
+// - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
+//   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
 //   go back to where they were before that control took them. A button whose job disables it, or anything without a
 //   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
@@ -16,6 +22,7 @@
 // Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.
 #pragma once
 
+#include "Foundation/InputEventArgs.h"
 #include "Platform/CustomDeferral.h"
 
 #include <QPointer>
@@ -34,8 +41,9 @@ public:
 
     /// Whether a focused `widget` keeps the window's shortcuts to itself.
     static bool TakesKeys(const QWidget& widget);
-    /// Whether `key` is one that presses or opens a button, a check box or a drop-down, or moves the focus on.
-    static bool IsForControl(const QKeyEvent& key);
+    /// Whether `key` is one that presses or opens a button, a check box or a drop-down, or moves the focus on; for a
+    /// radio button, also one that moves the choice.
+    static bool IsForControl(const QKeyEvent& key, const QWidget* control = nullptr);
     /// Makes `widget`, whose buttons are painted, take the keys as a button does.
     static void TakeKeysAsAButton(QWidget& widget);
 
@@ -55,11 +63,14 @@ private:
     /// The focused box was disabled by its own work: the container holds the keys for it.
     void HoldKeys();
     void UpdateBlock();
+    /// A radio button keeps the arrows from the window's shortcuts, also at the end of its group.
+    void KeepArrows(WindowKeyDownPreviewEventArgs& key) const;
 
     QWidget& container;
     QPointer<IUIManager> uiManager;
     QPointer<QWidget> exempt;
     CustomDeferral block;
+    CustomDeferral flyoutBlock;   // While an open flyout of the container has the keys.
     QPointer<QWidget> control;    // The one that had the keys last.
     QPointer<QWidget> keysBefore; // Where they were before a control that takes keys got them.
     bool isHolding = false;

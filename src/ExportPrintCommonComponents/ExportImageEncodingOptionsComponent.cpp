@@ -89,13 +89,6 @@ ExportImageEncodingOptionsComponent::ExportImageEncodingOptionsComponent(QWidget
     tiffCompressionComboBox->OnChosen(this, [this](auto) { OnOptionsChanged(false); });
     connect(addBackgroundColorColorPicker, &CompactColorPicker::ColorUpdated, this,
             [this] { OnOptionsChanged(false); });
-    connect(addBackgroundColorColorPicker, &CompactColorPicker::PickerFlyoutOpened, this, [this] {
-        if (IsInitialized() && Workspace())
-            pickerKeyBlock =
-                Workspace()->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction);
-    });
-    connect(addBackgroundColorColorPicker, &CompactColorPicker::PickerFlyoutClosed, this,
-            [this] { pickerKeyBlock = {}; });
     connect(imageQualitySlider, &CustomSlider::ValueEdited, this, [this](double value) {
         imageQualityTextBox->SetValue(value * 100);
         OnOptionsChanged(false);
@@ -259,7 +252,6 @@ void ExportImageEncodingOptionsComponent::OnHostSettingsChanged() {
     if (eyeDropperWorkspace == Workspace())
         return;
     eyeDropperWorkspace = Workspace();
-    pickerKeyBlock = {};
     addBackgroundColorColorPicker->SetEyeDropperProvider(nullptr);
     eyeDropperProvider.reset();
     if (eyeDropperWorkspace)

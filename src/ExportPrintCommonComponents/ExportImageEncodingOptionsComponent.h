@@ -8,7 +8,6 @@
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
 #include "ExportPrintCommonComponents/OutputOptionLists.h"
 #include "Imaging/Encoders/ExportFormats.h"
-#include "Platform/CustomDeferral.h"
 
 #include <memory>
 #include <set>
@@ -96,8 +95,6 @@ private:
     /// Made for the window's tools, and made again for another window's.
     std::unique_ptr<WorkspaceEyeDropperProvider> eyeDropperProvider;
     CombinedWorkspace* eyeDropperWorkspace = nullptr;
-    /// Held while the colour picker's flyout is open, so that the window leaves its keys alone.
-    CustomDeferral pickerKeyBlock;
 };
 
 } // namespace Vistaloom

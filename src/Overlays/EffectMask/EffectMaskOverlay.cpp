@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Foundation/InputEventArgs.h"
 #include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
@@ -56,6 +57,7 @@ EffectMaskOverlay::EffectMaskOverlay(const WindowContext& context, EffectMaskOve
             update();
     });
     connect(&workspace, &IUIManager::WindowKeyDownPreview, this, &EffectMaskOverlay::OnWindowKeyDownPreview);
+    new FocusKeyBlock(*this, workspace);
     focusConnection =
         connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { FocusChanged(now); });
     if (tools)
@@ -467,10 +469,9 @@ void EffectMaskOverlay::OnWindowKeyDownPreview(WindowKeyDownPreviewEventArgs& ke
 }
 
 void EffectMaskOverlay::FocusChanged(QWidget* now) {
-    // The window's own shortcuts stay off while the focus is in the editor, but for its auto-focus button.
-    const bool within = isShown && now && (now == this || isAncestorOf(now)) && now != sidePanel->AutoFocusButton() &&
-                        (!toolsMenu || now != toolsMenu->focusProxy());
-    if (!within)
+    // The picture is a control of its own, whose tools take the keys: the window's shortcuts stay off while it has
+    // them. The editor's other controls follow the window's rule.
+    if (!isShown || now != this)
         coreKeyBlock.Dispose();
     else if (!coreKeyBlock)
         coreKeyBlock = workspace.UI().Block(UIFeature::CoreKeyPressEvents);

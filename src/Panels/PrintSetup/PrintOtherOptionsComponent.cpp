@@ -30,11 +30,6 @@ PrintOtherOptionsComponent::PrintOtherOptionsComponent(QWidget* parent)
         OnOptionsChanged(true);
     });
     connect(colorPicker, &CompactColorPicker::ColorUpdated, this, [this] { OnOptionsChanged(false); });
-    connect(colorPicker, &CompactColorPicker::PickerFlyoutOpened, this, [this] {
-        if (Workspace())
-            flyoutKeyBlock = Workspace()->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::All);
-    });
-    connect(colorPicker, &CompactColorPicker::PickerFlyoutClosed, this, [this] { flyoutKeyBlock = {}; });
     colorWrapper->hide();
     MarkInitialized();
     LoadPrintProfile(nullptr);

@@ -4,7 +4,6 @@
 
 #include "ExportEngine/Profiles/PrintProfile.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
-#include "Platform/CustomDeferral.h"
 
 #include <QCheckBox>
 
@@ -57,8 +56,6 @@ private:
     WrappingToggle<QCheckBox>* addBackgroundBox;
     QWidget* colorWrapper;
     CompactColorPicker* colorPicker;
-    /// While the picker's flyout is open, typing in it does not reach the window's shortcuts.
-    CustomDeferral flyoutKeyBlock;
     /// The window that the eye dropper picks in.
     CombinedWorkspace* eyeDropperWorkspace = nullptr;
     bool backgroundShown = false;

@@ -2,7 +2,7 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/TextBox.h"
+#include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "Platform/NumberText.h"
@@ -15,6 +15,12 @@
 
 namespace Vistaloom {
 namespace {
+
+// A printed width or height, which may be left empty to follow the image's proportions.
+const NumberBoxOptions LengthBox{.Pattern = QStringLiteral("0.####"), .OnInvalid = InvalidNumber::ClearIfEmpty};
+const NumberBoxOptions DpiBox{.Minimum = 0, .Pattern = QStringLiteral("0.####")};
+// Margins keep their fractions: a pattern of whole numbers would turn 0.5 in into 1 in. An empty one is 0.
+const NumberBoxOptions MarginBox{.Pattern = QStringLiteral("0.####"), .OnInvalid = InvalidNumber::ClearIfEmpty};
 
 using enum ImagesPerPageOption;
 using Scale = CustomPrintScaleOption;
@@ -116,26 +122,26 @@ PrintSizeComponent::PrintSizeComponent(QWidget* parent)
       specifySizeButton(new RadioButton("Set the printed size")),
       specifyDpiButton(new RadioButton("Set the resolution")),
       sizeWrapper(nullptr),
-      widthBox(MakeNumberBox(6)),
-      heightBox(MakeNumberBox(6)),
+      widthBox(MakeNumberBox(6, LengthBox)),
+      heightBox(MakeNumberBox(6, LengthBox)),
       dpiWrapper(nullptr),
       dpiOptionBox(new OptionComboBox<PrintImageDpiOption>(DpiOptions())),
       dpiUniformWrapper(nullptr),
-      dpiUniformBox(MakeNumberBox(6)),
+      dpiUniformBox(MakeNumberBox(6, DpiBox)),
       dpiNonUniformWrapper(nullptr),
-      dpiXBox(MakeNumberBox(6)),
-      dpiYBox(MakeNumberBox(6)),
+      dpiXBox(MakeNumberBox(6, DpiBox)),
+      dpiYBox(MakeNumberBox(6, DpiBox)),
       scaleWrapper(nullptr),
       scaleBox(new OptionComboBox<CustomPrintScaleOption>(ScaleOptions())),
       imagesPerPageBox(new OptionComboBox<ImagesPerPageOption>(ImagesPerPageOptions())),
-      imagesPerPageTextBox(MakeNumberBox(4)),
+      imagesPerPageTextBox(MakeNumberBox(4, {.Minimum = 1, .Pattern = QStringLiteral("0"), .IsWhole = true})),
       alignmentWrapper(nullptr),
       horizontalAlignmentBox(new OptionComboBox<PrintHorizontalAlignment>(HorizontalAlignments())),
       verticalAlignmentBox(new OptionComboBox<PrintVerticalAlignment>(VerticalAlignments())),
       autoRotateBox(new CheckBox("Turn images to suit the page")),
       matchPrinterDpiBox(new CheckBox("Render at the printer's resolution")) {
-    for (TextBox*& box : marginBoxes)
-        box = MakeNumberBox(4);
+    for (NumberBox*& box : marginBoxes)
+        box = MakeNumberBox(4, MarginBox);
     unitsBox->setAccessibleName("Unit");
     dpiOptionBox->setAccessibleName("Resolution");
     scaleBox->setAccessibleName("Scale");
@@ -164,22 +170,21 @@ PrintSizeComponent::PrintSizeComponent(QWidget* parent)
     dpiOptionBox->OnChosen(this, [this](PrintImageDpiOption) { HandleUserChange(); });
     scaleBox->OnChosen(this, [this](CustomPrintScaleOption) { HandleUserChange(); });
     imagesPerPageBox->OnChosen(this, [this](ImagesPerPageOption) { HandleUserChange(); });
-    connect(imagesPerPageTextBox, &TextBox::Committed, this, [this] { HandleUserChange(); });
+    connect(imagesPerPageTextBox, &NumberBox::ValueEdited, this, [this] { HandleUserChange(); });
 
     wholePageButton->setChecked(true);
     MarkInitialized();
     LoadPrintProfile(nullptr);
 }
 
-TextBox* PrintSizeComponent::MakeNumberBox(int digits) {
-    auto* box = new TextBox;
+NumberBox* PrintSizeComponent::MakeNumberBox(int digits, const NumberBoxOptions& options) {
+    // What is no number is refused as the box loses the keys, so that the box always shows what a profile gets.
+    auto* box = new NumberBox(options);
     box->SetWidthInDigits(digits);
-    // The text stays as typed; writing a profile reads it.
-    connect(box, &TextBox::Committed, box, &TextBox::SetStoredText);
     return box;
 }
 
-QWidget* PrintSizeComponent::NumberRow(const QString& label, TextBox* box, const QString& unit) {
+QWidget* PrintSizeComponent::NumberRow(const QString& label, NumberBox* box, const QString& unit) {
     box->setAccessibleName(label);
     auto* unitLabel = new Label(unit.isEmpty() ? QStringLiteral("cm") : unit, TextRole::Quiet);
     // A length follows the chosen unit.
@@ -277,15 +282,15 @@ void PrintSizeComponent::HandleUserChange() {
 void PrintSizeComponent::ChangeUnit() {
     const CustomPrintUnit newUnit = unitsBox->Value().value_or(CustomPrintUnit::Cm);
     const double factor = PrintSetupCoreHelper::GetScaleFactorForUnits(currentUnit, newUnit);
-    const auto convert = [factor](TextBox* box) {
+    const auto convert = [factor](NumberBox* box) {
         if (IsBlank(box->text()))
             return;
         if (const std::optional<double> value = ParseDouble(box->text()))
-            box->SetStoredText(FormatNumber(*value * factor, u"0.###"));
+            box->SetValue(*value * factor);
     };
     convert(widthBox);
     convert(heightBox);
-    for (TextBox* box : marginBoxes)
+    for (NumberBox* box : marginBoxes)
         convert(box);
     currentUnit = newUnit;
     HandleUserChange();
@@ -322,20 +327,18 @@ void PrintSizeComponent::LoadProfileValues(const ExportImageProfile&) {
                                                  : wholePageButton)
         ->setChecked(true);
 
-    const auto text = [](std::optional<double> value) { return value ? FormatNumber(*value, u"0.####") : QString(); };
-    widthBox->SetStoredText(text(size.PrintWidth));
-    heightBox->SetStoredText(text(size.PrintHeight));
+    widthBox->SetValue(size.PrintWidth);
+    heightBox->SetValue(size.PrintHeight);
     const auto dpiX = size.ImageDpi ? std::optional<double>(size.ImageDpi->X) : std::nullopt;
     const auto dpiY = size.ImageDpi ? std::optional<double>(size.ImageDpi->Y) : std::nullopt;
-    dpiUniformBox->SetStoredText(text(dpiX));
-    dpiXBox->SetStoredText(text(dpiX));
-    dpiYBox->SetStoredText(text(dpiY));
-    imagesPerPageTextBox->SetStoredText(FormatNumber(size.SpecifiedImagesPerPage, u"0"));
-    // Margins keep their fractions: a pattern of whole numbers would turn 0.5 in into 1 in.
+    dpiUniformBox->SetValue(dpiX);
+    dpiXBox->SetValue(dpiX);
+    dpiYBox->SetValue(dpiY);
+    imagesPerPageTextBox->SetValue(size.SpecifiedImagesPerPage);
     const CustomPrintMargin& margin = size.MinImageMargin;
     const std::array<double, 4> sides{margin.Left, margin.Top, margin.Right, margin.Bottom};
     for (std::size_t at = 0; at < sides.size(); ++at)
-        marginBoxes[at]->SetStoredText(FormatNumber(sides[at], u"0.####"));
+        marginBoxes[at]->SetValue(sides[at]);
     autoRotateBox->setChecked(size.AutoRotateImages);
     matchPrinterDpiBox->setChecked(size.MatchPrinterDpi);
 }
@@ -391,9 +394,9 @@ void PrintSizeComponent::RefreshControls(const CustomFileList& files) {
     const std::optional<CustomPrintScaleOption> scale = scaleBox->Value();
     alignmentShown = one && (sizeOrDpi || !scale || scale == Scale::Fit || scale == Scale::FitKeepSpace);
     alignmentWrapper->setVisible(alignmentShown);
-    for (TextBox* box : marginBoxes)
+    for (NumberBox* box : marginBoxes)
         if (IsBlank(box->text()))
-            box->SetStoredText("0");
+            box->SetValue(0);
     for (Label* label : unitLabels)
         label->setText(UnitText(unitsBox->Value().value_or(CustomPrintUnit::Cm)));
     matchPrinterDpiShown = !(one && !HasMultipleOutputs(files));
@@ -412,7 +415,7 @@ std::optional<double> PrintSizeComponent::GetPrintDimensionsHeight() const {
 
 namespace {
 
-double DpiFrom(const TextBox& box) {
+double DpiFrom(const NumberBox& box) {
     const std::optional<double> value = ParseDouble(box.text());
     return value && *value >= 0 ? *value : 0;
 }

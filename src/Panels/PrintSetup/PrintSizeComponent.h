@@ -15,7 +15,8 @@
 namespace Vistaloom {
 
 class Label;
-class TextBox;
+class NumberBox;
+struct NumberBoxOptions;
 template <class Button>
 class WrappingToggle;
 
@@ -58,9 +59,9 @@ private:
 
     QWidget* MakeSizeModeRows();
     QWidget* MakeLayoutRows();
-    TextBox* MakeNumberBox(int digits);
+    NumberBox* MakeNumberBox(int digits, const NumberBoxOptions& options);
     /// A label, the box and its unit; an empty unit is the chosen unit of length.
-    QWidget* NumberRow(const QString& label, TextBox* box, const QString& unit);
+    QWidget* NumberRow(const QString& label, NumberBox* box, const QString& unit);
 
     SizeMode CurrentSizeMode() const;
     bool HasMultipleOutputs(const CustomFileList& files) const;
@@ -80,20 +81,20 @@ private:
     WrappingToggle<QRadioButton>* specifySizeButton;
     WrappingToggle<QRadioButton>* specifyDpiButton;
     QWidget* sizeWrapper;
-    TextBox* widthBox;
-    TextBox* heightBox;
+    NumberBox* widthBox;
+    NumberBox* heightBox;
     QWidget* dpiWrapper;
     OptionComboBox<PrintImageDpiOption>* dpiOptionBox;
     QWidget* dpiUniformWrapper;
-    TextBox* dpiUniformBox;
+    NumberBox* dpiUniformBox;
     QWidget* dpiNonUniformWrapper;
-    TextBox* dpiXBox;
-    TextBox* dpiYBox;
+    NumberBox* dpiXBox;
+    NumberBox* dpiYBox;
     QWidget* scaleWrapper;
     OptionComboBox<CustomPrintScaleOption>* scaleBox;
     OptionComboBox<ImagesPerPageOption>* imagesPerPageBox;
-    TextBox* imagesPerPageTextBox;
-    std::array<TextBox*, 4> marginBoxes{};
+    NumberBox* imagesPerPageTextBox;
+    std::array<NumberBox*, 4> marginBoxes{};
     QWidget* alignmentWrapper;
     OptionComboBox<PrintHorizontalAlignment>* horizontalAlignmentBox;
     OptionComboBox<PrintVerticalAlignment>* verticalAlignmentBox;

@@ -196,11 +196,6 @@ CompactColorPicker* SettingsForm::MakeColor(Binding<QString> binding, CompactCol
         eyeDropperProvider = new WorkspaceEyeDropperProvider(Workspace().Tools(), this);
     picker->SetEyeDropperProvider(eyeDropperProvider);
 
-    const auto keyBlock = std::make_shared<CustomDeferral>();
-    connect(picker, &CompactColorPicker::PickerFlyoutOpened, this, [this, keyBlock] {
-        *keyBlock = Workspace().BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction);
-    });
-    connect(picker, &CompactColorPicker::PickerFlyoutClosed, this, [keyBlock] { *keyBlock = {}; });
     connect(picker, &CompactColorPicker::ColorUpdated, this, [this, picker, binding, checkerboard] {
         viewModel.Edit([&](AppSettings& settings) {
             binding.Set(settings, picker->ColorString());

@@ -69,7 +69,7 @@ TEST_F(PrintSize, StartsFromTheDefaultProfileAndWritesItBack) {
     Screenshot(Window, "print-size");
 }
 
-TEST_F(PrintSize, ConvertsLengthsWhenTheUnitChangesAndLeavesOtherTextsAlone) {
+TEST_F(PrintSize, ConvertsLengthsWhenTheUnitChangesAndLeavesEmptyOnesAlone) {
     QSignalSpy changed(&size, &OutputOptionComponentBase::OptionsChanged);
     Click(size, "Set the printed size");
     Commit("Width", "10");
@@ -77,7 +77,7 @@ TEST_F(PrintSize, ConvertsLengthsWhenTheUnitChangesAndLeavesOtherTextsAlone) {
     Commit("Top margin", "2.54");
     Choose(Combo("Unit"), "in");
     EXPECT_EQ(Box("Width").text(), "3.937");
-    EXPECT_EQ(Box("Height").text(), "abc");
+    EXPECT_EQ(Box("Height").text(), "");
     EXPECT_EQ(Box("Top margin").text(), "1");
     Choose(Combo("Unit"), "cm");
     EXPECT_EQ(Box("Width").text(), "10");
@@ -135,6 +135,23 @@ TEST_F(PrintSize, ReadsTextsAsTheLayoutUsesThem) {
     // A number too large for the point stays finite.
     Commit("Both", "1e300");
     EXPECT_TRUE(std::isfinite(Populated().ImageDpi->X));
+}
+
+TEST_F(PrintSize, ABoxRefusesTextThatIsNoNumberAndKeepsItsValue) {
+    Click(size, "Set the printed size");
+    Commit("Width", "12");
+    Choose(Combo("Images per page"), "Specify");
+    Commit("Number of images per page", "3");
+    Commit("Left margin", "1.25");
+    for (const QString name : {"Left margin", "Width", "Number of images per page"}) {
+        const QString shown = Box(name).text();
+        Commit(name, "1.5x");
+        EXPECT_EQ(Box(name).text(), shown) << name.toStdString();
+    }
+    const PrintSizeProfile after = Populated();
+    EXPECT_EQ(after.MinImageMargin.Left, 1.25);
+    EXPECT_EQ(after.PrintWidth, 12);
+    EXPECT_EQ(after.SpecifiedImagesPerPage, 3);
 }
 
 TEST_F(PrintSize, OffersWhatTheSizeModeAndTheOutputsAllow) {

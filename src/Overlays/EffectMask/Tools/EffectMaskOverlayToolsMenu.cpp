@@ -136,7 +136,6 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
     p.ClipToEdge = new CheckBox("Keep drawn points on the image");
     p.SettingsFlyout = new CustomFlyout(Group(Column({p.ClipToEdge})), this);
     p.SettingsFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
-    HoldKeysWhileOpen(*p.SettingsFlyout);
     connect(p.Settings, &QToolButton::clicked, this, [this] { parts->SettingsFlyout->ShowAt(*parts->Settings); });
     connect(p.ClipToEdge, &QCheckBox::clicked, this,
             [this](bool checked) { this->host.Tools().DrawingViewModel().SetClipToEdge(checked); });
@@ -306,7 +305,6 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
                                                        new Label("Compare in", TextRole::Quiet), p.ColorSpace})),
                                          this);
     p.ThresholdFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
-    HoldKeysWhileOpen(*p.ThresholdFlyout);
     connect(p.ThresholdSettings, &QToolButton::clicked, this,
             [this] { parts->ThresholdFlyout->ShowAt(*parts->ThresholdSettings); });
     p.ThresholdLabel = new Label("Threshold", TextRole::Quiet);
@@ -372,17 +370,6 @@ void EffectMaskOverlayToolsMenu::ZoomStep(bool zoomIn, const QToolButton& button
     host.ZoomByStep(zoomIn, button.isDown());
 }
 
-void EffectMaskOverlayToolsMenu::HoldKeysWhileOpen(CustomFlyout& flyout) {
-    connect(&flyout, &CustomFlyout::Opened, this, [this] {
-        keyBlocks.push_back(
-            host.Workspace().BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction));
-    });
-    connect(&flyout, &CustomFlyout::Closed, this, [this] {
-        if (!keyBlocks.empty())
-            keyBlocks.pop_back();
-    });
-}
-
 EffectMaskOverlayGradientFillViewModel* EffectMaskOverlayToolsMenu::SelectedFill() const {
     const LayerPtr& layer = host.ViewModel().SelectedLayer();
     return layer ? &layer->GradientFillViewModel() : nullptr;
@@ -419,7 +406,6 @@ void EffectMaskOverlayToolsMenu::BuildSubTools() {
                 });
             }
             CustomFlyout* flyout = menu->MakeFlyout(button);
-            HoldKeysWhileOpen(*flyout);
             connect(button, &QToolButton::clicked, this, [button, flyout] { flyout->ShowAt(*button); });
             continue;
         }

@@ -6,8 +6,6 @@
 // bar; the main menu's settings decide its narrow and label-less forms. Interface thread.
 #pragma once
 
-#include "Platform/CustomDeferral.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -72,8 +70,6 @@ private:
     void ArrangeForWidth();
     /// Keeps the menu as large as its content: centred as a tool is chosen or the room changes, else at its left edge.
     void PlaceLater();
-    /// A flyout blocks the window's keys, but Alt and the function keys, while it is open.
-    void HoldKeysWhileOpen(CustomFlyout& flyout);
     void ZoomStep(bool zoomIn, const QToolButton& button);
     EffectMaskOverlayGradientFillViewModel* SelectedFill() const;
 
@@ -87,7 +83,6 @@ private:
     bool isUpdating = false;
     bool isPlacementQueued = false;
     bool isCentringQueued = true;
-    std::vector<CustomDeferral> keyBlocks;
     std::vector<QMetaObject::Connection> layerConnections;
     QPointer<QWidget> watchedParent;
 };

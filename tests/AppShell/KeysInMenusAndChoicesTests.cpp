@@ -1,0 +1,141 @@
+// The keys in an open menu and in a group of choices of the assembled window: an open menu has them all until it
+// closes, and a radio group takes the arrows, while the window's other shortcuts go on working.
+#include "AssembledPage.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
+#include "CoreComponents/LinkButton.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectListView.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Workspace/Layout/MediaLayoutState.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+class KeysInMenusAndChoicesTest : public testing::Test {
+protected:
+    KeysInMenusAndChoicesTest() { app.OpenPhotos(2); }
+
+    double Scale() const { return app.Workspace().Layout().State().Scale(); }
+    QWidget* Focus() const { return app.Window.focusWidget(); }
+    bool IsFlagged() const {
+        const CustomFilePtr file = app.Session().CurrentFile();
+        return file && file->IsFlagged;
+    }
+    /// Presses `key` until the menu row of that label has the keys.
+    bool MoveTo(Qt::Key key, const QString& label) {
+        for (int press = 0; press < 20; ++press) {
+            if (auto* row = qobject_cast<MenuRow*>(Focus()); row && row->text() == label)
+                return true;
+            PressKey(app.Window, key);
+        }
+        return false;
+    }
+
+    AssembledPage app;
+};
+
+class AddEffectMenuKeysTest : public KeysInMenusAndChoicesTest, public testing::WithParamInterface<bool> {};
+
+TEST_P(AddEffectMenuKeysTest, TheOpenMenuKeepsTheArrowsAndItsChoiceGoesToTheShownFile) {
+    const bool withTheKeys = GetParam();
+    auto& panel = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    auto& add = Find<LinkButton>(panel, "Add effect");
+    if (withTheKeys) {
+        add.setFocus(Qt::TabFocusReason);
+        PressKey(app.Window, Qt::Key_Return);
+    } else {
+        Click(add);
+    }
+    const CustomFlyout& flyout = *panel.AddMenu().Flyout();
+    ASSERT_TRUE(WaitUntil([&] { return flyout.IsOpen() && TryFind<MenuRow>(*flyout.Content(), "Color"); }));
+    Settle();
+    const QString name = app.CurrentName();
+    const double scale = Scale();
+
+    ASSERT_TRUE(MoveTo(Qt::Key_Down, "Color"));
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(MoveTo(Qt::Key_Down, "Sepia"));
+    // Nor do the letters reach the window while it is open.
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_EQ(app.CurrentName(), name) << "The arrows stepped the photo";
+    EXPECT_EQ(Scale(), scale) << "The arrows zoomed";
+    EXPECT_FALSE(IsFlagged());
+
+    PressKey(app.Window, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !flyout.IsOpen() && !panel.List().Cards().empty(); }));
+    auto* card = qobject_cast<StandardEffectComponentOuter*>(panel.List().Cards().front());
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->Title(), "Sepia");
+    EXPECT_EQ(app.CurrentName(), name);
+
+    // Closed, the menu gives the keys back to the window.
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; }));
+}
+
+INSTANTIATE_TEST_SUITE_P(OpenedWithTheMouseOrTheKeys, AddEffectMenuKeysTest, testing::Bool());
+
+/// A radio group of a panel: the checked button that Tab reaches, and the arrow that moves the choice on from it.
+/// Both arrows of either direction move it, whichever way the group is laid out.
+struct RadioGroupCase {
+    const char* Name;
+    PanelType Panel;
+    const char* Checked;
+    Qt::Key Forward;
+    Qt::Key Back;
+};
+
+void PrintTo(const RadioGroupCase& group, std::ostream* stream) {
+    *stream << group.Name;
+}
+
+class RadioGroupKeysTest : public KeysInMenusAndChoicesTest, public testing::WithParamInterface<RadioGroupCase> {};
+
+TEST_P(RadioGroupKeysTest, TheArrowsMoveTheChoiceAndTheOtherKeysReachTheWindow) {
+    const RadioGroupCase& group = GetParam();
+    auto& panel = app.OpenPanel<PanelBase>(group.Panel);
+    auto& first = Find<QRadioButton>(panel, group.Checked);
+    ASSERT_TRUE(first.isChecked());
+    app.Window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return app.Window.isActiveWindow(); }));
+    first.setFocus(Qt::TabFocusReason);
+    const QString name = app.CurrentName();
+    const double scale = Scale();
+
+    PressKey(app.Window, group.Forward);
+    auto* next = qobject_cast<QRadioButton*>(Focus());
+    ASSERT_NE(next, nullptr) << "The arrow left the group";
+    EXPECT_NE(next, &first);
+    EXPECT_TRUE(next->isChecked());
+    PressKey(app.Window, group.Back);
+    EXPECT_EQ(Focus(), &first);
+    EXPECT_TRUE(first.isChecked());
+    // At the group's first button the arrow back goes nowhere, and does not step the photo either.
+    PressKey(app.Window, group.Back);
+    EXPECT_EQ(Focus(), &first);
+    EXPECT_EQ(app.CurrentName(), name) << "An arrow stepped the photo";
+    EXPECT_EQ(Scale(), scale) << "An arrow zoomed";
+
+    // The letters are still the window's.
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged());
+    EXPECT_EQ(Focus(), &first);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, RadioGroupKeysTest,
+    testing::Values(
+        RadioGroupCase{"ExportKinds", PanelType::ExportPanel, "Modify", Qt::Key_Down, Qt::Key_Up},
+        RadioGroupCase{"PrintSize", PanelType::PrintSetupPanel, "Fill the page", Qt::Key_Right, Qt::Key_Left},
+        RadioGroupCase{"RotationFiles", PanelType::RotationPanel, "Current file", Qt::Key_Right, Qt::Key_Left}),
+    [](const testing::TestParamInfo<RadioGroupCase>& info) { return std::string(info.param.Name); });
+
+} // namespace
+} // namespace Vistaloom::Testing
