@@ -395,17 +395,23 @@ void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys, b
     EXPECT_FALSE(sweep.IsFlagged()) << "X flagged the photo";
 }
 
-/// A radio button has the keys: Right and Left move the choice along its group and back, X is the window's.
+/// A radio button has the keys: an arrow moves the choice along its group, the other arrow back, and X is the
+/// window's. At the group's end, the arrows go the other way.
 void PressTheKeysInAGroup(SweepWindow& sweep) {
     AssembledPage& app = sweep.app;
     auto* first = qobject_cast<QAbstractButton*>(sweep.Focus());
     ASSERT_TRUE(first && first->isChecked()) << "Tab did not enter the group at its checked button";
     const QString name = app.CurrentName();
-    PressKey(app.Window, Qt::Key_Right);
+    Qt::Key on = Qt::Key_Right, back = Qt::Key_Left;
+    PressKey(app.Window, on);
+    if (sweep.Focus() == first) {
+        std::swap(on, back);
+        PressKey(app.Window, on);
+    }
     auto* next = qobject_cast<QAbstractButton*>(sweep.Focus());
-    EXPECT_TRUE(next && next != first && next->isChecked()) << "Right did not move the choice";
-    PressKey(app.Window, Qt::Key_Left);
-    EXPECT_EQ(sweep.Focus(), first) << "Left did not move the choice back";
+    EXPECT_TRUE(next && next != first && next->isChecked()) << "An arrow did not move the choice";
+    PressKey(app.Window, back);
+    EXPECT_EQ(sweep.Focus(), first) << "The other arrow did not move the choice back";
     EXPECT_TRUE(first->isChecked());
     Settle();
     EXPECT_EQ(app.CurrentName(), name) << "an arrow stepped the photo";
@@ -973,7 +979,7 @@ std::vector<Place> Places() {
         {"File info panel", PanelType::MediaInfoPanel, {Button, Text}},
         {"Rotation panel", PanelType::RotationPanel, {Button, RadioButton}},
         {"Export panel", PanelType::ExportPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider}},
-        {"Print setup panel", PanelType::PrintSetupPanel, {Button, CheckBox, RadioButton, DropDown, TextBox}},
+        {"Print setup panel", PanelType::PrintSetupPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox}},
         {"Effects panel", PanelType::EffectsPanel, {Button}},
         {"Image inspector panel", PanelType::ImageInspectorPanel, {Button, CheckBox, DropDown, Text}},
         {"Base64 panel", PanelType::ExportAsBase64Panel, {Button, RadioButton}},
@@ -1100,8 +1106,13 @@ std::vector<Row> PlaceRows() {
                                 ASSERT_TRUE(control) << "The place has no " << KindName(kind);
                                 if (auto* radio = qobject_cast<QRadioButton*>(control))
                                     control = &CheckedOfGroup(*radio);
+                                SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
                                 GiveTheKeys(*control, kind);
-                                if (place.IsCard) {
+                                if (place.IsCard && kind == Control::DropDown) {
+                                    // In a card, where no shortcut waits for them, Up and Down are the drop-down's.
+                                    ExpectNoShortcut(sweep, {Qt::Key_Right, Qt::Key_Left, Qt::Key_X}, place.Zooms);
+                                    CloseTheCards(sweep);
+                                } else if (place.IsCard) {
                                     ExpectNoShortcut(sweep,
                                                      {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_X},
                                                      place.Zooms);

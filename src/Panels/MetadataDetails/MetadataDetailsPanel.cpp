@@ -127,6 +127,12 @@ public:
     QSize sizeHint() const override { return {Theme::Scaled(640), Theme::Scaled(900)}; }
     const MetadataEntryDelegate& Delegate() const { return *static_cast<MetadataEntryDelegate*>(itemDelegate()); }
 
+    /// While the list has the keys, a stop that its rows took away, as a new file's do, gives them to the first one.
+    void KeepAStop() {
+        if (hasFocus() && !IsStop(Current()))
+            MoveTo(First());
+    }
+
     /// The button of the entry with the focus that Enter presses, or none when the entry itself is pressed.
     std::optional<int> FocusedButton() const {
         const QVariant button = property("focusedButton");
@@ -276,6 +282,9 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     AddHeader(header);
 
     list->setModel(&model);
+    // After the view has moved its current entry.
+    for (auto change : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(&model, change, list, [this] { static_cast<EntryListView*>(list)->KeepAStop(); }, Qt::QueuedConnection);
     list->setItemDelegate(new MetadataEntryDelegate(imageController.LayoutController(), list));
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

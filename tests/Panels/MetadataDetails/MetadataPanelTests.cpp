@@ -173,7 +173,7 @@ TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
 
 // To the keys the list is a row of buttons: Tab goes from the search box through every head and every enabled button
 // of the entries, in their order, then out of the list to "Save as CSV..."; Shift+Tab comes back to the last one;
-// Enter presses the one that has the keys. A click on a head folds it, and gives the keys to the panel as a click on a
+// Enter presses the one that has the keys, and another file leaves them on its first head. A click on a head folds it, and gives the keys to the panel as a click on a
 // button would, not to the list.
 TEST_F(PanelFixture, TabReachesEveryHeadAndButtonOfTheListAndAClickTakesNoKeys) {
     Open("camera.jpg", CameraJpeg(), 480);
@@ -223,6 +223,17 @@ TEST_F(PanelFixture, TabReachesEveryHeadAndButtonOfTheListAndAClickTakesNoKeys) 
     EXPECT_EQ(at(), expected.back());
     PressKey(app.Window, Qt::Key_Backtab);
     EXPECT_EQ(at(), expected[expected.size() - 2]);
+
+    // Another file takes the entries away: the keys stay on the list, at its first head.
+    PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_TRUE(list.hasFocus());
+    std::ofstream(app.Folder / "other.jpg", std::ios::binary) << CameraJpeg();
+    app.OpenFolder();
+    app.Show("other.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return !panel->IsLoading() && Find(Type::Row) >= 0; }));
+    Settle();
+    EXPECT_TRUE(list.hasFocus()) << "the keys left the list";
+    EXPECT_EQ(at(), Stop(0, -1));
 
     search.setFocus(Qt::OtherFocusReason);
     const QModelIndex frame = panel->Entries().index(panel->Entries().FirstRow(MetadataSection::Frame));
