@@ -1,3 +1,4 @@
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
@@ -262,7 +263,9 @@ TEST_F(Encoding, TheBackgroundIsOfferedWhereItCanShow) {
     EXPECT_TRUE(Shows("Pick a color"));
     EXPECT_TRUE(Written(true).AddBackgroundColor);
 
-    // While the picker's flyout is open the window leaves the keys alone, and takes them back after.
+    // While the picker's flyout is open the window leaves the keys alone, and takes them back after: the rule of the
+    // panel that holds the options sees to it.
+    new FocusKeyBlock(Window, Workspace);
     const auto blocked = [&] { return Workspace.UI().IsBlocked(UIFeature::CoreEscapeKeyPressEvents); };
     Click(Window, "Pick a color");
     EXPECT_TRUE(blocked());
