@@ -182,6 +182,41 @@ ImageFramePtr StillOf(const std::filesystem::path& video, const ExportImageOptio
         cancellation);
 }
 
+/// ExportImage's rules for the file at `output`: nothing is written when the output is the input and stays as it
+/// is, and a thumbnail stands in only for another file. `makeOutput(isSame)` gives a fresh output for each attempt.
+template <typename MakeOutput, typename Finish>
+CustomExportResult ExportFileFor(const std::filesystem::path& input, const std::filesystem::path& output,
+                                 const ExportImageOptions& options,
+                                 const std::shared_ptr<CombinedExtraEffectData>& effects, bool allowInPlace,
+                                 MakeOutput makeOutput, Finish finish, const CancellationToken& cancellation,
+                                 QString* reason) {
+    const bool isSame = IsSameFile(input, output);
+    const Formats formats = FormatsOf(options, ExtensionOf(input));
+    if (isSame && allowInPlace && options.FlipRotation.IsIdentity() &&
+        MayModifyInPlace(options, formats.Computed, formats.Matches, formats.MayHaveFrames))
+        return CustomExportResult::Success;
+    return ExportFile(
+        input, options, EffectsOf(effects, cancellation), allowInPlace, !options.ModifyMetadataOnly && !isSame,
+        [&] { return makeOutput(isSame); }, finish, cancellation, reason);
+}
+
+/// ExportVideoFrame's rules: a still never takes the place of the video it comes from. The output is made once the
+/// still is in hand.
+template <typename MakeOutput, typename Finish>
+CustomExportResult ExportStillFor(const std::filesystem::path& input, const std::filesystem::path& output,
+                                  const ExportImageOptions& options,
+                                  const std::shared_ptr<CombinedExtraEffectData>& effects, MakeOutput makeOutput,
+                                  Finish finish, const CancellationToken& cancellation) {
+    if (IsSameFile(input, output))
+        return CustomExportResult::GenericError;
+    const ImageFramePtr still = StillOf(input, options, cancellation);
+    auto into = makeOutput();
+    TranscodeFrameWithOptions(still, StillOptions(options, still->FullSize, EffectsOf(effects, cancellation)), *into,
+                              cancellation);
+    finish(*into);
+    return CustomExportResult::Success;
+}
+
 } // namespace
 
 namespace ExportImageHelper {
@@ -242,17 +277,10 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                                   cancellation, collision, failureReason] {
         return Guarded(
             [&] {
-                const bool isSame = IsSameFile(input, output);
-                const Formats formats = FormatsOf(*options, ExtensionOf(input));
-                // Nothing to write.
-                if (isSame && allowTryModifyOutputInPlace && options->FlipRotation.IsIdentity() &&
-                    MayModifyInPlace(*options, formats.Computed, formats.Matches, formats.MayHaveFrames))
-                    return CustomExportResult::Success;
                 // Every byte goes to a sibling of the target, which takes its place once whole.
-                return ExportFile(
-                    input, *options, EffectsOf(effects, cancellation), allowTryModifyOutputInPlace,
-                    !options->ModifyMetadataOnly && !isSame,
-                    [&] {
+                return ExportFileFor(
+                    input, output, *options, effects, allowTryModifyOutputInPlace,
+                    [&](bool isSame) {
                         return std::make_unique<CommitOutput>(output, isSame ? NameCollisionOption::ReplaceExisting
                                                                              : collision);
                     },
@@ -260,6 +288,36 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
             },
             failureReason);
     });
+}
+
+Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
+                                                ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
+                                                CancellationToken cancellation) {
+    if (!options || input.empty() || output.empty())
+        co_return {};
+    if (FileTypeHelper::IsVideo(input) || FileTypeHelper::IsVideo(output))
+        co_return {.Result = CustomExportResult::VideoNotSupportedError};
+    auto effects = PrivateEffects(*options);
+    co_return co_await RunOnPool(
+        [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation] {
+            ExportToMemoryResult result;
+            result.IsUnchanged = true;
+            result.Result = Guarded(
+                [&] {
+                    return ExportFileFor(
+                        input, output, *options, effects, allowTryModifyOutputInPlace,
+                        [](bool) { return std::make_unique<ByteArrayEncoderOutput>(); },
+                        [&](ByteArrayEncoderOutput& done) {
+                            result.Bytes = std::move(done.Bytes());
+                            result.IsUnchanged = false;
+                        },
+                        cancellation, &result.FailureReason);
+                },
+                &result.FailureReason);
+            if (result.Result != CustomExportResult::Success)
+                result.IsUnchanged = false;
+            return result;
+        });
 }
 
 } // namespace ExportImageHelper
@@ -295,23 +353,34 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
     if (!options || input.empty() || output.empty())
         co_return CustomExportResult::GenericError;
     auto effects = PrivateEffects(*options);
-    co_return co_await RunOnPool(
-        [input, output, options = options->Clone(), effects, cancellation, collision, failureReason] {
-            // A still never takes the place of the video it comes from.
-            if (IsSameFile(input, output))
-                return CustomExportResult::GenericError;
-            return Guarded(
-                [&] {
-                    const ImageFramePtr still = StillOf(input, *options, cancellation);
-                    CommitOutput commit(output, collision);
-                    TranscodeFrameWithOptions(still,
-                                              StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
-                                              commit, cancellation);
-                    commit.Commit();
-                    return CustomExportResult::Success;
-                },
-                failureReason);
-        });
+    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation, collision,
+                                  failureReason] {
+        return Guarded(
+            [&] {
+                return ExportStillFor(
+                    input, output, *options, effects, [&] { return std::make_unique<CommitOutput>(output, collision); },
+                    [](CommitOutput& done) { done.Commit(); }, cancellation);
+            },
+            failureReason);
+    });
+}
+
+Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
+                                                     ExportImageOptionsPtr options, CancellationToken cancellation) {
+    if (!options || input.empty() || output.empty())
+        co_return {};
+    auto effects = PrivateEffects(*options);
+    co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
+        ExportToMemoryResult result;
+        result.Result = Guarded(
+            [&] {
+                return ExportStillFor(
+                    input, output, *options, effects, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
+                    [&](ByteArrayEncoderOutput& done) { result.Bytes = std::move(done.Bytes()); }, cancellation);
+            },
+            &result.FailureReason);
+        return result;
+    });
 }
 
 } // namespace ExportVideoFrameHelper

@@ -21,6 +21,8 @@ struct ExportToMemoryResult {
     QByteArray Bytes;
     /// For a failure whose cause is known, the sentence that says it.
     QString FailureReason;
+    /// Success with nothing to write: the output is the input, which stays as it is.
+    bool IsUnchanged = false;
 };
 
 namespace ExportImageHelper {
@@ -43,6 +45,11 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                                      CancellationToken cancellation = {},
                                      NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                      QString* failureReason = nullptr);
+/// What ExportImage would write at `output`, by the same rules, made in memory while `output` is left alone: for a
+/// job that makes its next outputs while it writes one. The bytes go to the file through a FileCommit.
+Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
+                                                ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
+                                                CancellationToken cancellation = {});
 
 } // namespace ExportImageHelper
 
@@ -56,6 +63,10 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
                                           ExportImageOptionsPtr options, CancellationToken cancellation = {},
                                           NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                           QString* failureReason = nullptr);
+/// What ExportVideoFrame would write at `output`, made in memory, as ExportImageForOutput.
+Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
+                                                     ExportImageOptionsPtr options,
+                                                     CancellationToken cancellation = {});
 
 } // namespace ExportVideoFrameHelper
 } // namespace Vistaloom

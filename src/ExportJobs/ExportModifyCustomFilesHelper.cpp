@@ -7,11 +7,13 @@
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportJobs/ExportJobFiles.h"
+#include "ExportJobs/OutputsInFlight.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
@@ -119,6 +121,22 @@ const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
     "and one size.";
 
+/// One output named and placed, and what is made of it ahead of its turn.
+struct PreparedOutput {
+    ExportImageOptionsWithSizeInfo Built;
+    ExportImageOptionsPtr Options;
+    fs::path Source;
+    bool IsVideo = false;
+    QString Name;
+    fs::path Target;
+    bool HasFolder = false;
+    QString InputText;
+    QString OutputText;
+    /// Not when its turn refuses it before anything is written.
+    bool MayBeWritten = false;
+    std::optional<Task<ExportToMemoryResult>> Made;
+};
+
 struct ModifyState {
     CombinedWorkspace* Workspace;
     std::shared_ptr<const ExportProfile> Profile;
@@ -143,6 +161,15 @@ struct ModifyState {
     std::shared_ptr<char> OwnerKey = std::make_shared<char>();
     bool ReloadCurrentFile = false;
     int CurrentInputFileIndex = 0;
+    /// Each output once it is ready for its turn: none for an input without a file.
+    std::vector<TaskCompletionSource<std::shared_ptr<PreparedOutput>>> Prepared;
+    /// Where the outputs that are ready and not yet done write; empty for the others.
+    std::vector<fs::path> Targets;
+    /// Each output's making stops with the run, or once its turn is over.
+    std::vector<BasicCancellationObject> Stops;
+    CancellationToken::Registration StopsWithRun;
+    OutputsInFlight InFlight = OutputsInFlight::ForThisMachine();
+    TaskCompletionSource<> changed;
 
     ModifyState(CombinedWorkspace* workspace, std::shared_ptr<const ExportProfile> profile,
                 ExportFilesDestinationType type, OutputNaming naming, std::vector<CustomFilePtr> files)
@@ -152,11 +179,46 @@ struct ModifyState {
           Naming(std::move(naming)),
           Files(std::move(files)) {}
 
+    void PlanTurns(std::vector<ExportFileWithOptions> outputs) {
+        Outputs = std::move(outputs);
+        Prepared.resize(Outputs.size());
+        Targets.resize(Outputs.size());
+        Stops.resize(Outputs.size());
+    }
+    void StopWith(const CancellationToken& run) {
+        StopsWithRun = run.OnCanceled([stops = Stops] {
+            for (const BasicCancellationObject& stop : stops)
+                stop.Cancel();
+        });
+    }
+    /// Completes when an output is done or made, or the run is over.
+    Task<> Changed() const { return changed.GetTask(); }
+    void Signal() { std::exchange(changed, {}).SetResult(); }
+    /// An output before this one, not yet done, writes over its input: it has to be read after that.
+    bool IsWrittenBeforeItsTurn(std::size_t index) const {
+        const CustomFilePtr& input = Outputs[index].File;
+        if (!input || !input->File())
+            return false;
+        const fs::path source = input->File()->Path().lexically_normal();
+        return std::any_of(Targets.begin(), Targets.begin() + std::ptrdiff_t(index), [&](const fs::path& target) {
+            return !target.empty() && target.lexically_normal() == source;
+        });
+    }
+    void EndTurn(std::size_t index) {
+        Stops[index].Cancel();
+        InFlight.Release(index);
+        Targets[index].clear();
+        // What was made of it goes with it.
+        Prepared[index] = {};
+        Signal();
+    }
     void Finish();
 };
 
 /// The turn and the effects that an output has taken in are not applied again to the file that it replaced.
 void ModifyState::Finish() {
+    // What is made ahead has been cancelled with the run: it ends.
+    Signal();
     const CustomFilePtr current = Workspace->Session().CurrentFile();
     const auto clearFile = [&](CustomFile& file) {
         CustomFileSavedProperties& saved = file.SavedProperties();
@@ -201,40 +263,41 @@ Task<FileJobStep> Ask(FileJob& job, QString text) {
     co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
-/// Why it failed, where that is known, goes to `reason`.
-Task<CustomExportResult> ExportOne(CustomFilePtr input, fs::path target, ExportImageOptionsPtr options,
-                                   NameCollisionOption collision, QString* reason) {
-    const fs::path source = input->File()->Path();
-    if (input->IsVideo())
-        co_return co_await ExportVideoFrameHelper::ExportVideoFrame(source, target, options, {}, collision, reason);
-    co_return co_await ExportImageHelper::ExportImage(source, target, options, true, {}, collision, reason);
+/// The output made in memory, counted in flight until its step is over.
+Task<ExportToMemoryResult> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t index,
+                                      std::shared_ptr<const PreparedOutput> prepared, CancellationToken cancellation) {
+    const ExportToMemoryResult made =
+        prepared->IsVideo ? co_await ExportVideoFrameHelper::ExportVideoFrameForOutput(
+                                prepared->Source, prepared->Target, prepared->Options, cancellation)
+                          : co_await ExportImageHelper::ExportImageForOutput(prepared->Source, prepared->Target,
+                                                                             prepared->Options, true, cancellation);
+    state->InFlight.Hold(index, static_cast<std::uint64_t>(made.Bytes.size()));
+    state->Signal();
+    co_return made;
 }
 
-Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
+/// The options, the name and the place of one output, in the job's order, ahead of its turn. None for an input
+/// without a file.
+Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState> state, std::size_t index) {
     const ExportFileWithOptions output = state->Outputs[index];
     const CustomFilePtr input = output.File;
-    // Every output of an input before it has been begun.
-    for (std::size_t i = 0; i <= std::size_t(output.InputFileIndex) && i < state->Files.size(); ++i)
-        if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
-                                 [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
-            state->Pending.Reach(i);
     if (!input || !input->File())
-        co_return FileJobStep::Continue;
-
-    const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
+        co_return nullptr;
+    auto prepared = std::make_shared<PreparedOutput>();
+    prepared->Built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         state->Workspace, state->Profile.get(), input, output.FrameIndexOverride, output.SizeIndex, false, false,
         state->Cache);
     const ExportImageOptionsPtr options =
-        built.ExportOptions ? built.ExportOptions : std::make_shared<ExportImageOptions>();
+        prepared->Built.ExportOptions ? prepared->Built.ExportOptions : std::make_shared<ExportImageOptions>();
     options->ExportFormat = OutputFormatOf(*input, options->ExportFormat);
+    prepared->Options = options;
     const fs::path source = input->File()->Path();
+    prepared->Source = source;
+    prepared->IsVideo = input->IsVideo();
     const auto inputFormat =
         ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(source.extension().string()));
     const bool isSameFormat = !options->ExportFormat || inputFormat == options->ExportFormat;
-    if (job.IsCanceled())
-        co_return FileJobStep::Stop;
 
-    // The output's name and place.
     const bool isOverwrite = state->DestinationType == ExportFilesDestinationType::Overwrite;
     QString name;
     fs::path target;
@@ -272,32 +335,104 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
             target = folder->Path() / name.toStdString();
     }
     // A known output shows both paths; over or beside the inputs, or without a folder, the names say it all.
-    const QString sourcePath = QString::fromStdString(source.string());
-    QString inputText = sourcePath;
-    QString outputText = QString::fromStdString(target.string());
+    prepared->InputText = QString::fromStdString(source.string());
+    prepared->OutputText = QString::fromStdString(target.string());
     if (!isOutputKnown && (isOverwrite || state->DestinationType == ExportFilesDestinationType::UseInput || !folder ||
                            folder->Path().empty() || target.empty())) {
-        inputText = input->File()->Name();
-        outputText = name;
+        prepared->InputText = input->File()->Name();
+        prepared->OutputText = name;
     }
-    job.BeginFile(inputText, outputText);
+    prepared->Name = name;
+    prepared->Target = target;
+    prepared->HasFolder = folder != nullptr;
+    // What its turn refuses before it writes is not made: a still over its video, no folder, a name no file can have.
+    prepared->MayBeWritten = !(isOverwrite && prepared->IsVideo) &&
+                             !(state->DestinationType == ExportFilesDestinationType::UseInput && !folder) &&
+                             ExportCommonCustomFilesHelper::IsValidOutputFileName(name) && !target.empty();
+    co_return prepared;
+}
+
+/// Readies the outputs one after another, in the job's order, and starts making each on the pool as soon as the
+/// cores and the memory bound allow, while the outputs before it are asked about and written.
+Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ahead) {
+    for (std::size_t index = 0; index < state->Outputs.size() && !ahead.IsCancellationRequested(); ++index) {
+        try {
+            // An input that an output before it still has to write is read once that one is done with.
+            while (!ahead.IsCancellationRequested() && state->IsWrittenBeforeItsTurn(index))
+                co_await state->Changed();
+            ahead.ThrowIfCancellationRequested();
+            std::shared_ptr<PreparedOutput> prepared = co_await PrepareOutput(state, index);
+            if (prepared && prepared->MayBeWritten) {
+                const bool isAllFrames = !state->Outputs[index].FrameIndexOverride;
+                const std::uint64_t estimate = co_await RunOnPool([source = prepared->Source, isAllFrames] {
+                    return OutputsInFlight::EstimatedBytes(source, isAllFrames);
+                });
+                while (!ahead.IsCancellationRequested() && !state->InFlight.MayStart(estimate))
+                    co_await state->Changed();
+                ahead.ThrowIfCancellationRequested();
+                state->InFlight.Start(index, estimate);
+                prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
+            }
+            if (prepared)
+                state->Targets[index] = prepared->Target;
+            state->Prepared[index].SetResult(prepared);
+        } catch (const OperationCanceled&) {
+            break;
+        } catch (const std::exception&) {
+            state->Prepared[index].SetException(std::current_exception());
+        }
+    }
+    // Nothing more is made: a step that still waits for its output stops the run.
+    for (const auto& prepared : state->Prepared)
+        prepared.SetException(std::make_exception_ptr(OperationCanceled()));
+}
+
+/// Ends the step of one output: it no longer counts in flight, and what was made of it is let go.
+struct OutputTurnEnd {
+    std::shared_ptr<ModifyState> State;
+    std::size_t Index;
+    ~OutputTurnEnd() { State->EndTurn(Index); }
+};
+
+Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
+    const OutputTurnEnd turnEnd{state, index};
+    const ExportFileWithOptions output = state->Outputs[index];
+    const CustomFilePtr input = output.File;
+    // Every output of an input before it has been begun.
+    for (std::size_t i = 0; i <= std::size_t(output.InputFileIndex) && i < state->Files.size(); ++i)
+        if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
+                                 [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
+            state->Pending.Reach(i);
+    const std::shared_ptr<PreparedOutput> prepared = co_await state->Prepared[index].GetTask();
+    if (!prepared)
+        co_return FileJobStep::Continue;
+    if (job.IsCanceled())
+        co_return FileJobStep::Stop;
+
+    const bool isOverwrite = state->DestinationType == ExportFilesDestinationType::Overwrite;
+    const QString& name = prepared->Name;
+    const fs::path& source = prepared->Source;
+    const fs::path& target = prepared->Target;
+    job.BeginFile(prepared->InputText, prepared->OutputText);
     state->CurrentInputFileIndex = output.InputFileIndex + 1;
     // What a video gives is a still: written over the video, it would take the video's place and its content.
-    if (isOverwrite && input->IsVideo())
+    if (isOverwrite && prepared->IsVideo)
         co_return co_await Ask(job, FailureText(*input, CustomExportResult::VideoNotSupportedError, false));
 
+    const ExportImageOptionsWithSizeInfo& built = prepared->Built;
     if (built.Warnings && !built.Warnings->isEmpty() &&
         !co_await job.PromptContinueOnWarning(built.Warnings->join("\n")))
         co_return FileJobStep::Continue;
 
-    if (state->DestinationType == ExportFilesDestinationType::UseInput && !folder)
+    const QString sourcePath = QString::fromStdString(source.string());
+    if (state->DestinationType == ExportFilesDestinationType::UseInput && !prepared->HasFolder)
         co_return co_await Ask(job,
                                QString("Could not open the parent folder for the file %1. Either access was denied "
                                        "or it does not exist. You may need to select the folder manually.")
                                    .arg(sourcePath.isEmpty() ? input->File()->Name() : sourcePath));
     if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name) || target.empty()) {
         const QString reason = ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name);
-        const QString shown = ExportCommonCustomFilesHelper::OutputFileNameText(outputText);
+        const QString shown = ExportCommonCustomFilesHelper::OutputFileNameText(prepared->OutputText);
         co_return co_await Ask(job, reason.isEmpty()
                                         ? QString("Failed to create the output file %1").arg(shown)
                                         : QString("Failed to create the output file %1. %2").arg(shown, reason));
@@ -317,22 +452,33 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         collision = NameCollisionOption::ReplaceExisting;
     }
 
-    CustomExportResult result = CustomExportResult::GenericError;
-    QString reason;
-    for (;;) {
-        try {
-            result = co_await ExportOne(input, target, options, collision, &reason);
-            break;
-        } catch (const FileError& error) {
-            if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
-                reason = ExportCommonMessages::WriteFailureReason(error);
+    if (!prepared->Made) {
+        state->InFlight.Start(index, 0);
+        prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
+    }
+    const ExportToMemoryResult made = co_await *prepared->Made;
+    CustomExportResult result = made.Result;
+    QString reason = made.FailureReason;
+    if (result == CustomExportResult::Success && !made.IsUnchanged) {
+        // Every byte goes to a sibling of the target, which takes its place once whole.
+        for (;;) {
+            try {
+                co_await job.RunOnPool([target, bytes = made.Bytes,
+                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting : collision](
+                                           const CancellationToken&) { CommitFile(target, bytes, collision); });
                 break;
+            } catch (const FileError& error) {
+                if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
+                    result = CustomExportResult::GenericError;
+                    reason = ExportCommonMessages::WriteFailureReason(error);
+                    break;
+                }
             }
+            // It appeared meanwhile.
+            if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+                co_return FileJobStep::Continue;
+            collision = NameCollisionOption::ReplaceExisting;
         }
-        // It appeared meanwhile.
-        if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
-            co_return FileJobStep::Continue;
-        collision = NameCollisionOption::ReplaceExisting;
     }
 
     const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);
@@ -427,7 +573,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     state->Cache = cache ? cache : &state->OwnCache;
     ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(state->Cache);
     state->OpenAfterExport = destination.OpenAfterExport;
-    state->Outputs = co_await PlanOutputs(filesToExport, *exportProfile);
+    state->PlanTurns(co_await PlanOutputs(filesToExport, *exportProfile));
     state->FramesSeparately =
         std::ranges::any_of(state->Outputs, [](const auto& o) { return o.FrameIndexOverride.has_value(); });
     state->SeveralSizes = std::ranges::any_of(state->Outputs, [](const auto& o) { return o.SizeIndex > 0; });
@@ -503,6 +649,9 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                          return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError, false);
                      },
                  .BeforeComplete = [state] { state->Finish(); }});
+    // The outputs ahead of the one in hand are made meanwhile, on the pool.
+    state->StopWith(job.AheadToken());
+    const Task<> ahead = MakeOutputsAhead(state, job.AheadToken());
     co_await job.Run(state->Outputs.size(), [&job, state](std::size_t i) { return ModifyStep(job, state, i); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();

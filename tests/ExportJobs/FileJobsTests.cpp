@@ -537,6 +537,80 @@ TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
     }
 }
 
+/// Six photos, each of its own width, so that an output tells which input it was made from; the fourth is broken.
+/// They go to PNGs named x-1.png to x-6.png in a folder that already holds x-2.png.
+struct ManyOutputs {
+    ManyOutputs(FileJobs& test) {
+        for (int number = 1; number <= 6; ++number) {
+            const std::string name = "many" + std::to_string(number) + ".jpg";
+            test.Folder.Write(name, number == 4 ? std::string("not a picture")
+                                                : MakeJpeg({.Size = QSize(Width(number), 24)}));
+            Files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(test.Folder / name)));
+        }
+        test.Target.Write("x-2.png", "old");
+        Rename.RenameProfile->AddSuffix = ExportRenameAffixOption::Counter;
+        Rename.RenameProfile->CounterDigits = 1;
+        Rename.RenameProfile->IncreaseCounterAfterExport = true;
+        Profile->ExportFormat = CustomExportImageFormat::Png;
+    }
+    static int Width(int number) { return 20 + 4 * number; }
+
+    CustomFileList Files;
+    ExportRenameFilesOptions Rename = FixedName();
+    std::shared_ptr<ExportProfile> Profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+};
+
+TEST_F(FileJobs, AnExportOfManyAsksWritesAndReportsInTheJobsOrder) {
+    const ManyOutputs many(*this);
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    // Outputs made ahead wait for their turn: none is written before the question about the one before it.
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    EXPECT_EQ(Dialog().ProgressText(), "2 of 6");
+    EXPECT_EQ(Dialog().CurrentFileOutputName(), QString::fromStdString((Target / "x-2.png").string()));
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png"}));
+    EXPECT_EQ(Target.Read("x-2.png"), "old");
+    Answer(FileJobPromptKind::FileExists, "Replace");
+
+    ASSERT_TRUE(WaitUntil([&] {
+        return ShowsText(Window, "Failed to export the file many4.jpg. The file's format is not recognized.");
+    }));
+    EXPECT_EQ(Dialog().ProgressText(), "4 of 6");
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png", "x-3.png"}));
+    Answer(FileJobPromptKind::Error, "Continue");
+
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    EXPECT_TRUE(done->HasFailed);
+    EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 6);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png", "x-3.png", "x-5.png", "x-6.png"}));
+    // Each name went to its own input's picture.
+    for (const int number : {1, 2, 3, 5, 6}) {
+        const std::string name = "x-" + std::to_string(number) + ".png";
+        EXPECT_EQ(QImage(QString::fromStdString((Target / name).string()), "PNG").width(), ManyOutputs::Width(number))
+            << name;
+    }
+}
+
+TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
+    const ManyOutputs many(*this);
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    Answer(FileJobPromptKind::FileExists, "Cancel");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    // The two started: the counter goes on from the one at the question.
+    EXPECT_EQ(done->NewRenameCounterCurrentOffset.value_or(-1), 2);
+    // Those made ahead are dropped, with no trace of them.
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png"}));
+    EXPECT_EQ(Target.Read("x-2.png"), "old");
+    EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
+}
+
 TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
     for (const OrderOption order : {OrderOption::NameAscending, OrderOption::RatingAscending}) {
         TestWorkspace app;

@@ -14,6 +14,10 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     dialog->SetTitle(this->options.Title);
     dialog->SetTotalFiles(this->options.TotalFiles);
     operations.AddAsyncOperation(operation.Operation());
+    // Work begun ahead stops at once; the file in hand is finished or rolled back.
+    const auto stopAhead = [ahead = ahead] { ahead.Cancel(); };
+    QObject::connect(operation.Operation().get(), &CustomAsyncOperation::Canceled, dialog.get(), stopAhead);
+    QObject::connect(dialog.get(), &FileJobProgressDialog::Canceled, dialog.get(), stopAhead);
     if (this->options.Dialog == FileJobDialogRule::AtOnce)
         ShowDialog();
 }
@@ -98,6 +102,7 @@ void FileJob::ShowDialog() {
 void FileJob::Finish() {
     if (std::exchange(isFinished, true))
         return;
+    ahead.Cancel();
     if (isDialogShown)
         dialog->Hide();
     if (options.BeforeComplete) {

@@ -52,6 +52,9 @@ public:
 
     /// The dialog or the window has cancelled.
     bool IsCanceled() const;
+    /// For work begun ahead of the file in hand: cancelled as soon as the dialog or the window cancels, and once the
+    /// run is over, however it ended.
+    CancellationToken AheadToken() const { return ahead.Token(); }
     /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     int StartedFiles() const { return startedFiles; }
@@ -84,6 +87,7 @@ private:
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
     CustomAsyncOperationSource operation{true};
+    BasicCancellationObject ahead;
     std::unique_ptr<FileJobProgressDialog> dialog;
     bool isDialogShown = false;
     bool isFinished = false;

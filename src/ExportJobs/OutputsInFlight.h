@@ -1,0 +1,40 @@
+// How many outputs an export job makes ahead of the one that it writes: no more at once than the machine has cores,
+// and no more than a memory bound holds. An output counts by its estimate while it is made, then by its bytes until
+// it is written or left out. The output next in turn may always start, so that a job never waits on itself.
+// Interface thread.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+
+namespace Vistaloom {
+
+class OutputsInFlight {
+public:
+    OutputsInFlight(std::size_t slots, std::uint64_t memoryBound);
+    /// A slot a core, and half of the memory that the process may still take.
+    static OutputsInFlight ForThisMachine();
+
+    bool MayStart(std::uint64_t bytes) const;
+    void Start(std::size_t output, std::uint64_t bytes);
+    /// It has been made, and now holds `bytes` until it is written.
+    void Hold(std::size_t output, std::uint64_t bytes);
+    /// Written, left out or failed. An output that was never started is ignored.
+    void Release(std::size_t output);
+
+    std::size_t Count() const { return outputs.size(); }
+    std::uint64_t Bytes() const { return bytes; }
+
+    /// About the most that making one output of the image at `input` takes: its frames worked on in floats, and the
+    /// output held whole. Blocking: it reads the file's header. A file that cannot be read counts as a small one.
+    static std::uint64_t EstimatedBytes(const std::filesystem::path& input, bool isAllFrames);
+
+private:
+    std::size_t slots;
+    std::uint64_t memoryBound;
+    std::map<std::size_t, std::uint64_t> outputs;
+    std::uint64_t bytes = 0;
+};
+
+} // namespace Vistaloom
