@@ -9,8 +9,8 @@
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
-#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/DragControl.h"
@@ -53,9 +53,9 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTextEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
 #include <fstream>
 #include <map>
@@ -165,18 +165,24 @@ bool IsSurface(const QWidget& widget) {
            widget.parentWidget()->isWindow();
 }
 
-/// Every control under `root` that can have the keys now (shown and enabled), but for those inside `skipped`.
-std::vector<QWidget*> ControlsIn(QWidget& root, const std::function<bool(const QWidget&)>& skipped = {}) {
+/// Every control under `root` that can have the keys now (shown and enabled), but for those of the places within it:
+/// the panels, cards and video bar of the window.
+std::vector<QWidget*> ControlsOf(QWidget& root) {
+    const auto isPlace = [&](const QWidget& widget) {
+        return &widget != &root &&
+               (qobject_cast<const PanelBase*>(&widget) || qobject_cast<const WindowLayer*>(&widget) ||
+                qobject_cast<const TransportBar*>(&widget));
+    };
     std::vector<QWidget*> controls;
     for (QWidget* child : root.findChildren<QWidget*>()) {
         if (child->focusPolicy() == Qt::NoFocus || child->focusProxy() || !child->isVisibleTo(&root) ||
             !child->isVisible() || !child->isEnabled() || IsSurface(*child))
             continue;
         QWidget& owner = OwnerOf(*child);
-        bool isSkipped = false;
-        for (const QWidget* outer = &owner; outer && outer != &root && !isSkipped; outer = outer->parentWidget())
-            isSkipped = skipped && skipped(*outer);
-        if (!isSkipped && std::ranges::find(controls, &owner) == controls.end())
+        bool isWithinAPlace = false;
+        for (const QWidget* outer = &owner; outer && outer != &root && !isWithinAPlace; outer = outer->parentWidget())
+            isWithinAPlace = isPlace(*outer);
+        if (!isWithinAPlace && std::ranges::find(controls, &owner) == controls.end())
             controls.push_back(&owner);
     }
     return controls;
@@ -193,7 +199,7 @@ struct Row {
     std::function<void(SweepWindow&)> Still = {};
     /// The folder holds a video, "img0.mp4", before the photos.
     bool WithAVideo = false;
-    /// The first photo is a camera's, with an embedded thumbnail and a colour profile.
+    /// The first photo is a camera's, with an embedded thumbnail.
     bool WithACameraPhoto = false;
 };
 
@@ -701,8 +707,7 @@ std::vector<Row> ChoiceRows() {
                         EXPECT_EQ(box->currentText(), sweep.chosen);
                     }});
     // Its readouts can be selected, and take no keys.
-    rows.push_back({"Image inspector, the point's readout clicked",
-                    [](SweepWindow& sweep) {
+    rows.push_back({"Image inspector, the point's readout clicked", [](SweepWindow& sweep) {
                         auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
                         QLabel* readout = nullptr;
                         for (QLabel* label : panel.findChildren<QLabel*>())
@@ -913,8 +918,8 @@ std::function<QWidget&(SweepWindow&)> MetadataFlyoutOf(MetadataEntryAction actio
 
 QWidget& OpenVideoBar(SweepWindow& sweep) {
     const auto& files = sweep.app.Session().FilesFiltered();
-    const auto video = std::ranges::find(files, QString("img0.mp4"),
-                                         [](const CustomFilePtr& each) { return each->File()->Name(); });
+    const auto video =
+        std::ranges::find(files, QString("img0.mp4"), [](const CustomFilePtr& each) { return each->File()->Name(); });
     if (video == files.end())
         throw std::runtime_error("The video is not listed.");
     sweep.app.Session().SetCurrentFile(*video);
@@ -950,19 +955,22 @@ std::vector<Row> MetadataRows() {
                     Keys::Window});
     // The click on the painted button gives the keys to the panel, and they are there again once the picture is saved:
     // never on the list, without a ring.
-    rows.push_back({"Metadata panel, the embedded picture's Save as JPEG",
-                    [](SweepWindow& sweep) {
-                        MetadataDetailsPanel& panel = OpenMetadata(sweep);
-                        ClickEntryButton(panel, MetadataEntryAction::ShowPicture);
-                        ASSERT_TRUE(WaitUntil([&] { return panel.ThumbnailFlyout() && panel.ThumbnailFlyout()->HasImage(); }));
-                        Settle();
-                        Click(Find<QPushButton>(*panel.ThumbnailFlyout(), "Save as JPEG..."));
-                        AnswerFilePicker(sweep.app.Folder / "thumbnail.jpg");
-                        ASSERT_TRUE(WaitUntil([&] {
-                            return std::filesystem::exists(sweep.app.Folder / "thumbnail.jpg") && !sweep.IsCardShown();
-                        }));
-                    },
-                    Keys::Window, {}, false, true});
+    rows.push_back(
+        {"Metadata panel, the embedded picture's Save as JPEG",
+         [](SweepWindow& sweep) {
+             MetadataDetailsPanel& panel = OpenMetadata(sweep);
+             ClickEntryButton(panel, MetadataEntryAction::ShowPicture);
+             ASSERT_TRUE(WaitUntil([&] { return panel.ThumbnailFlyout() && panel.ThumbnailFlyout()->HasImage(); }));
+             Settle();
+             Click(Find<QPushButton>(*panel.ThumbnailFlyout(), "Save as JPEG..."));
+             AnswerFilePicker(sweep.app.Folder / "thumbnail.jpg");
+             ASSERT_TRUE(WaitUntil(
+                 [&] { return std::filesystem::exists(sweep.app.Folder / "thumbnail.jpg") && !sweep.IsCardShown(); }));
+         },
+         Keys::Window,
+         {},
+         false,
+         true});
     return rows;
 }
 
@@ -987,7 +995,8 @@ std::vector<Place> Places() {
     };
     for (const auto& [name, type, kinds] : panels)
         places.push_back({name, PanelOf(type), kinds});
-    places.push_back({"Metadata panel", [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); },
+    places.push_back({"Metadata panel",
+                      [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); },
                       {Button, TextBox, PaintedButtons}});
     const std::pair<const char*, std::vector<Control>> menus[] = {
         {"More", {Button, MenuEntry}},
@@ -996,8 +1005,11 @@ std::vector<Place> Places() {
         {"Tools", {Button, MenuEntry}},
     };
     for (const auto& [menu, kinds] : menus)
-        places.push_back(
-            {.Name = std::string(menu) + " menu", .Open = CardOf(menu), .Kinds = kinds, .IsCard = true, .Zooms = menu == std::string("Zoom")});
+        places.push_back({.Name = std::string(menu) + " menu",
+                          .Open = CardOf(menu),
+                          .Kinds = kinds,
+                          .IsCard = true,
+                          .Zooms = menu == std::string("Zoom")});
     places.push_back(
         {"Add effect menu", CardOf("Add effect", PanelOf(PanelType::EffectsPanel)), {MenuEntry, DropDown}, true});
     places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {MenuEntry}, true});
@@ -1041,14 +1053,6 @@ std::vector<Place> Places() {
                       true,
                       true});
     return places;
-}
-
-/// The controls of the place, without those of the places within it: the panels, cards and overlays of the window.
-std::vector<QWidget*> ControlsOf(QWidget& root) {
-    return ControlsIn(root, [&](const QWidget& widget) {
-        return &widget != &root && (qobject_cast<const PanelBase*>(&widget) ||
-                                    qobject_cast<const WindowLayer*>(&widget) || qobject_cast<const TransportBar*>(&widget));
-    });
 }
 
 /// The checked button of the group of `radio`, where Tab enters the group.
@@ -1119,32 +1123,20 @@ std::vector<Row> PlaceRows() {
                                     CloseTheCards(sweep);
                                 }
                             },
-                            place.IsCard ? Keys::Card : KeysOf(kind), {}, place.WithAVideo, place.WithACameraPhoto});
+                            place.IsCard ? Keys::Card : KeysOf(kind),
+                            {},
+                            place.WithAVideo,
+                            place.WithACameraPhoto});
     return rows;
 }
 
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(), MetadataRows(), PlaceRows()})
+    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
+                      MetadataRows(), PlaceRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
-
-std::string RowName(const testing::TestParamInfo<Row>& info) {
-    std::string name;
-    for (const char c : info.param.Name)
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            name += c;
-    return name;
-}
-
-INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), RowName);
-
-} // namespace
-} // namespace Vistaloom::Testing
-
-namespace Vistaloom::Testing {
-namespace {
 
 // Every control that can have the keys in a place has a row of its kind, and every row of the place finds its
 // control: a control that the sweep does not know, or a kind of control new to a place, fails here.
@@ -1156,6 +1148,8 @@ public:
 TEST_P(KeysRuleSweepReach, EveryControlThatCanHaveTheKeysHasARow) {
     const Place& place = GetParam();
     QWidget& root = place.Open(*this);
+    // A widget shown before it has a parent is a window of its own, which takes the keys from this one.
+    EXPECT_TRUE(app.Window.isActiveWindow()) << "The window lost the keys as the place opened";
     std::set<Control> found;
     for (QWidget* control : ControlsOf(root)) {
         const std::optional<Control> kind = KindOf(*control);
@@ -1172,7 +1166,9 @@ TEST_P(KeysRuleSweepReach, EveryControlThatCanHaveTheKeysHasARow) {
         EXPECT_TRUE(found.contains(kind)) << "A row for " << KindName(kind) << ", which the place no longer has";
 }
 
-std::string PlaceName(const testing::TestParamInfo<Place>& info) {
+/// A row's or a place's name, as a test's.
+template <class Param>
+std::string TestName(const testing::TestParamInfo<Param>& info) {
     std::string name;
     for (const char c : info.param.Name)
         if (std::isalnum(static_cast<unsigned char>(c)))
@@ -1180,7 +1176,8 @@ std::string PlaceName(const testing::TestParamInfo<Place>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), PlaceName);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), TestName<Row>);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), TestName<Place>);
 
 } // namespace
 } // namespace Vistaloom::Testing

@@ -179,8 +179,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override {
         const Stop stop = Current();
         const MetadataEntry* entry = EntryAt(stop.Row);
-        const bool presses = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter ||
-                             event->key() == Qt::Key_Space;
+        const bool presses =
+            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
         if (!presses || !entry || !Clicked || !IsStop(stop)) {
             event->ignore();
             return;
@@ -188,7 +188,8 @@ protected:
         if (stop.Button < 0)
             Clicked(model()->index(stop.Row, 0), std::nullopt);
         else
-            Clicked(model()->index(stop.Row, 0), Delegate().Buttons(visualRect(currentIndex()), *entry)[stop.Button].Action);
+            Clicked(model()->index(stop.Row, 0),
+                    Delegate().Buttons(visualRect(currentIndex()), *entry)[stop.Button].Action);
     }
 
 private:
@@ -206,7 +207,8 @@ private:
         const MetadataEntry* entry = EntryAt(row);
         if (!entry)
             return {};
-        if (entry->EntryType == MetadataEntry::Type::SectionHead || entry->EntryType == MetadataEntry::Type::SummaryHead)
+        if (entry->EntryType == MetadataEntry::Type::SectionHead ||
+            entry->EntryType == MetadataEntry::Type::SummaryHead)
             return {-1};
         std::vector<int> stops;
         const auto buttons = Delegate().Buttons(QRect(0, 0, viewport()->width(), 1), *entry);

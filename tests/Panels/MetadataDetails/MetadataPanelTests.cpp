@@ -173,8 +173,8 @@ TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
 
 // To the keys the list is a row of buttons: Tab goes from the search box through every head and every enabled button
 // of the entries, in their order, then out of the list to "Save as CSV..."; Shift+Tab comes back to the last one;
-// Enter presses the one that has the keys, and another file leaves them on its first head. A click on a head folds it, and gives the keys to the panel as a click on a
-// button would, not to the list.
+// Enter presses the one that has the keys, and another file leaves them on its first head. A click on a head folds it,
+// and gives the keys to the panel as a click on a button would, not to the list.
 TEST_F(PanelFixture, TabReachesEveryHeadAndButtonOfTheListAndAClickTakesNoKeys) {
     Open("camera.jpg", CameraJpeg(), 480);
     QListView& list = panel->List();
