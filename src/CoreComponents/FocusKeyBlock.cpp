@@ -114,7 +114,11 @@ FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget*
 bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
     if (const auto* list = qobject_cast<const QComboBox*>(&widget))
         return list->isEditable() || list->view()->isVisible();
-    if (qobject_cast<const QLabel*>(&widget) || widget.property(takesKeysAsAButton).toBool())
+    // Text selected with the mouse only, as a readout, has no use for the keys but its copy key.
+    if (const auto* text = qobject_cast<const QLabel*>(&widget);
+        text && !(text->textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::TextEditable)))
+        return false;
+    if (widget.property(takesKeysAsAButton).toBool())
         return false;
     // A bare widget only groups controls, as where a form parks the focus of a row that it hides.
     return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;

@@ -995,6 +995,35 @@ std::vector<Place> Places() {
     };
     for (const auto& [name, type, kinds] : panels)
         places.push_back({name, PanelOf(type), kinds});
+    for (const QString tab : {"Copy", "Move"})
+        places.push_back({"Export panel, " + tab.toStdString(),
+                          [tab](SweepWindow& sweep) -> QWidget& {
+                              auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                              Click(panel, tab);
+                              Await(panel.WhenSubPanelShown());
+                              Settle();
+                              return panel;
+                          },
+                          {Button, CheckBox, RadioButton}});
+    places.push_back({"Effects panel, with an effect",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+                          Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
+                                                                    SavedEffectSourceNone, false, false);
+                          if (!WaitUntil([&] { return TryFind<QComboBox>(panel, "Works in"); }))
+                              throw std::runtime_error("The effect did not show.");
+                          Settle();
+                          return panel;
+                      },
+                      {Button, CheckBox, DropDown, TextBox, Slider}});
+    // Its pages are built a few at a time.
+    std::ranges::find(places, "Settings panel", &Place::Name)->Open = [](SweepWindow& sweep) -> QWidget& {
+        auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
+        if (!WaitUntil([&] { return panel.HasAllPages(); }))
+            throw std::runtime_error("The settings did not show.");
+        Settle();
+        return panel;
+    };
     places.push_back({"Metadata panel",
                       [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); },
                       {Button, TextBox, PaintedButtons}});
@@ -1024,6 +1053,14 @@ std::vector<Place> Places() {
                           return OpenCard(sweep);
                       },
                       {Button},
+                      true});
+    places.push_back({"Select files question",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          Click(sweep.app.Window, "Files");
+                          AnswerFilePicker(sweep.app.Folder / "img2.jpg");
+                          return OpenCard(sweep);
+                      },
+                      {Button, RadioButton},
                       true});
     places.push_back(
         {"Mask editor", OpenMaskEditor, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider}});
