@@ -910,7 +910,13 @@ std::function<QWidget&(SweepWindow&)> MetadataFlyoutOf(MetadataEntryAction actio
                     ? entry.Picture.has_value()
                     : entry.Row && (action != MetadataEntryAction::ExpandValue || entry.Row->CanShowExpandedValue())) {
                 panel.Activate(row, action);
-                return OpenCard(sweep);
+                QWidget& card = OpenCard(sweep);
+                // Its button shows with the picture.
+                if (action == MetadataEntryAction::ShowPicture &&
+                    !WaitUntil([&] { return panel.ThumbnailFlyout()->HasImage(); }))
+                    throw std::runtime_error("The picture did not show.");
+                Settle();
+                return card;
             }
         throw std::runtime_error("No entry has that button.");
     };
