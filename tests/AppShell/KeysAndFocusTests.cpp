@@ -263,11 +263,7 @@ TEST_F(KeysAndFocusTest, AShortcutTypedInAValueBoxEntersItsText) {
 TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheOtherKeysThrough) {
     app.OpenPhotos(2);
     auto& panel = app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
-    QLabel* readout = nullptr;
-    for (QLabel* label : panel.findChildren<QLabel*>())
-        if (label->text() == "Pick a point of the image.")
-            readout = label;
-    ASSERT_TRUE(readout);
+    auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
     Click(*readout);
     ASSERT_EQ(Focus(), readout);
     readout->setSelection(0, 4);

@@ -709,11 +709,7 @@ std::vector<Row> ChoiceRows() {
     // Its readouts can be selected, and take no keys.
     rows.push_back({"Image inspector, the point's readout clicked", [](SweepWindow& sweep) {
                         auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
-                        QLabel* readout = nullptr;
-                        for (QLabel* label : panel.findChildren<QLabel*>())
-                            if (label->text() == "Pick a point of the image.")
-                                readout = label;
-                        ASSERT_TRUE(readout);
+                        auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
                         Click(*readout);
                         ASSERT_EQ(sweep.Focus(), readout);
                     }});
