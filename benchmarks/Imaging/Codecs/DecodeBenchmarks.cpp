@@ -19,8 +19,8 @@ namespace Vistaloom::Testing {
 namespace {
 
 /// The two take turns and their best times are compared, so that other load falls on both alike.
-void Jpeg(benchmark::State& state, int orientation, QSize view) {
-    const auto file = LargePhoto(orientation);
+void Jpeg(benchmark::State& state, const std::function<std::filesystem::path()>& make, QSize view) {
+    const auto file = make();
     double ours = INFINITY, djpeg = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
@@ -34,9 +34,25 @@ void Jpeg(benchmark::State& state, int orientation, QSize view) {
     state.counters["best_ms"] = ours * 1000;
     state.counters["times_djpeg"] = ours / djpeg;
 }
-BENCHMARK_CAPTURE(Jpeg, Full, 1, QSize(0, 0))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Jpeg, FullTurned, 6, QSize(0, 0))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Jpeg, Fitted, 1, QSize(1920, 1080))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, Full, [] { return LargePhoto(1); }, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, FullTurned, [] { return LargePhoto(6); }, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, Fitted, [] { return LargePhoto(1); }, QSize(1920, 1080))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Jpeg, FullWithRestartMarkers, LargePhotoWithRestartMarkers, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void JpegSizeAndOrientation(benchmark::State& state) {
     const auto file = LargePhoto(6);
