@@ -325,7 +325,8 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
             break;
         } catch (const FileError& error) {
             if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
-                reason = ExportCommonMessages::WriteFailureReason(error);
+                reason = isInputItself ? ExportCommonMessages::WriteFailureReason(error)
+                                       : ExportCommonMessages::NewFileWriteFailureReason(error);
                 break;
             }
         }
