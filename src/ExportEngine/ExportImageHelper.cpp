@@ -48,6 +48,8 @@ CustomExportResult ExportStream(const MediaInput& input, const std::string& exte
     std::unique_ptr<Decoder> decoder;
     try {
         decoder = OpenDecoder(input, cancellation);
+    } catch (const WorkerStoppedError&) {
+        throw; // For ExportFile to try again.
     } catch (const MediaLoadError& error) {
         LogLibraryDetail(error);
         if (reason)
@@ -122,21 +124,29 @@ CustomExportResult ExportFile(const std::filesystem::path& file, const ExportIma
                               bool allowThumbnail, MakeOutput makeOutput, Finish finish,
                               const CancellationToken& cancellation, QString* reason) {
     const std::string extension = ExtensionOf(file);
-    {
+    const auto attempt = [&] {
         auto output = makeOutput();
         const CustomExportResult result = ExportStream(MediaInput::Open(file), extension, options, effects,
                                                        allowInPlace, *output, cancellation, reason);
         if (result == CustomExportResult::Success)
             finish(*output);
-        if (result != CustomExportResult::DecodeInputError || options.ModifyMetadataOnly || !allowThumbnail)
-            return result;
+        return result;
+    };
+    CustomExportResult result = CustomExportResult::GenericError;
+    try {
+        result = attempt();
+    } catch (const WorkerStoppedError&) {
+        // A worker that stops may have been ended from outside, or have run short of memory while others were busy.
+        // As the viewer does, the file is read once more before it is blamed; a second stop stands.
+        result = attempt();
     }
+    if (result != CustomExportResult::DecodeInputError || options.ModifyMetadataOnly || !allowThumbnail)
+        return result;
     const std::optional<MediaInput> thumbnail = ThumbnailOf(file, cancellation);
     if (!thumbnail)
         return CustomExportResult::DecodeInputError;
     auto output = makeOutput();
-    const CustomExportResult result =
-        ExportStream(*thumbnail, extension, options, effects, false, *output, cancellation);
+    result = ExportStream(*thumbnail, extension, options, effects, false, *output, cancellation);
     if (result == CustomExportResult::Success)
         finish(*output);
     return result;

@@ -9,6 +9,7 @@
 #include "Imaging/Encoders/JpegQuality.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "Platform/FileError.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
@@ -16,8 +17,13 @@
 
 #include <QtEndian>
 
+#include <csignal>
+#include <fstream>
+#include <map>
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -454,6 +460,49 @@ TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     EXPECT_EQ(count, 3U);
 }
 
+/// This process's children, which are all decoding workers, and how much memory each holds.
+std::map<pid_t, std::size_t> WorkerMemory() {
+    std::map<pid_t, std::size_t> workers;
+    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
+        pid_t id = 0, parent = 0;
+        std::string name, state;
+        std::size_t total = 0, resident = 0;
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid() &&
+            std::ifstream(process / "statm") >> total >> resident)
+            workers[id] = resident * static_cast<std::size_t>(getpagesize());
+    }
+    return workers;
+}
+
+// A worker that stops while it reads the file is not taken for the file's fault at once: as the viewer does, the
+// export reads it once more, and only a second stop fails it.
+TEST(Export, AWorkerThatStopsOverAFileIsGivenASecondTry) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("card.tiff", MakeTiff({TestCardPage({4000, 3000})}));
+    const auto output = folder.Path() / "card.jpg";
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    // A first export leaves a worker warm, whose size is known.
+    ASSERT_EQ(Await(ExportImageHelper::ExportImage(input, output, options, false)), CustomExportResult::Success);
+    std::filesystem::remove(output);
+
+    const std::map<pid_t, std::size_t> before = WorkerMemory();
+    auto exporting = ExportImageHelper::ExportImage(input, output, options, false);
+    pid_t busy = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const auto& [worker, bytes] : WorkerMemory())
+                if (before.contains(worker) && bytes > before.at(worker) + (8 << 20))
+                    busy = worker;
+            return busy != 0 || exporting.IsCompleted();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_NE(busy, 0) << "the export ended before its worker was caught";
+    kill(busy, SIGKILL);
+    EXPECT_EQ(Await(std::move(exporting)), CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::Open(output)).Info.Size, QSize(4000, 3000));
+}
+
 TEST(Export, KeepsAJpegsQualityAndMetadata) {
     const Source photo{"8-bit", ".jpg",
                        QByteArray::fromStdString(MakeJpeg({.Size = {64, 48}, .Orientation = 6, .Title = "Harbour"}))};
@@ -469,6 +518,15 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_TRUE(bytes.contains("Harbour"));
     options->ExportFormat = CustomExportImageFormat::Jpeg;
     EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), 1);
+    // So is every other format that has a place for it, though a turn is never left to it there: PNG in its EXIF
+    // chunk, TIFF in its first directory.
+    options->ExportFormat = CustomExportImageFormat::Png;
+    const QByteArray png = Export(photo, options).Bytes;
+    const qsizetype chunk = png.indexOf("eXIf");
+    ASSERT_GT(chunk, 4);
+    EXPECT_EQ(ReadExifOrientation(png.mid(chunk + 4, qFromBigEndian<quint32>(png.constData() + chunk - 4))), 1);
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    EXPECT_EQ(ReadExifOrientation(Export(photo, options).Bytes), 1);
     // Without metadata it carries no orientation at all.
     options->ExportFormat = std::nullopt;
     options->PreserveMetadata = CustomPreserveMetadataOption::None;
