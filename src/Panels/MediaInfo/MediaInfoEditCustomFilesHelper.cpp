@@ -7,6 +7,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
+#include "Platform/File.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomStorageFileMediaLoader.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -92,7 +93,12 @@ Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChan
     co_return co_await job.RunOnPool([path = std::move(path), changes = std::move(changes),
                                       successTest = std::move(successTest)](const CancellationToken&) {
         try {
-            return Written{WriteFileMetadata(path, changes, successTest), {}};
+            MetadataKeySet keys = WriteFileMetadata(path, changes, successTest);
+            // The writer says nothing of why it wrote nothing. A file that has gone, alone or with its folder, is the
+            // one cause that the user can mend.
+            if (keys.empty() && !TryGetFileStatus(path))
+                return Written{{}, FileError(ENOENT, path).Sentence()};
+            return Written{std::move(keys), {}};
         } catch (const FileError& error) {
             return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
         } catch (const WorkerStoppedError& error) {

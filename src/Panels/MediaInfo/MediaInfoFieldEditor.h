@@ -8,6 +8,7 @@
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -100,6 +101,9 @@ private:
     QTimeEdit* timeBox = nullptr;
     CheckBox* hasTimeBox = nullptr;
     Label* errorLabel;
+    /// Outside the editor, which is off while it saves.
+    Label* waitingLabel;
+    QTimer* waitingCheck;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPointer<QWidget> focusBeforeSaving;

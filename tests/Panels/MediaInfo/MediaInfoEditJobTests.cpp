@@ -129,6 +129,19 @@ TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
     }
 }
 
+// A file whose folder has gone since it was listed says so, rather than only that it failed.
+TEST_F(MediaInfoEditJobTest, AFileWhoseFolderHasGoneSaysSo) {
+    std::filesystem::create_directories(app.Folder / "trip");
+    app.Folder.Write("trip/a.jpg", Testing::MakeJpeg({.Title = "Old"}));
+    const auto file = std::make_shared<CustomFile>(StorageFile::FromPath(app.Folder / "trip/a.jpg"));
+    std::filesystem::remove_all(app.Folder / "trip");
+    auto alone = Modify({file});
+    app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The file or folder could not "
+                     "be found.",
+                     "OK");
+    EXPECT_EQ(Testing::Await(alone).value().front().second, MetadataKeySet{});
+}
+
 /// This process's children, which are all decoding workers.
 std::vector<pid_t> Workers() {
     std::vector<pid_t> children;

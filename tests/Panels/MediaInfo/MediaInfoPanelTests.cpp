@@ -17,7 +17,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <fstream>
+
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -186,6 +190,44 @@ TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyR
     app.ChangeSettings([](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = ShowOnByDefault; });
     Testing::Settle();
     EXPECT_FALSE(panel.IsEditingEnabled()) << "the user's choice holds";
+}
+
+// A save that its worker does not begin, as when the worker was stopped from outside, says at once what it waits for,
+// and goes on once another worker has taken over.
+TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
+    const QString waiting = "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
+                            "another one takes its place.";
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    // A first save leaves workers warm.
+    StartTitle();
+    ASSERT_TRUE(IsEditing(Title));
+    TitleBox().setPlainText("First");
+    Testing::Click(Editor(Title).SaveButton());
+    WaitForTitle("First");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+
+    std::vector<pid_t> workers;
+    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
+        pid_t id = 0, parent = 0;
+        std::string name, state;
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
+            workers.push_back(id);
+    }
+    ASSERT_FALSE(workers.empty());
+    for (const pid_t worker : workers)
+        kill(worker, SIGSTOP);
+    StartTitle();
+    ASSERT_TRUE(IsEditing(Title));
+    TitleBox().setPlainText("Second");
+    Testing::Click(Editor(Title).SaveButton());
+    EXPECT_TRUE(
+        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }, std::chrono::seconds(5)));
+    for (const pid_t worker : workers)
+        kill(worker, SIGKILL);
+    WaitForTitle("Second");
+    EXPECT_EQ(TitleOnDisk(), "Second");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
 }
 
 TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {
