@@ -14,16 +14,15 @@
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "Support/Workers.h"
 
 #include <QtEndian>
 
 #include <csignal>
-#include <fstream>
 #include <map>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -460,20 +459,6 @@ TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     EXPECT_EQ(count, 3U);
 }
 
-/// This process's children, which are all decoding workers, and how much memory each holds.
-std::map<pid_t, std::size_t> WorkerMemory() {
-    std::map<pid_t, std::size_t> workers;
-    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
-        pid_t id = 0, parent = 0;
-        std::string name, state;
-        std::size_t total = 0, resident = 0;
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid() &&
-            std::ifstream(process / "statm") >> total >> resident)
-            workers[id] = resident * static_cast<std::size_t>(getpagesize());
-    }
-    return workers;
-}
-
 // A worker that stops while it reads the file is not taken for the file's fault at once: as the viewer does, the
 // export reads it once more, and only a second stop fails it.
 TEST(Export, AWorkerThatStopsOverAFileIsGivenASecondTry) {
@@ -486,13 +471,15 @@ TEST(Export, AWorkerThatStopsOverAFileIsGivenASecondTry) {
     ASSERT_EQ(Await(ExportImageHelper::ExportImage(input, output, options, false)), CustomExportResult::Success);
     std::filesystem::remove(output);
 
-    const std::map<pid_t, std::size_t> before = WorkerMemory();
+    std::map<pid_t, std::size_t> before;
+    for (const pid_t worker : Workers())
+        before[worker] = ResidentBytes(worker);
     auto exporting = ExportImageHelper::ExportImage(input, output, options, false);
     pid_t busy = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (const auto& [worker, bytes] : WorkerMemory())
-                if (before.contains(worker) && bytes > before.at(worker) + (8 << 20))
+            for (const pid_t worker : Workers())
+                if (before.contains(worker) && ResidentBytes(worker) > before[worker] + (8 << 20))
                     busy = worker;
             return busy != 0 || exporting.IsCompleted();
         },

@@ -9,6 +9,7 @@
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
+#include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
@@ -17,11 +18,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-#include <fstream>
-
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <unistd.h>
 
 namespace Vistaloom {
 namespace {
@@ -207,13 +205,7 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     WaitForTitle("First");
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
 
-    std::vector<pid_t> workers;
-    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
-        pid_t id = 0, parent = 0;
-        std::string name, state;
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
-            workers.push_back(id);
-    }
+    const std::vector<pid_t> workers = Testing::Workers();
     ASSERT_FALSE(workers.empty());
     for (const pid_t worker : workers)
         kill(worker, SIGSTOP);
