@@ -60,9 +60,6 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
       editButton(new IconButton("pencil"_icon, "Edit " + row.Label.toLower())),
       valueArea(Column({})),
       errorLabel(new Label({}, TextRole::Error)),
-      waitingLabel(new Label("Waiting for the decoder, which has not begun the save. If it does not within a minute, "
-                             "another one takes its place.",
-                             TextRole::Quiet)),
       waitingCheck(new QTimer(this)),
       saveButton(new QPushButton("Save")),
       cancelButton(new QPushButton("Cancel")) {
@@ -129,13 +126,20 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     saveButton->setDefault(true);
     editor = Group(Column({editors, errorLabel, Row({Stretch{}, cancelButton, saveButton})}));
     errorLabel->hide();
-    // A save that a worker has not begun waits in silence otherwise, with its buttons off.
-    waitingLabel->setWordWrap(true);
-    waitingLabel->hide();
+    // A save that a worker has not begun would wait in silence otherwise, with its buttons off.
+    auto* waitingText = new Label("Waiting for the decoder, which has not begun the save. If it does not within a "
+                                  "minute, another one takes its place.",
+                                  TextRole::Quiet);
+    waitingText->setWordWrap(true);
+    auto* stopSave = new QPushButton("Stop waiting");
+    stopSave->setToolTip("Give up the save; the file stays as it was");
+    connect(stopSave, &QPushButton::clicked, this, &MediaInfoFieldEditor::StopSaveRequested);
+    waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
+    waiting->hide();
     waitingCheck->setInterval(250);
-    connect(waitingCheck, &QTimer::timeout, this, [this] { waitingLabel->setVisible(IsWaitingForAWorker()); });
+    connect(waitingCheck, &QTimer::timeout, this, [this] { waiting->setVisible(IsWaitingForAWorker()); });
 
-    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waitingLabel}));
+    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waiting}));
     layout()->setSpacing(2);
     connect(editButton, &IconButton::clicked, this, &MediaInfoFieldEditor::StartRequested);
     connect(saveButton, &QPushButton::clicked, this, &MediaInfoFieldEditor::SaveRequested);
@@ -313,7 +317,7 @@ void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
         waitingCheck->start();
     } else {
         waitingCheck->stop();
-        waitingLabel->hide();
+        waiting->hide();
     }
     if (state.IsSaving || !focusBeforeSaving)
         return;

@@ -60,6 +60,8 @@ Q_SIGNALS:
     void StartRequested();
     void SaveRequested();
     void CancelRequested();
+    /// The user gives up a save that waits for its decoder.
+    void StopSaveRequested();
     /// Enter in one of its boxes, with whether Shift was down.
     void EnterPressed(bool shift);
     /// A star clicked.
@@ -102,7 +104,7 @@ private:
     CheckBox* hasTimeBox = nullptr;
     Label* errorLabel;
     /// Outside the editor, which is off while it saves.
-    Label* waitingLabel;
+    QWidget* waiting;
     QTimer* waitingCheck;
     QPushButton* saveButton;
     QPushButton* cancelButton;

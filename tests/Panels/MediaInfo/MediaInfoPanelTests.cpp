@@ -190,8 +190,8 @@ TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyR
     EXPECT_FALSE(panel.IsEditingEnabled()) << "the user's choice holds";
 }
 
-// A save that its worker does not begin, as when the worker was stopped from outside, says at once what it waits for,
-// and goes on once another worker has taken over.
+// A save that its worker does not begin, as when the worker was stopped from outside, says at once what it waits for.
+// It goes on once another worker has taken over, or can be given up, leaving the file as it was and the editor open.
 TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     const QString waiting = "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
                             "another one takes its place.";
@@ -205,21 +205,38 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     WaitForTitle("First");
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
 
-    const std::vector<pid_t> workers = Testing::Workers();
-    ASSERT_FALSE(workers.empty());
-    for (const pid_t worker : workers)
-        kill(worker, SIGSTOP);
-    StartTitle();
-    ASSERT_TRUE(IsEditing(Title));
-    TitleBox().setPlainText("Second");
-    Testing::Click(Editor(Title).SaveButton());
-    EXPECT_TRUE(
-        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }, std::chrono::seconds(5)));
-    for (const pid_t worker : workers)
+    const auto save = [&](const QString& title) {
+        SCOPED_TRACE(title.toStdString());
+        const std::vector<pid_t> workers = Testing::Workers();
+        EXPECT_FALSE(workers.empty());
+        for (const pid_t worker : workers)
+            kill(worker, SIGSTOP);
+        StartTitle();
+        EXPECT_TRUE(IsEditing(Title));
+        TitleBox().setPlainText(title);
+        Testing::Click(Editor(Title).SaveButton());
+        EXPECT_TRUE(
+            Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }, std::chrono::seconds(5)));
+        return workers;
+    };
+    for (const pid_t worker : save("Second"))
         kill(worker, SIGKILL);
     WaitForTitle("Second");
     EXPECT_EQ(TitleOnDisk(), "Second");
     EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+
+    const std::vector<pid_t> stopped = save("Given up");
+    Testing::Click(Editor(Title), "Stop waiting");
+    // The editor stays open with what was typed, and the file as it was.
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(Title); }));
+    EXPECT_TRUE(IsEditing(Title));
+    EXPECT_EQ(TitleBox().toPlainText(), "Given up");
+    EXPECT_TRUE(Editor(Title).SaveButton().isEnabled());
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+    EXPECT_EQ(panel.ViewModel().EditInfo().Error(Title), "");
+    EXPECT_EQ(TitleOnDisk(), "Second");
+    for (const pid_t worker : stopped)
+        kill(worker, SIGKILL);
 }
 
 TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {
