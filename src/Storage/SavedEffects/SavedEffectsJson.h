@@ -7,6 +7,7 @@
 #include "Storage/SavedEffects/SavedEffectData.h"
 
 #include <QByteArrayView>
+#include <QStringList>
 
 namespace Vistaloom {
 
@@ -37,7 +38,7 @@ SavedEffectsStoredData ReadSavedEffectsStoredData(const Json& value);
 /// minutes.
 namespace SavedEffectFileBounds {
 inline constexpr std::uintmax_t MaxFileSize = 256 << 20;
-/// Counting the records nested in it, and the group itself.
+/// Counting the records nested in it, at any depth; the group itself is not one of them.
 inline constexpr std::size_t MaxEffectsInGroup = 1'000;
 inline constexpr std::size_t MaxGroupsInList = 10'000;
 /// In characters, of a group's, an effect's or a mask layer's name.
@@ -45,11 +46,19 @@ inline constexpr std::size_t MaxNameLength = 1'000;
 
 /// The first bound that a file passes, which tells the user what is wrong with it.
 enum class Excess { None, FileSize, Nesting, Effects, Groups, NameLength };
+
+/// Whether a group's records, counted with the group's own, are more than it may hold: the one test of the bound for
+/// the reader and the writer alike.
+constexpr bool AreTooManyRecords(std::size_t recordsWithTheGroup) {
+    return recordsWithTheGroup > MaxEffectsInGroup + 1;
+}
 } // namespace SavedEffectFileBounds
 
 /// The first bound that a group's record, or one of a list's records, passes.
 SavedEffectFileBounds::Excess GroupBoundsExcess(const Json& group);
 SavedEffectFileBounds::Excess ListBoundsExcess(const Json& list);
+/// The same for a group that is about to be saved: one that the library would leave out at its next read.
+SavedEffectFileBounds::Excess SavedGroupBoundsExcess(const GroupedSavedEffectData& group);
 /// The same for the text of a group file, or of a list file (`{"SavedEffectList":[...]}`), found by a pass that keeps
 /// nothing and stops at the first bound passed, before any JSON tree is built: a file with millions of effects would
 /// take gigabytes to parse. Nesting deeper than the parser takes counts too. Text that is no JSON passes, for the
@@ -62,7 +71,15 @@ struct BoundedSavedEffectsStoredData {
     SavedEffectsStoredData Data;
     /// The groups beyond the bounds of SavedEffectFileBounds, and those after the last that a list may hold.
     std::size_t LeftOutGroups = 0;
+    /// The names of the first MaxLeftOutNames of them that have one, each of at most MaxLeftOutNameLength characters
+    /// and an ellipsis: enough for the user to know them again.
+    QStringList LeftOutNames;
+    static constexpr qsizetype MaxLeftOutNames = 5;
+    static constexpr qsizetype MaxLeftOutNameLength = 60;
 };
+/// For the user: the names of the first left-out groups and how many more there are, "'A', 'B' and 3 more".
+QString DescribeLeftOutGroups(const QStringList& names, std::size_t count);
+
 /// Reads the library's file as the parser goes, so that a group beyond the bounds costs no memory: each group is built
 /// on its own and made into records at once, and one that passes a bound is skipped from there on without being
 /// built. An unreadable token or date is only lost. Nothing for a file that is empty or null. Throws FileError, and

@@ -110,19 +110,23 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
     EXPECT_TRUE(store.TakeFileNotice());
     EXPECT_FALSE(store.TakeFileNotice()) << "the user hears of it once";
     EXPECT_EQ(ReadFile(DataFile(FileName)), file);
-    EXPECT_FALSE(exists(store.BackupPath()));
+    EXPECT_THAT(Backups(FileName), IsEmpty());
     EXPECT_FALSE(store.AreLeftOutGroupsInBackup());
+    EXPECT_EQ(store.LeftOutGroupNames(), QStringList({"Huge", QString(60, 'n') + QChar(0x2026)}))
+        << "named, and a long name cut";
 
-    // Once the list is written without them, the user hears where they are now.
+    // Once the list is written without them, the user hears where they are now: the copy named from the start.
+    const std::filesystem::path told = store.LeftOutGroupsBackup();
     EXPECT_EQ(Add(SavedGroup("Next")), Saved);
-    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_EQ(OnlyBackup(FileName), told);
+    EXPECT_EQ(ReadFile(told), file);
     EXPECT_TRUE(store.AreLeftOutGroupsInBackup());
     EXPECT_EQ(notices.count(), 2);
     EXPECT_TRUE(store.TakeFileNotice());
     EXPECT_THAT(Names(NextRun()), ElementsAre("Kept", "Next"));
     // The copy is made once: a later change leaves it as it is.
     EXPECT_EQ(Add(SavedGroup("Last")), Saved);
-    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_EQ(Backups(FileName), std::vector{told});
     EXPECT_FALSE(store.TakeFileNotice());
 
     // Beyond the number of groups, the first ones are listed.
@@ -161,6 +165,7 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         const char* Name;
         std::function<void()> Make;
         bool IsCopied;
+        bool IsFolder = false;
     };
     const QByteArray truncated =
         WriteJson(WriteSavedEffectsStoredData({{SavedGroup("A"), SavedGroup("B")}, {}, {}})).chopped(9);
@@ -175,11 +180,20 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
          true},
         {"a pipe", [] { ASSERT_EQ(mkfifo(DataFile(FileName).c_str(), 0600), 0); }, false},
         {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", DataFile(FileName)); }, false},
+        {"a folder",
+         [] {
+             std::filesystem::create_directories(DataFile(FileName) / "sub");
+             WriteDataFile(std::filesystem::path(FileName) / "keep.txt", "mine");
+             WriteDataFile(std::filesystem::path(FileName) / "sub" / "l50.json", "{}");
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         remove(DataFile(FileName));
-        remove(DataFile(std::string(FileName) + ".bak"));
+        for (const auto& kind : {".bak", ".moved"})
+            for (const auto& backup : Backups(FileName, kind))
+                remove(backup);
         c.Make();
         const std::string before = c.IsCopied ? ReadFile(DataFile(FileName)).toStdString() : "";
         SavedEffectsManager library(FileName);
@@ -192,13 +206,19 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         EXPECT_TRUE(library.TakeFileNotice());
         EXPECT_FALSE(library.TakeFileNotice());
 
+        const std::filesystem::path told = library.FileReadFailure()->Backup;
         EXPECT_EQ(Await(library.AddSavedEffect(SavedGroup("New"))).Change, Saved);
         EXPECT_TRUE(library.FileReadFailure()->IsKept);
         EXPECT_FALSE(library.TakeFileNotice()) << "told once";
-        if (c.IsCopied)
-            EXPECT_EQ(ReadFile(library.BackupPath()).toStdString(), before);
-        else
-            EXPECT_FALSE(is_regular_file(library.BackupPath())) << "the pipe or the link itself is kept";
+        EXPECT_EQ(library.FileReadFailure()->Backup, told) << "where the user was told";
+        if (c.IsCopied) {
+            EXPECT_EQ(OnlyBackup(FileName), told);
+            EXPECT_EQ(ReadFile(told).toStdString(), before);
+        } else {
+            EXPECT_EQ(OnlyBackup(FileName, ".moved"), told);
+            EXPECT_FALSE(is_regular_file(told)) << "the pipe, the link or the folder itself is kept";
+            EXPECT_TRUE(!c.IsFolder || exists(told / "sub" / "l50.json"));
+        }
         EXPECT_THAT(Names(NextRun()), ElementsAre("New"));
     }
 }
