@@ -54,13 +54,13 @@ struct AppDataPart {
     std::function<Task<>(AppDataTransferPtr)> Export;
     /// Whether the document holds the part. Throws JsonError if that is malformed. Runs on the pool.
     std::function<bool(const Json&)> IsIn;
+    /// Replaces what is stored. It may list a failure, or throw.
+    std::function<Task<>(AppDataTransferPtr)> Import;
+    std::function<Task<>(CancellationToken)> Clear;
     /// For a part that reads its member itself, in place of IsIn: the member's key, and a new reader for it. Its
     /// import finds the reader in the transfer's PartReaders.
     std::string ReaderKey;
     std::function<std::shared_ptr<AppDataPartReader>()> MakeReader;
-    /// Replaces what is stored. It may list a failure, or throw.
-    std::function<Task<>(AppDataTransferPtr)> Import;
-    std::function<Task<>(CancellationToken)> Clear;
 };
 
 /// For an export whose store could not be read: the export fails, since a file without the part would pass for a

@@ -114,11 +114,11 @@ void AddSavedEffectsAppDataPart() {
     AppDataParts().push_back({
         .Name = PartName,
         .Export = Export,
+        .Import = Import,
+        .Clear = Clear,
         // A library beyond the bounds is there all the same: its import says why it is refused.
         .ReaderKey = Key,
         .MakeReader = [] { return std::make_shared<LibraryPartReader>(); },
-        .Import = Import,
-        .Clear = Clear,
     });
 }
 
