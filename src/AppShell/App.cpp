@@ -173,8 +173,15 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
 void App::TellOfStoreFiles() {
     if (!isStarted || isExiting || windows.empty())
         return;
-    const auto active = std::ranges::find(windows, QApplication::activeWindow(),
-                                          [](const auto& window) -> QWidget* { return window.get(); });
+    // The window that the user is in: the one last opened may be behind it, as a window manager may leave a new window
+    // unfocused. A dialog or a menu of a window stands for it.
+    const auto isActive = [active = QApplication::activeWindow()](const std::unique_ptr<MainWindow>& window) {
+        for (const QWidget* part = active; part; part = part->parentWidget())
+            if (part == window.get())
+                return true;
+        return false;
+    };
+    const auto active = std::ranges::find_if(windows, isActive);
     CombinedWorkspace& workspace = (active != windows.end() ? *active : windows.back())->Page().Workspace();
     // A dialog would close the one that is open, such as a progress dialog of the save: the notice waits for it.
     if (workspace.CurrentlyOpenDialog()) {

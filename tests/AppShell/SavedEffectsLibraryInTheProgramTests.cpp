@@ -13,6 +13,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
@@ -186,9 +187,20 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
     EXPECT_EQ(Answer("Error"), "The group is in your effects, but they could not be written to disk. Another try "
                                "follows later. " +
                                    ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    // A rename, as the list of saved groups makes it, is told as a rename.
+    const GroupedSavedEffectDataPtr saved = SavedEffectsManager::AppManager().FindSavedEffectByName("Old");
+    const GroupedSavedEffectPtr renamed = saved->CloneGroup();
+    renamed->Name = "New";
+    Task<bool> rename = GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved,
+                                                                                    &window->Page().Workspace());
+    EXPECT_EQ(Answer("Error"), "The group is renamed in your effects, but they could not be written to disk. Another "
+                               "try follows later. " +
+                                   ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    EXPECT_FALSE(Await(std::move(rename)));
     disk.Empty();
     EXPECT_TRUE(Await(SavedEffectsManager::AppManager().SaveIfNeeded()));
     EXPECT_EQ(ParseJson(ReadFile(disk / "saved-effects.json"))["SavedEffectList"].size(), 2U);
+    EXPECT_EQ(ParseJson(ReadFile(disk / "saved-effects.json"))["SavedEffectList"][0]["Name"], "New");
 }
 
 // Several groups beyond the bounds are named, the first few and how many more, so that the user knows what is kept
