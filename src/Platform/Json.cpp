@@ -36,7 +36,8 @@ std::string ParseErrorText(const QString& message) {
 /// to know where each string ends; a name written with escapes is not recognised.
 class LongValueCutter {
 public:
-    explicit LongValueCutter(const JsonValueCut& cut) : key(cut.Key), keptBytes(cut.MaxCharacters * BytesPerCharacter) {}
+    explicit LongValueCutter(const JsonValueCut& cut)
+        : key(cut.Key), keptBytes(cut.MaxCharacters * BytesPerCharacter) {}
 
     /// Of a piece of the text, in order.
     QByteArray Cut(const QByteArray& text) {
@@ -300,7 +301,8 @@ Json ParseJson(QByteArrayView text) {
     return builder.Take();
 }
 
-bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler, const std::optional<JsonValueCut>& cut) {
+bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler,
+                   const std::optional<JsonValueCut>& cut) {
     DecodedFileBuffer text(path, cut);
     std::istream stream(&text);
     DepthLimit limited(handler, text);

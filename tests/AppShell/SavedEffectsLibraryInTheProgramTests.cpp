@@ -86,9 +86,16 @@ protected:
     /// A group card of one exposure in the panel, saved through its "Save to my effects" under its own name, and then
     /// collapsed, so that the panel's "Add effect" is the one in view.
     void SaveAGroupThroughItsCard(EffectsPanel& panel, const QString& name) const {
+        SaveThroughItsCard(panel, name, 1);
+    }
+    /// The same for a group of `effects` exposures.
+    void SaveThroughItsCard(EffectsPanel& panel, const QString& name, std::size_t effects) const {
         auto group = std::make_shared<GroupedEffectData>();
         group->Name = name;
-        group->SetEffectList({std::make_shared<ExposureEffectData>()});
+        std::vector<EffectDataPtr> list;
+        for (std::size_t i = 0; i < effects; ++i)
+            list.push_back(std::make_shared<ExposureEffectData>());
+        group->SetEffectList(list);
         const int cards = panel.List().CardCount();
         Q_EMIT panel.AddMenu().AddEffectRequested(group, nullptr, SavedEffectSourceNone, false, false);
         ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == cards + 1; }));
@@ -191,8 +198,8 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
     const GroupedSavedEffectDataPtr saved = SavedEffectsManager::AppManager().FindSavedEffectByName("Old");
     const GroupedSavedEffectPtr renamed = saved->CloneGroup();
     renamed->Name = "New";
-    Task<bool> rename = GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved,
-                                                                                    &window->Page().Workspace());
+    Task<bool> rename =
+        GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, &window->Page().Workspace());
     EXPECT_EQ(Answer("Error"), "The group is renamed in your effects, but they could not be written to disk. Another "
                                "try follows later. " +
                                    ExportCommonMessages::DiskFullErrorMessage.toStdString());
@@ -241,8 +248,10 @@ TEST_F(LibraryInTheProgram, AFolderOrAPipeInAStoresPlaceIsToldOfAndMovedAside) {
     const auto& library = SavedEffectsManager::AppManager();
     ASSERT_TRUE(library.FileReadFailure());
     const fs::path aside = library.FileReadFailure()->Backup;
-    EXPECT_THAT(told["Saved effects"], HasSubstr(Displayed(LibraryFile()) + ": Is a directory. It stays as it is until "
-                                                 "the next save, which moves it to " + Displayed(aside) + "."));
+    EXPECT_THAT(told["Saved effects"], HasSubstr(Displayed(LibraryFile()) +
+                                                 ": Is a directory. It stays as it is until "
+                                                 "the next save, which moves it to " +
+                                                 Displayed(aside) + "."));
     EXPECT_THAT(told["Quick access and recent files"],
                 HasSubstr("Your quick access list and recent files could not be read, so both start empty. " +
                           Displayed(lists) + ": Not a regular file."));
@@ -261,24 +270,13 @@ TEST_F(LibraryInTheProgram, AFolderOrAPipeInAStoresPlaceIsToldOfAndMovedAside) {
 TEST_F(LibraryInTheProgram, ASaveOfAGroupPastTheBoundIsRefusedWithWhy) {
     EffectsPanel& panel = Start();
     Await(SavedEffectsManager::AppManager().EnsureLoaded());
-    for (const std::size_t effects : {SavedEffectFileBounds::MaxEffectsInGroup + 1, SavedEffectFileBounds::MaxEffectsInGroup}) {
-        auto group = std::make_shared<GroupedEffectData>();
-        group->Name = QString("Big %1").arg(effects);
-        std::vector<EffectDataPtr> list;
-        for (std::size_t i = 0; i < effects; ++i)
-            list.push_back(std::make_shared<ExposureEffectData>());
-        group->SetEffectList(list);
-        const int cards = panel.List().CardCount();
-        Q_EMIT panel.AddMenu().AddEffectRequested(group, nullptr, SavedEffectSourceNone, false, false);
-        ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == cards + 1; }));
-        auto& card = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
-        card.Save();
-        EXPECT_THAT(Answer("Save effect group", "Save"), Not(StartsWith("(no dialog")));
+    for (const std::size_t effects :
+         {SavedEffectFileBounds::MaxEffectsInGroup + 1, SavedEffectFileBounds::MaxEffectsInGroup}) {
+        SaveThroughItsCard(panel, QString("Big %1").arg(effects), effects);
         if (effects > SavedEffectFileBounds::MaxEffectsInGroup)
             EXPECT_EQ(Answer("Error"), "The group is not saved to your effects: it holds more than 1,000 effects, the "
                                        "most that a saved group may hold.");
         ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
-        card.ToggleIsCollapsed(true);
     }
     SavedEffectsManager next("saved-effects.json");
     Await(next.EnsureLoaded());
@@ -292,13 +290,7 @@ TEST_F(LibraryInTheProgram, ABlockedLibrarySaysWhy) {
     fs::remove(LibraryFile());
     fs::create_symlink(LibraryFile().filename(), LibraryFile());
     EffectsPanel& panel = Start();
-    auto group = std::make_shared<GroupedEffectData>();
-    group->Name = "Mine";
-    group->SetEffectList({std::make_shared<ExposureEffectData>()});
-    Q_EMIT panel.AddMenu().AddEffectRequested(group, nullptr, SavedEffectSourceNone, false, false);
-    ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == 1; }));
-    qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back())->Save();
-    EXPECT_THAT(Answer("Save effect group", "Save"), Not(StartsWith("(no dialog")));
+    SaveAGroupThroughItsCard(panel, "Mine");
     ASSERT_TRUE(WaitUntil([&] { return OpenDialog() != nullptr; }));
     EXPECT_THAT(OpenDialog()->Message().toStdString(),
                 HasSubstr("The saved effects list is disabled due to an error loading the data. " +

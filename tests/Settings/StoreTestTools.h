@@ -35,13 +35,15 @@ inline std::vector<std::filesystem::path> Backups(const std::filesystem::path& n
     std::vector<std::filesystem::path> found;
     for (const auto& entry : std::filesystem::directory_iterator(DataFile(name).parent_path())) {
         const std::string file = entry.path().filename().string();
-        if (file.starts_with(name.string() + ".") && file.ends_with(kind) && file.size() > name.string().size() + kind.size() + 1)
+        if (file.starts_with(name.string() + ".") && file.ends_with(kind) &&
+            file.size() > name.string().size() + kind.size() + 1)
             found.push_back(entry.path());
     }
     // "<name>.<date>[-n]<kind>": by the date, and then by n.
     const auto order = [&](const std::filesystem::path& path) {
         const std::string file = path.filename().string();
-        const std::string middle = file.substr(name.string().size() + 1, file.size() - name.string().size() - 1 - kind.size());
+        const std::string middle =
+            file.substr(name.string().size() + 1, file.size() - name.string().size() - 1 - kind.size());
         const std::size_t dash = middle.size() > 19 ? 19 : std::string::npos;
         return std::pair(middle.substr(0, 19), dash == std::string::npos ? 1 : std::stoi(middle.substr(dash + 1)));
     };

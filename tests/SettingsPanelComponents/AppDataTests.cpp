@@ -391,10 +391,10 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Kept"))).IsChanged());
     const GroupedSavedEffectList before = store.GetSavedEffectList();
     // One group in bounds beside one of more effects than any group holds: nothing of the library is taken.
-    const std::string list = "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," +
-                             GroupFileText("Huge", 400'000) + "]";
-    const std::filesystem::path file = Folder.Write(
-        "huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list + R"(}, "ExportProfilesData": null})");
+    const std::string list =
+        "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," + GroupFileText("Huge", 400'000) + "]";
+    const std::filesystem::path file = Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list +
+                                                                     R"(}, "ExportProfilesData": null})");
     [[maybe_unused]] const std::uintmax_t size = file_size(file);
 
     Task<> command = manager.ImportAppData();

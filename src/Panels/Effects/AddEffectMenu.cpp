@@ -116,8 +116,9 @@ Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::Loa
     QString reason;
     switch (loaded.ResultType) {
     case FailedToReadFile:
-        reason = loaded.ReadFailureReason.isEmpty() ? QString("Failed to read the file.")
-                                                    : QString("Failed to read the file: %1.").arg(loaded.ReadFailureReason);
+        reason = loaded.ReadFailureReason.isEmpty()
+                     ? QString("Failed to read the file.")
+                     : QString("Failed to read the file: %1.").arg(loaded.ReadFailureReason);
         break;
     case FailedToParseText: reason = "The data was in the wrong format."; break;
     case BeyondBounds: reason = BoundsReason(loaded.Excess); break;

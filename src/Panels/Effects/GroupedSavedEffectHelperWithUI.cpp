@@ -255,7 +255,8 @@ QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
                        ToDisplayText(store.LeftOutGroupsBackup()));
     return QString("%1 not listed (%2): the list holds at most %3 groups, each of at most %4 effects, with names of at "
                    "most %5 characters. %6")
-        .arg(groups, DescribeLeftOutGroups(store.LeftOutGroupNames(), store.LeftOutGroupCount()), english.toString(qulonglong{Bounds::MaxGroupsInList}),
+        .arg(groups, DescribeLeftOutGroups(store.LeftOutGroupNames(), store.LeftOutGroupCount()),
+             english.toString(qulonglong{Bounds::MaxGroupsInList}),
              english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
              english.toString(qulonglong{Bounds::MaxNameLength}), where);
 }
@@ -264,14 +265,13 @@ QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
 QString RefusedGroupReason(SavedEffectFileBounds::Excess excess) {
     namespace Bounds = SavedEffectFileBounds;
     const QLocale english(QLocale::English);
-    const QString why =
-        excess == Bounds::Excess::NameLength
-            ? QString("a name in it is longer than %1 characters, the most that a saved group may have")
-                  .arg(english.toString(qulonglong{Bounds::MaxNameLength}))
-        : excess == Bounds::Excess::Nesting
-            ? QString("its effects are nested deeper than a saved group may hold")
-            : QString("it holds more than %1 effects, the most that a saved group may hold")
-                  .arg(english.toString(qulonglong{Bounds::MaxEffectsInGroup}));
+    const QString why = excess == Bounds::Excess::NameLength
+                            ? QString("a name in it is longer than %1 characters, the most that a saved group may have")
+                                  .arg(english.toString(qulonglong{Bounds::MaxNameLength}))
+                        : excess == Bounds::Excess::Nesting
+                            ? QString("its effects are nested deeper than a saved group may hold")
+                            : QString("it holds more than %1 effects, the most that a saved group may hold")
+                                  .arg(english.toString(qulonglong{Bounds::MaxEffectsInGroup}));
     return QString("The group is not saved to your effects: %1.").arg(why);
 }
 

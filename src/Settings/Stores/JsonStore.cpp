@@ -69,7 +69,8 @@ std::vector<Backup> CopiesOf(const fs::path& file) {
     return copies;
 }
 
-bool HaveSameBytes(const fs::path& a, const fs::path& b) {
+/// False also when either cannot be read.
+bool HaveSameBytes(const fs::path& a, const fs::path& b) try {
     const InputFile first(a);
     const InputFile second(b);
     QByteArray one(1 << 20, Qt::Uninitialized);
@@ -83,6 +84,8 @@ bool HaveSameBytes(const fs::path& a, const fs::path& b) {
             return true;
         offset += count;
     }
+} catch (const FileError&) {
+    return false;
 }
 
 /// Later than every backup of `file` of the same second, so that names keep the order in which they were made even
@@ -236,10 +239,10 @@ QString JsonStore::ReadFailureNotice() const {
     if (!readFailure)
         return {};
     const QString reason = readFailure->Reason.endsWith('.') ? readFailure->Reason : readFailure->Reason + '.';
-    const QString where =
-        readFailure->IsKept
-            ? QString("The file as it was is kept in %1.").arg(ToDisplayText(readFailure->Backup))
-            : QString("It stays as it is until the next save, which moves it to %1.").arg(ToDisplayText(readFailure->Backup));
+    const QString where = readFailure->IsKept
+                              ? QString("The file as it was is kept in %1.").arg(ToDisplayText(readFailure->Backup))
+                              : QString("It stays as it is until the next save, which moves it to %1.")
+                                    .arg(ToDisplayText(readFailure->Backup));
     return QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
 }
 
@@ -347,28 +350,30 @@ Task<bool> JsonStore::SaveIfNeeded() {
 Task<bool> JsonStore::Write() {
     try {
         Serializer serialize = co_await PrepareSave();
-        // What could not be used is moved aside, and so is a folder that has come into the store's place since.
-        const std::filesystem::path planned = isFileToBeMoved && readFailure ? readFailure->Backup : std::filesystem::path();
-        const std::optional<std::filesystem::path> moved =
-            co_await RunOnPool([path = path, planned, isToBeMoved = isFileToBeMoved]() -> std::optional<std::filesystem::path> {
+        // What could not be used is moved aside, where the user was told, and so is a folder that has come into the
+        // store's place since.
+        const std::filesystem::path planned = readFailure ? readFailure->Backup : std::filesystem::path();
+        const std::optional<std::filesystem::path> moved = co_await RunOnPool(
+            [path = path, planned, isToBeMoved = isFileToBeMoved]() -> std::optional<std::filesystem::path> {
                 std::error_code error;
-                if (!isToBeMoved && !fs::is_directory(fs::symlink_status(path, error)))
-                    return std::nullopt;
-                return MoveStoreFileAside(path, planned);
+                if (isToBeMoved)
+                    return MoveStoreFileAside(path, planned);
+                if (fs::is_directory(fs::symlink_status(path, error)))
+                    return MoveStoreFileAside(path, {});
+                return std::nullopt;
             });
-        // What could not be moved is in the commit's way, or is replaced by it: a pipe, a link.
-        if (moved && isFileToBeMoved && readFailure) {
-            readFailure->IsKept = true;
-            // The user was told where it would go: only another name is news.
-            if (std::exchange(readFailure->Backup, *moved) != *moved)
-                MakeFileNoticeDue();
-        } else if (moved) {
+        if (moved && !isFileToBeMoved) {
             movedFolder = *moved;
             MakeFileNoticeDue();
+        } else if (moved && readFailure) {
+            readFailure->IsKept = true;
+            // Only another name than the one told is news.
+            if (std::exchange(readFailure->Backup, *moved) != *moved)
+                MakeFileNoticeDue();
         }
+        // What could not be moved is in the commit's way, or is replaced by it: a pipe, a link.
         isFileToBeMoved = isFileToBeMoved && !moved;
-        co_await RunOnPool(
-            [path = path, serialize = std::move(serialize)] { WriteStoreFile(path, serialize()); });
+        co_await RunOnPool([path = path, serialize = std::move(serialize)] { WriteStoreFile(path, serialize()); });
         isFileToBeMoved = false;
         writeFailure.reset();
         co_await FinishSave();

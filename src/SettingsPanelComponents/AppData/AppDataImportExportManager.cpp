@@ -72,8 +72,12 @@ public:
 
     Json Take() { return builder.Take(); }
 
-    bool null() override { return Value([](Json::json_sax_t& to) { return to.null(); }); }
-    bool boolean(bool value) override { return Value([&](Json::json_sax_t& to) { return to.boolean(value); }); }
+    bool null() override {
+        return Value([](Json::json_sax_t& to) { return to.null(); });
+    }
+    bool boolean(bool value) override {
+        return Value([&](Json::json_sax_t& to) { return to.boolean(value); });
+    }
     bool number_integer(std::int64_t value) override {
         return Value([&](Json::json_sax_t& to) { return to.number_integer(value); });
     }
@@ -83,7 +87,9 @@ public:
     bool number_float(double value, const std::string& text) override {
         return Value([&](Json::json_sax_t& to) { return to.number_float(value, text); });
     }
-    bool string(std::string& value) override { return Value([&](Json::json_sax_t& to) { return to.string(value); }); }
+    bool string(std::string& value) override {
+        return Value([&](Json::json_sax_t& to) { return to.string(value); });
+    }
     bool binary(Json::binary_t& /*value*/) override { return false; }
     bool key(std::string& name) override {
         if (reader)
@@ -107,8 +113,12 @@ public:
     bool start_array(std::size_t size) override {
         return Open([&](Json::json_sax_t& to) { return to.start_array(size); });
     }
-    bool end_object() override { return Close([](Json::json_sax_t& to) { return to.end_object(); }); }
-    bool end_array() override { return Close([](Json::json_sax_t& to) { return to.end_array(); }); }
+    bool end_object() override {
+        return Close([](Json::json_sax_t& to) { return to.end_object(); });
+    }
+    bool end_array() override {
+        return Close([](Json::json_sax_t& to) { return to.end_array(); });
+    }
     /// ParseJsonFile throws the parser's errors itself.
     bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
                      const Json::exception& /*error*/) override {
@@ -116,6 +126,7 @@ public:
     }
 
 private:
+    /// Hands an event on: to the reader of the member that it belongs to, whose last event ends its part.
     template <class Event>
     bool Value(Event event) {
         if (!reader)
@@ -133,12 +144,7 @@ private:
     template <class Event>
     bool Close(Event event) {
         --depth;
-        if (!reader)
-            return event(builder);
-        const bool handled = event(reader->Events());
-        if (depth == 1)
-            reader.reset();
-        return handled;
+        return Value(event);
     }
 
     AppDataTransfer& transfer;

@@ -244,8 +244,8 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
     }
     // A file that cannot be read says why, in the system's words: a pipe is never opened.
     ASSERT_EQ(mkfifo((temp / "pipe.json").c_str(), 0600), 0);
-    for (const auto& [name, reason] : {std::pair("absent.json", "No such file or directory"),
-                                       std::pair("pipe.json", "Not a regular file")}) {
+    for (const auto& [name, reason] :
+         {std::pair("absent.json", "No such file or directory"), std::pair("pipe.json", "Not a regular file")}) {
         const auto unread = ReadGroupFile(temp / name);
         EXPECT_EQ(unread.ResultType, FailedToReadFile);
         EXPECT_EQ(unread.ReadFailureReason.toStdString(), reason);

@@ -144,8 +144,7 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
 // A group beyond the bounds is skipped as the file is read, without being built: it costs no memory, whether it has
 // too many effects or too long a name.
 TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
-    for (const std::string& huge :
-         {GroupFileText("Huge", 400'000), GroupFileText(QString(60'000'000, 'n'), 1)}) {
+    for (const std::string& huge : {GroupFileText("Huge", 400'000), GroupFileText(QString(60'000'000, 'n'), 1)}) {
         SavedEffectsManager library(FileName);
         WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + huge + "," +
                                                           GroupFileText("Small", 3) + "]}"));
