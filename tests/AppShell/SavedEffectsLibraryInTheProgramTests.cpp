@@ -276,8 +276,11 @@ TEST_F(LibraryInTheProgram, ASaveOfAGroupPastTheBoundIsRefusedWithWhy) {
         if (effects > SavedEffectFileBounds::MaxEffectsInGroup)
             EXPECT_EQ(Answer("Error"), "The group is not saved to your effects: it holds more than 1,000 effects, the "
                                        "most that a saved group may hold.");
-        ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
     }
+    ASSERT_TRUE(WaitUntil([] {
+        const auto& library = SavedEffectsManager::AppManager();
+        return library.FindSavedEffectByName("Big 1000") && !library.NeedsSavingOrIsSaving();
+    }));
     SavedEffectsManager next("saved-effects.json");
     Await(next.EnsureLoaded());
     ASSERT_EQ(next.GetSavedEffectList().size(), 1U);
