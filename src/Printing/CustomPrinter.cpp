@@ -198,6 +198,9 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
         if (failure)
             std::rethrow_exception(failure);
+        // Stopped before a picture was drawn, it is a cancel, whatever the empty boxes before it.
+        if (status == CustomPrinterStatus::Canceling)
+            co_return CustomPrintProgress::Canceled;
         failureMessage = DescribeUndrawnImages(undrawnImages);
         co_return CustomPrintProgress::Failed;
     }
