@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -412,18 +413,26 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
 }
 
+// The folder is what refuses a PDF, a new one or one printed over, so the advice is about the folder.
 TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
     const SmallFileSystem disk;
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
+    const std::string old = "An earlier print.";
+    std::ofstream(disk / "old.pdf", std::ios::binary) << old;
     disk.MakeReadOnly();
-    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
-    Click(dialog, "Print");
-    AnswerFilePicker(disk / "beach.pdf");
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(),
-              "The file beach.pdf could not be written. " + ExportCommonMessages::ReadOnlyFileErrorMessage);
+    for (const char* name : {"beach.pdf", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+        Click(dialog, "Print");
+        AnswerFilePicker(disk / name);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+        EXPECT_EQ(printer.FailureMessage(), QString("The file %1 could not be written. ").arg(name) +
+                                                ExportCommonMessages::ReadOnlyFolderErrorMessage);
+    }
+    EXPECT_EQ(ReadFile(disk / "old.pdf").toStdString(), old);
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
