@@ -611,6 +611,35 @@ TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
     EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
 }
 
+/// A window that closes, or an app that exits, cancels the job while it asks: the question is answered as its
+/// Cancel would be, so that the run ends and lets the app go.
+TEST_F(FileJobs, AWindowThatClosesDuringAQuestionEndsTheRunAndWritesNothingMore) {
+    for (const FileJobPromptKind question : {FileJobPromptKind::FileExists, FileJobPromptKind::Error}) {
+        SCOPED_TRACE(static_cast<int>(question));
+        for (const auto& entry : fs::directory_iterator(Target.Path()))
+            fs::remove(entry.path());
+        const ManyOutputs many(*this);
+        // Without the file that is asked about, the question is the fourth input's failure.
+        if (question == FileJobPromptKind::Error)
+            fs::remove(Target / "x-2.png");
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == question; }));
+        Workspace.Operations().CancelAllAsyncOperations();
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->ExportedAny);
+        std::set<std::string> written{"x-1.png", "x-2.png"};
+        if (question == FileJobPromptKind::Error)
+            written.insert("x-3.png");
+        EXPECT_EQ(NamesIn(Target.Path()), written);
+        if (question == FileJobPromptKind::FileExists)
+            EXPECT_EQ(Target.Read("x-2.png"), "old");
+        EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
+    }
+}
+
 TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {
     for (const OrderOption order : {OrderOption::NameAscending, OrderOption::RatingAscending}) {
         TestWorkspace app;
