@@ -512,6 +512,23 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
+/// A file listed twice in an export over the inputs is read the second time only once the first output has replaced
+/// it, as if the outputs were made one after another: halved twice, it is a quarter of its width.
+TEST_F(FileJobs, AFileWrittenOverTwiceIsReadAgainAfterTheFirstWrite) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ResizeIsOn = true;
+    profile->Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
+    profile->Resize.ResizeScales = std::vector<Point>{{1, 2}};
+    const int width = QImage(QString::fromStdString((Folder / "img1.jpg").string())).width();
+    const CustomFilePtr file = File("img1.jpg");
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        {file, file}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), width / 4);
+}
+
 // An input that cannot be read says why, in the viewer's words.
 TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
     struct Case {
