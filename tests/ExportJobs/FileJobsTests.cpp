@@ -7,6 +7,7 @@
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <map>
+#include <ranges>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -527,6 +529,33 @@ TEST_F(FileJobs, AFileWrittenOverTwiceIsReadAgainAfterTheFirstWrite) {
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
     EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), width / 4);
+}
+
+/// Over the inputs, a metadata-only export turns a JPEG by its tag alone, and leaves one that needs no turn untouched.
+/// Neither is the picture on screen, whose turn is the window's.
+TEST_F(FileJobs, AMetadataOnlyExportOverTheInputsChangesTheTagAloneOrNothing) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ModifyMetadataOnly = true;
+    profile->PreserveMetadata = CustomPreserveMetadataOption::All;
+    profile->IncludeCurrentRotation = true;
+    Folder.Write("img2.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 1}));
+    Folder.Write("img3.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 1}));
+    const std::string before = Folder.Read("img2.jpg");
+    const auto untouched = fs::last_write_time(Folder / "img3.jpg");
+    File("img2.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {File("img2.jpg"), File("img3.jpg")}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    const std::string after = Folder.Read("img2.jpg");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::ranges::count_if(std::views::iota(std::size_t{0}, after.size()),
+                                    [&](std::size_t at) { return after[at] != before[at]; }),
+              1);
+    EXPECT_EQ(PropertyKeys::Orientation.Get(
+                  ReadImageProperties(MediaInput::Open(Folder / "img2.jpg"), {PropertyKeys::Orientation})),
+              6);
+    EXPECT_EQ(fs::last_write_time(Folder / "img3.jpg"), untouched);
 }
 
 // An input that cannot be read says why, in the viewer's words.
