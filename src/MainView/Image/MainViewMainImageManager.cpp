@@ -124,6 +124,10 @@ int MainViewMainImageManager::GetShownMediaControlsHeight() const {
     return std::min(static_cast<int>(playback->ShownMediaControlsHeight()), MaxMediaControlsHeight);
 }
 
+QRect MainViewMainImageManager::GetShownMediaControlsArea() const {
+    return playback->ShownMediaControlsArea();
+}
+
 bool MainViewMainImageManager::ShowsVisibleMedium(const MainImage& image) const {
     return image.CurrentFile() == workspace.Media().CurrentlyVisibleFile() &&
            image.CurrentMediaSource() == workspace.Media().CurrentlyVisibleMediaSource();

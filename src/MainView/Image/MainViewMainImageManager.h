@@ -39,6 +39,8 @@ public:
 
     /// What the panels keep clear of: the media controls while they are on screen.
     int GetShownMediaControlsHeight() const;
+    /// Where they lie, in global coordinates; empty while they are hidden.
+    QRect GetShownMediaControlsArea() const;
 
 Q_SIGNALS:
     void CurrentImageChanged(Vistaloom::MainImage& previous);
