@@ -62,8 +62,8 @@ void MainPageLayout::ArrangeOnce() {
         const QRect bar = image.Images().GetShownMediaControlsArea();
         const int left = bar.isEmpty() ? 0 : page.mapFromGlobal(bar.topLeft()).x();
         const int width = bar.isEmpty() ? page.width() : bar.width();
-        keepClear = QRect(left, panelArea.bottom() + 1 - (transportBar + Theme::Spacing), width,
-                          transportBar + Theme::Spacing);
+        keepClear =
+            QRect(left, panelArea.bottom() + 1 - (transportBar + Theme::Spacing), width, transportBar + Theme::Spacing);
     }
     const auto sidePanels = panels.Arrange(panelArea, page.width() - taken.left(), keepClear);
     image.SetIsVisible(mode != Mode::Grid);

@@ -96,7 +96,8 @@ const QString& InterfaceFamily() {
         while (faces.hasNext()) {
             const QResource face(faces.next());
             const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size());
-            const QStringList families = QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data));
+            const QStringList families =
+                QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data));
             if (first.isEmpty() && !families.isEmpty())
                 first = families.front();
         }

@@ -47,9 +47,9 @@ TEST(InterfaceFont, DrawsTheCharactersThatAFileNameHolds) {
 // Letters that join or combine are drawn with the forms that they take beside each other, never one by one.
 TEST(InterfaceFont, ShapesTheScriptsThatJoinTheirLetters) {
     const QString texts[] = {
-        QString::fromUtf8("الغروب"),  // Arabic
-        QString::fromUtf8("دریا"),    // Persian
-        QString::fromUtf8("क्षितिज"),              // Devanagari, with a conjunct and vowel signs
+        QString::fromUtf8("الغروب"), // Arabic
+        QString::fromUtf8("دریا"),   // Persian
+        QString::fromUtf8("क्षितिज"), // Devanagari, with a conjunct and vowel signs
     };
     for (const TextRole role : roles) {
         for (const QString& text : texts) {
