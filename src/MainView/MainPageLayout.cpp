@@ -68,6 +68,10 @@ void MainPageLayout::ArrangeOnce() {
     const auto sidePanels = panels.Arrange(panelArea, page.width() - taken.left(), keepClear);
     image.SetIsVisible(mode != Mode::Grid);
     image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanels.BesideImage, 0));
+    // What the side panels cover, from the window's right edge, which a message on the image keeps clear of.
+    const int pageRight = page.mapTo(page.window(), QPoint(page.width(), 0)).x();
+    image.Images().SetPanelsOverRight(sidePanels.Covered > 0 ? page.window()->width() - pageRight + sidePanels.Covered
+                                                             : 0);
     if (mode == Mode::Grid && thumbnails)
         thumbnails->setGeometry(page.rect() - menu - QMargins(0, 0, sidePanels.Covered, 0));
 

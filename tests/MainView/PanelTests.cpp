@@ -1,6 +1,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MainImageComponent/MediaLoadErrorMessageElement.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Media/FormatFixtures.h"
@@ -259,6 +260,33 @@ TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShowsBelowThem) {
         Workspace().UI().ToggleMediaControls(false);
         EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
     }
+}
+
+// The card of a file that failed to load lies beside a side panel over the image, where it can be read, while the rest
+// of the image leaves it room enough.
+TEST_F(PagePanels, AFailedLoadsCardLiesBesideASidePanel) {
+    Folder.Write("img3.jpg", "not a picture");
+    Window.resize(1024, 640);
+    Open("img3.jpg");
+    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::RotationPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    const auto inWindow = [&](const QWidget& widget) {
+        return QRect(Window.mapFromGlobal(widget.mapToGlobal(QPoint())), widget.size());
+    };
+    // The card is made anew as the load settles.
+    const auto card = [&] {
+        for (auto* shown : Window.findChildren<MediaLoadErrorMessageElement*>())
+            if (shown->isVisible())
+                return std::optional(inWindow(*shown));
+        return std::optional<QRect>();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return card() && card()->right() < inWindow(panel).left(); }))
+        << (card() ? card()->right() : -1) << " beside " << inWindow(panel).left();
+
+    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = false});
+    EXPECT_TRUE(WaitUntil([&] { return card() && std::abs(card()->center().x() - Window.width() / 2) <= 1; }))
+        << "centred again in the whole image";
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

@@ -67,6 +67,7 @@ void MainViewMainImageManager::SwitchCurrentImage() {
     if (!other) {
         other = CreateNewImage();
         other->SetImageVisibleAreaMargin(current->ImageVisibleAreaMargin());
+        other->SetPanelsOverRight(current->PanelsOverRight());
     }
     SwapImages();
 }
@@ -108,6 +109,13 @@ void MainViewMainImageManager::SetImageVisibleAreaMargin(QMarginsF margin) {
     for (MainImage* image : {current.get(), other.get()}) {
         if (image)
             image->SetImageVisibleAreaMargin(margin);
+    }
+}
+
+void MainViewMainImageManager::SetPanelsOverRight(int width) {
+    for (MainImage* image : {current.get(), other.get()}) {
+        if (image)
+            image->SetPanelsOverRight(width);
     }
 }
 

@@ -35,6 +35,8 @@ public:
     // For the container.
     void FillArea();
     void SetImageVisibleAreaMargin(QMarginsF margin);
+    /// The width of the side panels that lie over the right of the window, which a message keeps clear of.
+    void SetPanelsOverRight(int width);
     void SetIsContainerVisible(bool isVisible);
 
     /// What the panels keep clear of: the media controls while they are on screen.
