@@ -294,16 +294,89 @@ TEST_F(Printer, RefusesAnEmptyJob) {
     EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
 }
 
-TEST_F(Printer, AFailedRenderPrintsTheRestThenFails) {
-    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30, true), QuadrantImage(40, 30)}, "2 images"));
-    Click(dialog, "Print");
-    AnswerFilePicker(app.Folder / "out.pdf");
+/// An image whose size could not be read when the job was made, as a file that no decoder reads.
+CustomPrintJobImage UnreadableImage(QString name) {
+    CustomPrintJobImage image = QuadrantImage(40, 30, true, std::move(name));
+    image.ImageSize = Size();
+    return image;
+}
+
+// Each image that cannot be drawn keeps its box on its page, in the job's background, and is named with its reason;
+// the rest print, and the print ends as printed.
+TEST_F(Printer, ImagesThatCannotBeDrawnKeepTheirBoxesAndAreNamed) {
+    struct Case {
+        const char* Name;
+        std::optional<std::int32_t> PerPage;
+        int Pages;
+    };
+    for (const Case& test : {Case{"one per page", 1, 3}, Case{"all on one page", 3, 1}}) {
+        SCOPED_TRACE(test.Name);
+        reports.clear();
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = "3 images";
+        job->Images = {QuadrantImage(400, 300, false, "good.jpg"), QuadrantImage(400, 300, true, "bad.png"),
+                       UnreadableImage("bogus.mp4")};
+        job->DesiredImagesPerPage = test.PerPage;
+        job->ImageBackgroundColor = Color::FromRgb(0x808080);
+        PrintDialog& dialog = OpenDialog(job);
+        Click(dialog, "Print");
+        const auto file = app.Folder / (std::string(test.Name) + ".pdf");
+        AnswerFilePicker(file);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+        EXPECT_EQ(printer.UndrawnImages(),
+                  (std::vector<UndrawnPrintImage>{{"bad.png", TestRenderer::FailureReason},
+                                                  {"bogus.mp4", TestRenderer::FailureReason}}));
+        const PdfReading pdf = ReadPdf(file);
+        EXPECT_EQ(pdf.Pages, test.Pages);
+        EXPECT_EQ(pdf.Images.size(), 1U);
+        // The background of every box shows, the unreadable image's as large as its peers'.
+        const QImage last = RasterizePdfPage(file, test.Pages, 24);
+        int grey = 0;
+        for (int y = 0; y < last.height(); ++y)
+            for (int x = 0; x < last.width(); ++x)
+                grey += qAbs(qRed(last.pixel(x, y)) - 0x80) < 8 && qAbs(qBlue(last.pixel(x, y)) - 0x80) < 8;
+        const double share = double(grey) / (last.width() * last.height());
+        EXPECT_GT(share, test.PerPage == 1 ? 0.4 : 0.1);
+    }
+    EXPECT_EQ(DescribeUndrawnImages(printer.UndrawnImages()),
+              "These images could not be drawn:\nbad.png: The file is damaged.\nbogus.mp4: The file is damaged.");
+}
+
+// Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte.
+TEST_F(Printer, APrintInWhichNoImageCanBeDrawnWritesNothing) {
+    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(400, 300)}));
+    Click(first, "Print");
+    AnswerFilePicker(app.Folder / "keep.pdf");
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
-    const PdfReading pdf = ReadPdf(app.Folder / "out.pdf");
-    EXPECT_EQ(pdf.Pages, 2);
-    EXPECT_EQ(pdf.Images.size(), 1);
+    ASSERT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const QByteArray kept = ReadFile(app.Folder / "keep.pdf");
+
+    struct Case {
+        const char* File;
+        std::vector<CustomPrintJobImage> Images;
+        const char* Message;
+    };
+    const std::vector<Case> cases{
+        {"keep.pdf",
+         {QuadrantImage(400, 300, true, "c.jpg")},
+         "The image c.jpg could not be drawn. The file is damaged."},
+        {"new.pdf",
+         {UnreadableImage("c.heic"), QuadrantImage(400, 300, true, "d.jpg")},
+         "These images could not be drawn:\nc.heic: The file is damaged.\nd.jpg: The file is damaged."}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.File);
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf(test.Images));
+        Click(dialog, "Print");
+        AnswerFilePicker(app.Folder / test.File);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+        EXPECT_EQ(printer.FailureMessage(), test.Message);
+    }
+    EXPECT_TRUE(ReadFile(app.Folder / "keep.pdf") == kept) << "The old PDF was replaced.";
+    EXPECT_FALSE(std::filesystem::exists(app.Folder / "new.pdf"));
+    EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
 TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
@@ -325,7 +398,8 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     AnswerFilePicker(disk / "beach.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::DiskFullErrorMessage);
+    EXPECT_EQ(printer.FailureMessage(),
+              "The file beach.pdf could not be written. " + ExportCommonMessages::DiskFullErrorMessage);
     EXPECT_TRUE(ReadFile(disk / "beach.pdf").toStdString() == old) << "The old PDF was replaced.";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
@@ -344,7 +418,8 @@ TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
     AnswerFilePicker(disk / "beach.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::ReadOnlyFileErrorMessage);
+    EXPECT_EQ(printer.FailureMessage(),
+              "The file beach.pdf could not be written. " + ExportCommonMessages::ReadOnlyFileErrorMessage);
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
@@ -396,11 +471,11 @@ TEST_F(Printer, ThePreviewRendersOnlyThePageShownAtItsResolution) {
 /// Renders only when the test says so.
 class HeldRenderer : public IPrintImageRenderer {
 public:
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t>, std::optional<std::uint32_t>,
-                                               CancellationToken) const override {
+    Task<RenderedPrintImage> Render(std::optional<std::uint32_t>, std::optional<std::uint32_t>,
+                                    CancellationToken) const override {
         return Pending.emplace_back().GetTask();
     }
-    mutable std::vector<TaskCompletionSource<std::shared_ptr<const QImage>>> Pending;
+    mutable std::vector<TaskCompletionSource<RenderedPrintImage>> Pending;
 };
 
 TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
@@ -418,9 +493,9 @@ TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
     // The first page's render ends only now: nothing holds it.
     auto late = std::make_shared<const QImage>(QuadrantPicture(40, 30));
     const std::weak_ptr<const QImage> lateWatch = late;
-    renderers[0]->Pending.front().SetResult(std::move(late));
+    renderers[0]->Pending.front().SetResult({std::move(late), {}});
     renderers[0]->Pending.clear();
-    renderers[1]->Pending.front().SetResult(std::make_shared<const QImage>(QuadrantPicture(40, 30)));
+    renderers[1]->Pending.front().SetResult({std::make_shared<const QImage>(QuadrantPicture(40, 30)), {}});
     ASSERT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout()->Images.at(0).Pixels != nullptr; }));
     Settle();
     EXPECT_TRUE(lateWatch.expired());
@@ -508,7 +583,7 @@ TEST(PrintDocument, AFullDiskFailsTheSpoolersPdfAndLeavesNoneBehind) {
     std::vector<CustomPrintPage> pages =
         PrintPagination::UpdatePrintPages(job, {{Size(816, 1056), Rect(0, 0, 816, 1056), 0, 0}, false, {}});
     CustomPrintImage& image = pages.at(0).Images.at(0);
-    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {}));
+    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {})).Pixels;
     disk.Fill();
     std::optional<int> code;
     try {
