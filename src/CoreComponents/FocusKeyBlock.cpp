@@ -223,9 +223,9 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
         return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event), control)) {
+               !IsForControl(*static_cast<QKeyEvent*>(event), control) && !FlyoutLayer::Containing(control)) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
-        // shortcuts come first.
+        // shortcuts come first. In an open flyout, which keeps the keys, the arrows move on between its controls.
         event->ignore();
         return true;
     } else if (watched == control && event->type() == QEvent::EnabledChange) {

@@ -366,6 +366,20 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
         DrawButtonBox(*button, *painter);
         return DrawButtonLabel(*button, *painter);
     }
+    if (const auto* toggle = qstyleoption_cast<const QStyleOptionButton*>(option);
+        toggle && (element == CE_CheckBox || element == CE_RadioButton)) {
+        // Its focus is a ring around the mark, in the room that it keeps around itself, rather than one on its text.
+        QStyleOptionButton inner = *toggle;
+        inner.rect = toggle->rect - QMargins(1, 1, 1, 1) * Theme::ToggleRingRoom;
+        inner.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &inner, painter, widget);
+        const bool isRadio = element == CE_RadioButton;
+        if (Look(*toggle).ShowsFocus)
+            PaintToggleFocusRing(*painter,
+                                 subElementRect(isRadio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, &inner, widget),
+                                 isRadio, Theme::Colors(toggle->palette));
+        return;
+    }
     // Qt would ask for the icon as a pixmap, which cannot know the window's theme.
     if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
         tool && element == CE_ToolButtonLabel && !tool->icon.isNull())
@@ -459,7 +473,9 @@ QSize Style::sizeFromContents(ContentsType type, const QStyleOption* option, con
     case CT_ComboBox: return {contents.width() + fieldPadding + Theme::Scaled(comboArrowWidth) + 2, height};
     case CT_SpinBox: return {usual.width(), height};
     case CT_CheckBox:
-    case CT_RadioButton: return {usual.width(), std::max(contents.height(), Theme::Scaled(22))};
+    case CT_RadioButton:
+        return QSize(usual.width(), std::max(contents.height(), Theme::Scaled(18))) +
+               QSize(2, 2) * Theme::ToggleRingRoom;
     case CT_ItemViewItem:
     case CT_MenuItem:
         // Separators are far lower than a line of text, and stay so.

@@ -49,6 +49,8 @@ inline constexpr int IconSize = 16;
 inline constexpr int ControlRadius = 4;
 inline constexpr int CardRadius = 6;
 inline constexpr int FlyoutRadius = 8;
+/// The room that a check box or a radio button keeps around its mark and text for its focus ring.
+inline constexpr int ToggleRingRoom = 3;
 
 /// Gives the application its style, its font and the dark palette. Later calls do nothing.
 void Install();
