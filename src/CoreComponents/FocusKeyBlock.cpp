@@ -3,11 +3,11 @@
 #include "CoreComponents/Contracts/IUIManager.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "Theme/Style.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QRadioButton>
@@ -35,13 +35,7 @@ bool CanHaveKeys(const QWidget* widget) {
 /// Moves the choice of a radio group on from `from` in the group's order, whichever way its buttons are laid out:
 /// Right and Down to the next button, Left and Up to the one before. The end of the group goes nowhere.
 void MoveChoice(QRadioButton& from, int key) {
-    QList<QAbstractButton*> buttons;
-    if (from.group())
-        buttons = from.group()->buttons();
-    else if (from.autoExclusive() && from.parentWidget())
-        for (QRadioButton* sibling : from.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            if (sibling->autoExclusive())
-                buttons.append(sibling);
+    QList<QAbstractButton*> buttons = ChoicesOf(from);
     buttons.removeIf([&](const QAbstractButton* button) { return button != &from && !CanHaveKeys(button); });
     const bool isMirrored = from.layoutDirection() == Qt::RightToLeft;
     const bool isForward = key == Qt::Key_Down || (key == Qt::Key_Right) != isMirrored;
@@ -49,9 +43,10 @@ void MoveChoice(QRadioButton& from, int key) {
     if (at < 0 || at >= buttons.size())
         return;
     QAbstractButton* next = buttons[at];
-    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Checked first, as Qt does it: the focus that reaches a group's unchecked button goes on to its checked one.
     if (from.isChecked())
         next->click();
+    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.

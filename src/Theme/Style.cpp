@@ -18,6 +18,8 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QButtonGroup>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
@@ -258,7 +260,32 @@ int ListWidth(const QComboBox& box) {
     return widest + chrome;
 }
 
+/// The checked choice of the group that Tab or Shift+Tab has just entered at `button`, when it is another. Qt takes
+/// Tab off the other buttons of a group as one of them gets the focus, so the checked one may have none.
+QAbstractButton* CheckedChoiceToEnter(const QWidget& button, const QEvent& event) {
+    const auto* radio = qobject_cast<const QRadioButton*>(&button);
+    const auto reason =
+        event.type() == QEvent::FocusIn ? static_cast<const QFocusEvent&>(event).reason() : Qt::NoFocusReason;
+    if (!radio || radio->isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        return nullptr;
+    for (QAbstractButton* choice : ChoicesOf(*radio))
+        if (choice->isChecked() && choice->isVisible() && choice->isEnabled())
+            return choice;
+    return nullptr;
+}
+
 } // namespace
+
+QList<QAbstractButton*> ChoicesOf(const QRadioButton& button) {
+    if (button.group())
+        return button.group()->buttons();
+    QList<QAbstractButton*> choices;
+    if (button.autoExclusive() && button.parentWidget())
+        for (QRadioButton* sibling : button.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive())
+                choices.append(sibling);
+    return choices;
+}
 
 Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
 
@@ -316,6 +343,10 @@ bool Style::eventFilter(QObject* watched, QEvent* event) {
         if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && !textBox->isAncestorOf(widget))
             textBox->clearFocus();
     }
+    // Qt lets Tab stop at the button of a group that had the focus last, or at any of them before one had it: the
+    // choice may have moved since, by a click or by the program.
+    if (QAbstractButton* checked = CheckedChoiceToEnter(*widget, *event))
+        checked->setFocus(static_cast<QFocusEvent*>(event)->reason());
     if (event->type() == QEvent::KeyPress && IsCommandButton(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

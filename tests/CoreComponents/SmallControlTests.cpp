@@ -35,12 +35,24 @@ TEST(AspectRatioMenu, TakesPresetsAndTypedRatios) {
     EXPECT_EQ(menu.Value(), Size(4, 3));
     EXPECT_EQ(closeRequests.size(), 1);
 
-    for (const char* bad : {"0", "nan", "1e300"}) {
+    // A side of no length leaves the ratio free, and so does an emptied one.
+    for (const char* free : {"0", "1e300", ""}) {
         menu.SetComptuedValue(1.5);
         EXPECT_EQ(width.text(), "3");
-        Enter(height, bad);
-        EXPECT_EQ(menu.Value(), std::nullopt) << bad;
+        Enter(height, free);
+        EXPECT_EQ(menu.Value(), std::nullopt) << free;
         EXPECT_EQ(width.text(), "");
+    }
+    // Text that is no number goes back to the side as it was, on Enter as on leaving.
+    for (const char* bad : {"nan", "7x", "2:1"}) {
+        menu.SetComptuedValue(1.5);
+        Enter(height, bad);
+        EXPECT_EQ(menu.Value(), Size(3, 2)) << bad;
+        EXPECT_EQ(height.text(), "2") << bad;
+        Type(width, bad);
+        Click(elsewhere);
+        EXPECT_EQ(menu.Value(), Size(3, 2)) << bad;
+        EXPECT_EQ(width.text(), "3") << bad;
     }
 }
 
