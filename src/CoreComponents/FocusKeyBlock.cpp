@@ -28,6 +28,10 @@ bool IsArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+bool IsButtonInFlyout(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) && FlyoutLayer::Containing(&widget);
+}
+
 bool CanHaveKeys(const QWidget* widget) {
     return widget && widget->isVisible() && widget->isEnabled();
 }
@@ -218,9 +222,9 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
         return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event), control) && !FlyoutLayer::Containing(control)) {
+               !IsForControl(*static_cast<QKeyEvent*>(event), control) && !IsButtonInFlyout(*control)) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
-        // shortcuts come first. In an open flyout, which keeps the keys, the arrows move on between its controls.
+        // shortcuts come first. In an open flyout, which keeps the keys, a button's arrows move on to its neighbours.
         event->ignore();
         return true;
     } else if (watched == control && event->type() == QEvent::EnabledChange) {

@@ -8,7 +8,6 @@
 #include "Foundation/MathHelperCore.h"
 #include "Platform/NumberText.h"
 
-
 namespace Vistaloom {
 namespace {
 
@@ -24,7 +23,8 @@ QString SideText(float side) {
 
 /// Emptied, it leaves the ratio free; text that is no number goes back to the side that it had.
 NumberBox* MakeSideBox(const QString& name) {
-    auto* box = new NumberBox({.Minimum = 0, .Pattern = sidePattern.toString(), .OnInvalid = InvalidNumber::ClearIfEmpty});
+    auto* box =
+        new NumberBox({.Minimum = 0, .Pattern = sidePattern.toString(), .OnInvalid = InvalidNumber::ClearIfEmpty});
     box->setPlaceholderText(name);
     box->setAccessibleName(name);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -20,8 +20,8 @@ int TextStart() {
     return IndicatorSide() + Theme::Spacing;
 }
 
-/// Around the mark and the text, where the focus ring goes.
-constexpr QMargins ringRoom = QMargins(1, 1, 1, 1) * Theme::ToggleRingRoom;
+/// Before, above and below the mark, where its focus ring goes.
+constexpr QMargins ringRoom = Theme::ToggleRingRoom;
 
 } // namespace
 
@@ -40,9 +40,10 @@ void WrappingToggle<Button>::SetAccented(bool value) {
 
 template <class Button>
 QSize WrappingToggle<Button>::SizeWithin(int width) const {
-    const QSize text = MeasureWrappedText(UnescapeAmpersands(this->text()), this->font(),
-                                          width - ringRoom.left() - ringRoom.right() - TextStart());
-    return QSize(TextStart() + text.width(), std::max(text.height(), IndicatorSide()) + 2 * padding).grownBy(ringRoom);
+    const int textWidth = width - ringRoom.left() - ringRoom.right() - TextStart();
+    const QSize text = MeasureWrappedText(UnescapeAmpersands(this->text()), this->font(), textWidth);
+    const QSize used(TextStart() + text.width(), std::max(text.height(), IndicatorSide()) + 2 * padding);
+    return used.grownBy(ringRoom);
 }
 
 template <class Button>
@@ -52,7 +53,8 @@ QSize WrappingToggle<Button>::sizeHint() const {
 
 template <class Button>
 QSize WrappingToggle<Button>::minimumSizeHint() const {
-    return sizeHint().boundedTo(QSize(Theme::Scaled(80), IndicatorSide() + 2 * padding).grownBy(ringRoom));
+    const int least = IndicatorSide() + 2 * padding + ringRoom.top() + ringRoom.bottom();
+    return sizeHint().boundedTo({Theme::Scaled(80), least});
 }
 
 template <class Button>

@@ -67,7 +67,7 @@ void PaintFocusRing(QPainter& painter, const QRectF& rect, double radius, const 
 }
 
 void PaintToggleFocusRing(QPainter& painter, const QRectF& mark, bool isRound, const ThemeColors& colors) {
-    constexpr double room = Theme::ToggleRingRoom;
+    constexpr double room = Theme::ToggleRingRoom.left();
     const QRectF ring = mark.adjusted(-room, -room, room, room);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

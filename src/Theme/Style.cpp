@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
@@ -19,7 +20,6 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QButtonGroup>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
@@ -399,16 +399,16 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
     }
     if (const auto* toggle = qstyleoption_cast<const QStyleOptionButton*>(option);
         toggle && (element == CE_CheckBox || element == CE_RadioButton)) {
-        // Its focus is a ring around the mark, in the room that it keeps around itself, rather than one on its text.
+        // Its focus is a ring around the mark, in the room that it keeps beside the mark, rather than one on its text.
         QStyleOptionButton inner = *toggle;
-        inner.rect = toggle->rect - QMargins(1, 1, 1, 1) * Theme::ToggleRingRoom;
+        inner.rect = toggle->rect - Theme::ToggleRingRoom;
         inner.state &= ~State_HasFocus;
         QProxyStyle::drawControl(element, &inner, painter, widget);
         const bool isRadio = element == CE_RadioButton;
         if (Look(*toggle).ShowsFocus)
-            PaintToggleFocusRing(*painter,
-                                 subElementRect(isRadio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, &inner, widget),
-                                 isRadio, Theme::Colors(toggle->palette));
+            PaintToggleFocusRing(
+                *painter, subElementRect(isRadio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, &inner, widget),
+                isRadio, Theme::Colors(toggle->palette));
         return;
     }
     // Qt would ask for the icon as a pixmap, which cannot know the window's theme.
@@ -505,8 +505,7 @@ QSize Style::sizeFromContents(ContentsType type, const QStyleOption* option, con
     case CT_SpinBox: return {usual.width(), height};
     case CT_CheckBox:
     case CT_RadioButton:
-        return QSize(usual.width(), std::max(contents.height(), Theme::Scaled(18))) +
-               QSize(2, 2) * Theme::ToggleRingRoom;
+        return QSize(usual.width(), std::max(contents.height(), Theme::Scaled(18))).grownBy(Theme::ToggleRingRoom);
     case CT_ItemViewItem:
     case CT_MenuItem:
         // Separators are far lower than a line of text, and stay so.
