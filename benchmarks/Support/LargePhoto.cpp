@@ -9,7 +9,6 @@
 #include <atomic>
 #include <functional>
 #include <map>
-#include <random>
 #include <thread>
 
 #include <libheif/heif.h>
@@ -215,24 +214,19 @@ std::string MakeGridHeic(const QImage& pixels, int tileSize) {
 } // namespace
 
 const QImage& LargePhotoPixels() {
-    static const QImage pixels = [] {
-        QImage image(6000, 4000, QImage::Format_RGB32);
-        std::minstd_rand random;
-        for (int y = 0; y < image.height(); ++y) {
-            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
-            for (int x = 0; x < image.width(); ++x) {
-                const auto grain = static_cast<int>(random() % 20);
-                row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
-            }
-        }
-        return image;
-    }();
+    static const QImage pixels = GrainyPicture({6000, 4000});
     return pixels;
 }
 
 std::filesystem::path LargePhoto(int orientation) {
     return Made(std::to_string(orientation) + ".jpg", [&](const std::filesystem::path& file) {
         Folder().Write(file.filename(), MakeJpeg(LargePhotoPixels(), {.Orientation = orientation}));
+    });
+}
+
+std::filesystem::path LargePhotoWithRestartMarkers() {
+    return Made("restarts.jpg", [](const std::filesystem::path& file) {
+        Folder().Write(file.filename(), MakeJpegWithCjpeg(LargePhotoPixels(), {"-quality", "90", "-restart", "1"}));
     });
 }
 

@@ -13,6 +13,9 @@ const QImage& LargePhotoPixels();
 /// Those pixels as a JPEG file with that EXIF orientation, written at the first call.
 std::filesystem::path LargePhoto(int orientation = 1);
 
+/// Those pixels as a JPEG with a restart marker after each row of blocks, as cameras often write them.
+std::filesystem::path LargePhotoWithRestartMarkers();
+
 /// Those pixels, or their mirror image, as a TIFF of 8-bit RGB in strips, compressed with LZW, as `vips copy` writes
 /// it.
 std::filesystem::path LargeTiff(bool isMirrored = false);

@@ -3,13 +3,15 @@
 #include "CodecWorker/Owned.h"
 
 #include <algorithm>
-#include <atomic>
+#include <array>
 #include <cstring>
 #include <span>
+#include <utility>
 
 #include <libde265/de265.h>
 #include <libheif/heif.h>
 #include <libheif/heif_plugin.h>
+#include <pthread.h>
 
 namespace Vistaloom {
 namespace {
@@ -17,7 +19,7 @@ namespace {
 /// Past this libde265 only warns.
 constexpr int mostThreads = 32;
 
-std::atomic<int> threadsOfEach = 1;
+thread_local int threadsOfEach = 1;
 
 using Context = Owned<de265_decoder_context, de265_free_decoder>;
 
@@ -35,9 +37,15 @@ heif_error NewDecoder(void** decoder) {
     Context context(de265_new_decoder());
     if (!context)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "libde265 has no memory"};
-    // A picture coded without wavefronts decodes on the thread that asks for it.
-    if (const int threads = threadsOfEach; threads > 1)
-        de265_start_worker_threads(context.get(), std::min(threads, mostThreads));
+    // A picture coded without wavefronts decodes on the thread that asks for it. The threads take their name from
+    // the one that starts them.
+    if (threadsOfEach > 1) {
+        std::array<char, 16> name{};
+        pthread_getname_np(pthread_self(), name.data(), name.size());
+        pthread_setname_np(pthread_self(), "hevc");
+        de265_start_worker_threads(context.get(), std::min(threadsOfEach, mostThreads));
+        pthread_setname_np(pthread_self(), name.data());
+    }
     *decoder = new Context(std::move(context));
     return ok;
 }
@@ -165,8 +173,10 @@ void RegisterThreadedHevcDecoder() {
     [[maybe_unused]] static const heif_error registered = heif_register_decoder_plugin(&plugin);
 }
 
-void SetHevcDecodingThreads(int count) {
-    threadsOfEach = std::max(count, 1);
+HevcDecodingThreads::HevcDecodingThreads(int count) : before(std::exchange(threadsOfEach, std::max(count, 1))) {}
+
+HevcDecodingThreads::~HevcDecodingThreads() {
+    threadsOfEach = before;
 }
 
 } // namespace Vistaloom

@@ -7,8 +7,19 @@ namespace Vistaloom {
 /// Puts the decoder before libheif's own. Once is enough; later calls change nothing.
 void RegisterThreadedHevcDecoder();
 
-/// The threads that each decode takes from here on. A picture coded in tiles gets one each, as libheif decodes the
-/// tiles on threads of its own.
-void SetHevcDecodingThreads(int count);
+/// The threads of each decode that this thread starts while it lives; otherwise a decode takes one. libheif gives its
+/// decoders no options, but starts a picture's decoder on the thread that asks for the picture, and those of a grid's
+/// tiles on threads of its own, which take one each as the tiles are decoded side by side. So every decode has the
+/// count of its own request, and none that of another's. The decoder's threads are named "hevc".
+class HevcDecodingThreads {
+public:
+    explicit HevcDecodingThreads(int count);
+    ~HevcDecodingThreads();
+    HevcDecodingThreads(const HevcDecodingThreads&) = delete;
+    HevcDecodingThreads& operator=(const HevcDecodingThreads&) = delete;
+
+private:
+    int before;
+};
 
 } // namespace Vistaloom

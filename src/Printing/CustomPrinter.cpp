@@ -9,15 +9,19 @@
 #include "Printing/PrintPagination.h"
 #include "Workspace/CombinedWorkspace.h"
 
+#include <algorithm>
 #include <exception>
 
 namespace Vistaloom {
 
-namespace {
-
-const QString renderFailed = QStringLiteral("Failed to print the image.");
-
-} // namespace
+QString DescribeUndrawnImages(const std::vector<UndrawnPrintImage>& images) {
+    if (images.size() == 1)
+        return QString("The image %1 could not be drawn. %2").arg(images.front().Name, images.front().Reason);
+    QStringList lines{QStringLiteral("These images could not be drawn:")};
+    for (const UndrawnPrintImage& image : images)
+        lines << QString("%1: %2").arg(image.Name, image.Reason);
+    return lines.join('\n');
+}
 
 CustomPrinter& CustomPrinter::Of(CombinedWorkspace& workspace) {
     if (auto* printer = workspace.findChild<CustomPrinter*>(QString(), Qt::FindDirectChildrenOnly))
@@ -72,6 +76,7 @@ Task<> CustomPrinter::RunPrint(std::shared_ptr<const CustomPrintJob> job) {
     printCancellation = {};
     abandoned = std::make_shared<std::atomic<bool>>(false);
     failureMessage.clear();
+    undrawnImages.clear();
     status = CustomPrinterStatus::OpeningPreview;
     currentPrintJob = job;
     OnPrintProgressChanged(CustomPrintProgress::OpeningPreview);
@@ -99,11 +104,16 @@ Task<> CustomPrinter::RunPrint(std::shared_ptr<const CustomPrintJob> job) {
 
 Task<CustomPrintProgress> CustomPrinter::Submit(PrintDestinationChoice choice) {
     try {
-        co_return co_await SubmitPages(std::move(choice));
+        co_return co_await SubmitPages(choice);
     } catch (const OperationCanceled&) {
         co_return CustomPrintProgress::Canceled;
     } catch (const FileError& error) {
-        failureMessage = ExportCommonMessages::WriteFailureReason(error);
+        // The spooler's PDF is a scratch file of ours, whose name would tell the user nothing. A PDF file is written
+        // beside its place and then takes it, so that what refuses it is the folder.
+        failureMessage = choice.File.empty() ? ExportCommonMessages::WriteFailureReason(error)
+                                             : QString("The file %1 could not be written. %2")
+                                                   .arg(QString::fromStdString(choice.File.filename().string()),
+                                                        ExportCommonMessages::NewFileWriteFailureReason(error));
     } catch (const std::exception& error) {
         failureMessage = QString::fromUtf8(error.what());
     }
@@ -127,7 +137,19 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     auto writer = co_await RunOnPool([file = choice.File, title = job->Name, grey] {
         return std::make_shared<PrintDocumentWriter>(file, title, grey);
     });
-    bool hasFailedRender = false;
+    // Each image that cannot be drawn is told once, however many copies of it the pages hold.
+    std::vector<const CustomPrintImageData*> undrawnData;
+    const auto isNoted = [&](const CustomPrintImage& image) {
+        return std::ranges::find(undrawnData, image.Data.get()) != undrawnData.end();
+    };
+    const auto noteUndrawn = [&](const CustomPrintImage& image, QString reason) {
+        if (isNoted(image))
+            return;
+        undrawnData.push_back(image.Data.get());
+        undrawnImages.push_back(
+            {image.Data->JobImage.Name, reason.isEmpty() ? QStringLiteral("The image could not be drawn.") : reason});
+    };
+    int drawn = 0;
     // A cancel or a failure lets go of the writer on the pool too, where it ends its PDF and removes what it made.
     std::exception_ptr failure;
     try {
@@ -136,21 +158,30 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
                 break;
             for (std::size_t i = 0; i < page.Images.size(); ++i) {
                 CustomPrintImage& image = page.Images[i];
-                if (!NeedsPixels(image)) {
-                    hasFailedRender = hasFailedRender || IsUnreadable(image);
-                    OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
-                    continue;
-                }
-                // Copies of an image on one page share one render.
-                const auto twin = std::find_if(
-                    page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
-                    [&](const CustomPrintImage& other) { return other.Data == image.Data && other.Dpi == image.Dpi; });
-                if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
-                    image.Pixels = twin->Pixels;
-                } else {
-                    image.Pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
+                if (IsUnreadable(image) && !isNoted(image)) {
+                    // Its size could not be read, so its pixels could not be placed: only why is asked, and a
+                    // render of one pixel tells that.
+                    const RenderedPrintImage probe = co_await image.Data->JobImage.Renderer->Render(1, 1, token);
                     token.ThrowIfCancellationRequested();
-                    hasFailedRender = hasFailedRender || !image.Pixels;
+                    noteUndrawn(image,
+                                probe.Pixels ? QStringLiteral("Its size could not be read.") : probe.FailureReason);
+                } else if (NeedsPixels(image)) {
+                    // Copies of an image on one page share one render.
+                    const auto twin =
+                        std::find_if(page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
+                                     [&](const CustomPrintImage& other) {
+                                         return other.Data == image.Data && other.Dpi == image.Dpi;
+                                     });
+                    if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
+                        image.Pixels = twin->Pixels;
+                    } else {
+                        RenderedPrintImage rendered = co_await RenderPrintImage(image, job->ScaleOption, token);
+                        token.ThrowIfCancellationRequested();
+                        image.Pixels = std::move(rendered.Pixels);
+                        if (!image.Pixels)
+                            noteUndrawn(image, std::move(rendered.FailureReason));
+                    }
+                    drawn += image.Pixels != nullptr;
                 }
                 OnPrintProgressChanged(CustomPrintProgress::ProcessingFiles, ++rendered, count);
             }
@@ -161,9 +192,17 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
+    // Pages of empty boxes alone are no print: nothing is written, and a PDF file that was there stays as it was.
+    const bool isNothingDrawn = drawn == 0 && !undrawnImages.empty();
+    if (failure || isNothingDrawn) {
         co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
-        std::rethrow_exception(failure);
+        if (failure)
+            std::rethrow_exception(failure);
+        // Stopped before a picture was drawn, it is a cancel, whatever the empty boxes before it.
+        if (status == CustomPrinterStatus::Canceling)
+            co_return CustomPrintProgress::Canceled;
+        failureMessage = DescribeUndrawnImages(undrawnImages);
+        co_return CustomPrintProgress::Failed;
     }
     const bool isPartial = status == CustomPrinterStatus::Canceling;
     status = isPartial ? CustomPrinterStatus::SubmittingPartial : CustomPrinterStatus::Submitting;
@@ -182,10 +221,6 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         });
     if (refusal) {
         failureMessage = *refusal;
-        co_return CustomPrintProgress::Failed;
-    }
-    if (hasFailedRender) {
-        failureMessage = renderFailed;
         co_return CustomPrintProgress::Failed;
     }
     co_return isPartial ? CustomPrintProgress::SubmittedPartial : CustomPrintProgress::Submitted;

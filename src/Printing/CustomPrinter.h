@@ -60,6 +60,18 @@ constexpr bool IsFinalPrintProgress(CustomPrintProgress progress) {
     return progress == Submitted || progress == SubmittedPartial || progress == Failed || progress == Canceled;
 }
 
+/// An image of a print that could not be drawn: its box on the pages is empty.
+struct UndrawnPrintImage {
+    QString Name;
+    /// A sentence for the user.
+    QString Reason;
+
+    bool operator==(const UndrawnPrintImage&) const = default;
+};
+
+/// The images that could not be drawn, by name and with why, for the user: one in a sentence, several one a line.
+QString DescribeUndrawnImages(const std::vector<UndrawnPrintImage>& images);
+
 class CustomPrinter : public QObject {
     Q_OBJECT
 
@@ -86,9 +98,12 @@ public:
     const CustomPrintOptions& CurrentPrintOptions() const { return currentPrintOptions; }
     /// The dialog while it is open, for tests that drive it.
     PrintDialog* CurrentDialog() const;
-    /// Why the last print ended `Failed`: the spooler's or the file's reason, or "Failed to print the image." when a
-    /// render failed and the rest was printed.
+    /// Why the last print ended `Failed`: the spooler's refusal, the PDF file that could not be written and why, or,
+    /// when not one image could be drawn and nothing was written, the images and why.
     const QString& FailureMessage() const { return failureMessage; }
+    /// The images of the last print that could not be drawn, in print order. When others could be, the print went
+    /// ahead with these boxes empty.
+    const std::vector<UndrawnPrintImage>& UndrawnImages() const { return undrawnImages; }
 
 Q_SIGNALS:
     /// `job` is the job of the print that this reports on, or none.
@@ -112,6 +127,7 @@ private:
     BasicCancellationObject printCancellation;
     std::shared_ptr<std::atomic<bool>> abandoned = std::make_shared<std::atomic<bool>>(false);
     QString failureMessage;
+    std::vector<UndrawnPrintImage> undrawnImages;
 };
 
 } // namespace Vistaloom

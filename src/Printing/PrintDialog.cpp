@@ -385,7 +385,7 @@ Task<> PrintDialog::RenderShownPage() {
         if (twin != page->Images.begin() + static_cast<std::ptrdiff_t>(i))
             pixels = twin->Pixels;
         else
-            pixels = co_await RenderPrintImage(image, job->ScaleOption, token);
+            pixels = (co_await RenderPrintImage(image, job->ScaleOption, token)).Pixels;
         // A render that ends after its page was dropped is discarded.
         if (token.IsCancellationRequested())
             co_return;

@@ -30,10 +30,10 @@ PrintRenderSize GetPrintRenderSize(const CustomPrintImage& image, CustomPrintSca
     return {whole(size.Width), whole(size.Height)};
 }
 
-Task<std::shared_ptr<const QImage>> RenderPrintImage(const CustomPrintImage& image, CustomPrintScaleOption scaleOption,
-                                                     CancellationToken cancellation) {
+Task<RenderedPrintImage> RenderPrintImage(const CustomPrintImage& image, CustomPrintScaleOption scaleOption,
+                                          CancellationToken cancellation) {
     if (!NeedsPixels(image))
-        return Task<std::shared_ptr<const QImage>>::FromResult(nullptr);
+        return Task<RenderedPrintImage>::FromResult({});
     const PrintRenderSize size = GetPrintRenderSize(image, scaleOption);
     return image.Data->JobImage.Renderer->Render(size.Width, size.Height, std::move(cancellation));
 }

@@ -20,6 +20,13 @@
 
 namespace Vistaloom {
 
+/// What a render gives: pixels, or why there are none.
+struct RenderedPrintImage {
+    std::shared_ptr<const QImage> Pixels;
+    /// A sentence for the user; empty when there are pixels, when the render was cancelled or when no reason is known.
+    QString FailureReason;
+};
+
 /// Renders one job image to pixels, at the size that a page asks for. It holds its own copy of the options it
 /// renders with, and its work runs on the pool from that snapshot, so that a render that ends after its page or its
 /// window has gone touches neither.
@@ -29,13 +36,14 @@ public:
 
     /// The whole frame or still, unturned and uncropped, with its effects and alpha. An absent side follows from the
     /// other by the source's ratio; both absent render at the source's own size; a side larger than the source is
-    /// dropped, so that nothing renders larger than itself. Gives nothing when the render fails or is cancelled.
-    virtual Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width,
-                                                       std::optional<std::uint32_t> height,
-                                                       CancellationToken cancellation) const = 0;
+    /// dropped, so that nothing renders larger than itself. Gives no pixels when the render fails or is cancelled.
+    virtual Task<RenderedPrintImage> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
+                                            CancellationToken cancellation) const = 0;
 };
 
 struct CustomPrintJobImage {
+    /// The file's name, with its frame when frames print separately: what a failure to draw it names.
+    QString Name;
     /// Absent in an empty image, which prints as its box alone.
     std::shared_ptr<const IPrintImageRenderer> Renderer;
     /// The pixel size of the source, frame or still before its flip and rotation; (0, 0) when not known.

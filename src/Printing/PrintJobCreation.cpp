@@ -8,6 +8,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Render/ImageRenderer.h"
 #include "Platform/Pool.h"
@@ -40,22 +41,34 @@ bool KeepsItsNumbers(const ColorProfilePtr& profile) {
     return profile && profile->Model() == ColorModel::Rgb && !profile->IsLinear();
 }
 
-/// On the pool, with effects that are its own. Null when the render fails; throws only when cancelled.
-std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, const ExportImageOptions& options,
-                                           std::shared_ptr<CombinedExtraEffectData> effects,
-                                           const CancellationToken& cancellation) {
+const QString cannotDrawText = QStringLiteral("The image could not be drawn.");
+
+/// Why a file could not be read, in the program's words.
+QString ReasonOf(const MediaLoadError& error) {
+    if (error.Kind() == CustomMediaIOError::NotFound)
+        return QStringLiteral("The file or folder could not be found.");
+    const QString text = QString::fromUtf8(error.what()).trimmed();
+    if (text.isEmpty())
+        return cannotDrawText;
+    return text.endsWith('.') ? text : text + '.';
+}
+
+/// On the pool, with effects that are its own. No pixels when the render fails; throws only when cancelled.
+RenderedPrintImage RenderPixels(const std::filesystem::path& file, const ExportImageOptions& options,
+                                std::shared_ptr<CombinedExtraEffectData> effects,
+                                const CancellationToken& cancellation) {
     try {
         const ImageFramePtr frame = DecodeFrame(file, options, cancellation);
         const QSize full = frame->FullSize;
         // A file that stopped short would print its missing part blank, as if it were the picture.
         if (full.isEmpty() || frame->IsIncomplete)
-            return nullptr;
+            return {nullptr, QStringLiteral("The file is damaged: part of the picture is missing.")};
         const auto side = [](std::optional<double> value) {
             return value ? std::optional(static_cast<std::uint32_t>(*value)) : std::nullopt;
         };
         const QSize size = PrintImageRenderer::RenderSize(full, side(options.OutputWidth), side(options.OutputHeight));
         if (std::uint64_t{4} * size.width() * size.height() > PixelBuffer::AllowedBytes())
-            return nullptr;
+            return {nullptr, QStringLiteral("The image is too large to print.")};
 
         ImageCanvasProcessingOptions rendering = RenderingOf(options, EffectsOf(std::move(effects), cancellation));
         rendering.ProcessingTarget = ImageProcessingTarget::Image;
@@ -80,19 +93,22 @@ std::shared_ptr<const QImage> RenderPixels(const std::filesystem::path& file, co
         }
         RenderedImage rendered = RenderImage(pyramid, rendering, transform, area, cancellation);
         if (rendered.Image.isNull())
-            return nullptr;
+            return {nullptr, cannotDrawText};
         if (rendered.Image.format() != QImage::Format_ARGB32_Premultiplied)
             rendered.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return std::make_shared<const QImage>(std::move(rendered.Image));
+        return {std::make_shared<const QImage>(std::move(rendered.Image)), {}};
     } catch (const OperationCanceled&) {
         throw;
+    } catch (const MediaLoadError& error) {
+        LogLibraryDetail(error);
+        return {nullptr, ReasonOf(error)};
     } catch (const std::exception&) {
-        return nullptr;
+        return {nullptr, cannotDrawText};
     }
 }
 
-Task<std::shared_ptr<const QImage>> RenderOnPool(std::filesystem::path file, ExportImageOptionsPtr options,
-                                                 CancellationToken cancellation) {
+Task<RenderedPrintImage> RenderOnPool(std::filesystem::path file, ExportImageOptionsPtr options,
+                                      CancellationToken cancellation) {
     // Each render loads its own copy of the effects' assets.
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool([file, options, effects = std::move(effects), cancellation]() mutable {
@@ -132,11 +148,11 @@ QSize PrintImageRenderer::RenderSize(QSize sourceSize, std::optional<std::uint32
     return sourceSize;
 }
 
-Task<std::shared_ptr<const QImage>> PrintImageRenderer::Render(std::optional<std::uint32_t> width,
-                                                               std::optional<std::uint32_t> height,
-                                                               CancellationToken cancellation) const {
+Task<RenderedPrintImage> PrintImageRenderer::Render(std::optional<std::uint32_t> width,
+                                                    std::optional<std::uint32_t> height,
+                                                    CancellationToken cancellation) const {
     if (file.empty())
-        return Task<std::shared_ptr<const QImage>>::FromResult(nullptr);
+        return Task<RenderedPrintImage>::FromResult({nullptr, cannotDrawText});
     // The requested sides, checked against the size the job was told, go with a copy of the options.
     const QSize known(static_cast<int>(sourceSize.Width), static_cast<int>(sourceSize.Height));
     const ExportImageOptionsPtr request = options->Clone();
@@ -201,6 +217,9 @@ Task<CustomPrintJobImageCreationResult> GetCustomPrintJobImage(ExportImageProfil
     const Size sourceSize = info.OriginalImageSize.value_or(Size());
 
     CustomPrintJobImage& image = result.Result;
+    image.Name = customFile->File() ? customFile->File()->Name() : QString();
+    if (frameIndexOverride)
+        image.Name = QString("%1, frame %2").arg(image.Name).arg(*frameIndexOverride + 1);
     image.ImageSize = sourceSize;
     image.ImageDpi = info.ImageDpi.value_or(Point());
     image.ImageArea = ExportImageCoreHelper::GetExportArea(

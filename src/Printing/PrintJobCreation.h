@@ -35,8 +35,8 @@ public:
     /// `options` is copied; `sourceSize` is the upright pixel size of what is drawn.
     PrintImageRenderer(std::filesystem::path file, Size sourceSize, const ExportImageOptions& options);
 
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
-                                               CancellationToken cancellation) const override;
+    Task<RenderedPrintImage> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
+                                    CancellationToken cancellation) const override;
 
     /// The size that a request comes to: a side larger than the source is dropped, and an absent side follows from
     /// the other by the source's ratio. Both absent is the source's size.

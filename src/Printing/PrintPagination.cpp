@@ -51,7 +51,33 @@ bool TurnsToPage(double imageRatio, Size container) {
 
 constexpr CustomFlipRotation QuarterTurn{CustomFlip::None, 90};
 
+bool HasKnownSize(const CustomPrintJobImage& image) {
+    return image.ImageSize.Width > 0 && image.ImageSize.Height > 0;
+}
+
+/// The images as pagination sizes them. One whose size could not be read, a file that cannot be decoded, still has
+/// its place: a square as large as the largest side of the job's other images, so that it takes a photo's room and
+/// its empty box shows where it would have been.
+std::vector<CustomPrintJobImage> ImagesToSize(const CustomPrintJob& job) {
+    constexpr float sideWithoutPeers = 1000;
+    float side = 0;
+    for (const auto& image : job.Images)
+        if (HasKnownSize(image))
+            side = std::max({side, image.ImageSize.Width, image.ImageSize.Height});
+    std::vector<CustomPrintJobImage> images = job.Images;
+    for (auto& image : images)
+        if (!HasKnownSize(image)) {
+            image.ImageSize = side > 0 ? Size(side, side) : Size(sideWithoutPeers, sideWithoutPeers);
+            image.ImageArea.reset();
+            image.FlipRotation = {};
+        }
+    return images;
+}
+
 std::vector<std::shared_ptr<CustomPrintImageData>> SizeImages(const CustomPrintJob& job, Size container) {
+    // The boxes are sized from the stand-ins; each box keeps its own job image, so that one that could not be read
+    // is drawn as no more than its box.
+    const std::vector<CustomPrintJobImage> sized = ImagesToSize(job);
     std::vector<std::shared_ptr<CustomPrintImageData>> data;
     data.reserve(job.Images.size());
     for (const auto& image : job.Images)
@@ -63,8 +89,9 @@ std::vector<std::shared_ptr<CustomPrintImageData>> SizeImages(const CustomPrintJ
     const bool autoRotate = job.AutoRotateImages && job.DesiredImagesPerPage == 1;
 
     if (fixedSize) {
-        for (auto& item : data) {
-            const CustomPrintJobImage& image = item->JobImage;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            CustomPrintImageData* item = data[i].get();
+            const CustomPrintJobImage& image = sized[i];
             const ComputedPrintDimensions d = GetComputedPrintDimensions(job, image);
             const double ratio = GetImageRatio(image);
             if (d.Width && d.Height) {
@@ -87,18 +114,19 @@ std::vector<std::shared_ptr<CustomPrintImageData>> SizeImages(const CustomPrintJ
         std::optional<double> smallest;
         for (int page = 0; remaining > 0; ++page) {
             const int n = job.DistinctImagesPerPage || page > 0 ? std::min(perPage, remaining) : perPage;
-            const std::span<const CustomPrintJobImage> rest(job.Images.end() - remaining, job.Images.end());
+            const std::span<const CustomPrintJobImage> rest(sized.end() - remaining, sized.end());
             const double scale = GetImageScaleFactor(job, rest, container, n);
             smallest = std::min(smallest.value_or(scale), scale);
             remaining -= n;
         }
-        for (auto& item : data) {
-            const Size rect = RectSize(item->JobImage);
-            item->PrintSize = Size(rect.Width * smallest.value_or(1), rect.Height * smallest.value_or(1));
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            const Size rect = RectSize(sized[i]);
+            data[i]->PrintSize = Size(rect.Width * smallest.value_or(1), rect.Height * smallest.value_or(1));
         }
     } else {
-        for (auto& item : data) {
-            const CustomPrintJobImage& image = item->JobImage;
+        for (std::size_t i = 0; i < data.size(); ++i) {
+            CustomPrintImageData* item = data[i].get();
+            const CustomPrintJobImage& image = sized[i];
             if (autoRotate && TurnsToPage(GetImageRatio(image), container))
                 item->ExtraRotation = QuarterTurn;
             item->PrintSize = job.ScaleOption == CustomPrintScaleOption::Fit

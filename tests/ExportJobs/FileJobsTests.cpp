@@ -180,7 +180,7 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
         QString Reason;
     };
     for (const Case& with : {Case{"full", false, ExportCommonMessages::DiskFullErrorMessage},
-                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
+                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFolderErrorMessage}}) {
         SCOPED_TRACE(with.Name);
         const SmallFileSystem disk;
         if (!disk.Unavailable().empty())
@@ -364,8 +364,8 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
         ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
         &Workspace);
-    ASSERT_TRUE(
-        WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ShowsText(Window, "Failed to move the file img1.jpg. The file or folder could not be found."); }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);
     ASSERT_TRUE(done);
@@ -512,22 +512,26 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
-// An input that cannot be read says why, in the viewer's words.
+// An input that cannot be read says why, in the viewer's words; one deleted after it was chosen, in the program's.
 TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
     struct Case {
-        std::string Bytes;
+        std::optional<std::string> Bytes; ///< None: deleted once chosen.
         const char* Reason;
     };
     for (const Case& with :
          {Case{"", "The file is empty."}, Case{"not a picture", "The file's format is not recognized."},
-          Case{UnsupportedKindOfHeif(), "This kind of HEIF file is not supported."}}) {
+          Case{UnsupportedKindOfHeif(), "This kind of HEIF file is not supported."},
+          Case{std::nullopt, "The file or folder could not be found."}}) {
         SCOPED_TRACE(with.Reason);
-        Folder.Write("img2.jpg", with.Bytes);
+        Folder.Write("img2.jpg", with.Bytes.value_or(MakeJpeg()));
+        const auto inputs = Inputs();
+        if (!with.Bytes)
+            fs::remove(Folder / "img2.jpg");
         auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
         profile->ExportFormat = CustomExportImageFormat::Png;
         const TemporaryFolder into;
         const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+            inputs, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
         ASSERT_TRUE(WaitUntil(
             [&] { return ShowsText(Window, QString("Failed to export the file img2.jpg. ") + with.Reason); }));
         Answer(FileJobPromptKind::Error, "Continue");

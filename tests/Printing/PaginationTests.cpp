@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -214,6 +215,50 @@ TEST(Pagination, ProposesLandscapeWhenAnImagePrintsWiderThanTall) {
     EXPECT_EQ(ProposeOrientation(job), PrintOrientation::Portrait);
     job.Images.push_back(QuadrantImage(400, 300));
     EXPECT_EQ(ProposeOrientation(job), PrintOrientation::Landscape);
+}
+
+} // namespace
+} // namespace Vistaloom
+
+namespace Vistaloom {
+namespace {
+
+// An image whose size could not be read keeps a box on its page, as large as a square on the largest side of its
+// peers, in every way of sizing; alone, it still has a box.
+TEST(Pagination, AnImageOfUnknownSizeKeepsABoxOfItsPeersSize) {
+    struct Case {
+        const char* Name;
+        std::function<void(CustomPrintJob&)> Change;
+    };
+    const std::vector<Case> cases{
+        {"one per page", [](CustomPrintJob&) {}},
+        {"shared scale", [](CustomPrintJob& job) { job.DesiredImagesPerPage = 3; }},
+        {"by resolution", [](CustomPrintJob& job) { job.ImageDpi = Point(100, 100); }},
+        {"by width", [](CustomPrintJob& job) { job.PrintWidth = 2; }},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        CustomPrintJob job;
+        job.Images = {Testing::QuadrantImage(400, 300), Testing::QuadrantImage(300, 200),
+                      Testing::QuadrantImage(40, 30)};
+        job.Images[2].ImageSize = Size();
+        job.AutoRotateImages = false;
+        test.Change(job);
+        std::vector<Rect> boxes;
+        for (const auto& page : PrintPagination::UpdatePrintPages(job, {Letter(), false, {}}))
+            for (const auto& image : page.Images)
+                boxes.push_back(image.Box);
+        ASSERT_EQ(boxes.size(), 3U);
+        EXPECT_GT(boxes[2].Width, 0);
+        EXPECT_FLOAT_EQ(boxes[2].Width, boxes[2].Height);
+        EXPECT_GE(boxes[2].Width, std::min(boxes[0].Width, boxes[0].Height) * 0.99);
+        // Its own job image goes with the box: it needs no pixels, which could not be placed.
+        EXPECT_EQ(job.Images[2].ImageSize, Size());
+    }
+    CustomPrintJob alone;
+    alone.Images = {Testing::QuadrantImage(40, 30)};
+    alone.Images[0].ImageSize = Size();
+    EXPECT_GT(PrintPagination::UpdatePrintPages(alone, {Letter(), false, {}}).at(0).Images.at(0).Box.Width, 0);
 }
 
 } // namespace

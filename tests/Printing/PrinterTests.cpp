@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -61,9 +62,13 @@ protected:
 
     /// Prints `count` pictures to the PDF `name` in the test's folder, calling `stop` once `processed` are done.
     void PrintToPdfStoppingAfter(int count, int processed, std::function<void()> stop, const char* name) {
-        std::vector<CustomPrintJobImage> images;
-        for (int i = 0; i < count; ++i)
-            images.push_back(QuadrantImage(40, 30));
+        PrintToPdfStoppingAfter(std::vector<CustomPrintJobImage>(count, QuadrantImage(40, 30)), processed,
+                                std::move(stop), name);
+    }
+
+    void PrintToPdfStoppingAfter(const std::vector<CustomPrintJobImage>& images, int processed,
+                                 std::function<void()> stop, const char* name) {
+        const auto count = images.size();
         QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
                          [processed, stop](auto, CustomPrintProgress progress, int done, int) {
                              if (progress == CustomPrintProgress::ProcessingFiles && done == processed)
@@ -294,16 +299,89 @@ TEST_F(Printer, RefusesAnEmptyJob) {
     EXPECT_EQ(printer.PrinterStatus(), CustomPrinterStatus::Ready);
 }
 
-TEST_F(Printer, AFailedRenderPrintsTheRestThenFails) {
-    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30, true), QuadrantImage(40, 30)}, "2 images"));
-    Click(dialog, "Print");
-    AnswerFilePicker(app.Folder / "out.pdf");
+/// An image whose size could not be read when the job was made, as a file that no decoder reads.
+CustomPrintJobImage UnreadableImage(QString name) {
+    CustomPrintJobImage image = QuadrantImage(40, 30, true, std::move(name));
+    image.ImageSize = Size();
+    return image;
+}
+
+// Each image that cannot be drawn keeps its box on its page, in the job's background, and is named with its reason;
+// the rest print, and the print ends as printed.
+TEST_F(Printer, ImagesThatCannotBeDrawnKeepTheirBoxesAndAreNamed) {
+    struct Case {
+        const char* Name;
+        std::optional<std::int32_t> PerPage;
+        int Pages;
+    };
+    for (const Case& test : {Case{"one per page", 1, 3}, Case{"all on one page", 3, 1}}) {
+        SCOPED_TRACE(test.Name);
+        reports.clear();
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Name = "3 images";
+        job->Images = {QuadrantImage(400, 300, false, "good.jpg"), QuadrantImage(400, 300, true, "bad.png"),
+                       UnreadableImage("bogus.mp4")};
+        job->DesiredImagesPerPage = test.PerPage;
+        job->ImageBackgroundColor = Color::FromRgb(0x808080);
+        PrintDialog& dialog = OpenDialog(job);
+        Click(dialog, "Print");
+        const auto file = app.Folder / (std::string(test.Name) + ".pdf");
+        AnswerFilePicker(file);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+        EXPECT_EQ(printer.UndrawnImages(),
+                  (std::vector<UndrawnPrintImage>{{"bad.png", TestRenderer::FailureReason},
+                                                  {"bogus.mp4", TestRenderer::FailureReason}}));
+        const PdfReading pdf = ReadPdf(file);
+        EXPECT_EQ(pdf.Pages, test.Pages);
+        EXPECT_EQ(pdf.Images.size(), 1U);
+        // The background of every box shows, the unreadable image's as large as its peers'.
+        const QImage last = RasterizePdfPage(file, test.Pages, 24);
+        int grey = 0;
+        for (int y = 0; y < last.height(); ++y)
+            for (int x = 0; x < last.width(); ++x)
+                grey += qAbs(qRed(last.pixel(x, y)) - 0x80) < 8 && qAbs(qBlue(last.pixel(x, y)) - 0x80) < 8;
+        const double share = double(grey) / (last.width() * last.height());
+        EXPECT_GT(share, test.PerPage == 1 ? 0.4 : 0.1);
+    }
+    EXPECT_EQ(DescribeUndrawnImages(printer.UndrawnImages()),
+              "These images could not be drawn:\nbad.png: The file is damaged.\nbogus.mp4: The file is damaged.");
+}
+
+// Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte.
+TEST_F(Printer, APrintInWhichNoImageCanBeDrawnWritesNothing) {
+    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(400, 300)}));
+    Click(first, "Print");
+    AnswerFilePicker(app.Folder / "keep.pdf");
     ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
-    const PdfReading pdf = ReadPdf(app.Folder / "out.pdf");
-    EXPECT_EQ(pdf.Pages, 2);
-    EXPECT_EQ(pdf.Images.size(), 1);
+    ASSERT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    const QByteArray kept = ReadFile(app.Folder / "keep.pdf");
+
+    struct Case {
+        const char* File;
+        std::vector<CustomPrintJobImage> Images;
+        const char* Message;
+    };
+    const std::vector<Case> cases{
+        {"keep.pdf",
+         {QuadrantImage(400, 300, true, "c.jpg")},
+         "The image c.jpg could not be drawn. The file is damaged."},
+        {"new.pdf",
+         {UnreadableImage("c.heic"), QuadrantImage(400, 300, true, "d.jpg")},
+         "These images could not be drawn:\nc.heic: The file is damaged.\nd.jpg: The file is damaged."}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.File);
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf(test.Images));
+        Click(dialog, "Print");
+        AnswerFilePicker(app.Folder / test.File);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+        EXPECT_EQ(printer.FailureMessage(), test.Message);
+    }
+    EXPECT_TRUE(ReadFile(app.Folder / "keep.pdf") == kept) << "The old PDF was replaced.";
+    EXPECT_FALSE(std::filesystem::exists(app.Folder / "new.pdf"));
+    EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
 TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
@@ -325,7 +403,8 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     AnswerFilePicker(disk / "beach.pdf");
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::DiskFullErrorMessage);
+    EXPECT_EQ(printer.FailureMessage(),
+              "The file beach.pdf could not be written. " + ExportCommonMessages::DiskFullErrorMessage);
     EXPECT_TRUE(ReadFile(disk / "beach.pdf").toStdString() == old) << "The old PDF was replaced.";
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(disk.Path()))
@@ -334,17 +413,26 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
 }
 
+// The folder is what refuses a PDF, a new one or one printed over, so the advice is about the folder.
 TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
     const SmallFileSystem disk;
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
+    const std::string old = "An earlier print.";
+    std::ofstream(disk / "old.pdf", std::ios::binary) << old;
     disk.MakeReadOnly();
-    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
-    Click(dialog, "Print");
-    AnswerFilePicker(disk / "beach.pdf");
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(), ExportCommonMessages::ReadOnlyFileErrorMessage);
+    for (const char* name : {"beach.pdf", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+        Click(dialog, "Print");
+        AnswerFilePicker(disk / name);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+        EXPECT_EQ(printer.FailureMessage(), QString("The file %1 could not be written. ").arg(name) +
+                                                ExportCommonMessages::ReadOnlyFolderErrorMessage);
+    }
+    EXPECT_EQ(ReadFile(disk / "old.pdf").toStdString(), old);
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
@@ -396,11 +484,11 @@ TEST_F(Printer, ThePreviewRendersOnlyThePageShownAtItsResolution) {
 /// Renders only when the test says so.
 class HeldRenderer : public IPrintImageRenderer {
 public:
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t>, std::optional<std::uint32_t>,
-                                               CancellationToken) const override {
+    Task<RenderedPrintImage> Render(std::optional<std::uint32_t>, std::optional<std::uint32_t>,
+                                    CancellationToken) const override {
         return Pending.emplace_back().GetTask();
     }
-    mutable std::vector<TaskCompletionSource<std::shared_ptr<const QImage>>> Pending;
+    mutable std::vector<TaskCompletionSource<RenderedPrintImage>> Pending;
 };
 
 TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
@@ -418,9 +506,9 @@ TEST_F(Printer, ARenderThatEndsAfterItsPageWentIsDiscarded) {
     // The first page's render ends only now: nothing holds it.
     auto late = std::make_shared<const QImage>(QuadrantPicture(40, 30));
     const std::weak_ptr<const QImage> lateWatch = late;
-    renderers[0]->Pending.front().SetResult(std::move(late));
+    renderers[0]->Pending.front().SetResult({std::move(late), {}});
     renderers[0]->Pending.clear();
-    renderers[1]->Pending.front().SetResult(std::make_shared<const QImage>(QuadrantPicture(40, 30)));
+    renderers[1]->Pending.front().SetResult({std::make_shared<const QImage>(QuadrantPicture(40, 30)), {}});
     ASSERT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout()->Images.at(0).Pixels != nullptr; }));
     Settle();
     EXPECT_TRUE(lateWatch.expired());
@@ -433,6 +521,18 @@ TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::SubmittedPartial);
     EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
+}
+
+// Stopped while only empty boxes were done, the print is cancelled: nothing is written and no failure is told.
+TEST_F(Printer, CancellingBeforeAnyImageIsDrawnIsNoFailure) {
+    PrintToPdfStoppingAfter(
+        {QuadrantImage(40, 30, true, "bad.png"), QuadrantImage(40, 30), QuadrantImage(40, 30)}, 1,
+        [this] { printer.CancelPrinting(); }, "none.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
+    EXPECT_TRUE(printer.FailureMessage().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(app.Folder / "none.pdf"));
+    EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
 // As when the window closes while pages are written: the PDF begun is let go of, and nothing of it is left.
@@ -508,7 +608,7 @@ TEST(PrintDocument, AFullDiskFailsTheSpoolersPdfAndLeavesNoneBehind) {
     std::vector<CustomPrintPage> pages =
         PrintPagination::UpdatePrintPages(job, {{Size(816, 1056), Rect(0, 0, 816, 1056), 0, 0}, false, {}});
     CustomPrintImage& image = pages.at(0).Images.at(0);
-    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {}));
+    image.Pixels = Await(job.Images[0].Renderer->Render({}, {}, {})).Pixels;
     disk.Fill();
     std::optional<int> code;
     try {

@@ -12,6 +12,7 @@
 #include <future>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -19,8 +20,8 @@ namespace Vistaloom::Testing {
 namespace {
 
 /// The two take turns and their best times are compared, so that other load falls on both alike.
-void Jpeg(benchmark::State& state, int orientation, QSize view) {
-    const auto file = LargePhoto(orientation);
+void Jpeg(benchmark::State& state, const std::function<std::filesystem::path()>& make, QSize view) {
+    const auto file = make();
     double ours = INFINITY, djpeg = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
@@ -34,9 +35,25 @@ void Jpeg(benchmark::State& state, int orientation, QSize view) {
     state.counters["best_ms"] = ours * 1000;
     state.counters["times_djpeg"] = ours / djpeg;
 }
-BENCHMARK_CAPTURE(Jpeg, Full, 1, QSize(0, 0))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Jpeg, FullTurned, 6, QSize(0, 0))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(Jpeg, Fitted, 1, QSize(1920, 1080))->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, Full, [] { return LargePhoto(1); }, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, FullTurned, [] { return LargePhoto(6); }, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(
+    Jpeg, Fitted, [] { return LargePhoto(1); }, QSize(1920, 1080))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Jpeg, FullWithRestartMarkers, LargePhotoWithRestartMarkers, QSize(0, 0))
+    ->UseManualTime()
+    ->Iterations(10)
+    ->Unit(benchmark::kMillisecond);
 
 void JpegSizeAndOrientation(benchmark::State& state) {
     const auto file = LargePhoto(6);
@@ -79,12 +96,27 @@ void WarmWorker(benchmark::State& state) {
 }
 BENCHMARK(WarmWorker)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-/// The same JPEG decoded here and in a worker, which hands the pixels back in a memory file. The floor is what writing
-/// the pixels into a fresh memory file costs beyond writing them into fresh private memory.
+/// The pixels in a sealed memory file, as a worker hands them back.
+FileDescriptor SealedCopy(const PixelBuffer& pixels) {
+    FileDescriptor file(memfd_create("floor", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    for (std::size_t done = 0; done < pixels.ByteCount();) {
+        const ssize_t count = write(file.Get(), pixels.Row(0) + done, pixels.ByteCount() - done);
+        if (count <= 0)
+            throw std::runtime_error("The memory file could not be written.");
+        done += static_cast<std::size_t>(count);
+    }
+    if (fcntl(file.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)
+        throw std::runtime_error("The memory file could not be sealed.");
+    return file;
+}
+
+/// The same JPEG decoded here and in a worker, which hands the pixels back in a sealed memory file. The floor is what
+/// no hand-back can avoid: the window's own mapping of such a file of the same pixels, and one touch of each page.
 void WarmWorkerWithPixels(benchmark::State& state) {
     const MediaInput input = MediaInput::Open(LargePhoto(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
-    double here = INFINITY, there = INFINITY, memoryFile = INFINITY, privateMemory = INFINITY;
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    double here = INFINITY, there = INFINITY, floor = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
         WorkerReply reply;
@@ -95,18 +127,22 @@ void WarmWorkerWithPixels(benchmark::State& state) {
                              input, {WorkerRequest::Operation::Frame, CustomImageContainerFormat::Jpeg, options}, {});
                      }));
         const PixelBuffer& pixels = image.Frame->Pixels;
-        privateMemory = std::min(privateMemory, Seconds([&] { benchmark::DoNotOptimize(pixels.Clone()); }));
-        memoryFile = std::min(memoryFile, Seconds([&] {
-                                  const FileDescriptor file(memfd_create("floor", MFD_CLOEXEC));
-                                  for (std::size_t done = 0; done < pixels.ByteCount();)
-                                      done += static_cast<std::size_t>(std::max<ssize_t>(
-                                          0, write(file.Get(), pixels.Row(0) + done, pixels.ByteCount() - done)));
-                              }));
+        const FileDescriptor sealed = SealedCopy(pixels);
+        PixelBuffer mapped;
+        floor = std::min(floor, Seconds([&] {
+                             mapped =
+                                 PixelBuffer::FromSealedMemory(sealed, pixels.Size(), pixels.Format(), pixels.Alpha());
+                             const auto* bytes = reinterpret_cast<const volatile unsigned char*>(mapped.Row(0));
+                             unsigned sum = 0;
+                             for (std::size_t at = 0; at < mapped.ByteCount(); at += page)
+                                 sum += bytes[at];
+                             benchmark::DoNotOptimize(sum);
+                         }));
+        if (mapped.ByteCount() != pixels.ByteCount())
+            state.SkipWithError("The sealed memory file was not mapped.");
     }
-    const double added = there - here, floor = memoryFile - privateMemory;
-    state.counters["added_ms"] = added * 1000;
+    state.counters["added_ms"] = (there - here) * 1000;
     state.counters["floor_ms"] = floor * 1000;
-    state.counters["beyond_floor_ms"] = (added - floor) * 1000;
 }
 BENCHMARK(WarmWorkerWithPixels)->Arg(1500)->Arg(6000)->Iterations(10)->Unit(benchmark::kMillisecond);
 

@@ -1,7 +1,8 @@
-// The effects panel with a photo on screen: opening it, refreshing its list after an edit, and a group of 999 effects
-// added to a photo in the program's window.
+// The effects panel with a photo on screen: opening it, refreshing its list after an edit, a group of 999 effects
+// added to a photo in the program's window and its list scrolled, and a library of 10,000 groups in its menu.
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -13,6 +14,8 @@
 #include "Panels/Effects/EffectComponentBase.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Effects/GroupedEffectComponent.h"
+#include "Platform/SystemMemory.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/GroupedEffectManager.h"
@@ -23,11 +26,14 @@
 #include "Support/LargePhoto.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <benchmark/benchmark.h>
@@ -192,6 +198,173 @@ void AddGroupOf999ToThePhotoInTheWindow(benchmark::State& state) {
     }
 }
 BENCHMARK(AddGroupOf999ToThePhotoInTheWindow)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+constexpr double Megabyte = 1 << 20;
+
+/// The program's window on a photo, with the library as it is, the effects panel open and the window at rest.
+struct ProgramWithPanel {
+    TemporaryFolder Folder;
+    App Program;
+    MainWindow* Window = nullptr;
+    EffectsPanel* Panel = nullptr;
+
+    explicit ProgramWithPanel(benchmark::State& state) {
+        std::filesystem::copy_file(LargePhoto(), Folder / "photo.jpg");
+        Await(Program.DoLaunch(CreateLaunchOptions({"photo.jpg"}, Folder.Path())));
+        Window = Program.Windows().front().get();
+        Window->resize(1920, 1080);
+        if (!WaitUntil([&] { return Window->Page().CurrentImage().IsUpToDate(); })) {
+            state.SkipWithError("The photo was not shown.");
+            return;
+        }
+        Window->Page().Workspace().TogglePanel(PanelType::EffectsPanel, {});
+        if (!WaitUntil([&] { return (Panel = Window->findChild<EffectsPanel*>()) && Panel->isVisible(); })) {
+            Panel = nullptr;
+            state.SkipWithError("The effects panel did not open.");
+        }
+        RunUntilIdle(std::chrono::milliseconds(500), std::chrono::minutes(1));
+    }
+};
+
+/// A library of 10,000 groups of one effect each, as many as it lists. "My effect groups" is opened as a click on the
+/// panel's add button and then on its row does, and closed again, ten times: the longest hold of the interface thread
+/// at any opening, from the click until its first groups show and the window has nothing left to do; and the memory
+/// that the openings keep once the menu has closed, against the memory before the first.
+void OpenMenuOfTenThousandGroups(benchmark::State& state) {
+    constexpr int groupCount = 10'000;
+    Await(AppSettingsManager::AppManager().ResetSettings());
+    SavedEffectsManager& library = SavedEffectsManager::AppManager();
+    Await(library.ClearSavedEffectList());
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < groupCount; ++i)
+        groups.push_back(std::dynamic_pointer_cast<GroupedSavedEffectData>(
+            std::shared_ptr(CreateSavedEffectDataFromEffectData(*MixedGroup(QString("Look %1").arg(i), 1)))));
+    if (Await(library.AddSavedEffectList(std::move(groups))).Change != SavedEffectsChange::Saved ||
+        library.GetSavedEffectList().size() != groupCount)
+        return state.SkipWithError("The library did not take the groups.");
+    ProgramWithPanel program(state);
+    if (!program.Panel)
+        return;
+    AddEffectMenu& menu = program.Panel->AddMenu();
+    QWidget& addButton = Find(*program.Panel, "Add effect");
+    const auto open = [&] {
+        Click(addButton);
+        if (!WaitUntil([&] { return menu.Flyout()->IsOpen(); }))
+            return false;
+        Click(*menu.Flyout()->Content(), "My effect groups");
+        return WaitUntil([&] { return ShowsText(menu.SavedEffectsMenu(), "Look 0"); });
+    };
+    const auto close = [&] {
+        menu.Hide();
+        RunUntilIdle(std::chrono::milliseconds(500), std::chrono::minutes(1));
+    };
+    // One opening and closing first, so that what stays for good (the lines that wait for the next opening, the
+    // fonts, the menu's own rows) is not counted as kept.
+    if (!open())
+        return state.SkipWithError("The groups did not show.");
+    close();
+    SystemMemory::ReleaseFreed();
+    const std::uint64_t before = SystemMemory::Usage();
+    for (auto _ : state) {
+        double longest = 0;
+        for (int opening = 0; opening < 10; ++opening) {
+            EventLoopWatchdog watchdog;
+            if (!open())
+                return state.SkipWithError("The groups did not show.");
+            RunUntilIdle(std::chrono::milliseconds(500), std::chrono::minutes(1));
+            longest = std::max(longest, watchdog.LongestMilliseconds());
+            close();
+        }
+        SystemMemory::ReleaseFreed();
+        state.counters["longest_hold_ms"] = longest;
+        state.counters["kept_mb"] =
+            std::max(0.0, static_cast<double>(SystemMemory::Usage()) - static_cast<double>(before)) / Megabyte;
+    }
+}
+BENCHMARK(OpenMenuOfTenThousandGroups)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// The cards of a list that show in its view, from its top to its bottom or to the list's last card, give or take the
+/// spacing between them.
+bool FillsTheView(const EffectListView& list, const IEffectData& last, const QAbstractScrollArea& area) {
+    const QWidget& view = *area.viewport();
+    std::vector<std::pair<int, int>> spans;
+    int end = view.height();
+    for (const EffectComponentBase* card : list.Cards())
+        if (card->isVisible()) {
+            const int top = card->mapTo(&view, QPoint(0, 0)).y();
+            spans.emplace_back(top, top + card->height());
+            if (card->EffectData().get() == &last)
+                end = std::min(end, top + card->height());
+        }
+    std::ranges::sort(spans);
+    int covered = 0;
+    constexpr int spacing = 8;
+    for (const auto& [top, bottom] : spans)
+        if (top <= covered + spacing && bottom > covered)
+            covered = bottom;
+    return covered >= end;
+}
+
+/// The group of 999 effects added expanded, as in the benchmark above, at rest; then the panel's scroll bar taken at
+/// once to the middle of the list, as a drag of its handle does, and then to its end: the time until the view is full
+/// of cards again after the first jump into each, where no card was made yet. Then the
+/// group is removed, and once the window is at rest, the memory that it keeps against the memory before the add.
+void JumpIntoGroupOf999(benchmark::State& state) {
+    Await(AppSettingsManager::AppManager().ResetSettings());
+    AppSettings settings = AppSettingsManager::AppManager().Settings();
+    settings.SavedSessionSettings.EffectsSettings.SavedEffectGroupExpandState =
+        GroupedEffectInitialExpandState::Expanded;
+    Await(AppSettingsManager::AppManager().UpdateSettings(std::move(settings)));
+    SavedEffectsManager& library = SavedEffectsManager::AppManager();
+    Await(library.ClearSavedEffectList());
+    Await(library.AddSavedEffect(std::dynamic_pointer_cast<GroupedSavedEffectData>(
+        std::shared_ptr(CreateSavedEffectDataFromEffectData(*MixedGroup("Big 999", 999))))));
+    const GroupedSavedEffectDataPtr saved = library.GetSavedEffectList().front();
+    ProgramWithPanel program(state);
+    if (!program.Panel)
+        return;
+    EffectsPanel& panel = *program.Panel;
+    const auto atRest = [] { return RunUntilIdle(std::chrono::milliseconds(500), std::chrono::minutes(10)); };
+    for (auto _ : state) {
+        SystemMemory::ReleaseFreed();
+        const std::uint64_t before = SystemMemory::Usage();
+        panel.AddMenu().AddSavedEffect(saved, SavedEffectSourceFromSavedEffectList);
+        GroupedEffectComponent* group = nullptr;
+        if (!WaitUntil([&] {
+                return !panel.List().Cards().empty() &&
+                       (group = qobject_cast<GroupedEffectComponent*>(panel.List().Cards().front()));
+            }) ||
+            !atRest())
+            return state.SkipWithError("The group's card did not appear.");
+        auto* area = qobject_cast<QAbstractScrollArea*>(group->List().parentWidget());
+        for (QWidget* above = group->List().parentWidget(); above && !area; above = above->parentWidget())
+            area = qobject_cast<QAbstractScrollArea*>(above);
+        if (!area)
+            return state.SkipWithError("The list does not scroll.");
+        QScrollBar& bar = *area->verticalScrollBar();
+        double slowest = 0;
+        for (const double part : {0.5, 1.0}) {
+            const auto start = std::chrono::steady_clock::now();
+            bar.setValue(static_cast<int>(bar.maximum() * part));
+            if (!WaitUntil([&] { return FillsTheView(group->List(), *group->Group()->EffectList().back(), *area); },
+                           std::chrono::minutes(1)))
+                return state.SkipWithError("The view was not filled after the jump.");
+            slowest = std::max(
+                slowest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+            atRest();
+        }
+        state.counters["filled_ms"] = slowest;
+        GroupedEffectManager::RemoveEffect(program.Window->Page().Workspace().Effects().EffectManager().Data()->Root(),
+                                           group->Group().get());
+        program.Window->Page().Workspace().Effects().HandleEffectListUpdated(false, false);
+        if (!WaitUntil([&] { return panel.List().Cards().empty(); }) || !atRest())
+            return state.SkipWithError("The group was not removed.");
+        SystemMemory::ReleaseFreed();
+        state.counters["kept_after_removal_mb"] =
+            std::max(0.0, static_cast<double>(SystemMemory::Usage()) - static_cast<double>(before)) / Megabyte;
+    }
+}
+BENCHMARK(JumpIntoGroupOf999)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// Remove all, for every file of a folder of 100,000 of which a hundred remember effects.
 void RemoveAllEffectsAmongManyFiles(benchmark::State& state) {

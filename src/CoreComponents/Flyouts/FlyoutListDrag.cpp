@@ -17,35 +17,55 @@ FlyoutListDrag::~FlyoutListDrag() {
 
 void FlyoutListDrag::Clear() {
     EndDrag();
-    for (const auto& [widget, index] : indexOf)
+    for (const auto& [widget, slot] : slotOf)
         const_cast<QObject*>(widget)->removeEventFilter(this);
-    indexOf.clear();
+    slotOf.clear();
     rows.clear();
     pressedRow.reset();
 }
 
-void FlyoutListDrag::Watch(QWidget& widget, int index) {
+void FlyoutListDrag::SetRowIndex(std::function<int(const QWidget& row)> value) {
+    rowIndex = std::move(value);
+}
+
+void FlyoutListDrag::Watch(QWidget& widget, int slot) {
     widget.installEventFilter(this);
-    indexOf[&widget] = index;
-    connect(&widget, &QObject::destroyed, this, [this, key = static_cast<QObject*>(&widget)] { indexOf.erase(key); });
+    slotOf[&widget] = slot;
+    connect(&widget, &QObject::destroyed, this, [this, key = static_cast<QObject*>(&widget)] { slotOf.erase(key); });
 }
 
 void FlyoutListDrag::AddRow(QWidget& row) {
-    const int index = static_cast<int>(rows.size());
+    const int slot = static_cast<int>(rows.size());
     rows.emplace_back(&row);
-    Watch(row, index);
+    Watch(row, slot);
     for (QWidget* control : row.findChildren<QWidget*>())
-        Watch(*control, index);
+        Watch(*control, slot);
+}
+
+int FlyoutListDrag::IndexAt(int slot) const {
+    QWidget* row = slot < static_cast<int>(rows.size()) ? rows[slot].data() : nullptr;
+    if (!row)
+        return -1;
+    return rowIndex ? rowIndex(*row) : slot;
+}
+
+QWidget* FlyoutListDrag::RowShowing(int index) const {
+    if (!rowIndex)
+        return index >= 0 && index < static_cast<int>(rows.size()) ? rows[index].data() : nullptr;
+    for (const QPointer<QWidget>& row : rows)
+        if (row && !row->isHidden() && rowIndex(*row) == index)
+            return row;
+    return nullptr;
 }
 
 bool FlyoutListDrag::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
     case QEvent::MouseButtonPress: {
-        const auto found = indexOf.find(watched);
+        const auto found = slotOf.find(watched);
         const auto* press = static_cast<QMouseEvent*>(event);
-        if (IsDragging() || found == indexOf.end() || press->button() != Qt::LeftButton)
+        if (IsDragging() || found == slotOf.end() || press->button() != Qt::LeftButton)
             return false;
-        pressedRow = found->second;
+        pressedRow = IndexAt(found->second);
         pressedAt = press->globalPosition().toPoint();
         pressedWidget = qobject_cast<QWidget*>(watched);
         return false;
@@ -104,7 +124,7 @@ bool FlyoutListDrag::eventFilter(QObject* watched, QEvent* event) {
 
 void FlyoutListDrag::Start() {
     const int index = *std::exchange(pressedRow, std::nullopt);
-    if (index >= static_cast<int>(rows.size()) || !rows[index] || (canDrag && !canDrag(index)))
+    if (!RowShowing(index) || (canDrag && !canDrag(index)))
         return;
     dragged = index;
     // The control under the press lets go, so that the release after the drag does not click it.
@@ -115,9 +135,10 @@ void FlyoutListDrag::Start() {
 }
 
 std::optional<FlyoutListDrag::Placement> FlyoutListDrag::PlacementAt(QPoint global) const {
-    for (int target = 0; target < static_cast<int>(rows.size()); ++target) {
-        QWidget* row = rows[target];
-        if (!row || !row->isVisible())
+    for (int slot = 0; slot < static_cast<int>(rows.size()); ++slot) {
+        QWidget* row = rows[slot];
+        const int target = IndexAt(slot);
+        if (!row || !row->isVisible() || target < 0)
             continue;
         const QPoint local = row->mapFromGlobal(global);
         if (!row->rect().contains(local))
@@ -142,9 +163,11 @@ void FlyoutListDrag::Follow(QPoint global) {
         EndPreview();
         return;
     }
-    QWidget* row = rows[placement->Target];
+    QWidget* row = RowShowing(placement->Target);
     if (row != previewRow)
         EndPreview();
+    if (!row)
+        return;
     if (!previewRow) {
         previewRow = row;
         previewMargins = row->contentsMargins();
@@ -152,17 +175,23 @@ void FlyoutListDrag::Follow(QPoint global) {
     preview = placement;
     row->setContentsMargins(previewMargins +
                             QMargins(0, placement->After ? 0 : GapHeight, 0, placement->After ? GapHeight : 0));
-    if (QWidget* source = rows[*dragged]; source && !source->graphicsEffect()) {
-        auto* fade = new QGraphicsOpacityEffect;
-        fade->setOpacity(DraggedOpacity);
-        source->setGraphicsEffect(fade);
+    // A list that scrolls meanwhile may show the dragged one in another row.
+    if (QWidget* source = RowShowing(*dragged); source != fadedRow) {
+        if (fadedRow)
+            fadedRow->setGraphicsEffect(nullptr);
+        fadedRow = source;
+        if (source) {
+            auto* fade = new QGraphicsOpacityEffect;
+            fade->setOpacity(DraggedOpacity);
+            source->setGraphicsEffect(fade);
+        }
     }
 }
 
 void FlyoutListDrag::EndPreview() {
-    if (dragged && *dragged < static_cast<int>(rows.size()))
-        if (QWidget* source = rows[*dragged])
-            source->setGraphicsEffect(nullptr);
+    if (fadedRow)
+        fadedRow->setGraphicsEffect(nullptr);
+    fadedRow = nullptr;
     if (previewRow)
         previewRow->setContentsMargins(previewMargins);
     previewRow = nullptr;

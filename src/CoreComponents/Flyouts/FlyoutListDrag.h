@@ -2,7 +2,8 @@
 // the drag distance lifts it: it fades, and the row under the pointer opens a gap above or below itself where the
 // dragged one would land. A release on a row asks for the move; a release away from the rows, or Escape, ends the drag
 // with nothing changed. The drag stays inside the flyout, so it needs no system drag and nothing closes the flyout
-// meanwhile. Interface thread.
+// meanwhile. A list that reuses its rows as it scrolls adds each row once, as it makes it, and says which place of the
+// list a row shows at present. Interface thread.
 #pragma once
 
 #include <QMargins>
@@ -33,6 +34,9 @@ public:
     void Clear();
     /// Appends a finished row, with all its controls, as the next one of the list.
     void AddRow(QWidget& row);
+    /// For rows that show one place of the list after another: the index that a row shows now, or -1 for none. The
+    /// rows are then added in any order, and the index that a row had at its adding does not count.
+    void SetRowIndex(std::function<int(const QWidget& row)> value);
     bool IsDragging() const { return dragged.has_value(); }
 
 Q_SIGNALS:
@@ -48,7 +52,11 @@ private:
         int Target;
         bool After;
     };
-    void Watch(QWidget& widget, int index);
+    void Watch(QWidget& widget, int slot);
+    /// The index in the list that the row added at `slot` shows.
+    int IndexAt(int slot) const;
+    /// The row that shows the index, if one does.
+    QWidget* RowShowing(int index) const;
     void Start();
     void Follow(QPoint global);
     std::optional<Placement> PlacementAt(QPoint global) const;
@@ -56,15 +64,18 @@ private:
     void EndDrag();
 
     std::function<bool(int)> canDrag;
+    std::function<int(const QWidget&)> rowIndex;
     std::vector<QPointer<QWidget>> rows;
-    /// Each watched widget, the row's own controls included, with its row's index.
-    std::unordered_map<const QObject*, int> indexOf;
+    /// Each watched widget, the row's own controls included, with the place of its row in `rows`.
+    std::unordered_map<const QObject*, int> slotOf;
     std::optional<int> pressedRow;
     QPoint pressedAt;
     QPointer<QWidget> pressedWidget;
     std::optional<int> dragged;
     std::optional<Placement> preview;
     QPointer<QWidget> previewRow;
+    /// The row that shows the dragged one faded.
+    QPointer<QWidget> fadedRow;
     QMargins previewMargins;
     /// After a drag, or Escape, the release of its button belongs to nobody.
     bool swallowRelease = false;

@@ -1,12 +1,17 @@
 // JPEG through libjpeg-turbo: grey, RGB as YCbCr with the chosen subsampling, and CMYK with its inks inverted under
-// Adobe's APP14 marker, as readers expect.
+// Adobe's APP14 marker, as readers expect. A large picture is coded in strips on every core and joined into one
+// baseline stream with restart markers.
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PixelPacker.h"
+#include "Imaging/Render/ParallelFor.h"
+
+#include <QtEndian>
 
 #include <cmath>
 #include <cstdio>
+#include <thread>
 
 #include <jpeglib.h>
 // It needs the version that the other header defines.
@@ -19,6 +24,7 @@ constexpr int maxMarkerPayload = 65533;
 constexpr char exifSignature[] = "Exif\0";
 constexpr char xmpSignature[] = "http://ns.adobe.com/xap/1.0/";
 constexpr char photoshopSignature[] = "Photoshop 3.0";
+constexpr std::uint8_t baselineFrame = 0xC0, extendedFrame = 0xC1, startOfScan = 0xDA;
 
 class Compressor : public jpeg_compress_struct {
 public:
@@ -76,6 +82,29 @@ private:
     JOCTET buffer[1 << 16];
 };
 
+/// Where a stream's entropy-coded data starts: just after its start-of-scan segment. Also where its frame header is.
+struct ScanLayout {
+    qsizetype FrameAt = -1;
+    qsizetype DataAt = -1;
+};
+
+/// The segments of a stream that libjpeg has just written, walked by their lengths.
+ScanLayout LayoutOf(const QByteArray& stream) {
+    ScanLayout layout;
+    for (qsizetype at = 2; at + 4 <= stream.size();) {
+        const auto marker = static_cast<std::uint8_t>(stream[at + 1]);
+        const qsizetype length = qFromBigEndian<quint16>(stream.constData() + at + 2);
+        if (marker == baselineFrame || marker == extendedFrame)
+            layout.FrameAt = at;
+        if (marker == startOfScan) {
+            layout.DataAt = at + 2 + length;
+            return layout;
+        }
+        at += 2 + length;
+    }
+    throw MediaLoadError(CustomMediaIOError::Other, "The JPEG library wrote no scan.");
+}
+
 class JpegEncoder final : public ImageEncoder {
 public:
     void Encode(std::span<const EncoderFrame> frames, const EncoderSettings& settings, EncoderOutput& output,
@@ -85,59 +114,138 @@ public:
         if (size.width() > JPEG_MAX_DIMENSION || size.height() > JPEG_MAX_DIMENSION)
             throw MediaLoadError::TooLarge();
         const PixelPacker packer(settings.PixelFormat, settings.Matte);
+        if (std::int64_t{size.width()} * size.height() < stripsFromPixels) {
+            auto jpeg = std::make_unique<Compressor>(output, cancellation);
+            Configure(*jpeg, size, settings, 0);
+            jpeg_start_compress(jpeg.get(), TRUE);
+            WriteMetadata(*jpeg, settings);
+            WriteRows(*jpeg, source, packer, 0, size.height(), cancellation);
+            jpeg_finish_compress(jpeg.get());
+            return;
+        }
+        EncodeInStrips(source, packer, settings, output, cancellation);
+    }
+
+private:
+    /// A large picture is written in strips on every core. Each strip is eight restart intervals of one row of blocks,
+    /// coded alone with the same tables: the markers inside a strip count 0 to 6 as they would in one stream, and the
+    /// eighth joins it to the next. The coefficients are those of one stream, so every decoder shows the same pixels.
+    static constexpr std::int64_t stripsFromPixels = 1 << 20;
+    static constexpr int intervalsPerStrip = 8;
+
+    static void EncodeInStrips(const EncoderPixelSource& source, const PixelPacker& packer,
+                               const EncoderSettings& settings, EncoderOutput& output,
+                               const CancellationToken& cancellation) {
+        const QSize size = source.Size();
+        const int stripRows = intervalsPerStrip * BlockRowHeight(settings);
+        const int stripCount = (size.height() + stripRows - 1) / stripRows;
+        // Strips are written in order, a few for each core at a time, so that the file is never held whole.
+        const int stripsAtOnce = 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+        std::vector<QByteArray> strips;
+        for (int first = 0; first < stripCount; first += stripsAtOnce) {
+            strips.assign(static_cast<std::size_t>(std::min(stripsAtOnce, stripCount - first)), {});
+            ParallelFor(strips.size(), cancellation, [&](std::size_t index) {
+                const int strip = first + static_cast<int>(index);
+                const int top = strip * stripRows;
+                ByteArrayEncoderOutput bytes;
+                auto jpeg = std::make_unique<Compressor>(bytes, cancellation);
+                Configure(*jpeg, {size.width(), std::min(stripRows, size.height() - top)}, settings, 1);
+                jpeg_start_compress(jpeg.get(), TRUE);
+                if (strip == 0)
+                    WriteMetadata(*jpeg, settings);
+                WriteRows(*jpeg, source, packer, top, static_cast<int>(jpeg->image_height), cancellation);
+                jpeg_finish_compress(jpeg.get());
+                QByteArray& coded = bytes.Bytes();
+                // The first strip keeps its headers, which then tell the whole picture's height; each strip loses
+                // its end-of-image marker.
+                const ScanLayout layout = LayoutOf(coded);
+                coded.chop(2);
+                if (strip == 0)
+                    qToBigEndian(static_cast<quint16>(size.height()), coded.data() + layout.FrameAt + 5);
+                else
+                    coded.remove(0, layout.DataAt);
+                strips[index] = std::move(coded);
+            });
+            for (const QByteArray& strip : strips) {
+                if (&strip != &strips.front() || first > 0)
+                    output.Write(restartBetweenStrips, sizeof restartBetweenStrips);
+                output.Write(strip.constData(), static_cast<std::size_t>(strip.size()));
+            }
+        }
+        output.Write(endOfImage, sizeof endOfImage);
+    }
+
+    static constexpr std::uint8_t restartBetweenStrips[] = {0xFF, JPEG_RST0 + intervalsPerStrip - 1};
+    static constexpr std::uint8_t endOfImage[] = {0xFF, JPEG_EOI};
+
+    /// Sets everything but the pixels; `restartRows` is how many rows of blocks make a restart interval, 0 for none.
+    static void Configure(Compressor& jpeg, QSize size, const EncoderSettings& settings, int restartRows) {
         const bool isCmyk = settings.PixelFormat == CustomExportPixelFormat::CMYK32Bit;
         const bool isGray = settings.PixelFormat == CustomExportPixelFormat::Gray8Bit;
-
-        auto jpeg = std::make_unique<Compressor>(output, cancellation);
-        jpeg->image_width = static_cast<JDIMENSION>(size.width());
-        jpeg->image_height = static_cast<JDIMENSION>(size.height());
-        jpeg->input_components = isGray ? 1 : isCmyk ? 4 : 3;
-        jpeg->in_color_space = isGray ? JCS_GRAYSCALE : isCmyk ? JCS_CMYK : JCS_RGB;
-        jpeg_set_defaults(jpeg.get());
+        jpeg.image_width = static_cast<JDIMENSION>(size.width());
+        jpeg.image_height = static_cast<JDIMENSION>(size.height());
+        jpeg.input_components = isGray ? 1 : isCmyk ? 4 : 3;
+        jpeg.in_color_space = isGray ? JCS_GRAYSCALE : isCmyk ? JCS_CMYK : JCS_RGB;
+        jpeg_set_defaults(&jpeg);
         // CMYK stays CMYK, and is marked with Adobe's APP14.
         if (isCmyk)
-            jpeg_set_colorspace(jpeg.get(), JCS_CMYK);
-        jpeg_set_quality(jpeg.get(), std::clamp(static_cast<int>(std::lround(settings.Quality * 100)), 1, 100), TRUE);
-        SetSubsampling(*jpeg, settings.JpegSubsampling);
+            jpeg_set_colorspace(&jpeg, JCS_CMYK);
+        jpeg_set_quality(&jpeg, std::clamp(static_cast<int>(std::lround(settings.Quality * 100)), 1, 100), TRUE);
+        SetSubsampling(jpeg, settings.JpegSubsampling);
+        // The standard Huffman tables, which strips coded apart share.
+        jpeg.optimize_coding = FALSE;
+        jpeg.restart_in_rows = restartRows;
         if (settings.DpiX > 0 && settings.DpiY > 0) {
-            jpeg->density_unit = 1;
-            jpeg->X_density = static_cast<UINT16>(std::clamp(std::lround(settings.DpiX), 1L, 65535L));
-            jpeg->Y_density = static_cast<UINT16>(std::clamp(std::lround(settings.DpiY), 1L, 65535L));
+            jpeg.density_unit = 1;
+            jpeg.X_density = static_cast<UINT16>(std::clamp(std::lround(settings.DpiX), 1L, 65535L));
+            jpeg.Y_density = static_cast<UINT16>(std::clamp(std::lround(settings.DpiY), 1L, 65535L));
         }
-        jpeg_start_compress(jpeg.get(), TRUE);
+    }
 
+    /// The picture rows that one row of blocks covers.
+    static int BlockRowHeight(const EncoderSettings& settings) {
+        using enum CustomJpegSubsamplingMode;
+        if (settings.PixelFormat != CustomExportPixelFormat::RGB24Bit)
+            return DCTSIZE;
+        return settings.JpegSubsampling == YCbCr422 || settings.JpegSubsampling == YCbCr444 ? DCTSIZE : 2 * DCTSIZE;
+    }
+
+    static void WriteMetadata(Compressor& jpeg, const EncoderSettings& settings) {
         // A CMYK file has no JFIF segment to hold its resolution, so EXIF's first directory holds it.
         QByteArray exif = settings.Metadata.Exif;
-        if (isCmyk && settings.DpiX > 0 && settings.DpiY > 0)
+        if (settings.PixelFormat == CustomExportPixelFormat::CMYK32Bit && settings.DpiX > 0 && settings.DpiY > 0)
             exif = PatchExif(exif.isEmpty() ? MinimalExif() : exif,
                              {.Resolution = std::pair{settings.DpiX, settings.DpiY}});
-        jpeg->Marker(JPEG_APP0 + 1, exifSignature, sizeof exifSignature, exif);
-        jpeg->Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp);
+        jpeg.Marker(JPEG_APP0 + 1, exifSignature, sizeof exifSignature, exif);
+        jpeg.Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp);
         if (!settings.IccProfile.isEmpty())
-            jpeg_write_icc_profile(jpeg.get(), reinterpret_cast<const JOCTET*>(settings.IccProfile.constData()),
+            jpeg_write_icc_profile(&jpeg, reinterpret_cast<const JOCTET*>(settings.IccProfile.constData()),
                                    static_cast<unsigned>(settings.IccProfile.size()));
-        jpeg->Marker(JPEG_APP0 + 13, photoshopSignature, sizeof photoshopSignature,
-                     settings.Metadata.PhotoshopResources);
+        jpeg.Marker(JPEG_APP0 + 13, photoshopSignature, sizeof photoshopSignature,
+                    settings.Metadata.PhotoshopResources);
+    }
 
-        std::vector<std::uint8_t> row(packer.RowBytes(size.width()));
-        const int stripRows = StripRowsFor(size.width(), source.IsHighBitDepth() ? 16 : 4);
-        for (int top = 0; top < size.height(); top += stripRows) {
-            const int count = std::min(stripRows, size.height() - top);
-            const QImage strip = source.Strip(top, count, cancellation);
-            for (int y = 0; y < count; ++y) {
+    /// The picture's rows from `top` on, `count` of them, rendered a strip of about 4 MB at a time.
+    static void WriteRows(Compressor& jpeg, const EncoderPixelSource& source, const PixelPacker& packer, int top,
+                          int count, const CancellationToken& cancellation) {
+        const bool isCmyk = jpeg.in_color_space == JCS_CMYK;
+        std::vector<std::uint8_t> row(packer.RowBytes(source.Size().width()));
+        const int stripRows = StripRowsFor(source.Size().width(), source.IsHighBitDepth() ? 16 : 4);
+        for (int at = top; at < top + count; at += stripRows) {
+            const int rows = std::min(stripRows, top + count - at);
+            const QImage strip = source.Strip(at, rows, cancellation);
+            for (int y = 0; y < rows; ++y) {
                 packer.Pack(strip, y, source.IsCmyk(), row.data());
                 if (isCmyk) {
                     for (std::uint8_t& ink : row)
                         ink = static_cast<std::uint8_t>(255 - ink);
                 }
-                JSAMPROW rows[] = {row.data()};
-                jpeg_write_scanlines(jpeg.get(), rows, 1);
+                JSAMPROW rowPointers[] = {row.data()};
+                jpeg_write_scanlines(&jpeg, rowPointers, 1);
             }
         }
-        jpeg_finish_compress(jpeg.get());
     }
 
-private:
     static void SetSubsampling(jpeg_compress_struct& jpeg, CustomJpegSubsamplingMode mode) {
         if (jpeg.num_components < 3 || jpeg.jpeg_color_space == JCS_CMYK)
             return;

@@ -4,6 +4,7 @@
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/Layout/CustomVirtualStackPanel.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
 #include "CoreComponents/ProgressRing.h"
@@ -23,10 +24,14 @@
 #include "Storage/SavedEffects/BuiltInSavedEffectsManager.h"
 #include "Storage/SavedEffects/SavedEffectNames.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Theme/Theme.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace Vistaloom {
 
@@ -110,14 +115,18 @@ QString BoundsReason(SavedEffectFileBounds::Excess excess) {
 }
 
 /// Says why a file gave nothing; false when it was read or the user cancelled.
-Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
-                             SavedEffectFileBounds::Excess excess) {
+template <class T>
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<T> loaded) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
     QString reason;
-    switch (type) {
-    case FailedToReadFile: reason = "Failed to read the file."; break;
+    switch (loaded.ResultType) {
+    case FailedToReadFile:
+        reason = loaded.ReadFailureReason.isEmpty()
+                     ? QString("Failed to read the file.")
+                     : QString("Failed to read the file: %1.").arg(loaded.ReadFailureReason);
+        break;
     case FailedToParseText: reason = "The data was in the wrong format."; break;
-    case BeyondBounds: reason = BoundsReason(excess); break;
+    case BeyondBounds: reason = BoundsReason(loaded.Excess); break;
     default: co_return false;
     }
     co_await ShowError(ui, "An error occurred while loading the data. " + reason);
@@ -142,12 +151,23 @@ private:
     QPointer<AddEffectMenu> menu;
 };
 
-/// One saved group's line: the row that adds it, its name box for a rename and its buttons. A line stays as the list
-/// changes, and shows whichever group comes at its place.
+/// One group of the list as it shows, at its place.
+struct AddEffectMenu::SavedGroupItem final : ICustomVirtualStackPanelData {
+    GroupedSavedEffectPtr Group;
+    int Index = 0;
+    /// The room that a drag opens beside its line.
+    int Gap = 0;
+
+    double DesiredLength() const override { return Theme::ControlHeight() + Gap; }
+};
+
+/// One saved group's line: the row that adds it, its name box for a rename and its buttons. The list reuses a line for
+/// whichever group comes into view; a line of the panel tells the menu when a drag opens room beside it.
 class AddEffectMenu::SavedGroupLine : public QWidget {
 public:
     explicit SavedGroupLine(AddEffectMenu& menu)
-        : add(new MenuRow({}, {})),
+        : menu(menu),
+          add(new MenuRow({}, {})),
           nameBox(new TextBox),
           rename(Button("pencil"_icon)),
           toFile(Button("file-earmark-arrow-down"_icon)),
@@ -162,50 +182,81 @@ public:
         for (IconButton* button : {rename, toFile, remove})
             row->addWidget(button);
         connect(add, &MenuRow::clicked, &menu,
-                [&menu, this] { menu.AddSavedEffect(group, SavedEffectSourceFromSavedEffectList); });
+                [&menu, this] { menu.AddSavedEffect(Group(), SavedEffectSourceFromSavedEffectList); });
         connect(rename, &IconButton::clicked, this, [this] {
             add->hide();
-            nameBox->SetStoredText(group->Name);
+            nameBox->SetStoredText(Group()->Name);
             nameBox->show();
             nameBox->setFocus();
             nameBox->selectAll();
         });
         connect(nameBox, &TextBox::Committed, &menu, [&menu, this](const QString& text) {
+            const GroupedSavedEffectPtr renamed = Group();
             CloseNameBox();
             const QString name = text.trimmed();
-            if (name.isEmpty() || name == group->Name)
+            if (!renamed || name.isEmpty() || name == renamed->Name)
                 return;
-            // The new name shows at once; the list says what it took once the change is saved.
+            // The new name shows at once, and the list fits it; the list says what it took once the change is saved.
             add->SetLabel(name);
-            menu.RenameSavedEffect(group, name);
+            menu.namesBeingSaved[renamed.get()] = name;
+            menu.FitSavedLinesWidth();
+            menu.RenameSavedEffect(renamed, name);
         });
         // Enter closes it also while the name is unchanged, which commits nothing.
         connect(nameBox, &QLineEdit::returnPressed, this, &SavedGroupLine::CloseNameBox);
         connect(toFile, &IconButton::clicked, &menu, [&menu, this]() -> Task<> {
             // The menu goes first, and its rows with it: the picker and the questions that follow stand alone.
-            const GroupedSavedEffectPtr saving = group;
+            const GroupedSavedEffectPtr saving = Group();
             menu.Hide();
             co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectDataToFile(saving, menu.uiManager,
                                                                                       menu.DialogAnchor());
         });
-        connect(remove, &IconButton::clicked, &menu, [&menu, this] { menu.DeleteSavedEffect(group); });
+        connect(remove, &IconButton::clicked, &menu, [&menu, this] { menu.DeleteSavedEffect(Group()); });
     }
 
-    void Show(GroupedSavedEffectPtr shown) {
-        group = std::move(shown);
-        const QString name = group->DisplayName();
+    void Show(std::shared_ptr<SavedGroupItem> shown) {
+        // A name being typed for the group that scrolled away was committed as the box lost the keys.
+        if (item != shown)
+            EndRename();
+        item = std::move(shown);
+        if (!item)
+            return;
+        const QString name = Group()->DisplayName();
         add->SetLabel(name);
         nameBox->setAccessibleName("New name of " + name);
         rename->SetDescription("Rename " + name);
         toFile->SetDescription("Save " + name + " to a file");
         remove->SetDescription("Delete " + name);
     }
-    const GroupedSavedEffectPtr& Group() const { return group; }
+    const GroupedSavedEffectPtr& Group() const {
+        static const GroupedSavedEffectPtr none;
+        return item ? item->Group : none;
+    }
+    /// The place in the list of the group shown, or -1.
+    int Index() const { return item ? item->Index : -1; }
     bool IsRenaming() const { return !nameBox->isHidden(); }
+    /// The width that the line needs for a group of that name.
+    int WidthFor(const QString& name) {
+        add->SetLabel(name);
+        return sizeHint().width();
+    }
     /// A name that was being typed was committed as the box lost the keys; what is left is only the box.
     void EndRename() {
         if (IsRenaming())
             CloseNameBox();
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // The room that a drag opens beside the line is the list's to give.
+        if (event->type() == QEvent::ContentsRectChange && item && menu.savedList && isAncestorOfThis()) {
+            const QMargins margins = contentsMargins();
+            if (const int gap = margins.top() + margins.bottom(); gap != item->Gap) {
+                item->Gap = gap;
+                menu.savedList->ForceLayoutUpdate();
+            }
+        }
+        return QWidget::event(event);
     }
 
 private:
@@ -214,6 +265,7 @@ private:
         button->SetSmall(true);
         return button;
     }
+    bool isAncestorOfThis() const { return menu.savedList->isAncestorOf(this); }
     void CloseNameBox() {
         // The focus stays on the line, where a focus handed on to the first row would take the menu's scroll with it.
         const bool hadFocus = nameBox->hasFocus();
@@ -223,7 +275,8 @@ private:
         nameBox->hide();
     }
 
-    GroupedSavedEffectPtr group;
+    AddEffectMenu& menu;
+    std::shared_ptr<SavedGroupItem> item;
     MenuRow* add;
     TextBox* nameBox;
     IconButton* rename;
@@ -237,7 +290,11 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
       savedMenu(new FlyoutMenu),
       savedDrag(new FlyoutListDrag(
           [this](int index) {
-              return !busy && index < static_cast<int>(savedLines.size()) && !savedLines[index]->IsRenaming();
+              if (busy || !SavedGroupAt(index))
+                  return false;
+              const std::shared_ptr<SavedGroupItem>& item = savedItems[index];
+              const auto* line = static_cast<SavedGroupLine*>(savedList->ContainerFromItem(item.get()));
+              return line && !line->IsRenaming();
           },
           this)),
       builtInMenu(new FlyoutMenu),
@@ -253,8 +310,9 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     menu->AddSubMenu("bookmark"_icon, "My effect groups", savedMenu);
     // A rename ends with the flyout of its row, however that closes.
     connect(CustomFlyout::Containing(savedMenu), &CustomFlyout::Closed, this, [this] {
-        for (SavedGroupLine* line : savedLines)
-            line->EndRename();
+        if (savedList)
+            for (SavedGroupLine* line : savedList->findChildren<SavedGroupLine*>(Qt::FindDirectChildrenOnly))
+                line->EndRename();
     });
     builtInRow = menu->AddSubMenu("stars"_icon, "Built-in looks", builtInMenu);
     menu->AddCommand("folder2-open"_icon, "Load group from file...", [this] { LoadFromFile(); });
@@ -263,8 +321,19 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     expandState->setAccessibleName("Saved groups are added");
     menu->AddControl(Group(Column({new Label("Saved groups are added", TextRole::Quiet), expandState})));
 
-    connect(flyout, &CustomFlyout::Opening, this, &AddEffectMenu::UpdateControls);
+    connect(flyout, &CustomFlyout::Opening, this, [this] {
+        isListShown = true;
+        UpdateControls();
+    });
     connect(flyout, &CustomFlyout::Opened, this, &AddEffectMenu::TellOfLibraryFile);
+    // A closed menu keeps nothing of the groups that it showed: the lines wait hidden for the next opening.
+    connect(flyout, &CustomFlyout::Closed, this, [this] {
+        isListShown = false;
+        if (!busy && savedList) {
+            savedItems.clear();
+            savedList->SetItemsSource({});
+        }
+    });
     connect(expandState, &QComboBox::currentIndexChanged, this, [this] {
         const SessionSettings* settings = rootViewModel ? rootViewModel->Settings() : nullptr;
         const std::optional<GroupedEffectInitialExpandState> value = expandState->Value();
@@ -279,9 +348,10 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
             Qt::QueuedConnection);
     connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, &AddEffectMenu::UpdateControls, Qt::QueuedConnection);
+    savedDrag->SetRowIndex([](const QWidget& line) { return static_cast<const SavedGroupLine&>(line).Index(); });
     connect(savedDrag, &FlyoutListDrag::MoveRequested, this, [this](int from, int to, bool after) {
-        if (from < static_cast<int>(savedLines.size()) && to < static_cast<int>(savedLines.size()))
-            ReorderSavedEffect(savedLines[from]->Group(), savedLines[to]->Group(), after);
+        if (const GroupedSavedEffectPtr moved = SavedGroupAt(from), target = SavedGroupAt(to); moved && target)
+            ReorderSavedEffect(moved, target, after);
     });
 }
 
@@ -396,27 +466,33 @@ void AddEffectMenu::UpdateSavedEffects() {
         savedMenu->AddControl(MakeLoadErrorControl());
         return;
     }
-    if (!savedLinesBox)
+    if (!savedList)
         MakeSavedEffectsList();
-    // Each line shows the group at its place, so that the menu keeps its scroll position and its width.
-    const GroupedSavedEffectList groups = Store().GetSavedEffectList();
-    auto* lines = static_cast<QVBoxLayout*>(savedLinesBox->layout());
-    while (savedLines.size() > groups.size()) {
-        SavedGroupLine* line = savedLines.back();
-        savedLines.pop_back();
-        line->hide();
-        line->deleteLater();
-    }
-    for (std::size_t i = 0; i < groups.size(); ++i) {
-        if (i == savedLines.size()) {
-            savedLines.push_back(new SavedGroupLine(*this));
-            lines->addWidget(savedLines.back());
+    // Only an open menu lists the groups; it does so again at each opening.
+    const GroupedSavedEffectList groups = isListShown ? Store().GetSavedEffectList() : GroupedSavedEffectList{};
+    // A group that stays keeps its item, and with it its line and the menu its scroll position.
+    std::unordered_map<const GroupedSavedEffectData*, std::shared_ptr<SavedGroupItem>> kept;
+    for (std::shared_ptr<SavedGroupItem>& item : savedItems)
+        kept.emplace(item->Group.get(), std::move(item));
+    savedItems.clear();
+    savedItems.reserve(groups.size());
+    for (const GroupedSavedEffectPtr& group : groups) {
+        std::shared_ptr<SavedGroupItem>& item = kept[group.get()];
+        if (!item) {
+            item = std::make_shared<SavedGroupItem>();
+            item->Group = group;
         }
-        savedLines[i]->Show(groups[i]);
+        item->Index = static_cast<int>(savedItems.size());
+        savedItems.push_back(std::move(item));
     }
-    savedDrag->Clear();
-    for (SavedGroupLine* line : savedLines)
-        savedDrag->AddRow(*line);
+    kept.clear();
+    FitSavedLinesWidth();
+    savedList->SetItemsSource({savedItems.begin(), savedItems.end()});
+    // The lines that show bind their groups now, so that what the menu measures and paints is up to date.
+    for (SavedGroupLine* line : savedList->findChildren<SavedGroupLine*>(Qt::FindDirectChildrenOnly))
+        if (const int index = line->Index(); !line->isHidden() && index >= 0 && index < std::ssize(savedItems) &&
+                                             savedList->ContainerFromItem(savedItems[index].get()) == line)
+            line->Show(savedItems[index]);
     emptyListLabel->setVisible(groups.empty());
     exportListRow->setEnabled(!groups.empty());
     clearListRow->setEnabled(!groups.empty());
@@ -435,22 +511,58 @@ void AddEffectMenu::MakeSavedEffectsList() {
     ClearSavedEffects();
     emptyListLabel = new Label("Groups that you save appear here.", TextRole::Quiet);
     savedMenu->AddControl(emptyListLabel);
-    savedLinesBox = new QWidget;
-    auto* lines = new QVBoxLayout(savedLinesBox);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(0);
-    savedMenu->AddRow(savedLinesBox);
+    savedList = new CustomVirtualStackPanel({
+        .Create =
+            [this] {
+                auto* line = new SavedGroupLine(*this);
+                savedDrag->AddRow(*line);
+                return line;
+            },
+        .Bind =
+            [](QWidget& line, const CustomVirtualStackPanel::Item& item) {
+                static_cast<SavedGroupLine&>(line).Show(std::static_pointer_cast<SavedGroupItem>(item));
+            },
+    });
+    measuringLine = new SavedGroupLine(*this);
+    measuringLine->setParent(savedList);
+    measuringLine->hide();
+    savedMenu->AddRow(savedList);
     savedMenu->AddSeparator();
     savedMenu->AddCommand("box-arrow-in-down"_icon, "Import list...", [this] { ImportSavedEffectList(); });
     exportListRow = savedMenu->AddCommand("box-arrow-up"_icon, "Export list...", [this] { ExportSavedEffectList(); });
     clearListRow = savedMenu->AddCommand("x-square"_icon, "Clear list...", [this] { ClearSavedEffectList(); });
 }
 
+void AddEffectMenu::FitSavedLinesWidth() {
+    if (!savedList || !measuringLine)
+        return;
+    // The width does not follow the lines that happen to be made, so that it stays as the list scrolls. Measuring
+    // every name would take longer than an opening may: the widest is among the longest in letters.
+    constexpr std::size_t measured = 16;
+    std::vector<QString> names;
+    names.reserve(savedItems.size());
+    for (const std::shared_ptr<SavedGroupItem>& item : savedItems) {
+        const auto renamed = namesBeingSaved.find(item->Group.get());
+        names.push_back(renamed != namesBeingSaved.end() ? renamed->second : item->Group->DisplayName());
+    }
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(std::min(measured, names.size()));
+    std::ranges::partial_sort(names, end, std::greater{}, &QString::size);
+    int width = 0;
+    for (auto name = names.begin(); name != end; ++name)
+        width = std::max(width, measuringLine->WidthFor(*name));
+    savedList->setMinimumWidth(width);
+}
+
+GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {
+    return index >= 0 && index < std::ssize(savedItems) ? savedItems[index]->Group : nullptr;
+}
+
 void AddEffectMenu::ClearSavedEffects() {
     savedDrag->Clear();
-    savedLines.clear();
+    savedItems.clear();
     savedMenu->Clear();
-    savedLinesBox = nullptr;
+    savedList = nullptr;
+    measuringLine = nullptr;
     loadingRow = nullptr;
 }
 
@@ -519,7 +631,7 @@ Task<> AddEffectMenu::LoadFromFile() {
         co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
+    if (co_await ReportLoadFailure(uiManager, loaded))
         co_return;
     if (!loaded.Result)
         co_return;
@@ -538,7 +650,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     }
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
+    if (co_await ReportLoadFailure(uiManager, loaded))
         co_return;
     if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
         loaded.Result.empty())
@@ -644,8 +756,10 @@ Task<> AddEffectMenu::RenameSavedEffect(GroupedSavedEffectDataPtr saved, QString
     const BusyScope holding(*this);
     co_await GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, uiManager, DialogAnchor());
     // The row showed the new name at once: a rename that the user called off, or that failed, shows the old one again.
-    if (self)
+    if (self) {
+        namesBeingSaved.erase(saved.get());
         isSavedEffectsUpdatePending = true;
+    }
 }
 
 Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {

@@ -1,7 +1,9 @@
 // The one add-effect menu of an effects panel, which the panel and each group card open in turn for themselves: the
 // built-in kinds in seven categories, the built-in looks, the user's saved groups (with rename, delete, save to file,
 // move up, import, export and clear), a group from a file, whether the effect goes to a place of the user's choice,
-// and how saved groups arrive. The library's events are queued to the window's thread. Interface thread.
+// and how saved groups arrive. The saved groups' lines are made only for the groups on or near the screen, and reused
+// as the list scrolls, so that a library of thousands opens at once; the list lets go of them as the menu closes. The
+// library's events are queued to the window's thread. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -10,9 +12,11 @@
 #include "Panels/Effects/EditorBase/EffectRootViewModel.h"
 #include "Platform/Task.h"
 #include "Storage/Effects/SavedEffectLink.h"
+#include "Storage/SavedEffects/SavedEffectData.h"
 
 #include <QPointer>
 
+#include <unordered_map>
 #include <vector>
 
 class QCheckBox;
@@ -20,6 +24,7 @@ class QCheckBox;
 namespace Vistaloom {
 
 class AppDataLoadErrorControl;
+class CustomVirtualStackPanel;
 class FlyoutListDrag;
 class FlyoutMenu;
 class ImportSavedEffectListOptionsDialog;
@@ -69,6 +74,7 @@ Q_SIGNALS:
 private:
     class BusyScope;
     class SavedGroupLine;
+    struct SavedGroupItem;
 
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
@@ -81,6 +87,10 @@ private:
     Task<> ReportLibraryFile(QString notice);
     /// The rows of the list, without its groups' lines yet.
     void MakeSavedEffectsList();
+    /// Makes the list as wide as the widest of the longest names needs.
+    void FitSavedLinesWidth();
+    /// The group that the list shows at `index`, or null.
+    GroupedSavedEffectPtr SavedGroupAt(int index) const;
     /// Takes the saved groups' rows away, and with them the focus they held.
     void ClearSavedEffects();
     /// A progress ring in place of the rows, while the library is read.
@@ -98,9 +108,14 @@ private:
     QPointer<CustomFlyout> flyout;
     std::vector<MenuRow*> categoryRows;
     FlyoutMenu* savedMenu;
-    /// The groups' lines, in the order of the list, in their box; and the dragging of those lines.
-    std::vector<SavedGroupLine*> savedLines;
-    QPointer<QWidget> savedLinesBox;
+    /// The groups of the list while it shows, each with its place; and the panel that makes their lines, with the
+    /// dragging of those lines. A group that stays, by identity, keeps its line.
+    std::vector<std::shared_ptr<SavedGroupItem>> savedItems;
+    QPointer<CustomVirtualStackPanel> savedList;
+    /// Measures the names for the width of the list; never shown.
+    QPointer<SavedGroupLine> measuringLine;
+    /// The new names of the groups whose rename is being saved, which their lines show meanwhile.
+    std::unordered_map<const GroupedSavedEffectData*, QString> namesBeingSaved;
     QWidget* emptyListLabel = nullptr;
     MenuRow* exportListRow = nullptr;
     MenuRow* clearListRow = nullptr;
@@ -120,6 +135,8 @@ private:
     std::unique_ptr<ImportSavedEffectListOptionsDialog> importOptions;
     bool canInsertEffect = false;
     bool hasFilledBuiltInSavedEffects = false;
+    /// From the opening of the menu to its closing.
+    bool isListShown = false;
     bool isUpdatingExpandState = false;
     /// The library changed while the rows were held.
     bool isSavedEffectsUpdatePending = false;

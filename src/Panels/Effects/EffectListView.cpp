@@ -330,7 +330,7 @@ void EffectListView::ClearEffectData() {
         }
     entries.clear();
     pendingCount = 0;
-    ApplyWindow({});
+    ApplyWindow();
     UpdateNonListControls();
 }
 
@@ -358,9 +358,9 @@ void EffectListView::LoadEffects(bool loadAll) {
         for (EffectComponentBase* card : made)
             card->LoadFromEffectData();
     }
-    std::erase(cards, nullptr);
-    ApplyWindow(cards);
+    ApplyWindow();
     held.reset();
+    KeepAnchorInPlace();
     ScheduleMoreEffects();
 }
 
@@ -380,8 +380,11 @@ void EffectListView::LoadMoreEffects() {
         LoadEffects(false);
         UpdateNonListControls();
     } else if (isVisible()) {
-        const HeldLayouts held(*this);
-        ApplyWindow(Cards());
+        {
+            const HeldLayouts held(*this);
+            ApplyWindow();
+        }
+        KeepAnchorInPlace();
     }
     updatingEffects = false;
 }
@@ -402,80 +405,199 @@ void EffectListView::ScheduleMoreEffects() {
     Post(this, [this] { LoadMoreEffects(); }, Priority::Idle);
 }
 
-bool EffectListView::NeedsMoreCards() {
-    if (pendingCount == 0 || entries.size() <= windowedFrom)
-        return pendingCount > 0;
-    if (!isVisible())
-        return false;
-    QAbstractScrollArea* area = ScrollAreaOf(*this);
-    if (!area)
-        return true; // Nothing to scroll: all of it shows.
-    const QWidget& view = *area->viewport();
-    return rest->mapTo(&view, QPoint(0, 0)).y() < view.height() * (1 + screensAhead);
-}
+/// Of each entry, in the order of the list.
+struct EffectListView::Places {
+    /// Its card; null while it waits for one, or for a kind that has none.
+    std::vector<EffectComponentBase*> Cards;
+    std::vector<bool> IsPending;
+    /// The room that it takes in the column, with the spacing after it: that of its card as last laid out, or the
+    /// estimate for a card not laid out yet or not made yet; none for a kind without a card.
+    std::vector<int> Rooms;
+    /// The entries within a screen of the view, and those on it, as index ranges [begin, end). A list that is not
+    /// windowed has all of them in both.
+    std::size_t NearBegin = 0;
+    std::size_t NearEnd = 0;
+    std::size_t ViewBegin = 0;
+    std::size_t ViewEnd = 0;
+    /// With nothing near, the entries before this one lie above the view.
+    std::size_t AboveEnd = 0;
+    bool IsWindowed = false;
+};
 
-void EffectListView::ApplyWindow(const std::vector<EffectComponentBase*>& cards) {
-    // A long list out of sight, in a collapsed group, keeps its window until it shows again: showing all its cards
-    // meanwhile would lay them all out as it opens.
-    if (entries.size() > windowedFrom && !isVisible() && !cards.empty())
-        return;
-    const int spacing = column->spacing();
-    // The heights of the cards as last laid out, which their space keeps while they are hidden.
-    std::unordered_map<const QWidget*, int> heights;
-    int total = 0;
-    for (EffectComponentBase* card : cards) {
+EffectListView::Places EffectListView::Measure() const {
+    Places places;
+    const std::size_t count = entries.size();
+    places.Cards.assign(count, nullptr);
+    places.IsPending.assign(count, false);
+    places.Rooms.assign(count, 0);
+    std::vector<int> heights(count, 0);
+    long long total = 0;
+    int known = 0;
+    for (std::size_t i = 0; cache && i < count; ++i) {
+        const auto found = cache->Map.find(entries[i].get());
+        if (found == cache->Map.end() || found->second.Data != entries[i]) {
+            places.IsPending[i] = true;
+            continue;
+        }
+        EffectComponentBase* card = found->second.Card;
+        places.Cards[i] = card;
+        if (!card)
+            continue;
         int height = card->property(lastHeightProperty).toInt();
         if (card->testAttribute(Qt::WA_WState_Visible) && card->testAttribute(Qt::WA_LaidOut)) {
             height = card->height();
             card->setProperty(lastHeightProperty, height);
         }
         if (height > 0) {
-            heights.emplace(card, height);
+            heights[i] = height;
             total += height;
+            ++known;
         }
     }
-    const int estimate = heights.empty() ? DefaultCardHeight() : total / int(heights.size());
-    // Only the cards near the view show; those above and below it give their room to a space of the same height.
-    const QAbstractScrollArea* area = isVisible() && entries.size() > windowedFrom ? ScrollAreaOf(*this) : nullptr;
-    const QWidget* view = area ? area->viewport() : nullptr;
-    const int low = view ? -view->height() * screensAhead : 0;
-    const int high = view ? view->height() * (1 + screensAhead) : 0;
-    const QWidget* focus = QApplication::focusWidget();
-    int y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
+    const int estimate = known > 0 ? int(total / known) : DefaultCardHeight();
+    const int spacing = column->spacing();
+    for (std::size_t i = 0; i < count; ++i)
+        if (places.IsPending[i] || places.Cards[i])
+            places.Rooms[i] = (heights[i] > 0 ? heights[i] : estimate) + spacing;
+
+    const QAbstractScrollArea* area = isVisible() && count > windowedFrom ? ScrollAreaOf(*this) : nullptr;
+    if (!area) {
+        places.NearEnd = places.ViewEnd = count;
+        return places;
+    }
+    places.IsWindowed = true;
+    const QWidget& view = *area->viewport();
+    const int low = -view.height() * screensAhead;
+    const int high = view.height() * (1 + screensAhead);
+    places.NearBegin = places.ViewBegin = count;
+    int y = mapTo(&view, QPoint(0, 0)).y();
+    for (std::size_t i = 0; i < count; y += places.Rooms[i], ++i) {
+        const int room = places.Rooms[i];
+        if (room == 0)
+            continue;
+        if (y + room <= low)
+            places.AboveEnd = i + 1;
+        if (y + room > low && y < high) {
+            places.NearBegin = std::min(places.NearBegin, i);
+            places.NearEnd = i + 1;
+        }
+        if (y + room > 0 && y < view.height()) {
+            places.ViewBegin = std::min(places.ViewBegin, i);
+            places.ViewEnd = i + 1;
+        }
+    }
+    places.NearBegin = std::min(places.NearBegin, places.NearEnd);
+    places.ViewBegin = std::min(places.ViewBegin, places.ViewEnd);
+    return places;
+}
+
+std::vector<std::size_t> EffectListView::CreationOrder(const Places& places) const {
+    std::vector<std::size_t> order;
+    const auto take = [&](std::size_t i) {
+        if (places.IsPending[i])
+            order.push_back(i);
+    };
+    if (!places.IsWindowed) {
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            take(i);
+        return order;
+    }
+    // Those on screen, then those below it, where the view is most likely to go, then those above, nearest first.
+    for (std::size_t i = places.ViewBegin; i < places.ViewEnd; ++i)
+        take(i);
+    for (std::size_t i = std::max(places.ViewEnd, places.NearBegin); i < places.NearEnd; ++i)
+        take(i);
+    for (std::size_t i = std::min(places.ViewBegin, places.NearEnd); i > places.NearBegin; --i)
+        take(i - 1);
+    return order;
+}
+
+bool EffectListView::NeedsMoreCards() const {
+    if (pendingCount == 0 || entries.size() <= windowedFrom)
+        return pendingCount > 0;
+    if (!isVisible())
+        return false;
+    return !CreationOrder(Measure()).empty();
+}
+
+void EffectListView::ApplyWindow() {
+    const Places places = Measure();
+    const std::size_t count = entries.size();
+    // A long list out of sight, in a collapsed group, keeps its window until it shows again: showing all its cards
+    // meanwhile would lay them all out as it opens.
+    if (count > windowedFrom && !isVisible() && std::ranges::any_of(places.Cards, std::identity{}))
+        return;
+    // The cards shown are a run without a gap around the view: an effect that still waits for its card would leave
+    // no room among them, and the cards below it would show out of place.
+    std::size_t begin = 0;
+    std::size_t end = count;
+    anchor = nullptr;
+    if (places.IsWindowed) {
+        const auto isCard = [&](std::size_t i) { return places.Cards[i] != nullptr; };
+        std::optional<std::size_t> core;
+        for (std::size_t i = places.ViewBegin; i < places.ViewEnd && !core; ++i)
+            if (isCard(i))
+                core = i;
+        for (std::size_t i = places.NearBegin; i < places.NearEnd && !core; ++i)
+            if (isCard(i))
+                core = i;
+        if (core) {
+            begin = *core;
+            end = *core + 1;
+            while (begin > places.NearBegin && !places.IsPending[begin - 1])
+                --begin;
+            while (end < places.NearEnd && !places.IsPending[end])
+                ++end;
+        } else {
+            begin = end = places.NearBegin < places.NearEnd ? places.NearBegin : places.AboveEnd;
+        }
+        // A card that holds the focus stays, with those between, when none of them waits: hidden, it would hand the
+        // focus on, and the view would jump to where it went.
+        const QWidget* focus = QApplication::focusWidget();
+        for (std::size_t i = 0; focus && i < count; ++i)
+            if (places.Cards[i] && places.Cards[i]->isAncestorOf(focus)) {
+                const auto from = places.IsPending.begin();
+                if (i < begin && std::none_of(from + std::ptrdiff_t(i), from + std::ptrdiff_t(begin), std::identity{}))
+                    begin = i;
+                if (i >= end && std::none_of(from + std::ptrdiff_t(end), from + std::ptrdiff_t(i), std::identity{}))
+                    end = i + 1;
+                break;
+            }
+        // The card on screen that stays where it is as the room above it changes.
+        const QAbstractScrollArea* area = ScrollAreaOf(*this);
+        for (std::size_t i = places.ViewBegin; area && i < places.ViewEnd; ++i)
+            if (EffectComponentBase* card = places.Cards[i]; card && i >= begin && i < end &&
+                                                             card->testAttribute(Qt::WA_WState_Visible) &&
+                                                             card->testAttribute(Qt::WA_LaidOut)) {
+                anchor = card;
+                anchorY = card->mapTo(area->viewport(), QPoint(0, 0)).y();
+                break;
+            }
+    }
     int above = 0;
-    int below = 0;
-    std::vector<bool> shown(cards.size(), true);
-    std::size_t first = cards.size();
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        const auto found = heights.find(cards[i]);
-        const int height = found != heights.end() ? found->second : estimate;
-        const bool isNear = !view || (y + height > low && y < high) || (focus && cards[i]->isAncestorOf(focus));
-        if (isNear) {
-            first = std::min(first, i);
-            last = i;
-        }
-        y += height + spacing;
+    std::size_t below = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool shown = begin <= i && i < end && places.Cards[i];
+        if (!shown && i < begin)
+            above += places.Rooms[i];
+        else if (!shown)
+            below += std::size_t(places.Rooms[i]);
+        if (EffectComponentBase* card = places.Cards[i]; card && card->isHidden() == shown)
+            card->setVisible(shown);
     }
-    y = view ? mapTo(view, QPoint(0, 0)).y() : 0;
-    for (std::size_t i = 0; i < cards.size(); ++i) {
-        const auto found = heights.find(cards[i]);
-        const int height = (found != heights.end() ? found->second : estimate) + spacing;
-        shown[i] = first <= i && i <= last;
-        if (!shown[i])
-            (i < first && (first < cards.size() || y + height <= low) ? above : below) += height;
-        y += height;
-    }
-    for (std::size_t i = 0; i < cards.size(); ++i)
-        if (shown[i] && cards[i]->isHidden())
-            cards[i]->show();
-        else if (!shown[i] && !cards[i]->isHidden())
-            cards[i]->hide();
     if (column->contentsMargins().top() != above)
         column->setContentsMargins(0, above, 0, 0);
-    const std::size_t room = std::size_t(below) + pendingCount * std::size_t(estimate + spacing);
-    rest->setFixedHeight(int(std::min<std::size_t>(room, QWIDGETSIZE_MAX / 2)));
-    rest->setVisible(room > 0);
+    rest->setFixedHeight(int(std::min<std::size_t>(below, QWIDGETSIZE_MAX / 2)));
+    rest->setVisible(below > 0);
+}
+
+void EffectListView::KeepAnchorInPlace() {
+    const QPointer<QWidget> card = std::exchange(anchor, nullptr);
+    QAbstractScrollArea* area = card && card->isVisible() ? ScrollAreaOf(*this) : nullptr;
+    if (!area)
+        return;
+    if (const int moved = card->mapTo(area->viewport(), QPoint(0, 0)).y() - anchorY; moved != 0)
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->value() + moved);
 }
 
 void EffectListView::showEvent(QShowEvent* event) {
@@ -517,27 +639,29 @@ EffectListView::SyncEntries(std::vector<EffectComponentBase*>& made) {
                 children.push_back(effect);
         entries = std::move(children);
     }
-    // The cards that exist stay where they are, and new ones are made from the top, a slice at a time; the effects
-    // past the slice wait for the next one, between the cards that they will stand among.
-    pendingCount = 0;
+    // The cards that exist stay where they are, and new ones are made a slice at a time: from the top, or in a long
+    // list in view from the view outwards. The effects past the slice wait for the next one, between the cards that
+    // they will stand among.
     for (const EffectDataPtr& effect : entries) {
         auto found = cache->Map.find(effect.get());
-        if (found == cache->Map.end() || found->second.Data != effect) {
-            if (made.size() == cardsPerSlice) {
-                ++pendingCount;
-                continue;
-            }
-            if (EffectComponentBase* card = CreateEntry(effect).Card) {
-                made.push_back(card);
-                if (allSelected)
-                    card->SetEffectIsSelected();
-            }
+        if (found == cache->Map.end() || found->second.Data != effect)
             continue;
-        }
         EffectListComponentCache::Entry& entry = found->second;
         if (entry.Card && entry.ParentList && entry.ParentList != this)
             detach.emplace_back(entry.ParentList, entry.Card);
         Attach(entry, false);
+    }
+    const Places places = Measure();
+    pendingCount = std::size_t(std::ranges::count(places.IsPending, true));
+    for (const std::size_t i : CreationOrder(places)) {
+        if (made.size() == cardsPerSlice)
+            break;
+        --pendingCount;
+        if (EffectComponentBase* card = CreateEntry(entries[i]).Card) {
+            made.push_back(card);
+            if (allSelected)
+                card->SetEffectIsSelected();
+        }
     }
     return detach;
 }

@@ -4,10 +4,11 @@
 // remembered for it, once its effect has left the whole tree. Refreshing moves the cards with as few changes as the
 // list diff finds. Card events reach the root list through the group cards. New cards are made a slice at a time,
 // the first at once and the rest in idle slices, so that input and painting go on meanwhile. A long list (a group of
-// a thousand) goes further: it makes cards only as far as a screen beyond the view that it scrolls in, and shows only
-// the cards near that view. The others keep their room as spaces of their height, the cards not made yet at about
-// the height of those made, so that a change, a scroll or a slice costs the cards on screen and not the whole list.
-// Cards that go are deleted in idle slices too. Interface thread.
+// a thousand) goes further: it makes cards only for the effects within a screen of the view that it scrolls in, those
+// on screen first, wherever a scroll or a jump of the scroll bar takes the view, and shows only the cards near it. The
+// others keep their room as spaces of their height, the cards not made yet at about the height of those made, so
+// that a change, a scroll or a slice costs the cards on screen and not the whole list. A card on screen stays where it
+// is as the room above it changes. Cards that go are deleted in idle slices too. Interface thread.
 #pragma once
 
 #include "CoreComponents/Contracts/IUIManager.h"
@@ -162,9 +163,17 @@ private:
     /// Makes the next slice of cards, when the space that stands for them is near the view.
     void LoadMoreEffects();
     void ScheduleMoreEffects();
-    bool NeedsMoreCards();
+    bool NeedsMoreCards() const;
+    struct Places;
+    /// Where the entries lie, and which of them are near the view.
+    Places Measure() const;
+    /// The entries without a card, in the order in which their cards are to be made; a long list in view leaves out
+    /// those far from it.
+    std::vector<std::size_t> CreationOrder(const Places& places) const;
     /// Shows the cards near the view and hides the others, keeping their room.
-    void ApplyWindow(const std::vector<EffectComponentBase*>& cards);
+    void ApplyWindow();
+    /// Scrolls back by what the room above the card on screen grew or shrank by, once the layouts are done.
+    void KeepAnchorInPlace();
     void LoadEffectProperties();
     /// Brings the entries in line with the group's children, making at most a slice of new cards; returns the
     /// cards that leave another list, and fills `made` with the new ones.
@@ -204,6 +213,9 @@ private:
     bool allSelected = false;
     /// The next slice is queued.
     bool moreQueued = false;
+    /// A card on screen as the window changed, and where it was in the view.
+    QPointer<QWidget> anchor;
+    int anchorY = 0;
 };
 
 } // namespace Vistaloom

@@ -333,11 +333,14 @@ void PrintSetupPanel::CancelPrintJob() {
 Task<> PrintSetupPanel::HandlePrintProgress(std::shared_ptr<const CustomPrintJob>, CustomPrintProgress progress,
                                             int filesProcessed, int totalFilesToProcess) {
     using enum CustomPrintProgress;
+    // A print that failed, or one with images that could not be drawn, leaves the panel open with its choices, for
+    // another try; so does one cancelled in the dialog.
+    const bool hasFailed = progress == Failed || !printer.UndrawnImages().empty();
     if (IsFinalPrintProgress(progress) || progress == NotStarted) {
         printJobInProgress = false;
         if (closeOnComplete && progress != NotStarted) {
             closeOnComplete = false;
-            if (progress != Canceled)
+            if (progress != Canceled && !hasFailed)
                 CloseUnlessPinned();
         }
     }
@@ -347,11 +350,17 @@ Task<> PrintSetupPanel::HandlePrintProgress(std::shared_ptr<const CustomPrintJob
         HideLoading();
     UpdateControls();
     if (progress == Failed) {
-        // The printer knows why: the spooler's refusal or a file that could not be written.
+        // The printer knows why: the spooler's refusal, the file that could not be written, or the images that could
+        // not be drawn.
         QString message = failedText;
-        if (const QString& reason = printer.FailureMessage(); !reason.isEmpty() && reason != failedText)
+        if (const QString& reason = printer.FailureMessage(); !reason.isEmpty())
             message += "\n\n" + reason;
         co_await ShowMessage(&workspace, "Error", message);
+    } else if ((progress == Submitted || progress == SubmittedPartial) && hasFailed) {
+        co_await ShowMessage(
+            &workspace, "Warning",
+            "The print was made. Its pages show an empty box in place of each image that could not be drawn.\n\n" +
+                DescribeUndrawnImages(printer.UndrawnImages()));
     }
 }
 

@@ -98,7 +98,6 @@ RotationPanel::RotationPanel(const WindowContext& context)
     auto* flipVerticalButton = ActionButton("symmetry-horizontal"_icon, "Flip vertically");
     auto* rotateOtherButton = ActionButton("bounding-box-circles"_icon, "Other angle");
     rotateOtherButton->setToolTip("Rotate by any angle on the picture");
-    rotateOtherButton->setVisible(canRotateByOtherAngle);
     flipRotateResetButton->setToolTip("Back to the picture as it is stored");
     auto* actions = new QGridLayout;
     actions->setSpacing(Theme::Spacing);
@@ -110,7 +109,6 @@ RotationPanel::RotationPanel(const WindowContext& context)
 
     rotationTypeWrapper = Group(Column({new Label("Save by", TextRole::Heading), rotationTypeComboBox}));
     saveButton->setDefault(true);
-    exportButton->setVisible(canExport);
     exportButton->setToolTip("Choose the format, the name and the folder of turned copies");
     // Cards, as in the export and print panels.
     auto* filesCard = new Card("Files");
@@ -127,6 +125,9 @@ RotationPanel::RotationPanel(const WindowContext& context)
     Body().addWidget(actionsCard);
     Body().addWidget(saveSection);
     Body().addStretch();
+    // Only once they are within the panel: shown before, a button would be a window of its own, which takes the keys.
+    rotateOtherButton->setVisible(canRotateByOtherAngle);
+    exportButton->setVisible(canExport);
 
     fileSelection->SetSession(&workspace.Session());
     connect(fileSelection, &OutputFileSelectionOptionComponent::FilesSelectedChanged, this,

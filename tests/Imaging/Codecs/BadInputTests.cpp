@@ -8,6 +8,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "WorkerCalls.h"
+#include "WorkerThreads.h"
 
 #include <QtEndian>
 
@@ -136,22 +137,10 @@ TEST(Samples, OpenOrFailAsTheirFolderSays) {
 
 class Workers : public testing::Test {
 protected:
-    /// This process's children, which are all workers.
-    static std::vector<pid_t> Running() {
-        std::vector<pid_t> children;
-        for (const fs::path& process : fs::directory_iterator("/proc")) {
-            pid_t id = 0, parent = 0;
-            std::string name, state;
-            if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
-                children.push_back(id);
-        }
-        return children;
-    }
-
     /// Starts a decode in a worker that has been frozen, as if it hung.
     std::future<ImageFramePtr> DecodeInFrozenWorker() {
         Decode(tiff);
-        kill(worker = Running().at(0), SIGSTOP);
+        kill(worker = WorkerProcesses().at(0), SIGSTOP);
         const auto descriptors = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), {}); };
         const auto before = descriptors();
         auto decode = std::async(std::launch::async,
@@ -170,7 +159,7 @@ protected:
     /// The file must be slow to decode and take memory as it goes, so that the worker can be caught with it.
     std::future<std::string> FreezeWhileDecoding(const std::string& file) {
         Decode(tiff);
-        worker = Running().at(0);
+        worker = WorkerProcesses().at(0);
         const auto residentBytes = [&] {
             std::size_t total = 0, resident = 0;
             std::ifstream("/proc/" + std::to_string(worker) + "/statm") >> total >> resident;
@@ -200,16 +189,16 @@ protected:
 
 TEST_F(Workers, AreNotStartedForAJpegAndAreReused) {
     // Earlier tests in this process may have left workers warm.
-    const auto before = Running();
+    const auto before = WorkerProcesses();
     const MediaInput jpeg = InputOf(MakeJpeg({.Orientation = 6, .DateTaken = "2024:05:06 07:08:09", .Rating = 2}));
     DecodeImage(jpeg);
     ReadImageProperties(jpeg, {PropertyKeys::HorizontalSize, PropertyKeys::DateTaken});
-    EXPECT_EQ(Running(), before);
+    EXPECT_EQ(WorkerProcesses(), before);
     Decode(tiff);
-    const auto first = Running();
+    const auto first = WorkerProcesses();
     EXPECT_EQ(ErrorOf([] { Decode("II*\0junk"s); }), Other);
     Decode(tiff);
-    EXPECT_EQ(Running(), first);
+    EXPECT_EQ(WorkerProcesses(), first);
 }
 
 TEST_F(Workers, OneThatDiesBeforeItTakesAFileCostsNoFile) {
@@ -228,7 +217,7 @@ TEST_F(Workers, OneThatIsKilledFailsOnlyTheFileThatItHeld) {
 
 TEST_F(Workers, OneThatHangsIsGivenUp) {
     EXPECT_THAT(FreezeWhileDecoding(OnePixelInAHugeTile()).get(), testing::HasSubstr("too long"));
-    EXPECT_TRUE(WaitUntil([] { return Running().empty(); }));
+    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
 }
 
@@ -237,7 +226,7 @@ TEST_F(Workers, OneThatReachesItsMemoryLimitFailsThatFileAndGoesOn) {
     GTEST_SKIP() << "Workers have no memory limit under the address sanitizer.";
 #endif
     Decode(tiff);
-    worker = Running().at(0);
+    worker = WorkerProcesses().at(0);
     rlimit memory{};
     ASSERT_EQ(prlimit(worker, RLIMIT_DATA, nullptr, &memory), 0);
     EXPECT_NE(memory.rlim_max, RLIM_INFINITY);
@@ -245,7 +234,7 @@ TEST_F(Workers, OneThatReachesItsMemoryLimitFailsThatFileAndGoesOn) {
     ASSERT_EQ(prlimit(worker, RLIMIT_DATA, &memory, nullptr), 0);
     EXPECT_THAT(FailureOf(OnePixelInAHugeTile()), testing::HasSubstr("too large"));
     EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
-    EXPECT_EQ(Running(), std::vector{worker});
+    EXPECT_EQ(WorkerProcesses(), std::vector{worker});
 }
 
 /// The name of the mapping that holds this address.
@@ -289,7 +278,7 @@ TEST_F(Workers, CancellingKillsOne) {
     auto decode = DecodeInFrozenWorker();
     cancellation.Cancel();
     EXPECT_THROW(decode.get(), OperationCanceled);
-    EXPECT_TRUE(WaitUntil([] { return Running().empty(); }));
+    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
 }
 
 /// What a worker that waits for its next request may still do of its own accord.
@@ -318,13 +307,13 @@ protected:
 
     void SetUp() override {
         Decode(tiff);
-        worker = Running().at(0);
+        worker = WorkerProcesses().at(0);
     }
 
     /// The worker still serves, on the socket that it was given.
     void TearDown() override {
         EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
-        EXPECT_EQ(Running(), std::vector{worker});
+        EXPECT_EQ(WorkerProcesses(), std::vector{worker});
     }
 
     const TemporaryFolder folder;

@@ -1,12 +1,18 @@
 #include "Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/TransferCurve.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+#include "WorkerThreads.h"
 
 #include <QtEndian>
 
+#include <functional>
+#include <future>
 #include <random>
+#include <thread>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -345,6 +351,151 @@ TEST(Tiff, EveryCompressionDepthAndLayoutGivesItsPixels) {
         turned.transformed(QTransform().rotate(90)).convertToFormat(QImage::Format_ARGB32));
 }
 
+/// The worker that serves the next request, made warm by a small one.
+std::vector<pid_t> WarmWorkers() {
+    Decode(MakeTiff({TestCardPage({8, 8})}));
+    return WorkerProcesses();
+}
+
+/// How many threads of `workers`, other than those that serve requests, have read from a file since `before`.
+int ReadersSince(const std::vector<pid_t>& workers, const std::map<pid_t, long>& before) {
+    int count = 0;
+    for (const auto& [thread, reads] : ReadsByThread(workers)) {
+        const auto earlier = before.find(thread);
+        count += std::ranges::find(workers, thread) == workers.end() &&
+                 reads > (earlier == before.end() ? 0 : earlier->second);
+    }
+    return count;
+}
+
+/// CCITT's code for a run of 0, 512 or 2048 pixels: a make-up code for the 512 or 2048, and that of the rest.
+std::string RunCode(int length, bool isBlack) {
+    static const std::map<std::pair<int, bool>, std::string> makeUp{{{512, false}, "01100101"},
+                                                                    {{512, true}, "0000001101100"},
+                                                                    {{2048, false}, "000000010011"},
+                                                                    {{2048, true}, "000000010011"}};
+    return (length > 0 ? makeUp.at({length, isBlack}) : "") + (isBlack ? "0000110111" : "00110101");
+}
+
+/// A strip or tile of bilevel rows alike, each of `runs` that take turns, white first, in one of CCITT's codings:
+/// run lengths with each row a byte apart (2), one-dimensional Group 3 with an EOL before each row (3), or Group 4,
+/// each row coded against the one above it (4).
+std::string CcittBlock(int compression, const std::vector<int>& runs, int rows) {
+    std::string row;
+    for (std::size_t at = 0; at < runs.size(); ++at)
+        row += RunCode(runs[at], at % 2 == 1);
+    std::string bits;
+    for (int y = 0; y < rows; ++y) {
+        if (compression == 2)
+            bits += row + std::string((8 - row.size() % 8) % 8, '0');
+        else if (compression == 3)
+            bits += "000000000001" + row;
+        else if (y > 0)
+            // Every change where it was in the row above.
+            bits += std::string(runs.size(), '1');
+        else if (runs.size() >= 2)
+            // The first two runs in horizontal mode against the white line above the first, the rest where it ends.
+            bits += "001" + RunCode(runs[0], false) + RunCode(runs[1], true) + std::string(runs.size() - 2, '1');
+        else
+            bits += "1";
+    }
+    if (compression == 4)
+        bits += "000000000001000000000001";
+    bits.resize((bits.size() + 7) / 8 * 8, '0');
+    std::string bytes;
+    for (std::size_t at = 0; at < bits.size(); at += 8)
+        bytes += static_cast<char>(std::stoi(bits.substr(at, 8), nullptr, 2));
+    return bytes;
+}
+
+// The compressions whose strips and tiles can be read apart are read on several threads, each block where it belongs.
+// The pictures are white at the top left and the bottom right and black elsewhere, and large enough to make several
+// tasks of blocks.
+TEST(Tiff, EveryCompressionThatCanBeReadApartIsReadOnSeveralThreads) {
+    const QStringList strips{"-define", "tiff:rows-per-strip=16"}, tiles{"-define", "tiff:tile-geometry=256x256"};
+    QImage gray(2048, 2048, QImage::Format_Grayscale8);
+    gray.fill(Qt::black);
+    for (int y = 0; y < 1024; ++y) {
+        std::fill_n(gray.scanLine(y), 1024, 255);
+        std::fill_n(gray.scanLine(y + 1024) + 1024, 1024, 255);
+    }
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const QString compression : {"None", "LZW", "Zip", "Zstd", "LZMA", "RLE", "JPEG"}) {
+        for (const QStringList& layout : {strips, tiles}) {
+            files.emplace_back((compression + " " + layout.join(' ')).toStdString(),
+                               ConvertWithImageMagick(gray, QStringList{"-compress", compression} + layout));
+        }
+    }
+    // Deflate under its first number, which ImageMagick does not write.
+    const auto deflated = [&](QRect block) {
+        const QImage part = gray.copy(block);
+        QByteArray samples;
+        for (int y = 0; y < part.height(); ++y)
+            samples.append(reinterpret_cast<const char*>(part.constScanLine(y)), part.width());
+        return qCompress(samples).mid(4).toStdString();
+    };
+    const B::Value deflate = B::Shorts({32946}), tileSide = B::Shorts({256});
+    TiffPage deflateStrips{gray.size(), 1, 1, 8, {}, {{259, deflate}, {278, B::Longs({16})}}};
+    for (int y = 0; y < gray.height(); y += 16)
+        deflateStrips.Blocks.push_back(deflated({0, y, gray.width(), 16}));
+    TiffPage deflateTiles{gray.size(), 1, 1, 8, {}, {{259, deflate}, {322, tileSide}, {323, tileSide}}};
+    for (int y = 0; y < gray.height(); y += 256) {
+        for (int x = 0; x < gray.width(); x += 256)
+            deflateTiles.Blocks.push_back(deflated({x, y, 256, 256}));
+    }
+    files.emplace_back("Deflate in strips", MakeTiff({deflateStrips}));
+    files.emplace_back("Deflate in tiles", MakeTiff({deflateTiles}));
+    // CCITT's codings, whose pixels are bits: so that they make as many tasks, the picture is 4096 pixels square.
+    const B::Value bilevelTileSide = B::Shorts({512});
+    for (const std::uint16_t compression : {2, 3, 4}) {
+        const B::Value coding = B::Shorts({compression});
+        TiffPage inStrips{{4096, 4096}, 0, 1, 1, {}, {{259, coding}, {278, B::Longs({64})}}};
+        for (int y = 0; y < 4096; y += 64)
+            inStrips.Blocks.push_back(
+                CcittBlock(compression, y < 2048 ? std::vector{2048, 2048} : std::vector{0, 2048, 2048}, 64));
+        TiffPage inTiles{{4096, 4096}, 0, 1, 1, {}, {{259, coding}, {322, bilevelTileSide}, {323, bilevelTileSide}}};
+        for (int y = 0; y < 4096; y += 512) {
+            for (int x = 0; x < 4096; x += 512)
+                inTiles.Blocks.push_back(
+                    CcittBlock(compression, (x < 2048) == (y < 2048) ? std::vector{512} : std::vector{0, 512}, 512));
+        }
+        files.emplace_back("CCITT " + std::to_string(compression) + " in strips", MakeTiff({inStrips}));
+        files.emplace_back("CCITT " + std::to_string(compression) + " in tiles", MakeTiff({inTiles}));
+    }
+
+    for (const auto& [what, file] : files) {
+        SCOPED_TRACE(what);
+        const std::vector<pid_t> workers = WarmWorkers();
+        const std::map<pid_t, long> before = ReadsByThread(workers);
+        EXPECT_EQ(Quarters(*Decode(file)), "WKKW");
+        EXPECT_GE(ReadersSince(workers, before), 1);
+    }
+}
+
+// A cancel while several threads read the blocks of a page ends the worker that reads them, and every thread of it,
+// long before the worker's allowance for so large a page would run out.
+TEST(Tiff, ACancelInTheMiddleOfAPageStopsEveryThread) {
+    TiffPage page{{8192, 8192}, 1, 1, 8, {}, {{278, B::Longs({16})}}};
+    for (int y = 0; y < 8192; y += 16)
+        page.Blocks.emplace_back(std::size_t{8192} * 16, static_cast<char>(y));
+    const std::string file = MakeTiff({page});
+    const std::vector<pid_t> workers = WarmWorkers();
+    ASSERT_EQ(workers.size(), 1U);
+    const std::map<pid_t, long> before = ReadsByThread(workers);
+    BasicCancellationObject cancellation;
+    auto decode = std::async(std::launch::async, [&] { return DecodeImage(InputOf(file), {}, cancellation.Token()); });
+    while (ReadersSince(workers, before) < 2 && decode.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    }
+    // Held where it is, so that the cancel comes before the page is done.
+    kill(workers[0], SIGSTOP);
+    ASSERT_NE(decode.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "The page was read too soon.";
+    cancellation.Cancel();
+    ASSERT_TRUE(WaitUntil([&] { return decode.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    EXPECT_THROW(decode.get(), OperationCanceled);
+    EXPECT_TRUE(WaitUntil([&] { return !std::filesystem::exists(ThreadFolder(workers[0])); }));
+    EXPECT_EQ(Quarters(*Decode(MakeTiff({TestCardPage({8, 8})}))), "RGBY");
+}
+
 // JPEG's blocks differ a little from the picture, each where it belongs.
 TEST(Tiff, JpegInStripsAndTilesGivesItsPixels) {
     QImage gradient(QSize(900, 600), QImage::Format_RGB32);
@@ -416,6 +567,31 @@ TEST(Heif, HeicAndAvifWithThumbnailsDepthAndCodePoints) {
     EXPECT_EQ(deep->Color.CodePoints, (Cicp{Cicp::Bt2020Primaries, Cicp::PqTransfer}));
 }
 
+/// The threads that the worker's own HEVC decoder started, which it names.
+std::vector<StartedThread> HevcThreads(const std::map<pid_t, StartedThread>& started) {
+    std::vector<StartedThread> threads;
+    for (const auto& [id, thread] : started) {
+        if (thread.Name == "hevc")
+            threads.push_back(thread);
+    }
+    return threads;
+}
+
+int CoresForHevc() {
+    return std::min(static_cast<int>(std::thread::hardware_concurrency()), 32);
+}
+
+// A container that gives another size than its coded picture has, such as 1 x 1 over a whole photo, is damaged: the
+// view, laid out by that size, would show a corner of the picture as if it were all of it.
+TEST(Heif, APictureOfAnotherSizeThanItsContainerGivesIsDamaged) {
+    std::string heic = MakeHeif(MakePng(TestCard({256, 256})), ".heic");
+    const std::string whole = "ispe"s + std::string(4, '\0') + "\0\0\x01\0\0\0\x01\0"s;
+    const std::size_t at = heic.find(whole);
+    ASSERT_NE(at, std::string::npos);
+    heic.replace(at, whole.size(), "ispe"s + std::string(4, '\0') + "\0\0\0\x01\0\0\0\x01"s);
+    EXPECT_EQ(ErrorOf([&] { Decode(heic); }), CustomMediaIOError::Other);
+}
+
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
 // also where the coded picture alone states its colours, here of limited range, as some cameras write them.
 TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
@@ -435,11 +611,58 @@ TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
     RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "grain.png")});
     const QImage expected = QImage(QString::fromStdString(folder / "grain.png")).convertToFormat(QImage::Format_RGB32);
 
-    const auto frame = Decode(heic);
+    ImageFramePtr frame;
+    const auto started = ThreadsStartedDuring(WarmWorkers(), [&] { frame = Decode(heic); });
     ASSERT_EQ(frame->Pixels.Format(), PixelFormat::Bgra8);
     ASSERT_EQ(frame->Pixels.Size(), expected.size());
     for (int y = 0; y < expected.height(); ++y)
         ASSERT_EQ(std::memcmp(frame->Pixels.Row(y), expected.constScanLine(y), 4 * std::size_t{1280}), 0) << y;
+
+    if (!started)
+        GTEST_SKIP() << "This system lets no process trace its child, so the worker's threads are not seen.";
+    if (CoresForHevc() < 2)
+        GTEST_SKIP() << "This machine has one core.";
+    // Only the worker's own decoder names its threads; libheif's starts one, which keeps the worker's name. The
+    // picture's rows of blocks are shared out, so no thread does most of the work.
+    const std::vector<StartedThread> threads = HevcThreads(*started);
+    ASSERT_EQ(std::ssize(threads), CoresForHevc());
+    std::chrono::nanoseconds all{0}, most{0};
+    for (const StartedThread& thread : threads) {
+        EXPECT_TRUE(thread.HasEnded);
+        all += thread.Ran;
+        most = std::max(most, thread.Ran);
+    }
+    EXPECT_LT(most, all / 2);
+}
+
+// A thumbnail is decoded on one thread, and a picture on every core, whatever came before it.
+TEST(Heif, EachDecodeIsGivenItsOwnThreads) {
+    const std::string heic = MakeHeif(MakePng(TestCard({512, 512})), ".heic");
+    const MediaInput input = InputOf(heic);
+    const auto whole = [&] { EXPECT_EQ(Quarters(*Decode(heic)), "RGBY"); };
+    const std::vector<std::tuple<std::string, std::function<void()>, int>> cases{
+        {"the picture", whole, CoresForHevc()},
+        {"its thumbnail, decoded to fit", [&] { EXPECT_TRUE(Decode(heic, {.WantedSize = {60, 0}})->IsReduced()); }, 0},
+        {"the picture again", whole, CoresForHevc()},
+        {"its thumbnail, as an embedded picture",
+         [&] {
+             EXPECT_FALSE(AskWorker(input,
+                                    {.Wanted = WorkerRequest::Operation::EmbeddedImage,
+                                     .Format = CustomImageContainerFormat::Heif,
+                                     .Embedded = EmbeddedImageKind::FrameThumbnail},
+                                    {})
+                              .EmbeddedImage.isEmpty());
+         },
+         0},
+    };
+    const std::vector<pid_t> workers = WarmWorkers();
+    for (const auto& [what, request, count] : cases) {
+        SCOPED_TRACE(what);
+        const auto started = ThreadsStartedDuring(workers, request);
+        if (!started)
+            GTEST_SKIP() << "This system lets no process trace its child, so the worker's threads are not seen.";
+        EXPECT_EQ(std::ssize(HevcThreads(*started)), count > 1 ? count : 0);
+    }
 }
 
 // Grey of 16 and 235 is stored as about 30 and 218 in limited range. avifdec shows it as 16 and 235 at 10 and 12 bits;

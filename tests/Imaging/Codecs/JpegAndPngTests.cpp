@@ -49,6 +49,70 @@ TEST(Jpeg, KeepsGreyAndTheProfile) {
     EXPECT_FALSE(gray->ColorProfileMatchesPixelFormat());
 }
 
+/// The samples of a frame of 8-bit RGB or grey as djpeg writes them: RGB, or grey, row after row.
+std::string SamplesOf(const ImageFrame& frame) {
+    const PixelBuffer& pixels = frame.Pixels;
+    const bool isGray = pixels.Format() == PixelFormat::Gray8;
+    std::string samples;
+    for (int y = 0; y < pixels.Height(); ++y) {
+        const std::uint8_t* row = pixels.Row(y);
+        for (int x = 0; x < pixels.Width(); ++x, row += isGray ? 1 : 4)
+            samples.append(isGray ? std::string{char(row[0])} : std::string{char(row[2]), char(row[1]), char(row[0])});
+    }
+    return samples;
+}
+
+/// Large enough for strips, with sides that no block divides. Intervals of whole rows of blocks, and of blocks that
+/// make rows only together, several rows apart.
+TEST(Jpeg, RestartMarkersAreDecodedInStripsToThePixelsOfOnePass) {
+    const QImage picture = GrainyPicture({1203, 917});
+    const std::vector<QStringList> cases{{"-sample", "2x2", "-restart", "1"},  {"-sample", "2x2", "-restart", "5B"},
+                                         {"-sample", "2x1", "-restart", "4B"}, {"-sample", "1x2", "-restart", "7B"},
+                                         {"-sample", "1x1", "-restart", "2"},  {"-grayscale", "-restart", "3B"}};
+    for (const QStringList& arguments : cases) {
+        SCOPED_TRACE(arguments.join(' ').toStdString());
+        const std::string file = MakeJpegWithCjpeg(picture, arguments);
+        for (const int divisor : {1, 2, 4, 8}) {
+            const auto frame = Decode(file, {.WantedSize = {divisor == 1 ? 0 : 1203 / divisor + 1, 0}});
+            EXPECT_FALSE(frame->IsIncomplete);
+            EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(file, {"-scale", QString("1/%1").arg(divisor)}))
+                << divisor;
+        }
+    }
+
+    // Turned by its EXIF orientation, from the strips' rows too.
+    const std::string plain = MakeJpegWithCjpeg(picture, cases.front());
+    const std::string exif = MakeJpeg({.Size = {8, 8}, .Orientation = 6});
+    const std::string turned =
+        std::string(plain).insert(2, exif.substr(2, 2 + (std::uint8_t(exif[4]) << 8 | std::uint8_t(exif[5]))));
+    const std::string upright = DecodeWithDjpeg(plain);
+    const QImage expected =
+        QImage(reinterpret_cast<const uchar*>(upright.data()), 1203, 917, 1203 * 3, QImage::Format_RGB888)
+            .transformed(QTransform().rotate(90));
+    std::string rows;
+    for (int y = 0; y < expected.height(); ++y)
+        rows.append(reinterpret_cast<const char*>(expected.constScanLine(y)), std::size_t{3} * expected.width());
+    EXPECT_TRUE(SamplesOf(*Decode(turned)) == rows);
+}
+
+/// Where the markers are not all in their place, or an interval is damaged, the file is read in one pass, as any
+/// other.
+TEST(Jpeg, DamagedRestartMarkersAreReadInOnePass) {
+    const std::string file = MakeJpegWithCjpeg(GrainyPicture({1203, 917}), {"-restart", "1"});
+    const std::size_t middle = file.size() / 2;
+    const std::size_t marker = file.find("\xFF\xD3", middle);
+    std::string outOfTurn = file, damaged = file, withGarbage = file;
+    outOfTurn[marker + 1] = '\xD5';
+    // Bits that libjpeg reads past an interval's end, and bytes that stand before a marker.
+    damaged.replace(marker - 64, 64, 64, '\x7F');
+    withGarbage.insert(marker, "\x12\x34");
+    for (const std::string& bytes : {outOfTurn, damaged, withGarbage, file.substr(0, middle)}) {
+        const auto frame = Decode(bytes);
+        EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(bytes, {}, true));
+    }
+    EXPECT_TRUE(Decode(file.substr(0, middle))->IsIncomplete);
+}
+
 TEST(Png, KeepsDepthAndStraightAlpha) {
     const std::vector<std::tuple<QImage::Format, PixelFormat, const char*>> cases{
         {QImage::Format_Mono, PixelFormat::Bgra8, "1 bpp indexed"},

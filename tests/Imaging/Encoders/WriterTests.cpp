@@ -4,6 +4,7 @@
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/TemporaryFolder.h"
 
 #include <QtEndian>
 
@@ -185,6 +186,75 @@ TEST(Writers, JpegTakesSubsamplingAndQuality) {
     for (const auto& [mode, factors] : cases)
         EXPECT_EQ(JpegLumaSampling(jpeg(mode, 0.9F)), factors) << static_cast<int>(mode);
     EXPECT_LT(jpeg(YCbCr444, 0.3F).size(), jpeg(YCbCr444, 1.0F).size());
+}
+
+/// The restart interval that a JPEG's header gives, and how many restart markers its scan holds.
+std::pair<int, int> RestartsOf(const QByteArray& file) {
+    int interval = 0;
+    for (qsizetype at = 2; at + 4 < file.size();) {
+        const auto marker = static_cast<std::uint8_t>(file[at + 1]);
+        const int length = qFromBigEndian<quint16>(file.constData() + at + 2);
+        if (marker == 0xDD)
+            interval = qFromBigEndian<quint16>(file.constData() + at + 4);
+        at += 2 + length;
+        if (marker != 0xDA)
+            continue;
+        int markers = 0;
+        for (; at + 1 < file.size(); ++at)
+            markers += file[at] == '\xFF' && (file[at + 1] & 0xF8) == 0xD0;
+        return {interval, markers};
+    }
+    return {};
+}
+
+/// A picture large enough to be written in strips, with sides that no block divides, in each layout: the file is one
+/// stream that readers take without a warning, and its pixels are those of cjpeg's single stream to the bit.
+TEST(Writers, JpegInStripsHasThePixelsOfOneStream) {
+    const QSize size{1203, 917};
+    const QImage picture = GrainyPicture(size);
+    const TemporaryFolder folder;
+    using enum CustomJpegSubsamplingMode;
+    struct Case {
+        CustomExportPixelFormat Format;
+        CustomJpegSubsamplingMode Subsampling;
+        const char* Sampling;
+        QSize Block;
+    };
+    const std::vector<Case> cases{{RGB24Bit, Default, "2x2", {16, 16}}, {RGB24Bit, YCbCr422, "2x1", {16, 8}},
+                                  {RGB24Bit, YCbCr444, "1x1", {8, 8}},  {RGB24Bit, YCbCr440, "1x2", {8, 16}},
+                                  {Gray8Bit, Default, "1x1", {8, 8}},   {CMYK32Bit, Default, "", {8, 8}}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << static_cast<int>(test.Format) << " " << test.Sampling);
+        const bool isCmyk = test.Format == CMYK32Bit;
+        const QImage pixels = test.Format == Gray8Bit ? picture.convertToFormat(QImage::Format_Grayscale8)
+                              : isCmyk                ? CmykCard(size)
+                                                      : picture;
+        const QByteArray ours =
+            Encode(CustomExportImageFormat::Jpeg, WholeImagePixelSource(pixels, isCmyk),
+                   {.PixelFormat = test.Format, .Quality = 0.9F, .JpegSubsampling = test.Subsampling});
+        // An interval for each row of blocks.
+        const int blocksAcross = (size.width() + test.Block.width() - 1) / test.Block.width();
+        const int rowsOfBlocks = (size.height() + test.Block.height() - 1) / test.Block.height();
+        EXPECT_EQ(RestartsOf(ours), std::pair(blocksAcross, rowsOfBlocks - 1));
+
+        const std::string file = folder.Write("strips.jpg", ours.toStdString());
+        RunTool("vips", {"copy", QString::fromStdString(file) + "[fail-on=warning]",
+                         QString::fromStdString(folder / "copy.v")});
+        const auto decoded = Decode(ours.toStdString());
+        EXPECT_FALSE(decoded->IsIncomplete);
+        if (isCmyk) {
+            // Each quarter has its one ink.
+            for (int quarter = 0; quarter < 4; ++quarter) {
+                const std::vector<float> inks = SamplesAt(*decoded, size.width() * (1 + 2 * (quarter % 2)) / 4,
+                                                          size.height() * (1 + 2 * (quarter / 2)) / 4);
+                for (int ink = 0; ink < 4; ++ink)
+                    EXPECT_NEAR(inks[ink], ink == quarter ? 1 : 0, 0.1) << quarter;
+            }
+            continue;
+        }
+        const std::string reference = MakeJpegWithCjpeg(pixels, {"-quality", "90", "-sample", test.Sampling});
+        EXPECT_TRUE(DecodeWithDjpeg(ours.toStdString()) == DecodeWithDjpeg(reference));
+    }
 }
 
 TEST(Writers, CarryMetadataBlocks) {

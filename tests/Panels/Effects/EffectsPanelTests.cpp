@@ -7,6 +7,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/TextBox.h"
+#include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/BuiltIn/GrayscaleEffectData.h"
 #include "Imaging/Effects/BuiltIn/InvertEffectData.h"
 #include "Imaging/Effects/BuiltIn/SepiaEffectData.h"
@@ -119,15 +120,48 @@ TEST_F(EffectsPanelTest, AGroupOf999AddedExpandedIsOneRenderAndHasCardsOnlyNearT
     EXPECT_LT(made, 100U) << "cards for what the panel shows, and a screen more";
     EXPECT_EQ(made + card->List().PendingCount(), effects.size());
 
-    // Down to the end: the last effect gets its card, and still only the cards near the view show.
+    // A jump of the scroll bar to the middle, and then to the end: the effects there get their cards, and those
+    // jumped over none; still only the cards near the view show.
     QScrollBar& bar = *panel.BodyScrollArea().verticalScrollBar();
-    ASSERT_TRUE(WaitUntil([&] {
-        bar.setValue(bar.maximum());
-        return card->List().CardOf(effects.back().get()) && card->List().PendingCount() == 0;
-    }));
+    const QWidget& view = *panel.BodyScrollArea().viewport();
+    const auto onScreen = [&](const IEffectData* effect) {
+        const EffectComponentBase* shown = card->List().CardOf(effect);
+        if (!shown || !shown->isVisibleTo(&panel))
+            return false;
+        const int top = shown->mapTo(&view, QPoint()).y();
+        return top + shown->height() > 0 && top < view.height();
+    };
+    for (const double part : {0.5, 1.0}) {
+        SCOPED_TRACE(part);
+        bar.setValue(static_cast<int>(bar.maximum() * part));
+        const std::size_t index = std::min(effects.size() - 1, static_cast<std::size_t>(effects.size() * part));
+        ASSERT_TRUE(WaitUntil([&] {
+            bar.setValue(static_cast<int>(bar.maximum() * part));
+            return std::ranges::any_of(effects.begin() + std::ptrdiff_t(index * 9 / 10), effects.end(),
+                                       [&](const EffectDataPtr& effect) { return onScreen(effect.get()); });
+        }));
+        Settle();
+        EXPECT_LT(shownCards(), 100);
+        EXPECT_LT(card->List().Cards().size(), effects.size() / 2) << "no cards for the effects jumped over";
+    }
+    EXPECT_TRUE(onScreen(effects.back().get()));
+
+    // Back up from the middle, a screen at a time: the cards made above the view, taller or shorter than the room
+    // that stood for them, move none of those on screen but by the scroll.
+    bar.setValue(bar.maximum() / 2);
     Settle();
-    EXPECT_TRUE(card->List().CardOf(effects.back().get())->isVisibleTo(&panel));
-    EXPECT_LT(shownCards(), 100);
+    for (int step = 0; step < 4; ++step) {
+        const auto shown = std::ranges::find_if(effects, [&](const EffectDataPtr& effect) {
+            return onScreen(effect.get()) && card->List().CardOf(effect.get())->mapTo(&view, QPoint()).y() >= 0;
+        });
+        ASSERT_NE(shown, effects.end());
+        const EffectComponentBase& anchor = *card->List().CardOf(shown->get());
+        const int top = anchor.mapTo(&view, QPoint()).y();
+        const int scrolled = std::min(bar.value(), view.height() / 2);
+        bar.setValue(bar.value() - scrolled);
+        Settle();
+        EXPECT_EQ(anchor.mapTo(&view, QPoint()).y(), top + scrolled) << "step " << step;
+    }
     EXPECT_EQ(renders, 1) << "making cards renders nothing";
 }
 
@@ -596,6 +630,34 @@ TEST_F(EffectsPanelTest, AGroupFileBeyondTheBoundsSaysWhatIsWrongWithIt) {
     }
 }
 
+// A group file whose texture blend names a mode that does not exist: the effect takes the default mode, Normal, so
+// that the card shows the mode that renders and that a save writes.
+TEST_F(EffectsPanelTest, ATextureBlendOfAnUnknownModeShowsTheModeThatItUses) {
+    const std::string group = GroupedEffectData::StaticEffectTypeId().ToString().toStdString();
+    const std::string blend = BlendWithTextureEffectData::StaticEffectTypeId().ToString().toStdString();
+    TemporaryFolder temp;
+    temp.Write("blend.json", R"({"EffectTypeId": ")" + group + R"(", "Name": "Odd blend", "EffectList": [)" +
+                                 R"({"EffectTypeId": ")" + blend +
+                                 R"(", "BuiltInTextureKey": "Paper", "BlendMode": 30}]})");
+    EffectsPanel& panel = Open();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "Load group from file...");
+    AnswerFilePicker(temp / "blend.json");
+    EffectComponentBase* card = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto cards = panel.List().Cards(true);
+        const auto found = std::ranges::find_if(cards, [](EffectComponentBase* c) {
+            return std::dynamic_pointer_cast<BlendWithTextureEffectData>(c->EffectData()) != nullptr;
+        });
+        card = found != cards.end() ? *found : nullptr;
+        return card != nullptr;
+    }));
+    // The card's drop-down shows the effect's mode, which is what renders and what a save writes.
+    const auto effect = std::dynamic_pointer_cast<BlendWithTextureEffectData>(card->EffectData());
+    EXPECT_EQ(effect->BlendMode, BlendEffectBlendMode::Normal);
+    EXPECT_EQ(CreateSavedEffectDataFromEffectData(*effect)->ToJson()["BlendMode"], int(BlendEffectBlendMode::Normal));
+}
+
 TEST_F(EffectsPanelTest, AFileWithoutAListSaysSoAndClearingTheListAsksFirst) {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup("Kept"))).Change, SavedEffectsChange::Saved);
@@ -650,7 +712,8 @@ TEST_F(EffectsPanelTest, MyEffectGroupsShowThatTheyAreLoadingUntilTheLibraryIsRe
         QObject::connect(&store, &JsonStore::Loaded, [&] { wasLoadingShown = shows("Loading..."); });
     panel.AddMenu().ShowAt(panel, &panel);
     Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 199"); }));
+    // The lines are made as they come into view: the first group shows, however many follow.
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
     QObject::disconnect(loaded);
     EXPECT_TRUE(wasLoadingShown);
     EXPECT_FALSE(shows("Loading..."));
@@ -710,7 +773,9 @@ TEST_F(EffectsPanelTest, MyEffectGroupsRepaintAllThatTheyLeaveAndFitTheirRowsAsT
 
     Click(menu, "Rename Warm evening light, softened");
     Enter(Find<TextBox>(menu, "New name of Warm evening light, softened"), "Warm");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Warm"); }));
+    // The list's width follows the names once the library has taken the new one.
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Warm") && store.FindSavedEffectByName("Warm"); }));
+    Settle();
     EXPECT_EQ(StalePixels(app.Window).boundingRect(), QRect());
     const QRect afterRename = layer.CardRect();
     EXPECT_LT(afterRename.width(), afterDelete.width());
@@ -818,11 +883,19 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
         return shown.mapTo(&window, QPoint(shown.width() / 3, static_cast<int>(shown.height() * part)));
     };
 
-    Drag(window, at("One", 0.5), at("Three", 0.75));
+    // The room that opens under the pointer moves the rows below it: the drop goes where the pointer is once it has.
+    const auto drag = [&](const QString& from, const QString& to, double part) {
+        Press(window, at(from, 0.5));
+        MoveTo(window, at(to, part));
+        Settle();
+        MoveTo(window, at(to, part));
+        Release(window, at(to, part));
+    };
+    drag("One", "Three", 0.75);
     ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Two", "Three", "One"}); }))
         << names().join(", ").toStdString();
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "One") && !store.NeedsSavingOrIsSaving(); }));
-    Drag(window, at("Three", 0.5), at("Two", 0.25));
+    drag("Three", "Two", 0.25);
     ASSERT_TRUE(WaitUntil([&] { return names() == QStringList({"Three", "Two", "One"}); }))
         << names().join(", ").toStdString();
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "One") && !store.NeedsSavingOrIsSaving(); }));

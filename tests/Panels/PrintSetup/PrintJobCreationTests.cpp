@@ -138,13 +138,13 @@ TEST_F(JobCreation, RenderersDrawTheWholeImageNoLargerThanItself) {
     const auto job = Create({File("clear.png")})->Result;
     const CustomPrintJobImage& image = job->Images.at(0);
     EXPECT_EQ(image.ImageSize, Size(40, 20));
-    const auto pixels = Await(image.Renderer->Render(20, {}, {}));
+    const auto pixels = Await(image.Renderer->Render(20, {}, {})).Pixels;
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->size(), QSize(20, 10));
     // Alpha comes through: the page paints the background.
     EXPECT_EQ(pixels->pixelColor(15, 8).alpha(), 0);
     EXPECT_GT(pixels->pixelColor(0, 0).red(), 100);
-    EXPECT_EQ(Await(image.Renderer->Render(5000, 3000, {}))->size(), QSize(40, 20));
+    EXPECT_EQ(Await(image.Renderer->Render(5000, 3000, {})).Pixels->size(), QSize(40, 20));
 }
 
 TEST_F(JobCreation, RenderersKeepTheEffectsTheyWereMadeWith) {
@@ -154,7 +154,7 @@ TEST_F(JobCreation, RenderersKeepTheEffectsTheyWereMadeWith) {
     EXPECT_NE(renderer.Options().CombinedExtraEffectData, options->CombinedExtraEffectData);
     // The window's effects change after the job was made; the print keeps those it was given.
     options->CombinedExtraEffectData->Root()->SetEffectList({});
-    const auto pixels = Await(renderer.Render({}, {}, {}));
+    const auto pixels = Await(renderer.Render({}, {}, {})).Pixels;
     ASSERT_TRUE(pixels);
     EXPECT_LT(pixels->pixelColor(0, 0).red(), 50);
     EXPECT_GT(pixels->pixelColor(0, 0).green(), 200);
@@ -172,7 +172,7 @@ TEST_F(JobCreation, RenderersWriteSrgbUnlessAnOutputSpaceIsNamed) {
         if (named)
             options->OutputImageColorProfileOption = {OutputImageColorProfileOption::BuiltIn, *named};
         const PrintImageRenderer renderer(Folder.Path() / name, Size(8, 8), *options);
-        const auto pixels = Await(renderer.Render({}, {}, {}));
+        const auto pixels = Await(renderer.Render({}, {}, {})).Pixels;
         return pixels ? pixels->pixelColor(4, 4) : QColor();
     };
     // Display P3's (200, 100, 50) is about (215, 93, 31) in sRGB.
@@ -197,7 +197,7 @@ TEST_F(JobCreation, LeavesTheCropToThePageAndRendersTheWhole) {
     const CustomPrintJobImage image = Create({File("clear.png")}, cropped)->Result->Images.at(0);
     EXPECT_EQ(image.ImageArea, Rect(10, 5, 20, 10));
     EXPECT_EQ(image.ImageSize, Size(40, 20));
-    const auto pixels = Await(image.Renderer->Render({}, {}, {}));
+    const auto pixels = Await(image.Renderer->Render({}, {}, {})).Pixels;
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->size(), QSize(40, 20));
     const auto* renderer = dynamic_cast<const PrintImageRenderer*>(image.Renderer.get());
@@ -213,7 +213,7 @@ TEST_F(JobCreation, RenderersOfVideosDrawAStill) {
     OpenFolder();
     const auto job = Create({File("clip.mp4")})->Result;
     ASSERT_EQ(job->Images.size(), 1U);
-    const auto pixels = Await(job->Images[0].Renderer->Render({}, 24, {}));
+    const auto pixels = Await(job->Images[0].Renderer->Render({}, 24, {})).Pixels;
     ASSERT_TRUE(pixels);
     EXPECT_EQ(pixels->size(), QSize(32, 24));
     EXPECT_GT(pixels->pixelColor(16, 12).red(), 150);

@@ -6,8 +6,11 @@
 #include "Panels/PrintSetup/PrintOtherOptionsComponent.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/PrintSetup/PrintSizeComponent.h"
+#include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Session/PhotoSession.h"
+#include "Storage/CustomFile.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Printers.h"
@@ -167,40 +170,45 @@ TEST_F(PrintSetup, NextMakesAJobAndHandsItToThePrinter) {
     EXPECT_FALSE(panel.IsLoadingShown());
 }
 
-TEST_F(PrintSetup, AFailedPrintSaysWhy) {
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
+// The file is named with the reason, and the panel stays open with its choices for another try.
+TEST_F(PrintSetup, AFailedPrintSaysWhyAndKeepsThePanel) {
     // A folder that is not there cannot take the file.
-    AnswerFilePicker(Folder.Path() / "gone" / "beach.pdf");
+    PrintAllFiles(Folder.Path() / "gone" / "3 images.pdf");
     ASSERT_TRUE(WaitUntil([&] { return !printer.FailureMessage().isEmpty(); }));
+    EXPECT_TRUE(printer.FailureMessage().startsWith("The file 3 images.pdf could not be written. "));
     AnswerDialog("Failed to print the image.\n\n" + printer.FailureMessage(), "OK");
     EXPECT_FALSE(panel.IsPrintJobInProgress());
-    // The print is over: an unpinned panel has closed, and opens ready for the next.
-    EXPECT_FALSE(panel.IsOpen());
-    panel.Open();
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.FileSelection().GetOutputFileSelectionOption(), OutputFileSelectionOption::All);
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
 // A PDF under a photo's name, which the viewer cannot show either; photos that stop short, whose size is read but
 // whose missing rows would print blank; and a photo whose size was read for the pages but which is gone once the
-// dialog is open.
-TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
+// dialog is open. The rest print, the file's box stays empty, and the panel names the file and says why.
+TEST_F(PrintSetup, AFileThatCannotBeDrawnIsNamedAndTheRestPrint) {
     const std::string photo = MakeJpeg({.Size = QSize(800, 600)});
     const QImage picture = QImage::fromData(QByteArray::fromStdString(photo));
     const auto cutOff = [](const std::string& file) { return file.substr(0, file.size() * 2 / 3); };
-    const std::vector<std::pair<const char*, std::string>> replacements{
-        {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n"},
-        {"cut off JPEG", cutOff(photo)},
-        {"cut off GIF", cutOff(ConvertWithFfmpeg(picture, ".gif"))},
-        {"cut off WebP", cutOff(ConvertWithFfmpeg(picture, ".webp", {"-c:v", "libwebp"}))},
-        {"removed", ""}};
-    for (const auto& [name, replacement] : replacements) {
-        SCOPED_TRACE(name);
+    const QString damaged = "The file is damaged: part of the picture is missing.";
+    struct Case {
+        const char* Name;
+        std::string Replacement;
+        QString Reason;
+    };
+    const std::vector<Case> cases{
+        {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n",
+         "The file's format is not recognized."},
+        {"cut off JPEG", cutOff(photo), damaged},
+        {"cut off GIF", cutOff(ConvertWithFfmpeg(picture, ".gif")), damaged},
+        {"cut off WebP", cutOff(ConvertWithFfmpeg(picture, ".webp", {"-c:v", "libwebp"})), "The file is damaged."},
+        {"removed", "", "The file or folder could not be found."}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
         OpenPhotos(3);
-        const bool isRemoved = replacement.empty();
+        const bool isRemoved = test.Replacement.empty();
         if (!isRemoved) {
-            Folder.Write("img2.jpg", replacement);
+            Folder.Write("img2.jpg", test.Replacement);
             OpenFolder();
         }
         if (!panel.IsOpen())
@@ -209,12 +217,41 @@ TEST_F(PrintSetup, AFileThatCannotBePrintedPrintsTheRestAndFails) {
             if (isRemoved)
                 std::filesystem::remove(Folder / "img2.jpg");
         });
-        AnswerDialog("Failed to print the image.", "OK");
-        EXPECT_EQ(printer.FailureMessage(), "Failed to print the image.");
+        AnswerDialog(
+            "The print was made. Its pages show an empty box in place of each image that could not be drawn.\n\n"
+            "The image img2.jpg could not be drawn. " +
+                test.Reason,
+            "OK");
+        EXPECT_EQ(printer.FailureMessage(), "");
+        EXPECT_TRUE(panel.IsOpen());
         const PdfReading pdf = ReadPdf(Folder.Path() / "3 images.pdf");
         EXPECT_EQ(pdf.Pages, 3);
         EXPECT_EQ(pdf.Images.size(), 2U);
     }
+}
+
+// The shown photo deleted on disk, then printed over a good PDF: nothing is written, and the panel says which file
+// and why.
+TEST_F(PrintSetup, APrintOfAPhotoThatIsGoneLeavesTheOldPdf) {
+    PrintAllFiles(Folder.Path() / "keep.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    const QByteArray kept = ReadFile(Folder / "keep.pdf");
+    ASSERT_EQ(ReadPdf(Folder / "keep.pdf").Images.size(), 3U);
+    if (!panel.IsOpen())
+        panel.Open();
+    Click(panel, "Current file");
+    const QString shown = Workspace.Session().CurrentFile()->File()->Name();
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    std::filesystem::remove(Workspace.Session().CurrentFile()->File()->Path());
+    Click(*printer.CurrentDialog(), "Print");
+    AnswerFilePicker(Folder.Path() / "keep.pdf");
+    AnswerDialog(QString("Failed to print the image.\n\nThe image %1 could not be drawn. The file or folder could not "
+                         "be found.")
+                     .arg(shown),
+                 "OK");
+    EXPECT_TRUE(ReadFile(Folder / "keep.pdf") == kept) << "The good PDF was replaced.";
+    EXPECT_TRUE(panel.IsOpen());
 }
 
 /// A flat colour with grain, so that the PDF stores it as a photograph.

@@ -6,6 +6,8 @@
 #include <QImageWriter>
 #include <QProcess>
 
+#include <random>
+
 #include <gif_lib.h>
 
 namespace Vistaloom::Testing {
@@ -122,6 +124,19 @@ QImage TransparentCard(QSize size) {
     return card.convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
+QImage GrainyPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    std::minstd_rand random;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto grain = static_cast<int>(random() % 20);
+            row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
+        }
+    }
+    return image;
+}
+
 QImage CmykCard(QSize size) {
     QImage card(size, QImage::Format_RGBA32FPx4_Premultiplied);
     for (int y = 0; y < size.height(); ++y) {
@@ -143,6 +158,27 @@ std::string MakeJpeg(const QImage& pixels, const JpegFixture& fixture) {
     if (!fixture.IccProfile.isEmpty())
         segments += Segment('\xE2', "ICC_PROFILE\0\1\1"s + fixture.IccProfile.toStdString());
     return Encode(pixels, "jpeg", 90, fixture.IsProgressive).insert(2, segments);
+}
+
+std::string MakeJpegWithCjpeg(const QImage& pixels, const QStringList& arguments) {
+    const bool isGray = pixels.format() == QImage::Format_Grayscale8;
+    const QImage rows = pixels.convertToFormat(isGray ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    std::string pnm =
+        (isGray ? "P5\n" : "P6\n") + std::to_string(rows.width()) + " " + std::to_string(rows.height()) + "\n255\n";
+    const auto rowBytes = static_cast<std::size_t>(rows.width()) * (isGray ? 1 : 3);
+    for (int y = 0; y < rows.height(); ++y)
+        pnm.append(reinterpret_cast<const char*>(rows.constScanLine(y)), rowBytes);
+    return RunTool("cjpeg", arguments, pnm);
+}
+
+std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments, bool mayWarn) {
+    // Its status is 2 after a warning.
+    std::string pnm = RunTool("djpeg", QStringList(arguments) << "-pnm", file, mayWarn ? 2 : 0);
+    // The header is three lines: the kind, the size and the largest sample.
+    std::size_t end = 0;
+    for (int line = 0; line < 3; ++line)
+        end = pnm.find('\n', end) + 1;
+    return pnm.erase(0, end);
 }
 
 std::string MakePng(const QImage& pixels) {
@@ -174,6 +210,11 @@ std::string MakeGif(QSize size, const std::vector<GifFrame>& frames, std::option
 }
 
 void RunTool(const QString& program, const QStringList& arguments) {
+    RunTool(program, arguments, {});
+}
+
+std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input,
+                    int highestSuccess) {
     QProcess process;
     process.start(program, arguments);
     // However long a busy machine makes it take: a tool that hangs meets the test's or the benchmark run's own limit,
@@ -181,13 +222,16 @@ void RunTool(const QString& program, const QStringList& arguments) {
     if (!process.waitForStarted(-1))
         throw std::runtime_error(program.toStdString() +
                                  " could not be started: " + process.errorString().toStdString());
+    process.write(input.data(), static_cast<qint64>(input.size()));
+    process.closeWriteChannel();
     process.waitForFinished(-1);
     const bool crashed = process.exitStatus() == QProcess::CrashExit;
-    if (crashed || process.exitCode() != 0)
+    if (crashed || process.exitCode() < 0 || process.exitCode() > highestSuccess)
         throw std::runtime_error(
             program.toStdString() +
             (crashed ? " crashed: " : " failed with status " + std::to_string(process.exitCode()) + ": ") +
             process.readAllStandardError().toStdString());
+    return process.readAllStandardOutput().toStdString();
 }
 
 std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFixture& fixture) {

@@ -18,6 +18,8 @@ QImage SolidImage(QSize size, QColor color);
 QImage TransparentCard(QSize size);
 /// Float inks, as a CMYK rendering gives them: cyan, magenta, yellow and black in the four quarters.
 QImage CmykCard(QSize size);
+/// Gradients with grain, which compress about as a camera's picture does.
+QImage GrainyPicture(QSize size);
 
 struct JpegFixture {
     /// As stored: orientations 5 to 8 swap the sides when it is shown.
@@ -38,6 +40,12 @@ struct JpegFixture {
 std::string MakeJpeg(const JpegFixture& fixture = {});
 /// Stores `pixels` in place of the fixture's size and colour.
 std::string MakeJpeg(const QImage& pixels, const JpegFixture& fixture = {});
+
+/// The pixels as cjpeg writes them with such arguments as {"-restart", "1"}; grey when they are Format_Grayscale8.
+std::string MakeJpegWithCjpeg(const QImage& pixels, const QStringList& arguments = {});
+/// The samples that djpeg reads from a file with such arguments as {"-scale", "1/4"}: RGB, or grey, row after row.
+/// Unless `mayWarn`, it throws at any warning of djpeg's about the file.
+std::string DecodeWithDjpeg(const std::string& file, const QStringList& arguments = {}, bool mayWarn = false);
 
 /// Keeps the image's depth, transparency and colour space.
 std::string MakePng(const QImage& pixels = TestCard({64, 48}));
@@ -73,5 +81,9 @@ std::filesystem::path MakeVideo(const std::filesystem::path& file, const VideoFi
 
 /// Runs a program to its end, however long it takes, and throws unless it succeeds.
 void RunTool(const QString& program, const QStringList& arguments);
+/// The same, with `input` as its standard input; returns its standard output. A status up to `highestSuccess` counts
+/// as success.
+std::string RunTool(const QString& program, const QStringList& arguments, const std::string& input,
+                    int highestSuccess = 0);
 
 } // namespace Vistaloom::Testing

@@ -33,9 +33,8 @@ QImage QuadrantPicture(int width, int height) {
     return picture;
 }
 
-Task<std::shared_ptr<const QImage>> TestRenderer::Render(std::optional<std::uint32_t> width,
-                                                         std::optional<std::uint32_t> height,
-                                                         CancellationToken cancellation) const {
+Task<RenderedPrintImage> TestRenderer::Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
+                                              CancellationToken cancellation) const {
     const QSize full = picture.size();
     const auto within = [](std::optional<std::uint32_t> side, int limit) {
         return side && static_cast<int>(*side) <= limit ? side : std::nullopt;
@@ -53,17 +52,19 @@ Task<std::shared_ptr<const QImage>> TestRenderer::Render(std::optional<std::uint
     return RunPool(picture, size, fails, std::move(cancellation));
 }
 
-Task<std::shared_ptr<const QImage>> TestRenderer::RunPool(QImage source, QSize size, bool fails,
-                                                          CancellationToken cancellation) {
-    co_return co_await RunOnPool([source, size, fails, cancellation]() -> std::shared_ptr<const QImage> {
-        if (fails || cancellation.IsCancellationRequested())
-            return nullptr;
-        return std::make_shared<const QImage>(source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation));
+Task<RenderedPrintImage> TestRenderer::RunPool(QImage source, QSize size, bool fails, CancellationToken cancellation) {
+    co_return co_await RunOnPool([source, size, fails, cancellation]() -> RenderedPrintImage {
+        if (cancellation.IsCancellationRequested())
+            return {};
+        if (fails)
+            return {nullptr, FailureReason};
+        return {std::make_shared<const QImage>(source.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation)), {}};
     });
 }
 
-CustomPrintJobImage QuadrantImage(int width, int height, bool fails) {
+CustomPrintJobImage QuadrantImage(int width, int height, bool fails, QString name) {
     CustomPrintJobImage image;
+    image.Name = std::move(name);
     image.Renderer = std::make_shared<TestRenderer>(QuadrantPicture(width, height), fails);
     image.ImageSize = Size(width, height);
     return image;

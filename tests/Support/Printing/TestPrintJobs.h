@@ -18,22 +18,25 @@ class TestRenderer : public IPrintImageRenderer {
 public:
     explicit TestRenderer(QImage picture, bool fails = false) : picture(std::move(picture)), fails(fails) {}
 
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
-                                               CancellationToken cancellation) const override;
+    /// A failure gives FailureReason as its reason.
+    Task<RenderedPrintImage> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
+                                    CancellationToken cancellation) const override;
+
+    static inline const QString FailureReason = QStringLiteral("The file is damaged.");
 
     /// The sizes asked for, in order.
     mutable std::vector<QSize> Requests;
 
 private:
-    static Task<std::shared_ptr<const QImage>> RunPool(QImage source, QSize size, bool fails,
-                                                       CancellationToken cancellation);
+    static Task<RenderedPrintImage> RunPool(QImage source, QSize size, bool fails, CancellationToken cancellation);
 
     QImage picture;
     bool fails;
 };
 
-/// An image of `width` x `height` pixels that renders the quadrant picture, or fails to.
-CustomPrintJobImage QuadrantImage(int width, int height, bool fails = false);
+/// An image of `width` x `height` pixels that renders the quadrant picture, or fails to; `name` is what a failure
+/// names.
+CustomPrintJobImage QuadrantImage(int width, int height, bool fails = false, QString name = {});
 /// Pixels that no encoder can shrink much, the same on every run: a document of them is as large as a photo's.
 CustomPrintJobImage NoiseImage(int width, int height);
 

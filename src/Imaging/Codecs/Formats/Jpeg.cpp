@@ -1,10 +1,18 @@
-// JPEG through libjpeg-turbo. The header is read by hand, which needs none of the decoder's tables.
+// JPEG through libjpeg-turbo. The header is read by hand, which needs none of the decoder's tables. A large picture
+// whose scan has restart markers is decoded in strips on every core.
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
+#include "Imaging/Render/ParallelFor.h"
 
+#include <QtEndian>
+
+#include <atomic>
 #include <cstdio>
+#include <cstring>
+#include <numeric>
+#include <thread>
 
 #include <jpeglib.h>
 // It needs the version that the other header defines.
@@ -14,14 +22,24 @@ namespace Vistaloom {
 namespace {
 
 enum Marker : std::uint8_t {
+    BaselineFrame = 0xC0,
+    ExtendedFrame = 0xC1,
+    FirstRestart = 0xD0,
+    LastRestart = 0xD7,
     StartOfImage = 0xD8,
     EndOfImage = 0xD9,
     StartOfScan = 0xDA,
+    Restarts = 0xDD,
+    Comment = 0xFE,
     Jfif = 0xE0,
     ExifOrXmp = 0xE1,
     IccProfile = 0xE2,
     Photoshop = 0xED,
+    Adobe = 0xEE,
 };
+
+/// Pictures from this size on are decoded in strips where their scan has restart markers.
+constexpr std::int64_t stripsFromPixels = 1 << 20;
 
 constexpr bool IsStartOfFrame(std::uint8_t marker) {
     return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
@@ -57,6 +75,7 @@ public:
             Decompressor& jpeg = Of(reinterpret_cast<j_decompress_ptr>(self));
             if (level < 0 && self->err->msg_code == JWRN_HIT_MARKER && jpeg.isGivenAnEnd)
                 jpeg.isCutShort = true;
+            jpeg.hasWarned = jpeg.hasWarned || level < 0;
         };
         jpeg_create_decompress(this);
         // A progressive file is held whole, as coefficients, however small the wanted size.
@@ -74,6 +93,8 @@ public:
 
     ~Decompressor() { jpeg_destroy_decompress(this); }
     bool IsCutShort() const { return isCutShort; }
+    /// Whether libjpeg found anything amiss in the data, which it then made the best of.
+    bool HasWarned() const { return hasWarned; }
     Decompressor(const Decompressor&) = delete;
     Decompressor& operator=(const Decompressor&) = delete;
 
@@ -117,6 +138,7 @@ private:
     jpeg_progress_mgr monitor{};
     bool isGivenAnEnd = false;
     bool isCutShort = false;
+    bool hasWarned = false;
 };
 
 class JpegDecoder final : public Decoder {
@@ -151,7 +173,7 @@ private:
                 return;
             const int length = std::max(BigEndian<std::uint16_t>(stream.Read(2), 0) - 2, 0);
             if (IsStartOfFrame(*byte) || *byte == Jfif || *byte == ExifOrXmp || *byte == IccProfile ||
-                *byte == Photoshop)
+                *byte == Photoshop || *byte == Restarts)
                 TakeSegment(*byte, stream.Read(length));
             else
                 stream.Skip(length);
@@ -165,6 +187,8 @@ private:
         if (IsStartOfFrame(marker) && !header.Size.isValid()) {
             header.Size = {BigEndian<std::uint16_t>(data, 3), BigEndian<std::uint16_t>(data, 1)};
             header.StoredFormat = CustomPixelFormatInfo::Uniform(ByteAt(data, 5), false, ByteAt(data, 0));
+        } else if (marker == Restarts) {
+            restartInterval = BigEndian<std::uint16_t>(data, 0);
         } else if (marker == Jfif && HasSignature(data, 0, "JFIF\0")) {
             // Its units count from inches as 1, where TIFF's count from 2.
             header.Dpi = ResolutionFromUnit(BigEndian<std::uint16_t>(data, 8), BigEndian<std::uint16_t>(data, 10),
@@ -210,6 +234,12 @@ private:
     }
 
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
+        // Whatever the strips could not make sense of, one pass reports as it always has.
+        try {
+            if (std::optional<ImageFrame> frame = ReadFrameInStrips(options, cancellation))
+                return std::move(*frame);
+        } catch (const MediaLoadError&) {
+        }
         Decompressor jpeg(Input(), cancellation);
         jpeg_read_header(&jpeg, true);
         CheckedSize(jpeg.image_width, jpeg.image_height, 512);
@@ -221,8 +251,8 @@ private:
         const QSize stored(static_cast<int>(jpeg.output_width), static_cast<int>(jpeg.output_height));
         PixelBuffer pixels(Oriented(stored, header.Orientation), format);
         int rowsDone = 0;
-        const bool isWhole =
-            DecodeAsFarAsPossible([&] { ReadRows(jpeg, pixels, rowsDone); }, [&] { return rowsDone > 0; });
+        const bool isWhole = DecodeAsFarAsPossible([&] { ReadRows(jpeg, pixels, 0, 0, stored.height(), rowsDone); },
+                                                   [&] { return rowsDone > 0; });
         if (!isWhole)
             MarkIncomplete(pixels);
         ImageFrame frame{std::move(pixels), header.Size, ReadColor(format), header.StoredFormat};
@@ -230,34 +260,211 @@ private:
         return frame;
     }
 
-    /// Rows that need turning pass through a strip that stays in the cache; the others are decoded in place.
-    void ReadRows(Decompressor& jpeg, PixelBuffer& pixels, int& top) const {
+    /// The header that a strip is decoded with: the file's own up to its scan, without the blocks of metadata.
+    struct StripHeader {
+        QByteArray Bytes;
+        qsizetype HeightAt = 0;
+        qsizetype DataAt = 0; ///< Where the scan's data starts in the file.
+    };
+
+    /// The segments before the scan, walked by their lengths; none where anything stands between them but fill bytes.
+    static std::optional<StripHeader> StripHeaderOf(const QByteArray& file) {
+        StripHeader header{.Bytes = file.first(2)};
+        for (qsizetype at = 2; at + 4 <= file.size();) {
+            if (static_cast<std::uint8_t>(file[at]) != 0xFF)
+                return std::nullopt;
+            const auto marker = static_cast<std::uint8_t>(file[at + 1]);
+            if (marker == 0xFF) {
+                ++at;
+                continue;
+            }
+            const qsizetype length = BigEndian<std::uint16_t>(file, at + 2);
+            if (length < 2 || at + 2 + length > file.size())
+                return std::nullopt;
+            const bool isMetadata = (marker > Jfif && marker < Adobe) || marker == 0xEF || marker == Comment;
+            if (!isMetadata) {
+                if (marker == BaselineFrame || marker == ExtendedFrame)
+                    header.HeightAt = header.Bytes.size() + 5;
+                header.Bytes += file.sliced(at, 2 + length);
+            }
+            at += 2 + length;
+            if (marker == StartOfScan) {
+                header.DataAt = at;
+                return header.HeightAt > 0 ? std::optional(std::move(header)) : std::nullopt;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// Where each restart marker of the scan stands, and at the end where its end-of-image marker does. None unless
+    /// every marker is there, in its turn, and the scan ends the image.
+    static std::optional<std::vector<qsizetype>> RestartsOf(const QByteArray& file, qsizetype dataAt,
+                                                            std::int64_t intervals) {
+        // Each marker takes two bytes.
+        if (intervals > file.size() / 2)
+            return std::nullopt;
+        std::vector<qsizetype> restarts;
+        restarts.reserve(static_cast<std::size_t>(intervals));
+        const char* const bytes = file.constData();
+        for (qsizetype at = dataAt; at + 1 < file.size();) {
+            const void* found = std::memchr(bytes + at, 0xFF, static_cast<std::size_t>(file.size() - at - 1));
+            if (!found)
+                return std::nullopt;
+            at = static_cast<const char*>(found) - bytes;
+            const auto next = static_cast<std::uint8_t>(bytes[at + 1]);
+            if (next == 0 || next == 0xFF) {
+                at += next == 0 ? 2 : 1;
+            } else if (next >= FirstRestart && next <= LastRestart &&
+                       next - FirstRestart == static_cast<int>(restarts.size() % 8)) {
+                restarts.push_back(at);
+                at += 2;
+            } else {
+                restarts.push_back(at);
+                if (next != EndOfImage || std::int64_t(restarts.size()) != intervals)
+                    return std::nullopt;
+                return restarts;
+            }
+        }
+        return std::nullopt;
+    }
+
+    /// A picture whose scan has restart markers is decoded in strips on every core. A strip starts and ends where
+    /// both an interval and a row of blocks do, and is decoded as a picture of its own, with the file's header telling
+    /// its height and the file's intervals numbered afresh. Subsampled colour is upsampled from the rows of blocks
+    /// above and below as well, so such a strip is decoded with those too, and keeps only its own rows: the pixels are
+    /// those of one pass to the bit. A file whose markers are not all where they belong, or in which a strip finds
+    /// anything amiss, is decoded in one pass.
+    std::optional<ImageFrame> ReadFrameInStrips(const DecodeOptions& options, const CancellationToken& cancellation) {
+        const std::int64_t pixelCount = std::int64_t{header.Size.width()} * header.Size.height();
+        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        if (restartInterval == 0 || pixelCount < stripsFromPixels || cores < 2 ||
+            Input().Size() > static_cast<std::uint64_t>(pixelCount) * 4)
+            return std::nullopt;
+        const QByteArray file = Input().ReadAll();
+        const std::optional<StripHeader> stripHeader = StripHeaderOf(file);
+        if (!stripHeader)
+            return std::nullopt;
+        Decompressor whole(MediaInput::FromBytes(stripHeader->Bytes), cancellation);
+        jpeg_read_header(&whole, true);
+        if (whole.progressive_mode || whole.arith_code || whole.data_precision != 8 ||
+            whole.comps_in_scan != whole.num_components || whole.restart_interval == 0)
+            return std::nullopt;
+        CheckedSize(whole.image_width, whole.image_height, 512);
+
+        // A scan of one component has blocks of that component alone, whatever its sampling.
+        const bool isAlone = whole.num_components == 1;
+        const int blockWidth = DCTSIZE * (isAlone ? 1 : whole.max_h_samp_factor);
+        const int blockHeight = DCTSIZE * (isAlone ? 1 : whole.max_v_samp_factor);
+        const auto width = static_cast<int>(whole.image_width), height = static_cast<int>(whole.image_height);
+        const int blocksAcross = (width + blockWidth - 1) / blockWidth;
+        const int rowsOfBlocks = (height + blockHeight - 1) / blockHeight;
+        const int interval = static_cast<int>(whole.restart_interval);
+        const std::int64_t intervals = (std::int64_t{blocksAcross} * rowsOfBlocks + interval - 1) / interval;
+        // Strips start at whole rows of blocks that start an interval too.
+        const int rowsPerStep = interval / std::gcd(interval, blocksAcross);
+        const int steps = (rowsOfBlocks + rowsPerStep - 1) / rowsPerStep;
+        bool drawsOnNeighbours = false;
+        for (int at = 0; at < whole.num_components; ++at)
+            drawsOnNeighbours |= !isAlone && whole.comp_info[at].v_samp_factor != whole.max_v_samp_factor;
+        // A strip decodes one step on either side that it keeps none of: it is four steps at least, so that this
+        // costs no more than it gains.
+        const int stripCount = std::min(cores, drawsOnNeighbours ? steps / 4 : steps);
+        if (stripCount < 2)
+            return std::nullopt;
+        const std::optional<std::vector<qsizetype>> restarts = RestartsOf(file, stripHeader->DataAt, intervals);
+        if (!restarts)
+            return std::nullopt;
+
+        const PixelFormat format = ChooseOutput(whole);
+        const unsigned divisor = ScaleDivisor(options);
+        whole.scale_num = 1;
+        whole.scale_denom = divisor;
+        jpeg_calc_output_dimensions(&whole);
+        const QSize stored(static_cast<int>(whole.output_width), static_cast<int>(whole.output_height));
+        const int outputRowsOfBlock = blockHeight / static_cast<int>(divisor);
+        PixelBuffer pixels(Oriented(stored, header.Orientation), format);
+        std::atomic<bool> isAmiss = false;
+        ParallelFor(static_cast<std::size_t>(stripCount), cancellation, [&](std::size_t strip) {
+            const int first = static_cast<int>(strip) * steps / stripCount * rowsPerStep;
+            const int last = std::min(static_cast<int>(strip + 1) * steps / stripCount * rowsPerStep, rowsOfBlocks);
+            const int from = drawsOnNeighbours && first > 0 ? first - rowsPerStep : first;
+            const int to = drawsOnNeighbours && last < rowsOfBlocks ? std::min(last + rowsPerStep, rowsOfBlocks) : last;
+            const std::int64_t firstInterval = std::int64_t{from} * blocksAcross / interval;
+            const std::int64_t endInterval =
+                to == rowsOfBlocks ? intervals : std::int64_t{to} * blocksAcross / interval;
+
+            // The intervals' data, the marker before each numbered from the strip's start.
+            QByteArray part = stripHeader->Bytes;
+            qToBigEndian(static_cast<quint16>(std::min(height, to * blockHeight) - from * blockHeight),
+                         part.data() + stripHeader->HeightAt);
+            const qsizetype dataStart = firstInterval == 0 ? stripHeader->DataAt : (*restarts)[firstInterval - 1] + 2;
+            const qsizetype dataEnd = (*restarts)[endInterval - 1];
+            const qsizetype partDataAt = part.size();
+            part += file.sliced(dataStart, dataEnd - dataStart);
+            for (std::int64_t marker = firstInterval; marker + 1 < endInterval; ++marker)
+                part[partDataAt + (*restarts)[marker] - dataStart + 1] =
+                    static_cast<char>(FirstRestart + (marker - firstInterval) % 8);
+            part += QByteArray::fromRawData("\xFF\xD9", 2);
+
+            try {
+                Decompressor jpeg(MediaInput::FromBytes(part), cancellation);
+                jpeg_read_header(&jpeg, true);
+                ChooseOutput(jpeg);
+                jpeg.scale_num = 1;
+                jpeg.scale_denom = divisor;
+                jpeg_start_decompress(&jpeg);
+                const int top = first * outputRowsOfBlock;
+                const int bottom = std::min(last * outputRowsOfBlock, stored.height());
+                int rowsDone = 0;
+                ReadRows(jpeg, pixels, (first - from) * outputRowsOfBlock, top, bottom - top, rowsDone);
+                if (jpeg.HasWarned())
+                    isAmiss = true;
+            } catch (const MediaLoadError&) {
+                isAmiss = true;
+            }
+        });
+        if (isAmiss)
+            return std::nullopt;
+        return ImageFrame{std::move(pixels), header.Size, ReadColor(format), header.StoredFormat};
+    }
+
+    /// Decodes `count` rows to the picture's stored rows from `top` on, after passing over `skipped` rows of the
+    /// decoder's. Rows that need turning pass through a strip that stays in the cache; the others are decoded in
+    /// place. `done` counts the rows written.
+    void ReadRows(Decompressor& jpeg, PixelBuffer& pixels, int skipped, int top, int count, int& done) const {
         constexpr int stripHeight = 16;
         const bool isTurned = header.Orientation != 1;
-        const auto height = static_cast<int>(jpeg.output_height);
         const std::size_t rowBytes = std::size_t{jpeg.output_width} * BytesPerPixel(pixels.Format());
-        std::vector<std::uint8_t> strip(isTurned ? rowBytes * stripHeight : 0);
-        while (top < height) {
-            const int count = std::min(stripHeight, height - top);
-            std::uint8_t* const target = isTurned ? strip.data() : pixels.Row(top);
+        std::vector<std::uint8_t> strip(isTurned || skipped > 0 ? rowBytes * stripHeight : 0);
+        while (skipped > 0) {
             std::array<JSAMPROW, stripHeight> rows{};
-            for (int row = 0; row < count; ++row)
+            for (int row = 0; row < stripHeight; ++row)
+                rows[row] = strip.data();
+            skipped -= static_cast<int>(jpeg_read_scanlines(&jpeg, rows.data(), std::min(stripHeight, skipped)));
+        }
+        while (done < count) {
+            const int rowCount = std::min(stripHeight, count - done);
+            std::uint8_t* const target = isTurned ? strip.data() : pixels.Row(top + done);
+            std::array<JSAMPROW, stripHeight> rows{};
+            for (int row = 0; row < rowCount; ++row)
                 rows[row] = target + rowBytes * row;
-            for (int done = 0; done < count;)
-                done += static_cast<int>(jpeg_read_scanlines(&jpeg, rows.data() + done, count - done));
+            for (int read = 0; read < rowCount;)
+                read += static_cast<int>(jpeg_read_scanlines(&jpeg, rows.data() + read, rowCount - read));
 
             // Adobe's programs, whose example everyone follows, store the inks inverted.
             if (pixels.Format() == PixelFormat::Cmyk8 && jpeg.saw_Adobe_marker)
-                std::transform(target, target + rowBytes * count, target, std::bit_not<std::uint8_t>());
+                std::transform(target, target + rowBytes * rowCount, target, std::bit_not<std::uint8_t>());
             if (isTurned)
-                CopyRowsUpright(target, top, count, header.Orientation, pixels);
-            top += count;
+                CopyRowsUpright(target, top + done, rowCount, header.Orientation, pixels);
+            done += rowCount;
         }
     }
 
     FrameHeader header;
     EmbeddedMetadata metadata;
     std::map<std::uint8_t, QByteArray> profileChunks;
+    /// Blocks to an interval, as the header before the first scan gives it; 0 for none.
+    int restartInterval = 0;
 };
 
 } // namespace

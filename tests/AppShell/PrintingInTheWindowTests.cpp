@@ -1,0 +1,81 @@
+#include "AssembledPage.h"
+#include "Panels/PrintSetup/PrintSetupPanel.h"
+#include "Platform/File.h"
+#include "Printing/CustomPrinter.h"
+#include "Printing/PrintDialog.h"
+#include "Support/Printing/TestPrintJobs.h"
+
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom {
+namespace {
+
+using namespace Testing;
+
+class PrintingInTheWindow : public testing::Test {
+protected:
+    PrintingInTheWindow() {
+        app.Folder.Write("bogus.mp4", "A text file, whatever its name says.");
+        app.OpenPhotos(3, {400, 300});
+    }
+
+    /// The print panel opened as its command does, unless it is open, the files chosen, Next, then Print into `pdf`.
+    PrintSetupPanel& PrintInto(const char* files, const std::filesystem::path& pdf) {
+        PrintSetupPanel* panel = TryFind<PrintSetupPanel>(app.Window);
+        if (!panel || !panel->IsOpen())
+            panel = &app.OpenPanel<PrintSetupPanel>(PanelType::PrintSetupPanel);
+        Click(*panel, files);
+        Click(panel->OkButton());
+        Require(WaitUntil([&] { return Printer().PrinterStatus() == CustomPrinterStatus::Previewing; }),
+                "The print dialog did not open.");
+        Click(*Printer().CurrentDialog(), "Print");
+        AnswerFilePicker(pdf);
+        return *panel;
+    }
+
+    void AnswerMessage(const QString& text) {
+        Require(WaitUntil([&] { return app.Workspace().CurrentlyOpenDialog() && ShowsText(app.Window, text); }),
+                "No dialog says: " + text);
+        Click(*app.Workspace().CurrentlyOpenDialog(), "OK");
+    }
+
+    static void Require(bool condition, const QString& failure) {
+        if (!condition)
+            throw std::runtime_error(failure.toStdString());
+    }
+
+    /// The window's, once it is launched.
+    CustomPrinter& Printer() const { return CustomPrinter::Of(app.Workspace()); }
+
+    AssembledPage app;
+};
+
+// Every file that the dialog counts has its page; the text file's stays an empty box, named with its reason, and the
+// panel stays open for another try. Then the shown photo is deleted and printed over that good PDF: nothing is
+// written, the PDF stays as it was, and the message names the photo.
+TEST_F(PrintingInTheWindow, APictureThatCannotBeDrawnIsNamedAndNeverBlanksAGoodPdf) {
+    const auto pdf = app.Folder / "all.pdf";
+    PrintSetupPanel& panel = PrintInto("All files", pdf);
+    AnswerMessage("The print was made. Its pages show an empty box in place of each image that could not be "
+                  "drawn.\n\nThe image bogus.mp4 could not be drawn. The file's format is not recognized.");
+    EXPECT_TRUE(panel.IsOpen());
+    const PdfReading printed = ReadPdf(pdf);
+    EXPECT_EQ(printed.Pages, 4);
+    EXPECT_EQ(printed.Images.size(), 3U);
+    const QByteArray good = ReadFile(pdf);
+
+    const QString shown = app.CurrentName();
+    std::filesystem::remove(app.Folder / shown.toStdString());
+    PrintInto("Current file", pdf);
+    AnswerMessage(QString("Failed to print the image.\n\nThe image %1 could not be drawn. The file or folder could not "
+                          "be found.")
+                      .arg(shown));
+    EXPECT_TRUE(ReadFile(pdf) == good) << "The good PDF was replaced.";
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+} // namespace
+} // namespace Vistaloom
