@@ -109,14 +109,18 @@ fs::path FreeBackupName(const fs::path& file, std::string_view kind) {
     }
 }
 
-/// Beyond the bounds, the oldest copies go; the newest stays whatever its size.
-void GiveUpOldCopies(const fs::path& file) {
+/// Beyond the bounds, the oldest copies go; `made`, the copy just made, stays whatever its size. It may not be the
+/// latest by name: the clock may have been set back since others were made.
+void GiveUpOldCopies(const fs::path& file, const fs::path& made) {
     std::vector<Backup> copies = CopiesOf(file);
-    std::uintmax_t total = 0;
+    std::erase_if(copies, [&made](const Backup& copy) { return copy.Path == made; });
+    std::error_code error;
+    const std::uintmax_t madeSize = fs::file_size(made, error);
+    std::uintmax_t total = error ? 0 : madeSize;
     for (const Backup& copy : copies)
         total += copy.Size;
-    for (std::size_t i = 0; i + 1 < copies.size(); ++i) {
-        if (copies.size() - i <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies.size() - i < JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
             break;
         std::error_code ignored;
         fs::remove(copies[i].Path, ignored);
@@ -228,7 +232,7 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
                 throw;
         }
     }
-    GiveUpOldCopies(file);
+    GiveUpOldCopies(file, name);
     return name;
 }
 

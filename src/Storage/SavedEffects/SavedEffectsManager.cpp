@@ -246,6 +246,9 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::AddSavedEffectList(GroupedSa
         co_return SavedEffectsChangeResult{Blocked};
     if (groups.empty())
         co_return SavedEffectsChangeResult{Unchanged};
+    // The library would leave those past its last out at its next read.
+    if (list.size() + groups.size() > SavedEffectFileBounds::MaxGroupsInList)
+        co_return Refused(SavedEffectFileBounds::Excess::Groups);
     GroupedSavedEffectList newList = list;
     for (auto& group : groups) {
         group = Admit(group, newList);
@@ -332,6 +335,8 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::ReplaceSavedEffect(GroupedSa
     const auto found = toBeReplaced ? std::ranges::find(newList, toBeReplaced) : newList.end();
     if (found == newList.end() && !addIfNotFound)
         co_return SavedEffectsChangeResult{Unchanged};
+    if (found == newList.end() && newList.size() >= SavedEffectFileBounds::MaxGroupsInList)
+        co_return Refused(SavedEffectFileBounds::Excess::Groups);
 
     GroupedSavedEffectList others = newList;
     if (found != newList.end())
