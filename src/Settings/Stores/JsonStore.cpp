@@ -236,6 +236,20 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
     return name;
 }
 
+std::vector<std::filesystem::path> JsonStore::BackupFilesOf(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.starts_with(prefix) && (name.ends_with(CopyKind) || name.ends_with(MovedKind)) &&
+            entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            found.push_back(entry->path());
+    }
+    return found;
+}
+
 QString JsonStore::ReadFailureNotice() const {
     if (!movedFolder.empty())
         return QString("A folder stood in the place of %1, and is moved to %2, so that the file could be saved.")

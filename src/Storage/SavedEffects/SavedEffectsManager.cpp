@@ -166,8 +166,12 @@ Task<> SavedEffectsManager::FinishSave() {
     // The file just written and the list as it is now: neither may lose a file.
     std::set<std::string> used = UsedGeneratedAssetNames(written);
     used.merge(UsedGeneratedAssetNames(list));
-    co_await RunOnPool(
-        [folder = assetsFolder, used = std::move(used)] { DeleteUnusedGeneratedAssetFiles(folder, used); });
+    co_await RunOnPool([folder = assetsFolder, file = FilePath(), used = std::move(used)]() mutable {
+        // A library kept in a backup is the user's to take back, with its masks.
+        for (const std::filesystem::path& backup : BackupFilesOf(file))
+            used.merge(GeneratedAssetNamesIn(backup));
+        DeleteUnusedGeneratedAssetFiles(folder, used);
+    });
 }
 
 // The steps of a change.

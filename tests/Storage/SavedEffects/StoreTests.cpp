@@ -221,9 +221,9 @@ TEST_F(SavedEffectsStore, AFullLibraryTakesNoMoreGroups) {
     EXPECT_EQ(ReadFile(DataFile(FileName)), before) << "nothing is written";
     EXPECT_EQ(store.GetSavedEffectList().size(), full);
 
-    EXPECT_EQ(Await(store.ReplaceSavedEffect(SavedGroup("In its place"), store.GetSavedEffectList().back(), false))
-                  .Change,
-              Saved);
+    EXPECT_EQ(
+        Await(store.ReplaceSavedEffect(SavedGroup("In its place"), store.GetSavedEffectList().back(), false)).Change,
+        Saved);
     SavedEffectsManager next(FileName);
     Await(next.EnsureLoaded());
     EXPECT_EQ(next.LeftOutGroupCount(), 0U);
@@ -581,6 +581,24 @@ TEST_F(SavedEffectsStore, ListOperations) {
     EXPECT_EQ(Await(store.RemoveSavedEffect(w)).Change, Saved);
     EXPECT_EQ(replaced[1][1].value<GroupedSavedEffectPtr>(), w);
     EXPECT_THAT(Names(NextRun()), ElementsAre("X", "Y", "Z"));
+}
+
+// A library kept in a backup keeps its masks: the files that a backup names are no longer the list's, but stay while
+// it does.
+TEST_F(SavedEffectsStore, TheMasksOfAKeptLibraryStay) {
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
+    const auto mask = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path();
+    ASSERT_TRUE(exists(mask));
+    WriteDataFile(FileName, ReadFile(DataFile(FileName)).chopped(2));
+
+    SavedEffectsManager next(FileName);
+    Await(next.EnsureLoaded());
+    ASSERT_TRUE(next.FileReadFailure() && next.FileReadFailure()->IsKept);
+    EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("Passing", Bytes(4000, 'p')))).Change, Saved);
+    const auto passing = LayerOf(next.GetSavedEffectList()[0]).DataFile.Path();
+    EXPECT_EQ(Await(next.RemoveSavedEffect(next.GetSavedEffectList()[0])).Change, Saved);
+    EXPECT_FALSE(exists(passing)) << "the list's own files still go";
+    EXPECT_TRUE(exists(mask));
 }
 
 TEST_F(SavedEffectsStore, UnusedFilesAreLookedForEvery31Days) {
