@@ -215,15 +215,7 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
     fs::path name = planned;
     for (;; name = FreeBackupName(file, CopyKind)) {
         FileCommit backup(name, NameCollisionOption::FailIfExists);
-        QByteArray piece(1 << 20, Qt::Uninitialized);
-        for (std::uint64_t offset = 0;;) {
-            const std::size_t count =
-                input.ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), piece.size())));
-            if (count == 0)
-                break;
-            backup.Write(QByteArrayView(piece.data(), static_cast<qsizetype>(count)));
-            offset += count;
-        }
+        input.ForEachPiece([&backup](QByteArrayView piece) { backup.Write(piece); });
         try {
             backup.Commit();
             break;
