@@ -462,18 +462,26 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     if (result == CustomExportResult::Success && !made.IsUnchanged) {
         // Every byte goes to a sibling of the target, which takes its place once whole.
         for (;;) {
-            try {
+            // A file that was there refuses for itself; a new one only as its folder does.
+            const auto [failure, isNewFile] =
                 co_await job.RunOnPool([target, bytes = made.Bytes,
-                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting : collision](
-                                           const CancellationToken&) { CommitFile(target, bytes, collision); });
+                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting
+                                                                  : collision](const CancellationToken&) {
+                    const bool isNew = !TryGetFileStatus(target);
+                    try {
+                        CommitFile(target, bytes, collision);
+                        return std::pair{std::optional<FileError>(), isNew};
+                    } catch (const FileError& error) {
+                        return std::pair{std::optional<FileError>(error), isNew};
+                    }
+                });
+            if (!failure)
                 break;
-            } catch (const FileError& error) {
-                if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
-                    result = CustomExportResult::GenericError;
-                    reason = isInputItself ? ExportCommonMessages::WriteFailureReason(error)
-                                           : ExportCommonMessages::NewFileWriteFailureReason(error);
-                    break;
-                }
+            if (failure->Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
+                result = CustomExportResult::GenericError;
+                reason = isNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*failure)
+                                   : ExportCommonMessages::WriteFailureReason(*failure);
+                break;
             }
             // It appeared meanwhile.
             if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
