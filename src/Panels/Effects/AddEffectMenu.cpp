@@ -770,7 +770,9 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
     if (uiManager && settings && settings->EffectsSettings.ShowDeleteSavedEffectWarningDialog) {
         CustomConfirmDialog confirm(uiManager);
         confirm.SetTitle("Warning");
-        confirm.SetMessage(QString("Are you sure you want to delete the saved effect %1?").arg(saved->DisplayName()));
+        // Quoted, since a name may end in a mark of its own.
+        confirm.SetMessage(
+            QString("Are you sure you want to delete the saved effect \"%1\"?").arg(saved->DisplayName()));
         confirm.SetShowDoNotShowAgainOption(true);
         {
             const BusyScope holding(*this);
