@@ -7,7 +7,6 @@
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Desktop/FilePicker.h"
-#include "Platform/File.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -210,22 +209,14 @@ Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::pat
                               std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
-            // A file that was there refuses for itself; a new one only as its folder does.
-            const auto [failure, isNewFile] =
+            const ExportJobFiles::OutputWrite written =
                 co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
-                    const bool isNew = !TryGetFileStatus(target);
-                    try {
-                        perform(source, target, replace);
-                        return std::pair{std::optional<FileError>(), isNew};
-                    } catch (const FileError& error) {
-                        return std::pair{std::optional<FileError>(error), isNew};
-                    }
+                    return ExportJobFiles::WriteOutput(target, [&] { perform(source, target, replace); });
                 });
-            if (!failure)
+            if (!written.Failure)
                 co_return Performed{true};
-            if (failure->Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return Performed{false, isNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*failure)
-                                                     : ExportCommonMessages::WriteFailureReason(*failure)};
+            if (written.Failure->Kind() != FileErrorKind::AlreadyExists || replace)
+                co_return Performed{false, written.Reason()};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {

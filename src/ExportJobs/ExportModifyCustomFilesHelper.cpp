@@ -462,25 +462,18 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     if (result == CustomExportResult::Success && !made.IsUnchanged) {
         // Every byte goes to a sibling of the target, which takes its place once whole.
         for (;;) {
-            // A file that was there refuses for itself; a new one only as its folder does.
-            const auto [failure, isNewFile] =
+            const ExportJobFiles::OutputWrite written =
                 co_await job.RunOnPool([target, bytes = made.Bytes,
                                         collision = isInputItself ? NameCollisionOption::ReplaceExisting
                                                                   : collision](const CancellationToken&) {
-                    const bool isNew = !TryGetFileStatus(target);
-                    try {
-                        CommitFile(target, bytes, collision);
-                        return std::pair{std::optional<FileError>(), isNew};
-                    } catch (const FileError& error) {
-                        return std::pair{std::optional<FileError>(error), isNew};
-                    }
+                    return ExportJobFiles::WriteOutput(target, [&] { CommitFile(target, bytes, collision); });
                 });
-            if (!failure)
+            if (!written.Failure)
                 break;
-            if (failure->Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
+            if (written.Failure->Kind() != FileErrorKind::AlreadyExists ||
+                collision == NameCollisionOption::ReplaceExisting) {
                 result = CustomExportResult::GenericError;
-                reason = isNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*failure)
-                                   : ExportCommonMessages::WriteFailureReason(*failure);
+                reason = written.Reason();
                 break;
             }
             // It appeared meanwhile.
