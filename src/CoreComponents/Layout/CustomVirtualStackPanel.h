@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -79,7 +80,9 @@ private:
     void UpdateLayout();
     IndexRange RangeBetween(double start, double end) const;
     std::pair<int, int> Viewport() const;
-    void ReleaseContainersOutOfRange();
+    /// Where the row that had the focus was, along the list, if one of those released had it.
+    std::optional<int> ReleaseContainersOutOfRange();
+    void FocusRowNearest(int offset, int viewStart, int viewEnd);
     bool Realize(int index, int& creationBudget);
     void Place(QWidget& container, int index) const;
     bool IsShown(int index) const;
