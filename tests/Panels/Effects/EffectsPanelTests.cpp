@@ -954,5 +954,34 @@ TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
     EXPECT_TRUE(panel.AddMenu().Flyout()->IsOpen());
 }
 
+// The list is as wide as its widest name, wherever that lies: many names longer in letters but narrower come first,
+// and the wide one is far below them, out of view as the menu opens.
+TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestNameOutOfView) {
+    const QString wide = "WWWWWWWWWWWWWWWWWW";
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < 40; ++i)
+        groups.push_back(SavedGroup(QString(30, 'i') + QString::number(i)));
+    for (int i = 0; i < 200; ++i)
+        groups.push_back(SavedGroup(QString("Look %1").arg(i)));
+    groups.push_back(SavedGroup(wide));
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    ASSERT_EQ(Await(store.AddSavedEffectList(std::move(groups))).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
+    Settle();
+    const FlyoutLayer& layer = *FlyoutLayer::Containing(&menu);
+    const QRect opened = layer.CardRect();
+    QScrollBar& bar = *layer.findChild<ScrollArea*>()->verticalScrollBar();
+    bar.setValue(bar.maximum());
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
+    Settle();
+    const auto& row = Find<MenuRow>(menu, wide);
+    EXPECT_GE(row.width(), row.sizeHint().width()) << "the name shows whole";
+    EXPECT_EQ(layer.CardRect(), opened) << "the menu keeps its width as it scrolls";
+}
+
 } // namespace
 } // namespace Vistaloom::Testing
