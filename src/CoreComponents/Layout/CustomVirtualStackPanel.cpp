@@ -50,6 +50,11 @@ void CustomVirtualStackPanel::SetContentAlignment(ContentAlignment value) {
     ScheduleLayout(true);
 }
 
+void CustomVirtualStackPanel::SetPreferredThickness(std::optional<int> value) {
+    if (std::exchange(preferredThickness, value) != value)
+        updateGeometry();
+}
+
 QWidget* CustomVirtualStackPanel::ContainerFromItem(const ICustomVirtualStackPanelData* item) const {
     const auto entry = realized.find(item);
     return entry == realized.end() ? nullptr : entry->second.Container;
@@ -70,9 +75,13 @@ QSize CustomVirtualStackPanel::minimumSizeHint() const {
 
 QSize CustomVirtualStackPanel::sizeHint() const {
     int thickness = 0;
-    for (const auto& [key, entry] : realized)
+    if (preferredThickness)
         thickness =
-            std::max(thickness, UvMeasure::Of(orientation, entry.Container->sizeHint().grownBy(contentsMargins())).V);
+            UvMeasure::Of(orientation, QSize(*preferredThickness, *preferredThickness).grownBy(contentsMargins())).V;
+    else
+        for (const auto& [key, entry] : realized)
+            thickness = std::max(thickness,
+                                 UvMeasure::Of(orientation, entry.Container->sizeHint().grownBy(contentsMargins())).V);
     return minimumSizeHint() + UvMeasure{0, thickness}.ToSize(orientation);
 }
 

@@ -52,6 +52,9 @@ public:
     void ForceLayoutUpdate();
     /// Across the list; Stretch at first.
     void SetContentAlignment(ContentAlignment value);
+    /// The thickness that the list asks for across itself, in place of that of the containers it has at present, which
+    /// changes as it scrolls. It may still be given less.
+    void SetPreferredThickness(std::optional<int> value);
 
     IndexRange VisibleIndexes() const { return visible; }
     IndexRange CacheIndexes() const { return cached; }
@@ -90,6 +93,7 @@ private:
     const ItemTemplate itemTemplate;
     const Qt::Orientation orientation;
     ContentAlignment alignment = ContentAlignment::Stretch;
+    std::optional<int> preferredThickness;
 
     std::vector<Item> items;
     std::vector<double> offsets; // Of each item's start, and then of the last one's end.

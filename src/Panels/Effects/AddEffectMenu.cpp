@@ -546,7 +546,8 @@ void AddEffectMenu::FitSavedLinesWidth() {
             widest = std::move(name);
         }
     }
-    savedList->setMinimumWidth(widestAdvance < 0 ? 0 : measuringLine->WidthFor(widest));
+    // A narrow window gives less, and the lines elide their names, keeping their buttons in view.
+    savedList->SetPreferredThickness(widestAdvance < 0 ? 0 : measuringLine->WidthFor(widest));
 }
 
 GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {

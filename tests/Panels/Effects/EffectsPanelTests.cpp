@@ -970,7 +970,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestNameOutOfView) {
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
     panel.AddMenu().ShowAt(panel, &panel);
     Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, QString(30, 'i') + "0"); }));
     Settle();
     const FlyoutLayer& layer = *FlyoutLayer::Containing(&menu);
     const QRect opened = layer.CardRect();
@@ -981,6 +981,21 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestNameOutOfView) {
     const auto& row = Find<MenuRow>(menu, wide);
     EXPECT_GE(row.width(), row.sizeHint().width()) << "the name shows whole";
     EXPECT_EQ(layer.CardRect(), opened) << "the menu keeps its width as it scrolls";
+
+    // In a window too narrow for it, the list takes the menu's width: the name elides, and its line keeps its buttons
+    // within the menu.
+    panel.AddMenu().Hide();
+    app.Window.resize(320, 800);
+    Settle();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    // The menu opens where it was scrolled to, at the wide name.
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
+    Settle();
+    const auto& remove = Find<IconButton>(menu, "Delete " + wide);
+    EXPECT_LT(Find<MenuRow>(menu, wide).width(), row.sizeHint().width());
+    const QRect button(remove.mapTo(&menu, QPoint()), remove.size());
+    EXPECT_TRUE(menu.contentsRect().contains(button)) << "the delete button lies beyond the menu";
 }
 
 } // namespace
