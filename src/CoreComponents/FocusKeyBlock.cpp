@@ -10,6 +10,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QRadioButton>
 #include <QWindow>
 
@@ -22,6 +23,14 @@ bool IsInCard(const QWidget* widget) {
         if (qobject_cast<const WindowLayer*>(widget))
             return true;
     return false;
+}
+
+constexpr const char* takesKeysAsAButton = "takesKeysAsAButton";
+
+/// Selected text that is copied with its own key, which the window's copy of the file must not overtake.
+bool CopiesSelectedText(const QWidget& widget, const QKeyEvent& key) {
+    const auto* label = qobject_cast<const QLabel*>(&widget);
+    return label && label->hasSelectedText() && key.matches(QKeySequence::Copy);
 }
 
 bool IsArrow(int key) {
@@ -105,6 +114,12 @@ FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget*
 bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
     if (const auto* list = qobject_cast<const QComboBox*>(&widget))
         return list->isEditable() || list->view()->isVisible();
+    // Text selected with the mouse only, as a readout, has no use for the keys but its copy key.
+    if (const auto* text = qobject_cast<const QLabel*>(&widget);
+        text && !(text->textInteractionFlags() & (Qt::TextSelectableByKeyboard | Qt::TextEditable)))
+        return false;
+    if (widget.property(takesKeysAsAButton).toBool())
+        return false;
     // A bare widget only groups controls, as where a form parks the focus of a row that it hides.
     return !qobject_cast<const QAbstractButton*>(&widget) && widget.metaObject() != &QWidget::staticMetaObject;
 }
@@ -122,6 +137,10 @@ bool FocusKeyBlock::IsForControl(const QKeyEvent& key, const QWidget* control) {
     case Qt::Key_Backtab: return true;
     default: return false;
     }
+}
+
+void FocusKeyBlock::TakeKeysAsAButton(QWidget& widget) {
+    widget.setProperty(takesKeysAsAButton, true);
 }
 
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
@@ -223,7 +242,8 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
         return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event), control)) {
+               !IsForControl(*static_cast<QKeyEvent*>(event), control) &&
+               !CopiesSelectedText(*control, *static_cast<QKeyEvent*>(event))) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
         // shortcuts come first.
         event->ignore();

@@ -4,7 +4,8 @@
 //   box or a closed drop-down takes only the keys that press or open it (Space, Enter, Tab); every other key it lets
 //   through to the window. A radio button also takes the arrows, which move the choice within its group, as on every
 //   desktop; Tab enters a group at its checked button. A click leaves the keys where they were (the style gives such
-//   controls no click focus).
+//   controls no click focus). A control that paints buttons of its own, as a list whose entries have them, takes the
+//   keys as a button does. Text that can be selected with the mouse takes only the key that copies what is selected.
 // - An open menu or flyout, opened from within the container, has every key but Alt and the function keys, Escape
 //   included, which closes it: nothing that is typed in it reaches the window behind until it closes. Also while no
 //   control of it has the keys, as after a click on one of its rows.
@@ -43,6 +44,8 @@ public:
     /// Whether `key` is one that presses or opens a button, a check box or a drop-down, or moves the focus on; for a
     /// radio button, also one that moves the choice.
     static bool IsForControl(const QKeyEvent& key, const QWidget* control = nullptr);
+    /// Makes `widget`, whose buttons are painted, take the keys as a button does.
+    static void TakeKeysAsAButton(QWidget& widget);
 
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
     /// it takes them, and are dropped otherwise. A dialog or a flyout that opens meanwhile has its keys as usual.

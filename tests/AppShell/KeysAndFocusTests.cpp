@@ -17,7 +17,10 @@
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
 
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -253,6 +256,29 @@ TEST_F(KeysAndFocusTest, AShortcutTypedInAValueBoxEntersItsText) {
     EXPECT_TRUE(WaitUntil([&] { return TryFind<MediaInfoPanel>(app.Window) != nullptr; }));
     EXPECT_EQ(valueAtShortcut, 1.5);
     EXPECT_EQ(slider->Value(), 1.5);
+}
+
+// A readout clicked for its text lets the arrows and the letters through to the window's shortcuts, but what is
+// selected of it is what Ctrl+C copies, not the photo.
+TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheOtherKeysThrough) {
+    app.OpenPhotos(2);
+    auto& panel = app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
+    auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
+    Click(*readout);
+    ASSERT_EQ(Focus(), readout);
+    readout->setSelection(0, 4);
+    QGuiApplication::clipboard()->setText("Left as it was");
+    PressKey(app.Window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pick");
+    readout->setSelection(0, 0);
+    PressKey(app.Window, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->mimeData()->hasUrls(); }))
+        << "Ctrl+C without a selection did not copy the photo";
+
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged("img1.jpg"));
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
 }
 
 } // namespace

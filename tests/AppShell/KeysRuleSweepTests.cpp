@@ -2,16 +2,28 @@
 // brings one up and does one of its actions, with the mouse or with the keys. Then Left, Right, Enter, Space, Escape
 // and a letter go where the rule says: to the window's shortcuts, unless a box to type in has the keys. The photo steps
 // only then, the letter flags it only then, and the action does not run again: nothing is written, the clipboard keeps
-// what it was given. A new panel, flyout or dialog adds rows here, not a test. Each row is a test of its own, so that
-// ctest runs them side by side.
+// what it was given. Every control of the window that can have the keys is found by walking the widgets of each place
+// (the window, each panel, overlay, menu, flyout and dialog, the video bar), and a kind of control of a place without a
+// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each row is a test of its
+// own, so that ctest runs them side by side.
 #include "AssembledPage.h"
+#include "CoreComponents/CustomRatingControl.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/DragControl.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
+#include "MediaPlayback/Bars/TransportBar.h"
+#include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
+#include "Overlays/Clock/ClockOverlay.h"
+#include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
@@ -19,20 +31,35 @@
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Panels/MetadataDetails/MetadataDetailsPanel.h"
+#include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "Support/Media/MetadataFixtures.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QAbstractItemView>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QButtonGroup>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextEdit>
 
+#include <fstream>
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -47,34 +74,158 @@ enum class Keys {
     Button,
     /// A box to type in has them all.
     Box,
+    /// A control reached with Tab that takes only the keys that press it (which the row does not press): the arrows
+    /// and the letters are the window's shortcuts.
+    Pressable,
+    /// A radio button reached with Tab: the arrows move the choice within its group, the letters are the window's.
+    Group,
+    /// A control that uses the keys itself, as a value box or a slider: the window's shortcuts have none.
+    Taken,
+    /// An open menu, flyout or dialog: nothing behind it has a key, but Alt and the function keys, until it closes.
+    Card,
 };
 
-class KeysRuleSweep;
+/// The kinds of control that can have the keys, each with its own rule.
+enum class Control {
+    Button,
+    CheckBox,
+    RadioButton,
+    DropDown,
+    TextBox,
+    ValueBox,
+    Slider,
+    Rating,
+    List,
+    /// A list whose entries paint their own buttons, which takes the keys as a button does.
+    PaintedButtons,
+    MenuEntry,
+    /// Text that can be selected with the mouse.
+    Text,
+};
+
+std::string KindName(Control kind) {
+    switch (kind) {
+    case Control::Button: return "a button";
+    case Control::CheckBox: return "a check box";
+    case Control::RadioButton: return "a radio button";
+    case Control::DropDown: return "a drop-down";
+    case Control::TextBox: return "a text box";
+    case Control::ValueBox: return "a value box";
+    case Control::Slider: return "a slider";
+    case Control::Rating: return "the rating";
+    case Control::List: return "a list";
+    case Control::PaintedButtons: return "a list of buttons";
+    case Control::MenuEntry: return "a menu entry";
+    case Control::Text: return "a selectable text";
+    }
+    return {};
+}
+
+/// What kind of control `widget` is, as the keys see it; none for one that the sweep knows no rule of.
+std::optional<Control> KindOf(const QWidget& widget) {
+    if (qobject_cast<const MenuRow*>(&widget))
+        return Control::MenuEntry;
+    if (qobject_cast<const QRadioButton*>(&widget))
+        return Control::RadioButton;
+    if (qobject_cast<const QCheckBox*>(&widget))
+        return Control::CheckBox;
+    if (qobject_cast<const QAbstractButton*>(&widget))
+        return Control::Button;
+    if (const auto* box = qobject_cast<const QComboBox*>(&widget))
+        return box->isEditable() ? Control::TextBox : Control::DropDown;
+    if (qobject_cast<const NumberBox*>(&widget) || qobject_cast<const QAbstractSpinBox*>(&widget))
+        return Control::ValueBox;
+    if (qobject_cast<const QLineEdit*>(&widget) || qobject_cast<const QPlainTextEdit*>(&widget) ||
+        qobject_cast<const QTextEdit*>(&widget))
+        return Control::TextBox;
+    if (qobject_cast<const DragControl*>(&widget) || qobject_cast<const QAbstractSlider*>(&widget))
+        return Control::Slider;
+    if (qobject_cast<const CustomRatingControl*>(&widget))
+        return Control::Rating;
+    if (qobject_cast<const QAbstractItemView*>(&widget))
+        return FocusKeyBlock::TakesKeys(widget) ? Control::List : Control::PaintedButtons;
+    if (qobject_cast<const QLabel*>(&widget))
+        return Control::Text;
+    return std::nullopt;
+}
+
+/// The control that `widget` is a part of, as the line of a value box or of an editable drop-down.
+QWidget& OwnerOf(QWidget& widget) {
+    for (QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget())
+        if (qobject_cast<QAbstractSpinBox*>(outer) || qobject_cast<QComboBox*>(outer))
+            return *outer;
+    return widget;
+}
+
+/// Where the keys rest rather than a control: a panel, a card, the page, or a bare widget that groups controls.
+bool IsSurface(const QWidget& widget) {
+    return qobject_cast<const PanelBase*>(&widget) || qobject_cast<const WindowLayer*>(&widget) ||
+           qobject_cast<const QAbstractScrollArea*>(widget.parentWidget()) ||
+           widget.metaObject() == &QWidget::staticMetaObject || widget.isWindow() || !widget.parentWidget() ||
+           widget.parentWidget()->isWindow();
+}
+
+/// Every control under `root` that can have the keys now (shown and enabled), but for those of the places within it:
+/// the panels, cards and video bar of the window.
+std::vector<QWidget*> ControlsOf(QWidget& root) {
+    const auto isPlace = [&](const QWidget& widget) {
+        return &widget != &root &&
+               (qobject_cast<const PanelBase*>(&widget) || qobject_cast<const WindowLayer*>(&widget) ||
+                qobject_cast<const TransportBar*>(&widget));
+    };
+    std::vector<QWidget*> controls;
+    for (QWidget* child : root.findChildren<QWidget*>()) {
+        if (child->focusPolicy() == Qt::NoFocus || child->focusProxy() || !child->isVisibleTo(&root) ||
+            !child->isVisible() || !child->isEnabled() || IsSurface(*child))
+            continue;
+        QWidget& owner = OwnerOf(*child);
+        bool isWithinAPlace = false;
+        for (const QWidget* outer = &owner; outer && outer != &root && !isWithinAPlace; outer = outer->parentWidget())
+            isWithinAPlace = isPlace(*outer);
+        if (!isWithinAPlace && std::ranges::find(controls, &owner) == controls.end())
+            controls.push_back(&owner);
+    }
+    return controls;
+}
+
+class SweepWindow;
 
 struct Row {
     std::string Name;
     /// Brings up the panel, flyout, menu or dialog, and does the action.
-    std::function<void(KeysRuleSweep&)> Act;
+    std::function<void(SweepWindow&)> Act;
     Keys After = Keys::Window;
     /// What must still hold once the keys have been pressed, such as a choice that the keys must not change.
-    std::function<void(KeysRuleSweep&)> Still = {};
+    std::function<void(SweepWindow&)> Still = {};
+    /// The folder holds a video, "img0.mp4", before the photos.
+    bool WithAVideo = false;
+    /// The first photo is a camera's, with an embedded thumbnail.
+    bool WithACameraPhoto = false;
 };
 
 void PrintTo(const Row& row, std::ostream* stream) {
     *stream << row.Name;
 }
 
-class KeysRuleSweep : public testing::TestWithParam<Row> {
+/// The assembled window over three photos, with the helpers of the rows.
+class SweepWindow {
 public:
     using Files = std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
 
-    KeysRuleSweep() {
+    SweepWindow(bool withAVideo, bool withACameraPhoto) {
         app.ChangeAppSettings([](AppSettings& settings) {
             settings.ShowEditMetadataWarningDialog = false;
             settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
             settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
         });
-        app.OpenPhotos(3);
+        if (withAVideo)
+            MakeVideo(app.Folder / "img0.mp4", {.Seconds = 2});
+        const std::string photo = MakeJpeg();
+        for (const char* name : {"img1.jpg", "img2.jpg", "img3.jpg"})
+            app.Folder.Write(name, photo);
+        if (withACameraPhoto)
+            std::ofstream(app.Folder / "img1.jpg", std::ios::binary | std::ios::trunc) << CameraJpeg();
+        app.Open("img1.jpg");
         for (const auto& entry : std::filesystem::directory_iterator(app.Folder.Path()))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::add);
@@ -150,8 +301,13 @@ public:
     QString chosen;
 };
 
+class KeysRuleSweep : public testing::TestWithParam<Row>, public SweepWindow {
+public:
+    KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto) {}
+};
+
 /// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more.
-void PressTheKeysOnTheWindow(KeysRuleSweep& sweep, Keys keys) {
+void PressTheKeysOnTheWindow(SweepWindow& sweep, Keys keys) {
     AssembledPage& app = sweep.app;
     QWidget* button = keys == Keys::Button ? sweep.Focus() : nullptr;
     const QString name = app.CurrentName();
@@ -189,7 +345,7 @@ void PressTheKeysOnTheWindow(KeysRuleSweep& sweep, Keys keys) {
 }
 
 /// The same keys with a box to type in: it takes them all, and the window's shortcuts none.
-void PressTheKeysInABox(KeysRuleSweep& sweep) {
+void PressTheKeysInABox(SweepWindow& sweep) {
     AssembledPage& app = sweep.app;
     QWidget* box = sweep.Focus();
     const auto text = [box] {
@@ -211,6 +367,75 @@ void PressTheKeysInABox(KeysRuleSweep& sweep) {
     EXPECT_EQ(text(), before + " x");
 }
 
+/// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it. The keys stay
+/// on `control`, if given, at least until the photo changes.
+void ExpectTheWindowsShortcuts(SweepWindow& sweep, const QWidget* control = nullptr) {
+    AssembledPage& app = sweep.app;
+    const QString name = app.CurrentName();
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_FALSE(sweep.IsFlagged());
+    if (control)
+        EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
+    if (!app.Workspace().Navigation().IsChangePictureBlocked()) {
+        PressKey(app.Window, Qt::Key_Right);
+        EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; })) << "Right did not step";
+        PressKey(app.Window, Qt::Key_Left);
+        EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() == name; })) << "Left did not step back";
+        EXPECT_TRUE(app.WaitUntilShown(name));
+    }
+}
+
+/// The arrows and a letter reach no shortcut of the window: the photo stays, unzoomed and unflagged.
+void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys, bool zooms = false) {
+    AssembledPage& app = sweep.app;
+    const QString name = app.CurrentName();
+    const double scale = app.Workspace().Layout().State().Scale();
+    for (const Qt::Key key : keys)
+        QTest::keyClick(app.Window.windowHandle(), key, {});
+    Settle();
+    EXPECT_EQ(app.CurrentName(), name) << "a key stepped the photo";
+    if (!zooms)
+        EXPECT_EQ(app.Workspace().Layout().State().Scale(), scale) << "a key zoomed the photo";
+    EXPECT_FALSE(sweep.IsFlagged()) << "X flagged the photo";
+}
+
+/// A radio button has the keys: an arrow moves the choice along its group, the other arrow back, and X is the
+/// window's. At the group's end, the arrows go the other way.
+void PressTheKeysInAGroup(SweepWindow& sweep) {
+    AssembledPage& app = sweep.app;
+    auto* first = qobject_cast<QAbstractButton*>(sweep.Focus());
+    ASSERT_TRUE(first && first->isChecked()) << "Tab did not enter the group at its checked button";
+    const QString name = app.CurrentName();
+    Qt::Key on = Qt::Key_Right, back = Qt::Key_Left;
+    PressKey(app.Window, on);
+    if (sweep.Focus() == first) {
+        std::swap(on, back);
+        PressKey(app.Window, on);
+    }
+    auto* next = qobject_cast<QAbstractButton*>(sweep.Focus());
+    EXPECT_TRUE(next && next != first && next->isChecked()) << "An arrow did not move the choice";
+    PressKey(app.Window, back);
+    EXPECT_EQ(sweep.Focus(), first) << "The other arrow did not move the choice back";
+    EXPECT_TRUE(first->isChecked());
+    Settle();
+    EXPECT_EQ(app.CurrentName(), name) << "an arrow stepped the photo";
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_FALSE(sweep.IsFlagged());
+}
+
+/// Escape closes the open cards, the topmost first.
+void CloseTheCards(SweepWindow& sweep) {
+    for (int i = 0; i < 4 && (sweep.IsCardShown() || sweep.app.Workspace().CurrentlyOpenDialog()); ++i) {
+        PressKey(sweep.app.Window, Qt::Key_Escape);
+        Settle();
+    }
+    EXPECT_FALSE(sweep.IsCardShown()) << "Escape did not close the card";
+}
+
 TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
     const Row& row = GetParam();
     row.Act(*this);
@@ -226,12 +451,31 @@ TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
     // Whatever the action wrote or copied is there once; the keys write and copy nothing more.
     const Files written = WrittenFiles();
     QGuiApplication::clipboard()->setText("Left as it was");
-    if (row.After != Keys::Box) {
+    QWidget* control = Focus();
+    switch (row.After) {
+    case Keys::Window:
+    case Keys::Button:
         EXPECT_TRUE(ShortcutsWork()) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
         PressTheKeysOnTheWindow(*this, row.After);
-    } else {
+        break;
+    case Keys::Box:
         EXPECT_FALSE(ShortcutsWork());
         PressTheKeysInABox(*this);
+        break;
+    case Keys::Pressable:
+        EXPECT_TRUE(ShortcutsWork()) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
+        ExpectTheWindowsShortcuts(*this, control);
+        break;
+    case Keys::Group: PressTheKeysInAGroup(*this); break;
+    case Keys::Taken:
+        EXPECT_FALSE(ShortcutsWork());
+        ExpectNoShortcut(*this, {Qt::Key_Left, Qt::Key_Right, Qt::Key_X});
+        break;
+    case Keys::Card:
+        // Checked by the row while the card is open; once it has closed, the keys are the window's.
+        EXPECT_TRUE(ShortcutsWork());
+        ExpectTheWindowsShortcuts(*this);
+        break;
     }
     Settle();
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Left as it was");
@@ -245,8 +489,8 @@ TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
 /// A job's button that leaves its panel open, pressed with the mouse or with the keys; `done` tells when it is over.
 template <class Panel>
 Row Job(std::string name, PanelType type, QString button, bool withTheKeys,
-        std::function<void(KeysRuleSweep&, Panel&)> answer, std::function<bool(KeysRuleSweep&, Panel&)> done) {
-    return {std::move(name) + (withTheKeys ? ", with the keys" : ", clicked"), [=](KeysRuleSweep& sweep) {
+        std::function<void(SweepWindow&, Panel&)> answer, std::function<bool(SweepWindow&, Panel&)> done) {
+    return {std::move(name) + (withTheKeys ? ", with the keys" : ", clicked"), [=](SweepWindow& sweep) {
                 auto& panel = sweep.app.OpenPanel<Panel>(type);
                 auto& pressed = Find<QPushButton>(panel, button);
                 ASSERT_TRUE(WaitUntil([&] { return pressed.isEnabled(); }));
@@ -263,26 +507,26 @@ std::vector<Row> JobRows() {
     for (const bool withTheKeys : {false, true}) {
         rows.push_back(Job<ExportAsBase64Panel>(
             "Base64, Copy to clipboard", PanelType::ExportAsBase64Panel, "Copy to clipboard", withTheKeys, {},
-            [](KeysRuleSweep&, ExportAsBase64Panel& panel) {
+            [](SweepWindow&, ExportAsBase64Panel& panel) {
                 return !panel.IsExporting() && QGuiApplication::clipboard()->text().size() > 100;
             }));
         rows.push_back(Job<ExportAsBase64Panel>(
             "Base64, Save as a text file", PanelType::ExportAsBase64Panel, "Save as a text file", withTheKeys,
-            [](KeysRuleSweep& sweep, ExportAsBase64Panel&) { AnswerFilePicker(sweep.app.Folder / "photo.txt"); },
-            [](KeysRuleSweep& sweep, ExportAsBase64Panel& panel) {
+            [](SweepWindow& sweep, ExportAsBase64Panel&) { AnswerFilePicker(sweep.app.Folder / "photo.txt"); },
+            [](SweepWindow& sweep, ExportAsBase64Panel& panel) {
                 return !panel.IsExporting() && std::filesystem::exists(sweep.app.Folder / "photo.txt");
             }));
         rows.push_back(Job<ExportBuiltInColorProfilePanel>(
             "Colour profile, Save to a file", PanelType::ExportBuiltInColorProfilePanel, "Save to a file", withTheKeys,
-            [](KeysRuleSweep& sweep, ExportBuiltInColorProfilePanel&) {
+            [](SweepWindow& sweep, ExportBuiltInColorProfilePanel&) {
                 AnswerFilePicker(sweep.app.Folder / "profile.icc");
             },
-            [](KeysRuleSweep& sweep, ExportBuiltInColorProfilePanel&) {
+            [](SweepWindow& sweep, ExportBuiltInColorProfilePanel&) {
                 return std::filesystem::exists(sweep.app.Folder / "profile.icc");
             }));
         rows.push_back(
             {std::string("Pinned export panel, To clipboard") + (withTheKeys ? ", with the keys" : ", clicked"),
-             [=](KeysRuleSweep& sweep) {
+             [=](SweepWindow& sweep) {
                  sweep.app.Workspace().TogglePanel(PanelType::ExportPanel, {});
                  ExportPanel* panel = nullptr;
                  // Its preview, once made, moves the buttons below it.
@@ -301,7 +545,7 @@ std::vector<Row> JobRows() {
         for (const QString tab : {"Copy", "Move"})
             rows.push_back(
                 {"Pinned export panel, " + tab.toStdString() + (withTheKeys ? ", with the keys" : ", clicked"),
-                 [=](KeysRuleSweep& sweep) {
+                 [=](SweepWindow& sweep) {
                      auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
                      panel.SetIsPinned(true, true);
                      Click(panel, tab);
@@ -326,7 +570,7 @@ std::vector<Row> EditRows() {
     for (const bool withTheKeys : {false, true}) {
         const std::string how = withTheKeys ? ", with the keys" : ", with the mouse";
         rows.push_back(
-            {"File info, a title cancelled" + how, [=](KeysRuleSweep& sweep) {
+            {"File info, a title cancelled" + how, [=](SweepWindow& sweep) {
                  MediaInfoPanel& panel = sweep.OpenFileInfo();
                  MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                  Click(title.EditButton());
@@ -341,7 +585,7 @@ std::vector<Row> EditRows() {
                  ASSERT_TRUE(WaitUntil([&] { return !panel.ViewModel().EditInfo().IsEditing(MediaInfoField::Title); }));
              }});
     }
-    rows.push_back({"File info, a title saved with Enter", [](KeysRuleSweep& sweep) {
+    rows.push_back({"File info, a title saved with Enter", [](SweepWindow& sweep) {
                         MediaInfoPanel& panel = sweep.OpenFileInfo();
                         MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                         Click(title.EditButton());
@@ -353,7 +597,7 @@ std::vector<Row> EditRows() {
                                    panel.ViewModel().FileInfo().Info().TitleString == "Bee";
                         }));
                     }});
-    rows.push_back({"File info, a file renamed with F2 and Enter", [](KeysRuleSweep& sweep) {
+    rows.push_back({"File info, a file renamed with F2 and Enter", [](SweepWindow& sweep) {
                         PressKey(sweep.app.Window, Qt::Key_F2);
                         MediaInfoPanel* panel = nullptr;
                         ASSERT_TRUE(WaitUntil([&] {
@@ -374,7 +618,7 @@ std::vector<Row> EditRows() {
                     }});
     // The first click on a pencil opens its editor, which then has the keys.
     rows.push_back({"File info, the title pencil's first click",
-                    [](KeysRuleSweep& sweep) {
+                    [](SweepWindow& sweep) {
                         MediaInfoPanel& panel = sweep.OpenFileInfo();
                         MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
                         Click(title.EditButton());
@@ -386,7 +630,7 @@ std::vector<Row> EditRows() {
     for (const bool withTheKeys : {false, true})
         rows.push_back({std::string("File info, editing switched on") + (withTheKeys ? " with the keys" : "") +
                             " and the title pencil clicked",
-                        [=](KeysRuleSweep& sweep) {
+                        [=](SweepWindow& sweep) {
                             sweep.app.ChangeSettings([](SessionSettings& settings) {
                                 settings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::ShowOffByDefault;
                             });
@@ -402,7 +646,7 @@ std::vector<Row> EditRows() {
     // The first edit's warning, answered with Space and followed at once by a letter, before the editor has opened:
     // the letter is the title's, and no shortcut's.
     rows.push_back({"File info, the first edit's warning answered with Space",
-                    [](KeysRuleSweep& sweep) {
+                    [](SweepWindow& sweep) {
                         sweep.app.ChangeAppSettings(
                             [](AppSettings& settings) { settings.ShowEditMetadataWarningDialog = true; });
                         MediaInfoPanel& panel = sweep.OpenFileInfo();
@@ -427,26 +671,26 @@ std::vector<Row> EditRows() {
 std::vector<Row> ChoiceRows() {
     std::vector<Row> rows;
     rows.push_back({"Settings, a theme chosen with the mouse",
-                    [](KeysRuleSweep& sweep) {
+                    [](SweepWindow& sweep) {
                         auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
                         sweep.ChooseWithTheMouse(sweep.ThemeBox(panel), "Light");
                     },
                     Keys::Window,
-                    [](KeysRuleSweep& sweep) { EXPECT_EQ(sweep.ThemeBox(sweep.app.Window).currentText(), "Light"); }});
+                    [](SweepWindow& sweep) { EXPECT_EQ(sweep.ThemeBox(sweep.app.Window).currentText(), "Light"); }});
     rows.push_back(
         {"Settings, a check box clicked",
-         [](KeysRuleSweep& sweep) {
+         [](SweepWindow& sweep) {
              auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
              auto& box = Find<QAbstractButton>(panel, "Loop from the last file to the first");
              Click(box);
              ASSERT_TRUE(box.isChecked());
          },
          Keys::Window,
-         [](KeysRuleSweep& sweep) {
+         [](SweepWindow& sweep) {
              EXPECT_TRUE(Find<QAbstractButton>(sweep.app.Window, "Loop from the last file to the first").isChecked());
          }});
     rows.push_back({"Effects, an effect's drop-down chosen with the mouse",
-                    [](KeysRuleSweep& sweep) {
+                    [](SweepWindow& sweep) {
                         auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
                         Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
                                                                   SavedEffectSourceNone, false, false);
@@ -456,11 +700,18 @@ std::vector<Row> ChoiceRows() {
                         sweep.ChooseWithTheMouse(*box, sweep.chosen);
                     },
                     Keys::Window,
-                    [](KeysRuleSweep& sweep) {
+                    [](SweepWindow& sweep) {
                         QComboBox* box = nullptr;
                         ASSERT_TRUE(
                             WaitUntil([&] { return (box = TryFind<QComboBox>(sweep.app.Window, "Works in")); }));
                         EXPECT_EQ(box->currentText(), sweep.chosen);
+                    }});
+    // Its readouts can be selected, and take no keys.
+    rows.push_back({"Image inspector, the point's readout clicked", [](SweepWindow& sweep) {
+                        auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
+                        auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
+                        Click(*readout);
+                        ASSERT_EQ(sweep.Focus(), readout);
                     }});
     return rows;
 }
@@ -484,12 +735,12 @@ std::vector<Row> PanelRows() {
     };
     std::vector<Row> rows;
     for (const auto& [name, type] : panels) {
-        rows.push_back({std::string(name) + " panel, its surface clicked", [type](KeysRuleSweep& sweep) {
+        rows.push_back({std::string(name) + " panel, its surface clicked", [type](SweepWindow& sweep) {
                             auto& panel = sweep.app.OpenPanel<PanelBase>(type);
                             Click(panel, QPoint(panel.width() / 2, 4));
                         }});
         rows.push_back({std::string(name) + " panel, a button reached with Tab",
-                        [type](KeysRuleSweep& sweep) {
+                        [type](SweepWindow& sweep) {
                             auto& panel = sweep.app.OpenPanel<PanelBase>(type);
                             // The pin, on every panel's bar.
                             Find<QAbstractButton>(panel, "Pin panel").setFocus(Qt::TabFocusReason);
@@ -506,7 +757,7 @@ std::vector<Row> FlyoutAndDialogRows() {
         for (const bool withEscape : {true, false})
             rows.push_back({menu.toStdString() + " menu, opened with the mouse and closed with " +
                                 (withEscape ? "Escape" : "a click beside it"),
-                            [=](KeysRuleSweep& sweep) {
+                            [=](SweepWindow& sweep) {
                                 Click(sweep.app.Window, menu);
                                 ASSERT_TRUE(WaitUntil([&] { return sweep.IsCardShown(); }));
                                 if (withEscape)
@@ -515,7 +766,7 @@ std::vector<Row> FlyoutAndDialogRows() {
                                     Click(sweep.app.Window, QPoint(8, sweep.app.Window.height() - 8));
                                 ASSERT_TRUE(WaitUntil([&] { return !sweep.IsCardShown(); }));
                             }});
-    rows.push_back({"Delete question, answered with Escape", [](KeysRuleSweep& sweep) {
+    rows.push_back({"Delete question, answered with Escape", [](SweepWindow& sweep) {
                         PressKey(sweep.app.Window, Qt::Key_Delete);
                         ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().CurrentlyOpenDialog(); }));
                         Settle();
@@ -523,7 +774,7 @@ std::vector<Row> FlyoutAndDialogRows() {
                         ASSERT_TRUE(WaitUntil([&] { return !sweep.app.Workspace().CurrentlyOpenDialog(); }));
                         EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
                     }});
-    rows.push_back({"Delete question, answered No with the mouse, over the file info panel", [](KeysRuleSweep& sweep) {
+    rows.push_back({"Delete question, answered No with the mouse, over the file info panel", [](SweepWindow& sweep) {
                         sweep.OpenFileInfo();
                         PressKey(sweep.app.Window, Qt::Key_Delete);
                         DialogBase* question = nullptr;
@@ -546,7 +797,7 @@ std::vector<Row> PanelFlyoutRows() {
     std::vector<Row> rows;
     for (const auto& [name, type, button] : flyouts)
         rows.push_back({std::string(name) + " panel, " + button + " opened with the mouse and closed with Escape",
-                        [type, button](KeysRuleSweep& sweep) {
+                        [type, button](SweepWindow& sweep) {
                             auto& panel = sweep.app.OpenPanel<PanelBase>(type);
                             Click(Find<QAbstractButton>(panel, button));
                             ASSERT_TRUE(WaitUntil([&] { return sweep.IsCardShown(); }));
@@ -556,14 +807,407 @@ std::vector<Row> PanelFlyoutRows() {
     return rows;
 }
 
+// The places: each brings up a part of the window, whose controls the sweep walks, with the kinds of control found
+// there. Each kind is a row, which gives the first such control the keys as a user would and tries the rule on it.
+
+struct Place {
+    std::string Name;
+    /// Brings it up, and tells where its controls are.
+    std::function<QWidget&(SweepWindow&)> Open;
+    std::vector<Control> Kinds;
+    /// A menu, a flyout or a dialog, which holds the window's keys while it is open.
+    bool IsCard = false;
+    bool WithAVideo = false;
+    bool WithACameraPhoto = false;
+    /// Its own controls zoom the photo, as the zoom menu's do.
+    bool Zooms = false;
+};
+
+void PrintTo(const Place& place, std::ostream* stream) {
+    *stream << place.Name;
+}
+
+/// The card that is open now: a menu, a flyout or a dialog.
+QWidget& OpenCard(SweepWindow& sweep) {
+    WindowLayer* card = nullptr;
+    if (!WaitUntil([&] {
+            for (WindowLayer* each : sweep.app.Window.findChildren<WindowLayer*>())
+                if (each->isVisible())
+                    card = each;
+            return card != nullptr;
+        }))
+        throw std::runtime_error("No card opened.");
+    Settle();
+    return *card;
+}
+
+template <class Widget>
+Widget& AwaitShown(SweepWindow& sweep, const char* what) {
+    Widget* widget = nullptr;
+    if (!WaitUntil([&] { return (widget = TryFind<Widget>(sweep.app.Window)) && widget->isVisible(); }))
+        throw std::runtime_error(std::string(what) + " did not show.");
+    Settle();
+    return *widget;
+}
+
+std::function<QWidget&(SweepWindow&)> PanelOf(PanelType type) {
+    return [type](SweepWindow& sweep) -> QWidget& { return sweep.app.OpenPanel<PanelBase>(type); };
+}
+
+/// A menu or flyout opened with a click on its button, which `open` shows first.
+std::function<QWidget&(SweepWindow&)> CardOf(QString button, std::function<QWidget&(SweepWindow&)> open = {}) {
+    return [=](SweepWindow& sweep) -> QWidget& {
+        QWidget& root = open ? open(sweep) : sweep.app.Window;
+        Click(Find<QAbstractButton>(root, button));
+        return OpenCard(sweep);
+    };
+}
+
+MetadataDetailsPanel& OpenMetadata(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<MetadataDetailsPanel>(PanelType::MetadataDetailsPanel);
+    if (!WaitUntil([&] { return !panel.IsLoading() && panel.Entries().rowCount() > 3; }))
+        throw std::runtime_error("The metadata did not show.");
+    Settle();
+    return panel;
+}
+
+/// The painted button `action` of the first entry that has it, clicked.
+void ClickEntryButton(MetadataDetailsPanel& panel, MetadataEntryAction action) {
+    QListView& list = panel.List();
+    const auto& delegate = *static_cast<MetadataEntryDelegate*>(list.itemDelegate());
+    const auto area = [&](int row) -> std::optional<QRect> {
+        const MetadataEntry& entry = *panel.Entries().Entry(row);
+        for (const auto& button : delegate.Buttons(list.visualRect(panel.Entries().index(row)), entry))
+            if (button.Action == action)
+                return button.Area;
+        return std::nullopt;
+    };
+    for (int row = 0; row < panel.Entries().rowCount(); ++row)
+        if (area(row)) {
+            list.scrollTo(panel.Entries().index(row));
+            Settle();
+            Click(*list.viewport(), area(row)->center());
+            return;
+        }
+    throw std::runtime_error("No entry has that button.");
+}
+
+/// The flyout of the first entry of the metadata panel with the painted button `action`, opened.
+std::function<QWidget&(SweepWindow&)> MetadataFlyoutOf(MetadataEntryAction action) {
+    return [action](SweepWindow& sweep) -> QWidget& {
+        MetadataDetailsPanel& panel = OpenMetadata(sweep);
+        // Where the keys go after a click on the entry's button. A panel this wide shows no more buttons, but the
+        // entry's action is the same.
+        Click(panel, QPoint(panel.width() / 2, 4));
+        const MetadataEntryModel& entries = panel.Entries();
+        for (int row = 0; row < entries.rowCount(); ++row)
+            if (const auto& entry = *entries.Entry(row);
+                action == MetadataEntryAction::ShowPicture
+                    ? entry.Picture.has_value()
+                    : entry.Row && (action != MetadataEntryAction::ExpandValue || entry.Row->CanShowExpandedValue())) {
+                panel.Activate(row, action);
+                QWidget& card = OpenCard(sweep);
+                // Its button shows with the picture.
+                if (action == MetadataEntryAction::ShowPicture &&
+                    !WaitUntil([&] { return panel.ThumbnailFlyout()->HasImage(); }))
+                    throw std::runtime_error("The picture did not show.");
+                Settle();
+                return card;
+            }
+        throw std::runtime_error("No entry has that button.");
+    };
+}
+
+QWidget& OpenVideoBar(SweepWindow& sweep) {
+    const auto& files = sweep.app.Session().FilesFiltered();
+    const auto video =
+        std::ranges::find(files, QString("img0.mp4"), [](const CustomFilePtr& each) { return each->File()->Name(); });
+    if (video == files.end())
+        throw std::runtime_error("The video is not listed.");
+    sweep.app.Session().SetCurrentFile(*video);
+    if (!sweep.app.WaitUntilShown("img0.mp4"))
+        throw std::runtime_error("The video did not show.");
+    auto& bar = AwaitShown<TransportBar>(sweep, "The video bar");
+    if (!WaitUntil([&] { return Find<QWidget>(bar, "Position").isEnabled(); }))
+        throw std::runtime_error("The video did not load.");
+    return bar;
+}
+
+QWidget& OpenMaskEditor(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    Q_EMIT panel.AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                              false);
+    Settle();
+    Click(Find<IconButton>(panel, "More actions"));
+    Click(sweep.app.Window, "Add effect mask");
+    return AwaitShown<EffectMaskOverlay>(sweep, "The mask editor");
+}
+
+std::vector<Row> MetadataRows() {
+    std::vector<Row> rows;
+    rows.push_back({"Metadata panel, a section heading clicked",
+                    [](SweepWindow& sweep) {
+                        MetadataDetailsPanel& panel = OpenMetadata(sweep);
+                        Click(panel, QPoint(panel.width() / 2, 4));
+                        const int head = panel.Entries().FirstRow(MetadataSection::Frame);
+                        Click(*panel.List().viewport(),
+                              panel.List().visualRect(panel.Entries().index(head)).topLeft() + QPoint(8, 8));
+                        ASSERT_TRUE(panel.Entries().IsSectionCollapsed(MetadataSection::Frame));
+                    },
+                    Keys::Window});
+    // The click on the painted button gives the keys to the panel, and they are there again once the picture is saved:
+    // never on the list, without a ring.
+    rows.push_back(
+        {"Metadata panel, the embedded picture's Save as JPEG",
+         [](SweepWindow& sweep) {
+             MetadataDetailsPanel& panel = OpenMetadata(sweep);
+             ClickEntryButton(panel, MetadataEntryAction::ShowPicture);
+             ASSERT_TRUE(WaitUntil([&] { return panel.ThumbnailFlyout() && panel.ThumbnailFlyout()->HasImage(); }));
+             Settle();
+             Click(Find<QPushButton>(*panel.ThumbnailFlyout(), "Save as JPEG..."));
+             AnswerFilePicker(sweep.app.Folder / "thumbnail.jpg");
+             ASSERT_TRUE(WaitUntil(
+                 [&] { return std::filesystem::exists(sweep.app.Folder / "thumbnail.jpg") && !sweep.IsCardShown(); }));
+         },
+         Keys::Window,
+         {},
+         false,
+         true});
+    return rows;
+}
+
+std::vector<Place> Places() {
+    using enum Control;
+    std::vector<Place> places = {
+        {"Window", [](SweepWindow& sweep) -> QWidget& { return sweep.app.Window; }, {Button}},
+    };
+    const std::tuple<const char*, PanelType, std::vector<Control>> panels[] = {
+        {"Welcome panel", PanelType::WelcomePanel, {Button, CheckBox}},
+        {"Help panel", PanelType::HelpPanel, {Button}},
+        {"Settings panel", PanelType::SettingsPanel, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox}},
+        {"Quick access panel", PanelType::QuickAccessListPanel, {Button, CheckBox}},
+        {"File info panel", PanelType::MediaInfoPanel, {Button, Text}},
+        {"Rotation panel", PanelType::RotationPanel, {Button, RadioButton}},
+        {"Export panel", PanelType::ExportPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider}},
+        {"Print setup panel", PanelType::PrintSetupPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox}},
+        {"Effects panel", PanelType::EffectsPanel, {Button}},
+        {"Image inspector panel", PanelType::ImageInspectorPanel, {Button, CheckBox, DropDown, Text}},
+        {"Base64 panel", PanelType::ExportAsBase64Panel, {Button, RadioButton}},
+        {"Colour profile panel", PanelType::ExportBuiltInColorProfilePanel, {Button, DropDown}},
+    };
+    for (const auto& [name, type, kinds] : panels)
+        places.push_back({name, PanelOf(type), kinds});
+    for (const QString tab : {"Copy", "Move"})
+        places.push_back({"Export panel, " + tab.toStdString(),
+                          [tab](SweepWindow& sweep) -> QWidget& {
+                              auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                              Click(panel, tab);
+                              Await(panel.WhenSubPanelShown());
+                              Settle();
+                              return panel;
+                          },
+                          {Button, CheckBox, RadioButton}});
+    places.push_back({"Effects panel, with an effect",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+                          Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
+                                                                    SavedEffectSourceNone, false, false);
+                          if (!WaitUntil([&] { return TryFind<QComboBox>(panel, "Works in"); }))
+                              throw std::runtime_error("The effect did not show.");
+                          Settle();
+                          return panel;
+                      },
+                      {Button, CheckBox, DropDown, TextBox, Slider}});
+    // Its pages are built a few at a time.
+    std::ranges::find(places, "Settings panel", &Place::Name)->Open = [](SweepWindow& sweep) -> QWidget& {
+        auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
+        if (!WaitUntil([&] { return panel.HasAllPages(); }))
+            throw std::runtime_error("The settings did not show.");
+        Settle();
+        return panel;
+    };
+    places.push_back({"Metadata panel",
+                      [](SweepWindow& sweep) -> QWidget& { return OpenMetadata(sweep); },
+                      {Button, TextBox, PaintedButtons}});
+    const std::pair<const char*, std::vector<Control>> menus[] = {
+        {"More", {Button, MenuEntry}},
+        {"View", {Button, CheckBox, DropDown, ValueBox}},
+        {"Zoom", {Button, CheckBox, RadioButton, DropDown, TextBox, Slider}},
+        {"Tools", {Button, MenuEntry}},
+    };
+    for (const auto& [menu, kinds] : menus)
+        places.push_back({.Name = std::string(menu) + " menu",
+                          .Open = CardOf(menu),
+                          .Kinds = kinds,
+                          .IsCard = true,
+                          .Zooms = menu == std::string("Zoom")});
+    places.push_back(
+        {"Add effect menu", CardOf("Add effect", PanelOf(PanelType::EffectsPanel)), {MenuEntry, DropDown}, true});
+    places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {MenuEntry}, true});
+    places.push_back(
+        {"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {Button, TextBox}, true});
+    places.push_back({"Metadata item flyout", MetadataFlyoutOf(MetadataEntryAction::More), {Text}, true});
+    places.push_back(
+        {"Metadata picture flyout", MetadataFlyoutOf(MetadataEntryAction::ShowPicture), {Button}, true, false, true});
+    places.push_back({"Delete question",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          PressKey(sweep.app.Window, Qt::Key_Delete);
+                          return OpenCard(sweep);
+                      },
+                      {Button},
+                      true});
+    places.push_back({"Select files question",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          Click(sweep.app.Window, "Files");
+                          AnswerFilePicker(sweep.app.Folder / "img2.jpg");
+                          return OpenCard(sweep);
+                      },
+                      {Button, RadioButton},
+                      true});
+    places.push_back(
+        {"Mask editor", OpenMaskEditor, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider}});
+    places.push_back({"Fine selection",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          Click(sweep.app.Window, "Zoom");
+                          Click(sweep.app.Window, "Fine select");
+                          return AwaitShown<AdvancedSelectOverlay>(sweep, "The fine selection");
+                      },
+                      {Button, CheckBox, ValueBox}});
+    places.push_back({"Clock",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          sweep.app.Workspace().UI().ToggleOverlay(OverlayType::Clock, {});
+                          return AwaitShown<ClockOverlay>(sweep, "The clock");
+                      },
+                      {}});
+    places.push_back({"Video bar", OpenVideoBar, {Button, Slider}, false, true});
+    places.push_back({"Playback speed flyout",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          QWidget& bar = OpenVideoBar(sweep);
+                          for (QAbstractButton* button : bar.findChildren<QAbstractButton*>())
+                              if (button->isVisible() && button->toolTip() == "Playback speed")
+                                  Click(*button);
+                          return OpenCard(sweep);
+                      },
+                      {Button, Slider, ValueBox},
+                      true,
+                      true});
+    return places;
+}
+
+/// The checked button of the group of `radio`, where Tab enters the group.
+QAbstractButton& CheckedOfGroup(QRadioButton& radio) {
+    if (radio.group() && radio.group()->checkedButton())
+        return *radio.group()->checkedButton();
+    for (QRadioButton* each : radio.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+        if (each->isChecked() && each->autoExclusive())
+            return *each;
+    return radio;
+}
+
+/// Gives `control` the keys as a user would: Tab to a control that presses, a click on a text, the caret at the end
+/// of a box's text.
+void GiveTheKeys(QWidget& control, Control kind) {
+    switch (kind) {
+    case Control::Text: Click(control); break;
+    case Control::TextBox:
+    case Control::ValueBox:
+        control.setFocus(Qt::OtherFocusReason);
+        if (auto* line = qobject_cast<QLineEdit*>(&control))
+            line->end(false);
+        else if (auto* lines = qobject_cast<QPlainTextEdit*>(&control))
+            lines->moveCursor(QTextCursor::End);
+        break;
+    default: control.setFocus(Qt::TabFocusReason); break;
+    }
+    Settle();
+}
+
+Keys KeysOf(Control kind) {
+    switch (kind) {
+    case Control::Text: return Keys::Window;
+    case Control::TextBox: return Keys::Box;
+    case Control::RadioButton: return Keys::Group;
+    case Control::ValueBox:
+    case Control::Slider:
+    case Control::Rating:
+    case Control::List: return Keys::Taken;
+    default: return Keys::Pressable;
+    }
+}
+
+std::vector<Row> PlaceRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places())
+        for (const Control kind : place.Kinds)
+            rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
+                            [place, kind](SweepWindow& sweep) {
+                                QWidget& root = place.Open(sweep);
+                                QWidget* control = nullptr;
+                                for (QWidget* each : ControlsOf(root))
+                                    if (KindOf(*each) == kind && each->isEnabled() && !control)
+                                        control = each;
+                                ASSERT_TRUE(control) << "The place has no " << KindName(kind);
+                                if (auto* radio = qobject_cast<QRadioButton*>(control))
+                                    control = &CheckedOfGroup(*radio);
+                                SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
+                                GiveTheKeys(*control, kind);
+                                if (place.IsCard && kind == Control::DropDown) {
+                                    // In a card, where no shortcut waits for them, Up and Down are the drop-down's.
+                                    ExpectNoShortcut(sweep, {Qt::Key_Right, Qt::Key_Left, Qt::Key_X}, place.Zooms);
+                                    CloseTheCards(sweep);
+                                } else if (place.IsCard) {
+                                    ExpectNoShortcut(sweep,
+                                                     {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_X},
+                                                     place.Zooms);
+                                    CloseTheCards(sweep);
+                                }
+                            },
+                            place.IsCard ? Keys::Card : KeysOf(kind),
+                            {},
+                            place.WithAVideo,
+                            place.WithACameraPhoto});
+    return rows;
+}
+
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows()})
+    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
+                      MetadataRows(), PlaceRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
 
-std::string RowName(const testing::TestParamInfo<Row>& info) {
+// Every control that can have the keys in a place has a row of its kind, and every row of the place finds its
+// control: a control that the sweep does not know, or a kind of control new to a place, fails here.
+class KeysRuleSweepReach : public testing::TestWithParam<Place>, public SweepWindow {
+public:
+    KeysRuleSweepReach() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto) {}
+};
+
+TEST_P(KeysRuleSweepReach, EveryControlThatCanHaveTheKeysHasARow) {
+    const Place& place = GetParam();
+    QWidget& root = place.Open(*this);
+    // A widget shown before it has a parent is a window of its own, which takes the keys from this one.
+    EXPECT_TRUE(app.Window.isActiveWindow()) << "The window lost the keys as the place opened";
+    std::set<Control> found;
+    for (QWidget* control : ControlsOf(root)) {
+        const std::optional<Control> kind = KindOf(*control);
+        if (!kind)
+            ADD_FAILURE() << "The sweep knows no rule for " << control->metaObject()->className() << " \""
+                          << NameOf(*control).toStdString() << "\"";
+        else if (std::ranges::find(place.Kinds, *kind) == place.Kinds.end())
+            ADD_FAILURE() << "No row for " << KindName(*kind) << " (" << control->metaObject()->className() << " \""
+                          << NameOf(*control).toStdString() << "\")";
+        else
+            found.insert(*kind);
+    }
+    for (const Control kind : place.Kinds)
+        EXPECT_TRUE(found.contains(kind)) << "A row for " << KindName(kind) << ", which the place no longer has";
+}
+
+/// A row's or a place's name, as a test's.
+template <class Param>
+std::string TestName(const testing::TestParamInfo<Param>& info) {
     std::string name;
     for (const char c : info.param.Name)
         if (std::isalnum(static_cast<unsigned char>(c)))
@@ -571,7 +1215,8 @@ std::string RowName(const testing::TestParamInfo<Row>& info) {
     return name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), RowName);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), TestName<Row>);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), TestName<Place>);
 
 } // namespace
 } // namespace Vistaloom::Testing

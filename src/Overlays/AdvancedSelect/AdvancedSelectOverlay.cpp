@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "Foundation/CustomColorConverter.h"
 #include "Foundation/MathHelperCore.h"
 #include "Foundation/MathHelperDisplay.h"
@@ -92,6 +93,8 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
     setFocusPolicy(Qt::StrongFocus);
     hide();
     menu = new AdvancedSelectOverlayMenu(workspace, controller, this);
+    // Its boxes keep what is typed in them from the window's shortcuts, as a panel's do.
+    new FocusKeyBlock(*menu, workspace);
     connect(menu, &AdvancedSelectOverlayMenu::Completed, this, &AdvancedSelectOverlay::Complete);
     connect(menu, &AdvancedSelectOverlayMenu::Canceled, this, &AdvancedSelectOverlay::Hide);
     connect(menu, &AdvancedSelectOverlayMenu::HeightChanged, this, &AdvancedSelectOverlay::PlaceImage);

@@ -2,6 +2,7 @@
 
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreDialogs/CustomMessageDialog.h"
@@ -109,78 +110,140 @@ DateTimeFormatSettings WithSeconds(DateTimeFormatSettings format) {
     return format;
 }
 
-/// Lets clicks on heads fold and open them, and on painted buttons do what they show; Enter and Space do the same
-/// for the entry with the focus.
+/// Lets clicks on heads fold and open them, and on painted buttons do what they show. To the keys the list is a row of
+/// buttons: Tab and Shift+Tab go from head to head and from button to button before they leave it, and Enter and Space
+/// press the one marked; every other key is the window's. A click leaves the keys where they were.
 class EntryListView : public QListView {
 public:
     /// With the button clicked, if any.
     std::function<void(const QModelIndex&, std::optional<Action>)> Clicked;
 
+    EntryListView() {
+        setFocusPolicy(Qt::TabFocus);
+        setTabKeyNavigation(false);
+        FocusKeyBlock::TakeKeysAsAButton(*this);
+    }
+
     QSize sizeHint() const override { return {Theme::Scaled(640), Theme::Scaled(900)}; }
     const MetadataEntryDelegate& Delegate() const { return *static_cast<MetadataEntryDelegate*>(itemDelegate()); }
 
+    /// While the list has the keys, a stop that its rows took away, as a new file's do, gives them to the first one.
+    void KeepAStop() {
+        if (hasFocus() && !IsStop(Current()))
+            MoveTo(First());
+    }
+
+    /// The button of the entry with the focus that Enter presses, or none when the entry itself is pressed.
+    std::optional<int> FocusedButton() const {
+        const QVariant button = property("focusedButton");
+        return button.isValid() && button.toInt() >= 0 ? std::optional(button.toInt()) : std::nullopt;
+    }
+
 protected:
-    // The entry with the focus is marked only when the keyboard brought it.
     void focusInEvent(QFocusEvent* event) override {
-        setProperty("keyboardFocus",
-                    event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason);
         QListView::focusInEvent(event);
+        if (event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason || !IsStop(Current()))
+            MoveTo(event->reason() == Qt::BacktabFocusReason ? Last() : First());
     }
-    void mousePressEvent(QMouseEvent* event) override {
-        setProperty("keyboardFocus", false);
-        QListView::mousePressEvent(event);
+    bool focusNextPrevChild(bool next) override {
+        if (hasFocus())
+            if (const std::optional<Stop> stop = Beside(Current(), next)) {
+                MoveTo(*stop);
+                return true;
+            }
+        return QListView::focusNextPrevChild(next);
     }
+    // The press selects nothing, and leaves the stop where it was.
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
     void mouseReleaseEvent(QMouseEvent* event) override {
-        QListView::mouseReleaseEvent(event);
         if (event->button() != Qt::LeftButton || !Clicked)
             return;
         const QPoint at = event->position().toPoint();
         const QModelIndex index = indexAt(at);
-        const auto* entries = static_cast<const MetadataEntryModel*>(model());
-        const MetadataEntry* entry = index.isValid() ? entries->Entry(index.row()) : nullptr;
+        const MetadataEntry* entry = EntryAt(index.row());
         if (!entry)
             return;
-        for (const auto& button : Delegate().Buttons(visualRect(index), *entry))
+        const auto buttons = Delegate().Buttons(visualRect(index), *entry);
+        for (const auto& button : buttons)
             if (button.Area.contains(at)) {
-                if (button.Enabled)
+                if (button.Enabled) {
+                    MoveTo({index.row(), int(&button - buttons.data())});
                     Clicked(index, button.Action);
+                }
                 return;
             }
+        if (IsStop({index.row(), -1}))
+            MoveTo({index.row(), -1});
         Clicked(index, std::nullopt);
     }
-    /// Left and Right choose among the buttons of the entry with the focus, Enter and Space press the one chosen, or
-    /// fold a head.
     void keyPressEvent(QKeyEvent* event) override {
-        setProperty("keyboardFocus", true);
-        viewport()->update();
-        const auto* entries = static_cast<const MetadataEntryModel*>(model());
-        const MetadataEntry* entry = currentIndex().isValid() ? entries->Entry(currentIndex().row()) : nullptr;
-        const auto buttons = entry ? Delegate().Buttons(visualRect(currentIndex()), *entry)
-                                   : std::vector<MetadataEntryDelegate::Button>();
-        const int chosen = std::clamp(property("focusedButton").toInt(), 0, std::max(0, int(buttons.size()) - 1));
-        switch (event->key()) {
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-            if (!buttons.empty()) {
-                setProperty("focusedButton",
-                            std::clamp(chosen + (event->key() == Qt::Key_Right ? 1 : -1), 0, int(buttons.size()) - 1));
-                return;
-            }
-            break;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-        case Qt::Key_Space:
-            if (entry && Clicked) {
-                if (buttons.empty())
-                    Clicked(currentIndex(), std::nullopt);
-                else if (buttons[chosen].Enabled)
-                    Clicked(currentIndex(), buttons[chosen].Action);
-                return;
-            }
-            break;
-        default: setProperty("focusedButton", 0); break;
+        const Stop stop = Current();
+        const MetadataEntry* entry = EntryAt(stop.Row);
+        const bool presses =
+            event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space;
+        if (!presses || !entry || !Clicked || !IsStop(stop)) {
+            event->ignore();
+            return;
         }
-        QListView::keyPressEvent(event);
+        if (stop.Button < 0)
+            Clicked(model()->index(stop.Row, 0), std::nullopt);
+        else
+            Clicked(model()->index(stop.Row, 0),
+                    Delegate().Buttons(visualRect(currentIndex()), *entry)[stop.Button].Action);
+    }
+
+private:
+    /// A head, or one of an entry's buttons.
+    struct Stop {
+        int Row = -1;
+        int Button = -1;
+    };
+
+    const MetadataEntry* EntryAt(int row) const { return static_cast<const MetadataEntryModel*>(model())->Entry(row); }
+    Stop Current() const { return {currentIndex().row(), FocusedButton().value_or(-1)}; }
+
+    /// The enabled buttons of an entry, or the entry itself when it is a head, from the left.
+    std::vector<int> StopsOf(int row) const {
+        const MetadataEntry* entry = EntryAt(row);
+        if (!entry)
+            return {};
+        if (entry->EntryType == MetadataEntry::Type::SectionHead ||
+            entry->EntryType == MetadataEntry::Type::SummaryHead)
+            return {-1};
+        std::vector<int> stops;
+        const auto buttons = Delegate().Buttons(QRect(0, 0, viewport()->width(), 1), *entry);
+        for (int i = 0; i < int(buttons.size()); ++i)
+            if (buttons[i].Enabled)
+                stops.push_back(i);
+        return stops;
+    }
+    bool IsStop(Stop stop) const {
+        const std::vector<int> stops = StopsOf(stop.Row);
+        return std::ranges::find(stops, stop.Button) != stops.end();
+    }
+    /// The stop after `from`, or before it, in the list's order.
+    std::optional<Stop> Beside(Stop from, bool next) const {
+        const int count = model()->rowCount();
+        for (int row = next ? std::max(from.Row, 0) : std::min(from.Row, count - 1); row >= 0 && row < count;
+             row += next ? 1 : -1) {
+            std::vector<int> stops = StopsOf(row);
+            if (!next)
+                std::ranges::reverse(stops);
+            for (const int button : stops)
+                if (row != from.Row || (next ? button > from.Button : button < from.Button))
+                    return Stop{row, button};
+        }
+        return std::nullopt;
+    }
+    Stop First() const { return Beside({-1, -1}, true).value_or(Stop{}); }
+    Stop Last() const { return Beside({model()->rowCount(), -1}, false).value_or(Stop{}); }
+    void MoveTo(Stop stop) {
+        setProperty("focusedButton", stop.Button);
+        if (stop.Row >= 0) {
+            setCurrentIndex(model()->index(stop.Row, 0));
+            scrollTo(currentIndex());
+        }
+        viewport()->update();
     }
 };
 
@@ -221,6 +284,9 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     AddHeader(header);
 
     list->setModel(&model);
+    // After the view has moved its current entry.
+    for (auto change : {&QAbstractItemModel::rowsRemoved, &QAbstractItemModel::rowsInserted})
+        connect(&model, change, list, [this] { static_cast<EntryListView*>(list)->KeepAStop(); }, Qt::QueuedConnection);
     list->setItemDelegate(new MetadataEntryDelegate(imageController.LayoutController(), list));
     list->setFrameShape(QFrame::NoFrame);
     list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

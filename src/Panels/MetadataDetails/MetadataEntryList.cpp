@@ -2,6 +2,7 @@
 
 #include "MetadataDetailsPanelComponents/MetadataItemLayoutController.h"
 #include "Theme/Icon.h"
+#include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
 #include <QAbstractItemView>
@@ -422,12 +423,12 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (option.state & QStyle::State_MouseOver && entry->EntryType == Type::Row)
         painter->fillRect(rect, colors.Hover);
     const QWidget* view = option.widget;
-    const bool keyboardFocus =
-        option.state & QStyle::State_HasFocus && view && view->property("keyboardFocus").toBool();
-    if (keyboardFocus) {
-        painter->setPen(QPen(colors.Accent, 1));
-        painter->drawRect(rect.adjusted(0, 0, -1, -1));
-    }
+    // Only Tab brings the keys to the list, so its focus is always marked, with the ring of every control: on the head,
+    // or on the button, that has it.
+    const bool hasFocus = option.state & QStyle::State_HasFocus && view && view->hasFocus();
+    const int chosen = hasFocus ? view->property("focusedButton").toInt() : -1;
+    if (hasFocus && chosen < 0)
+        PaintFocusRing(*painter, rect, Theme::ControlRadius, colors);
     const auto draw = [&](const QRect& area, const QString& text, const QFont& font, const QColor& color) {
         painter->setFont(font);
         painter->setPen(color);
@@ -490,14 +491,10 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     // Asked only of the row under the pointer: on X11 each question is a round trip.
     const bool rowHovered = option.state & QStyle::State_MouseOver && !buttons.empty() && option.widget;
     const QPoint pointer = rowHovered ? option.widget->mapFromGlobal(QCursor::pos()) : QPoint(-1, -1);
-    const int chosen = keyboardFocus ? view->property("focusedButton").toInt() : -1;
     for (const Button& button : buttons) {
         const bool hovered = rowHovered && button.Enabled && button.Area.contains(pointer);
-        if (&button - buttons.data() == std::clamp(chosen, 0, int(buttons.size()) - 1) && keyboardFocus) {
-            painter->setPen(QPen(colors.Accent, 1));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawRoundedRect(QRectF(button.Area).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
-        }
+        if (&button - buttons.data() == chosen)
+            PaintFocusRing(*painter, button.Area, Theme::ControlRadius, colors);
         if (hovered) {
             painter->setRenderHint(QPainter::Antialiasing);
             painter->setPen(Qt::NoPen);

@@ -8,6 +8,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
@@ -98,7 +99,6 @@ RotationPanel::RotationPanel(const WindowContext& context)
     auto* flipVerticalButton = ActionButton("symmetry-horizontal"_icon, "Flip vertically");
     auto* rotateOtherButton = ActionButton("bounding-box-circles"_icon, "Other angle");
     rotateOtherButton->setToolTip("Rotate by any angle on the picture");
-    rotateOtherButton->setVisible(canRotateByOtherAngle);
     flipRotateResetButton->setToolTip("Back to the picture as it is stored");
     auto* actions = new QGridLayout;
     actions->setSpacing(Theme::Spacing);
@@ -106,18 +106,24 @@ RotationPanel::RotationPanel(const WindowContext& context)
     actions->addWidget(rotateOtherButton, 0, 1);
     actions->addWidget(flipHorizontalButton, 1, 0);
     actions->addWidget(flipVerticalButton, 1, 1);
-    actions->addWidget(flipRotateResetButton, 2, 0);
+    // The reset button and the text of the turn keep their room while the files are as stored, so that nothing below
+    // them moves as they appear: the text wraps to two lines for a flip and a turn.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(flipRotateResetButton), static_cast<QWidget*>(currentFlipRotationText)}) {
+        QSizePolicy keepRoom = widget->sizePolicy();
+        keepRoom.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(keepRoom);
+    }
 
     rotationTypeWrapper = Group(Column({new Label("Save by", TextRole::Heading), rotationTypeComboBox}));
     saveButton->setDefault(true);
-    exportButton->setVisible(canExport);
     exportButton->setToolTip("Choose the format, the name and the folder of turned copies");
     // Cards, as in the export and print panels.
     auto* filesCard = new Card("Files");
     filesCard->Body().addWidget(fileSelection);
     auto* actionsCard = new Card("Rotate and flip in this window");
     actionsCard->Body().addLayout(actions);
-    actionsCard->Body().addWidget(currentFlipRotationText);
+    actionsCard->Body().addLayout(Row({flipRotateResetButton, Stretch{currentFlipRotationText}}));
     auto* saveCard = new Card;
     saveCard->Body().addLayout(Column({rotationTypeWrapper, currentMetadataRotationText, actionExplanationText,
                                        saveExplanationText, Row({saveButton, exportButton, Stretch{}})}));
@@ -127,6 +133,9 @@ RotationPanel::RotationPanel(const WindowContext& context)
     Body().addWidget(actionsCard);
     Body().addWidget(saveSection);
     Body().addStretch();
+    // Only once they are within the panel: shown before, a button would be a window of its own, which takes the keys.
+    rotateOtherButton->setVisible(canRotateByOtherAngle);
+    exportButton->setVisible(canExport);
 
     fileSelection->SetSession(&workspace.Session());
     connect(fileSelection, &OutputFileSelectionOptionComponent::FilesSelectedChanged, this,
@@ -226,6 +235,8 @@ void RotationPanel::UpdateControls() {
                                          MediaPropertiesHelper::GetCustomFlipRotationText(*common, false));
     else
         currentFlipRotationText->clear();
+    currentFlipRotationText->setMinimumHeight(
+        MeasureWrappedText(QStringLiteral("x\nx"), currentFlipRotationText->font(), QWIDGETSIZE_MAX).height());
     currentFlipRotationText->setVisible(!common || !common->IsIdentity());
     flipRotateResetButton->setVisible(!common || !common->IsIdentity());
 

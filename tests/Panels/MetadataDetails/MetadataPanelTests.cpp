@@ -8,10 +8,14 @@
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Theme/Theme.h"
 
+#include <QApplication>
+#include <QLineEdit>
 #include <QListView>
+#include <QPushButton>
 
 #include <fstream>
 
@@ -165,6 +169,78 @@ TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
     app.OpenFolder();
     app.Show("other.jpg");
     ASSERT_TRUE(WaitUntil([&] { return !panel->ValueFlyout()->isVisible(); }));
+}
+
+// To the keys the list is a row of buttons: Tab goes from the search box through every head and every enabled button
+// of the entries, in their order, then out of the list to "Save as CSV..."; Shift+Tab comes back to the last one;
+// Enter presses the one that has the keys, and another file leaves them on its first head. A click on a head folds it,
+// and gives the keys to the panel as a click on a button would, not to the list.
+TEST_F(PanelFixture, TabReachesEveryHeadAndButtonOfTheListAndAClickTakesNoKeys) {
+    Open("camera.jpg", CameraJpeg(), 480);
+    QListView& list = panel->List();
+    const auto& delegate = *static_cast<MetadataEntryDelegate*>(list.itemDelegate());
+    using Stop = std::pair<int, int>;
+    const auto stops = [&] {
+        std::vector<Stop> all;
+        for (int row = 0; row < panel->Entries().rowCount(); ++row) {
+            const MetadataEntry& entry = *panel->Entries().Entry(row);
+            if (entry.EntryType == Type::SectionHead || entry.EntryType == Type::SummaryHead)
+                all.emplace_back(row, -1);
+            const auto buttons = delegate.Buttons(list.visualRect(panel->Entries().index(row)), entry);
+            for (int i = 0; i < int(buttons.size()); ++i)
+                if (buttons[i].Enabled)
+                    all.emplace_back(row, i);
+        }
+        return all;
+    };
+    const auto at = [&] { return Stop(list.currentIndex().row(), list.property("focusedButton").toInt()); };
+    auto& search = *panel->findChild<QLineEdit*>();
+    auto& saveCsv = *panel->findChild<QPushButton*>();
+    ASSERT_EQ(saveCsv.text(), "Save as CSV...");
+    // Enter folds the head that has the keys: the file's and the container's, which keeps the walk short and leaves
+    // the frame's colour profile and thumbnail lines.
+    search.setFocus(Qt::OtherFocusReason);
+    for (const MetadataSection section : {MetadataSection::FileProperties, MetadataSection::Container}) {
+        PressKey(app.Window, Qt::Key_Tab);
+        ASSERT_EQ(at(), Stop(panel->Entries().FirstRow(section), -1));
+        PressKey(app.Window, Qt::Key_Return);
+        EXPECT_TRUE(panel->Entries().IsSectionCollapsed(section));
+    }
+    const std::vector<Stop> expected = stops();
+    ASSERT_GT(expected.size(), 4u);
+
+    search.setFocus(Qt::OtherFocusReason);
+    std::vector<Stop> visited;
+    for (int i = 0; i < int(expected.size()) + 2 && !saveCsv.hasFocus(); ++i) {
+        PressKey(app.Window, Qt::Key_Tab);
+        if (list.hasFocus())
+            visited.push_back(at());
+    }
+    EXPECT_EQ(visited, expected);
+    EXPECT_TRUE(saveCsv.hasFocus()) << "Tab did not leave the list for the next control";
+    PressKey(app.Window, Qt::Key_Backtab);
+    ASSERT_TRUE(list.hasFocus());
+    EXPECT_EQ(at(), expected.back());
+    PressKey(app.Window, Qt::Key_Backtab);
+    EXPECT_EQ(at(), expected[expected.size() - 2]);
+
+    // Another file takes the entries away: the keys stay on the list, at its first head.
+    PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_TRUE(list.hasFocus());
+    std::ofstream(app.Folder / "other.jpg", std::ios::binary) << CameraJpeg();
+    app.OpenFolder();
+    app.Show("other.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return !panel->IsLoading() && Find(Type::Row) >= 0; }));
+    Settle();
+    EXPECT_TRUE(list.hasFocus()) << "the keys left the list";
+    EXPECT_EQ(at(), Stop(0, -1));
+
+    search.setFocus(Qt::OtherFocusReason);
+    const QModelIndex frame = panel->Entries().index(panel->Entries().FirstRow(MetadataSection::Frame));
+    list.scrollTo(frame);
+    Click(*list.viewport(), list.visualRect(frame).topLeft() + QPoint(8, 8));
+    EXPECT_TRUE(panel->Entries().IsSectionCollapsed(MetadataSection::Frame));
+    EXPECT_EQ(QApplication::focusWidget(), panel.get()) << "the click did not give the keys to the panel";
 }
 
 // A camera pads its comment with NULs after an undefined code; a text ends at its first NUL as in the file, and no
