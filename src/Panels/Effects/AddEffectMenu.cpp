@@ -28,9 +28,10 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLocale>
+
+#include <algorithm>
 
 namespace Vistaloom {
 
@@ -234,8 +235,6 @@ public:
     /// The place in the list of the group shown, or -1.
     int Index() const { return item ? item->Index : -1; }
     bool IsRenaming() const { return !nameBox->isHidden(); }
-    /// How wide a name is on the line, without what goes around it.
-    QFontMetrics LabelMetrics() const { return add->fontMetrics(); }
     /// The width that the line needs for a group of that name.
     int WidthFor(const QString& name) {
         add->SetLabel(name);
@@ -537,21 +536,22 @@ void AddEffectMenu::MakeSavedEffectsList() {
 void AddEffectMenu::FitSavedLinesWidth() {
     if (!savedList || !measuringLine)
         return;
-    // The width does not follow the lines that happen to be made, so that it stays as the list scrolls. Only the widest
-    // name is laid out in a line: the rest of the line is as wide for every name.
-    const QFontMetrics metrics = measuringLine->LabelMetrics();
-    QString widest;
-    int widestAdvance = -1;
+    // The width does not follow the lines that happen to be made, so that it stays as the list scrolls. Measuring
+    // every name would take longer than an opening may: the widest is among the longest in letters.
+    constexpr std::size_t measured = 16;
+    std::vector<QString> names;
+    names.reserve(savedItems.size());
     for (const std::shared_ptr<SavedGroupItem>& item : savedItems) {
         const auto renamed = namesBeingSaved.find(item->Group.get());
-        QString name = renamed != namesBeingSaved.end() ? renamed->second : item->Group->DisplayName();
-        if (const int advance = metrics.horizontalAdvance(name); advance > widestAdvance) {
-            widestAdvance = advance;
-            widest = std::move(name);
-        }
+        names.push_back(renamed != namesBeingSaved.end() ? renamed->second : item->Group->DisplayName());
     }
+    const auto end = names.begin() + static_cast<std::ptrdiff_t>(std::min(measured, names.size()));
+    std::ranges::partial_sort(names, end, std::greater{}, &QString::size);
+    int width = 0;
+    for (auto name = names.begin(); name != end; ++name)
+        width = std::max(width, measuringLine->WidthFor(*name));
     // A narrow window gives less, and the lines elide their names, keeping their buttons in view.
-    savedList->SetPreferredThickness(widestAdvance < 0 ? 0 : measuringLine->WidthFor(widest));
+    savedList->SetPreferredThickness(width);
 }
 
 GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {

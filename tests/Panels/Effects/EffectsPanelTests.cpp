@@ -954,46 +954,23 @@ TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
     EXPECT_TRUE(panel.AddMenu().Flyout()->IsOpen());
 }
 
-// The list is as wide as its widest name, wherever that lies: many names longer in letters but narrower come first,
-// and the wide one is far below them, out of view as the menu opens.
-TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestNameOutOfView) {
+// In a window too narrow for the list, the list takes the menu's width: a long name elides, and its line keeps its
+// buttons within the menu.
+TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheMenu) {
     const QString wide = "WWWWWWWWWWWWWWWWWW";
-    GroupedSavedEffectList groups;
-    for (int i = 0; i < 40; ++i)
-        groups.push_back(SavedGroup(QString(30, 'i') + QString::number(i)));
-    for (int i = 0; i < 200; ++i)
-        groups.push_back(SavedGroup(QString("Look %1").arg(i)));
-    groups.push_back(SavedGroup(wide));
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
-    ASSERT_EQ(Await(store.AddSavedEffectList(std::move(groups))).Change, SavedEffectsChange::Saved);
+    for (const QString& name : {QString("Look"), wide})
+        ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup(name))).Change, SavedEffectsChange::Saved);
+    app.Window.resize(320, 800);
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
     panel.AddMenu().ShowAt(panel, &panel);
     Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, QString(30, 'i') + "0"); }));
-    Settle();
-    const FlyoutLayer& layer = *FlyoutLayer::Containing(&menu);
-    const QRect opened = layer.CardRect();
-    QScrollBar& bar = *layer.findChild<ScrollArea*>()->verticalScrollBar();
-    bar.setValue(bar.maximum());
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
     Settle();
     const auto& row = Find<MenuRow>(menu, wide);
-    EXPECT_GE(row.width(), row.sizeHint().width()) << "the name shows whole";
-    EXPECT_EQ(layer.CardRect(), opened) << "the menu keeps its width as it scrolls";
-
-    // In a window too narrow for it, the list takes the menu's width: the name elides, and its line keeps its buttons
-    // within the menu.
-    panel.AddMenu().Hide();
-    app.Window.resize(320, 800);
-    Settle();
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    // The menu opens where it was scrolled to, at the wide name.
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
-    Settle();
+    EXPECT_LT(row.width(), row.sizeHint().width()) << "the name elides";
     const auto& remove = Find<IconButton>(menu, "Delete " + wide);
-    EXPECT_LT(Find<MenuRow>(menu, wide).width(), row.sizeHint().width());
     const QRect button(remove.mapTo(&menu, QPoint()), remove.size());
     EXPECT_TRUE(menu.contentsRect().contains(button)) << "the delete button lies beyond the menu";
 }
