@@ -558,7 +558,8 @@ void AddEffectMenu::FitSavedLinesWidth() {
     int width = 0;
     for (auto name = names.begin(); name != end; ++name)
         width = std::max(width, measuringLine->WidthFor(*name));
-    savedList->setMinimumWidth(width);
+    // A narrow window gives less, and the lines elide their names, keeping their buttons in view.
+    savedList->SetPreferredThickness(width);
 }
 
 GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {
