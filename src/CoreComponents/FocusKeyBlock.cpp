@@ -57,10 +57,10 @@ void MoveChoice(QRadioButton& from, int key) {
     const qsizetype at = buttons.indexOf(&from) + (isForward ? 1 : -1);
     if (at < 0 || at >= buttons.size())
         return;
+    // Checked before it takes the keys, as the style gives a group's keys to its checked button.
     QAbstractButton* next = buttons[at];
+    next->click();
     next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-    if (from.isChecked())
-        next->click();
 }
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.

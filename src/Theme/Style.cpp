@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
@@ -53,6 +55,21 @@ struct Look {
     const ThemeColors& Colors;
     bool IsEnabled, IsHovered, IsPressed, IsOn, HasFocus, ShowsFocus;
 };
+
+/// The checked button of the exclusive group that `radio` belongs to, when it is another one that can have the keys.
+QAbstractButton* OtherCheckedOfGroup(const QRadioButton& radio) {
+    QAbstractButton* checked = nullptr;
+    if (const QButtonGroup* group = radio.group())
+        checked = group->exclusive() ? group->checkedButton() : nullptr;
+    else if (radio.autoExclusive() && radio.parentWidget())
+        for (QAbstractButton* sibling :
+             radio.parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive() && !sibling->group() && sibling->isChecked())
+                checked = sibling;
+    if (!checked || checked == &radio || !checked->isVisible() || !checked->isEnabled())
+        return nullptr;
+    return checked;
+}
 
 bool IsPrimary(const QStyleOptionButton& button) {
     return button.features & QStyleOptionButton::DefaultButton && button.state & QStyle::State_Enabled;
@@ -315,6 +332,17 @@ bool Style::eventFilter(QObject* watched, QEvent* event) {
         // Still focused, so the button takes no focus itself. Its command must see what was typed.
         if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && !textBox->isAncestorOf(widget))
             textBox->clearFocus();
+    }
+    // Tab enters a radio group at its checked button, wherever the user last left the keys in it and whichever button
+    // comes first: the arrows move the choice from there (FocusKeyBlock).
+    if (auto* radio = qobject_cast<QRadioButton*>(widget);
+        radio && event->type() == QEvent::FocusIn && !radio->isChecked()) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        if (QAbstractButton* checked = OtherCheckedOfGroup(*radio);
+            checked && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason)) {
+            checked->setFocus(reason);
+            return true;
+        }
     }
     if (event->type() == QEvent::KeyPress && IsCommandButton(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
