@@ -1036,6 +1036,16 @@ std::vector<Place> Places() {
                               return panel;
                           },
                           {Button, CheckBox, RadioButton}});
+    // What its sections show once they are open.
+    places.push_back({"Effects panel, its sections open",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+                          for (const QString section : {"Color options of this file", "Effect settings"})
+                              Click(Find<QAbstractButton>(panel, section));
+                          Settle();
+                          return panel;
+                      },
+                      {Button, CheckBox, DropDown}});
     places.push_back(
         {"Effects panel, with an effect", OpenEffectsWithAnEffect, {Button, CheckBox, DropDown, TextBox, Slider}});
     // Its pages are built a few at a time.
