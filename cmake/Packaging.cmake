@@ -28,7 +28,6 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 # dpkg-shlibdeps finds the libraries that are linked. What is loaded or read later has to be named.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(late_dependencies
-    fonts-inter
     hicolor-icon-theme
     libgs-common # The built-in CMYK profile.
     libmpv2

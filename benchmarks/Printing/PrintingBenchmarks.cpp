@@ -23,8 +23,8 @@ namespace {
 /// Renders the large photo at the size asked for, on the pool, and counts its calls.
 class PhotoRenderer : public IPrintImageRenderer {
 public:
-    Task<std::shared_ptr<const QImage>> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
-                                               CancellationToken) const override {
+    Task<RenderedPrintImage> Render(std::optional<std::uint32_t> width, std::optional<std::uint32_t> height,
+                                    CancellationToken) const override {
         ++Calls;
         const QSize full = LargePhotoPixels().size();
         QSize size = full;
@@ -46,8 +46,8 @@ public:
     mutable QSize LastSize;
 
 private:
-    static Task<std::shared_ptr<const QImage>> RunOnPoolTask(QSize size) {
-        co_return co_await RunOnPool([size] { return Scaled(size); });
+    static Task<RenderedPrintImage> RunOnPoolTask(QSize size) {
+        co_return RenderedPrintImage{co_await RunOnPool([size] { return Scaled(size); }), {}};
     }
 };
 

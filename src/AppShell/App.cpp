@@ -16,11 +16,13 @@
 #include "Platform/FileCommit.h"
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
+#include "Settings/Files/AppStorageItemAccessList.h"
 #include "Settings/Lifecycle/AppCombinedSettingsManager.h"
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStorageItemAccessListSpaceManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
 #include "SettingsPanelComponents/AppData/ExportProfilesPart.h"
 #include "SettingsPanelComponents/AppData/SavedEffectsPart.h"
 #include "SettingsPanelComponents/Rows/DefaultExportProfileRows.h"
@@ -94,6 +96,15 @@ void RemoveLeftoversOfKilledWrites() {
     }
 }
 
+/// The stores whose files the user hears of when they cannot be used, with the title of the notice.
+std::vector<std::pair<JsonStore*, QString>> StoresToTellOf() {
+    return {{&AppSettingsManager::AppManager(), "Settings"},
+            {&AppStoredDataManager::AppManager(), "Quick access and recent files"},
+            {&SavedEffectsManager::AppManager(), "Saved effects"},
+            {&ExportProfilesManager::AppManager(), "Export profiles"},
+            {&AppStorageItemAccessList::Instance(), "Files and folders"}};
+}
+
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -105,8 +116,8 @@ App::App() : features(CreateFeatureRegistry()) {
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
     AddExportProfiles();
     AddSavedEffects();
-    connect(&SavedEffectsManager::AppManager(), &SavedEffectsManager::FileNoticeDue, this,
-            &App::TellOfSavedEffectsFile);
+    for (const auto& [store, title] : StoresToTellOf())
+        connect(store, &JsonStore::FileNoticeDue, this, &App::TellOfStoreFiles);
     AddExportProfilesAppDataPart();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
@@ -136,7 +147,7 @@ Task<> App::FinishStarting() {
     // the user looks for them. The notice follows the load.
     isStarted = true;
     SavedEffectsManager::AppManager().EnsureLoaded();
-    TellOfSavedEffectsFile();
+    TellOfStoreFiles();
     co_await RunOnPool([] { RemoveLeftoversOfKilledWrites(); });
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }
@@ -159,18 +170,37 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
     }
 }
 
-void App::TellOfSavedEffectsFile() {
+void App::TellOfStoreFiles() {
     if (!isStarted || isExiting || windows.empty())
         return;
-    CombinedWorkspace& workspace = windows.back()->Page().Workspace();
+    // The window that the user is in: the one last opened may be behind it, as a window manager may leave a new window
+    // unfocused. A dialog or a menu of a window stands for it.
+    const auto isActive = [active = QApplication::activeWindow()](const std::unique_ptr<MainWindow>& window) {
+        for (const QWidget* part = active; part; part = part->parentWidget())
+            if (part == window.get())
+                return true;
+        return false;
+    };
+    const auto active = std::ranges::find_if(windows, isActive);
+    CombinedWorkspace& workspace = (active != windows.end() ? *active : windows.back())->Page().Workspace();
     // A dialog would close the one that is open, such as a progress dialog of the save: the notice waits for it.
     if (workspace.CurrentlyOpenDialog()) {
-        connect(&workspace.Dialogs(), &WorkspaceDialogManager::DialogHidden, this, &App::TellOfSavedEffectsFile,
+        connect(&workspace.Dialogs(), &WorkspaceDialogManager::DialogHidden, this, &App::TellOfStoreFiles,
                 static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
         return;
     }
-    if (std::optional<QString> notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice())
-        ShowMessage(&workspace, "Saved effects", std::move(*notice));
+    for (const auto& [store, title] : StoresToTellOf()) {
+        std::optional<QString> notice;
+        if (store == &SavedEffectsManager::AppManager())
+            notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice();
+        else if (store->TakeFileNotice())
+            notice = store->ReadFailureNotice();
+        // One at a time: the next follows once this one is closed.
+        if (notice) {
+            ShowMessage(&workspace, title, std::move(*notice));
+            return TellOfStoreFiles();
+        }
+    }
 }
 
 void App::OpenNewWindow(const AppLaunchOptions& options) {

@@ -36,7 +36,8 @@ private:
     void HandleWindowClosed(const MainWindow* window);
     Task<> FinishStarting();
     /// Of groups that the saved effects left out, or of a library that could not be read, in the active window.
-    void TellOfSavedEffectsFile();
+    /// What a store found wrong with its file, once, in the window that the user is in.
+    void TellOfStoreFiles();
 
     const FeatureRegistry features;
     Task<> initialLoadSettingsTask;

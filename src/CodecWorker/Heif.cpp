@@ -549,6 +549,7 @@ private:
         if (isMonochrome) {
             PixelBuffer pixels = ConvertGrayPlanes(decoded, NclxOf(primary.get()), layout);
             const QSize decodedSize = pixels.Size();
+            CheckSize(decodedSize, thumbnail);
             return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
         }
 
@@ -558,6 +559,7 @@ private:
                                 heif_image_get_height(decoded, heif_channel_interleaved));
         if (!samples || static_cast<std::size_t>(stride) < layout.RowBytes(decodedSize.width()))
             throw MediaLoadError::Damaged();
+        CheckSize(decodedSize, thumbnail);
         PixelBuffer pixels = IsConstantLuminance()
                                  ? ConvertConstantLuminance(samples, stride, decodedSize, layout, item.IsFullRange,
                                                             NclxOf(primary.get())->transfer_characteristics)
@@ -566,6 +568,13 @@ private:
     }
 
     bool IsConstantLuminance() const { return item.CodePointsAt && item.Matrix == constantLuminanceMatrix; }
+
+    /// The picture is laid out by the size that the container gives before it is decoded: one that the coded picture
+    /// does not match, such as 1 x 1 over a whole photo, would show a corner of it as if it were all.
+    void CheckSize(QSize decoded, const Handle& thumbnail) const {
+        if (!thumbnail && decoded != size)
+            throw MediaLoadError::Damaged("The picture is not of the size that the file gives.");
+    }
 
     const PrimaryItem item;
     PatchedStream stream;

@@ -13,6 +13,9 @@ inline const QString ReadOnlyFileErrorMessage =
 inline const QString ReadOnlyFileMultipleErrorMessage =
     "One or more files cannot be changed: a file, its folder or its file system is read-only. To change them, allow "
     "writing to them, or copy them to a folder that you can write to and open them there.";
+inline const QString ReadOnlyFolderErrorMessage =
+    "The folder cannot be written to: the folder or its file system is read-only. To save the file there, allow "
+    "writing to the folder, or choose another one.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
 inline const QString NameTooLongErrorMessage =
@@ -28,8 +31,13 @@ inline QString WriteFailureReason(const FileError& error) {
     switch (error.Kind()) {
     case FileErrorKind::AccessDenied: return ReadOnlyFileErrorMessage;
     case FileErrorKind::DiskFull: return DiskFullErrorMessage;
-    default: return error.Reason() + ".";
+    default: return error.Sentence();
     }
+}
+
+/// The same for a file that is written anew into a folder, which is what refuses it.
+inline QString NewFileWriteFailureReason(const FileError& error) {
+    return error.Kind() == FileErrorKind::AccessDenied ? ReadOnlyFolderErrorMessage : WriteFailureReason(error);
 }
 
 /// `message`, and after it why the file could not be written when that is what failed.

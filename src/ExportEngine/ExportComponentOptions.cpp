@@ -2,6 +2,7 @@
 
 #include "ExportEngine/ExportGeometry.h"
 #include "Imaging/Codecs/Decoder.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
@@ -137,10 +138,12 @@ Formats FormatsOf(const ExportImageOptions& options, const std::string& extensio
     const std::optional<CustomExportImageFormat> input =
         ExportImageFormatHelper::GetExportImageFormat(QString::fromStdString(extension));
     const CanonicalFileExtension* type = FileTypeHelper::GetCanonicalFileExtension(extension);
-    return {options.ExportFormat ? options.ExportFormat : input, !options.ExportFormat || options.ExportFormat == input,
-            !type || type->CanHaveMultipleFrames,
-            options.ExportFormat ? ExportImageFormatHelper::CanRotateExportFormatViaMetadata(options.ExportFormat)
-                                 : FileTypeHelper::CanRotateFileTypeViaMetadata(extension)};
+    const std::optional<CustomExportImageFormat> computed = options.ExportFormat ? options.ExportFormat : input;
+    const bool canRotate = options.ExportFormat
+                               ? ExportImageFormatHelper::CanRotateExportFormatViaMetadata(options.ExportFormat)
+                               : FileTypeHelper::CanRotateFileTypeViaMetadata(extension);
+    return {computed, !options.ExportFormat || options.ExportFormat == input, !type || type->CanHaveMultipleFrames,
+            canRotate || computed == Png || computed == Tiff};
 }
 
 /// Fills the frames of the component's options from the input's structure.
@@ -152,6 +155,8 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
     ImageInfo info;
     try {
         info = decoder.Info(cancellation);
+    } catch (const WorkerStoppedError&) {
+        throw; // Not the file's fault until a second worker stops over it too.
     } catch (const MediaLoadError& error) {
         LogLibraryDetail(error);
         throw UndecodableInput{QString::fromUtf8(error.what())};
@@ -168,6 +173,8 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         FrameHeader header;
         try {
             header = decoder.Header(index, !rawGifFrames, cancellation);
+        } catch (const WorkerStoppedError&) {
+            throw;
         } catch (const MediaLoadError& error) {
             LogLibraryDetail(error);
             throw UndecodableInput{QString::fromUtf8(error.what())};
@@ -178,7 +185,7 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
             frameSize = info.Size;
         CustomExportFrameOptions frame;
         const auto stored = static_cast<PhotoOrientation>(header.Orientation);
-        if (formats.CanRotateViaMetadata && stored != PhotoOrientation::Unspecified &&
+        if (formats.HoldsOrientation && stored != PhotoOrientation::Unspecified &&
             options.PreserveMetadata != CustomPreserveMetadataOption::None)
             frame.MetadataOrientation = static_cast<int>(PhotoOrientation::Normal);
         if (options.ModifyMetadataOnly) {

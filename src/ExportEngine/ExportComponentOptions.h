@@ -21,9 +21,10 @@ struct Formats {
     std::optional<CustomExportImageFormat> Computed;
     bool Matches = false;
     bool MayHaveFrames = true;
-    /// Whether the output's orientation tag can say how the pixels stand: by the named format, else by the input's
-    /// type, since a matching output is of that type.
-    bool CanRotateViaMetadata = false;
+    /// Whether the output has an orientation tag to say that its upright pixels stand as they are: by the named format,
+    /// else by the input's type, since a matching output is of that type. PNG and TIFF have one, though a turn is never
+    /// left to it; GIF and BMP have none.
+    bool HoldsOrientation = false;
 };
 
 /// `extension` is in lower case, with its dot.

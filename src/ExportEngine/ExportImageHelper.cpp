@@ -31,11 +31,13 @@ std::string ExtensionOf(const std::filesystem::path& file) {
     return Lower(QString::fromStdString(file.extension().string()));
 }
 
-/// The core, on the pool. Why an input could not be decoded goes to `reason`, where given.
+/// The core, on the pool. Why an input could not be decoded goes to `reason`, where given. With `willRetry`, a worker
+/// that stops over the input leaves as its WorkerStoppedError, for the caller to try again; otherwise such a stop
+/// while the input's structure is read is a decoding failure, as any other.
 CustomExportResult ExportStream(const MediaInput& input, const std::string& extension,
                                 const ExportImageOptions& options, const std::shared_ptr<const EffectSnapshot>& effects,
                                 bool allowInPlace, EncoderOutput& output, const CancellationToken& cancellation,
-                                QString* reason = nullptr) {
+                                QString* reason = nullptr, bool willRetry = false) {
     if (FileTypeHelper::IsVideoExtension(extension))
         return CustomExportResult::VideoNotSupportedError;
     const Formats formats = FormatsOf(options, extension);
@@ -45,22 +47,31 @@ CustomExportResult ExportStream(const MediaInput& input, const std::string& exte
         output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return CustomExportResult::Success;
     }
+    const auto undecodable = [&](const QString& why) {
+        if (reason && !why.isEmpty())
+            *reason = why;
+        return CustomExportResult::DecodeInputError;
+    };
     std::unique_ptr<Decoder> decoder;
     try {
         decoder = OpenDecoder(input, cancellation);
+    } catch (const WorkerStoppedError& error) {
+        if (willRetry)
+            throw;
+        return undecodable(QString::fromUtf8(error.what()));
     } catch (const MediaLoadError& error) {
         LogLibraryDetail(error);
-        if (reason)
-            *reason = QString::fromUtf8(error.what());
-        return CustomExportResult::DecodeInputError;
+        return undecodable(QString::fromUtf8(error.what()));
     }
     CustomExportOptions component;
     try {
         component = ComponentOptions(options, formats, *decoder, cancellation);
+    } catch (const WorkerStoppedError& error) {
+        if (willRetry)
+            throw;
+        return undecodable(QString::fromUtf8(error.what()));
     } catch (const UndecodableInput& error) {
-        if (reason && !error.Reason.isEmpty())
-            *reason = error.Reason;
-        return CustomExportResult::DecodeInputError;
+        return undecodable(error.Reason);
     }
     component.Rendering = RenderingOf(options, effects);
     decoder.reset();
@@ -122,21 +133,29 @@ CustomExportResult ExportFile(const std::filesystem::path& file, const ExportIma
                               bool allowThumbnail, MakeOutput makeOutput, Finish finish,
                               const CancellationToken& cancellation, QString* reason) {
     const std::string extension = ExtensionOf(file);
-    {
+    const auto attempt = [&](bool willRetry) {
         auto output = makeOutput();
         const CustomExportResult result = ExportStream(MediaInput::Open(file), extension, options, effects,
-                                                       allowInPlace, *output, cancellation, reason);
+                                                       allowInPlace, *output, cancellation, reason, willRetry);
         if (result == CustomExportResult::Success)
             finish(*output);
-        if (result != CustomExportResult::DecodeInputError || options.ModifyMetadataOnly || !allowThumbnail)
-            return result;
+        return result;
+    };
+    CustomExportResult result = CustomExportResult::GenericError;
+    try {
+        result = attempt(true);
+    } catch (const WorkerStoppedError&) {
+        // A worker that stops may have been ended from outside, or have run short of memory while others were busy.
+        // As the viewer does, the file is read once more before it is blamed; a second stop stands.
+        result = attempt(false);
     }
+    if (result != CustomExportResult::DecodeInputError || options.ModifyMetadataOnly || !allowThumbnail)
+        return result;
     const std::optional<MediaInput> thumbnail = ThumbnailOf(file, cancellation);
     if (!thumbnail)
         return CustomExportResult::DecodeInputError;
     auto output = makeOutput();
-    const CustomExportResult result =
-        ExportStream(*thumbnail, extension, options, effects, false, *output, cancellation);
+    result = ExportStream(*thumbnail, extension, options, effects, false, *output, cancellation);
     if (result == CustomExportResult::Success)
         finish(*output);
     return result;

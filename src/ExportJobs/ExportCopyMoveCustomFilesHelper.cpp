@@ -215,7 +215,7 @@ Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::pat
             co_return Performed{true};
         } catch (const FileError& error) {
             if (error.Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return Performed{false, ExportCommonMessages::WriteFailureReason(error)};
+                co_return Performed{false, ExportCommonMessages::NewFileWriteFailureReason(error)};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {

@@ -470,7 +470,8 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
             } catch (const FileError& error) {
                 if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
                     result = CustomExportResult::GenericError;
-                    reason = ExportCommonMessages::WriteFailureReason(error);
+                    reason = isInputItself ? ExportCommonMessages::WriteFailureReason(error)
+                                           : ExportCommonMessages::NewFileWriteFailureReason(error);
                     break;
                 }
             }

@@ -6,6 +6,7 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Foundation/FileHelper.h"
+#include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
@@ -16,8 +17,9 @@ namespace Vistaloom::ExportProfileHelperWithUI {
 
 namespace {
 
+/// With the main pickers, so that a list is looked for where the photos were last saved or opened.
 FilePickerOptions PickerOptions(const QString& button, const QString& suggestedName = {}) {
-    return {.SettingsIdentifier = SaveExportProfileToFilePickerId,
+    return {.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
             .CommitButtonText = button,
             .FileTypes = {{"JSON", {".json"}}},
             .SuggestedStartLocation = PickerStartLocation::Pictures,

@@ -31,8 +31,6 @@ struct LoadExportProfileFromFileResult {
 
 namespace ExportProfileHelperWithUI {
 
-/// The pickers of profile files share where they were last.
-inline constexpr auto SaveExportProfileToFilePickerId = "SaveExportProfileToFilePicker";
 /// Profile files are read up to this size.
 inline constexpr qsizetype MaxProfileFileSize = 64 << 20;
 

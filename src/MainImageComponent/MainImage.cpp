@@ -18,6 +18,8 @@ namespace Vistaloom {
 
 namespace {
 
+constexpr int MinMessageWidthBesidePanels = 240;
+
 /// A ring on a disc, so that it shows on any picture.
 class LoadingGraphic : public QWidget {
 public:
@@ -116,6 +118,11 @@ void MainImage::SetImageVisibleAreaMargin(QMarginsF margin) {
     Q_EMIT ImageVisibleAreaMarginChanged();
 }
 
+void MainImage::SetPanelsOverRight(int width) {
+    if (std::exchange(panelsOverRight, width) != width)
+        PlaceChildren();
+}
+
 void MainImage::EnterBackgroundState(MainImageBackgroundState options) {
     if (backgroundState)
         return;
@@ -203,7 +210,15 @@ void MainImage::UpdateErrorMessage(bool replace) {
 }
 
 void MainImage::PlaceChildren() {
-    const QRect free = rect() - visibleAreaMargin.toMargins() - (QMargins() + Theme::PanelMargin);
+    QRect free = rect() - visibleAreaMargin.toMargins() - (QMargins() + Theme::PanelMargin);
+    // Beside the side panels that lie over the image, while that leaves a message room to be read.
+    if (panelsOverRight > 0) {
+        const int panelsLeft = mapFrom(window(), QPoint(window()->width() - panelsOverRight, 0)).x();
+        QRect beside = free;
+        beside.setRight(std::min(free.right(), panelsLeft - Theme::PanelMargin - 1));
+        if (beside.width() >= Theme::Scaled(MinMessageWidthBesidePanels))
+            free = beside;
+    }
     const auto center = [&](QWidget& child, QSize size) {
         child.setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, size, free));
     };

@@ -59,6 +59,10 @@ public:
     /// What lies over the image's edges, such as the menu bar, and which controls and captions keep clear of.
     QMarginsF ImageVisibleAreaMargin() const { return visibleAreaMargin; }
     void SetImageVisibleAreaMargin(QMarginsF margin);
+    /// The width of the side panels that lie over the right of the window; a message keeps clear of them while the
+    /// rest of the image has room for it.
+    void SetPanelsOverRight(int width);
+    int PanelsOverRight() const { return panelsOverRight; }
 
     void EnterBackgroundState(MainImageBackgroundState options);
     void LeaveBackgroundState();
@@ -103,6 +107,7 @@ private:
     std::optional<CustomMediaFailedError> playerFailure;
     std::optional<MainImageBackgroundState> backgroundState;
     QMarginsF visibleAreaMargin;
+    int panelsOverRight = 0;
     Rect announcedRect;
     bool isPaintedElsewhere = false;
 

@@ -54,12 +54,24 @@ void MainPageLayout::ArrangeOnce() {
         panelMenu = menu;
 
     // A panel over the image ends a step above the transport bar, in a short window too, so that none of its rows
-    // is hidden behind the bar and the bar not behind it. While the bar is hidden, the panel takes the window's room.
-    const int transportBar = image.Images().GetShownMediaControlsHeight();
-    const auto sidePanels = panels.Arrange(PanelArea(panelMenu, taken.bottom()), page.width() - taken.left(),
-                                           transportBar > 0 ? transportBar + Theme::Spacing : 0);
+    // is hidden behind the bar and the bar not behind it. While the bar is hidden, or when it lies to the side of the
+    // panel, the panel takes the window's room.
+    const QRect panelArea = PanelArea(panelMenu, taken.bottom());
+    QRect keepClear;
+    if (const int transportBar = image.Images().GetShownMediaControlsHeight(); transportBar > 0) {
+        const QRect bar = image.Images().GetShownMediaControlsArea();
+        const int left = bar.isEmpty() ? 0 : page.mapFromGlobal(bar.topLeft()).x();
+        const int width = bar.isEmpty() ? page.width() : bar.width();
+        keepClear =
+            QRect(left, panelArea.bottom() + 1 - (transportBar + Theme::Spacing), width, transportBar + Theme::Spacing);
+    }
+    const auto sidePanels = panels.Arrange(panelArea, page.width() - taken.left(), keepClear);
     image.SetIsVisible(mode != Mode::Grid);
     image.SetBounds(page.rect() - taken - QMargins(0, 0, sidePanels.BesideImage, 0));
+    // What the side panels cover, from the window's right edge, which a message on the image keeps clear of.
+    const int pageRight = page.mapTo(page.window(), QPoint(page.width(), 0)).x();
+    image.Images().SetPanelsOverRight(sidePanels.Covered > 0 ? page.window()->width() - pageRight + sidePanels.Covered
+                                                             : 0);
     if (mode == Mode::Grid && thumbnails)
         thumbnails->setGeometry(page.rect() - menu - QMargins(0, 0, sidePanels.Covered, 0));
 

@@ -115,6 +115,11 @@ double MainViewPlaybackManager::ShownMediaControlsHeight() const {
     return controls.AreMediaControlsShown() ? controls.CurrentMediaControlsHeight() : 0;
 }
 
+QRect MainViewPlaybackManager::ShownMediaControlsArea() const {
+    const QRect area = current->Controls().ShownMediaControlsArea();
+    return area.isEmpty() ? area : QRect(current->Image().mapToGlobal(area.topLeft()), area.size());
+}
+
 bool MainViewPlaybackManager::HandleTap(QPointF position) {
     if (current->Captions().HandleTap(position))
         return true;

@@ -38,6 +38,8 @@ public:
     double CurrentMediaControlsHeight() const;
     /// The room that the controls take while they are on screen, and none while they are hidden.
     double ShownMediaControlsHeight() const;
+    /// Where the controls lie on screen, in global coordinates, while they are shown; empty otherwise.
+    QRect ShownMediaControlsArea() const;
 
 Q_SIGNALS:
     /// Also when the controls are shown or hidden.

@@ -36,6 +36,11 @@ QString FileError::Reason() const {
     return QString::fromStdString(Describe(code));
 }
 
+QString FileError::Sentence() const {
+    return Kind() == FileErrorKind::NotFound ? QStringLiteral("The file or folder could not be found.")
+                                             : Reason() + '.';
+}
+
 bool ErrorHelper::IsFileInUseError(int code) {
     return code == EBUSY || code == EAGAIN || code == ETXTBSY;
 }

@@ -24,6 +24,9 @@ public:
     const std::filesystem::path& Path() const { return path; }
     /// The reason alone, for people: "Permission denied". what() also names the path.
     QString Reason() const;
+    /// The reason as a sentence, in the program's own words where it has them: "The file or folder could not be
+    /// found."
+    QString Sentence() const;
 
 private:
     int code;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringConverter>
 
+#include <cctype>
 #include <cmath>
 #include <istream>
 #include <streambuf>
@@ -30,10 +31,136 @@ std::string ParseErrorText(const QString& message) {
     throw JsonError(ParseErrorText(error.what()));
 }
 
+/// Cuts the strings that are the values of members of one name, once they are longer than the reader needs to see that
+/// they are too long, and hands on the rest of the text as it is. It follows the text's strings, escapes and comments
+/// to know where each string ends; a name written with escapes is not recognised.
+class LongValueCutter {
+public:
+    explicit LongValueCutter(const JsonValueCut& cut)
+        : key(cut.Key), keptBytes(cut.MaxCharacters * BytesPerCharacter) {}
+
+    /// Of a piece of the text, in order.
+    QByteArray Cut(const QByteArray& text) {
+        QByteArray kept;
+        kept.reserve(text.size());
+        for (const char c : text)
+            if (Take(c))
+                kept += c;
+        return kept;
+    }
+
+private:
+    /// The most that a character takes in JSON text: two escapes of a surrogate pair.
+    static constexpr std::size_t BytesPerCharacter = 12;
+    enum class Where { Outside, Slash, LineComment, BlockComment, BlockCommentStar, InString, InEscape };
+
+    /// Whether `c` is kept.
+    bool Take(char c) {
+        switch (where) {
+        case Where::Slash:
+            where = c == '/' ? Where::LineComment : c == '*' ? Where::BlockComment : Where::Outside;
+            if (where != Where::Outside)
+                return true;
+            return Outside(c);
+        case Where::LineComment:
+            if (c == '\n')
+                where = Where::Outside;
+            return true;
+        case Where::BlockComment:
+            if (c == '*')
+                where = Where::BlockCommentStar;
+            return true;
+        case Where::BlockCommentStar:
+            where = c == '/' ? Where::Outside : c == '*' ? Where::BlockCommentStar : Where::BlockComment;
+            return true;
+        case Where::InString: return InString(c);
+        case Where::InEscape: return InEscape(c);
+        case Where::Outside: break;
+        }
+        return Outside(c);
+    }
+
+    bool Outside(char c) {
+        if (c == '/') {
+            where = Where::Slash;
+        } else if (c == '"') {
+            where = Where::InString;
+            isCutting = isValueNext;
+            isValueNext = false;
+            stringBytes = 0;
+            content.clear();
+            isDropping = false;
+            isHighSurrogateOpen = false;
+        } else if (c == ':') {
+            isValueNext = isKeyMatched;
+            isKeyMatched = false;
+        } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            isKeyMatched = false;
+            isValueNext = false;
+        }
+        return true;
+    }
+
+    bool InString(char c) {
+        if (c == '"') {
+            where = Where::Outside;
+            isKeyMatched = content.size() == key.size() && JsonNamesMatch(content, key);
+            return true;
+        }
+        const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+        if (isCutting && !isDropping && startsCharacter && !isHighSurrogateOpen && stringBytes > keptBytes)
+            isDropping = true;
+        if (c == '\\') {
+            where = Where::InEscape;
+            escape.clear();
+        } else {
+            isHighSurrogateOpen = false;
+        }
+        if (content.size() <= key.size())
+            content += c;
+        ++stringBytes;
+        return !isDropping;
+    }
+
+    bool InEscape(char c) {
+        if (content.size() <= key.size())
+            content += c;
+        ++stringBytes;
+        escape += c;
+        // A "u" takes four hexadecimal digits after it; every other escape is one letter.
+        if (escape.front() != 'u' || escape.size() == 5) {
+            where = Where::InString;
+            const unsigned unit = escape.size() == 5 ? std::stoul(escape.substr(1), nullptr, 16) : 0;
+            isHighSurrogateOpen = unit >= 0xD800 && unit <= 0xDBFF;
+        } else if (escape.size() > 1 && !std::isxdigit(static_cast<unsigned char>(c))) {
+            // No JSON: the parser says so where it meets it.
+            where = Where::InString;
+        }
+        return !isDropping;
+    }
+
+    const std::string key;
+    const std::size_t keptBytes;
+    Where where = Where::Outside;
+    /// The string that ended last was the name, and then a colon came: a value of that member is next.
+    bool isKeyMatched = false;
+    bool isValueNext = false;
+    /// Of the string being read: a value to cut, its length so far, its first bytes, and whether the rest is dropped.
+    bool isCutting = false;
+    bool isDropping = false;
+    bool isHighSurrogateOpen = false;
+    std::size_t stringBytes = 0;
+    std::string content;
+    std::string escape;
+};
+
 /// The text of a file as UTF-8, read and decoded a piece at a time, as ParseJson decodes a whole text.
 class DecodedFileBuffer final : public std::streambuf {
 public:
-    explicit DecodedFileBuffer(const std::filesystem::path& path) : file(path) {}
+    DecodedFileBuffer(const std::filesystem::path& path, const std::optional<JsonValueCut>& cut) : file(path) {
+        if (cut)
+            cutter.emplace(*cut);
+    }
 
     /// Whether anything but white space has come.
     bool HasText() const { return hasText; }
@@ -51,6 +178,8 @@ protected:
             if (!decoder)
                 decoder.emplace(QStringConverter::encodingForData(piece).value_or(QStringConverter::Utf8));
             text = QString((*decoder)(piece)).toUtf8();
+            if (cutter)
+                text = cutter->Cut(text);
             hasText = hasText || !text.trimmed().isEmpty();
             setg(text.data(), text.data(), text.data() + text.size());
         }
@@ -63,6 +192,7 @@ private:
     QByteArray piece;
     QByteArray text;
     std::optional<QStringDecoder> decoder;
+    std::optional<LongValueCutter> cutter;
     bool hasText = false;
 };
 
@@ -171,8 +301,9 @@ Json ParseJson(QByteArrayView text) {
     return builder.Take();
 }
 
-bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler) {
-    DecodedFileBuffer text(path);
+bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler,
+                   const std::optional<JsonValueCut>& cut) {
+    DecodedFileBuffer text(path, cut);
     std::istream stream(&text);
     DepthLimit limited(handler, text);
     try {

@@ -68,12 +68,20 @@ private:
     std::vector<Container> containers;
 };
 
+/// The string values of the members named `Key` (but for case) that a reader takes only up to a length: one longer
+/// than `MaxCharacters` reaches it cut, yet still longer than that, so that it costs no more than a few kilobytes.
+struct JsonValueCut {
+    std::string_view Key;
+    std::size_t MaxCharacters = 0;
+};
+
 /// Parses the text of a file as it reads it, a piece at a time, and hands the parser's events to `handler`: a reader
-/// that keeps only parts of a large file then holds no more than those. The text is taken as ParseJson takes it.
-/// Throws JsonError for text that is no JSON or is nested deeper than MaxJsonDepth, and FileError for a file that
-/// cannot be read; pipes and devices are refused without waiting for them. False, with no event, for a file of only
-/// white space.
-bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler);
+/// that keeps only parts of a large file then holds no more than those. The text is taken as ParseJson takes it, but
+/// for the values that `cut` names. Throws JsonError for text that is no JSON or is nested deeper than MaxJsonDepth,
+/// and FileError for a file that cannot be read; pipes and devices are refused without waiting for them. False, with
+/// no event, for a file of only white space.
+bool ParseJsonFile(const std::filesystem::path& path, Json::json_sax_t& handler,
+                   const std::optional<JsonValueCut>& cut = std::nullopt);
 
 enum class JsonFormatting { Compact, Indented };
 

@@ -108,12 +108,12 @@ Task<CustomPrintProgress> CustomPrinter::Submit(PrintDestinationChoice choice) {
     } catch (const OperationCanceled&) {
         co_return CustomPrintProgress::Canceled;
     } catch (const FileError& error) {
-        const QString reason = ExportCommonMessages::WriteFailureReason(error);
-        // The spooler's PDF is a scratch file of ours, whose name would tell the user nothing.
-        failureMessage = choice.File.empty()
-                             ? reason
-                             : QString("The file %1 could not be written. %2")
-                                   .arg(QString::fromStdString(choice.File.filename().string()), reason);
+        // The spooler's PDF is a scratch file of ours, whose name would tell the user nothing. A PDF file is written
+        // beside its place and then takes it, so that what refuses it is the folder.
+        failureMessage = choice.File.empty() ? ExportCommonMessages::WriteFailureReason(error)
+                                             : QString("The file %1 could not be written. %2")
+                                                   .arg(QString::fromStdString(choice.File.filename().string()),
+                                                        ExportCommonMessages::NewFileWriteFailureReason(error));
     } catch (const std::exception& error) {
         failureMessage = QString::fromUtf8(error.what());
     }
@@ -198,6 +198,9 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
         if (failure)
             std::rethrow_exception(failure);
+        // Stopped before a picture was drawn, it is a cancel, whatever the empty boxes before it.
+        if (status == CustomPrinterStatus::Canceling)
+            co_return CustomPrintProgress::Canceled;
         failureMessage = DescribeUndrawnImages(undrawnImages);
         co_return CustomPrintProgress::Failed;
     }

@@ -4,7 +4,9 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QDirIterator>
 #include <QFontDatabase>
+#include <QResource>
 #include <QToolTip>
 #include <QWidget>
 
@@ -84,15 +86,32 @@ QPalette MakePalette(const ThemeColors& colors) {
     return palette;
 }
 
+/// The family of the interface font, which the program carries: Inter without its contextual alternates, which would
+/// draw "4000x3000" with a multiplication sign and "->" as an arrow, so that a file name or a typed text would not
+/// read as it is. Everything else is shaped as usual, so that Arabic joins and marks sit where they belong.
+const QString& InterfaceFamily() {
+    static const QString family = [] {
+        QString first;
+        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.otf")}, QDir::Files);
+        while (faces.hasNext()) {
+            const QResource face(faces.next());
+            const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size());
+            const QStringList families =
+                QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data));
+            if (first.isEmpty() && !families.isEmpty())
+                first = families.front();
+        }
+        return first;
+    }();
+    return family;
+}
+
 QFont MakeFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont font(QStringLiteral("Inter"));
+    QFont font(InterfaceFamily());
     font.setPixelSize(Scaled(pixelSize));
     font.setWeight(weight);
     font.setHintingPreference(QFont::PreferVerticalHinting);
-    // Inter's contextual alternates would draw "4000x3000" with a multiplication sign and "->" as an arrow, so that
-    // a file name or a typed text would not read as it is. Qt 6.4 cannot turn one feature off; scripts that need
-    // shaping to be legible are still shaped.
-    font.setStyleStrategy(QFont::StyleStrategy(QFont::NoSubpixelAntialias | QFont::PreferNoShaping));
+    font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
 }
 

@@ -435,6 +435,17 @@ TEST_F(EffectsInTheProgram, ARenameADeleteAndAMoveKeepTheMenusPlaceAndWidth) {
     stays();
 }
 
+// The question names the group in quotes, which keep a name that ends in marks of its own apart from the sentence.
+TEST_F(EffectsInTheProgram, TheQuestionBeforeADeleteQuotesTheGroupsName) {
+    AddToLibrary(SavedGroup("A group with odd chars!!!"));
+    EffectsPanel& panel = Start();
+    FlyoutMenu& menu = OpenSubMenu(panel, "My effect groups");
+    Click(menu, "Delete A group with odd chars!!!");
+    EXPECT_TRUE(WaitUntil([&] {
+        return ShowsText(*window, "Are you sure you want to delete the saved effect \"A group with odd chars!!!\"?");
+    }));
+}
+
 TEST_F(EffectsInTheProgram, EscapeClosesTheTopMenuAfterARenameHasRebuiltItsRows) {
     AddToLibrary(SavedGroup("Warm look"));
     EffectsPanel& panel = Start();

@@ -28,6 +28,7 @@
 #include <QTest>
 
 #include <map>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -286,9 +287,9 @@ TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMen
     }
 }
 
-// While a tool is in use the image keeps its scroll bars, with nothing to scroll at Fit: each shows its empty track,
-// not a blank strip beside the picture.
-TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirTracks) {
+// While a tool is in use the image keeps its scroll bars, with nothing to scroll at Fit: each shows its empty rail,
+// not a blank strip beside the picture, nor anything as wide as a thumb that would seem to fill the bar.
+TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirRails) {
     app.OpenPhotos(1, {400, 300});
     OpenMaskEditor();
     Click(app.Window, "Draw");
@@ -296,12 +297,15 @@ TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirTracks) {
         auto& bar = Find<QScrollBar>(app.Window, name);
         ASSERT_EQ(bar.minimum(), bar.maximum()) << name;
         const QImage painted = bar.grab().toImage();
-        const QColor track = Theme::Colors(bar).Line;
-        bool showsTrack = false;
-        for (int y = 0; y < painted.height() && !showsTrack; ++y)
-            for (int x = 0; x < painted.width() && !showsTrack; ++x)
-                showsTrack = painted.pixelColor(x, y) == track;
-        EXPECT_TRUE(showsTrack) << name;
+        const QColor rail = Theme::Colors(bar).Line;
+        const bool isHorizontal = bar.orientation() == Qt::Horizontal;
+        std::set<int> across; // The rows, or columns, that the rail takes across the bar.
+        for (int y = 0; y < painted.height(); ++y)
+            for (int x = 0; x < painted.width(); ++x)
+                if (painted.pixelColor(x, y) == rail)
+                    across.insert(isHorizontal ? y : x);
+        EXPECT_FALSE(across.empty()) << name;
+        EXPECT_LE(across.size(), 2U) << name << ": more than a thin line";
     }
 }
 

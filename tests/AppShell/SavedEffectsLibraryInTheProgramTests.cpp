@@ -13,12 +13,14 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
+#include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -84,9 +86,16 @@ protected:
     /// A group card of one exposure in the panel, saved through its "Save to my effects" under its own name, and then
     /// collapsed, so that the panel's "Add effect" is the one in view.
     void SaveAGroupThroughItsCard(EffectsPanel& panel, const QString& name) const {
+        SaveThroughItsCard(panel, name, 1);
+    }
+    /// The same for a group of `effects` exposures.
+    void SaveThroughItsCard(EffectsPanel& panel, const QString& name, std::size_t effects) const {
         auto group = std::make_shared<GroupedEffectData>();
         group->Name = name;
-        group->SetEffectList({std::make_shared<ExposureEffectData>()});
+        std::vector<EffectDataPtr> list;
+        for (std::size_t i = 0; i < effects; ++i)
+            list.push_back(std::make_shared<ExposureEffectData>());
+        group->SetEffectList(list);
         const int cards = panel.List().CardCount();
         Q_EMIT panel.AddMenu().AddEffectRequested(group, nullptr, SavedEffectSourceNone, false, false);
         ASSERT_TRUE(WaitUntil([&] { return panel.List().CardCount() == cards + 1; }));
@@ -120,11 +129,12 @@ TEST_F(LibraryInTheProgram, AGroupLeftOutIsToldOfAtTheStartAndWhereItIsOnceTheLi
                              GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1) + "," +
                              GroupFileText("Kept", 1) + "]}";
     CommitFile(LibraryFile(), QByteArray::fromStdString(text), NameCollisionOption::ReplaceExisting);
-    const fs::path backup = LibraryFile().string() + ".bak";
     EffectsPanel& panel = Start();
+    ASSERT_TRUE(WaitUntil([] { return SavedEffectsManager::AppManager().HasLoaded(); }));
+    const fs::path backup = SavedEffectsManager::AppManager().LeftOutGroupsBackup();
 
     const std::string atStart = Answer("Saved effects");
-    EXPECT_THAT(atStart, HasSubstr("1 saved effect group is not listed"));
+    EXPECT_THAT(atStart, HasSubstr("1 saved effect group is not listed ('Huge')"));
     EXPECT_THAT(atStart, HasSubstr(Displayed(LibraryFile()) + " keeps it as it is, and is copied to " +
                                    Displayed(backup) + " before the list is next saved."));
 
@@ -147,10 +157,11 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
         fifty.push_back(SavedGroup(QString::number(i)));
     const QByteArray truncated = WriteJson(WriteSavedEffectsStoredData({fifty, {}, {}})).chopped(100);
     CommitFile(LibraryFile(), truncated, NameCollisionOption::ReplaceExisting);
-    const fs::path backup = LibraryFile().string() + ".bak";
     EffectsPanel& panel = Start();
 
     const std::string atStart = Answer("Saved effects");
+    ASSERT_TRUE(SavedEffectsManager::AppManager().FileReadFailure());
+    const fs::path backup = SavedEffectsManager::AppManager().FileReadFailure()->Backup;
     EXPECT_THAT(atStart, HasSubstr("Your saved effect groups could not be read, so the list starts empty. " +
                                    Displayed(LibraryFile()) + ": The text is not valid JSON near line 1"));
     EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) + "."));
@@ -183,9 +194,128 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
     EXPECT_EQ(Answer("Error"), "The group is in your effects, but they could not be written to disk. Another try "
                                "follows later. " +
                                    ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    // A rename, as the list of saved groups makes it, is told as a rename.
+    const GroupedSavedEffectDataPtr saved = SavedEffectsManager::AppManager().FindSavedEffectByName("Old");
+    const GroupedSavedEffectPtr renamed = saved->CloneGroup();
+    renamed->Name = "New";
+    Task<bool> rename =
+        GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, &window->Page().Workspace());
+    EXPECT_EQ(Answer("Error"), "The group is renamed in your effects, but they could not be written to disk. Another "
+                               "try follows later. " +
+                                   ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    EXPECT_FALSE(Await(std::move(rename)));
     disk.Empty();
     EXPECT_TRUE(Await(SavedEffectsManager::AppManager().SaveIfNeeded()));
     EXPECT_EQ(ParseJson(ReadFile(disk / "saved-effects.json"))["SavedEffectList"].size(), 2U);
+    EXPECT_EQ(ParseJson(ReadFile(disk / "saved-effects.json"))["SavedEffectList"][0]["Name"], "New");
+}
+
+// Several groups beyond the bounds are named, the first few and how many more, so that the user knows what is kept
+// aside.
+TEST_F(LibraryInTheProgram, GroupsLeftOutAreNamed) {
+    std::string list = GroupFileText("Kept", 1);
+    for (int i = 1; i <= 7; ++i)
+        list += "," + GroupFileText(QString("Big %1").arg(i), SavedEffectFileBounds::MaxEffectsInGroup + 1);
+    CommitFile(LibraryFile(), QByteArray::fromStdString(R"({"SavedEffectList":[)" + list + "]}"),
+               NameCollisionOption::ReplaceExisting);
+    Start();
+    EXPECT_THAT(Answer("Saved effects"),
+                HasSubstr("7 saved effect groups are not listed ('Big 1', 'Big 2', 'Big 3', 'Big 4', 'Big 5' and 2 "
+                          "more)"));
+}
+
+// A folder in the library's place is the user's: it is told of at the start, and the first save moves it aside whole
+// instead of deleting it. A link to a device in the place of the stored lists is told of too.
+TEST_F(LibraryInTheProgram, AFolderOrAPipeInAStoresPlaceIsToldOfAndMovedAside) {
+    create_directories(LibraryFile() / "sub");
+    CommitFile(LibraryFile() / "keep.txt", "mine", NameCollisionOption::ReplaceExisting);
+    CommitFile(LibraryFile() / "sub" / "l50.json", "{}", NameCollisionOption::ReplaceExisting);
+    const fs::path lists = AppFolders::LocalData() / "app-stored-data.json";
+    fs::create_symlink("/dev/zero", lists);
+    EffectsPanel& panel = Start();
+    // As the quick access list does when it is first shown.
+    AppStoredDataManager::AppManager().EnsureLoaded();
+
+    // In either order, each once.
+    std::map<std::string, std::string> told;
+    for (int i = 0; i < 2; ++i) {
+        if (!WaitUntil([&] { return OpenDialog() != nullptr; }))
+            break;
+        const QString title = OpenDialog()->Title();
+        told[title.toStdString()] = Answer(title);
+    }
+    ASSERT_EQ(told.size(), 2U);
+    const auto& library = SavedEffectsManager::AppManager();
+    ASSERT_TRUE(library.FileReadFailure());
+    const fs::path aside = library.FileReadFailure()->Backup;
+    EXPECT_THAT(told["Saved effects"], HasSubstr(Displayed(LibraryFile()) +
+                                                 ": Is a directory. It stays as it is until "
+                                                 "the next save, which moves it to " +
+                                                 Displayed(aside) + "."));
+    EXPECT_THAT(told["Quick access and recent files"],
+                HasSubstr("Your quick access list and recent files could not be read, so both start empty. " +
+                          Displayed(lists) + ": Not a regular file."));
+
+    SaveAGroupThroughItsCard(panel, "Mine");
+    ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
+    EXPECT_EQ(ReadFile(aside / "keep.txt"), "mine");
+    EXPECT_EQ(ReadFile(aside / "sub" / "l50.json"), "{}");
+    EXPECT_EQ(ParseJson(ReadFile(LibraryFile()))["SavedEffectList"].size(), 1U);
+    Settle();
+    EXPECT_FALSE(OpenDialog()) << "told once";
+}
+
+// "Save to my effects" of a group that the library would leave out at its next read is refused at once, with why,
+// and nothing is written; a group at the bound is saved and listed after a restart.
+TEST_F(LibraryInTheProgram, ASaveOfAGroupPastTheBoundIsRefusedWithWhy) {
+    EffectsPanel& panel = Start();
+    Await(SavedEffectsManager::AppManager().EnsureLoaded());
+    for (const std::size_t effects :
+         {SavedEffectFileBounds::MaxEffectsInGroup + 1, SavedEffectFileBounds::MaxEffectsInGroup}) {
+        SaveThroughItsCard(panel, QString("Big %1").arg(effects), effects);
+        if (effects > SavedEffectFileBounds::MaxEffectsInGroup)
+            EXPECT_EQ(Answer("Error"), "The group is not saved to your effects: it holds more than 1,000 effects, the "
+                                       "most that a saved group may hold.");
+    }
+    ASSERT_TRUE(WaitUntil([] {
+        const auto& library = SavedEffectsManager::AppManager();
+        return library.FindSavedEffectByName("Big 1000") && !library.NeedsSavingOrIsSaving();
+    }));
+    SavedEffectsManager next("saved-effects.json");
+    Await(next.EnsureLoaded());
+    ASSERT_EQ(next.GetSavedEffectList().size(), 1U);
+    EXPECT_EQ(next.GetSavedEffectList()[0]->Name, "Big 1000");
+    EXPECT_EQ(next.LeftOutGroupCount(), 0U);
+}
+
+// A library that cannot be read at all says why, where the save tells that the list is disabled.
+TEST_F(LibraryInTheProgram, ABlockedLibrarySaysWhy) {
+    fs::remove(LibraryFile());
+    fs::create_symlink(LibraryFile().filename(), LibraryFile());
+    EffectsPanel& panel = Start();
+    SaveAGroupThroughItsCard(panel, "Mine");
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() != nullptr; }));
+    EXPECT_THAT(OpenDialog()->Message().toStdString(),
+                HasSubstr("The saved effects list is disabled due to an error loading the data. " +
+                          Displayed(LibraryFile()) + ": Too many levels of symbolic links."));
+}
+
+// A notice goes to the window that the user is in, not to the last one opened: here, of a folder that came into the
+// library's place after it was read, which a save moves aside.
+TEST_F(LibraryInTheProgram, ANoticeGoesToTheActiveWindow) {
+    Start();
+    Await(SavedEffectsManager::AppManager().EnsureLoaded());
+    Await(app->DoLaunch(CreateLaunchOptions({}, folder.Path())));
+    ASSERT_EQ(app->Windows().size(), 2U);
+    MainWindow& last = *app->Windows().back();
+    window->BringToFront();
+    ASSERT_TRUE(WaitUntil([&] { return window->isActiveWindow(); }));
+
+    fs::create_directory(LibraryFile());
+    EXPECT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Mine"))).Change,
+              SavedEffectsChange::Saved);
+    EXPECT_THAT(Answer("Saved effects"), HasSubstr("A folder stood in the place of " + Displayed(LibraryFile())));
+    EXPECT_FALSE(last.Page().Workspace().CurrentlyOpenDialog());
 }
 
 } // namespace

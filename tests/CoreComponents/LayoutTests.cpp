@@ -37,6 +37,34 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
     }
 }
 
+// Boxes under the handles of a slider read in order: on one row spread along it, or one above the other, never two on
+// one row with the third under the middle.
+TEST(WrapPanel, OneRowOrOneEachKeepsTheOrder) {
+    QWidget page;
+    auto* panel = new WrapPanel(10, 5);
+    panel->SetContentAlignment(ContentAlignment::Stretch);
+    panel->SetOneRowOrOneEach(true);
+    page.setLayout(panel);
+    QWidget items[3];
+    for (QWidget& item : items) {
+        item.setFixedSize(40, 20);
+        panel->addWidget(&item);
+    }
+    page.show();
+    const struct {
+        int Width;
+        std::array<QPoint, 3> Items;
+    } cases[] = {
+        {160, {{{0, 0}, {50, 0}, {100, 0}}}},
+        {110, {{{0, 0}, {0, 25}, {0, 50}}}},
+    };
+    for (const auto& [width, places] : cases) {
+        EXPECT_EQ(panel->heightForWidth(width), 20 + places.back().y()) << width;
+        panel->setGeometry({0, 0, width, 100});
+        EXPECT_EQ((std::array{items[0].pos(), items[1].pos(), items[2].pos()}), places) << width;
+    }
+}
+
 TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {
     struct Bar : QWidget {
         QSize sizeHint() const override { return {10, 20}; }

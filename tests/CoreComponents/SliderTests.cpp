@@ -46,6 +46,29 @@ TEST(CustomSlider, RoundsWhatTheUserPicksButNotWhatItIsGiven) {
     }
 }
 
+// A strip of colours, such as the hues of a hue slider, is as long as the plain tracks of the sliders beside it.
+TEST(CustomSlider, AStripOfColoursIsAsLongAsAPlainTrack) {
+    const auto paintedColumns = [](bool isStrip) {
+        TestWindow window;
+        auto& slider = window.Add(new CustomSlider);
+        slider.setFixedSize(200, 30);
+        slider.SetValue(0);
+        if (isStrip)
+            slider.SetTrackGradient({{0, Qt::red}, {1, Qt::blue}});
+        RunQueuedWork();
+        const QImage painted = slider.grab().toImage();
+        const QRgb background = painted.pixel(0, 0);
+        // The thumb sits at the left end: the right end tells.
+        int right = 0;
+        for (int x = 0; x < painted.width(); ++x)
+            for (int y = 0; y < painted.height(); ++y)
+                if (painted.pixel(x, y) != background)
+                    right = std::max(right, x);
+        return right;
+    };
+    EXPECT_NEAR(paintedColumns(true), paintedColumns(false), 1);
+}
+
 TEST(MultivalueSlider, ThumbsLeaveAStackOutwardsAndStopAtTheirNeighbours) {
     TestWindow window;
     auto& slider = window.Add(new MultivalueSlider(3));

@@ -9,12 +9,17 @@
 #include "Imaging/Encoders/JpegQuality.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "Platform/FileError.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
+#include "Support/Workers.h"
 
 #include <QtEndian>
+
+#include <csignal>
+#include <map>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -454,6 +459,37 @@ TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     EXPECT_EQ(count, 3U);
 }
 
+// A worker that stops while it reads the file is not taken for the file's fault at once: as the viewer does, the
+// export reads it once more, and only a second stop fails it.
+TEST(Export, AWorkerThatStopsOverAFileIsGivenASecondTry) {
+    const TemporaryFolder folder;
+    const auto input = folder.Write("card.tiff", MakeTiff({TestCardPage({4000, 3000})}));
+    const auto output = folder.Path() / "card.jpg";
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Jpeg;
+    // A first export leaves a worker warm, whose size is known.
+    ASSERT_EQ(Await(ExportImageHelper::ExportImage(input, output, options, false)), CustomExportResult::Success);
+    std::filesystem::remove(output);
+
+    std::map<pid_t, std::size_t> before;
+    for (const pid_t worker : Workers())
+        before[worker] = ResidentBytes(worker);
+    auto exporting = ExportImageHelper::ExportImage(input, output, options, false);
+    pid_t busy = 0;
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            for (const pid_t worker : Workers())
+                if (before.contains(worker) && ResidentBytes(worker) > before[worker] + (8 << 20))
+                    busy = worker;
+            return busy != 0 || exporting.IsCompleted();
+        },
+        std::chrono::seconds(20)));
+    ASSERT_NE(busy, 0) << "the export ended before its worker was caught";
+    kill(busy, SIGKILL);
+    EXPECT_EQ(Await(std::move(exporting)), CustomExportResult::Success);
+    EXPECT_EQ(DecodeImage(MediaInput::Open(output)).Info.Size, QSize(4000, 3000));
+}
+
 TEST(Export, KeepsAJpegsQualityAndMetadata) {
     const Source photo{"8-bit", ".jpg",
                        QByteArray::fromStdString(MakeJpeg({.Size = {64, 48}, .Orientation = 6, .Title = "Harbour"}))};
@@ -469,6 +505,15 @@ TEST(Export, KeepsAJpegsQualityAndMetadata) {
     EXPECT_TRUE(bytes.contains("Harbour"));
     options->ExportFormat = CustomExportImageFormat::Jpeg;
     EXPECT_EQ(ReadJpegOrientation(Export(photo, options).Bytes), 1);
+    // So is every other format that has a place for it, though a turn is never left to it there: PNG in its EXIF
+    // chunk, TIFF in its first directory.
+    options->ExportFormat = CustomExportImageFormat::Png;
+    const QByteArray png = Export(photo, options).Bytes;
+    const qsizetype chunk = png.indexOf("eXIf");
+    ASSERT_GT(chunk, 4);
+    EXPECT_EQ(ReadExifOrientation(png.mid(chunk + 4, qFromBigEndian<quint32>(png.constData() + chunk - 4))), 1);
+    options->ExportFormat = CustomExportImageFormat::Tiff;
+    EXPECT_EQ(ReadExifOrientation(Export(photo, options).Bytes), 1);
     // Without metadata it carries no orientation at all.
     options->ExportFormat = std::nullopt;
     options->PreserveMetadata = CustomPreserveMetadataOption::None;

@@ -7,6 +7,7 @@
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Frames.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Platform/FileError.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
@@ -25,6 +26,7 @@
 
 #include <fstream>
 #include <map>
+#include <ranges>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -180,7 +182,7 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
         QString Reason;
     };
     for (const Case& with : {Case{"full", false, ExportCommonMessages::DiskFullErrorMessage},
-                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
+                             Case{"read-only", true, ExportCommonMessages::ReadOnlyFolderErrorMessage}}) {
         SCOPED_TRACE(with.Name);
         const SmallFileSystem disk;
         if (!disk.Unavailable().empty())
@@ -364,8 +366,8 @@ TEST_F(FileJobs, AFailedMoveIsReportedWithItsFileAndTheRestGoOn) {
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
         ExportFileOperation::Move, Inputs(), {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(gone)}},
         &Workspace);
-    ASSERT_TRUE(
-        WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. No such file or directory."); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return ShowsText(Window, "Failed to move the file img1.jpg. The file or folder could not be found."); }));
     Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
     const auto done = Await(result);
     ASSERT_TRUE(done);
@@ -512,22 +514,70 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
-// An input that cannot be read says why, in the viewer's words.
+/// A file listed twice in an export over the inputs is read the second time only once the first output has replaced
+/// it, as if the outputs were made one after another: halved twice, it is a quarter of its width.
+TEST_F(FileJobs, AFileWrittenOverTwiceIsReadAgainAfterTheFirstWrite) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ResizeIsOn = true;
+    profile->Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
+    profile->Resize.ResizeScales = std::vector<Point>{{1, 2}};
+    const int width = QImage(QString::fromStdString((Folder / "img1.jpg").string())).width();
+    const CustomFilePtr file = File("img1.jpg");
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        {file, file}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), width / 4);
+}
+
+/// Over the inputs, a metadata-only export turns a JPEG by its tag alone, and leaves one that needs no turn untouched.
+/// Neither is the picture on screen, whose turn is the window's.
+TEST_F(FileJobs, AMetadataOnlyExportOverTheInputsChangesTheTagAloneOrNothing) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ModifyMetadataOnly = true;
+    profile->PreserveMetadata = CustomPreserveMetadataOption::All;
+    profile->IncludeCurrentRotation = true;
+    Folder.Write("img2.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 1}));
+    Folder.Write("img3.jpg", MakeJpeg({.Size = {40, 30}, .Orientation = 1}));
+    const std::string before = Folder.Read("img2.jpg");
+    const auto untouched = fs::last_write_time(Folder / "img3.jpg");
+    File("img2.jpg")->SavedProperties().FlipRotation = CustomFlipRotation{.Rotation = 90};
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {File("img2.jpg"), File("img3.jpg")}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    const std::string after = Folder.Read("img2.jpg");
+    ASSERT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::ranges::count_if(std::views::iota(std::size_t{0}, after.size()),
+                                    [&](std::size_t at) { return after[at] != before[at]; }),
+              1);
+    EXPECT_EQ(PropertyKeys::Orientation.Get(
+                  ReadImageProperties(MediaInput::Open(Folder / "img2.jpg"), {PropertyKeys::Orientation})),
+              6);
+    EXPECT_EQ(fs::last_write_time(Folder / "img3.jpg"), untouched);
+}
+
+// An input that cannot be read says why, in the viewer's words; one deleted after it was chosen, in the program's.
 TEST_F(FileJobs, AFailedExportSaysWhyLeavesNothingAndOnlySuccessesCount) {
     struct Case {
-        std::string Bytes;
+        std::optional<std::string> Bytes; ///< None: deleted once chosen.
         const char* Reason;
     };
     for (const Case& with :
          {Case{"", "The file is empty."}, Case{"not a picture", "The file's format is not recognized."},
-          Case{UnsupportedKindOfHeif(), "This kind of HEIF file is not supported."}}) {
+          Case{UnsupportedKindOfHeif(), "This kind of HEIF file is not supported."},
+          Case{std::nullopt, "The file or folder could not be found."}}) {
         SCOPED_TRACE(with.Reason);
-        Folder.Write("img2.jpg", with.Bytes);
+        Folder.Write("img2.jpg", with.Bytes.value_or(MakeJpeg()));
+        const auto inputs = Inputs();
+        if (!with.Bytes)
+            fs::remove(Folder / "img2.jpg");
         auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
         profile->ExportFormat = CustomExportImageFormat::Png;
         const TemporaryFolder into;
         const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-            Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+            inputs, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
         ASSERT_TRUE(WaitUntil(
             [&] { return ShowsText(Window, QString("Failed to export the file img2.jpg. ") + with.Reason); }));
         Answer(FileJobPromptKind::Error, "Continue");
@@ -609,6 +659,35 @@ TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png"}));
     EXPECT_EQ(Target.Read("x-2.png"), "old");
     EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
+}
+
+/// A window that closes, or an app that exits, cancels the job while it asks: the question is answered as its
+/// Cancel would be, so that the run ends and lets the app go.
+TEST_F(FileJobs, AWindowThatClosesDuringAQuestionEndsTheRunAndWritesNothingMore) {
+    for (const FileJobPromptKind question : {FileJobPromptKind::FileExists, FileJobPromptKind::Error}) {
+        SCOPED_TRACE(static_cast<int>(question));
+        for (const auto& entry : fs::directory_iterator(Target.Path()))
+            fs::remove(entry.path());
+        const ManyOutputs many(*this);
+        // Without the file that is asked about, the question is the fourth input's failure.
+        if (question == FileJobPromptKind::Error)
+            fs::remove(Target / "x-2.png");
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+        ASSERT_TRUE(
+            WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == question; }));
+        Workspace.Operations().CancelAllAsyncOperations();
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->ExportedAny);
+        std::set<std::string> written{"x-1.png", "x-2.png"};
+        if (question == FileJobPromptKind::Error)
+            written.insert("x-3.png");
+        EXPECT_EQ(NamesIn(Target.Path()), written);
+        if (question == FileJobPromptKind::FileExists)
+            EXPECT_EQ(Target.Read("x-2.png"), "old");
+        EXPECT_TRUE(WaitUntil([&] { return !Workspace.Operations().HasActiveAsyncFileOperations(); }));
+    }
 }
 
 TEST_F(FileJobs, AFileWrittenOverAndRenamedIsReadAgainAndTheListSortedByNameOnly) {

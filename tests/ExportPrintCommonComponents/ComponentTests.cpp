@@ -10,6 +10,8 @@
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
+#include "Platform/AppFolders.h"
+#include "Platform/PathText.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
 #include "Support/SmallFileSystem.h"
@@ -19,6 +21,7 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -482,6 +485,27 @@ TEST_F(ProfileFiles, TheMenuRenamesInTheRowOfItsProfileAndImportsUnderFreeNames)
     ASSERT_TRUE(WaitUntil([&] { return Names().size() == 4; }));
     EXPECT_EQ(Names(), QStringList({"Print", "Photos", "print (1)", "New"}));
     EXPECT_TRUE(WaitUntil([&] { return !store.NeedsSavingOrIsSaving(); }));
+}
+
+// The profile files' pickers open where the main pickers last ended, as they all do.
+TEST_F(ProfileFiles, ImportingAListOpensWhereTheLastPickerEnded) {
+    const std::filesystem::path records = AppFolders::LocalData() / "picker-folders";
+    std::filesystem::remove_all(records);
+    const std::filesystem::path chosen = Folder.Path() / "b";
+    std::filesystem::create_directories(chosen);
+    Task<StorageFolderPtr> picking = Workspace.PickSingleFolder(PickFolderType::Media);
+    AnswerFilePicker(chosen);
+    ASSERT_TRUE(Await(std::move(picking)));
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(records / "MainPicker"); }));
+
+    OpenMenu();
+    Click(Window, "List of profiles");
+    Click(Window, "Import a list\u2026");
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    EXPECT_TRUE(std::filesystem::equivalent(PathFromText(picker->directory().absolutePath()), chosen))
+        << picker->directory().absolutePath().toStdString();
+    AnswerFilePicker({});
 }
 
 TEST_F(ProfileFiles, TheMenuMovesAProfileWhereItsRowIsDropped) {

@@ -95,6 +95,44 @@ TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolder) {
     }
 }
 
+// Of several paths, every one that cannot be opened is told in one message, each with its reason, and the rest open.
+TEST_F(PageLaunch, TellsEachPathThatCannotBeOpenedAndOpensTheRest) {
+    ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
+    Folder.Write("words.mp4", "Only words.");
+    const QString pipe =
+        QString::fromStdString(Folder / "pipe") + "\nOnly files and folders can be opened, and this is a pipe.";
+    const QString gone = QString::fromStdString(Folder / "gone.jpg") + "\nThe file or folder could not be found.";
+    const struct {
+        std::vector<std::string> Arguments;
+        const char* Says;
+        std::vector<QString> Reasons;
+        const char* Shown;
+    } cases[] = {
+        {{"pipe", "gone.jpg", "words.mp4"},
+         "2 of the 3 files and folders could not be opened:",
+         {pipe, gone},
+         "words.mp4"},
+        {{"gone.jpg", "img2.jpg"}, "One of the files and folders could not be opened:", {gone}, "img2.jpg"},
+        {{"pipe", "gone.jpg"}, "None of the files and folders could be opened:", {pipe, gone}, nullptr},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.Arguments));
+        Launch(each.Arguments);
+        EXPECT_TRUE(WaitForDialogSaying(each.Says));
+        for (const QString& reason : each.Reasons)
+            EXPECT_TRUE(WaitForDialogSaying(reason)) << reason.toStdString();
+        ASSERT_TRUE(WaitUntilListed());
+        if (each.Shown) {
+            EXPECT_EQ(CurrentName(), each.Shown);
+            EXPECT_EQ(Session().FilesFiltered().size(), 1U);
+        } else {
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+        }
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
+}
+
 TEST_F(PageLaunch, AsksBeforeALinkTouchesTheNetwork) {
     for (const char* link :
          {"vistaloom:?Input=smb%3A%2F%2Fhost%2Fa.jpg", "vistaloom:?Config=smb%3A%2F%2Fhost%2Fa.json"}) {

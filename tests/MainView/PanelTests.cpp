@@ -1,6 +1,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
+#include "MainImageComponent/MediaLoadErrorMessageElement.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Media/FormatFixtures.h"
@@ -221,9 +222,9 @@ TEST_F(PagePanels, EndAboveTheTransportBarOfAVideo) {
     EXPECT_TRUE(endsAboveTheBar(PanelType::EffectsPanel));
 }
 
-// The page bar of a file of many pages is on screen only at times: a panel keeps clear of it while it shows, and
-// takes the window's room while it is hidden, as for a photo.
-TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShows) {
+// The page bar of a file of many pages is on screen only at times, and takes a strip in the middle of the image: a
+// panel keeps clear of it while it shows and lies above it, and otherwise takes the window's room, as for a photo.
+TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShowsBelowThem) {
     Folder.Write("img3.tif", MakeTiff(std::vector(5, TestCardPage({64, 48}))));
     Open("img2.jpg");
     Workspace().TogglePanel(PanelType::ImageInspectorPanel, {.ShowOrHide = true});
@@ -231,23 +232,61 @@ TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShows) {
     for (int row = 0; row < 100; ++row)
         panel.Body().addWidget(new Label("Another row"));
     ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
-    Settle();
-    const int bottom = panel.geometry().bottom();
-
     PressKey(Window, Qt::Key_Right);
     ASSERT_TRUE(WaitUntilShown("img3.tif"));
     ASSERT_TRUE(WaitUntil([&] { return Window.findChild<TransportBar*>(); }));
     const auto* bar = Window.findChild<TransportBar*>();
-    Workspace().UI().ToggleMediaControls(false);
-    ASSERT_TRUE(WaitUntil([&] { return !bar->IsShown(); }));
-    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
+    const auto inWindow = [&](const QWidget& widget) { return QRect(widget.mapTo(&Window, QPoint()), widget.size()); };
 
-    Workspace().UI().ToggleMediaControls(true);
-    ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
-    EXPECT_TRUE(WaitUntil(
-        [&] { return panel.mapTo(&Window, QPoint(0, panel.height())).y() <= bar->mapTo(&Window, QPoint()).y(); }));
-    Workspace().UI().ToggleMediaControls(false);
-    EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
+    for (const int width : {1200, 500}) {
+        SCOPED_TRACE(width);
+        Window.resize(width, 640);
+        Workspace().UI().ToggleMediaControls(false);
+        ASSERT_TRUE(WaitUntil([&] { return !bar->IsShown(); }));
+        Settle();
+        const int bottom = panel.geometry().bottom();
+
+        Workspace().UI().ToggleMediaControls(true);
+        ASSERT_TRUE(WaitUntil([&] { return bar->isVisible(); }));
+        Settle();
+        const QRect barPlace = inWindow(*bar), panelPlace = inWindow(panel);
+        const bool isOver = panelPlace.left() <= barPlace.right() && barPlace.left() <= panelPlace.right();
+        EXPECT_EQ(isOver, width == 500) << "the bar lies at " << barPlace.left() << " to " << barPlace.right();
+        if (isOver)
+            EXPECT_LT(panelPlace.bottom(), barPlace.top());
+        else
+            EXPECT_EQ(panel.geometry().bottom(), bottom) << "the bar is not under it";
+
+        Workspace().UI().ToggleMediaControls(false);
+        EXPECT_TRUE(WaitUntil([&] { return panel.geometry().bottom() == bottom; })) << panel.geometry().bottom();
+    }
+}
+
+// The card of a file that failed to load lies beside a side panel over the image, where it can be read, while the rest
+// of the image leaves it room enough.
+TEST_F(PagePanels, AFailedLoadsCardLiesBesideASidePanel) {
+    Folder.Write("img3.jpg", "not a picture");
+    Window.resize(1024, 640);
+    Open("img3.jpg");
+    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = true});
+    PanelBase& panel = *made.at(PanelType::RotationPanel);
+    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
+    const auto inWindow = [&](const QWidget& widget) {
+        return QRect(Window.mapFromGlobal(widget.mapToGlobal(QPoint())), widget.size());
+    };
+    // The card is made anew as the load settles.
+    const auto card = [&] {
+        for (auto* shown : Window.findChildren<MediaLoadErrorMessageElement*>())
+            if (shown->isVisible())
+                return std::optional(inWindow(*shown));
+        return std::optional<QRect>();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return card() && card()->right() < inWindow(panel).left(); }))
+        << (card() ? card()->right() : -1) << " beside " << inWindow(panel).left();
+
+    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = false});
+    EXPECT_TRUE(WaitUntil([&] { return card() && std::abs(card()->center().x() - Window.width() / 2) <= 1; }))
+        << "centred again in the whole image";
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

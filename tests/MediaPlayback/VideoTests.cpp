@@ -252,14 +252,14 @@ TEST_F(VideoPlayback, TextAndPlaylistsNamedAsVideosOpenNothing) {
     for (const auto& [name, content] : impostors) {
         Show(name);
         ASSERT_TRUE(WaitUntil([&] { return Image.IsShowingErrorMessage(); })) << name.toStdString();
-        // Told once and in the program's words alone: the player's own go to the error log, and the bar does not
-        // say it again.
+        // In the program's words alone: the bar's short line and the message's longer one. The player's own go to
+        // the error log.
+        EXPECT_TRUE(WaitUntil([&] {
+            return ShowsText(Window, "Error - the video format is not supported or the file path is invalid.");
+        }));
         const auto labels = Window.findChildren<QLabel*>();
-        EXPECT_EQ(std::ranges::count_if(labels,
-                                        [](const QLabel* label) {
-                                            return label->isVisible() && label->text().contains("not supported");
-                                        }),
-                  1);
+        EXPECT_FALSE(std::ranges::any_of(
+            labels, [](const QLabel* label) { return label->text().contains("unrecognized", Qt::CaseInsensitive); }));
         const MediaLoadErrorMessage& shown = Find<MediaLoadErrorMessageElement>(Image).Message();
         EXPECT_EQ(shown.Text,
                   "Failed to load the video. The video encoding is not supported or the file path is invalid.");

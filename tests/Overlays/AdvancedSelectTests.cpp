@@ -9,6 +9,10 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
+#include <QLabel>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace Vistaloom {
@@ -213,6 +217,25 @@ TEST_F(AdvancedSelectOverlayTest, CompletesTypedAreasAndCancelsBackToTheViewOfBe
     EXPECT_FALSE(overlay.IsShown());
     ASSERT_TRUE(app.Workspace.Layout().State().Properties().VisibleAreaClip);
     ExpectRect(*app.Workspace.Layout().State().Properties().VisibleAreaClip, {0, 0, 400, 150});
+}
+
+// The boxes of the area read as a sentence: "At [left] [top] size [width] × [height]".
+TEST_F(AdvancedSelectOverlayTest, TheAreaBoxesReadInOrderWithTheSignBetweenWidthAndHeight) {
+    overlay.Show();
+    Testing::Settle();
+    QWidget* group = overlay.Menu().AreaBox(0).parentWidget();
+    std::vector<std::pair<int, QString>> shown;
+    for (QWidget* child : group->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isVisibleTo(group))
+            continue;
+        const auto* label = qobject_cast<QLabel*>(child);
+        shown.emplace_back(child->x(), label ? label->text() : child->accessibleName());
+    }
+    std::ranges::sort(shown);
+    QStringList read;
+    for (const auto& [x, text] : shown)
+        read << text;
+    EXPECT_EQ(read.join(' '), "At Left Top size Width × Height");
 }
 
 TEST_F(AdvancedSelectOverlayTest, HandsATemporarySelectionBackAndChangesNothing) {

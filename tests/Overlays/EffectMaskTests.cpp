@@ -5,6 +5,7 @@
 #include "Overlays/EffectMask/EffectMaskOverlayVisual.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -359,6 +360,28 @@ TEST_F(EffectMaskTest, DeleteRemovesTheMaskEvenWhileThePictureShowsTheInitialOne
     ASSERT_TRUE(WaitUntil([this] { return !overlay.IsShown(); }));
     EXPECT_EQ(effect->EffectMask, nullptr);
     EXPECT_EQ(closes, std::vector{true});
+}
+
+// A tool's margins make fit smaller, so a zoom out made in it may leave the view smaller than fit without them: the
+// editor then closes to fit. A view that was already smaller than fit as the editor opened stays as it was.
+TEST_F(EffectMaskTest, AZoomOutMadeInAToolGoesBackToFitAsTheEditorCloses) {
+    WorkspaceMediaLayoutManager& layout = app.Workspace.Layout();
+    for (const bool wasSmallerBefore : {false, true}) {
+        SCOPED_TRACE(wasSmallerBefore);
+        layout.Edit()->SetZoomOption(ImageZoomOption::Fit);
+        const double fit = layout.State().Scale();
+        if (wasSmallerBefore)
+            layout.Edit()->SetScale(fit / 2);
+        Open(nullptr);
+        ViewModel().Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+        layout.Edit()->SetScale(layout.State().GetScaleForZoomOption(ImageZoomOption::Fit) / 3);
+        overlay.SidePanel().CancelButton().click();
+        ASSERT_FALSE(overlay.IsShown());
+        if (wasSmallerBefore)
+            EXPECT_LT(layout.State().Scale(), fit) << "the user's own choice";
+        else
+            EXPECT_EQ(layout.State().ZoomOption(), ImageZoomOption::Fit);
+    }
 }
 
 TEST_F(EffectMaskTest, TheThresholdToolSwitchesOffWhatItsOptionSaysAndPutsItBack) {

@@ -97,5 +97,34 @@ TEST_F(ToolsMenuTest, APressBetweenItsButtonsStaysInTheMenu) {
     EXPECT_FALSE(Tools().DrawingViewModel().HasSelection());
 }
 
+// A sub-tool with options of its own, such as Freehand's smoothing, makes the menu wider, but the buttons stay where
+// they were, so that a second click lands where the first did: at 1920 x 1080 and at twice the scale.
+TEST_F(ToolsMenuTest, TheButtonsStayInPlaceAsASubToolBringsItsOptions) {
+    const auto buttonsAt = [&] {
+        Settle();
+        std::map<QString, int> at;
+        for (auto* button : menu->findChildren<BarButton*>())
+            if (button->isVisibleTo(menu))
+                at[button->accessibleName()] = button->mapTo(&overlay, QPoint()).x();
+        return at;
+    };
+    for (const QSize size : {QSize(1920, 1040), QSize(960, 520)}) {
+        SCOPED_TRACE(size.width());
+        overlay.resize(size);
+        Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+        ASSERT_TRUE(WaitUntil([&] { return menu->isVisibleTo(&overlay); }));
+        auto& drawing = Tools().DrawingViewModel();
+        drawing.SetSelectedSubTool(EffectMaskOverlayDrawSubTool::Rectangle);
+        const auto start = buttonsAt();
+        for (const auto tool : {EffectMaskOverlayDrawSubTool::Freehand, EffectMaskOverlayDrawSubTool::BezierCurve,
+                                EffectMaskOverlayDrawSubTool::Freehand}) {
+            drawing.SetSelectedSubTool(tool);
+            EXPECT_EQ(buttonsAt(), start) << static_cast<int>(tool);
+            EXPECT_LE(menu->geometry().right(), overlay.width() - 1) << "within the overlay";
+        }
+        Tools().SetSelectedTool(EffectMaskOverlayTool::None);
+    }
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

@@ -7,7 +7,10 @@
 #include "Support/Frames/Frames.h"
 #include "Support/Wait.h"
 
+#include <QPainter>
 #include <QSignalSpy>
+
+#include <set>
 
 #include <gmock/gmock.h>
 
@@ -507,6 +510,28 @@ TEST_F(ThresholdTest, AClickSelectsTheSimilarArea) {
     controller.SetIsEnabled(true);
     Click({10, 30});
     EXPECT_EQ(renders, 2);
+}
+
+// The outline of a pick on red is dashed white and black, as every selection is, and so shows on any picture.
+TEST_F(ThresholdTest, TheOutlineIsDashedWhiteAndBlack) {
+    Click({10, 30});
+    ASSERT_TRUE(controller.Selection());
+    QImage view(100, 100, QImage::Format_ARGB32_Premultiplied);
+    const auto drawnColours = [&] {
+        view.fill(Qt::red);
+        QPainter painter(&view);
+        controller.Draw(painter, QTransform());
+        painter.end();
+        std::set<QRgb> colours;
+        for (int y = 0; y < view.height(); ++y)
+            for (int x = 0; x < view.width(); ++x)
+                colours.insert(view.pixel(x, y));
+        colours.erase(qRgb(255, 0, 0));
+        return colours;
+    };
+    std::set<QRgb> colours;
+    ASSERT_TRUE(WaitUntil([&] { return !(colours = drawnColours()).empty(); }));
+    EXPECT_EQ(colours, (std::set<QRgb>{qRgb(255, 255, 255), qRgb(0, 0, 0)}));
 }
 
 TEST_F(ThresholdTest, WhatIsNoClick) {

@@ -79,6 +79,53 @@ TEST(Json, AFileParsesPieceByPieceAsItsWholeTextDoes) {
         EXPECT_THROW(ParseJsonFile(unreadable, builder), FileError) << unreadable;
 }
 
+// A reader that needs no more of a name than to see that it is too long gets it cut, still too long, and the rest of
+// the text as it is: strings, escapes and comments are followed to know which string is a name.
+TEST(Json, AFileGivesLongValuesOfOneNameCut) {
+    const Testing::TemporaryFolder folder;
+    constexpr std::size_t max = 10;
+    const auto times = [](std::size_t count, const std::string& piece) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i)
+            text += piece;
+        return text;
+    };
+    const std::string a = std::string(2000, 'a');
+    struct Case {
+        std::string Text;
+        bool IsCut;
+    };
+    const std::vector<Case> cases{
+        {R"({"Name":")" + a + R"("})", true},
+        {R"({"name" /* : */ :)" + std::string("\n\"") + times(1000, "\xC3\xA9") + R"("})", true},
+        {R"({"Name":")" + times(400, "\\u00e9") + R"("})", true},
+        {R"({"Name":")" + times(300, "\\uD83D\\uDE00") + R"("})", true},
+        {R"({"Name":"a\")" + a + R"("})", true},
+        {R"({"pad":")" + std::string((1 << 20) - 10, 'p') + R"(","Name":")" + a + R"("})", true},
+        {R"({"Other":")" + a + R"(","List":["Name",")" + a + R"("]})", false},
+        {R"({"Name":"short \"quoted\" // no comment","x":")" + a + R"("})", false},
+        {R"(/* "Name": */ {"x":")" + a + R"("} // "Name":)", false},
+        {R"({"Names":")" + a + R"("})", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Text.substr(0, 40));
+        const Json whole = ParseJson(QByteArrayView(c.Text.data(), static_cast<qsizetype>(c.Text.size())));
+        JsonTreeBuilder builder;
+        ParseJsonFile(folder.Write("text.json", c.Text), builder, JsonValueCut{"Name", max});
+        const Json read = builder.Take();
+        if (!c.IsCut) {
+            EXPECT_EQ(read, whole);
+            continue;
+        }
+        const std::string name = read.back().get<std::string>();
+        const std::string full = whole.back().get<std::string>();
+        const qsizetype characters = QString::fromStdString(name).toUcs4().size();
+        EXPECT_GT(characters, static_cast<qsizetype>(max));
+        EXPECT_LE(name.size(), 12 * max + 12);
+        EXPECT_TRUE(full.starts_with(name)) << "a whole number of characters";
+    }
+}
+
 TEST(Json, KeysIgnoreCaseAndActInFileOrder) {
     EXPECT_EQ(Read<Point>(R"({"X":1,"x":2,"X":3,"y":4,"Other":[]})"), Point(3, 4));
 

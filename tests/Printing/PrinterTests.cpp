@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <fstream>
 #include <functional>
 #include <random>
 
@@ -61,9 +62,13 @@ protected:
 
     /// Prints `count` pictures to the PDF `name` in the test's folder, calling `stop` once `processed` are done.
     void PrintToPdfStoppingAfter(int count, int processed, std::function<void()> stop, const char* name) {
-        std::vector<CustomPrintJobImage> images;
-        for (int i = 0; i < count; ++i)
-            images.push_back(QuadrantImage(40, 30));
+        PrintToPdfStoppingAfter(std::vector<CustomPrintJobImage>(count, QuadrantImage(40, 30)), processed,
+                                std::move(stop), name);
+    }
+
+    void PrintToPdfStoppingAfter(const std::vector<CustomPrintJobImage>& images, int processed,
+                                 std::function<void()> stop, const char* name) {
+        const auto count = images.size();
         QObject::connect(&printer, &CustomPrinter::PrintProgressChanged, &app.Workspace,
                          [processed, stop](auto, CustomPrintProgress progress, int done, int) {
                              if (progress == CustomPrintProgress::ProcessingFiles && done == processed)
@@ -408,18 +413,26 @@ TEST_F(Printer, AFullDiskFailsThePrintAndKeepsTheOldPdfWhole) {
     EXPECT_EQ(names, (std::vector<std::string>{".ballast", "beach.pdf"}));
 }
 
+// The folder is what refuses a PDF, a new one or one printed over, so the advice is about the folder.
 TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
     const SmallFileSystem disk;
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
+    const std::string old = "An earlier print.";
+    std::ofstream(disk / "old.pdf", std::ios::binary) << old;
     disk.MakeReadOnly();
-    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
-    Click(dialog, "Print");
-    AnswerFilePicker(disk / "beach.pdf");
-    ASSERT_TRUE(WaitForEnd());
-    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-    EXPECT_EQ(printer.FailureMessage(),
-              "The file beach.pdf could not be written. " + ExportCommonMessages::ReadOnlyFileErrorMessage);
+    for (const char* name : {"beach.pdf", "old.pdf"}) {
+        SCOPED_TRACE(name);
+        reports.clear();
+        PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+        Click(dialog, "Print");
+        AnswerFilePicker(disk / name);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+        EXPECT_EQ(printer.FailureMessage(), QString("The file %1 could not be written. ").arg(name) +
+                                                ExportCommonMessages::ReadOnlyFolderErrorMessage);
+    }
+    EXPECT_EQ(ReadFile(disk / "old.pdf").toStdString(), old);
 }
 
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
@@ -508,6 +521,18 @@ TEST_F(Printer, CancellingWhileSendingSendsThePagesDone) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::SubmittedPartial);
     EXPECT_EQ(ReadPdf(app.Folder / "part.pdf").Pages, 3);
+}
+
+// Stopped while only empty boxes were done, the print is cancelled: nothing is written and no failure is told.
+TEST_F(Printer, CancellingBeforeAnyImageIsDrawnIsNoFailure) {
+    PrintToPdfStoppingAfter(
+        {QuadrantImage(40, 30, true, "bad.png"), QuadrantImage(40, 30), QuadrantImage(40, 30)}, 1,
+        [this] { printer.CancelPrinting(); }, "none.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
+    EXPECT_TRUE(printer.FailureMessage().isEmpty());
+    EXPECT_FALSE(std::filesystem::exists(app.Folder / "none.pdf"));
+    EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
 // As when the window closes while pages are written: the PDF begun is let go of, and nothing of it is left.

@@ -70,13 +70,19 @@ TEST_F(SettingsStore, ChangesDuringAWriteAreWrittenToo) {
     Await(edits.back());
 }
 
+// Each damaged file has a backup of its own, which no later one writes over; the same one read again is not copied
+// again.
 TEST_F(SettingsStore, AFileThatCannotBeParsedIsKept) {
-    for (const QByteArray damaged :
-         {R"({"AutoPlayOnStartup":true,,})", R"({"AutoPlayOnStartup":true,"StartupOption":[]})"}) {
-        WriteDataFile(FileName, damaged);
+    const std::vector<QByteArray> damaged{R"({"AutoPlayOnStartup":true,,})",
+                                          R"({"AutoPlayOnStartup":true,"StartupOption":[]})"};
+    for (const QByteArray& text : {damaged[0], damaged[1], damaged[1]}) {
+        WriteDataFile(FileName, text);
         EXPECT_FALSE(NextRun().AutoPlayOnStartup);
-        EXPECT_EQ(ReadFile(DataFile("settings.json.bak")), damaged);
     }
+    const auto copies = Backups(FileName);
+    ASSERT_EQ(copies.size(), 2U);
+    EXPECT_EQ(ReadFile(copies[0]), damaged[0]);
+    EXPECT_EQ(ReadFile(copies[1]), damaged[1]);
     EXPECT_TRUE(Await(SetInterval(2)));
     EXPECT_EQ(NextRun().SavedSessionSettings.SlideshowInterval, 2);
 }
@@ -100,7 +106,7 @@ TEST_F(SettingsStore, AResetOverwritesAnUnreadableFile) {
     MakeUnreadable(FileName);
     EXPECT_TRUE(Await(manager.ResetSettings()));
     EXPECT_TRUE(ReadDataFile(FileName).is_object());
-    EXPECT_TRUE(is_symlink(DataFile("settings.json.bak")));
+    EXPECT_TRUE(is_symlink(OnlyBackup(FileName, ".moved")));
 }
 
 TEST_F(SettingsStore, AFailedWriteIsTriedAgain) {
@@ -109,10 +115,31 @@ TEST_F(SettingsStore, AFailedWriteIsTriedAgain) {
     Await(SetInterval(2));
     EXPECT_TRUE(manager.NeedsSaving());
 
+    // A folder in the file's place is the user's: it is moved aside whole, and the user hears where.
     remove(DataFile(FileName));
-    create_directory(DataFile(FileName));
+    create_directories(DataFile(FileName) / "keep");
+    WriteDataFile(std::filesystem::path(FileName) / "keep" / "notes.txt", "mine");
     EXPECT_TRUE(Await(manager.SaveIfNeeded()));
     EXPECT_EQ(NextRun().SavedSessionSettings.SlideshowInterval, 2);
+    const std::filesystem::path moved = OnlyBackup(FileName, ".moved");
+    EXPECT_EQ(ReadFile(moved / "keep" / "notes.txt"), "mine");
+    EXPECT_TRUE(manager.TakeFileNotice());
+    EXPECT_THAT(manager.ReadFailureNotice().toStdString(), testing::HasSubstr(moved.string()));
+}
+
+// A store gives up its oldest copies beyond their number, and never what it moved aside.
+TEST_F(SettingsStore, OnlyTheOldestCopiesAreGivenUp) {
+    MakeUnreadable(FileName);
+    EXPECT_TRUE(Await(manager.ResetSettings()));
+    for (std::size_t i = 0; i < JsonStore::MaxBackups + 2; ++i) {
+        WriteDataFile(FileName, QByteArray::number(static_cast<qulonglong>(i)) + ",");
+        NextRun();
+    }
+    const auto copies = Backups(FileName);
+    ASSERT_EQ(copies.size(), JsonStore::MaxBackups);
+    EXPECT_EQ(ReadFile(copies.front()), "2,");
+    EXPECT_EQ(ReadFile(copies.back()), QByteArray::number(static_cast<qulonglong>(JsonStore::MaxBackups + 1)) + ",");
+    EXPECT_TRUE(is_symlink(OnlyBackup(FileName, ".moved")));
 }
 
 TEST_F(SettingsStore, ABusyFileIsRetried) {

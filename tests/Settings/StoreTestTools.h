@@ -8,7 +8,10 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
+#include <algorithm>
 #include <csignal>
+#include <string_view>
+#include <vector>
 
 #include <fcntl.h>
 
@@ -25,6 +28,33 @@ inline void WriteDataFile(const std::filesystem::path& name, QByteArrayView cont
 
 inline Json ReadDataFile(const std::filesystem::path& name) {
     return ParseJson(ReadFile(DataFile(name)));
+}
+
+/// The backups of a data file, oldest first: its copies (".bak"), or what was moved aside (".moved").
+inline std::vector<std::filesystem::path> Backups(const std::filesystem::path& name, std::string_view kind = ".bak") {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(DataFile(name).parent_path())) {
+        const std::string file = entry.path().filename().string();
+        if (file.starts_with(name.string() + ".") && file.ends_with(kind) &&
+            file.size() > name.string().size() + kind.size() + 1)
+            found.push_back(entry.path());
+    }
+    // "<name>.<date>[-n]<kind>": by the date, and then by n.
+    const auto order = [&](const std::filesystem::path& path) {
+        const std::string file = path.filename().string();
+        const std::string middle =
+            file.substr(name.string().size() + 1, file.size() - name.string().size() - 1 - kind.size());
+        const std::size_t dash = middle.size() > 19 ? 19 : std::string::npos;
+        return std::pair(middle.substr(0, 19), dash == std::string::npos ? 1 : std::stoi(middle.substr(dash + 1)));
+    };
+    std::ranges::sort(found, {}, order);
+    return found;
+}
+
+/// The one backup of a data file; empty when there is none or more than one.
+inline std::filesystem::path OnlyBackup(const std::filesystem::path& name, std::string_view kind = ".bak") {
+    const auto found = Backups(name, kind);
+    return found.size() == 1 ? found.front() : std::filesystem::path();
 }
 
 /// Puts a link to itself in the file's place, which not even the superuser can read.

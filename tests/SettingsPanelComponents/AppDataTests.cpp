@@ -7,6 +7,7 @@
 #include "Platform/FolderListing.h"
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
+#include "Platform/SystemMemory.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -22,6 +23,7 @@
 #include "SettingsPanelComponents/SettingsViewModel.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
@@ -381,24 +383,34 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
     AppDataParts().pop_back();
 }
 
+// The library of an app-data file is read by the library's own reader as the parser goes: a group far beyond the
+// bounds costs no memory, and the import names it.
 TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Kept"))).IsChanged());
     const GroupedSavedEffectList before = store.GetSavedEffectList();
     // One group in bounds beside one of more effects than any group holds: nothing of the library is taken.
-    const std::string list = "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," +
-                             GroupFileText("Huge", SavedEffectFileBounds::MaxEffectsInGroup + 1) + "]";
-    const std::filesystem::path file =
-        Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list + "}}");
+    const std::string list =
+        "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," + GroupFileText("Huge", 400'000) + "]";
+    const std::filesystem::path file = Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list +
+                                                                     R"(}, "ExportProfilesData": null})");
+    [[maybe_unused]] const std::uintmax_t size = file_size(file);
 
     Task<> command = manager.ImportAppData();
+    SystemMemory::ReleaseFreed();
+    ResetPeakResident();
+    [[maybe_unused]] const std::uint64_t atStart = PeakResident();
     AnswerFilePicker(file);
     Click(WaitForDialog("Import app data options"), "Import");
     TakeMessage("Confirm import", "Yes");
     EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
-                                            "imported: The data was in the wrong format.");
+                                            "imported: 1 group in it is beyond what your saved effects may hold, so "
+                                            "that the library would not list them: 'Huge'.");
     Await(std::move(command));
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+    EXPECT_LT(PeakResident() - atStart, size / 4) << "of a file of " << size << " bytes";
+#endif
     EXPECT_EQ(store.GetSavedEffectList(), before);
     AppDataParts().pop_back();
 }

@@ -72,6 +72,34 @@ TEST_F(RenameDialog, ShowsItsExamplesAndResetsToTheFactoryPattern) {
     EXPECT_EQ(dialog.GetExportRenameProfile().BaseNameSubstringSkipStart, 2);
 }
 
+// The examples follow a text as it is typed, before it is entered, and keep to their lines: the dialog keeps its
+// size, and OK and the choice to use the pattern for every export keep their places.
+TEST_F(RenameDialog, TheExamplesFollowTypingAndKeepTheButtonsInPlace) {
+    ExportRenameProfileDialog dialog(&Workspace);
+    Task<> shown = dialog.Show();
+    DialogBase& window = Shown();
+    QWidget& ok = Find(window, "OK");
+    QWidget& makeDefault = Find(window, "Use this for every export from now on");
+    Settle();
+    const QSize size = window.size();
+    const QPoint okAt = ok.mapTo(&window, QPoint());
+    const QPoint makeDefaultAt = makeDefault.mapTo(&window, QPoint());
+
+    QString typed = "harbour";
+    Type(Find<QLineEdit>(window, "Suffix text"), typed);
+    EXPECT_TRUE(ShowsExample("input-harbour.png"));
+    for (int more = 0; more < 6; ++more)
+        typed += "-and-the-boats-at-dawn";
+    Type(Find<QLineEdit>(window, "Suffix text"), typed);
+    EXPECT_TRUE(ShowsExample("input-" + typed + "-1080.jpg"));
+    Settle();
+    EXPECT_EQ(window.size(), size);
+    EXPECT_EQ(ok.mapTo(&window, QPoint()), okAt);
+    EXPECT_EQ(makeDefault.mapTo(&window, QPoint()), makeDefaultAt);
+    Click(window, "Cancel");
+    Await(std::move(shown));
+}
+
 // A pattern of bare dots names no file: each example says why in place of the name, those that add a frame or a size
 // to it too, since "..-frame-1.png" would be a hidden file.
 TEST_F(RenameDialog, AnExampleOfBareDotsSaysWhyItCannotBeGiven) {

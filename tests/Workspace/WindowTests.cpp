@@ -1,4 +1,5 @@
 #include "Platform/AppFolders.h"
+#include "Platform/PathText.h"
 #include "Platform/SharedDispatcherTimer.h"
 #include "Settings/Lifecycle/AppEventManager.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -131,14 +132,21 @@ TEST(HubWithUnreadableStores, OffersToRetryOrToOverwrite) {
     AppSettings changed = app.Workspace.SettingsManager().CloneSettings();
     changed.SavedSessionSettings.SlideshowInterval = 9;
     app.Workspace.SettingsManager().SaveSettings(changed);
-    app.AnswerDialog("Saving settings is disabled due to an error loading the data.", "Enable anyway");
+    // It says why, for the user to mend it.
+    const auto why = [](const char* name) {
+        return " " + ToDisplayText(AppFolders::LocalData() / name) + ": Too many levels of symbolic links.";
+    };
+    app.AnswerDialog("Saving settings is disabled due to an error loading the data." + why("settings.json"),
+                     "Enable anyway");
     app.AnswerDialog("This may overwrite previously saved settings. Are you sure you want to continue?", "No");
     EXPECT_TRUE(AppSettingsManager::AppManager().IsSavingBlocked());
 
     const Task<> adding = app.Workspace.QuickAccess().AddCurrentFileToQuickAccessList();
     ASSERT_TRUE(WaitUntil([&] { return app.Workspace.CurrentlyOpenDialog(); }));
     remove(AppFolders::LocalData() / "app-stored-data.json");
-    app.AnswerDialog("The quick access list is disabled due to an error loading the data.", "Retry loading");
+    app.AnswerDialog("The quick access list is disabled due to an error loading the data." +
+                         why("app-stored-data.json"),
+                     "Retry loading");
     Await(adding);
     EXPECT_FALSE(AppStoredDataManager::AppManager().IsSavingBlocked());
 }

@@ -31,6 +31,11 @@ void WrapPanel::SetContentAlignment(ContentAlignment horizontal, ContentAlignmen
     invalidate();
 }
 
+void WrapPanel::SetOneRowOrOneEach(bool value) {
+    isOneRowOrOneEach = value;
+    invalidate();
+}
+
 void WrapPanel::addItem(QLayoutItem* item) {
     items.push_back({std::unique_ptr<QLayoutItem>(item)});
     invalidate();
@@ -88,6 +93,13 @@ std::vector<WrapPanel::Run> WrapPanel::BreakIntoRuns(int available) const {
         append(runs.back(), item.get(), size);
         separator.reset();
     }
+    if (isOneRowOrOneEach && runs.size() > 1) {
+        std::vector<Run> each;
+        for (const Run& run : runs)
+            for (const auto& [item, size] : run.Items)
+                each.push_back({{{item, size}}, size});
+        return each;
+    }
     return runs;
 }
 
@@ -129,7 +141,8 @@ void WrapPanel::setGeometry(const QRect& rect) {
 
     auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(runs.size()), gaps.V);
     for (const Run& run : runs) {
-        auto [u, itemGap] = Distribute(alongRun, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
+        const ContentAlignment along = isOneRowOrOneEach && runs.size() > 1 ? ContentAlignment::Start : alongRun;
+        auto [u, itemGap] = Distribute(along, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
         for (const auto& [item, size] : run.Items) {
             item->setGeometry({inner.topLeft() + UvMeasure{u, v}.ToPoint(orientation),
                                UvMeasure{size.U, run.Size.V}.ToSize(orientation)});

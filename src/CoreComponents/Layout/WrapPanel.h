@@ -20,6 +20,9 @@ public:
 
     /// Of each row along its length, and of the block of rows. Stretch spreads the spare room between the items.
     void SetContentAlignment(ContentAlignment horizontal, ContentAlignment vertical = ContentAlignment::Start);
+    /// The items stand on one row, or each on a row of its own at the start, so that they read in order: for items
+    /// that stand for places along something, such as the boxes under a slider's handles.
+    void SetOneRowOrOneEach(bool isOneRowOrOneEach);
 
     void addItem(QLayoutItem* item) override;
     /// Owns it, as addWidget does.
@@ -54,6 +57,7 @@ private:
     const Qt::Orientation orientation;
     UvMeasure gaps;
     ContentAlignment alongRun = ContentAlignment::Start;
+    bool isOneRowOrOneEach = false;
     ContentAlignment acrossRuns = ContentAlignment::Start;
 };
 

@@ -95,15 +95,21 @@ bool SliderBase::IsOnThumb(QPointF position, double value) const {
 
 void SliderBase::PaintTrack(QPainter& painter, double filledFrom, double filledTo) const {
     const ThemeColors& colors = Theme::Colors(*this);
+    constexpr double plain = 4;
     const auto stroke = [&](const QBrush& brush, double thickness, double from, double to) {
+        // A thicker strip ends where a plain track does, beside it in a form: its round caps would reach further.
+        const QPointF start = PositionOf(from), end = PositionOf(to);
+        const double length = QLineF(start, end).length();
+        const double inset = std::min((thickness - plain) / 2, length / 2);
+        const QPointF step = length > 0 ? (end - start) / length * inset : QPointF();
         painter.setPen(QPen(brush, thickness, Qt::SolidLine, Qt::RoundCap));
-        painter.drawLine(PositionOf(from), PositionOf(to));
+        painter.drawLine(start + step, end - step);
     };
     painter.setRenderHint(QPainter::Antialiasing);
     if (gradient.isEmpty()) {
-        stroke(colors.DisabledText, 4, minimum, maximum);
+        stroke(colors.DisabledText, plain, minimum, maximum);
         if (filledFrom != filledTo && isEnabled())
-            stroke(colors.Accent, 4, filledFrom, filledTo);
+            stroke(colors.Accent, plain, filledFrom, filledTo);
         return;
     }
     QLinearGradient blend(PositionOf(minimum), PositionOf(maximum));

@@ -66,6 +66,9 @@ private:
     Parser GetParser() override;
     Task<Serializer> PrepareSave() override;
     Task<> FinishSave() override;
+    QString UnreadableFileText() const override {
+        return "Your export profiles could not be read, so the list starts empty.";
+    }
 
     bool CanChange() const { return HasLoaded(); }
     void Commit(ExportProfileList newList);

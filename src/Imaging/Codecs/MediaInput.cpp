@@ -19,7 +19,7 @@ auto WithMediaErrors(Operation operation) {
     try {
         return operation();
     } catch (const FileError& error) {
-        throw MediaLoadError(MediaErrorForErrno(error.Code()), error.Reason().toStdString(), error.Code());
+        throw MediaLoadError(MediaErrorForErrno(error.Code()), error.Sentence().toStdString(), error.Code());
     }
 }
 

@@ -67,6 +67,7 @@ void MainViewMainImageManager::SwitchCurrentImage() {
     if (!other) {
         other = CreateNewImage();
         other->SetImageVisibleAreaMargin(current->ImageVisibleAreaMargin());
+        other->SetPanelsOverRight(current->PanelsOverRight());
     }
     SwapImages();
 }
@@ -111,6 +112,13 @@ void MainViewMainImageManager::SetImageVisibleAreaMargin(QMarginsF margin) {
     }
 }
 
+void MainViewMainImageManager::SetPanelsOverRight(int width) {
+    for (MainImage* image : {current.get(), other.get()}) {
+        if (image)
+            image->SetPanelsOverRight(width);
+    }
+}
+
 void MainViewMainImageManager::SetIsContainerVisible(bool isVisible) {
     if (std::exchange(isContainerVisible, isVisible) == isVisible)
         return;
@@ -122,6 +130,10 @@ void MainViewMainImageManager::SetIsContainerVisible(bool isVisible) {
 
 int MainViewMainImageManager::GetShownMediaControlsHeight() const {
     return std::min(static_cast<int>(playback->ShownMediaControlsHeight()), MaxMediaControlsHeight);
+}
+
+QRect MainViewMainImageManager::GetShownMediaControlsArea() const {
+    return playback->ShownMediaControlsArea();
 }
 
 bool MainViewMainImageManager::ShowsVisibleMedium(const MainImage& image) const {

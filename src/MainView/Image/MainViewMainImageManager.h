@@ -35,10 +35,14 @@ public:
     // For the container.
     void FillArea();
     void SetImageVisibleAreaMargin(QMarginsF margin);
+    /// The width of the side panels that lie over the right of the window, which a message keeps clear of.
+    void SetPanelsOverRight(int width);
     void SetIsContainerVisible(bool isVisible);
 
     /// What the panels keep clear of: the media controls while they are on screen.
     int GetShownMediaControlsHeight() const;
+    /// Where they lie, in global coordinates; empty while they are hidden.
+    QRect GetShownMediaControlsArea() const;
 
 Q_SIGNALS:
     void CurrentImageChanged(Vistaloom::MainImage& previous);

@@ -27,32 +27,50 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
     return items;
 }
 
-/// A mistyped name, or a path to something that is no file, such as a pipe or a device, would otherwise give an empty
-/// window, and no word of why. It asks the file system, so it runs on the pool.
-std::optional<QString> NothingFoundMessage(const std::vector<LaunchInput>& inputs) {
-    const auto* first = inputs.empty() ? nullptr : std::get_if<std::filesystem::path>(&inputs.front());
-    if (!first || !ItemsOf(inputs).empty())
+/// Why a path that a launch names could not be opened, or nothing when it was. A mistyped name, or a path to something
+/// that is no file, such as a pipe or a device, would otherwise be left out without a word. It asks the file system, so
+/// it runs on the pool.
+std::optional<QString> WhyNotOpened(const LaunchInput& input) {
+    const auto* path = std::get_if<std::filesystem::path>(&input);
+    if (!path)
         return std::nullopt;
     namespace fs = std::filesystem;
     std::error_code error;
-    const fs::file_type type = fs::status(*first, error).type();
+    const fs::file_type type = fs::status(*path, error).type();
     const char* kind = type == fs::file_type::fifo                                        ? "a pipe"
                        : type == fs::file_type::character || type == fs::file_type::block ? "a device"
                        : type == fs::file_type::socket                                    ? "a socket"
                                                                                           : nullptr;
-    QString what;
-    if (!kind)
-        what = inputs.size() == 1 ? "The file or folder could not be found."
-                                  : "None of the files and folders could be found. The first is:";
-    else if (inputs.size() == 1)
-        what = QString("Only files and folders can be opened, and this is %1.").arg(kind);
-    else
-        what = QString("Only files and folders can be opened, and none of these is one. The first is %1:").arg(kind);
-    return what + "\n\n" + ToDisplayText(*first);
+    if (kind)
+        return QString("Only files and folders can be opened, and this is %1.").arg(kind);
+    return FileError(error ? error.value() : ENOENT, *path).Sentence();
 }
 
-Task<std::optional<QString>> NothingFound(std::vector<LaunchInput> inputs) {
-    return RunOnPool([inputs = std::move(inputs)] { return NothingFoundMessage(inputs); });
+/// One message for every path that could not be opened, each with its reason, in the order given.
+std::optional<QString> NotOpenedMessage(const std::vector<LaunchInput>& inputs) {
+    std::vector<std::pair<QString, QString>> failed;
+    for (const LaunchInput& input : inputs) {
+        if (const std::optional<QString> reason = WhyNotOpened(input))
+            failed.emplace_back(ToDisplayText(std::get<std::filesystem::path>(input)), *reason);
+    }
+    if (failed.empty())
+        return std::nullopt;
+    if (inputs.size() == 1)
+        return failed.front().second + "\n\n" + failed.front().first;
+    QString message;
+    if (failed.size() == inputs.size())
+        message = "None of the files and folders could be opened:";
+    else if (failed.size() == 1)
+        message = "One of the files and folders could not be opened:";
+    else
+        message = QString("%1 of the %2 files and folders could not be opened:").arg(failed.size()).arg(inputs.size());
+    for (const auto& [path, reason] : failed)
+        message += "\n\n" + path + "\n" + reason;
+    return message;
+}
+
+Task<std::optional<QString>> NotOpened(std::vector<LaunchInput> inputs) {
+    return RunOnPool([inputs = std::move(inputs)] { return NotOpenedMessage(inputs); });
 }
 
 QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::filesystem::path>& onNetwork) {
@@ -71,9 +89,9 @@ QString UnreadableLaunchOptionsMessage(const QString& reason) {
 LaunchInputsLoader::LaunchInputsLoader(CombinedWorkspace& workspace, QObject& parent)
     : QObject(&parent), workspace(workspace) {}
 
-Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunchOptions options) {
+Task<LaunchInputsOutcome> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunchOptions options) {
     std::optional<AppUnifiedLaunchOptions> unified;
-    std::optional<QString> failure;
+    LaunchInputsOutcome outcome;
     try {
         if (const auto* scriptable = std::get_if<ScriptableAppLaunchOptions>(&options)) {
             unified = co_await Unify(*scriptable);
@@ -81,22 +99,25 @@ Task<std::optional<QString>> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunc
             unified = std::get<AppUnifiedLaunchOptions>(std::move(options));
             unified->Inputs = co_await LookUpInputs(std::move(unified->Inputs));
         }
-        if (unified)
-            failure = co_await NothingFound(unified->Inputs);
+        if (unified) {
+            outcome.Failure = co_await NotOpened(unified->Inputs);
+            outcome.OpensNothing = ItemsOf(unified->Inputs).empty();
+        }
     } catch (const FileError& error) {
-        failure = UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what()));
+        outcome = {UnreadableLaunchOptionsMessage(QString::fromUtf8(error.what())), true};
     } catch (const JsonError& error) {
         // Only the file that the options name can be malformed by now: say which it is.
         const auto* scriptable = std::get_if<ScriptableAppLaunchOptions>(&options);
         const std::filesystem::path config = scriptable ? scriptable->ConfigPath() : std::filesystem::path();
-        failure = UnreadableLaunchOptionsMessage((config.empty() ? QString() : ToDisplayText(config) + "\n") +
-                                                 QString::fromUtf8(error.what()));
+        outcome = {UnreadableLaunchOptionsMessage((config.empty() ? QString() : ToDisplayText(config) + "\n") +
+                                                  QString::fromUtf8(error.what())),
+                   true};
     }
     // The listing has begun before the session is said to have loaded, so the window is busy throughout.
-    const Task<> listing = unified && !failure ? List(std::move(*unified)) : Task<>();
+    const Task<> listing = unified && !outcome.OpensNothing ? List(std::move(*unified)) : Task<>();
     workspace.Session().SetIsLoadingSession(false);
     co_await listing;
-    co_return failure;
+    co_return outcome;
 }
 
 Task<std::optional<AppUnifiedLaunchOptions>> LaunchInputsLoader::Unify(ScriptableAppLaunchOptions options) {

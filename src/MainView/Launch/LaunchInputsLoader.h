@@ -13,12 +13,20 @@ class CombinedWorkspace;
 
 QString UnreadableLaunchOptionsMessage(const QString& reason);
 
+/// What a launch leaves to tell once its inputs are listed.
+struct LaunchInputsOutcome {
+    /// Why the options could not be read, or which of the paths could not be opened, each with its reason.
+    std::optional<QString> Failure;
+    /// Nothing could be listed, so the window starts as it does without inputs. Not after the user declined.
+    bool OpensNothing = false;
+};
+
 class LaunchInputsLoader : public QObject {
 public:
     LaunchInputsLoader(CombinedWorkspace& workspace, QObject& parent);
 
-    /// Gives what to tell the user if the options cannot be read, or none of the files that were opened is there.
-    Task<std::optional<QString>> AddFilesToPhotoSession(AppLaunchOptions options);
+    /// Lists the paths that can be opened, and leaves out those that cannot, to be told together.
+    Task<LaunchInputsOutcome> AddFilesToPhotoSession(AppLaunchOptions options);
 
 private:
     using Paths = std::vector<std::filesystem::path>;

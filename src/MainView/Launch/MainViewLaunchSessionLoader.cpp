@@ -40,16 +40,16 @@ Task<> MainViewLaunchSessionLoader::StartSession(AppLaunchOptions options) {
     workspace.Session().StartSession();
     ApplyStartupViewMode(hasInputs);
 
-    std::optional<QString> failure;
+    LaunchInputsOutcome outcome;
     if (const auto* malformed = std::get_if<MalformedLaunchOptions>(&options)) {
-        failure = UnreadableLaunchOptionsMessage(malformed->Reason);
+        outcome = {UnreadableLaunchOptionsMessage(malformed->Reason), true};
     } else if (hasInputs) {
         workspace.Navigation().SetPlayOnMediaLoaded(workspace.Session().SavedAppSettings().AutoPlayOnStartup);
-        failure = co_await inputs.AddFilesToPhotoSession(std::move(options));
+        outcome = co_await inputs.AddFilesToPhotoSession(std::move(options));
     }
-    if (failure)
-        ShowError(&workspace, *failure);
-    if (failure || !hasInputs)
+    if (outcome.Failure)
+        ShowError(&workspace, *outcome.Failure);
+    if (outcome.OpensNothing || !hasInputs)
         co_await StartWithoutInputs();
 
     workspace.Navigation().PlayOnMediaLoadIfNeeded();

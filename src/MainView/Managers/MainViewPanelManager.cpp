@@ -105,7 +105,7 @@ PanelLayout MainViewPanelManager::LayoutOf(PanelType type) const {
     return layout;
 }
 
-MainViewPanelManager::RightEdge MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, int clearOverImage) {
+MainViewPanelManager::RightEdge MainViewPanelManager::Arrange(QRect area, int newAvailableWidth, QRect keepClear) {
     availableWidth = newAvailableWidth;
     RightEdge taken;
     for (auto& [type, properties] : context.Workspace.UI().OpenPanels) {
@@ -115,8 +115,13 @@ MainViewPanelManager::RightEdge MainViewPanelManager::Arrange(QRect area, int ne
         // A panel keeps its top edge while it stays open; it is placed afresh when it opens. Out of use it moves up
         // for good only as far as its own rows need; in use it grows downward and scrolls. Either way it moves up for
         // as long as it must to fit the room left to it, which changes with the file (a video's controls take the
-        // bottom).
-        const QRect room = area - QMargins(0, 0, 0, properties.OverlapsImage ? clearOverImage : 0);
+        // bottom, or a strip in the middle of it for the pages of a document).
+        const auto [left, width] = layout.ColumnsIn(area, page.size());
+        const bool isOverBar = properties.OverlapsImage && !keepClear.isEmpty() && left < keepClear.right() + 1 &&
+                               keepClear.left() < left + width;
+        QRect room = area;
+        if (isOverBar)
+            room.setBottom(std::min(room.bottom(), keepClear.top() - 1));
         const auto last = placed.find(type);
         const bool isShown = last != placed.end() && panel.geometry() == last->second.Place;
         // Nor does it shrink while the user works in it: while the pointer is over it, or while it took the last

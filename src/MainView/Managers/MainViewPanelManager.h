@@ -26,9 +26,9 @@ public:
     };
 
     /// Places the open panels in `area` of the page. `availableWidth` is what the image and a side panel have
-    /// between them. A panel that lies over the image ends `clearOverImage` above the area's bottom, where the image
-    /// has its transport bar; one beside the image does not.
-    RightEdge Arrange(QRect area, int availableWidth, int clearOverImage);
+    /// between them. A panel that lies over the image and over the columns of `keepClear`, where the image has its
+    /// transport bar, ends above it; one beside the image, or to the side of the bar, does not.
+    RightEdge Arrange(QRect area, int availableWidth, QRect keepClear);
     QRegion OpenPanelsRegion() const;
 
 protected:

@@ -77,12 +77,20 @@ PanelLayout PanelLayout::For(PanelType type, const SessionSettings& settings, in
     return layout;
 }
 
-QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth,
-                           std::optional<Shown> shown) const {
+std::pair<int, int> PanelLayout::ColumnsIn(QRect area, QSize pageSize) const {
     const bool isCentered = Position == PanelPosition::Center;
     if (isCentered)
         area -= CenterMargins(pageSize);
     const int width = std::min(Width, area.width());
+    return {area.x() + (area.width() - width) / (isCentered ? 2 : 1), width};
+}
+
+QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(int)>& heightForWidth,
+                           std::optional<Shown> shown) const {
+    const auto [left, width] = ColumnsIn(area, pageSize);
+    const bool isCentered = Position == PanelPosition::Center;
+    if (isCentered)
+        area -= CenterMargins(pageSize);
     const int wanted = VerticalAlignment == Stretch ? Unlimited : heightForWidth(width);
     // Rows that would just miss the room take a part of the margins above and below: a scroll bar for a few pixels
     // would hide them behind empty room.
@@ -101,7 +109,7 @@ QRect PanelLayout::PlaceIn(QRect area, QSize pageSize, const std::function<int(i
             height = std::min(height, std::max(bottom - shown->Top, shown->Height));
         top = std::clamp(shown->Top, area.y(), bottom - height);
     }
-    return {area.x() + (area.width() - width) / (isCentered ? 2 : 1), top, width, height};
+    return {left, top, width, height};
 }
 
 } // namespace Vistaloom

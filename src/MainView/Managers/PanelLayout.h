@@ -38,6 +38,9 @@ struct PanelLayout {
     /// is already shown there keeps its top for as long as it fits. While it is in use it grows downward, as far as
     /// the room goes, and moves up only while the room is too short for the height it has; otherwise it moves up as
     /// far as its rows need.
+    /// The left edge and the width that it takes in `area`, whatever its height.
+    std::pair<int, int> ColumnsIn(QRect area, QSize pageSize) const;
+
     QRect PlaceIn(QRect area, QSize pageSize, const std::function<int(int width)>& heightForWidth,
                   std::optional<Shown> shown = {}) const;
 };

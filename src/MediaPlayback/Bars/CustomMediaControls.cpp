@@ -18,6 +18,18 @@ namespace {
 
 using Option = CustomMediaPlaybackOptions;
 
+/// The bar's own short line, chosen by the kind of failure. The library's words go to the error log alone.
+QString ErrorText(const CustomMediaFailedError& failure) {
+    switch (failure.Error.value_or(MediaPlayerError::Unknown)) {
+    case MediaPlayerError::Aborted: return "Error - playing the video was aborted.";
+    case MediaPlayerError::NetworkError: return "Error - a network error occurred.";
+    case MediaPlayerError::DecodingError: return "Error - failed to decode the video.";
+    case MediaPlayerError::SourceNotSupported:
+        return "Error - the video format is not supported or the file path is invalid.";
+    default: return "Error - the video failed to load.";
+    }
+}
+
 QString ClockText(TimeSpan time) {
     return QString::asprintf("%02d:%02d:%02d", time.Hours(), time.Minutes(), time.Seconds());
 }
@@ -201,7 +213,7 @@ int CustomMediaControls::Arrange(int availableWidth) {
 
 void CustomMediaControls::UpdateState() {
     const VideoStatus& status = player.Status();
-    // A failure is told once, with its reason, by the message in the middle of the image.
+    ShowError(status.Failure ? ErrorText(*status.Failure) : QString());
     Parts().PlayPause->setEnabled(!status.Failure);
     Parts().Progress->setEnabled(status.IsOpen);
     UpdateProgress();

@@ -89,6 +89,10 @@ double TransportBarManager::CurrentMediaControlsHeight() const {
     return IsActive() && option != Never ? bar->height() + Theme::Spacing : 0;
 }
 
+QRect TransportBarManager::ShownMediaControlsArea() const {
+    return AreMediaControlsShown() && CurrentMediaControlsHeight() > 0 ? bar->geometry() : QRect();
+}
+
 bool TransportBarManager::IsActive() const {
     return bar && player.HasSource() && !isWithdrawn;
 }

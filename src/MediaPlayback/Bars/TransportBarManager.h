@@ -33,6 +33,8 @@ public:
     bool AreMediaControlsShown() const;
     /// What the bar takes of the image's bottom whenever it is shown; 0 if it never is.
     double CurrentMediaControlsHeight() const;
+    /// Where the bar lies in the image while it is shown; empty while it is hidden.
+    QRect ShownMediaControlsArea() const;
 
     /// An absent `show` toggles. With `remember`, the pointer and the timer do not undo it.
     void ToggleMediaControls(std::optional<bool> show, bool remember);

@@ -127,17 +127,13 @@ AdvancedSelectOverlayMenu::AdvancedSelectOverlayMenu(CombinedWorkspace& workspac
 }
 
 QWidget* AdvancedSelectOverlayMenu::MakeAreaGroup() {
-    auto* row = Row({});
     for (int i = 0; i < 4; ++i) {
         areaBoxes[i] = MakeBox(areaNames[i]);
         connect(areaBoxes[i], &NumberBox::ValueEdited, this, [this, i](double value) { TakeArea(i, value); });
-        if (i == 2)
-            row->addWidget(new Label("×", TextRole::Quiet));
-        row->addWidget(areaBoxes[i]);
     }
-    row->insertWidget(0, new Label("At", TextRole::Quiet));
-    row->insertWidget(3, new Label("size", TextRole::Quiet));
-    return Group(row);
+    // "At [x] [y] size [width] × [height]".
+    const auto quiet = [](const char* text) { return new Label(text, TextRole::Quiet); };
+    return Group(Row({quiet("At"), areaBoxes[0], areaBoxes[1], quiet("size"), areaBoxes[2], quiet("×"), areaBoxes[3]}));
 }
 
 QWidget* AdvancedSelectOverlayMenu::MakeRatioGroup() {

@@ -5,6 +5,7 @@
 #include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Foundation/InputEventArgs.h"
+#include "MediaLayout/MediaLayoutHelper.h"
 #include "Overlays/EffectMask/EffectMaskBitmapWrapper.h"
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
@@ -26,6 +27,11 @@ namespace {
 
 QTransform ToQTransform(const Matrix3x2& m) {
     return {m.M11, m.M12, m.M21, m.M22, m.M31, m.M32};
+}
+
+bool IsBelowFit(const MediaLayoutState& layout) {
+    return layout.ZoomOption() == ImageZoomOption::Custom &&
+           layout.Scale() < layout.GetScaleForZoomOption(ImageZoomOption::Fit) - MediaLayoutHelper::Epsilon;
 }
 
 } // namespace
@@ -93,6 +99,7 @@ void EffectMaskOverlay::Show() {
     isShown = true;
     hold.Take(workspace);
     wasCurrentMediaSourcePlaying = workspace.Playback().GetCurrentlyVisibleMediaPlaybackPosition().IsPlaying;
+    wasBelowFitOnShow = IsBelowFit(workspace.Layout().State());
     if (wasCurrentMediaSourcePlaying)
         workspace.Playback().TogglePlayMedia(false);
     hold.Add(workspace.Playback().BlockChangeFrame());
@@ -126,6 +133,10 @@ void EffectMaskOverlay::Hide() {
     layout.Edit()->UninitializeScaleOnZoomStart();
     layout.SetMainImageMargin(std::nullopt);
     layout.SetForceImageScrollBarType(std::nullopt);
+    // A tool's margins make fit smaller: a zoom out made there to see all of the picture would leave the view
+    // smaller than fit once they are gone.
+    if (!wasBelowFitOnShow && IsBelowFit(layout.State()))
+        layout.Edit()->SetZoomOption(ImageZoomOption::Fit);
     hold.Release(workspace, false);
     if (wasCurrentMediaSourcePlaying)
         workspace.Playback().TogglePlayMedia(true);

@@ -105,6 +105,8 @@ private:
     OverlayWindowHold hold;
     CustomDeferral coreKeyBlock;
     bool wasCurrentMediaSourcePlaying = false;
+    /// Whether the view was smaller than fit when the editor opened, as the user may have wanted it.
+    bool wasBelowFitOnShow = false;
     bool isToolsMenuOpen = false;
     bool pointerIsOver = false;
     // A right press that no tool took: its release without a drag opens the context menu.

@@ -115,14 +115,18 @@ QString BoundsReason(SavedEffectFileBounds::Excess excess) {
 }
 
 /// Says why a file gave nothing; false when it was read or the user cancelled.
-Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType type,
-                             SavedEffectFileBounds::Excess excess) {
+template <class T>
+Task<bool> ReportLoadFailure(IUIManager* ui, GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResult<T> loaded) {
     using enum GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType;
     QString reason;
-    switch (type) {
-    case FailedToReadFile: reason = "Failed to read the file."; break;
+    switch (loaded.ResultType) {
+    case FailedToReadFile:
+        reason = loaded.ReadFailureReason.isEmpty()
+                     ? QString("Failed to read the file.")
+                     : QString("Failed to read the file: %1.").arg(loaded.ReadFailureReason);
+        break;
     case FailedToParseText: reason = "The data was in the wrong format."; break;
-    case BeyondBounds: reason = BoundsReason(excess); break;
+    case BeyondBounds: reason = BoundsReason(loaded.Excess); break;
     default: co_return false;
     }
     co_await ShowError(ui, "An error occurred while loading the data. " + reason);
@@ -627,7 +631,7 @@ Task<> AddEffectMenu::LoadFromFile() {
         co_await GroupedSavedEffectHelperWithUI::LoadGroupedSavedEffectDataFromFile(DialogAnchor(), uiManager);
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
+    if (co_await ReportLoadFailure(uiManager, loaded))
         co_return;
     if (!loaded.Result)
         co_return;
@@ -646,7 +650,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
     }
     if (!self)
         co_return;
-    if (co_await ReportLoadFailure(uiManager, loaded.ResultType, loaded.Excess))
+    if (co_await ReportLoadFailure(uiManager, loaded))
         co_return;
     if (loaded.ResultType != GroupedSavedEffectHelperWithUI::LoadSavedEffectFromFileResultType::Success ||
         loaded.Result.empty())
@@ -766,7 +770,9 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
     if (uiManager && settings && settings->EffectsSettings.ShowDeleteSavedEffectWarningDialog) {
         CustomConfirmDialog confirm(uiManager);
         confirm.SetTitle("Warning");
-        confirm.SetMessage(QString("Are you sure you want to delete the saved effect %1?").arg(saved->DisplayName()));
+        // Quoted, since a name may end in a mark of its own.
+        confirm.SetMessage(
+            QString("Are you sure you want to delete the saved effect \"%1\"?").arg(saved->DisplayName()));
         confirm.SetShowDoNotShowAgainOption(true);
         {
             const BusyScope holding(*this);

@@ -128,10 +128,13 @@ LoadSavedEffectFromFileResult<T> Failed(LoadSavedEffectFromFileResultType type, 
 struct JsonFileFailure {
     LoadSavedEffectFromFileResultType Type = LoadSavedEffectFromFileResultType::Success;
     SavedEffectFileBounds::Excess Excess = SavedEffectFileBounds::Excess::None;
+    QString Reason;
 
     template <class T>
     LoadSavedEffectFromFileResult<T> For(const fs::path& file) const {
-        return Failed<T>(Type, file, Excess);
+        LoadSavedEffectFromFileResult<T> result = Failed<T>(Type, file, Excess);
+        result.ReadFailureReason = Reason;
+        return result;
     }
 };
 
@@ -147,8 +150,9 @@ std::optional<Json> ReadJsonFile(const fs::path& file, const CancellationToken& 
     QByteArray text;
     try {
         text = ReadFile(file);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
         failure.Type = FailedToReadFile;
+        failure.Reason = error.Reason();
         return std::nullopt;
     }
     if (cancellation.IsCancellationRequested()) {
@@ -235,10 +239,6 @@ Task<std::optional<SaveGroupChoice>> AskSaveGroupedEffect(IUIManager* ui, QStrin
 
 namespace {
 
-QString WithFullStop(const QString& text) {
-    return text.endsWith('.') ? text : text + '.';
-}
-
 QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
     namespace Bounds = SavedEffectFileBounds;
     const QLocale english(QLocale::English);
@@ -249,24 +249,41 @@ QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
     const QString where =
         store.AreLeftOutGroupsInBackup()
             ? QString("The list is saved without %1, and %2 kept in %3.")
-                  .arg(isOne ? "it" : "them", isOne ? "it is" : "they are", ToDisplayText(store.BackupPath()))
+                  .arg(isOne ? "it" : "them", isOne ? "it is" : "they are", ToDisplayText(store.LeftOutGroupsBackup()))
             : QString("%1 keeps %2, and is copied to %3 before the list is next saved.")
                   .arg(ToDisplayText(store.FilePath()), isOne ? QString("it as it is") : QString("them as they are"),
-                       ToDisplayText(store.BackupPath()));
-    return QString("%1 not listed: the list holds at most %2 groups, each of at most %3 effects, with names of at most "
-                   "%4 characters. %5")
-        .arg(groups, english.toString(qulonglong{Bounds::MaxGroupsInList}),
+                       ToDisplayText(store.LeftOutGroupsBackup()));
+    return QString("%1 not listed (%2): the list holds at most %3 groups, each of at most %4 effects, with names of at "
+                   "most %5 characters. %6")
+        .arg(groups, DescribeLeftOutGroups(store.LeftOutGroupNames(), store.LeftOutGroupCount()),
+             english.toString(qulonglong{Bounds::MaxGroupsInList}),
              english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
              english.toString(qulonglong{Bounds::MaxNameLength}), where);
 }
 
-QString UnreadableFileNotice(const SavedEffectsManager& store, const JsonStore::ReadFailure& failure) {
-    const QString where = failure.IsKept
-                              ? QString("The file as it was is kept in %1.").arg(ToDisplayText(store.BackupPath()))
-                              : QString("It stays as it is until the list is next saved, and is then moved to %1.")
-                                    .arg(ToDisplayText(store.BackupPath()));
-    return QString("Your saved effect groups could not be read, so the list starts empty. %1: %2 %3")
-        .arg(ToDisplayText(store.FilePath()), WithFullStop(failure.Reason), where);
+/// Why the library takes no group such as this one.
+QString RefusedGroupReason(SavedEffectFileBounds::Excess excess) {
+    namespace Bounds = SavedEffectFileBounds;
+    const QLocale english(QLocale::English);
+    const QString why = excess == Bounds::Excess::NameLength
+                            ? QString("a name in it is longer than %1 characters, the most that a saved group may have")
+                                  .arg(english.toString(qulonglong{Bounds::MaxNameLength}))
+                        : excess == Bounds::Excess::Nesting
+                            ? QString("its effects are nested deeper than a saved group may hold")
+                            : QString("it holds more than %1 effects, the most that a saved group may hold")
+                                  .arg(english.toString(qulonglong{Bounds::MaxEffectsInGroup}));
+    return QString("The group is not saved to your effects: %1.").arg(why);
+}
+
+/// Whether `group` is `saved` under another name, as a rename makes it.
+bool IsRenameOf(const GroupedSavedEffectData& group, const GroupedSavedEffectData& saved) {
+    Json renamed = group.ToJson();
+    Json old = saved.ToJson();
+    for (Json* record : {&renamed, &old}) {
+        record->erase("Name");
+        record->erase("ListId");
+    }
+    return group.Name != saved.Name && renamed == old;
 }
 
 } // namespace
@@ -275,8 +292,8 @@ std::optional<QString> TakeLibraryFileNotice() {
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     if (!store.TakeFileNotice())
         return std::nullopt;
-    if (const auto& failure = store.FileReadFailure())
-        return UnreadableFileNotice(store, *failure);
+    if (QString notice = store.ReadFailureNotice(); !notice.isEmpty())
+        return notice;
     // None are left when the file went before it could be copied.
     if (store.LeftOutGroupCount() == 0)
         return std::nullopt;
@@ -334,10 +351,14 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
             ui, &store, "The saved effects list is disabled due to an error loading the data.", BlockedData::Other);
         co_return false;
     case SavedEffectsChange::NotSaved:
-        co_await ShowError(ui, WithWriteFailureReason("The group is in your effects, but they could not be written to "
-                                                      "disk. Another try follows later.",
+        co_await ShowError(ui, WithWriteFailureReason(replaced && IsRenameOf(*group, *replaced)
+                                                          ? "The group is renamed in your effects, but they could not "
+                                                            "be written to disk. Another try follows later."
+                                                          : "The group is in your effects, but they could not be "
+                                                            "written to disk. Another try follows later.",
                                                       result));
         co_return false;
+    case SavedEffectsChange::BeyondBounds: co_await ShowError(ui, RefusedGroupReason(result.Excess)); co_return false;
     case SavedEffectsChange::Unchanged:
     case SavedEffectsChange::Canceled: co_return false;
     }

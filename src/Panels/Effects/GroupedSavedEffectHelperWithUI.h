@@ -103,6 +103,8 @@ struct LoadSavedEffectFromFileResult {
     std::filesystem::path File;
     /// Which bound a file beyond them passed.
     SavedEffectFileBounds::Excess Excess = SavedEffectFileBounds::Excess::None;
+    /// Why a file could not be read, in the system's words.
+    QString ReadFailureReason;
 };
 
 /// Reads a group file, with its relative paths made absolute against its folder. A file beyond the bounds of

@@ -79,8 +79,8 @@ ExportAsBase64Panel::ExportAsBase64Panel(const WindowContext& context)
     Body().addWidget(previewTitle);
     Body().addWidget(previewLabel);
     Body().addWidget(previewText, 1);
-    Body().addWidget(Group(Row({copyToClipboardButton, saveToFileButton, Stretch{}})));
-    Body().addWidget(exportingText);
+    // "Saving..." stands beside the buttons, so that the panel does not grow for it and keep the room once it goes.
+    Body().addWidget(Group(Row({copyToClipboardButton, saveToFileButton, exportingText, Stretch{}})));
 
     for (QRadioButton* button : {base64StringButton, dataUrlButton})
         connect(button, &QRadioButton::toggled, this, [this](bool checked) {

@@ -7,6 +7,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Delay.h"
+#include "Platform/File.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomStorageFileMediaLoader.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -79,24 +80,34 @@ struct JobState {
     MetadataSuccessTest SuccessTest;
     OwnerKey Owner = NewOwnerKey();
     ModifyFilesResult Result;
+    CancellationToken Stop;
 };
 
 struct Written {
     MetadataKeySet Keys;
     /// Why the file could not be written; empty when it was, or when the writer refused the change.
     QString Reason;
+    /// Ended by `stop` before it was done, with nothing written.
+    bool IsStopped = false;
 };
 
 Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChanges changes,
-                          MetadataSuccessTest successTest) {
+                          MetadataSuccessTest successTest, CancellationToken stop = {}) {
     co_return co_await job.RunOnPool([path = std::move(path), changes = std::move(changes),
-                                      successTest = std::move(successTest)](const CancellationToken&) {
+                                      successTest = std::move(successTest), stop](const CancellationToken&) {
         try {
-            return Written{WriteFileMetadata(path, changes, successTest), {}};
+            MetadataKeySet keys = WriteFileMetadata(path, changes, successTest, stop);
+            // The writer says nothing of why it wrote nothing. A file that has gone, alone or with its folder, is the
+            // one cause that the user can mend.
+            if (keys.empty() && !TryGetFileStatus(path))
+                return Written{{}, FileError(ENOENT, path).Sentence()};
+            return Written{std::move(keys), {}};
         } catch (const FileError& error) {
             return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
         } catch (const WorkerStoppedError& error) {
             return Written{{}, QString::fromUtf8(error.what())};
+        } catch (const OperationCanceled&) {
+            return Written{.IsStopped = true};
         }
     });
 }
@@ -118,7 +129,11 @@ Task<FileJobStep> WriteStep(FileJob& job, std::shared_ptr<JobState> state, std::
     const std::filesystem::path path = file->File()->Path();
     job.BeginFile(path.empty() ? name : QString::fromStdString(path.native()));
 
-    const auto [written, reason] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest);
+    const auto [written, reason, isStopped] =
+        co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, state->Stop);
+    // Given up while it waited: this file was not reached, and the rest are left.
+    if (isStopped)
+        co_return FileJobStep::Stop;
     state->Result.emplace_back(file, written);
     if (!written.empty())
         co_await WithinLimit(ReloadBothParts(file, state->Owner.get(), Priority::High), ReloadTimeLimit);
@@ -146,21 +161,23 @@ QString DescribeFiles(const CustomFileList& files) {
 }
 
 MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const MetadataChanges& changes,
-                                 const MetadataSuccessTest& successTest) {
+                                 const MetadataSuccessTest& successTest, const CancellationToken& cancellation) {
     if (FileTypeHelper::IsVideo(file))
         return ModifyVideoMetadataHelper::ModifyVideoMetadata(file, changes.ToSet, changes.ToRemove);
-    return ModifyImageMetadataHelper::ModifyImageMetadata(file, file, changes, true, successTest);
+    return ModifyImageMetadataHelper::ModifyImageMetadata(file, file, changes, true, successTest, cancellation);
 }
 
 Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
                                                            MetadataChanges changes,
-                                                           MetadataErrorCallback getErrorCallback) {
+                                                           MetadataErrorCallback getErrorCallback,
+                                                           CancellationToken stop) {
     std::erase_if(files, [](const CustomFilePtr& file) { return !file || !file->File(); });
     if (files.empty())
         co_return ModifyFilesResult{};
     auto state = std::make_shared<JobState>();
     state->Files = files;
     state->Changes = std::move(changes);
+    state->Stop = stop;
     if (getErrorCallback)
         state->SuccessTest = [getErrorCallback](const MetadataKeySet& written) {
             return getErrorCallback(written).isEmpty();
@@ -171,7 +188,9 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
     if (files.size() == 1) {
         FileJob job(workspace, {.TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
         const std::filesystem::path path = files.front()->File()->Path();
-        auto [written, reason] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest);
+        auto [written, reason, isStopped] = co_await WriteOnPool(job, path, state->Changes, state->SuccessTest, stop);
+        if (isStopped)
+            co_return std::nullopt;
         // The field says that it failed; why is said once, here.
         if (!reason.isEmpty())
             ShowError(&workspace, FailureText(*state, written, files.front()->File()->Name(), reason));

@@ -22,14 +22,17 @@ using MetadataErrorCallback = std::function<QString(const MetadataKeySet& writte
 /// reached has no entry.
 using ModifyFilesResult = std::vector<std::pair<CustomFilePtr, MetadataKeySet>>;
 
-/// No value when the user declined the question that several files ask first: nothing was written, and nothing failed.
+/// No value when the user declined the question that several files ask first, or `stop` ended the write of one file
+/// before it was done: nothing was written, and nothing failed. Of several files, `stop` leaves the one in hand and
+/// those after it out of the result.
 Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& workspace, CustomFileList files,
                                                            MetadataChanges changes,
-                                                           MetadataErrorCallback getErrorCallback);
+                                                           MetadataErrorCallback getErrorCallback,
+                                                           CancellationToken stop = {});
 
-/// The blocking write of one file: through the image writer, or the video writer for a video.
+/// The blocking write of one file: through the image writer, or the video writer for a video, which is not cancelled.
 MetadataKeySet WriteFileMetadata(const std::filesystem::path& file, const MetadataChanges& changes,
-                                 const MetadataSuccessTest& successTest);
+                                 const MetadataSuccessTest& successTest, const CancellationToken& cancellation = {});
 
 /// Reads the properties of a file again: its basic ones, then the others. A load that never answers ends the wait
 /// after `ReloadTimeLimit`.

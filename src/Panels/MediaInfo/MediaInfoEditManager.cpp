@@ -199,6 +199,11 @@ void MediaInfoEditManager::StopEdit(MediaInfoField field) {
     viewModel.SetValue(field, {});
 }
 
+void MediaInfoEditManager::StopSave(MediaInfoField field) {
+    if (const auto found = saveStops.find(field); found != saveStops.end())
+        found->second.Cancel();
+}
+
 Task<> MediaInfoEditManager::SaveEdit(MediaInfoField field) {
     if (field == FileName)
         co_return co_await SaveEditFileName();
@@ -241,13 +246,21 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         changes.FrameIndex = choice.FrameIndex;
     }
 
+    saveStops[field] = {};
     const auto outcome = co_await Files::ModifyFilesMetadata(
-        workspace, files, changes, [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
+        workspace, files, changes,
+        [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
             return succeeded(written) ? QString() : failure;
-        });
-    // Declined when asked about several files: the edit ends as a cancelled frame choice does, with nothing written.
+        },
+        saveStops[field].Token());
+    const bool isGivenUp = saveStops[field].IsCancellationRequested();
+    saveStops.erase(field);
+    // Given up, with nothing written, the editor stays open with what was typed, to be saved again. Declined when
+    // asked about several files, the edit ends as a cancelled frame choice does.
     if (!outcome) {
         saving.Clear();
+        if (isGivenUp)
+            co_return;
         co_return StopEdit(field);
     }
     const Files::ModifyFilesResult& result = *outcome;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Task.h"
 #include "Storage/CachingCustomFileStore.h"
 
@@ -43,6 +44,9 @@ public:
     Task<> SaveEdit(MediaInfoField field);
     /// Does nothing while a save of the field runs.
     void StopEdit(MediaInfoField field);
+    /// Gives up the save of the field where it has not been written yet: of one file, the editor then stays open with
+    /// nothing written; of several, the files not reached are left.
+    void StopSave(MediaInfoField field);
 
     /// Empty when the edit must not start.
     Task<CustomFileList> TryGetFilesToStartEdit();
@@ -75,6 +79,8 @@ private:
     std::unique_ptr<ExportMetadataFrameChoiceDialog> frameChoiceDialog;
     /// What each editor held when it opened.
     std::map<MediaInfoField, EditorValue> startValues;
+    /// One for each field being saved.
+    std::map<MediaInfoField, BasicCancellationObject> saveStops;
 };
 
 } // namespace Vistaloom

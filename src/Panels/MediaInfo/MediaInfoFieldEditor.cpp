@@ -6,6 +6,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Theme/Icon.h"
 
@@ -59,6 +60,7 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
       editButton(new IconButton("pencil"_icon, "Edit " + row.Label.toLower())),
       valueArea(Column({})),
       errorLabel(new Label({}, TextRole::Error)),
+      waitingCheck(new QTimer(this)),
       saveButton(new QPushButton("Save")),
       cancelButton(new QPushButton("Cancel")) {
     editButton->SetSmall(true);
@@ -124,8 +126,20 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     saveButton->setDefault(true);
     editor = Group(Column({editors, errorLabel, Row({Stretch{}, cancelButton, saveButton})}));
     errorLabel->hide();
+    // A save that a worker has not begun would wait in silence otherwise, with its buttons off.
+    auto* waitingText = new Label("Waiting for the decoder, which has not begun the save. If it does not within a "
+                                  "minute, another one takes its place.",
+                                  TextRole::Quiet);
+    waitingText->setWordWrap(true);
+    auto* stopSave = new QPushButton("Stop waiting");
+    stopSave->setToolTip("Give up the save; the file stays as it was");
+    connect(stopSave, &QPushButton::clicked, this, &MediaInfoFieldEditor::StopSaveRequested);
+    waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
+    waiting->hide();
+    waitingCheck->setInterval(250);
+    connect(waitingCheck, &QTimer::timeout, this, [this] { waiting->setVisible(IsWaitingForAWorker()); });
 
-    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor}));
+    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waiting}));
     layout()->setSpacing(2);
     connect(editButton, &IconButton::clicked, this, &MediaInfoFieldEditor::StartRequested);
     connect(saveButton, &QPushButton::clicked, this, &MediaInfoFieldEditor::SaveRequested);
@@ -299,6 +313,12 @@ void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
         focusBeforeSaving = focused && editor->isAncestorOf(focused) ? focused : nullptr;
     }
     editor->setEnabled(!state.IsSaving);
+    if (state.IsSaving) {
+        waitingCheck->start();
+    } else {
+        waitingCheck->stop();
+        waiting->hide();
+    }
     if (state.IsSaving || !focusBeforeSaving)
         return;
     // A save that succeeds closes the editor right after; only one that leaves it open is known once that is done.

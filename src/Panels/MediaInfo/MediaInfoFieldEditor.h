@@ -8,6 +8,7 @@
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
 
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -59,6 +60,8 @@ Q_SIGNALS:
     void StartRequested();
     void SaveRequested();
     void CancelRequested();
+    /// The user gives up a save that waits for its decoder.
+    void StopSaveRequested();
     /// Enter in one of its boxes, with whether Shift was down.
     void EnterPressed(bool shift);
     /// A star clicked.
@@ -100,6 +103,9 @@ private:
     QTimeEdit* timeBox = nullptr;
     CheckBox* hasTimeBox = nullptr;
     Label* errorLabel;
+    /// Outside the editor, which is off while it saves.
+    QWidget* waiting;
+    QTimer* waitingCheck;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPointer<QWidget> focusBeforeSaving;

@@ -164,6 +164,7 @@ void MediaInfoPanel::BuildRows() {
         connect(editor, &MediaInfoFieldEditor::StartRequested, this, [this, field] { StartEdit(field); });
         connect(editor, &MediaInfoFieldEditor::SaveRequested, this, [this, field] { editManager.SaveEdit(field); });
         connect(editor, &MediaInfoFieldEditor::CancelRequested, this, [this, field] { editManager.StopEdit(field); });
+        connect(editor, &MediaInfoFieldEditor::StopSaveRequested, this, [this, field] { editManager.StopSave(field); });
         connect(editor, &MediaInfoFieldEditor::EnterPressed, this,
                 [this, field](bool shift) { HandleEnter(field, shift); });
         if (row.Editor == Kind::Rating)

@@ -8,6 +8,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
@@ -105,7 +106,14 @@ RotationPanel::RotationPanel(const WindowContext& context)
     actions->addWidget(rotateOtherButton, 0, 1);
     actions->addWidget(flipHorizontalButton, 1, 0);
     actions->addWidget(flipVerticalButton, 1, 1);
-    actions->addWidget(flipRotateResetButton, 2, 0);
+    // The reset button and the text of the turn keep their room while the files are as stored, so that nothing below
+    // them moves as they appear: the text wraps to two lines for a flip and a turn.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(flipRotateResetButton), static_cast<QWidget*>(currentFlipRotationText)}) {
+        QSizePolicy keepRoom = widget->sizePolicy();
+        keepRoom.setRetainSizeWhenHidden(true);
+        widget->setSizePolicy(keepRoom);
+    }
 
     rotationTypeWrapper = Group(Column({new Label("Save by", TextRole::Heading), rotationTypeComboBox}));
     saveButton->setDefault(true);
@@ -115,7 +123,7 @@ RotationPanel::RotationPanel(const WindowContext& context)
     filesCard->Body().addWidget(fileSelection);
     auto* actionsCard = new Card("Rotate and flip in this window");
     actionsCard->Body().addLayout(actions);
-    actionsCard->Body().addWidget(currentFlipRotationText);
+    actionsCard->Body().addLayout(Row({flipRotateResetButton, Stretch{currentFlipRotationText}}));
     auto* saveCard = new Card;
     saveCard->Body().addLayout(Column({rotationTypeWrapper, currentMetadataRotationText, actionExplanationText,
                                        saveExplanationText, Row({saveButton, exportButton, Stretch{}})}));
@@ -227,6 +235,8 @@ void RotationPanel::UpdateControls() {
                                          MediaPropertiesHelper::GetCustomFlipRotationText(*common, false));
     else
         currentFlipRotationText->clear();
+    currentFlipRotationText->setMinimumHeight(
+        MeasureWrappedText(QStringLiteral("x\nx"), currentFlipRotationText->font(), QWIDGETSIZE_MAX).height());
     currentFlipRotationText->setVisible(!common || !common->IsIdentity());
     flipRotateResetButton->setVisible(!common || !common->IsIdentity());
 

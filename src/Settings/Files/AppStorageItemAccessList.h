@@ -50,6 +50,10 @@ private:
 
     Parser GetParser() override;
     Task<Serializer> PrepareSave() override;
+    QString UnreadableFileText() const override {
+        return "The list of the files and folders that you chose for the program could not be read, so it starts "
+               "empty.";
+    }
     Task<> RemoveIf(std::function<bool(const QString&)> isUnwanted);
 
     std::map<QString, Entry> entries;

@@ -51,6 +51,9 @@ private:
     Parser GetParser() override;
     Task<Serializer> PrepareSave() override;
     Task<> FinishSave() override { return tokens.ReleaseUnused(); }
+    QString UnreadableFileText() const override {
+        return "Your settings could not be read, so the defaults are in use.";
+    }
 
     Task<> AssignTokens();
     Task<> SaveAndAnnounce();

@@ -31,6 +31,9 @@ private:
     Parser GetParser() override;
     Task<Serializer> PrepareSave() override;
     Task<> FinishSave() override { return tokens.ReleaseUnused(); }
+    QString UnreadableFileText() const override {
+        return "Your quick access list and recent files could not be read, so both start empty.";
+    }
 
     AppStoredData Snapshot(AppStoredDataIncludeOptions options) const;
 

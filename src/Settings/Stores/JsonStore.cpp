@@ -1,34 +1,158 @@
 #include "Settings/Stores/JsonStore.h"
 
 #include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Settings/Stores/AppDataLoaderHelper.h"
+
+#include <QDateTime>
+
+#include <cstring>
 
 namespace Vistaloom {
 
 namespace {
 
-std::filesystem::path BackupPathOf(std::filesystem::path path) {
-    return path += ".bak";
+namespace fs = std::filesystem;
+
+constexpr std::string_view CopyKind = JsonStore::CopyKind;
+constexpr std::string_view MovedKind = JsonStore::MovedKind;
+/// "2026-12-30-15-49-16": names of one file sort by it.
+constexpr auto StampFormat = "yyyy-MM-dd-HH-mm-ss";
+constexpr std::size_t StampLength = 19;
+
+/// A backup of `file`: "<name>.<date><kind>", and "<name>.<date>-<n><kind>" for the nth of the same second.
+struct Backup {
+    fs::path Path;
+    std::string Stamp;
+    int Number = 1;
+    std::uintmax_t Size = 0;
+};
+
+fs::path BackupName(const fs::path& file, const QString& stamp, int number, std::string_view kind) {
+    std::string name = file.filename().string() + "." + stamp.toStdString();
+    if (number > 1)
+        name += "-" + std::to_string(number);
+    return file.parent_path() / (name + std::string(kind));
 }
 
-void WriteStoreFile(const std::filesystem::path& path, const Json& content, bool isFileToBeMoved) {
+/// The copies of `file` that a store made, oldest first. Those moved aside are the user's own, and never listed.
+std::vector<Backup> CopiesOf(const fs::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::vector<Backup> copies;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(prefix) || !name.ends_with(CopyKind) || !entry->is_regular_file(error) ||
+            entry->is_symlink(error))
+            continue;
+        const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - CopyKind.size());
+        Backup copy{entry->path(), middle.substr(0, StampLength)};
+        if (middle.size() < StampLength ||
+            !QDateTime::fromString(QString::fromStdString(copy.Stamp), StampFormat).isValid())
+            continue;
+        if (middle.size() > StampLength) {
+            const QString number = QString::fromStdString(middle.substr(StampLength));
+            bool isNumber = false;
+            copy.Number = number.startsWith('-') ? number.mid(1).toInt(&isNumber) : 0;
+            if (!isNumber || copy.Number < 2)
+                continue;
+        }
+        copy.Size = entry->file_size(error);
+        copies.push_back(std::move(copy));
+    }
+    std::ranges::sort(copies, {}, [](const Backup& copy) { return std::tie(copy.Stamp, copy.Number); });
+    return copies;
+}
+
+/// False also when either cannot be read.
+bool HaveSameBytes(const fs::path& a, const fs::path& b) try {
+    const InputFile first(a);
+    const InputFile second(b);
+    QByteArray one(1 << 20, Qt::Uninitialized);
+    QByteArray other(1 << 20, Qt::Uninitialized);
+    for (std::uint64_t offset = 0;;) {
+        const std::size_t count = first.ReadAt(offset, std::as_writable_bytes(std::span(one.data(), one.size())));
+        if (second.ReadAt(offset, std::as_writable_bytes(std::span(other.data(), other.size()))) != count ||
+            std::memcmp(one.data(), other.data(), count) != 0)
+            return false;
+        if (count == 0)
+            return true;
+        offset += count;
+    }
+} catch (const FileError&) {
+    return false;
+}
+
+/// Later than every backup of `file` of the same second, so that names keep the order in which they were made even
+/// once earlier ones have been given up.
+fs::path FreeBackupName(const fs::path& file, std::string_view kind) {
+    const QString stamp = QDateTime::currentDateTime().toString(StampFormat);
+    const std::string prefix = file.filename().string() + "." + stamp.toStdString();
+    int last = 0;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        if (!name.starts_with(prefix))
+            continue;
+        const std::string rest = name.substr(prefix.size());
+        last = std::max(last, rest.starts_with('-') ? std::atoi(rest.c_str() + 1) : 1);
+    }
+    for (int number = last + 1;; ++number) {
+        fs::path name = BackupName(file, stamp, number, kind);
+        if (!fs::exists(fs::symlink_status(name, error)))
+            return name;
+    }
+}
+
+/// Beyond the bounds, the oldest copies go; the newest stays whatever its size.
+void GiveUpOldCopies(const fs::path& file) {
+    std::vector<Backup> copies = CopiesOf(file);
+    std::uintmax_t total = 0;
+    for (const Backup& copy : copies)
+        total += copy.Size;
+    for (std::size_t i = 0; i + 1 < copies.size(); ++i) {
+        if (copies.size() - i <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
+            break;
+        std::error_code ignored;
+        fs::remove(copies[i].Path, ignored);
+        total -= copies[i].Size;
+    }
+}
+
+/// Renames what stands at `path` to `planned`, or to a new name if that has been taken since. Nothing when the rename
+/// fails: the commit then reports what is in its way.
+std::optional<fs::path> MoveAside(const fs::path& path, fs::path planned) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        try {
+            RenameFile(path, planned, NameCollisionOption::FailIfExists);
+            return planned;
+        } catch (const FileError& error) {
+            if (error.Kind() != FileErrorKind::AlreadyExists)
+                return std::nullopt;
+        }
+        planned = FreeBackupName(path, MovedKind);
+    }
+    return std::nullopt;
+}
+
+/// A rename, not the commit: what stands at `path` is no regular file (a folder, a pipe, or a link to a device), which
+/// cannot be read to be copied without hanging, or a file whose copy to the backup failed. It is the user's, so it is
+/// moved aside whole and never opened; a link moves itself, not what it points to. Then it can seldom be written
+/// either, but its name can be taken.
+std::optional<fs::path> MoveStoreFileAside(const fs::path& path, const fs::path& planned) {
     CreatePrivateFolder(path.parent_path());
+    return MoveAside(path, planned.empty() ? FreeBackupName(path, MovedKind) : planned);
+}
 
-    // The commit reports whatever these leave in its way.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(path, ignored))
-        std::filesystem::remove_all(path, ignored);
-    else if (isFileToBeMoved) // Then it can seldom be written either, but its name can be taken.
-        // A rename, not the commit: what stands here is no regular file (a pipe, or a link to a device), which cannot
-        // be read to be copied without hanging, or a file whose copy to the backup failed. It is the user's, so it is
-        // moved aside whole, to the backup's name, and never opened; a link moves itself, not what it points to. The
-        // new store is then committed as ever.
-        std::filesystem::rename(path, BackupPathOf(path), ignored);
-
+/// A folder that comes after the read is in the commit's way, which fails: nothing is removed that the store did not
+/// write.
+void WriteStoreFile(const fs::path& path, const Json& content) {
+    CreatePrivateFolder(path.parent_path());
     CommitFile(path, WriteJson(content), NameCollisionOption::ReplaceExisting);
 }
 
@@ -45,12 +169,12 @@ QString ReasonOf(const std::exception_ptr& failure) {
     }
 }
 
-/// A pipe, a socket or a device, which is never read and can only be moved aside.
+/// A folder, a pipe, a socket or a device, which is never read and can only be moved aside.
 bool IsNoRegularFile(const std::exception_ptr& failure) {
     try {
         std::rethrow_exception(failure);
     } catch (const FileError& error) {
-        return error.Code() == FileError::NotRegularFileCode;
+        return error.Kind() == FileErrorKind::NotRegularFile;
     } catch (...) {
         return false;
     }
@@ -74,22 +198,57 @@ JsonStoreParser::WholeText(std::function<ApplyStep(const Json&)> parse) {
 
 JsonStore::JsonStore(const std::filesystem::path& file) : path(AppFolders::LocalData() / file) {}
 
-std::filesystem::path JsonStore::BackupPath() const {
-    return BackupPathOf(path);
+std::filesystem::path JsonStore::NewBackupPath(const std::filesystem::path& file, std::string_view kind) {
+    return FreeBackupName(file, kind);
 }
 
-void JsonStore::CopyToBackup(const std::filesystem::path& file) {
+std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned) {
     const InputFile input(file);
-    FileCommit backup(BackupPathOf(file), NameCollisionOption::ReplaceExisting);
-    QByteArray piece(1 << 20, Qt::Uninitialized);
-    for (std::uint64_t offset = 0;;) {
-        const std::size_t count = input.ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), piece.size())));
-        if (count == 0)
+    for (const Backup& copy : CopiesOf(file))
+        if (copy.Size == input.Status().Size && HaveSameBytes(file, copy.Path))
+            return copy.Path;
+
+    fs::path name = planned;
+    for (;; name = FreeBackupName(file, CopyKind)) {
+        FileCommit backup(name, NameCollisionOption::FailIfExists);
+        QByteArray piece(1 << 20, Qt::Uninitialized);
+        for (std::uint64_t offset = 0;;) {
+            const std::size_t count =
+                input.ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), piece.size())));
+            if (count == 0)
+                break;
+            backup.Write(QByteArrayView(piece.data(), static_cast<qsizetype>(count)));
+            offset += count;
+        }
+        try {
+            backup.Commit();
             break;
-        backup.Write(QByteArrayView(piece.data(), static_cast<qsizetype>(count)));
-        offset += count;
+        } catch (const FileError& error) {
+            if (error.Kind() != FileErrorKind::AlreadyExists)
+                throw;
+        }
     }
-    backup.Commit();
+    GiveUpOldCopies(file);
+    return name;
+}
+
+QString JsonStore::ReadFailureNotice() const {
+    if (!movedFolder.empty())
+        return QString("A folder stood in the place of %1, and is moved to %2, so that the file could be saved.")
+            .arg(ToDisplayText(path), ToDisplayText(movedFolder));
+    if (!readFailure)
+        return {};
+    const QString reason = readFailure->Reason.endsWith('.') ? readFailure->Reason : readFailure->Reason + '.';
+    const QString where = readFailure->IsKept
+                              ? QString("The file as it was is kept in %1.").arg(ToDisplayText(readFailure->Backup))
+                              : QString("It stays as it is until the next save, which moves it to %1.")
+                                    .arg(ToDisplayText(readFailure->Backup));
+    return QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
+}
+
+void JsonStore::MakeFileNoticeDue() {
+    isFileNoticeDue = true;
+    Q_EMIT FileNoticeDue();
 }
 
 Task<> JsonStore::EnsureLoaded() {
@@ -119,44 +278,55 @@ Task<> JsonStore::Load(LoadMode mode) {
 
     if (IsSavingBlocked() != wasBlocked)
         Q_EMIT IsSavingBlockedChanged();
-    if (HasLoaded())
+    if (HasLoaded()) {
         Q_EMIT Loaded();
+        if (readFailure)
+            MakeFileNoticeDue();
+    }
 }
 
 Task<bool> JsonStore::Read() {
     const auto apply = std::make_shared<ApplyStep>();
     const auto failure = std::make_shared<std::exception_ptr>();
+    // Where the file goes if it cannot be used: the user hears of it before it goes.
+    const auto aside = std::make_shared<std::filesystem::path>();
     const auto error = co_await AppDataLoaderHelper::ReadDataFileAsync(
-        path, [apply, failure, parse = GetParser()](const std::filesystem::path& file) {
+        path, [apply, failure, aside, parse = GetParser()](const std::filesystem::path& file) {
             try {
                 *apply = parse(file);
             } catch (...) {
                 *failure = std::current_exception();
+                *aside = FreeBackupName(file, MovedKind);
                 throw;
             }
         });
 
     readFailure.reset();
     isFileToBeMoved = false;
-    bool isUsable = !error || error == AppDataLoaderError::FileNotFound;
-    if (error == AppDataLoaderError::JsonParseError) {
-        isUsable = co_await RunOnPool([path = path] {
-            try {
-                CopyToBackup(path);
-                return true;
-            } catch (const FileError&) {
-                return false;
-            }
-        });
-        if (isUsable)
-            readFailure = ReadFailure{ReasonOf(*failure), true};
-    } else if (error == AppDataLoaderError::FileNotFound && *failure && IsNoRegularFile(*failure)) {
-        readFailure = ReadFailure{ReasonOf(*failure), false};
-        isFileToBeMoved = true;
+    const bool isMissing = error == AppDataLoaderError::FileNotFound && !(*failure && IsNoRegularFile(*failure));
+    bool isUsable = !error || isMissing;
+    if (error && !isMissing) {
+        readFailure = ReadFailure{ReasonOf(*failure), *aside};
+        if (error == AppDataLoaderError::JsonParseError) {
+            const auto copy = co_await RunOnPool([path = path]() -> std::optional<std::filesystem::path> {
+                try {
+                    return CopyToBackup(path, FreeBackupName(path, CopyKind));
+                } catch (const FileError&) {
+                    return std::nullopt;
+                }
+            });
+            isUsable = copy.has_value();
+            if (copy)
+                readFailure->Backup = *copy;
+            readFailure->IsKept = isUsable;
+        } else {
+            // A folder, a pipe or a device gives the defaults; a file that could not be read blocks saving.
+            isUsable = error == AppDataLoaderError::FileNotFound;
+        }
+        isFileToBeMoved = !readFailure->IsKept;
     }
     if (*apply)
         (*apply)();
-    isFileToBeMoved = isFileToBeMoved || !isUsable;
     co_return isUsable;
 }
 
@@ -180,11 +350,31 @@ Task<bool> JsonStore::SaveIfNeeded() {
 Task<bool> JsonStore::Write() {
     try {
         Serializer serialize = co_await PrepareSave();
-        co_await RunOnPool([path = path, serialize = std::move(serialize), isFileToBeMoved = isFileToBeMoved] {
-            WriteStoreFile(path, serialize(), isFileToBeMoved);
-        });
-        if (std::exchange(isFileToBeMoved, false) && readFailure)
+        // What could not be used is moved aside, where the user was told, and so is a folder that has come into the
+        // store's place since.
+        const std::filesystem::path planned = readFailure ? readFailure->Backup : std::filesystem::path();
+        const std::optional<std::filesystem::path> moved = co_await RunOnPool(
+            [path = path, planned, isToBeMoved = isFileToBeMoved]() -> std::optional<std::filesystem::path> {
+                std::error_code error;
+                if (isToBeMoved)
+                    return MoveStoreFileAside(path, planned);
+                if (fs::is_directory(fs::symlink_status(path, error)))
+                    return MoveStoreFileAside(path, {});
+                return std::nullopt;
+            });
+        if (moved && !isFileToBeMoved) {
+            movedFolder = *moved;
+            MakeFileNoticeDue();
+        } else if (moved && readFailure) {
             readFailure->IsKept = true;
+            // Only another name than the one told is news.
+            if (std::exchange(readFailure->Backup, *moved) != *moved)
+                MakeFileNoticeDue();
+        }
+        // What could not be moved is in the commit's way, or is replaced by it: a pipe, a link.
+        isFileToBeMoved = isFileToBeMoved && !moved;
+        co_await RunOnPool([path = path, serialize = std::move(serialize)] { WriteStoreFile(path, serialize()); });
+        isFileToBeMoved = false;
         writeFailure.reset();
         co_await FinishSave();
         co_return true;

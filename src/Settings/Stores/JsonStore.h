@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <string_view>
 
 namespace Vistaloom {
 
@@ -38,10 +39,14 @@ private:
 };
 
 /// The base of everything that keeps its data in one JSON file. It loads once, on first use, and saves atomically,
-/// however many requests come during a write costing one more. No file is lost to it:
-///  - one that cannot be parsed gives the defaults, but is first copied to "<name>.bak";
-///  - a pipe or a device in its place gives the defaults too, and is moved to "<name>.bak" at the next write;
-///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it.
+/// however many requests come during a write costing one more. No file is lost to it, and no backup is written over:
+///  - one that cannot be parsed gives the defaults, but is first copied to a backup, "<name>.<date>.bak";
+///  - a folder, a pipe or a device in its place gives the defaults too, and is moved aside whole at the next write,
+///    to "<name>.<date>.moved";
+///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it; it
+///    is then moved aside as well.
+/// The user hears of each once (FileNoticeDue). Of the copies, the newest MaxBackups are kept, while they come to no
+/// more than MaxBackupBytes together; the newest is kept in any case. What was moved aside is never removed.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
 class JsonStore : public QObject {
@@ -54,18 +59,30 @@ public:
 
     bool IsSavingBlocked() const { return state == State::Blocked; }
     const std::filesystem::path& FilePath() const { return path; }
-    /// Where a file that could not be used is kept.
-    std::filesystem::path BackupPath() const;
 
-    /// A file that was there but could not be used, so that the store started from its defaults.
+    /// The ends of the names of a store's backups: a copy, and what was moved aside.
+    static constexpr std::string_view CopyKind = ".bak";
+    static constexpr std::string_view MovedKind = ".moved";
+    static constexpr std::size_t MaxBackups = 10;
+    static constexpr std::uintmax_t MaxBackupBytes = std::uintmax_t{1} << 30;
+
+    /// A file that was there but could not be used, so that the store started from its defaults or is blocked.
     struct ReadFailure {
         /// Why, for the user: the parser's or the system's words.
         QString Reason;
-        /// The file is at BackupPath(): copied there when it was read, or moved there by the first write since.
+        /// Where the file is kept: the copy made when it was read, or where the first write since moves it.
+        std::filesystem::path Backup;
+        /// The file is at Backup: copied there when it was read, or moved there by the first write since.
         bool IsKept = false;
     };
     /// Of the last read.
     const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
+    /// What the user is told of the last read failure: what was lost, why, and where the file is kept. Or of a folder
+    /// in the file's place that a write moved aside.
+    QString ReadFailureNotice() const;
+    /// True once after a read found a file that it could not use, and again when it was kept elsewhere than said
+    /// (and whatever else a store has to tell of its file): the user hears of each once.
+    bool TakeFileNotice() { return std::exchange(isFileNoticeDue, false); }
     /// Reads the file again, and tells whether saving now works.
     Task<bool> TryUnblock();
     /// Reads the file again; if that fails, goes on with what is in memory, which the next save writes.
@@ -84,6 +101,8 @@ Q_SIGNALS:
     void IsSavingBlockedChanged();
     /// Raised once, with or without data from the file.
     void Loaded();
+    /// TakeFileNotice() has something to tell.
+    void FileNoticeDue();
 
 protected:
     /// Puts parsed data in force, on the interface thread.
@@ -96,6 +115,10 @@ protected:
     explicit JsonStore(const std::filesystem::path& file);
 
     void MarkNeedsSaving() { needsSaving = true; }
+    void MakeFileNoticeDue();
+
+    /// What the user loses while the file cannot be used: "Your settings could not be read, so the defaults are used."
+    virtual QString UnreadableFileText() const = 0;
 
     /// Used each time the file is read.
     virtual Parser GetParser() = 0;
@@ -104,8 +127,13 @@ protected:
     /// Called once the new file is in place: the time to let go of what only the old one referred to.
     virtual Task<> FinishSave() { return {}; }
 
-    /// Copies `file` to its backup path, a piece at a time. Blocks, so it belongs on the pool; throws FileError.
-    static void CopyToBackup(const std::filesystem::path& file);
+    /// A name for a backup of `file` that is not taken yet, of the date now: `kind` is ".bak" for a copy and ".moved"
+    /// for the file itself.
+    static std::filesystem::path NewBackupPath(const std::filesystem::path& file, std::string_view kind);
+    /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, and
+    /// gives up the oldest copies beyond the bounds. A backup that holds the same bytes already serves instead. Returns
+    /// where the copy is. Blocks, so it belongs on the pool; throws FileError.
+    static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned);
 
 private:
     enum class State { NotLoaded, Blocked, Loaded };
@@ -124,7 +152,10 @@ private:
     /// What is in the file's place is moved aside by the next write: it could not be read, or is no file.
     bool isFileToBeMoved = false;
     std::optional<ReadFailure> readFailure;
+    /// A folder that stood in the file's place when it was written, and where it went.
+    std::filesystem::path movedFolder;
     std::optional<FileError> writeFailure;
+    bool isFileNoticeDue = false;
 };
 
 } // namespace Vistaloom

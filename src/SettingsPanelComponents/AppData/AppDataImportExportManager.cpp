@@ -63,13 +63,113 @@ QString ReasonOf(const std::exception& error) {
     return fileError ? fileError->Reason() : QString::fromUtf8(error.what());
 }
 
+/// Builds the document as the parser goes, but for the members of the parts that read theirs themselves: the events of
+/// those go to their readers, and the document lacks them.
+class DocumentReader final : public Json::json_sax_t {
+public:
+    DocumentReader(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts)
+        : transfer(transfer), parts(parts) {}
+
+    Json Take() { return builder.Take(); }
+
+    bool null() override {
+        return Value([](Json::json_sax_t& to) { return to.null(); });
+    }
+    bool boolean(bool value) override {
+        return Value([&](Json::json_sax_t& to) { return to.boolean(value); });
+    }
+    bool number_integer(std::int64_t value) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_integer(value); });
+    }
+    bool number_unsigned(std::uint64_t value) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_unsigned(value); });
+    }
+    bool number_float(double value, const std::string& text) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_float(value, text); });
+    }
+    bool string(std::string& value) override {
+        return Value([&](Json::json_sax_t& to) { return to.string(value); });
+    }
+    bool binary(Json::binary_t& /*value*/) override { return false; }
+    bool key(std::string& name) override {
+        if (reader)
+            return reader->Events().key(name);
+        if (depth == 1) {
+            const auto part = std::ranges::find_if(parts, [&](const AppDataPart& part) {
+                return part.MakeReader && JsonNamesMatch(part.ReaderKey, name);
+            });
+            if (part != parts.end()) {
+                // Of a repeated member the last counts, as in a tree.
+                reader = part->MakeReader();
+                transfer.PartReaders[part->ReaderKey] = reader;
+                return true;
+            }
+        }
+        return builder.key(name);
+    }
+    bool start_object(std::size_t size) override {
+        return Open([&](Json::json_sax_t& to) { return to.start_object(size); });
+    }
+    bool start_array(std::size_t size) override {
+        return Open([&](Json::json_sax_t& to) { return to.start_array(size); });
+    }
+    bool end_object() override {
+        return Close([](Json::json_sax_t& to) { return to.end_object(); });
+    }
+    bool end_array() override {
+        return Close([](Json::json_sax_t& to) { return to.end_array(); });
+    }
+    /// ParseJsonFile throws the parser's errors itself.
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Json::exception& /*error*/) override {
+        return false;
+    }
+
+private:
+    /// Hands an event on: to the reader of the member that it belongs to, whose last event ends its part.
+    template <class Event>
+    bool Value(Event event) {
+        if (!reader)
+            return event(builder);
+        const bool handled = event(reader->Events());
+        if (depth == 1)
+            reader.reset();
+        return handled;
+    }
+    template <class Event>
+    bool Open(Event event) {
+        ++depth;
+        return event(reader ? reader->Events() : builder);
+    }
+    template <class Event>
+    bool Close(Event event) {
+        --depth;
+        return Value(event);
+    }
+
+    AppDataTransfer& transfer;
+    const std::vector<AppDataPart>& parts;
+    JsonTreeBuilder builder;
+    /// Of the member being read by its part.
+    std::shared_ptr<AppDataPartReader> reader;
+    /// Of the containers open.
+    int depth = 0;
+};
+
 /// Fills in the document, and gives the names of the parts that it lacks. Blocks; throws FileError and JsonError.
 QStringList ReadDocument(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts) {
-    transfer.Document = ParseJson(ReadFile(transfer.File, MaxImportSize));
+    if (GetFileStatus(transfer.File).Size > MaxImportSize)
+        throw FileError(EFBIG, transfer.File);
+    DocumentReader reader(transfer, parts);
+    ParseJsonFile(transfer.File, reader);
+    transfer.Document = reader.Take();
     QStringList missing;
-    for (const AppDataPart& part : parts)
-        if (!part.IsIn(RequireObject(transfer.Document)))
+    for (const AppDataPart& part : parts) {
+        const auto read = part.MakeReader ? transfer.PartReaders.find(part.ReaderKey) : transfer.PartReaders.end();
+        if (part.MakeReader ? read == transfer.PartReaders.end() || !read->second->HasPart()
+                            : !part.IsIn(RequireObject(transfer.Document)))
             missing << part.Name;
+    }
     return missing;
 }
 

@@ -9,10 +9,23 @@
 #include <QStringList>
 
 #include <functional>
+#include <map>
+#include <memory>
 
 namespace Vistaloom {
 
 class IUIManager;
+
+/// Reads a part's member of the document as the parser's events come, for a part that may be far larger than what its
+/// import keeps: its member is then not built into the document. On the pool.
+class AppDataPartReader {
+public:
+    virtual ~AppDataPartReader() = default;
+    /// Where the events of the member's value go.
+    virtual Json::json_sax_t& Events() = 0;
+    /// Whether the member held the part: it was there and not null. Once its last event has come.
+    virtual bool HasPart() const = 0;
+};
 
 /// One export or import, as its parts see it.
 struct AppDataTransfer {
@@ -22,6 +35,8 @@ struct AppDataTransfer {
     /// The JSON file. A part may keep files of its own beside it.
     std::filesystem::path File;
     Json Document;
+    /// For an import: the readers of the parts that read their members themselves, by key.
+    std::map<std::string, std::shared_ptr<AppDataPartReader>, std::less<>> PartReaders;
     /// The exporting window's; or, after an import, what the importing window is to take.
     std::optional<SessionSettings> WindowSettings;
     QStringList Errors;
@@ -42,6 +57,10 @@ struct AppDataPart {
     /// Replaces what is stored. It may list a failure, or throw.
     std::function<Task<>(AppDataTransferPtr)> Import;
     std::function<Task<>(CancellationToken)> Clear;
+    /// For a part that reads its member itself, in place of IsIn: the member's key, and a new reader for it. Its
+    /// import finds the reader in the transfer's PartReaders.
+    std::string ReaderKey;
+    std::function<std::shared_ptr<AppDataPartReader>()> MakeReader;
 };
 
 /// For an export whose store could not be read: the export fails, since a file without the part would pass for a

@@ -7,6 +7,7 @@
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Storage/SavedEffects/SavedEffectsReader.h"
 
 namespace Vistaloom {
 
@@ -15,19 +16,31 @@ namespace {
 constexpr auto Key = "SavedEffectsData";
 constexpr auto PartName = "Saved effect groups";
 
-/// The library of an app-data file is held to the bounds of a group list file: an import makes a record of each of
-/// its effects, and the add-effect menu a card.
-bool IsWithinBounds(const Json& part) {
-    const Json* list = part.is_object() ? FindMember(part, "SavedEffectList") : nullptr;
-    return !list || ListBoundsExcess(*list) == SavedEffectFileBounds::Excess::None;
-}
+/// The library of an app-data file is read as the library's own file is, as the parser goes, and held to the same
+/// bounds: an import makes a record of each of its effects, and the add-effect menu a card. A group beyond them is not
+/// built.
+class LibraryPartReader final : public AppDataPartReader {
+public:
+    Json::json_sax_t& Events() override { return *reader; }
+    bool HasPart() const override { return read.has_value(); }
 
-/// Blocks: on the pool.
-SavedEffectsStoredData ReadPart(const Json& part) {
-    if (!IsWithinBounds(part))
-        throw JsonError("The data was in the wrong format.");
-    return ReadSavedEffectsStoredData(part);
-}
+    /// Blocks: on the pool. Throws JsonError for a library with groups beyond the bounds, naming them.
+    SavedEffectsStoredData Take() {
+        if (read->LeftOutGroups > 0)
+            throw JsonError(QStringLiteral("%1 beyond what your saved effects may hold, so that the library would not "
+                                           "list them: %2.")
+                                .arg(read->LeftOutGroups == 1
+                                         ? QStringLiteral("1 group in it is")
+                                         : QStringLiteral("%1 groups in it are").arg(read->LeftOutGroups),
+                                     DescribeLeftOutGroups(read->LeftOutNames, read->LeftOutGroups))
+                                .toStdString());
+        return std::move(read->Data);
+    }
+
+private:
+    std::optional<BoundedSavedEffectsStoredData> read;
+    std::unique_ptr<Json::json_sax_t> reader = MakeSavedEffectsReader(read);
+};
 
 void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::path>& paths) {
     if (paths.empty())
@@ -73,8 +86,8 @@ Task<> Export(AppDataTransferPtr transfer) {
 }
 
 Task<> Import(AppDataTransferPtr transfer) {
-    SavedEffectsStoredData data =
-        co_await RunOnPool([transfer] { return ReadPart(*FindAppDataPart(transfer->Document, Key)); });
+    SavedEffectsStoredData data = co_await RunOnPool(
+        [transfer] { return dynamic_cast<LibraryPartReader&>(*transfer->PartReaders.at(Key)).Take(); });
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
         std::move(data), transfer->Cancellation);
     // Cancelled before the library changed: the import tells so, as for any part that a Cancel came before.
@@ -101,15 +114,11 @@ void AddSavedEffectsAppDataPart() {
     AppDataParts().push_back({
         .Name = PartName,
         .Export = Export,
-        // A library beyond the bounds is there all the same: its import says why it is refused, without first making
-        // its records.
-        .IsIn =
-            [](const Json& document) {
-                const Json* part = FindAppDataPart(document, Key);
-                return part && (!IsWithinBounds(*part) || (ReadSavedEffectsStoredData(*part), true));
-            },
         .Import = Import,
         .Clear = Clear,
+        // A library beyond the bounds is there all the same: its import says why it is refused.
+        .ReaderKey = Key,
+        .MakeReader = [] { return std::make_shared<LibraryPartReader>(); },
     });
 }
 

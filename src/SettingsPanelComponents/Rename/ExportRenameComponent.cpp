@@ -143,8 +143,10 @@ ExportRenameComponent::ExportRenameComponent(IUIManager& uiManager, QWidget* par
     suffixOption->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.AddSuffix = value; }); });
     extensionCase->OnChosen(this, [this](auto value) { Edit([value](auto& p) { p.ExtensionCaseOption = value; }); });
     const auto text = [this](TextBox* box, QString ExportRenameProfile::* member) {
+        textFields.emplace_back(box, member);
         connect(box, &TextBox::Committed, this,
                 [this, member](const QString& value) { Edit([&](auto& p) { p.*member = value; }); });
+        connect(box, &QLineEdit::textChanged, this, &ExportRenameComponent::ShownProfileChanged);
     };
     text(newBaseName, &ExportRenameProfile::NewBaseName);
     text(regexMatch, &ExportRenameProfile::BaseNameRegexMatch);
@@ -253,6 +255,13 @@ QString ExportRenameComponent::SingleInputOutputFileNameWithExtension() const {
 
 QString ExportRenameComponent::ShownOutputFileNameWithExtension() const {
     return WithOutputExtension(typedNameBox->text());
+}
+
+ExportRenameProfile ExportRenameComponent::ShownRenameProfile() const {
+    ExportRenameProfile shown = profile;
+    for (const auto& [box, member] : textFields)
+        shown.*member = box->text();
+    return shown;
 }
 
 QString ExportRenameComponent::WithOutputExtension(QString name) const {

@@ -9,6 +9,8 @@
 
 #include <QWidget>
 
+#include <vector>
+
 class QCheckBox;
 
 namespace Vistaloom {
@@ -60,6 +62,8 @@ public:
     QString SingleInputOutputFileNameWithExtension() const;
     /// The same for the name in the box, also while it is being typed and not entered yet.
     QString ShownOutputFileNameWithExtension() const;
+    /// The pattern with the texts as their boxes show them, also while they are being typed and not entered yet.
+    ExportRenameProfile ShownRenameProfile() const;
     void SetSingleInputOutputFileNameWithExtension(const QString& name);
     /// What the pattern would name the output, or with `setToInput` the input's own base name; empty without an input.
     QString GetSuggestedOutputFileNameWithExtension(bool setToInput,
@@ -74,6 +78,8 @@ Q_SIGNALS:
     void ProfileChanged();
     /// The name in the box changed, as typed or entered.
     void ShownOutputFileNameChanged();
+    /// A text of the pattern changed in its box, as typed or entered: see ShownRenameProfile.
+    void ShownProfileChanged();
 
 private:
     void Edit(const std::function<void(ExportRenameProfile&)>& change);
@@ -116,6 +122,8 @@ private:
     TextBox* scaleWord;
     OptionComboBox<ExportRenameExtensionCaseOption>* extensionCase;
     TextBox* typedNameBox;
+    /// The pattern's text boxes, with the field that each one edits.
+    std::vector<std::pair<TextBox*, QString ExportRenameProfile::*>> textFields;
     QWidget* typedNameRow;
     QWidget* patternRows;
     QWidget* newBaseNameRow;

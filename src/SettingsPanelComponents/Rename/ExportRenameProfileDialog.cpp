@@ -23,16 +23,17 @@ ExportRenameProfileDialog::ExportRenameProfileDialog(IUIManager* uiManager)
     SetTitle("Names of exported files");
     editor->SetIsMultiOutputForInput(true);
     editor->SetShownMultiOutputWords(true, true, true);
-    // The examples first, so that they stay in sight while the pattern is edited below them.
+    // The examples first, so that they stay in sight while the pattern is edited below them. A name keeps to one line,
+    // whole in its tool tip when it is too long, so that the dialog keeps its size and its buttons their place as the
+    // names follow what is typed.
     auto* examples = new QVBoxLayout;
     examples->setSpacing(2);
     for (auto& [name, explanation] : previews) {
         name = new Label;
+        name->SetElideMode(Qt::ElideMiddle);
         explanation = new Label({}, TextRole::Quiet);
-        for (Label* label : {name, explanation}) {
-            label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-            label->setWordWrap(true);
-        }
+        explanation->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        explanation->setWordWrap(true);
         examples->addWidget(name);
         examples->addWidget(explanation);
     }
@@ -48,6 +49,7 @@ ExportRenameProfileDialog::ExportRenameProfileDialog(IUIManager* uiManager)
     AddClosingButton("Cancel");
     connect(AddClosingButton("OK", ButtonKind::Primary), &QPushButton::clicked, this, [this] { result = true; });
     connect(editor, &ExportRenameComponent::OptionsChanged, this, &ExportRenameProfileDialog::UpdatePreview);
+    connect(editor, &ExportRenameComponent::ShownProfileChanged, this, &ExportRenameProfileDialog::UpdatePreview);
     connect(editor, &ExportRenameComponent::ProfileChanged, this,
             [this] { resetButton->setEnabled(!GetExportRenameProfile().IsEqualTo(ExportRenameProfile::Default())); });
     resetButton->setEnabled(false);
@@ -83,6 +85,7 @@ void ExportRenameProfileDialog::UpdatePreview() {
     const QString name = input.FileName;
     const QString extension = name.mid(name.lastIndexOf(u'.'));
     const QString gif = name.left(name.lastIndexOf(u'.')) + QStringLiteral(".gif");
+    const ExportRenameProfile shown = editor->ShownRenameProfile();
     const auto make = [&](const QString& inputName, const QString& outputExtension, auto&& adjust) {
         ExportFileNameRequest request{.InputName = inputName,
                                       .OutputExtension = outputExtension,
@@ -90,7 +93,7 @@ void ExportRenameProfileDialog::UpdatePreview() {
                                       .InputDateTaken = input.FileDateTaken,
                                       .InputDateModified = input.FileDateModified};
         adjust(request);
-        return ExportRenameProfileHelper::GetExportFileName(GetExportRenameProfile(), request);
+        return ExportRenameProfileHelper::GetExportFileName(shown, request);
     };
     const auto nothing = [](ExportFileNameRequest&) {};
     QString format = input.SuggestedExtension;

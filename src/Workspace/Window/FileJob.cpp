@@ -16,8 +16,14 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     operations.AddAsyncOperation(operation.Operation());
     // Work begun ahead stops at once; the file in hand is finished or rolled back.
     const auto stopAhead = [ahead = ahead] { ahead.Cancel(); };
-    QObject::connect(operation.Operation().get(), &CustomAsyncOperation::Canceled, dialog.get(), stopAhead);
     QObject::connect(dialog.get(), &FileJobProgressDialog::Canceled, dialog.get(), stopAhead);
+    // A window that closes, or an app that exits, cancels as the dialog's Cancel does: the question that the run waits
+    // on gets its cancel answer, and so does any later one (CanAsk), since nobody is left to give another.
+    QObject::connect(operation.Operation().get(), &CustomAsyncOperation::Canceled, dialog.get(),
+                     [dialog = dialog.get(), stopAhead] {
+                         stopAhead();
+                         dialog->CancelDialog();
+                     });
     if (this->options.Dialog == FileJobDialogRule::AtOnce)
         ShowDialog();
 }
@@ -65,6 +71,8 @@ void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
 }
 
 bool FileJob::CanAsk() {
+    if (operation.Operation()->IsCanceled())
+        return false;
     if (options.Dialog != FileJobDialogRule::Never)
         ShowDialog();
     return isDialogShown && !isFinished;

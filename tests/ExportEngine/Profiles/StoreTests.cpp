@@ -132,7 +132,8 @@ TEST_F(ExportProfileStore, ADamagedFileGivesAnEmptyStoreAndIsKept) {
         ExportProfilesManager next(FileName);
         EXPECT_TRUE(Loaded(next).GetExportProfileList().empty());
         EXPECT_FALSE(next.IsSavingBlocked());
-        EXPECT_EQ(ReadFile(DataFile(std::string(FileName) + ".bak")), text);
+        ASSERT_FALSE(Backups(FileName).empty());
+        EXPECT_EQ(ReadFile(Backups(FileName).back()), text) << "each in a backup of its own";
     }
     WriteDataFile(FileName, R"({"ExportProfileList": [null, {"Name": "B"}], "StoredFileTokens": null})");
     EXPECT_THAT(NextRun(), ElementsAre("B"));

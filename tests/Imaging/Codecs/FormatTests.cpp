@@ -581,6 +581,17 @@ int CoresForHevc() {
     return std::min(static_cast<int>(std::thread::hardware_concurrency()), 32);
 }
 
+// A container that gives another size than its coded picture has, such as 1 x 1 over a whole photo, is damaged: the
+// view, laid out by that size, would show a corner of the picture as if it were all of it.
+TEST(Heif, APictureOfAnotherSizeThanItsContainerGivesIsDamaged) {
+    std::string heic = MakeHeif(MakePng(TestCard({256, 256})), ".heic");
+    const std::string whole = "ispe"s + std::string(4, '\0') + "\0\0\x01\0\0\0\x01\0"s;
+    const std::size_t at = heic.find(whole);
+    ASSERT_NE(at, std::string::npos);
+    heic.replace(at, whole.size(), "ispe"s + std::string(4, '\0') + "\0\0\0\x01\0\0\0\x01"s);
+    EXPECT_EQ(ErrorOf([&] { Decode(heic); }), CustomMediaIOError::Other);
+}
+
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
 // also where the coded picture alone states its colours, here of limited range, as some cameras write them.
 TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {

@@ -16,6 +16,7 @@
 #include "Support/Window/TestWindow.h"
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -241,7 +242,14 @@ TEST(GroupFiles, TextThatIsNoGroupOrListFailsToParse) {
         EXPECT_EQ(ReadGroupFile(file).ResultType, c.Group);
         EXPECT_EQ(ReadListFile(file).ResultType, c.List);
     }
-    EXPECT_EQ(ReadGroupFile(temp / "absent.json").ResultType, FailedToReadFile);
+    // A file that cannot be read says why, in the system's words: a pipe is never opened.
+    ASSERT_EQ(mkfifo((temp / "pipe.json").c_str(), 0600), 0);
+    for (const auto& [name, reason] :
+         {std::pair("absent.json", "No such file or directory"), std::pair("pipe.json", "Not a regular file")}) {
+        const auto unread = ReadGroupFile(temp / name);
+        EXPECT_EQ(unread.ResultType, FailedToReadFile);
+        EXPECT_EQ(unread.ReadFailureReason.toStdString(), reason);
+    }
     // A real group reads back.
     const fs::path file = temp / "group.json";
     ASSERT_TRUE(WriteGroupFile({SavedGroup("Warm")}, false, file, {}).IsWritten);
@@ -268,8 +276,8 @@ TEST(GroupFiles, AFileBeyondItsBoundsIsRefusedWithTheBoundItPassedBeforeAnything
     namespace Bounds = SavedEffectFileBounds;
     using enum Bounds::Excess;
     TemporaryFolder temp;
-    // The group is a record of its own.
-    const std::size_t most = Bounds::MaxEffectsInGroup - 1;
+    // The group itself is not one of its effects.
+    const std::size_t most = Bounds::MaxEffectsInGroup;
     const QString longest(Bounds::MaxNameLength, QChar(0xE9));
     const std::string small = GroupFileText("Warm", 1);
     std::string groups;

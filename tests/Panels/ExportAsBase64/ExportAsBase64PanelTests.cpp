@@ -208,7 +208,7 @@ TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
     // A place that cannot be written to: the panel's error with its reason, and it is idle again.
     Task<> save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "text.txt");
-    app.AnswerDialog("An error occurred while saving the data. No such file or directory.", "OK");
+    app.AnswerDialog("An error occurred while saving the data. The file or folder could not be found.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
     const Testing::SmallFileSystem disk(64 << 10);

@@ -72,7 +72,7 @@ TEST_F(ExportBuiltInColorProfilePanelTest, SavesTheChosenProfileUnderTheSuggeste
     panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
     save = panel.SaveToFile();
     Testing::AnswerFilePicker(app.Folder / "missing" / "p3.icc");
-    app.AnswerDialog("An error occurred while exporting the profile. No such file or directory.", "OK");
+    app.AnswerDialog("An error occurred while exporting the profile. The file or folder could not be found.", "OK");
     Testing::Await(std::move(save));
     EXPECT_FALSE(panel.IsExporting());
 }

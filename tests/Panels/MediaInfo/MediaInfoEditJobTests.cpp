@@ -6,6 +6,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
@@ -129,22 +130,17 @@ TEST_F(MediaInfoEditJobTest, AFileOnAFullDiskSaysWhyAndStaysWhole) {
     }
 }
 
-/// This process's children, which are all decoding workers.
-std::vector<pid_t> Workers() {
-    std::vector<pid_t> children;
-    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
-        pid_t id = 0, parent = 0;
-        std::string name, state;
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
-            children.push_back(id);
-    }
-    return children;
-}
-
-std::size_t ResidentBytes(pid_t process) {
-    std::size_t total = 0, resident = 0;
-    std::ifstream("/proc/" + std::to_string(process) + "/statm") >> total >> resident;
-    return resident * static_cast<std::size_t>(getpagesize());
+// A file whose folder has gone since it was listed says so, rather than only that it failed.
+TEST_F(MediaInfoEditJobTest, AFileWhoseFolderHasGoneSaysSo) {
+    std::filesystem::create_directories(app.Folder / "trip");
+    app.Folder.Write("trip/a.jpg", Testing::MakeJpeg({.Title = "Old"}));
+    const auto file = std::make_shared<CustomFile>(StorageFile::FromPath(app.Folder / "trip/a.jpg"));
+    std::filesystem::remove_all(app.Folder / "trip");
+    auto alone = Modify({file});
+    app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The file or folder could not "
+                     "be found.",
+                     "OK");
+    EXPECT_EQ(Testing::Await(alone).value().front().second, MetadataKeySet{});
 }
 
 // A worker that dies over the file is the reason, told in the words the viewer uses, and the file stays whole.
@@ -162,14 +158,14 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
     ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")}))->front().second, MetadataKeySet{"System.Title"});
 
     std::map<pid_t, std::size_t> before;
-    for (const pid_t worker : Workers())
-        before[worker] = ResidentBytes(worker);
+    for (const pid_t worker : Testing::Workers())
+        before[worker] = Testing::ResidentBytes(worker);
     auto alone = Modify({app.File("a.jpg")});
     pid_t busy = 0;
     ASSERT_TRUE(Testing::WaitUntil(
         [&] {
-            for (const pid_t worker : Workers())
-                if (ResidentBytes(worker) > before[worker] + (8 << 20))
+            for (const pid_t worker : Testing::Workers())
+                if (Testing::ResidentBytes(worker) > before[worker] + (8 << 20))
                     busy = worker;
             return busy != 0 || alone.IsCompleted();
         },

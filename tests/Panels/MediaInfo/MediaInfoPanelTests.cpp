@@ -9,6 +9,7 @@
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
+#include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
@@ -18,6 +19,7 @@
 #include <QPushButton>
 
 #include <gtest/gtest.h>
+#include <signal.h>
 
 namespace Vistaloom {
 namespace {
@@ -186,6 +188,55 @@ TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyR
     app.ChangeSettings([](SessionSettings& settings) { settings.ShowEditMetadataButtonOption = ShowOnByDefault; });
     Testing::Settle();
     EXPECT_FALSE(panel.IsEditingEnabled()) << "the user's choice holds";
+}
+
+// A save that its worker does not begin, as when the worker was stopped from outside, says at once what it waits for.
+// It goes on once another worker has taken over, or can be given up, leaving the file as it was and the editor open.
+TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
+    const QString waiting = "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
+                            "another one takes its place.";
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    // A first save leaves workers warm.
+    StartTitle();
+    ASSERT_TRUE(IsEditing(Title));
+    TitleBox().setPlainText("First");
+    Testing::Click(Editor(Title).SaveButton());
+    WaitForTitle("First");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+
+    const auto save = [&](const QString& title) {
+        SCOPED_TRACE(title.toStdString());
+        const std::vector<pid_t> workers = Testing::Workers();
+        EXPECT_FALSE(workers.empty());
+        for (const pid_t worker : workers)
+            kill(worker, SIGSTOP);
+        StartTitle();
+        EXPECT_TRUE(IsEditing(Title));
+        TitleBox().setPlainText(title);
+        Testing::Click(Editor(Title).SaveButton());
+        EXPECT_TRUE(
+            Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }, std::chrono::seconds(5)));
+        return workers;
+    };
+    for (const pid_t worker : save("Second"))
+        kill(worker, SIGKILL);
+    WaitForTitle("Second");
+    EXPECT_EQ(TitleOnDisk(), "Second");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+
+    const std::vector<pid_t> stopped = save("Given up");
+    Testing::Click(Editor(Title), "Stop waiting");
+    // The editor stays open with what was typed, and the file as it was.
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(Title); }));
+    EXPECT_TRUE(IsEditing(Title));
+    EXPECT_EQ(TitleBox().toPlainText(), "Given up");
+    EXPECT_TRUE(Editor(Title).SaveButton().isEnabled());
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+    EXPECT_EQ(panel.ViewModel().EditInfo().Error(Title), "");
+    EXPECT_EQ(TitleOnDisk(), "Second");
+    for (const pid_t worker : stopped)
+        kill(worker, SIGKILL);
 }
 
 TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {

@@ -132,6 +132,23 @@ TEST_F(RotationPanelTest, TheMethodListAndItsTextsFollowWhatTheFileTypeAllows) {
     EXPECT_FALSE(IsShown(panel.MethodRow()));
 }
 
+// The reset button and the text of the turn come and go with it, but what lies below them stays where the pointer
+// aimed, with the save section shown throughout for a tagged JPEG.
+TEST_F(RotationPanelTest, QuickSaveStaysInPlaceAsTheResetRowComesAndGoes) {
+    Open({{"a.jpg", Testing::MakeJpeg({.Orientation = 6})}});
+    ASSERT_TRUE(IsShown(panel.SaveButton()));
+    const auto saveButtonAt = [&] {
+        Testing::Settle();
+        return panel.SaveButton().mapTo(&panel, QPoint());
+    };
+    const QPoint start = saveButtonAt();
+    for (const char* action : {"Rotate 90°", "Flip horizontally", "Reset"}) {
+        Click(action);
+        EXPECT_EQ(saveButtonAt(), start) << action << ": " << FlipText().toStdString();
+    }
+    EXPECT_FALSE(IsShown(panel.ResetButton()));
+}
+
 TEST_F(RotationPanelTest, ResetAsksAboutAClipOnlyWhenThereIsOneAndNoKeepsIt) {
     Open({{"a.jpg", Testing::MakeJpeg()}});
     Click("Rotate 90°");

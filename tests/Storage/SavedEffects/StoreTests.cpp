@@ -110,19 +110,23 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
     EXPECT_TRUE(store.TakeFileNotice());
     EXPECT_FALSE(store.TakeFileNotice()) << "the user hears of it once";
     EXPECT_EQ(ReadFile(DataFile(FileName)), file);
-    EXPECT_FALSE(exists(store.BackupPath()));
+    EXPECT_THAT(Backups(FileName), IsEmpty());
     EXPECT_FALSE(store.AreLeftOutGroupsInBackup());
+    EXPECT_EQ(store.LeftOutGroupNames(), QStringList({"Huge", QString(60, 'n') + QChar(0x2026)}))
+        << "named, and a long name cut";
 
-    // Once the list is written without them, the user hears where they are now.
+    // Once the list is written without them, the user hears where they are now: the copy named from the start.
+    const std::filesystem::path told = store.LeftOutGroupsBackup();
     EXPECT_EQ(Add(SavedGroup("Next")), Saved);
-    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_EQ(OnlyBackup(FileName), told);
+    EXPECT_EQ(ReadFile(told), file);
     EXPECT_TRUE(store.AreLeftOutGroupsInBackup());
     EXPECT_EQ(notices.count(), 2);
     EXPECT_TRUE(store.TakeFileNotice());
     EXPECT_THAT(Names(NextRun()), ElementsAre("Kept", "Next"));
     // The copy is made once: a later change leaves it as it is.
     EXPECT_EQ(Add(SavedGroup("Last")), Saved);
-    EXPECT_EQ(ReadFile(store.BackupPath()), file);
+    EXPECT_EQ(Backups(FileName), std::vector{told});
     EXPECT_FALSE(store.TakeFileNotice());
 
     // Beyond the number of groups, the first ones are listed.
@@ -137,21 +141,96 @@ TEST_F(SavedEffectsStore, GroupsBeyondTheBoundsAreLeftOutAndTheFileIsCopiedBefor
     EXPECT_EQ(next.LeftOutGroupCount(), 1U);
 }
 
-// A group beyond the bounds is skipped as the file is read, without being built: it costs no memory.
+// A group beyond the bounds is skipped as the file is read, without being built: it costs no memory, whether it has
+// too many effects or too long a name.
 TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
-    WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + GroupFileText("Huge", 400'000) + "," +
-                                                      GroupFileText("Small", 3) + "]}"));
-    [[maybe_unused]] const std::uintmax_t size = file_size(DataFile(FileName));
-    SystemMemory::ReleaseFreed();
-    ResetPeakResident();
-    [[maybe_unused]] const std::uint64_t before = PeakResident();
-    Await(store.EnsureLoaded());
-    EXPECT_THAT(Names(store.GetSavedEffectList()), ElementsAre("Small"));
-    EXPECT_EQ(store.LeftOutGroupCount(), 1U);
+    for (const std::string& huge : {GroupFileText("Huge", 400'000), GroupFileText(QString(60'000'000, 'n'), 1)}) {
+        SavedEffectsManager library(FileName);
+        WriteDataFile(FileName, QByteArray::fromStdString(R"({"SavedEffectList":[)" + huge + "," +
+                                                          GroupFileText("Small", 3) + "]}"));
+        [[maybe_unused]] const std::uintmax_t size = file_size(DataFile(FileName));
+        SystemMemory::ReleaseFreed();
+        ResetPeakResident();
+        [[maybe_unused]] const std::uint64_t before = PeakResident();
+        Await(library.EnsureLoaded());
+        EXPECT_THAT(Names(library.GetSavedEffectList()), ElementsAre("Small"));
+        EXPECT_EQ(library.LeftOutGroupCount(), 1U);
+        EXPECT_EQ(library.LeftOutGroupNames().size(), 1);
 #if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-    // The address sanitizer holds what the parser frees back, to catch its use.
-    EXPECT_LT(PeakResident() - before, size / 4) << "of a file of " << size << " bytes";
+        // The address sanitizer holds what the parser frees back, to catch its use.
+        EXPECT_LT(PeakResident() - before, size / 4) << "of a file of " << size << " bytes";
 #endif
+    }
+}
+
+// One bound for the reader and the writer: a group at it is saved and read again, one past it is refused at the save,
+// before anything is written.
+TEST_F(SavedEffectsStore, AGroupAtTheBoundIsKeptAndOnePastItIsRefusedAtTheSave) {
+    namespace Bounds = SavedEffectFileBounds;
+    struct Case {
+        QString Name;
+        std::size_t Effects;
+        Bounds::Excess Excess;
+    };
+    const std::vector<Case> cases{
+        {"At the bound", Bounds::MaxEffectsInGroup, Bounds::Excess::None},
+        {QString(Bounds::MaxNameLength, 'n'), 1, Bounds::Excess::None},
+        {"Past the bound", Bounds::MaxEffectsInGroup + 1, Bounds::Excess::Effects},
+        {QString(Bounds::MaxNameLength + 1, 'n'), 1, Bounds::Excess::NameLength},
+    };
+    Await(store.EnsureLoaded());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name.left(20).toStdString());
+        const GroupedSavedEffectPtr group = ReadGroupedSavedEffect(ParseJson(GroupFileText(c.Name, c.Effects)));
+        ASSERT_EQ(group->EffectList.size(), c.Effects);
+        const bool isKept = c.Excess == Bounds::Excess::None;
+        const QByteArray before = exists(DataFile(FileName)) ? ReadFile(DataFile(FileName)) : QByteArray();
+        const SavedEffectsChangeResult added = Await(store.AddSavedEffect(group));
+        EXPECT_EQ(added.Change, isKept ? Saved : BeyondBounds);
+        EXPECT_EQ(added.Excess, c.Excess);
+        const SavedEffectsChangeResult replaced =
+            Await(store.ReplaceSavedEffect(group->CloneGroup(), store.GetSavedEffectList().front(), false));
+        EXPECT_EQ(replaced.Change, isKept ? Saved : BeyondBounds);
+        if (!isKept)
+            EXPECT_EQ(ReadFile(DataFile(FileName)), before) << "nothing is written";
+
+        SavedEffectsManager next(FileName);
+        Await(next.EnsureLoaded());
+        EXPECT_EQ(next.LeftOutGroupCount(), 0U);
+        EXPECT_EQ(next.GetSavedEffectList().size(), store.GetSavedEffectList().size());
+    }
+    EXPECT_EQ(store.GetSavedEffectList().size(), 2U);
+}
+
+// No backup is written over, however the files that a store cannot use follow one another: a library that held a
+// group beyond the bounds, then one found damaged, then a pipe, each keeps its own.
+TEST_F(SavedEffectsStore, NoBackupIsWrittenOver) {
+    const QByteArray refused = QByteArray::fromStdString(
+        R"({"SavedEffectList":[)" + GroupFileText("Big", SavedEffectFileBounds::MaxEffectsInGroup + 1) + "]}");
+    WriteDataFile(FileName, refused);
+    EXPECT_EQ(Add(SavedGroup("Mine")), Saved);
+    const std::filesystem::path first = store.LeftOutGroupsBackup();
+
+    const QByteArray damaged = ReadFile(DataFile(FileName)).chopped(3);
+    for (const QByteArray& text : {damaged, damaged + "]"}) {
+        WriteDataFile(FileName, text);
+        SavedEffectsManager later(FileName);
+        Await(later.EnsureLoaded());
+        ASSERT_TRUE(later.FileReadFailure());
+        EXPECT_EQ(ReadFile(later.FileReadFailure()->Backup), text);
+    }
+    remove(DataFile(FileName));
+    ASSERT_EQ(mkfifo(DataFile(FileName).c_str(), 0600), 0);
+    SavedEffectsManager piped(FileName);
+    EXPECT_EQ(Await(piped.AddSavedEffect(SavedGroup("After"))).Change, Saved);
+
+    const auto copies = Backups(FileName);
+    ASSERT_EQ(copies.size(), 3U);
+    EXPECT_EQ(copies[0], first);
+    EXPECT_EQ(ReadFile(first), refused) << "the group beyond the bounds is still kept";
+    EXPECT_EQ(ReadFile(copies[1]), damaged);
+    EXPECT_EQ(ReadFile(copies[2]), damaged + "]");
+    EXPECT_EQ(piped.FileReadFailure()->Backup, OnlyBackup(FileName, ".moved"));
 }
 
 // A library that cannot be read starts empty, says why once, and is kept: copied at once when it can be read, and
@@ -161,6 +240,7 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         const char* Name;
         std::function<void()> Make;
         bool IsCopied;
+        bool IsFolder = false;
     };
     const QByteArray truncated =
         WriteJson(WriteSavedEffectsStoredData({{SavedGroup("A"), SavedGroup("B")}, {}, {}})).chopped(9);
@@ -175,11 +255,20 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
          true},
         {"a pipe", [] { ASSERT_EQ(mkfifo(DataFile(FileName).c_str(), 0600), 0); }, false},
         {"a link to /dev/zero", [] { std::filesystem::create_symlink("/dev/zero", DataFile(FileName)); }, false},
+        {"a folder",
+         [] {
+             std::filesystem::create_directories(DataFile(FileName) / "sub");
+             WriteDataFile(std::filesystem::path(FileName) / "keep.txt", "mine");
+             WriteDataFile(std::filesystem::path(FileName) / "sub" / "l50.json", "{}");
+         },
+         false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
         remove(DataFile(FileName));
-        remove(DataFile(std::string(FileName) + ".bak"));
+        for (const auto& kind : {".bak", ".moved"})
+            for (const auto& backup : Backups(FileName, kind))
+                remove(backup);
         c.Make();
         const std::string before = c.IsCopied ? ReadFile(DataFile(FileName)).toStdString() : "";
         SavedEffectsManager library(FileName);
@@ -192,13 +281,19 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         EXPECT_TRUE(library.TakeFileNotice());
         EXPECT_FALSE(library.TakeFileNotice());
 
+        const std::filesystem::path told = library.FileReadFailure()->Backup;
         EXPECT_EQ(Await(library.AddSavedEffect(SavedGroup("New"))).Change, Saved);
         EXPECT_TRUE(library.FileReadFailure()->IsKept);
         EXPECT_FALSE(library.TakeFileNotice()) << "told once";
-        if (c.IsCopied)
-            EXPECT_EQ(ReadFile(library.BackupPath()).toStdString(), before);
-        else
-            EXPECT_FALSE(is_regular_file(library.BackupPath())) << "the pipe or the link itself is kept";
+        EXPECT_EQ(library.FileReadFailure()->Backup, told) << "where the user was told";
+        if (c.IsCopied) {
+            EXPECT_EQ(OnlyBackup(FileName), told);
+            EXPECT_EQ(ReadFile(told).toStdString(), before);
+        } else {
+            EXPECT_EQ(OnlyBackup(FileName, ".moved"), told);
+            EXPECT_FALSE(is_regular_file(told)) << "the pipe, the link or the folder itself is kept";
+            EXPECT_TRUE(!c.IsFolder || exists(told / "sub" / "l50.json"));
+        }
         EXPECT_THAT(Names(NextRun()), ElementsAre("New"));
     }
 }

@@ -5,6 +5,8 @@
 #include <QScopeGuard>
 
 #include <csignal>
+#include <mutex>
+#include <set>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -19,6 +21,46 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t mostIdleWorkers = 4;
 constexpr std::chrono::seconds startTimeLimit(60);
+/// A worker tells at once that it has begun; one that has not after this long is waited for.
+constexpr std::chrono::seconds beginNotice(1);
+
+/// When each request that its worker has not begun yet was sent.
+class Unbegun {
+public:
+    explicit Unbegun(bool isSent) {
+        if (!isSent)
+            return;
+        const std::scoped_lock lock(Mutex());
+        sent = Sent().insert(Clock::now());
+    }
+    Unbegun(const Unbegun&) = delete;
+    Unbegun& operator=(const Unbegun&) = delete;
+    ~Unbegun() { Begun(); }
+
+    void Begun() {
+        if (!sent)
+            return;
+        const std::scoped_lock lock(Mutex());
+        Sent().erase(*std::exchange(sent, std::nullopt));
+    }
+
+    static bool IsAnyOlderThan(Clock::duration age) {
+        const std::scoped_lock lock(Mutex());
+        return !Sent().empty() && Clock::now() - *Sent().begin() >= age;
+    }
+
+private:
+    static std::mutex& Mutex() {
+        static auto* const mutex = new std::mutex;
+        return *mutex;
+    }
+    static std::multiset<Clock::time_point>& Sent() {
+        static auto* const sent = new std::multiset<Clock::time_point>;
+        return *sent;
+    }
+
+    std::optional<std::multiset<Clock::time_point>::iterator> sent;
+};
 
 /// One running process. Destroying it kills the process.
 class Worker {
@@ -141,9 +183,11 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
                                     const CancellationToken& cancellation) {
     const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
     const bool wasSent = SendMessage(worker.Socket(), request, file);
+    Unbegun unbegun(wasSent);
     auto deadline = Clock::now() + startTimeLimit;
     for (bool hasBegun = false;; hasBegun = true) {
         const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
+        unbegun.Begun();
         cancellation.ThrowIfCancellationRequested();
         if (!message && !hasBegun && worker.HasServed)
             return {};
@@ -212,6 +256,10 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
             return std::move(*reply);
         }
     }
+}
+
+bool IsWaitingForAWorker() {
+    return Unbegun::IsAnyOlderThan(beginNotice);
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {

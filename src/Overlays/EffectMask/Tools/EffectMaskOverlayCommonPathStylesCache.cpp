@@ -16,12 +16,13 @@ QPen EffectMaskOverlayCommonPathStylesCache::ShapePen(const QColor& color) {
 
 std::pair<QPen, QPen> EffectMaskOverlayCommonPathStylesCache::FigurePens(double width) {
     // Dash lengths count in pen widths, so 5 of a 1-pixel pen are 5 pixels.
-    const QList<qreal> dashes{5 / width, 5 / width};
+    const qreal dash = FigureDash / width;
+    const QList<qreal> dashes{dash, dash};
     QPen white = LinePen(Qt::white, width);
     white.setDashPattern(dashes);
     QPen black = LinePen(Qt::black, width);
     black.setDashPattern(dashes);
-    black.setDashOffset(5 / width);
+    black.setDashOffset(dash);
     return {white, black};
 }
 

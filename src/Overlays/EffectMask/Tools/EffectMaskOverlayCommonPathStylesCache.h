@@ -24,7 +24,9 @@ public:
     static QPen LinePen(const QColor& color, double width = 1.0);
     /// The pen of a shape outline: one pixel at `ShapeOpacity`.
     static QPen ShapePen(const QColor& color);
-    /// The two passes that draw a selection: white, then black with the dashes shifted, 5 on and 5 off.
+    /// The length in pixels of each dash of a selection.
+    static constexpr int FigureDash = 5;
+    /// The two passes that draw a selection: white, then black with the dashes shifted, `FigureDash` on and off.
     static std::pair<QPen, QPen> FigurePens(double width = 1.0);
 };
 

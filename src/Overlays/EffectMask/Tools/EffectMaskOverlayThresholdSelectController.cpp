@@ -58,9 +58,10 @@ QImage RenderWhole(const ImagePyramidPtr& frame, const ImageCanvasProcessingOpti
     return rendered.Image.convertToFormat(QImage::Format_ARGB32);
 }
 
-/// The selection drawn into the view's device pixels, and its outline found there.
+/// The selection drawn into the view's device pixels, and its outline found there, in dashes of `light` and `dark`
+/// `dash` device pixels long, as every selection is drawn, so that it shows on a picture of any colour.
 QImage DrawOutline(const CreateThresholdAlphaMaskResult& selection, const QTransform& imageToDevice, QSize size,
-                   QColor color) {
+                   QColor light, QColor dark, int dash) {
     if (size.isEmpty() || selection.Bitmap.isNull())
         return {};
     QImage placed(size, QImage::Format_Alpha8);
@@ -76,7 +77,16 @@ QImage DrawOutline(const CreateThresholdAlphaMaskResult& selection, const QTrans
                                                             : QRectF(selection.Bitmap.rect());
     painter.drawImage(source, selection.Bitmap, source);
     painter.end();
-    return ColorToEdgeEffect{color}.Draw(placed);
+    QImage outline = ColorToEdgeEffect{light}.Draw(placed);
+    const QRgb darkPixel = qPremultiply(dark.rgba());
+    for (int y = 0; y < outline.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(outline.scanLine(y));
+        // Diagonal bands, so that an edge in any direction is dashed.
+        for (int x = 0; x < outline.width(); ++x)
+            if (row[x] != 0 && (x + y) / dash % 2 != 0)
+                row[x] = darkPixel;
+    }
+    return outline;
 }
 
 } // namespace
@@ -291,6 +301,7 @@ void EffectMaskOverlayThresholdSelectController::Draw(QPainter& painter, const Q
         painter.drawImage(QPointF(0, 0), outline->Image);
         return;
     }
+    outlineRatio = ratio;
     RequestOutline(imageToDevice, size);
 }
 
@@ -310,10 +321,11 @@ Task<> EffectMaskOverlayThresholdSelectController::ComputeOutline(QTransform ima
     // Requests that come meanwhile wait for this one and then ask for the newest view.
     while (selection) {
         const std::uint64_t generation = selectionGeneration;
+        const auto [light, dark] = styles.FigurePens();
+        const int dash = std::max(1, static_cast<int>(std::lround(styles.FigureDash * outlineRatio)));
         QImage image =
-            co_await RunOnPool([selected = *selection, imageToDevice, size, color = styles.GetDrawPathMainColor()] {
-                return DrawOutline(selected, imageToDevice, size, color);
-            });
+            co_await RunOnPool([selected = *selection, imageToDevice, size, light = light.color(), dark = dark.color(),
+                                dash] { return DrawOutline(selected, imageToDevice, size, light, dark, dash); });
         if (generation == selectionGeneration)
             outline = Outline{imageToDevice, size, generation, std::move(image)};
         if (wantedOutline && (wantedOutline->first != imageToDevice || wantedOutline->second != size ||

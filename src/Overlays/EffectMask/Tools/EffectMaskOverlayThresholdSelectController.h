@@ -115,6 +115,8 @@ private:
     mutable std::optional<Outline> outline;
     mutable bool isOutlineRequested = false;
     mutable std::optional<std::pair<QTransform, QSize>> wantedOutline;
+    /// Device pixels per view unit of the view that the outline is drawn for.
+    mutable double outlineRatio = 1;
 };
 
 } // namespace Vistaloom

@@ -572,16 +572,28 @@ void EffectMaskOverlayToolsMenu::PlaceLater() {
         QWidget* parent = parentWidget();
         if (!parent)
             return;
-        for (QWidget* widget : {parts->SubToolPanel, parts->Bar, parts->Options, static_cast<QWidget*>(this)})
-            if (QLayout* layout = widget->layout()) {
-                layout->invalidate();
-                layout->activate();
-            }
-        // Centred for a new tool or a new room; otherwise the left edge stays, as long as the menu fits, so that
-        // the buttons before a tool's options do not move as the options come, go or change.
+        const auto settle = [this] {
+            for (QWidget* widget : {parts->SubToolPanel, parts->Bar, parts->Options, static_cast<QWidget*>(this)})
+                if (QLayout* layout = widget->layout()) {
+                    layout->invalidate();
+                    layout->activate();
+                }
+        };
+        // Centred for a new tool or a new room; otherwise the left edge stays, so that the buttons before a tool's
+        // options do not move as the options come, go or change. Options that would not fit beside the bar where it
+        // stands go under it instead.
+        const bool centres = std::exchange(isCentringQueued, false);
+        if (centres && std::exchange(areOptionsWrappedForRoom, false))
+            WrapOptions(containerSize.width() > 0 && containerSize.width() < wrapOptionsWidthThreshold);
+        settle();
+        if (!centres && !areOptionsWrapped && x() + sizeHint().width() > parent->width()) {
+            areOptionsWrappedForRoom = true;
+            WrapOptions(true);
+            settle();
+        }
         const QSize wanted = sizeHint().boundedTo(parent->size());
         const int room = parent->width() - wanted.width();
-        const int left = std::exchange(isCentringQueued, false) ? room / 2 : std::clamp(x(), 0, room);
+        const int left = centres ? room / 2 : std::clamp(x(), 0, room);
         if (geometry() != QRect(QPoint(left, y()), wanted))
             setGeometry(left, y(), wanted.width(), wanted.height());
     });
@@ -592,6 +604,7 @@ void EffectMaskOverlayToolsMenu::SetContainerSize(QSize size) {
         return;
     containerSize = size;
     isCentringQueued = true;
+    areOptionsWrappedForRoom = false;
     ArrangeForWidth();
 }
 
@@ -604,18 +617,22 @@ void EffectMaskOverlayToolsMenu::ArrangeForWidth() {
     const bool hideLabels = width > 0 && width < hideNonEssentialLabelsWidthThreshold;
     if (host.Tools().HideNonEssentialLabels() != hideLabels)
         host.Tools().SetHideNonEssentialLabels(hideLabels);
-    const bool wrap = width > 0 && width < wrapOptionsWidthThreshold;
-    if (wrap != areOptionsWrapped || !parts->Grid->itemAtPosition(wrap ? 1 : 0, wrap ? 0 : 2)) {
-        areOptionsWrapped = wrap;
-        Parts& p = *parts;
-        p.Grid->removeWidget(p.Options);
-        if (wrap)
-            p.Grid->addWidget(p.Options, 1, 0, 1, 3);
-        else
-            p.Grid->addWidget(p.Options, 0, 2);
-    }
+    WrapOptions((width > 0 && width < wrapOptionsWidthThreshold) || areOptionsWrappedForRoom);
     isHandlingContainerSize = false;
     UpdateControls();
+}
+
+void EffectMaskOverlayToolsMenu::WrapOptions(bool wrap) {
+    Parts& p = *parts;
+    if (wrap == areOptionsWrapped && p.Grid->itemAtPosition(wrap ? 1 : 0, wrap ? 0 : 2))
+        return;
+    areOptionsWrapped = wrap;
+    p.Grid->removeWidget(p.Options);
+    if (wrap)
+        p.Grid->addWidget(p.Options, 1, 0, 1, 3);
+    else
+        p.Grid->addWidget(p.Options, 0, 2);
+    p.Divider->setVisible(p.Options->isVisibleTo(this) && !wrap);
 }
 
 bool EffectMaskOverlayToolsMenu::event(QEvent* event) {

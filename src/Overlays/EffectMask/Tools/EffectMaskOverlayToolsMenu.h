@@ -68,6 +68,8 @@ private:
     void ConnectViewModels();
     void FollowSelectedLayer();
     void ArrangeForWidth();
+    /// Puts the tool's options under the bar, or back beside it.
+    void WrapOptions(bool wrap);
     /// Keeps the menu as large as its content: centred as a tool is chosen or the room changes, else at its left edge.
     void PlaceLater();
     void ZoomStep(bool zoomIn, const QToolButton& button);
@@ -79,6 +81,9 @@ private:
     QSize containerSize;
     bool isHandlingContainerSize = false;
     bool areOptionsWrapped = false;
+    /// The options went under the bar, though the room is wide, because beside it they would have pushed the bar
+    /// aside. They stay there until the menu is next centred.
+    bool areOptionsWrappedForRoom = false;
     bool isZoomStepStarted = false;
     bool isUpdating = false;
     bool isPlacementQueued = false;

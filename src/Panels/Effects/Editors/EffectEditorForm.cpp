@@ -54,9 +54,11 @@ TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, const Numb
 }
 
 QLayout* EffectEditorForm::SpreadAlongSlider(std::initializer_list<QWidget*> boxes) {
-    // The spare room stands between them; the gap is the least that parts two boxes.
+    // The spare room stands between them; the gap is the least that parts two boxes. Where they do not fit on one line,
+    // each takes a line of its own, in order: a box that wrapped would stand under another handle than its own.
     auto* spread = new WrapPanel(Theme::Spacing / 4, 4);
     spread->SetContentAlignment(ContentAlignment::Stretch);
+    spread->SetOneRowOrOneEach(true);
     for (QWidget* box : boxes)
         spread->addWidget(box);
     return spread;

@@ -1,0 +1,15 @@
+// The library's reader for a document that is a member of a larger one, such as an app-data file.
+#pragma once
+
+#include "Platform/Json.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
+
+#include <memory>
+
+namespace Vistaloom {
+
+/// Takes the parser's events of a library's document, as ReadSavedEffectsFile does, and puts what it reads in `read`
+/// by the document's last event: nothing for a document that is null. Throws JsonError as that does.
+std::unique_ptr<Json::json_sax_t> MakeSavedEffectsReader(std::optional<BoundedSavedEffectsStoredData>& read);
+
+} // namespace Vistaloom
