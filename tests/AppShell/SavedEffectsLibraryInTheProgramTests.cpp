@@ -170,7 +170,10 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
     panel.AddMenu().Hide();
 
     SaveAGroupThroughItsCard(panel, "Mine");
-    ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
+    // The save is made a moment later, on the pool: until then the file is the damaged one.
+    ASSERT_TRUE(WaitUntil([&] {
+        return ReadFile(LibraryFile()) != truncated && !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving();
+    }));
     EXPECT_EQ(ParseJson(ReadFile(LibraryFile()))["SavedEffectList"].size(), 1U);
     EXPECT_EQ(ReadFile(backup), truncated);
     Settle();
