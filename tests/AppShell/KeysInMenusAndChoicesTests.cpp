@@ -9,6 +9,7 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Theme/Style.h"
 #include "Theme/Theme.h"
 #include "Workspace/Layout/MediaLayoutState.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -129,6 +130,36 @@ TEST_P(RadioGroupKeysTest, TheArrowsMoveTheChoiceAndTheOtherKeysReachTheWindow) 
     PressKey(app.Window, Qt::Key_X);
     EXPECT_TRUE(IsFlagged());
     EXPECT_EQ(Focus(), &first);
+}
+
+TEST_P(RadioGroupKeysTest, TabEntersTheGroupAtTheButtonChosenWithTheMouse) {
+    const RadioGroupCase& group = GetParam();
+    auto& panel = app.OpenPanel<PanelBase>(group.Panel);
+    auto& first = Find<QRadioButton>(panel, group.Checked);
+    const QList<QAbstractButton*> buttons = ChoicesOf(first);
+    ASSERT_GE(buttons.size(), 2);
+    app.Window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return app.Window.isActiveWindow(); }));
+    // The keys were last in the group on its checked button; then the mouse chose another, the last button of the
+    // group when the checked one came first.
+    first.setFocus(Qt::TabFocusReason);
+    QAbstractButton* chosen = buttons.front() == &first ? buttons.back() : buttons.front();
+    Click(*chosen);
+    ASSERT_TRUE(chosen->isChecked());
+    Settle();
+    const auto pressUntilInTheGroup = [&](Qt::KeyboardModifiers modifiers) {
+        for (int press = 0; press < 40 && !buttons.contains(Focus()); ++press)
+            PressKey(app.Window, Qt::Key_Tab, modifiers);
+        EXPECT_EQ(Focus(), chosen) << "The keys came into the group at \""
+                                   << (Focus() ? NameOf(*Focus()).toStdString() : "nothing") << "\"";
+    };
+
+    pressUntilInTheGroup({});
+    // Out of the group at its end, and back into it from there.
+    PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_FALSE(buttons.contains(Focus()));
+    pressUntilInTheGroup(Qt::ShiftModifier);
+    EXPECT_TRUE(chosen->isChecked());
 }
 
 INSTANTIATE_TEST_SUITE_P(
