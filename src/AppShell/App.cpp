@@ -147,9 +147,13 @@ Task<> App::FinishStarting() {
     // the user looks for them. The notice follows the load.
     isStarted = true;
     SavedEffectsManager::AppManager().EnsureLoaded();
+    // The start's own write comes before the notices: a settings file that it moves aside is told of where it went,
+    // not as one that the next save will move.
+    co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
+    if (isExiting)
+        co_return;
     TellOfStoreFiles();
     co_await RunOnPool([] { RemoveLeftoversOfKilledWrites(); });
-    co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
 }
 
 Task<> App::DoLaunch(AppLaunchOptions options) {

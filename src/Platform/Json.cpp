@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 #include <QStringConverter>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <istream>
@@ -32,12 +33,15 @@ std::string ParseErrorText(const QString& message) {
 }
 
 /// Cuts the strings that are the values of members of one name, once they are longer than the reader needs to see that
-/// they are too long, and hands on the rest of the text as it is. It follows the text's strings, escapes and comments
-/// to know where each string ends; a name written with escapes is not recognised.
+/// they are too long, and hands on the rest of the text as it is. It follows the text's strings, escapes, comments and
+/// nesting to know where each string ends and where it stands; a name written with escapes is not recognised.
 class LongValueCutter {
 public:
     explicit LongValueCutter(const JsonValueCut& cut)
-        : key(cut.Key), keptBytes(cut.MaxCharacters * BytesPerCharacter) {}
+        : key(cut.Key),
+          within(cut.Within),
+          keptBytes(cut.MaxCharacters * BytesPerCharacter),
+          comparedBytes(std::max(key.size(), within.size())) {}
 
     /// Of a piece of the text, in order.
     QByteArray Cut(const QByteArray& text) {
@@ -85,26 +89,41 @@ private:
             where = Where::Slash;
         } else if (c == '"') {
             where = Where::InString;
-            isCutting = isValueNext;
+            isCutting = isValueNext && (within.empty() || isWithin);
             isValueNext = false;
+            isWithinNext = false;
             stringBytes = 0;
             content.clear();
             isDropping = false;
             isHighSurrogateOpen = false;
         } else if (c == ':') {
             isValueNext = isKeyMatched;
+            isWithinNext = isWithinKeyMatched;
             isKeyMatched = false;
+            isWithinKeyMatched = false;
         } else if (c != ' ' && c != '\t' && c != '\r' && c != '\n') {
+            if (c == '{' || c == '[') {
+                isWithin = isWithin || isWithinNext;
+                ++depth;
+            } else if ((c == '}' || c == ']') && depth > 0 && --depth <= 1) {
+                isWithin = false;
+            }
             isKeyMatched = false;
+            isWithinKeyMatched = false;
             isValueNext = false;
+            isWithinNext = false;
         }
         return true;
     }
 
+    bool IsNamed(std::string_view name) const { return content.size() == name.size() && JsonNamesMatch(content, name); }
+
     bool InString(char c) {
         if (c == '"') {
             where = Where::Outside;
-            isKeyMatched = content.size() == key.size() && JsonNamesMatch(content, key);
+            isKeyMatched = IsNamed(key);
+            // Only the document's own members are taken for the one that the cut is within.
+            isWithinKeyMatched = !within.empty() && depth == 1 && IsNamed(within);
             return true;
         }
         const bool startsCharacter = (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -116,14 +135,14 @@ private:
         } else {
             isHighSurrogateOpen = false;
         }
-        if (content.size() <= key.size())
+        if (content.size() <= comparedBytes)
             content += c;
         ++stringBytes;
         return !isDropping;
     }
 
     bool InEscape(char c) {
-        if (content.size() <= key.size())
+        if (content.size() <= comparedBytes)
             content += c;
         ++stringBytes;
         escape += c;
@@ -140,11 +159,20 @@ private:
     }
 
     const std::string key;
+    const std::string within;
     const std::size_t keptBytes;
+    /// Of a string's first bytes, as many as it takes to tell the names apart.
+    const std::size_t comparedBytes;
     Where where = Where::Outside;
     /// The string that ended last was the name, and then a colon came: a value of that member is next.
     bool isKeyMatched = false;
     bool isValueNext = false;
+    /// The same for the document's member that the cut is within, and whether its value is being read.
+    bool isWithinKeyMatched = false;
+    bool isWithinNext = false;
+    bool isWithin = false;
+    /// Of the objects and lists open.
+    std::size_t depth = 0;
     /// Of the string being read: a value to cut, its length so far, its first bytes, and whether the rest is dropped.
     bool isCutting = false;
     bool isDropping = false;

@@ -73,6 +73,9 @@ private:
 struct JsonValueCut {
     std::string_view Key;
     std::size_t MaxCharacters = 0;
+    /// When given, only those within the value of the document's own member of this name (but for case): a document
+    /// whose other members may hold long values of the same name that their readers keep whole.
+    std::string_view Within = {};
 };
 
 /// Parses the text of a file as it reads it, a piece at a time, and hands the parser's events to `handler`: a reader

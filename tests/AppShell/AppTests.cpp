@@ -5,6 +5,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
+#include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
@@ -21,6 +22,7 @@
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Guid.h"
+#include "Platform/PathText.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Stores/AppSettingsManager.h"
@@ -386,6 +388,33 @@ TEST_F(AppTest, EscapeOrAnotherPanelEndsTheInspectorsPick) {
     PressKey(window, Qt::Key_Escape);
     EXPECT_TRUE(ended());
     EXPECT_TRUE(TryFind(window, "Pick a point on the image"));
+}
+
+// A folder in the settings file's place is moved aside by the start's own write, before the user hears of it: the
+// notice says where it went, and it is there whole.
+TEST(AppStart, AFolderInTheSettingsPlaceIsToldOfWhereTheStartMovedIt) {
+    AppSettingsManager& settings = AppSettingsManager::AppManager();
+    if (settings.HasLoaded() || settings.IsSavingBlocked())
+        GTEST_SKIP() << "An earlier test in this process has read the settings.";
+    CreatePrivateFolder(AppFolders::LocalData());
+    const std::filesystem::path file = AppFolders::LocalData() / "settings.json";
+    create_directories(file / "keep");
+    CommitFile(file / "keep" / "notes.txt", "mine", NameCollisionOption::FailIfExists);
+    const TemporaryFolder folder;
+    folder.Write("img1.jpg", MakeJpeg({.Color = Qt::red}));
+
+    App app;
+    Await(app.DoLaunch(CreateLaunchOptions({"img1.jpg"}, folder.Path())));
+    const CombinedWorkspace& workspace = app.Windows().front()->Page().Workspace();
+    const auto notice = [&] { return qobject_cast<DialogBase*>(workspace.CurrentlyOpenDialog()); };
+    ASSERT_TRUE(WaitUntil([&] { return notice() && notice()->Title() == "Settings"; }));
+    ASSERT_TRUE(settings.FileReadFailure());
+    const std::filesystem::path aside = settings.FileReadFailure()->Backup;
+    EXPECT_EQ(notice()->Message(),
+              "Your settings could not be read, so the defaults are in use. " + ToDisplayText(file) +
+                  ": Is a directory. It has been moved aside, as it was, to " + ToDisplayText(aside) + ".");
+    EXPECT_EQ(ReadFile(aside / "keep" / "notes.txt"), "mine");
+    EXPECT_TRUE(is_regular_file(file));
 }
 
 TEST_F(AppTest, AfterARestartEveryListShowsWhatItsStoreHolds) {

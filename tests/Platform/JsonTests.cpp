@@ -80,7 +80,8 @@ TEST(Json, AFileParsesPieceByPieceAsItsWholeTextDoes) {
 }
 
 // A reader that needs no more of a name than to see that it is too long gets it cut, still too long, and the rest of
-// the text as it is: strings, escapes and comments are followed to know which string is a name.
+// the text as it is: strings, escapes, comments and nesting are followed to know which string is a name, and whether it
+// stands within the document's member that the cut is scoped to.
 TEST(Json, AFileGivesLongValuesOfOneNameCut) {
     const Testing::TemporaryFolder folder;
     constexpr std::size_t max = 10;
@@ -93,36 +94,49 @@ TEST(Json, AFileGivesLongValuesOfOneNameCut) {
     const std::string a = std::string(2000, 'a');
     struct Case {
         std::string Text;
-        bool IsCut;
+        /// Where the values cut are; every other value is read whole.
+        std::vector<std::string> Cut;
+        std::string_view Within = {};
     };
     const std::vector<Case> cases{
-        {R"({"Name":")" + a + R"("})", true},
-        {R"({"name" /* : */ :)" + std::string("\n\"") + times(1000, "\xC3\xA9") + R"("})", true},
-        {R"({"Name":")" + times(400, "\\u00e9") + R"("})", true},
-        {R"({"Name":")" + times(300, "\\uD83D\\uDE00") + R"("})", true},
-        {R"({"Name":"a\")" + a + R"("})", true},
-        {R"({"pad":")" + std::string((1 << 20) - 10, 'p') + R"(","Name":")" + a + R"("})", true},
-        {R"({"Other":")" + a + R"(","List":["Name",")" + a + R"("]})", false},
-        {R"({"Name":"short \"quoted\" // no comment","x":")" + a + R"("})", false},
-        {R"(/* "Name": */ {"x":")" + a + R"("} // "Name":)", false},
-        {R"({"Names":")" + a + R"("})", false},
+        {R"({"Name":")" + a + R"("})", {"/Name"}},
+        {R"({"name" /* : */ :)" + std::string("\n\"") + times(1000, "\xC3\xA9") + R"("})", {"/name"}},
+        {R"({"Name":")" + times(400, "\\u00e9") + R"("})", {"/Name"}},
+        {R"({"Name":")" + times(300, "\\uD83D\\uDE00") + R"("})", {"/Name"}},
+        {R"({"Name":"a\")" + a + R"("})", {"/Name"}},
+        {R"({"pad":")" + std::string((1 << 20) - 10, 'p') + R"(","Name":")" + a + R"("})", {"/Name"}},
+        {R"({"Other":")" + a + R"(","List":["Name",")" + a + R"("]})", {}},
+        {R"({"Name":"short \"quoted\" // no comment","x":")" + a + R"("})", {}},
+        {R"(/* "Name": */ {"x":")" + a + R"("} // "Name":)", {}},
+        {R"({"Names":")" + a + R"("})", {}},
+        // Scoped to the document's member "Data": the names in it are cut, those beside it kept whole.
+        {R"({"Name":")" + a + R"(","Data":{"Name":")" + a + R"(","List":[{"Name":")" + a + R"("}]},"More":{"Name":")" +
+             a + R"("}})",
+         {"/Data/Name", "/Data/List/0/Name"},
+         "Data"},
+        {R"({"data" : /* ] */ [{"x":"]}","Name":")" + a + R"("}],"x":{"Name":")" + a + R"("}})",
+         {"/data/0/Name"},
+         "Data"},
+        {R"({"List":[{"Data":{"Name":")" + a + R"("}}],"Data":"Name","x":{"Name":")" + a + R"("}})", {}, "Data"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Text.substr(0, 40));
         const Json whole = ParseJson(QByteArrayView(c.Text.data(), static_cast<qsizetype>(c.Text.size())));
         JsonTreeBuilder builder;
-        ParseJsonFile(folder.Write("text.json", c.Text), builder, JsonValueCut{"Name", max});
-        const Json read = builder.Take();
-        if (!c.IsCut) {
-            EXPECT_EQ(read, whole);
-            continue;
+        ParseJsonFile(folder.Write("text.json", c.Text), builder, JsonValueCut{"Name", max, c.Within});
+        Json read = builder.Take();
+        for (const std::string& where : c.Cut) {
+            SCOPED_TRACE(where);
+            const Json::json_pointer pointer(where);
+            const std::string name = read.at(pointer).get<std::string>();
+            const std::string full = whole.at(pointer).get<std::string>();
+            const qsizetype characters = QString::fromStdString(name).toUcs4().size();
+            EXPECT_GT(characters, static_cast<qsizetype>(max));
+            EXPECT_LE(name.size(), 12 * max + 12);
+            EXPECT_TRUE(full.starts_with(name)) << "a whole number of characters";
+            read[pointer] = full;
         }
-        const std::string name = read.back().get<std::string>();
-        const std::string full = whole.back().get<std::string>();
-        const qsizetype characters = QString::fromStdString(name).toUcs4().size();
-        EXPECT_GT(characters, static_cast<qsizetype>(max));
-        EXPECT_LE(name.size(), 12 * max + 12);
-        EXPECT_TRUE(full.starts_with(name)) << "a whole number of characters";
+        EXPECT_EQ(read, whole);
     }
 }
 

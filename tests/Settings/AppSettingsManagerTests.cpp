@@ -1,3 +1,4 @@
+#include "Platform/PathText.h"
 #include "Settings/Files/AppStorageItemAccessList.h"
 #include "Settings/Files/RememberedItems.h"
 #include "Settings/StoreTestTools.h"
@@ -8,6 +9,7 @@
 #include <QSignalSpy>
 
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 namespace Vistaloom {
 namespace {
@@ -125,6 +127,34 @@ TEST_F(SettingsStore, AFailedWriteIsTriedAgain) {
     EXPECT_EQ(ReadFile(moved / "keep" / "notes.txt"), "mine");
     EXPECT_TRUE(manager.TakeFileNotice());
     EXPECT_THAT(manager.ReadFailureNotice().toStdString(), testing::HasSubstr(moved.string()));
+}
+
+// What the user is told of a folder or a pipe in the file's place is true when it is told: until the first write it is
+// where it was, and after it where that write moved it, whole.
+TEST_F(SettingsStore, TheNoticeOfAFileInTheWayTellsWhereItIsWhenItIsTold) {
+    const std::filesystem::path file = DataFile(FileName);
+    const std::vector<std::function<void()>> inTheWay{
+        [&] { create_directories(file / "keep"); },
+        [&] { ASSERT_EQ(mkfifo(file.c_str(), 0600), 0); },
+    };
+    for (const auto& put : inTheWay) {
+        std::filesystem::remove(file);
+        put();
+        AppSettingsManager store(FileName);
+        Await(store.EnsureLoaded());
+        ASSERT_TRUE(store.TakeFileNotice() && store.FileReadFailure());
+        const std::filesystem::path aside = store.FileReadFailure()->Backup;
+        const std::string shown = ToDisplayText(aside).toStdString();
+        EXPECT_THAT(store.ReadFailureNotice().toStdString(),
+                    testing::EndsWith("It stays as it is until the next save, which moves it to " + shown + "."));
+        Await(store.EnsureSettingsPackageVersion());
+        EXPECT_FALSE(store.TakeFileNotice()) << "moved where the user was told";
+        EXPECT_THAT(store.ReadFailureNotice().toStdString(),
+                    testing::EndsWith("It has been moved aside, as it was, to " + shown + "."));
+        EXPECT_FALSE(is_regular_file(aside));
+        EXPECT_TRUE(exists(std::filesystem::symlink_status(aside)));
+        EXPECT_TRUE(ReadDataFile(FileName).is_object());
+    }
 }
 
 // A store gives up its oldest copies beyond their number, and never what it moved aside.

@@ -1,6 +1,7 @@
 // Export, import and clearing, through the real pickers, dialogs and stores.
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/ExportCommonMessages.h"
+#include "ExportEngine/Profiles/ExportProfilesJson.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
@@ -398,34 +399,55 @@ TEST_F(AppDataTest, AnExportAClearAndAnImportBringTheGroupsBackWithTheirMasks) {
 }
 
 // The library of an app-data file is read by the library's own reader as the parser goes: a group far beyond the
-// bounds costs no memory, and the import names it.
+// bounds, by its effects or by its name, costs no memory, and the import names it. Names are cut only in the library:
+// a long profile name beside it comes in whole.
 TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
+    AddExportProfilesAppDataPart();
     AddSavedEffectsAppDataPart();
     SavedEffectsManager& store = SavedEffectsManager::AppManager();
     ASSERT_TRUE(Await(store.AddSavedEffect(SavedGroup("Kept"))).IsChanged());
     const GroupedSavedEffectList before = store.GetSavedEffectList();
-    // One group in bounds beside one of more effects than any group holds: nothing of the library is taken.
-    const std::string list =
-        "[" + WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," + GroupFileText("Huge", 400'000) + "]";
-    const std::filesystem::path file = Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": )" + list +
-                                                                     R"(}, "ExportProfilesData": null})");
-    [[maybe_unused]] const std::uintmax_t size = file_size(file);
+    Await(ExportProfilesManager::AppManager().EnsureLoaded());
+    const QString profileName(5'000, 'p');
+    const std::string profiles = WriteJson(WriteExportProfileListFile({ExportProfileNamed(profileName)})).toStdString();
+    struct Case {
+        std::function<std::string()> Huge;
+        QString Told;
+    };
+    const std::vector<Case> cases{
+        {[] { return GroupFileText("Huge", 400'000); }, "'Huge'"},
+        {[] { return GroupFileText(QString(60'000'000, 'n'), 1); }, "'" + QString(60, 'n') + QChar(0x2026) + "'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Told.toStdString());
+        // One group in bounds beside one beyond them: nothing of the library is taken.
+        const std::filesystem::path file =
+            Folder.Write("huge.json", R"({"SavedEffectsData": {"SavedEffectList": [)" +
+                                          WriteJson(SavedGroup("Small")->ToJson()).toStdString() + "," + c.Huge() +
+                                          R"(]}, "ExportProfilesData": )" + profiles + "}");
+        [[maybe_unused]] const std::uintmax_t size = file_size(file);
 
-    Task<> command = manager.ImportAppData();
-    SystemMemory::ReleaseFreed();
-    ResetPeakResident();
-    [[maybe_unused]] const std::uint64_t atStart = PeakResident();
-    AnswerFilePicker(file);
-    Click(WaitForDialog("Import app data options"), "Import");
-    TakeMessage("Confirm import", "Yes");
-    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
-                                            "imported: 1 group in it is beyond what your saved effects may hold, so "
-                                            "that the library would not list them: 'Huge'.");
-    Await(std::move(command));
+        Task<> command = manager.ImportAppData();
+        SystemMemory::ReleaseFreed();
+        ResetPeakResident();
+        [[maybe_unused]] const std::uint64_t atStart = PeakResident();
+        AnswerFilePicker(file);
+        Click(WaitForDialog("Import app data options"), "Import");
+        TakeMessage("Confirm import", "Yes");
+        EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
+                                                "imported: 1 group in it is beyond what your saved effects may hold, "
+                                                "so that the library would not list them: " +
+                                                    c.Told + ".");
+        Await(std::move(command));
 #if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-    EXPECT_LT(PeakResident() - atStart, size / 4) << "of a file of " << size << " bytes";
+        EXPECT_LT(PeakResident() - atStart, size / 4) << "of a file of " << size << " bytes";
 #endif
-    EXPECT_EQ(store.GetSavedEffectList(), before);
+        EXPECT_EQ(store.GetSavedEffectList(), before);
+        const auto& imported = ExportProfilesManager::AppManager().GetExportProfileList();
+        ASSERT_EQ(imported.size(), 1U);
+        EXPECT_EQ(imported[0]->Name, profileName);
+    }
+    AppDataParts().pop_back();
     AppDataParts().pop_back();
 }
 

@@ -249,10 +249,11 @@ QString JsonStore::ReadFailureNotice() const {
     if (!readFailure)
         return {};
     const QString reason = readFailure->Reason.endsWith('.') ? readFailure->Reason : readFailure->Reason + '.';
-    const QString where = readFailure->IsKept
-                              ? QString("The file as it was is kept in %1.").arg(ToDisplayText(readFailure->Backup))
-                              : QString("It stays as it is until the next save, which moves it to %1.")
-                                    .arg(ToDisplayText(readFailure->Backup));
+    const QString backup = ToDisplayText(readFailure->Backup);
+    const QString where = readFailure->IsMoved ? QString("It has been moved aside, as it was, to %1.").arg(backup)
+                          : readFailure->IsKept
+                              ? QString("The file as it was is kept in %1.").arg(backup)
+                              : QString("It stays as it is until the next save, which moves it to %1.").arg(backup);
     return QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
 }
 
@@ -377,6 +378,7 @@ Task<bool> JsonStore::Write() {
             MakeFileNoticeDue();
         } else if (moved && readFailure) {
             readFailure->IsKept = true;
+            readFailure->IsMoved = true;
             // Only another name than the one told is news.
             if (std::exchange(readFailure->Backup, *moved) != *moved)
                 MakeFileNoticeDue();

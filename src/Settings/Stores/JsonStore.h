@@ -75,11 +75,14 @@ public:
         std::filesystem::path Backup;
         /// The file is at Backup: copied there when it was read, or moved there by the first write since.
         bool IsKept = false;
+        /// It was moved there, whole, rather than copied.
+        bool IsMoved = false;
     };
     /// Of the last read.
     const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
-    /// What the user is told of the last read failure: what was lost, why, and where the file is kept. Or of a folder
-    /// in the file's place that a write moved aside.
+    /// What the user is told of the last read failure: what was lost, why, and where the file is now, as it stands
+    /// when asked: copied, moved aside, or still in place until the next save. Or of a folder in the file's place that
+    /// a write moved aside.
     QString ReadFailureNotice() const;
     /// True once after a read found a file that it could not use, and again when it was kept elsewhere than said
     /// (and whatever else a store has to tell of its file): the user hears of each once.

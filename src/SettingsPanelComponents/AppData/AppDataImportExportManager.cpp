@@ -161,7 +161,11 @@ QStringList ReadDocument(AppDataTransfer& transfer, const std::vector<AppDataPar
     if (GetFileStatus(transfer.File).Size > MaxImportSize)
         throw FileError(EFBIG, transfer.File);
     DocumentReader reader(transfer, parts);
-    ParseJsonFile(transfer.File, reader);
+    std::optional<JsonValueCut> cut;
+    for (const AppDataPart& part : parts)
+        if (part.ReaderCut)
+            cut = JsonValueCut{part.ReaderCut->Key, part.ReaderCut->MaxCharacters, part.ReaderKey};
+    ParseJsonFile(transfer.File, reader, cut);
     transfer.Document = reader.Take();
     QStringList missing;
     for (const AppDataPart& part : parts) {

@@ -61,6 +61,9 @@ struct AppDataPart {
     /// import finds the reader in the transfer's PartReaders.
     std::string ReaderKey;
     std::function<std::shared_ptr<AppDataPartReader>()> MakeReader;
+    /// The values that its reader needs only to see too long, cut within its member as the file is read, so that a
+    /// value far beyond a bound costs no memory. The file is read with one cut: one part at most has it.
+    std::optional<JsonValueCut> ReaderCut;
 };
 
 /// For an export whose store could not be read: the export fails, since a file without the part would pass for a

@@ -119,6 +119,7 @@ void AddSavedEffectsAppDataPart() {
         // A library beyond the bounds is there all the same: its import says why it is refused.
         .ReaderKey = Key,
         .MakeReader = [] { return std::make_shared<LibraryPartReader>(); },
+        .ReaderCut = SavedEffectsNameCut,
     });
 }
 

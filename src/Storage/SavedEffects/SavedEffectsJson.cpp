@@ -469,7 +469,7 @@ std::optional<BoundedSavedEffectsStoredData> ReadSavedEffectsFile(const std::fil
     std::optional<BoundedSavedEffectsStoredData> read;
     LibraryReader reader(read);
     // A name far beyond the bound is only as long as it takes to tell.
-    ParseJsonFile(file, reader, JsonValueCut{"Name", SavedEffectFileBounds::MaxNameLength});
+    ParseJsonFile(file, reader, SavedEffectsNameCut);
     return read;
 }
 
