@@ -168,10 +168,7 @@ private:
 /// laying the name out, and never below the width that the layout gives.
 class AddEffectMenu::NameWidthBound {
 public:
-    explicit NameWidthBound(const QFont& font)
-        : font(font),
-          metrics(font),
-          advances(std::size_t{1} << 16, unknown) {}
+    explicit NameWidthBound(const QFont& font) : font(font), metrics(font), advances(std::size_t{1} << 16, unknown) {}
 
     const QFont& Font() const { return font; }
 
@@ -208,10 +205,8 @@ private:
         case QChar::Script_Cyrillic:
         case QChar::Script_Han:
         case QChar::Script_Hiragana:
-        case QChar::Script_Katakana:
-            return static_cast<float>(metrics.horizontalAdvance(letter));
-        default:
-            return unbounded;
+        case QChar::Script_Katakana: return static_cast<float>(metrics.horizontalAdvance(letter));
+        default: return unbounded;
         }
     }
 

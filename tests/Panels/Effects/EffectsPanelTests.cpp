@@ -964,8 +964,8 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
     };
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
-    for (const auto& [before, count, widest] : {Case{QString(24, 'i') + " %1", 20, "WWWWWWWWWWWWWWWWWW wide"},
-                                                Case{"Look %1", 400, "Look 399"}}) {
+    for (const auto& [before, count, widest] :
+         {Case{QString(24, 'i') + " %1", 20, "WWWWWWWWWWWWWWWWWW wide"}, Case{"Look %1", 400, "Look 399"}}) {
         SCOPED_TRACE(widest.toStdString());
         GroupedSavedEffectList groups;
         for (int i = 0; i < count; ++i)
