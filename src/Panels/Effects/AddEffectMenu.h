@@ -16,6 +16,7 @@
 
 #include <QPointer>
 
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -75,6 +76,7 @@ private:
     class BusyScope;
     class SavedGroupLine;
     struct SavedGroupItem;
+    class NameWidthBound;
 
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
@@ -87,7 +89,7 @@ private:
     Task<> ReportLibraryFile(QString notice);
     /// The rows of the list, without its groups' lines yet.
     void MakeSavedEffectsList();
-    /// Makes the list as wide as the widest of the longest names needs.
+    /// Makes the list as wide as its widest name needs.
     void FitSavedLinesWidth();
     /// The group that the list shows at `index`, or null.
     GroupedSavedEffectPtr SavedGroupAt(int index) const;
@@ -114,6 +116,8 @@ private:
     QPointer<CustomVirtualStackPanel> savedList;
     /// Measures the names for the width of the list; never shown.
     QPointer<SavedGroupLine> measuringLine;
+    /// The widths of the letters of the lines' font, kept from one fit of the list to the next.
+    std::unique_ptr<NameWidthBound> nameWidthBound;
     /// The new names of the groups whose rename is being saved, which their lines show meanwhile.
     std::unordered_map<const GroupedSavedEffectData*, QString> namesBeingSaved;
     QWidget* emptyListLabel = nullptr;

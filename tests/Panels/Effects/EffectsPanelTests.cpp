@@ -954,6 +954,37 @@ TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
     EXPECT_TRUE(panel.AddMenu().Flyout()->IsOpen());
 }
 
+// The list is as wide as its widest name, whatever comes before it: names longer in letters but narrower, or more names
+// about as wide as it than the list lays out one by one.
+TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
+    struct Case {
+        QString before;
+        int count;
+        QString widest;
+    };
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    for (const auto& [before, count, widest] :
+         {Case{QString(24, 'i') + " %1", 20, "WWWWWWWWWWWWWWWWWW wide"}, Case{"Look %1", 400, "Look 399"}}) {
+        SCOPED_TRACE(widest.toStdString());
+        GroupedSavedEffectList groups;
+        for (int i = 0; i < count; ++i)
+            if (const QString name = before.arg(i); name != widest)
+                groups.push_back(SavedGroup(name));
+        groups.insert(groups.begin() + 3, SavedGroup(widest));
+        ASSERT_EQ(Await(SavedEffectsManager::AppManager().ReplaceSavedEffectList(std::move(groups))).Change,
+                  SavedEffectsChange::Saved);
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, widest); }));
+        Settle();
+        const auto& row = Find<MenuRow>(menu, widest);
+        EXPECT_GE(row.width(), row.sizeHint().width()) << "the name shows whole";
+        panel.AddMenu().Hide();
+        Settle();
+    }
+}
+
 // In a window too narrow for the list, the list takes the menu's width: a long name elides, and its line keeps its
 // buttons within the menu.
 TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheMenu) {
