@@ -466,12 +466,12 @@ TEST(EffectMaskVisualTest, OutlinesWithACompanionLineThatShowsOnThePicturesOwnCo
         std::fill_n(bitmap->Bitmap.scanLine(y), 10, uchar(255));
     bitmap->UsedBounds = {0, 0, 10, 10};
     // The default border, red at 60 %, which a red picture would hide.
-    const QImage picture = EffectMaskOverlayVisual::Compose(
-        {{{.Bitmap = bitmap}},
-         {40, 30},
-         QTransform::fromTranslate(10, 10),
-         {20, 10},
-         {.HasFill = false, .HasBorder = true, .BorderColor = {0x99, 255, 0, 0}}});
+    const QImage picture =
+        EffectMaskOverlayVisual::Compose({{{.Bitmap = bitmap}},
+                                          {40, 30},
+                                          QTransform::fromTranslate(10, 10),
+                                          {20, 10},
+                                          {.HasFill = false, .HasBorder = true, .BorderColor = {0x99, 255, 0, 0}}});
     // The picture is premultiplied.
     EXPECT_EQ(qAlpha(picture.pixel(20, 15)), 0);
     EXPECT_EQ(picture.pixel(19, 15), qPremultiply(qRgba(255, 0, 0, 0x99)));

@@ -197,7 +197,8 @@ TEST(MaskOutline, HasItsCompanionJustInsideInTheContrastingGrey) {
     QImage square(6, 6, QImage::Format_Alpha8);
     square.fill(200);
     const QColor red(255, 0, 0, 0x99);
-    const QImage outline = ColorToEdgeEffect{red, ColorToEdgeEffect::CompanionOf(red)}.Draw(square.copy(-2, -2, 10, 10));
+    const QImage outline =
+        ColorToEdgeEffect{red, ColorToEdgeEffect::CompanionOf(red)}.Draw(square.copy(-2, -2, 10, 10));
     const QRgb white = qPremultiply(qRgba(255, 255, 255, 0x99));
     EXPECT_EQ(outline.pixel(1, 4), 0U);
     EXPECT_EQ(outline.pixel(2, 4), qPremultiply(red.rgba()));
