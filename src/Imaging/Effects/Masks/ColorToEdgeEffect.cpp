@@ -18,65 +18,10 @@ QRgb Scaled(QRgb pixel, uint factor) {
     return alphaGreen | redBlue;
 }
 
-/// Calls `visit`(y, above, row, below) for each row of `alpha`, with rows of "at least half opaque" flags that may be
-/// read one pixel before and after: beyond the source nothing is.
-template <typename Visit>
-void ForEachRow(const QImage& alpha, int width, int height, Visit visit) {
-    std::vector<uchar> lines[3];
-    for (auto& line : lines)
-        line.assign(std::size_t(width) + 2, 0);
-    const auto fill = [&](std::vector<uchar>& line, int y) {
-        if (y < 0 || y >= height)
-            return std::fill(line.begin(), line.end(), uchar(0));
-        const uchar* row = alpha.constScanLine(y);
-        for (int x = 0; x < width; ++x)
-            line[x + 1] = row[x] >= 128;
-    };
-    fill(lines[1], 0);
-    fill(lines[2], 1);
-    for (int y = 0; y < height; ++y) {
-        std::swap(lines[0], lines[1]);
-        std::swap(lines[1], lines[2]);
-        fill(lines[2], y + 1);
-        visit(y, lines[0].data() + 1, lines[1].data() + 1, lines[2].data() + 1);
-    }
-}
-
-/// The pixels of `alpha` that are at least half opaque with all four neighbours so, opaque; the others clear.
-QImage Inside(const QImage& alpha) {
-    QImage inside(alpha.size(), QImage::Format_Alpha8);
-    ForEachRow(alpha, alpha.width(), alpha.height(),
-               [&](int y, const uchar* above, const uchar* row, const uchar* below) {
-                   uchar* out = inside.scanLine(y);
-                   for (int x = 0; x < alpha.width(); ++x)
-                       out[x] = uchar(255 * (row[x] & row[x - 1] & row[x + 1] & above[x] & below[x]));
-               });
-    return inside;
-}
-
-/// Lays `color`, premultiplied, over the pixels of `target` that are at least half opaque in `alpha` and have a
-/// neighbour that is not.
-void DrawEdges(const QImage& alpha, QRgb color, QImage& target) {
+/// `color` laid over `pixel`, both premultiplied.
+QRgb Over(QRgb color, QRgb pixel) {
     const uint keep = 255 - qAlpha(color);
-    const int width = std::min(alpha.width(), target.width());
-    const int height = std::min(alpha.height(), target.height());
-    // Padded to whole words.
-    std::vector<uchar> edges(std::size_t(width) + sizeof(std::uint64_t), 0);
-    ForEachRow(alpha, width, height, [&](int y, const uchar* above, const uchar* row, const uchar* below) {
-        // Which pixels are edges, in a loop that vectorises; then only the words that hold one are visited.
-        for (int x = 0; x < width; ++x)
-            edges[x] = row[x] & ~(row[x - 1] & row[x + 1] & above[x] & below[x]);
-        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
-        for (int x = 0; x < width; x += int(sizeof(std::uint64_t))) {
-            std::uint64_t word;
-            std::memcpy(&word, edges.data() + x, sizeof word);
-            if (word == 0)
-                continue;
-            for (int i = x; i < std::min(width, x + int(sizeof word)); ++i)
-                if (edges[i])
-                    out[i] = keep == 0 ? color : color + Scaled(out[i], keep);
-        }
-    });
+    return keep == 0 ? color : color + Scaled(pixel, keep);
 }
 
 } // namespace
@@ -99,9 +44,64 @@ QImage ColorToEdgeEffect::Draw(const QImage& source) const {
 void ColorToEdgeEffect::DrawOver(const QImage& source, QImage& target) const {
     const QImage alpha =
         source.format() == QImage::Format_Alpha8 ? source : source.convertToFormat(QImage::Format_Alpha8);
-    if (OutputCompanionColor.alpha() != 0)
-        DrawEdges(Inside(alpha), qPremultiply(OutputCompanionColor.rgba()), target);
-    DrawEdges(alpha, qPremultiply(OutputEdgeColor.rgba()), target);
+    const QRgb color = qPremultiply(OutputEdgeColor.rgba());
+    const QRgb companion = qPremultiply(OutputCompanionColor.rgba());
+    const bool hasCompanion = qAlpha(companion) != 0;
+    const int width = std::min(alpha.width(), target.width());
+    const int height = std::min(alpha.height(), target.height());
+    // Rows padded with a clear pixel before and after, as beyond the source nothing is: "at least half opaque" for the
+    // rows from y - 1 to y + 2, and "opaque with its four neighbours" from y - 1 to y + 1. The outline is where the
+    // first holds and the second does not; the companion line is the outline of the second.
+    const auto padded = [&] { return std::vector<uchar>(std::size_t(width) + 2, 0); };
+    std::vector<uchar> opaque[4] = {padded(), padded(), padded(), padded()};
+    std::vector<uchar> inner[3] = {padded(), padded(), padded()};
+    const auto fillOpaque = [&](std::vector<uchar>& line, int y) {
+        if (y < 0 || y >= height)
+            return std::fill(line.begin(), line.end(), uchar(0));
+        const uchar* row = alpha.constScanLine(y);
+        for (int x = 0; x < width; ++x)
+            line[x + 1] = row[x] >= 128;
+    };
+    const auto fillInner = [&](std::vector<uchar>& line, const uchar* above, const uchar* row, const uchar* below) {
+        for (int x = 0; x < width; ++x)
+            line[x + 1] = row[x] & row[x - 1] & row[x + 1] & above[x] & below[x];
+    };
+    fillOpaque(opaque[2], 0);
+    fillOpaque(opaque[3], 1);
+    if (hasCompanion)
+        fillInner(inner[2], opaque[1].data() + 1, opaque[2].data() + 1, opaque[3].data() + 1);
+    // Padded to whole words: 1 on the outline, 2 on its companion.
+    std::vector<uchar> edges(std::size_t(width) + sizeof(std::uint64_t), 0);
+    for (int y = 0; y < height; ++y) {
+        std::rotate(std::begin(opaque), std::begin(opaque) + 1, std::end(opaque));
+        fillOpaque(opaque[3], y + 2);
+        const uchar* above = opaque[0].data() + 1;
+        const uchar* row = opaque[1].data() + 1;
+        const uchar* below = opaque[2].data() + 1;
+        // Which pixels are edges, in loops that vectorise; then only the words that hold one are visited.
+        for (int x = 0; x < width; ++x)
+            edges[x] = row[x] & ~(row[x - 1] & row[x + 1] & above[x] & below[x]);
+        if (hasCompanion) {
+            std::rotate(std::begin(inner), std::begin(inner) + 1, std::end(inner));
+            fillInner(inner[2], row, below, opaque[3].data() + 1);
+            const uchar* innerAbove = inner[0].data() + 1;
+            const uchar* innerRow = inner[1].data() + 1;
+            const uchar* innerBelow = inner[2].data() + 1;
+            for (int x = 0; x < width; ++x)
+                edges[x] |= uchar(
+                    (innerRow[x] & ~(innerRow[x - 1] & innerRow[x + 1] & innerAbove[x] & innerBelow[x]) & 1) << 1);
+        }
+        auto* out = reinterpret_cast<QRgb*>(target.scanLine(y));
+        for (int x = 0; x < width; x += int(sizeof(std::uint64_t))) {
+            std::uint64_t word;
+            std::memcpy(&word, edges.data() + x, sizeof word);
+            if (word == 0)
+                continue;
+            for (int i = x; i < std::min(width, x + int(sizeof word)); ++i)
+                if (edges[i] != 0)
+                    out[i] = Over(edges[i] == 1 ? color : companion, out[i]);
+        }
+    }
 }
 
 } // namespace Vistaloom
