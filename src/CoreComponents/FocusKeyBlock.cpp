@@ -3,11 +3,11 @@
 #include "CoreComponents/Contracts/IUIManager.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
+#include "Theme/Style.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QButtonGroup>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,6 +37,10 @@ bool IsArrow(int key) {
     return key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
 }
 
+bool IsButtonInFlyout(const QWidget& widget) {
+    return qobject_cast<const QAbstractButton*>(&widget) && FlyoutLayer::Containing(&widget);
+}
+
 bool CanHaveKeys(const QWidget* widget) {
     return widget && widget->isVisible() && widget->isEnabled();
 }
@@ -44,13 +48,7 @@ bool CanHaveKeys(const QWidget* widget) {
 /// Moves the choice of a radio group on from `from` in the group's order, whichever way its buttons are laid out:
 /// Right and Down to the next button, Left and Up to the one before. The end of the group goes nowhere.
 void MoveChoice(QRadioButton& from, int key) {
-    QList<QAbstractButton*> buttons;
-    if (from.group())
-        buttons = from.group()->buttons();
-    else if (from.autoExclusive() && from.parentWidget())
-        for (QRadioButton* sibling : from.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
-            if (sibling->autoExclusive())
-                buttons.append(sibling);
+    QList<QAbstractButton*> buttons = ChoicesOf(from);
     buttons.removeIf([&](const QAbstractButton* button) { return button != &from && !CanHaveKeys(button); });
     const bool isMirrored = from.layoutDirection() == Qt::RightToLeft;
     const bool isForward = key == Qt::Key_Down || (key == Qt::Key_Right) != isMirrored;
@@ -58,9 +56,10 @@ void MoveChoice(QRadioButton& from, int key) {
     if (at < 0 || at >= buttons.size())
         return;
     QAbstractButton* next = buttons[at];
-    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    // Checked first, as Qt does it: the focus that reaches a group's unchecked button goes on to its checked one.
     if (from.isChecked())
         next->click();
+    next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
@@ -242,10 +241,10 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         MoveChoice(*radio, static_cast<QKeyEvent*>(event)->key());
         return true;
     } else if (watched == control && event->type() == QEvent::KeyPress && !TakesKeys(*control) &&
-               !IsForControl(*static_cast<QKeyEvent*>(event), control) &&
+               !IsForControl(*static_cast<QKeyEvent*>(event), control) && !IsButtonInFlyout(*control) &&
                !CopiesSelectedText(*control, *static_cast<QKeyEvent*>(event))) {
         // A button would move the focus on with an arrow, a closed drop-down change with a letter: the window's
-        // shortcuts come first.
+        // shortcuts come first. In an open flyout, which keeps the keys, a button's arrows move on to its neighbours.
         event->ignore();
         return true;
     } else if (watched == control && event->type() == QEvent::EnabledChange) {

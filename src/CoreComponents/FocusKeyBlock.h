@@ -8,7 +8,8 @@
 //   keys as a button does. Text that can be selected with the mouse takes only the key that copies what is selected.
 // - An open menu or flyout, opened from within the container, has every key but Alt and the function keys, Escape
 //   included, which closes it: nothing that is typed in it reaches the window behind until it closes. Also while no
-//   control of it has the keys, as after a click on one of its rows.
+//   control of it has the keys, as after a click on one of its rows. Its buttons take the arrows, which move the
+//   focus on to their neighbours.
 // - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
 //   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys

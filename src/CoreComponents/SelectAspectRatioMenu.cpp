@@ -4,10 +4,9 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/LostFocusGroup.h"
+#include "CoreComponents/NumberBox.h"
 #include "Foundation/MathHelperCore.h"
 #include "Platform/NumberText.h"
-
-#include <QLineEdit>
 
 namespace Vistaloom {
 namespace {
@@ -16,12 +15,16 @@ constexpr Size landscapePresets[] = {{1, 1},  {5, 4},    {4, 3}, {3, 2},  {16, 1
                                      {16, 9}, {1.85, 1}, {2, 1}, {21, 9}, {2.39, 1}};
 constexpr double smallestSide = 1e-7;
 
+constexpr QStringView sidePattern = u"0.######";
+
 QString SideText(float side) {
-    return FormatNumber(side, u"0.######");
+    return FormatNumber(side, sidePattern);
 }
 
-QLineEdit* MakeSideBox(const QString& name) {
-    auto* box = new QLineEdit;
+/// Emptied, it leaves the ratio free; text that is no number goes back to the side that it had.
+NumberBox* MakeSideBox(const QString& name) {
+    auto* box =
+        new NumberBox({.Minimum = 0, .Pattern = sidePattern.toString(), .OnInvalid = InvalidNumber::ClearIfEmpty});
     box->setPlaceholderText(name);
     box->setAccessibleName(name);
     box->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -51,15 +54,14 @@ SelectAspectRatioMenu::SelectAspectRatioMenu(QWidget* parent)
     }
     setLayout(Column({typedRatio, Row({Stretch{Group(landscape)}, Stretch{Group(portrait)}})}));
 
-    for (QLineEdit* box : {widthBox, heightBox})
+    for (NumberBox* box : {widthBox, heightBox})
         connect(box, &QLineEdit::returnPressed, this, [this] {
             TakeTypedRatio();
             Q_EMIT CloseMenuRequested();
         });
-    connect(new LostFocusGroup({widthBox, heightBox}, this), &LostFocusGroup::LostFocus, this, [this] {
-        if (widthBox->isModified() || heightBox->isModified())
-            TakeTypedRatio();
-    });
+    // The ratio changes once the focus leaves both sides, not in between.
+    connect(new LostFocusGroup({widthBox, heightBox}, this), &LostFocusGroup::LostFocus, this,
+            &SelectAspectRatioMenu::TakeTypedRatio);
 }
 
 QPushButton* SelectAspectRatioMenu::MakePresetButton(Size ratio) {
@@ -79,8 +81,8 @@ void SelectAspectRatioMenu::SetValue(std::optional<Size> newValue) {
             Size(std::max<double>(smallestSide, newValue->Width), std::max<double>(smallestSide, newValue->Height));
     if (std::exchange(value, newValue) == newValue)
         return;
-    widthBox->setText(value ? SideText(value->Width) : QString());
-    heightBox->setText(value ? SideText(value->Height) : QString());
+    widthBox->SetValue(value ? std::optional<double>(value->Width) : std::nullopt);
+    heightBox->SetValue(value ? std::optional<double>(value->Height) : std::nullopt);
     Q_EMIT ValueChanged();
 }
 
@@ -98,8 +100,8 @@ void SelectAspectRatioMenu::SetComptuedValue(std::optional<double> ratio) {
 }
 
 void SelectAspectRatioMenu::TakeTypedRatio() {
-    const double width = ParseDouble(widthBox->text()).value_or(0);
-    const double height = ParseDouble(heightBox->text()).value_or(0);
+    const double width = widthBox->Value().value_or(0);
+    const double height = heightBox->Value().value_or(0);
     const bool isValid = std::min(width, height) > 0 && std::max(width, height) <= std::numeric_limits<float>::max();
     SetValue(isValid ? std::optional(Size(width, height)) : std::nullopt);
 }

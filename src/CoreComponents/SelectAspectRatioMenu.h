@@ -7,10 +7,11 @@
 
 #include <optional>
 
-class QLineEdit;
 class QPushButton;
 
 namespace Vistaloom {
+
+class NumberBox;
 
 class SelectAspectRatioMenu : public QWidget {
     Q_OBJECT
@@ -36,8 +37,8 @@ private:
     void TakeTypedRatio();
 
     std::optional<Size> value;
-    QLineEdit* widthBox;
-    QLineEdit* heightBox;
+    NumberBox* widthBox;
+    NumberBox* heightBox;
     QWidget* typedRatio;
 };
 

@@ -20,6 +20,9 @@ int TextStart() {
     return IndicatorSide() + Theme::Spacing;
 }
 
+/// Before, above and below the mark, where its focus ring goes.
+constexpr QMargins ringRoom = Theme::ToggleRingRoom;
+
 } // namespace
 
 template <class Button>
@@ -37,8 +40,10 @@ void WrappingToggle<Button>::SetAccented(bool value) {
 
 template <class Button>
 QSize WrappingToggle<Button>::SizeWithin(int width) const {
-    const QSize text = MeasureWrappedText(UnescapeAmpersands(this->text()), this->font(), width - TextStart());
-    return {TextStart() + text.width(), std::max(text.height(), IndicatorSide()) + 2 * padding};
+    const int textWidth = width - ringRoom.left() - ringRoom.right() - TextStart();
+    const QSize text = MeasureWrappedText(UnescapeAmpersands(this->text()), this->font(), textWidth);
+    const QSize used(TextStart() + text.width(), std::max(text.height(), IndicatorSide()) + 2 * padding);
+    return used.grownBy(ringRoom);
 }
 
 template <class Button>
@@ -48,7 +53,8 @@ QSize WrappingToggle<Button>::sizeHint() const {
 
 template <class Button>
 QSize WrappingToggle<Button>::minimumSizeHint() const {
-    return sizeHint().boundedTo({Theme::Scaled(80), IndicatorSide() + 2 * padding});
+    const int least = IndicatorSide() + 2 * padding + ringRoom.top() + ringRoom.bottom();
+    return sizeHint().boundedTo({Theme::Scaled(80), least});
 }
 
 template <class Button>
@@ -63,21 +69,21 @@ bool WrappingToggle<Button>::hitButton(const QPoint& position) const {
 
 template <class Button>
 void WrappingToggle<Button>::paintEvent(QPaintEvent*) {
-    const QSize used = SizeWithin(this->width());
-    const int top = std::max(0, this->height() - used.height()) / 2 + padding;
+    const QSize used = SizeWithin(this->width()).shrunkBy(ringRoom);
+    const QRect inner = this->rect() - ringRoom;
+    const int top = inner.top() + std::max(0, inner.height() - used.height()) / 2 + padding;
 
     QStylePainter painter(this);
     QStyleOptionButton option;
     this->initStyleOption(&option);
-    option.rect = QRect(0, top, IndicatorSide(), IndicatorSide());
+    option.rect = QRect(inner.left(), top, IndicatorSide(), IndicatorSide());
     constexpr bool isRadio = std::is_same_v<Button, QRadioButton>;
     painter.drawPrimitive(isRadio ? QStyle::PE_IndicatorRadioButton : QStyle::PE_IndicatorCheckBox, option);
     if (Theme::HasVisibleFocus(*this))
-        PaintFocusRing(painter, option.rect, isRadio ? IndicatorSide() / 2.0 : Theme::ControlRadius,
-                       Theme::Colors(*this));
+        PaintToggleFocusRing(painter, option.rect, isRadio, Theme::Colors(*this));
 
     painter.setPen(this->palette().color(isAccented ? QPalette::Link : QPalette::WindowText));
-    const QRect textArea(TextStart(), top, this->width() - TextStart(), used.height() - 2 * padding);
+    const QRect textArea(inner.left() + TextStart(), top, inner.width() - TextStart(), used.height() - 2 * padding);
     PaintWrappedText(painter, textArea, UnescapeAmpersands(this->text()), Qt::AlignLeft | Qt::AlignVCenter);
 }
 

@@ -46,4 +46,12 @@ inline QString WithWriteFailureReason(const QString& message, const std::excepti
     return fileError ? message + " " + WriteFailureReason(*fileError) : message;
 }
 
+/// The same for a write that either replaces a file or, when `isNewFile`, makes one, which only its folder can refuse.
+inline QString WithWriteFailureReason(const QString& message, const std::exception& error, bool isNewFile) {
+    const auto* fileError = dynamic_cast<const FileError*>(&error);
+    if (!fileError)
+        return message;
+    return message + " " + (isNewFile ? NewFileWriteFailureReason(*fileError) : WriteFailureReason(*fileError));
+}
+
 } // namespace Vistaloom::ExportCommonMessages

@@ -209,13 +209,14 @@ Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::pat
                               std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
-            co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
-                perform(source, target, replace);
-            });
-            co_return Performed{true};
-        } catch (const FileError& error) {
-            if (error.Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return Performed{false, ExportCommonMessages::NewFileWriteFailureReason(error)};
+            const ExportJobFiles::OutputWrite written =
+                co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
+                    return ExportJobFiles::WriteOutput(target, [&] { perform(source, target, replace); });
+                });
+            if (!written.Failure)
+                co_return Performed{true};
+            if (written.Failure->Kind() != FileErrorKind::AlreadyExists || replace)
+                co_return Performed{false, written.Reason()};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {

@@ -1,5 +1,6 @@
 #include "ExportJobs/ExportJobFiles.h"
 
+#include "ExportEngine/ExportCommonMessages.h"
 #include "Storage/CustomFile.h"
 
 #include <sys/stat.h>
@@ -26,6 +27,23 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
     const auto first = StatusOf(a);
     const auto second = StatusOf(b);
     return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
+}
+
+QString OutputWrite::Reason() const {
+    if (!Failure)
+        return {};
+    return IsNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*Failure)
+                     : ExportCommonMessages::WriteFailureReason(*Failure);
+}
+
+OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write) {
+    const bool isNew = !Exists(target);
+    try {
+        write();
+        return {std::nullopt, isNew};
+    } catch (const FileError& error) {
+        return {error, isNew};
+    }
 }
 
 PendingInputs::PendingInputs(std::span<const std::shared_ptr<CustomFile>> inputs) {

@@ -1,8 +1,14 @@
-// What the file jobs know of the disk around their outputs. Blocking, but each call is one stat: any thread.
+// What the file jobs know of the disk around their outputs. Blocking, but each look is one stat: any thread.
 #pragma once
 
+#include "Platform/FileError.h"
+
+#include <QString>
+
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -17,6 +23,20 @@ namespace ExportJobFiles {
 bool Exists(const std::filesystem::path& path);
 /// The same file by device and inode, whatever the two paths say.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+/// How the write of an output went.
+struct OutputWrite {
+    std::optional<FileError> Failure;
+    /// Nothing was under the output's name before.
+    bool IsNewFile = false;
+
+    /// Why it failed, for the end of its message: a file that was there refuses for itself, a new one only as its
+    /// folder does.
+    QString Reason() const;
+};
+
+/// Runs `write`, which writes `target` or throws FileError, and tells how it went. Blocks as long as `write` does.
+OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write);
 
 /// The inputs that a run has not yet reached, by identity, so that an output never takes the place of one of them.
 class PendingInputs {

@@ -462,18 +462,19 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     if (result == CustomExportResult::Success && !made.IsUnchanged) {
         // Every byte goes to a sibling of the target, which takes its place once whole.
         for (;;) {
-            try {
+            const ExportJobFiles::OutputWrite written =
                 co_await job.RunOnPool([target, bytes = made.Bytes,
-                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting : collision](
-                                           const CancellationToken&) { CommitFile(target, bytes, collision); });
+                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting
+                                                                  : collision](const CancellationToken&) {
+                    return ExportJobFiles::WriteOutput(target, [&] { CommitFile(target, bytes, collision); });
+                });
+            if (!written.Failure)
                 break;
-            } catch (const FileError& error) {
-                if (error.Kind() != FileErrorKind::AlreadyExists || collision == NameCollisionOption::ReplaceExisting) {
-                    result = CustomExportResult::GenericError;
-                    reason = isInputItself ? ExportCommonMessages::WriteFailureReason(error)
-                                           : ExportCommonMessages::NewFileWriteFailureReason(error);
-                    break;
-                }
+            if (written.Failure->Kind() != FileErrorKind::AlreadyExists ||
+                collision == NameCollisionOption::ReplaceExisting) {
+                result = CustomExportResult::GenericError;
+                reason = written.Reason();
+                break;
             }
             // It appeared meanwhile.
             if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)

@@ -32,11 +32,12 @@ Task<bool> SaveToPickedFile(IUIManager* uiManager, QWidget* window, QString sugg
     if (!target)
         co_return false;
     const QString failure = co_await RunOnPool([target = *target, document = std::move(document)] {
+        const bool isNewFile = !TryGetFileStatus(target);
         try {
             CommitFile(target, WriteJson(document), NameCollisionOption::ReplaceExisting);
             return QString();
         } catch (const FileError& error) {
-            return ExportCommonMessages::WithWriteFailureReason("The file could not be written.", error);
+            return ExportCommonMessages::WithWriteFailureReason("The file could not be written.", error, isNewFile);
         }
     });
     if (!failure.isEmpty())

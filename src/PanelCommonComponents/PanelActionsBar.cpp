@@ -46,4 +46,15 @@ void PanelActionsBar::FocusOnCloseButton() {
     closeButton->setFocus(Qt::OtherFocusReason);
 }
 
+void PanelActionsBar::FollowInTabOrder(QWidget& widget) {
+    // Qt puts a widget that joins the panel at the end of its tab order, after the whole body, and can only put one
+    // widget after another: the widget goes after the bar's last button, and then the buttons go after it, in turn.
+    QWidget::setTabOrder(closeButton, &widget);
+    QWidget* previous = &widget;
+    for (QWidget* button : {moreButton, pinButton, closeButton}) {
+        QWidget::setTabOrder(previous, button);
+        previous = button;
+    }
+}
+
 } // namespace Vistaloom

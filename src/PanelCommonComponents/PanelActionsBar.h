@@ -24,6 +24,8 @@ public:
     /// An absent `newHasSetIsPinned` leaves that mark as it is.
     void SetIsPinned(bool value, std::optional<bool> newHasSetIsPinned);
     void FocusOnCloseButton();
+    /// Tab reaches `widget`, which stands before the bar in the panel's title line, and then the bar's buttons.
+    void FollowInTabOrder(QWidget& widget);
 
 Q_SIGNALS:
     void CloseRequested();

@@ -98,6 +98,7 @@ void PanelBase::SetTitle(const QString& title) {
 
 void PanelBase::AddTitleAction(QWidget* widget) {
     titleRow->insertWidget(titleRow->indexOf(actionsBar), widget);
+    actionsBar->FollowInTabOrder(*widget);
 }
 
 void PanelBase::AddHeader(QWidget* widget) {

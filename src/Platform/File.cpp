@@ -106,6 +106,17 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, std::span<std::byte> buffer)
     return done;
 }
 
+void InputFile::ForEachPiece(const std::function<void(QByteArrayView)>& take) const {
+    QByteArray piece(1 << 20, Qt::Uninitialized);
+    for (std::uint64_t offset = 0;;) {
+        const std::size_t count = ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), piece.size())));
+        if (count == 0)
+            return;
+        take(QByteArrayView(piece.data(), static_cast<qsizetype>(count)));
+        offset += count;
+    }
+}
+
 QByteArray InputFile::ReadAll(std::uint64_t maxSize) const {
     // The size is only a first guess: the file may be growing, and those of /proc claim to be empty.
     constexpr std::size_t slack = 4096;

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 
+#include <functional>
 #include <limits>
 #include <span>
 #include <utility>
@@ -65,6 +66,8 @@ public:
 
     /// Fills the buffer, unless the file ends first. Returns the number of bytes read.
     std::size_t ReadAt(std::uint64_t offset, std::span<std::byte> buffer) const;
+    /// Hands the file to `take` from its start, a megabyte at a time, however large it is.
+    void ForEachPiece(const std::function<void(QByteArrayView)>& take) const;
     /// A file of more than maxSize bytes is a TooLarge error.
     QByteArray ReadAll(std::uint64_t maxSize = std::numeric_limits<std::int64_t>::max()) const;
 

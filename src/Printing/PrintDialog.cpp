@@ -5,6 +5,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Pool.h"
 #include "Printing/PrintImageRendering.h"
@@ -403,7 +404,7 @@ Task<> PrintDialog::Accept() {
         destination.Printer, {}, options, static_cast<int>(copiesBox->Value().value_or(1)), CurrentPage()};
     if (destination.Printer.isEmpty()) {
         printButton->setEnabled(false);
-        FilePickerOptions picker{.SettingsIdentifier = QStringLiteral("PrintToFile"),
+        FilePickerOptions picker{.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
                                  .CommitButtonText = QStringLiteral("Save as PDF"),
                                  .FileTypes = {{QStringLiteral("PDF document"), {QStringLiteral(".pdf")}}},
                                  .SuggestedStartLocation = PickerStartLocation::ShownFileFolder,

@@ -66,6 +66,15 @@ void PaintFocusRing(QPainter& painter, const QRectF& rect, double radius, const 
     painter.restore();
 }
 
+void PaintToggleFocusRing(QPainter& painter, const QRectF& mark, bool isRound, const ThemeColors& colors) {
+    constexpr double room = Theme::ToggleRingRoom.left();
+    const QRectF ring = mark.adjusted(-room, -room, room, room);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    StrokeInside(painter, ring, isRound ? ring.height() / 2 : Theme::ControlRadius + room, colors.Accent, 2);
+    painter.restore();
+}
+
 void PaintFloatingCard(QPainter& painter, const QRect& rect, const ThemeColors& colors) {
     const QRect shadow = (rect + QMargins(1, 1, 1, 1) * shadowOutside).translated(0, shadowDrop);
     const int corner = std::min({shadowCorner, shadow.width() / 2, shadow.height() / 2});

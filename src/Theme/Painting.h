@@ -16,6 +16,9 @@ void PaintBox(QPainter& painter, const QRectF& rect, double radius, const QColor
 
 /// The mark of the keyboard focus, inside `rect`.
 void PaintFocusRing(QPainter& painter, const QRectF& rect, double radius, const ThemeColors& colors);
+/// The mark of the keyboard focus of a check box or a radio button: an accent ring around its box `mark`, in the room
+/// that it keeps around it, so that it shows whether the box is filled with the accent or not.
+void PaintToggleFocusRing(QPainter& painter, const QRectF& mark, bool isRound, const ThemeColors& colors);
 
 /// How far the shadow of a floating card reaches beyond it.
 inline constexpr int FloatingShadowReach = 28;

@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QCursor>
 #include <QDialog>
@@ -18,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSlider>
 #include <QStyleOption>
@@ -262,7 +264,32 @@ int ListWidth(const QComboBox& box) {
     return widest + chrome;
 }
 
+/// The checked choice of the group that Tab or Shift+Tab has just entered at `button`, when it is another. Qt takes
+/// Tab off the other buttons of a group as one of them gets the focus, so the checked one may have none.
+QAbstractButton* CheckedChoiceToEnter(const QWidget& button, const QEvent& event) {
+    const auto* radio = qobject_cast<const QRadioButton*>(&button);
+    const auto reason =
+        event.type() == QEvent::FocusIn ? static_cast<const QFocusEvent&>(event).reason() : Qt::NoFocusReason;
+    if (!radio || radio->isChecked() || (reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason))
+        return nullptr;
+    for (QAbstractButton* choice : ChoicesOf(*radio))
+        if (choice->isChecked() && choice->isVisible() && choice->isEnabled())
+            return choice;
+    return nullptr;
+}
+
 } // namespace
+
+QList<QAbstractButton*> ChoicesOf(const QRadioButton& button) {
+    if (button.group())
+        return button.group()->buttons();
+    QList<QAbstractButton*> choices;
+    if (button.autoExclusive() && button.parentWidget())
+        for (QRadioButton* sibling : button.parentWidget()->findChildren<QRadioButton*>(Qt::FindDirectChildrenOnly))
+            if (sibling->autoExclusive())
+                choices.append(sibling);
+    return choices;
+}
 
 Style::Style() : QProxyStyle(QStringLiteral("Fusion")) {}
 
@@ -320,6 +347,10 @@ bool Style::eventFilter(QObject* watched, QEvent* event) {
         if (auto* textBox = qobject_cast<QLineEdit*>(window->focusWidget()); textBox && !textBox->isAncestorOf(widget))
             textBox->clearFocus();
     }
+    // Qt lets Tab stop at the button of a group that had the focus last, or at any of them before one had it: the
+    // choice may have moved since, by a click or by the program.
+    if (QAbstractButton* checked = CheckedChoiceToEnter(*widget, *event))
+        checked->setFocus(static_cast<QFocusEvent*>(event)->reason());
     if (event->type() == QEvent::KeyPress && IsCommandButton(watched)) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
@@ -369,6 +400,20 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
     if (const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option); button && element == CE_PushButton) {
         DrawButtonBox(*button, *painter);
         return DrawButtonLabel(*button, *painter);
+    }
+    if (const auto* toggle = qstyleoption_cast<const QStyleOptionButton*>(option);
+        toggle && (element == CE_CheckBox || element == CE_RadioButton)) {
+        // Its focus is a ring around the mark, in the room that it keeps beside the mark, rather than one on its text.
+        QStyleOptionButton inner = *toggle;
+        inner.rect = toggle->rect - Theme::ToggleRingRoom;
+        inner.state &= ~State_HasFocus;
+        QProxyStyle::drawControl(element, &inner, painter, widget);
+        const bool isRadio = element == CE_RadioButton;
+        if (Look(*toggle).ShowsFocus)
+            PaintToggleFocusRing(
+                *painter, subElementRect(isRadio ? SE_RadioButtonIndicator : SE_CheckBoxIndicator, &inner, widget),
+                isRadio, Theme::Colors(toggle->palette));
+        return;
     }
     // Qt would ask for the icon as a pixmap, which cannot know the window's theme.
     if (const auto* tool = qstyleoption_cast<const QStyleOptionToolButton*>(option);
@@ -463,7 +508,8 @@ QSize Style::sizeFromContents(ContentsType type, const QStyleOption* option, con
     case CT_ComboBox: return {contents.width() + fieldPadding + Theme::Scaled(comboArrowWidth) + 2, height};
     case CT_SpinBox: return {usual.width(), height};
     case CT_CheckBox:
-    case CT_RadioButton: return {usual.width(), std::max(contents.height(), Theme::Scaled(22))};
+    case CT_RadioButton:
+        return QSize(usual.width(), std::max(contents.height(), Theme::Scaled(18))).grownBy(Theme::ToggleRingRoom);
     case CT_ItemViewItem:
     case CT_MenuItem:
         // Separators are far lower than a line of text, and stay so.

@@ -3,12 +3,19 @@
 // A QPushButton has three variants: setDefault(true) fills it with the accent colour, setFlat(true) drops its box, and
 // a checked one has an accent border. The style also keeps some habits the same everywhere: Enter presses the focused
 // button, pressing any button commits the text box being edited, the wheel scrolls the page instead of changing the
-// box under the pointer, and an Alt shortcut types nothing.
+// box under the pointer, an Alt shortcut types nothing, and Tab enters a radio group at its checked button.
 #pragma once
 
 #include <QProxyStyle>
 
+class QAbstractButton;
+class QRadioButton;
+
 namespace Vistaloom {
+
+/// The choices of a radio button's group, in the group's order: those of its button group, or else the exclusive radio
+/// buttons beside it.
+QList<QAbstractButton*> ChoicesOf(const QRadioButton& button);
 
 class Style final : public QProxyStyle {
 public:

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QMargins>
 
 class QPalette;
 class QWidget;
@@ -49,6 +50,9 @@ inline constexpr int IconSize = 16;
 inline constexpr int ControlRadius = 4;
 inline constexpr int CardRadius = 6;
 inline constexpr int FlyoutRadius = 8;
+/// The room that a check box or a radio button keeps before, above and below its mark for its focus ring. The gap
+/// between the mark and the text holds the ring's right side.
+inline constexpr QMargins ToggleRingRoom(3, 3, 0, 3);
 
 /// Gives the application its style, its font and the dark palette. Later calls do nothing.
 void Install();

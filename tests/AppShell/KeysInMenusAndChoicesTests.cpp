@@ -4,10 +4,13 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/LinkButton.h"
+#include "MediaPlayback/Bars/PlaybackSpeedControl.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/StandardEffectComponentOuter.h"
+#include "Theme/Style.h"
+#include "Theme/Theme.h"
 #include "Workspace/Layout/MediaLayoutState.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
@@ -129,6 +132,36 @@ TEST_P(RadioGroupKeysTest, TheArrowsMoveTheChoiceAndTheOtherKeysReachTheWindow) 
     EXPECT_EQ(Focus(), &first);
 }
 
+TEST_P(RadioGroupKeysTest, TabEntersTheGroupAtTheButtonChosenWithTheMouse) {
+    const RadioGroupCase& group = GetParam();
+    auto& panel = app.OpenPanel<PanelBase>(group.Panel);
+    auto& first = Find<QRadioButton>(panel, group.Checked);
+    const QList<QAbstractButton*> buttons = ChoicesOf(first);
+    ASSERT_GE(buttons.size(), 2);
+    app.Window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return app.Window.isActiveWindow(); }));
+    // The keys were last in the group on its checked button; then the mouse chose another, the last button of the
+    // group when the checked one came first.
+    first.setFocus(Qt::TabFocusReason);
+    QAbstractButton* chosen = buttons.front() == &first ? buttons.back() : buttons.front();
+    Click(*chosen);
+    ASSERT_TRUE(chosen->isChecked());
+    Settle();
+    const auto pressUntilInTheGroup = [&](Qt::KeyboardModifiers modifiers) {
+        for (int press = 0; press < 40 && !buttons.contains(Focus()); ++press)
+            PressKey(app.Window, Qt::Key_Tab, modifiers);
+        EXPECT_EQ(Focus(), chosen) << "The keys came into the group at \""
+                                   << (Focus() ? NameOf(*Focus()).toStdString() : "nothing") << "\"";
+    };
+
+    pressUntilInTheGroup({});
+    // Out of the group at its end, and back into it from there.
+    PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_FALSE(buttons.contains(Focus()));
+    pressUntilInTheGroup(Qt::ShiftModifier);
+    EXPECT_TRUE(chosen->isChecked());
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Panels, RadioGroupKeysTest,
     testing::Values(
@@ -136,6 +169,97 @@ INSTANTIATE_TEST_SUITE_P(
         RadioGroupCase{"PrintSize", PanelType::PrintSetupPanel, "Fill the page", Qt::Key_Right, Qt::Key_Left},
         RadioGroupCase{"RotationFiles", PanelType::RotationPanel, "Current file", Qt::Key_Right, Qt::Key_Left}),
     [](const testing::TestParamInfo<RadioGroupCase>& info) { return std::string(info.param.Name); });
+
+/// A panel's title line: the action that stands at its left, before the buttons that every panel has.
+struct TitleLineCase {
+    const char* Name;
+    PanelType Panel;
+    const char* First;
+};
+
+void PrintTo(const TitleLineCase& line, std::ostream* stream) {
+    *stream << line.Name;
+}
+
+class TitleLineKeysTest : public KeysInMenusAndChoicesTest, public testing::WithParamInterface<TitleLineCase> {};
+
+TEST_P(TitleLineKeysTest, TabTakesItsButtonsFromLeftToRightWithARingOnEach) {
+    const TitleLineCase& line = GetParam();
+    auto& panel = app.OpenPanel<PanelBase>(line.Panel);
+    app.Window.activateWindow();
+    ASSERT_TRUE(WaitUntil([&] { return app.Window.isActiveWindow(); }));
+    panel.setFocus(Qt::OtherFocusReason);
+    QStringList expected{line.First};
+    for (const char* button : {"Panel options", "Pin panel", "Close panel"})
+        if (TryFind(panel, button))
+            expected.append(button);
+
+    QStringList reached;
+    for (qsizetype press = 0; press < expected.size(); ++press) {
+        PressKey(app.Window, Qt::Key_Tab);
+        reached.append(NameOf(*Focus()));
+        EXPECT_TRUE(Theme::HasVisibleFocus(*Focus())) << reached.back().toStdString();
+    }
+    EXPECT_EQ(reached, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, TitleLineKeysTest,
+    testing::Values(TitleLineCase{"Export", PanelType::ExportPanel, "Reset the options"},
+                    TitleLineCase{"Settings", PanelType::SettingsPanel, "Export, import and reset"}),
+    [](const testing::TestParamInfo<TitleLineCase>& info) { return std::string(info.param.Name); });
+
+TEST_F(KeysInMenusAndChoicesTest, AnExpanderRowOfTheEffectsPanelIsOneTabStop) {
+    auto& panel = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    auto& options = Find<LinkButton>(panel, "Color options of this file");
+    options.setFocus(Qt::TabFocusReason);
+    PressKey(app.Window, Qt::Key_Tab);
+    EXPECT_EQ(NameOf(*Focus()), "Effect settings") << "Tab stopped at the row's chevron";
+    PressKey(app.Window, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_EQ(Focus(), &options);
+
+    // The heading says what it does, as its chevron does to the pointer.
+    EXPECT_EQ(options.accessibleDescription(), "Show advanced options");
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_TRUE(TryFind(panel, "Hide advanced options"));
+    EXPECT_EQ(options.accessibleDescription(), "Hide advanced options");
+}
+
+// After a click on a rate, the flyout shows where the keys are: the arrows go on to the other rates, Enter and Space
+// choose one, and no other key reaches the window until the flyout closes.
+TEST_F(KeysInMenusAndChoicesTest, TheSpeedFlyoutKeepsTheKeysOnTheRateThatWasClicked) {
+    MakeVideo(app.Folder / "clip.mp4", {.Seconds = 1});
+    app.ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    app.Open("clip.mp4");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(app.Window, "1×"); }));
+    Click(app.Window, "1×");
+    auto& speed = Find<PlaybackSpeedControl>(app.Window);
+    const CustomFlyout& flyout = *CustomFlyout::Containing(&speed);
+    const auto rate = [&] { return app.Workspace().Settings().VideoSettings.PlaybackRate; };
+
+    auto& twice = Find(speed, "2×");
+    Click(twice);
+    EXPECT_EQ(Focus(), &twice);
+    EXPECT_TRUE(Theme::HasVisibleFocus(twice));
+    EXPECT_TRUE(WaitUntil([&] { return rate() == 2; }));
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_EQ(Focus(), &Find(speed, "4×"));
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_TRUE(WaitUntil([&] { return rate() == 4; }));
+    PressKey(app.Window, Qt::Key_Left);
+    EXPECT_EQ(Focus(), &twice);
+    PressKey(app.Window, Qt::Key_Space);
+    EXPECT_TRUE(WaitUntil([&] { return rate() == 2; }));
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_FALSE(IsFlagged());
+    EXPECT_TRUE(flyout.IsOpen());
+
+    PressKey(app.Window, Qt::Key_Escape);
+    ASSERT_TRUE(WaitUntil([&] { return !flyout.IsOpen(); }));
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged());
+}
 
 } // namespace
 } // namespace Vistaloom::Testing

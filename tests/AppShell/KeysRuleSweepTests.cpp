@@ -976,6 +976,35 @@ std::vector<Row> MetadataRows() {
     return rows;
 }
 
+/// The effects panel, over a file with an effect.
+QWidget& OpenEffectsWithAnEffect(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr, SavedEffectSourceNone,
+                                              false, false);
+    if (!WaitUntil([&] { return TryFind<QComboBox>(panel, "Works in"); }))
+        throw std::runtime_error("The effect did not show.");
+    Settle();
+    return panel;
+}
+
+/// The sub-menu that the row `row` of the open card opens.
+std::function<QWidget&(SweepWindow&)> SubCardOf(QString row, std::function<QWidget&(SweepWindow&)> open) {
+    return [=](SweepWindow& sweep) -> QWidget& {
+        QWidget& card = open(sweep);
+        Click(Find<MenuRow>(card, row));
+        WindowLayer* sub = nullptr;
+        if (!WaitUntil([&] {
+                for (WindowLayer* each : sweep.app.Window.findChildren<WindowLayer*>())
+                    if (each->isVisible() && each != &card && !each->isAncestorOf(&card))
+                        sub = each;
+                return sub != nullptr;
+            }))
+            throw std::runtime_error("No sub-menu opened.");
+        Settle();
+        return *sub;
+    };
+}
+
 std::vector<Place> Places() {
     using enum Control;
     std::vector<Place> places = {
@@ -1007,17 +1036,18 @@ std::vector<Place> Places() {
                               return panel;
                           },
                           {Button, CheckBox, RadioButton}});
-    places.push_back({"Effects panel, with an effect",
+    // What its sections show once they are open.
+    places.push_back({"Effects panel, its sections open",
                       [](SweepWindow& sweep) -> QWidget& {
                           auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
-                          Q_EMIT panel.AddMenu().AddEffectRequested(HighlightsAndShadowsEffectData::Create(), nullptr,
-                                                                    SavedEffectSourceNone, false, false);
-                          if (!WaitUntil([&] { return TryFind<QComboBox>(panel, "Works in"); }))
-                              throw std::runtime_error("The effect did not show.");
+                          for (const QString section : {"Color options of this file", "Effect settings"})
+                              Click(Find<QAbstractButton>(panel, section));
                           Settle();
                           return panel;
                       },
-                      {Button, CheckBox, DropDown, TextBox, Slider}});
+                      {Button, CheckBox, DropDown}});
+    places.push_back(
+        {"Effects panel, with an effect", OpenEffectsWithAnEffect, {Button, CheckBox, DropDown, TextBox, Slider}});
     // Its pages are built a few at a time.
     std::ranges::find(places, "Settings panel", &Place::Name)->Open = [](SweepWindow& sweep) -> QWidget& {
         auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
@@ -1043,6 +1073,19 @@ std::vector<Place> Places() {
                           .Zooms = menu == std::string("Zoom")});
     places.push_back(
         {"Add effect menu", CardOf("Add effect", PanelOf(PanelType::EffectsPanel)), {MenuEntry, DropDown}, true});
+    // With effects, the menu offers to choose where the new one goes.
+    places.push_back({"Add effect menu, with an effect",
+                      CardOf("Add effect", OpenEffectsWithAnEffect),
+                      {MenuEntry, CheckBox, DropDown},
+                      true});
+    places.push_back({"Add effect menu, a category",
+                      SubCardOf("Color", CardOf("Add effect", PanelOf(PanelType::EffectsPanel))),
+                      {MenuEntry},
+                      true});
+    places.push_back({"Add effect menu, my effect groups",
+                      SubCardOf("My effect groups", CardOf("Add effect", PanelOf(PanelType::EffectsPanel))),
+                      {MenuEntry},
+                      true});
     places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {MenuEntry}, true});
     places.push_back(
         {"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {Button, TextBox}, true});

@@ -170,7 +170,10 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
     panel.AddMenu().Hide();
 
     SaveAGroupThroughItsCard(panel, "Mine");
-    ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
+    // The save is made a moment later, on the pool: until then the file is the damaged one.
+    ASSERT_TRUE(WaitUntil([&] {
+        return ReadFile(LibraryFile()) != truncated && !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving();
+    }));
     EXPECT_EQ(ParseJson(ReadFile(LibraryFile()))["SavedEffectList"].size(), 1U);
     EXPECT_EQ(ReadFile(backup), truncated);
     Settle();
@@ -257,7 +260,11 @@ TEST_F(LibraryInTheProgram, AFolderOrAPipeInAStoresPlaceIsToldOfAndMovedAside) {
                           Displayed(lists) + ": Not a regular file."));
 
     SaveAGroupThroughItsCard(panel, "Mine");
-    ASSERT_TRUE(WaitUntil([] { return !SavedEffectsManager::AppManager().NeedsSavingOrIsSaving(); }));
+    // The group joins the library once its bounds are checked on the pool, and is written after that.
+    ASSERT_TRUE(WaitUntil([] {
+        const auto& library = SavedEffectsManager::AppManager();
+        return library.FindSavedEffectByName("Mine") && !library.NeedsSavingOrIsSaving();
+    }));
     EXPECT_EQ(ReadFile(aside / "keep.txt"), "mine");
     EXPECT_EQ(ReadFile(aside / "sub" / "l50.json"), "{}");
     EXPECT_EQ(ParseJson(ReadFile(LibraryFile()))["SavedEffectList"].size(), 1U);

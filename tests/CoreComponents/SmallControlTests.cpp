@@ -5,6 +5,7 @@
 #include "CoreComponents/HighlightOnVisibleControl.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/SelectAspectRatioMenu.h"
+#include "CoreComponents/Toggles.h"
 #include "Support/Printers.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -12,6 +13,7 @@
 #include "Theme/Theme.h"
 
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QSignalSpy>
 
 using namespace Vistaloom;
@@ -35,12 +37,24 @@ TEST(AspectRatioMenu, TakesPresetsAndTypedRatios) {
     EXPECT_EQ(menu.Value(), Size(4, 3));
     EXPECT_EQ(closeRequests.size(), 1);
 
-    for (const char* bad : {"0", "nan", "1e300"}) {
+    // A side of no length leaves the ratio free, and so does an emptied one.
+    for (const char* free : {"0", "1e300", ""}) {
         menu.SetComptuedValue(1.5);
         EXPECT_EQ(width.text(), "3");
-        Enter(height, bad);
-        EXPECT_EQ(menu.Value(), std::nullopt) << bad;
+        Enter(height, free);
+        EXPECT_EQ(menu.Value(), std::nullopt) << free;
         EXPECT_EQ(width.text(), "");
+    }
+    // Text that is no number goes back to the side as it was, on Enter as on leaving.
+    for (const char* bad : {"nan", "7x", "2:1"}) {
+        menu.SetComptuedValue(1.5);
+        Enter(height, bad);
+        EXPECT_EQ(menu.Value(), Size(3, 2)) << bad;
+        EXPECT_EQ(height.text(), "2") << bad;
+        Type(width, bad);
+        Click(elsewhere);
+        EXPECT_EQ(menu.Value(), Size(3, 2)) << bad;
+        EXPECT_EQ(width.text(), "3") << bad;
     }
 }
 
@@ -130,3 +144,46 @@ TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
         }
     }
 }
+
+/// The pixels of `widget` in the accent colour of its theme, give or take the blending of an edge.
+int AccentPixels(QWidget& widget) {
+    const QColor accent = Theme::Colors(widget).Accent;
+    const QImage image = widget.grab().toImage();
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += std::abs(pixel.red() - accent.red()) + std::abs(pixel.green() - accent.green()) +
+                         std::abs(pixel.blue() - accent.blue()) <
+                     40;
+        }
+    return count;
+}
+
+class ToggleFocus : public testing::TestWithParam<bool> {};
+
+// The focus of a check box or a radio button is an accent ring around its mark, which shows whether the mark is filled
+// with the accent or not, in either theme, and whether the toggle is one of the program's or Qt's own.
+TEST_P(ToggleFocus, IsAnAccentRingAroundTheMark) {
+    TestWindow window({400, 300}, GetParam());
+    QAbstractButton* const toggles[] = {new CheckBox("Wrapping check box"), new RadioButton("Wrapping radio button"),
+                                        new QCheckBox("Check box"), new QRadioButton("Radio button")};
+    for (QAbstractButton* toggle : toggles)
+        window.Add(toggle);
+    Settle();
+    for (QAbstractButton* toggle : toggles)
+        for (const bool isChecked : {false, true}) {
+            SCOPED_TRACE(QString("%1, checked %2").arg(toggle->text()).arg(isChecked).toStdString());
+            toggle->setAutoExclusive(false);
+            toggle->setChecked(isChecked);
+            window.setFocus(Qt::OtherFocusReason);
+            const int unfocused = AccentPixels(*toggle);
+            window.setAttribute(Qt::WA_KeyboardFocusChange);
+            toggle->setFocus(Qt::TabFocusReason);
+            // At least a line all the way round a mark of 18, blended edges aside.
+            EXPECT_GT(AccentPixels(*toggle) - unfocused, 3 * 18);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(Themes, ToggleFocus, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Dark" : "Light"; });

@@ -211,6 +211,27 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
     }
 }
 
+// In a folder that can be written to, an older output that is read-only is what refuses, and the advice is about it.
+TEST_F(FileJobs, AReadOnlyOutputThatWouldBeReplacedIsToldAsTheFile) {
+    const fs::path older = Target.Write("img1.jpg", "old");
+    fs::permissions(older, fs::perms::owner_read);
+    const QString reason = ExportCommonMessages::ReadOnlyFileErrorMessage;
+    const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), nullptr, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + reason); }));
+    Answer(FileJobPromptKind::Error, "Cancel");
+    Await(exported);
+
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(), {}, true,
+                                                                     Into(Target), &Workspace);
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to create the output file img1.jpg. " + reason); }));
+    Answer(FileJobPromptKind::Error, "Cancel");
+    Await(copied);
+    EXPECT_EQ(Target.Read("img1.jpg"), "old");
+}
+
 TEST_F(FileJobs, AnOutputNeverTakesThePlaceOfAnInputStillToCome) {
     // Into the inputs' own folder under the name of the last input, which the run has not reached.
     ExportRenameFilesOptions rename = FixedName();

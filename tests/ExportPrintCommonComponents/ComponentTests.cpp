@@ -608,7 +608,8 @@ TEST_F(ProfileFiles, AProfileThatCannotBeWrittenSaysWhy) {
     ForEachRefusingDisk(64 << 10, {}, [&](const SmallFileSystem& disk, bool isReadOnly) {
         Task<bool> saved = ExportProfileHelperWithUI::SaveExportProfileToFile(Named("Web"), &Workspace, &Window);
         AnswerFilePicker(disk / "web.json");
-        AnswerDialog("The file could not be written. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
+        // A new file that a read-only disk refuses is refused by its folder.
+        AnswerDialog("The file could not be written. " + (isReadOnly ? ExportCommonMessages::ReadOnlyFolderErrorMessage
                                                                      : ExportCommonMessages::DiskFullErrorMessage),
                      "OK");
         EXPECT_FALSE(Await(std::move(saved)));

@@ -1,6 +1,7 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/AppFolders.h"
 #include "Platform/File.h"
+#include "Platform/PathText.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
 #include "Printing/PrintDocumentWriter.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -245,6 +247,27 @@ TEST_F(Printer, TheQuestionBeforeAPdfIsReplacedShowsItsWholeTitle) {
     bold.setWeight(QFont::Bold);
     const QString shown = title + " \u2014 " + QGuiApplication::applicationDisplayName();
     EXPECT_GE(width, QFontMetrics(bold).horizontalAdvance(shown) + 120) << shown.toStdString();
+}
+
+// The PDF's picker is one of the main pickers: where it saved, the next of them opens.
+TEST_F(Printer, ThePdfPickerLeavesTheMainPickersWhereItSaved) {
+    const std::filesystem::path records = AppFolders::LocalData() / "picker-folders";
+    std::filesystem::remove_all(records);
+    const std::filesystem::path chosen = app.Folder.Path() / "b";
+    std::filesystem::create_directories(chosen);
+    PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(40, 30)}));
+    Click(dialog, "Print");
+    AnswerFilePicker(chosen / "beach.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(records / "MainPicker"); }));
+
+    Task<StorageFolderPtr> picking = app.Workspace.PickSingleFolder(PickFolderType::Media);
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    EXPECT_TRUE(std::filesystem::equivalent(PathFromText(picker->directory().absolutePath()), chosen))
+        << picker->directory().absolutePath().toStdString();
+    AnswerFilePicker({});
+    EXPECT_FALSE(Await(std::move(picking)));
 }
 
 TEST_F(Printer, CancellingThePickerReturnsToTheDialogAndClosingItCancels) {

@@ -142,6 +142,22 @@ TEST_F(SettingsStore, OnlyTheOldestCopiesAreGivenUp) {
     EXPECT_TRUE(is_symlink(OnlyBackup(FileName, ".moved")));
 }
 
+// After the clock has been set back, the copy just made is the oldest by its name; it is the one the user is told of,
+// so it stays, and the oldest of the others goes.
+TEST_F(SettingsStore, ACopyMadeAfterTheClockWentBackIsKept) {
+    for (std::size_t i = 0; i < JsonStore::MaxBackups; ++i)
+        WriteDataFile(std::string(FileName) + ".2099-01-01-00-00-0" + std::to_string(i) + ".bak", "later,");
+    WriteDataFile(FileName, "now,");
+    Await(manager.EnsureLoaded());
+    ASSERT_TRUE(manager.FileReadFailure());
+    const std::filesystem::path told = manager.FileReadFailure()->Backup;
+    ASSERT_TRUE(exists(told)) << told;
+    EXPECT_EQ(ReadFile(told), "now,");
+    const auto copies = Backups(FileName);
+    EXPECT_EQ(copies.size(), JsonStore::MaxBackups);
+    EXPECT_FALSE(exists(DataFile(std::string(FileName) + ".2099-01-01-00-00-00.bak")));
+}
+
 TEST_F(SettingsStore, ABusyFileIsRetried) {
     WriteDataFile(FileName, R"({"AutoPlayOnStartup":true})");
     FileDescriptor lease = MakeBusy(FileName);

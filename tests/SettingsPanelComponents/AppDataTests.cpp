@@ -272,6 +272,20 @@ TEST_F(AppDataTest, AnExportToAFullOrReadOnlyDiskSaysWhyAndKeepsTheEarlierFile) 
         AnswerFilePicker(disk / "vistaloom-app-data.json");
         EXPECT_EQ(TakeMessage("Error"), "Failed to write the file. " + reason);
         Await(std::move(command));
+
+        // A new file, which only its folder can refuse.
+        const QString newReason =
+            isReadOnly ? ExportCommonMessages::ReadOnlyFolderErrorMessage : ExportCommonMessages::DiskFullErrorMessage;
+        command = manager.ExportSettings();
+        AnswerFilePicker(disk / "vistaloom-settings.json");
+        EXPECT_EQ(TakeMessage("Error"), "Failed to write the file. " + newReason);
+        Await(std::move(command));
+        command = manager.ExportAppData();
+        WaitForDialog("Export app data options");
+        Enter(Find<QLineEdit>(Window), "new-app-data");
+        AnswerFilePicker(disk.Path());
+        EXPECT_EQ(TakeMessage("Error"), "Failed to export the app data. " + newReason);
+        Await(std::move(command));
         std::ifstream kept(disk / "vistaloom-app-data.json");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), earlier);
     });

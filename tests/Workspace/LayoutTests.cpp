@@ -170,6 +170,15 @@ TEST_F(Layout, OnlyOkAppliesAZoomToSize) {
     Enter(Find<QLineEdit>(Window, "Height"), "1200");
     Await(asked);
     EXPECT_EQ(State.Scale(), 0.25);
+
+    // Text that is no length goes back to what the box had as it loses the keys, and OK takes that.
+    asked = Manager.ShowZoomToSizeDialog();
+    auto& width = Find<QLineEdit>(Window, "Width");
+    Type(width, "900x");
+    Enter(Find<QLineEdit>(Window, "Height"), "2400");
+    Await(asked);
+    EXPECT_EQ(width.text(), "450");
+    EXPECT_EQ(State.Scale(), 0.25);
 }
 
 } // namespace

@@ -55,6 +55,38 @@ TEST_F(Opening, OneDialogOffersWhatFitsTheSessionAsItIsEachTime) {
     EXPECT_EQ(Names().size(), 3);
 }
 
+TEST_F(Opening, TheKeysAnswerTheQuestionWithTheChoiceThatTheyMoved) {
+    OpenPhotos(2);
+    Task<> opening = Prompt("c.jpg");
+    auto& replace = Find(Window, "Replace the open files");
+    ASSERT_TRUE(WaitUntil([&] { return Window.focusWidget() == &replace; })) << "It opens on its checked choice";
+    ASSERT_TRUE(replace.isChecked());
+
+    // The arrows move the choice and stop at the ends of the group, never leaving it for the close button.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up})
+        PressKey(Window, key);
+    auto& before = Find(Window, "Insert before the current file");
+    EXPECT_EQ(Window.focusWidget(), &before);
+    EXPECT_TRUE(before.isChecked());
+
+    // Tab leaves the group, and comes back in at its checked choice, also after a click moved the choice.
+    PressKey(Window, Qt::Key_Tab);
+    EXPECT_EQ(NameOf(*Window.focusWidget()), "Cancel");
+    PressKey(Window, Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(Window.focusWidget(), &before);
+    auto& add = Find(Window, "Add to the open files");
+    Click(add);
+    PressKey(Window, Qt::Key_Tab);
+    ASSERT_EQ(NameOf(*Window.focusWidget()), "Close");
+    PressKey(Window, Qt::Key_Tab);
+    EXPECT_EQ(Window.focusWidget(), &add);
+
+    PressKey(Window, Qt::Key_Down);
+    PressKey(Window, Qt::Key_Return);
+    Await(opening);
+    EXPECT_EQ(Names(), QStringList({"c.jpg", "img1.jpg", "img2.jpg"}));
+}
+
 TEST_F(Opening, ClearedSessionShowsNothingAndAsksNothing) {
     OpenPhotos(2);
     const Task<> clearing = Workspace.SessionManager().ConfirmClearSession();

@@ -5,6 +5,8 @@
 #include <QEvent>
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <unordered_set>
 
 namespace Vistaloom {
@@ -48,6 +50,11 @@ void CustomVirtualStackPanel::SetContentAlignment(ContentAlignment value) {
     ScheduleLayout(true);
 }
 
+void CustomVirtualStackPanel::SetPreferredThickness(std::optional<int> value) {
+    if (std::exchange(preferredThickness, value) != value)
+        updateGeometry();
+}
+
 QWidget* CustomVirtualStackPanel::ContainerFromItem(const ICustomVirtualStackPanelData* item) const {
     const auto entry = realized.find(item);
     return entry == realized.end() ? nullptr : entry->second.Container;
@@ -68,9 +75,13 @@ QSize CustomVirtualStackPanel::minimumSizeHint() const {
 
 QSize CustomVirtualStackPanel::sizeHint() const {
     int thickness = 0;
-    for (const auto& [key, entry] : realized)
+    if (preferredThickness)
         thickness =
-            std::max(thickness, UvMeasure::Of(orientation, entry.Container->sizeHint().grownBy(contentsMargins())).V);
+            UvMeasure::Of(orientation, QSize(*preferredThickness, *preferredThickness).grownBy(contentsMargins())).V;
+    else
+        for (const auto& [key, entry] : realized)
+            thickness = std::max(thickness,
+                                 UvMeasure::Of(orientation, entry.Container->sizeHint().grownBy(contentsMargins())).V);
     return minimumSizeHint() + UvMeasure{0, thickness}.ToSize(orientation);
 }
 
@@ -146,7 +157,7 @@ void CustomVirtualStackPanel::UpdateLayout() {
     const std::pair before(visible, cached);
     visible = RangeBetween(start - visibleMargin, end + visibleMargin);
     cached = RangeBetween(start - reach, end + reach);
-    ReleaseContainersOutOfRange();
+    const std::optional<int> focusLeftAt = ReleaseContainersOutOfRange();
 
     // The visible items first, and then outwards on both sides.
     const IndexRange core = visible.First >= 0 ? visible : IndexRange{cached.Last, cached.Last};
@@ -158,6 +169,8 @@ void CustomVirtualStackPanel::UpdateLayout() {
         isComplete &= Realize(core.First - step, budget);
         isComplete &= Realize(core.Last + step, budget);
     }
+    if (focusLeftAt)
+        FocusRowNearest(*focusLeftAt, start, end);
     if (!isComplete)
         ScheduleLayout(false);
     if (budget < containersPerSlice)
@@ -168,22 +181,55 @@ void CustomVirtualStackPanel::UpdateLayout() {
         Q_EMIT VisibleOrCacheIndexesChanged();
 }
 
-void CustomVirtualStackPanel::ReleaseContainersOutOfRange() {
+std::optional<int> CustomVirtualStackPanel::ReleaseContainersOutOfRange() {
     std::unordered_set<const ICustomVirtualStackPanelData*> wanted;
     for (int index = cached.First; index <= cached.Last; ++index)
         if (IsShown(index))
             wanted.insert(items[index].get());
+    std::optional<int> focusLeftAt;
     std::erase_if(realized, [&](const auto& entry) {
         if (wanted.contains(entry.first))
             return false;
         QWidget* container = entry.second.Container;
         // Hiding would pass the focus to a neighbour, and the scroll area would jump to that.
-        if (QWidget* focused = window()->focusWidget(); focused && container->isAncestorOf(focused))
+        if (QWidget* focused = window()->focusWidget(); focused && container->isAncestorOf(focused)) {
             focused->clearFocus();
+            focusLeftAt = UvMeasure::Of(orientation, container->pos()).U;
+        }
         container->hide();
         unusedContainers.push_back(container);
         return true;
     });
+    return focusLeftAt;
+}
+
+// A focus left nowhere would send the keys past the list to the window. It goes to the row on screen nearest to where
+// the one that had it was, so that the keys go on from there.
+void CustomVirtualStackPanel::FocusRowNearest(int offset, int viewStart, int viewEnd) {
+    QWidget* nearest = nullptr;
+    std::pair nearestDistance(true, std::numeric_limits<int>::max());
+    for (int index = visible.First; index >= 0 && index <= visible.Last; ++index) {
+        QWidget* container = IsShown(index) ? ContainerFromItem(items[index].get()) : nullptr;
+        if (!container)
+            continue;
+        const int rowStart = UvMeasure::Of(orientation, container->pos()).U;
+        const int rowEnd = rowStart + UvMeasure::Of(orientation, container->size()).U;
+        // A row cut by the view's edge only where no whole one shows.
+        const std::pair distance(rowStart < viewStart || rowEnd > viewEnd, std::abs(rowStart - offset));
+        if (distance < nearestDistance) {
+            nearest = container;
+            nearestDistance = distance;
+        }
+    }
+    if (!nearest)
+        return;
+    for (QWidget* control = nearest->nextInFocusChain(); nearest->isAncestorOf(control);
+         control = control->nextInFocusChain())
+        if ((control->focusPolicy() & Qt::TabFocus) && control->isVisibleTo(nearest) && control->isEnabled()) {
+            control->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    nearest->setFocus(Qt::OtherFocusReason);
 }
 
 /// False if the item has to wait for its container.

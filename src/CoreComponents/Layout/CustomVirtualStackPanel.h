@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -51,6 +52,9 @@ public:
     void ForceLayoutUpdate();
     /// Across the list; Stretch at first.
     void SetContentAlignment(ContentAlignment value);
+    /// The thickness that the list asks for across itself, in place of that of the containers it has at present, which
+    /// changes as it scrolls. It may still be given less.
+    void SetPreferredThickness(std::optional<int> value);
 
     IndexRange VisibleIndexes() const { return visible; }
     IndexRange CacheIndexes() const { return cached; }
@@ -79,7 +83,9 @@ private:
     void UpdateLayout();
     IndexRange RangeBetween(double start, double end) const;
     std::pair<int, int> Viewport() const;
-    void ReleaseContainersOutOfRange();
+    /// Where the row that had the focus was, along the list, if one of those released had it.
+    std::optional<int> ReleaseContainersOutOfRange();
+    void FocusRowNearest(int offset, int viewStart, int viewEnd);
     bool Realize(int index, int& creationBudget);
     void Place(QWidget& container, int index) const;
     bool IsShown(int index) const;
@@ -87,6 +93,7 @@ private:
     const ItemTemplate itemTemplate;
     const Qt::Orientation orientation;
     ContentAlignment alignment = ContentAlignment::Stretch;
+    std::optional<int> preferredThickness;
 
     std::vector<Item> items;
     std::vector<double> offsets; // Of each item's start, and then of the last one's end.

@@ -39,7 +39,12 @@ PlaybackSpeedControl::PlaybackSpeedControl()
         auto* button = new ReadoutButton({}, QString("Play at %1").arg(text));
         button->setText(text);
         button->setMinimumWidth(Theme::Scaled(44));
-        connect(button, &QAbstractButton::clicked, this, [this, rate] { Q_EMIT RateEdited(rate); });
+        connect(button, &QAbstractButton::clicked, this, [this, button, rate] {
+            // The rate that was clicked keeps the keys, and shows it: the arrows go on from it to the other rates.
+            button->setFocus(Qt::OtherFocusReason);
+            window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            Q_EMIT RateEdited(rate);
+        });
         presetRow->addWidget(button);
         presets.emplace_back(rate, button);
     }

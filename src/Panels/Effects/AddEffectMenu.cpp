@@ -58,6 +58,14 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
     case SavedEffectsChange::Blocked:
         co_await ShowError(ui, "The saved effects list is disabled due to an error loading the data.");
         break;
+    case SavedEffectsChange::BeyondBounds:
+        co_await ShowError(
+            ui, result.Excess == SavedEffectFileBounds::Excess::Groups
+                    ? QString("The list is not added to your effects: they may hold at most %1 groups.")
+                          .arg(QLocale(QLocale::English).toString(qulonglong{SavedEffectFileBounds::MaxGroupsInList}))
+                    : QString("The list is not added to your effects: a group in it is beyond what "
+                              "they may hold."));
+        break;
     default: break;
     }
     if (!result.UnusableAssetPaths.empty())
@@ -550,7 +558,8 @@ void AddEffectMenu::FitSavedLinesWidth() {
     int width = 0;
     for (auto name = names.begin(); name != end; ++name)
         width = std::max(width, measuringLine->WidthFor(*name));
-    savedList->setMinimumWidth(width);
+    // A narrow window gives less, and the lines elide their names, keeping their buttons in view.
+    savedList->SetPreferredThickness(width);
 }
 
 GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {

@@ -61,16 +61,20 @@ bool RemembersEffects(const CustomFile& file) {
                      (saved->EffectRelatedData && saved->EffectRelatedData->HasData()));
 }
 
-/// A heading that shows or hides what follows it. The chevron's description says what a click on it does.
+/// A heading that shows or hides what follows it. The chevron's description says what a click on it does. The row
+/// is one stop for Tab: the heading, which says the same to the keys.
 QWidget* Expander(const QString& title, QWidget* content, bool isOpen, const QString& show, const QString& hide) {
     auto* chevron = new IconButton(isOpen ? "chevron-down"_icon : "chevron-right"_icon, isOpen ? hide : show);
     chevron->SetSmall(true);
+    chevron->setFocusPolicy(Qt::NoFocus);
     auto* heading = new LinkButton(title);
+    heading->setAccessibleDescription(isOpen ? hide : show);
     content->setVisible(isOpen);
-    const auto toggle = [chevron, content, show, hide] {
+    const auto toggle = [chevron, heading, content, show, hide] {
         content->setVisible(!content->isVisible());
         chevron->SetIcon(content->isVisible() ? "chevron-down"_icon : "chevron-right"_icon);
         chevron->SetDescription(content->isVisible() ? hide : show);
+        heading->setAccessibleDescription(content->isVisible() ? hide : show);
     };
     QObject::connect(chevron, &IconButton::clicked, content, toggle);
     QObject::connect(heading, &LinkButton::clicked, content, toggle);

@@ -270,6 +270,9 @@ QString RefusedGroupReason(SavedEffectFileBounds::Excess excess) {
                                   .arg(english.toString(qulonglong{Bounds::MaxNameLength}))
                         : excess == Bounds::Excess::Nesting
                             ? QString("its effects are nested deeper than a saved group may hold")
+                        : excess == Bounds::Excess::Groups
+                            ? QString("they already hold %1 groups, the most that they may hold")
+                                  .arg(english.toString(qulonglong{Bounds::MaxGroupsInList}))
                             : QString("it holds more than %1 effects, the most that a saved group may hold")
                                   .arg(english.toString(qulonglong{Bounds::MaxEffectsInGroup}));
     return QString("The group is not saved to your effects: %1.").arg(why);

@@ -6,9 +6,11 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
+#include "Foundation/FilePickerHelper.h"
 #include "Panels/ExportAsBase64/Base64FileText.h"
 #include "Platform/Delay.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/File.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -282,7 +284,7 @@ Task<> ExportAsBase64Panel::SaveToFile() {
         co_return;
     const Type type = ChosenType();
     const std::optional<std::filesystem::path> target =
-        co_await PickSaveFile(&workspace.Window(), {.SettingsIdentifier = "MainPicker",
+        co_await PickSaveFile(&workspace.Window(), {.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
                                                     .CommitButtonText = "Save",
                                                     .FileTypes = {{"TXT", {".txt"}}},
                                                     .SuggestedStartLocation = PickerStartLocation::ShownFileFolder,
@@ -290,14 +292,17 @@ Task<> ExportAsBase64Panel::SaveToFile() {
     if (!target)
         co_return;
     SetExporting(ExportAsBase64Destination::File);
-    QString failure;
-    try {
+    const QString failure =
         co_await RunOnPool([path = current->File()->Path(), prefix = PrefixOf(type, *current), target = *target] {
-            Base64FileText::SaveText(path, prefix, target);
+            const bool isNewFile = !TryGetFileStatus(target);
+            try {
+                Base64FileText::SaveText(path, prefix, target);
+                return QString();
+            } catch (const std::exception& error) {
+                return ExportCommonMessages::WithWriteFailureReason("An error occurred while saving the data.", error,
+                                                                    isNewFile);
+            }
         });
-    } catch (const std::exception& error) {
-        failure = ExportCommonMessages::WithWriteFailureReason("An error occurred while saving the data.", error);
-    }
     if (!failure.isEmpty())
         co_await ShowError(&workspace, failure);
     SetExporting(std::nullopt);

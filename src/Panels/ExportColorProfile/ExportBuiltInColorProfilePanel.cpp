@@ -87,18 +87,19 @@ Task<> ExportBuiltInColorProfilePanel::SaveToFile() {
                                          .SuggestedStartLocation = PickerStartLocation::Home,
                                          .SuggestedFileName = GetBuiltInColorSpaceCompactName(*space).toStdString()});
     if (target) {
-        QString failure;
-        try {
-            co_await RunOnPool([space = *space, target = *target] {
+        const QString failure = co_await RunOnPool([space = *space, target = *target] {
+            const bool isNewFile = !TryGetFileStatus(target);
+            try {
                 const QByteArray bytes = GetColorProfileBufferForBuiltInColorSpace(space);
                 if (bytes.isEmpty())
                     throw std::runtime_error("Could not export profile.");
                 CommitFile(target, bytes, NameCollisionOption::ReplaceExisting);
-            });
-        } catch (const std::exception& error) {
-            failure =
-                ExportCommonMessages::WithWriteFailureReason("An error occurred while exporting the profile.", error);
-        }
+                return QString();
+            } catch (const std::exception& error) {
+                return ExportCommonMessages::WithWriteFailureReason("An error occurred while exporting the profile.",
+                                                                    error, isNewFile);
+            }
+        });
         if (!failure.isEmpty())
             co_await ShowError(&uiManager, failure);
     }

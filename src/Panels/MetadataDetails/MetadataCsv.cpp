@@ -2,6 +2,7 @@
 
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
+#include "Foundation/FilePickerHelper.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
@@ -45,30 +46,33 @@ void SaveMetadataFile(const std::filesystem::path& target, const std::filesystem
 }
 
 Task<bool> SaveMetadataToPickedFile(IUIManager* uiManager, QWidget* parent, MetadataSave save) {
-    const auto target = co_await PickSaveFile(parent, {.SettingsIdentifier = "MainPicker",
-                                                       .CommitButtonText = "Save",
-                                                       .FileTypes = std::move(save.FileTypes),
-                                                       .SuggestedStartLocation = PickerStartLocation::Home,
-                                                       .SuggestedFileName = std::move(save.SuggestedFileName)});
+    const auto target =
+        co_await PickSaveFile(parent, {.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
+                                       .CommitButtonText = "Save",
+                                       .FileTypes = std::move(save.FileTypes),
+                                       .SuggestedStartLocation = PickerStartLocation::Home,
+                                       .SuggestedFileName = std::move(save.SuggestedFileName)});
     if (!target)
         co_return false;
     CustomMessageDialog dialog(uiManager);
     dialog.SetMessage("Saving...");
     dialog.SetOkButtonText(QString());
     Task<> shown = dialog.Show(true);
-    QString failure;
-    try {
-        co_await RunOnPool([target = *target, shown = save.Shown, produce = std::move(save.Produce)] {
-            const std::optional<QByteArray> bytes = produce();
-            if (!bytes)
-                throw std::runtime_error("Nothing to write.");
-            SaveMetadataFile(target, shown, *bytes);
+    const QString failure = co_await RunOnPool(
+        [target = *target, shown = save.Shown, produce = std::move(save.Produce), message = save.FailureMessage] {
+            const bool isNewFile = !TryGetFileStatus(target);
+            try {
+                const std::optional<QByteArray> bytes = produce();
+                if (!bytes)
+                    throw std::runtime_error("Nothing to write.");
+                SaveMetadataFile(target, shown, *bytes);
+                return QString();
+            } catch (const std::invalid_argument& refused) {
+                return QString::fromUtf8(refused.what());
+            } catch (const std::exception& error) {
+                return ExportCommonMessages::WithWriteFailureReason(message, error, isNewFile);
+            }
         });
-    } catch (const std::invalid_argument& refused) {
-        failure = QString::fromUtf8(refused.what());
-    } catch (const std::exception& error) {
-        failure = ExportCommonMessages::WithWriteFailureReason(save.FailureMessage, error);
-    }
     if (failure.isEmpty()) {
         dialog.Hide();
         co_return true;

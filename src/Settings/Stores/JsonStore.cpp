@@ -109,14 +109,18 @@ fs::path FreeBackupName(const fs::path& file, std::string_view kind) {
     }
 }
 
-/// Beyond the bounds, the oldest copies go; the newest stays whatever its size.
-void GiveUpOldCopies(const fs::path& file) {
+/// Beyond the bounds, the oldest copies go; `made`, the copy just made, stays whatever its size. It may not be the
+/// latest by name: the clock may have been set back since others were made.
+void GiveUpOldCopies(const fs::path& file, const fs::path& made) {
     std::vector<Backup> copies = CopiesOf(file);
-    std::uintmax_t total = 0;
+    std::erase_if(copies, [&made](const Backup& copy) { return copy.Path == made; });
+    std::error_code error;
+    const std::uintmax_t madeSize = fs::file_size(made, error);
+    std::uintmax_t total = error ? 0 : madeSize;
     for (const Backup& copy : copies)
         total += copy.Size;
-    for (std::size_t i = 0; i + 1 < copies.size(); ++i) {
-        if (copies.size() - i <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
+    for (std::size_t i = 0; i < copies.size(); ++i) {
+        if (copies.size() - i < JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
             break;
         std::error_code ignored;
         fs::remove(copies[i].Path, ignored);
@@ -211,15 +215,7 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
     fs::path name = planned;
     for (;; name = FreeBackupName(file, CopyKind)) {
         FileCommit backup(name, NameCollisionOption::FailIfExists);
-        QByteArray piece(1 << 20, Qt::Uninitialized);
-        for (std::uint64_t offset = 0;;) {
-            const std::size_t count =
-                input.ReadAt(offset, std::as_writable_bytes(std::span(piece.data(), piece.size())));
-            if (count == 0)
-                break;
-            backup.Write(QByteArrayView(piece.data(), static_cast<qsizetype>(count)));
-            offset += count;
-        }
+        input.ForEachPiece([&backup](QByteArrayView piece) { backup.Write(piece); });
         try {
             backup.Commit();
             break;
@@ -228,8 +224,22 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
                 throw;
         }
     }
-    GiveUpOldCopies(file);
+    GiveUpOldCopies(file, name);
     return name;
+}
+
+std::vector<std::filesystem::path> JsonStore::BackupFilesOf(const std::filesystem::path& file) {
+    const std::string prefix = file.filename().string() + ".";
+    std::vector<std::filesystem::path> found;
+    std::error_code error;
+    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
+        const std::string name = entry->path().filename().string();
+        std::error_code ignored;
+        if (name.starts_with(prefix) && (name.ends_with(CopyKind) || name.ends_with(MovedKind)) &&
+            entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            found.push_back(entry->path());
+    }
+    return found;
 }
 
 QString JsonStore::ReadFailureNotice() const {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace Vistaloom {
 
@@ -134,6 +135,9 @@ protected:
     /// gives up the oldest copies beyond the bounds. A backup that holds the same bytes already serves instead. Returns
     /// where the copy is. Blocks, so it belongs on the pool; throws FileError.
     static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned);
+    /// The files among the backups of `file`: its copies, what was moved aside and a "<name>.bak" of an earlier
+    /// version, but no folder, pipe or link.
+    static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
 
 private:
     enum class State { NotLoaded, Blocked, Loaded };

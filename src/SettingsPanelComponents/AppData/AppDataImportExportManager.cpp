@@ -224,14 +224,17 @@ Task<> AppDataImportExportManager::ExportSettings() {
     if (!file)
         co_return;
 
+    bool isNewFile = false;
     try {
         const QByteArray text = co_await ExportAppSettingsToString(workspace.Settings());
         // The defaults that stand in for settings that could not be read would pass for them.
         if (AppSettingsManager::AppManager().IsSavingBlocked())
             ThrowAppDataPartUnreadable("Settings");
+        isNewFile = co_await RunOnPool([file] { return !TryGetFileStatus(*file); });
         co_await RunOnPool([file, text] { CommitFile(*file, text, NameCollisionOption::ReplaceExisting); });
     } catch (const FileError& error) {
-        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to write the file.", error));
+        ShowError(&workspace,
+                  ExportCommonMessages::WithWriteFailureReason("Failed to write the file.", error, isNewFile));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the settings. " + ReasonOf(error));
     }
@@ -302,7 +305,8 @@ Task<> AppDataImportExportManager::ExportAppData() {
         // Nothing has been written.
     } catch (const FileError& error) {
         // The parts come from the stores: what fails with a file is a write, of the file or of its mask files.
-        ShowError(&workspace, ExportCommonMessages::WithWriteFailureReason("Failed to export the app data.", error));
+        ShowError(&workspace,
+                  ExportCommonMessages::WithWriteFailureReason("Failed to export the app data.", error, !exists));
     } catch (const std::exception& error) {
         ShowError(&workspace, "Failed to export the app data: " + ReasonOf(error));
     }

@@ -166,8 +166,12 @@ Task<> SavedEffectsManager::FinishSave() {
     // The file just written and the list as it is now: neither may lose a file.
     std::set<std::string> used = UsedGeneratedAssetNames(written);
     used.merge(UsedGeneratedAssetNames(list));
-    co_await RunOnPool(
-        [folder = assetsFolder, used = std::move(used)] { DeleteUnusedGeneratedAssetFiles(folder, used); });
+    co_await RunOnPool([folder = assetsFolder, file = FilePath(), used = std::move(used)]() mutable {
+        // A library kept in a backup is the user's to take back, with its masks.
+        for (const std::filesystem::path& backup : BackupFilesOf(file))
+            used.merge(GeneratedAssetNamesIn(backup));
+        DeleteUnusedGeneratedAssetFiles(folder, used);
+    });
 }
 
 // The steps of a change.
@@ -246,6 +250,9 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::AddSavedEffectList(GroupedSa
         co_return SavedEffectsChangeResult{Blocked};
     if (groups.empty())
         co_return SavedEffectsChangeResult{Unchanged};
+    // The library would leave those past its last out at its next read.
+    if (list.size() + groups.size() > SavedEffectFileBounds::MaxGroupsInList)
+        co_return Refused(SavedEffectFileBounds::Excess::Groups);
     GroupedSavedEffectList newList = list;
     for (auto& group : groups) {
         group = Admit(group, newList);
@@ -332,6 +339,8 @@ Task<SavedEffectsChangeResult> SavedEffectsManager::ReplaceSavedEffect(GroupedSa
     const auto found = toBeReplaced ? std::ranges::find(newList, toBeReplaced) : newList.end();
     if (found == newList.end() && !addIfNotFound)
         co_return SavedEffectsChangeResult{Unchanged};
+    if (found == newList.end() && newList.size() >= SavedEffectFileBounds::MaxGroupsInList)
+        co_return Refused(SavedEffectFileBounds::Excess::Groups);
 
     GroupedSavedEffectList others = newList;
     if (found != newList.end())

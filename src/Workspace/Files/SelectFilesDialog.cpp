@@ -74,8 +74,14 @@ void SelectFilesDialog::SetHasSubfolders(std::optional<bool> hasSubfolders) {
     choices->setVisible(hasSubfolders.has_value());
     includeSubfolders->setVisible(hasSubfolders == true);
     okButton->setEnabled(hasSubfolders.has_value());
-    if (IsShown() && okButton->isEnabled())
-        okButton->setFocus();
+    if (!IsShown() || !okButton->isEnabled())
+        return;
+    // The arrows move the choice, and Enter takes it with OK.
+    QAbstractButton* choice = addRemove->checkedButton();
+    if (choice && choice->isVisibleTo(this))
+        choice->setFocus(Qt::OtherFocusReason);
+    else
+        okButton->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace Vistaloom

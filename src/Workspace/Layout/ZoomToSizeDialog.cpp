@@ -2,11 +2,10 @@
 
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/NumberBox.h"
 #include "CoreComponents/OptionComboBox.h"
-#include "Platform/NumberText.h"
 
 #include <QBoxLayout>
-#include <QLineEdit>
 #include <QPushButton>
 
 #include <algorithm>
@@ -41,8 +40,12 @@ ZoomToSizeDialog::ZoomToSizeDialog(IUIManager* uiManager) : DialogBase(uiManager
     SetTitle("Zoom to size");
     SetMessage("Enter the size that the image should have on the screen. One side is enough.");
 
-    auto* width = new QLineEdit;
-    auto* height = new QLineEdit;
+    // A side left empty is not given; text that is no length goes back to what the box had.
+    const NumberBoxOptions side{.Minimum = 0, .OnInvalid = InvalidNumber::ClearIfEmpty};
+    auto* width = new NumberBox(side);
+    auto* height = new NumberBox(side);
+    for (NumberBox* box : {width, height}) // As wide as the lists under them.
+        box->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* units = new OptionComboBox<CustomScreenUnits>({{CustomScreenUnits::PhysicalPixels, "Physical pixels"},
                                                          {CustomScreenUnits::VirtualPixels, "Virtual pixels"},
                                                          {CustomScreenUnits::Cm, "Cm"},
@@ -58,10 +61,10 @@ ZoomToSizeDialog::ZoomToSizeDialog(IUIManager* uiManager) : DialogBase(uiManager
     AddClosingButton("Cancel");
     QPushButton* ok = AddButton("OK", ButtonKind::Primary);
     connect(ok, &QPushButton::clicked, this, [=, this] {
-        result = {ParseDouble(width->text()), ParseDouble(height->text()), *scale->Value(), *units->Value()};
+        result = {width->Value(), height->Value(), *scale->Value(), *units->Value()};
         Hide();
     });
-    for (QLineEdit* box : {width, height})
+    for (NumberBox* box : {width, height})
         connect(box, &QLineEdit::returnPressed, ok, &QPushButton::click);
     connect(this, &DialogBase::DialogShown, this, [this] { result.reset(); });
 }

@@ -465,10 +465,16 @@ TEST(Tiff, EveryCompressionThatCanBeReadApartIsReadOnSeveralThreads) {
 
     for (const auto& [what, file] : files) {
         SCOPED_TRACE(what);
-        const std::vector<pid_t> workers = WarmWorkers();
-        const std::map<pid_t, long> before = ReadsByThread(workers);
-        EXPECT_EQ(Quarters(*Decode(file)), "WKKW");
-        EXPECT_GE(ReadersSince(workers, before), 1);
+        // On a busy machine the serving thread may take every block of a page before another thread wakes, so a page
+        // is read a few times over; on the one-thread path no reading ever shows another reader.
+        int readers = 0;
+        for (int attempt = 0; attempt < 20 && readers == 0; ++attempt) {
+            const std::vector<pid_t> workers = WarmWorkers();
+            const std::map<pid_t, long> before = ReadsByThread(workers);
+            EXPECT_EQ(Quarters(*Decode(file)), "WKKW");
+            readers = ReadersSince(workers, before);
+        }
+        EXPECT_GE(readers, 1);
     }
 }
 

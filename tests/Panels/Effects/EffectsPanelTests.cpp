@@ -916,5 +916,64 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
     EXPECT_TRUE(panel.List().Cards().empty()) << "no row was clicked";
 }
 
+// Page Down through a long list takes the row that has the keys out of the lines that are kept: the keys stay with a
+// row on screen, and the arrows go on from there, where they once went to the window and stepped to the next photo.
+TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    GroupedSavedEffectList groups;
+    for (int i = 0; i < 300; ++i)
+        groups.push_back(SavedGroup(QString("Look %1").arg(i)));
+    ASSERT_EQ(Await(store.AddSavedEffectList(std::move(groups))).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
+    Find(menu, "Look 0").setFocus(Qt::TabFocusReason);
+    const QString photo = app.CurrentName();
+    const auto isInList = [&](const QWidget* widget) {
+        return widget && menu.isAncestorOf(widget) && widget->isVisible();
+    };
+    const auto isOnScreen = [&](const QWidget* widget) {
+        return isInList(widget) && !widget->visibleRegion().isEmpty();
+    };
+    // A row scrolled just out of view keeps the keys, for the arrows to come back from it.
+    for (int page = 0; page < 4; ++page) {
+        PressKey(app.Window, Qt::Key_PageDown);
+        Settle();
+        ASSERT_TRUE(isInList(app.Window.focusWidget())) << "page " << page;
+    }
+    EXPECT_TRUE(isOnScreen(app.Window.focusWidget()));
+    EXPECT_FALSE(ShowsText(menu, "Look 0")) << "the first row has scrolled away";
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Down}) {
+        PressKey(app.Window, key);
+        Settle();
+        EXPECT_TRUE(isOnScreen(app.Window.focusWidget()));
+    }
+    EXPECT_EQ(app.CurrentName(), photo);
+    EXPECT_TRUE(panel.AddMenu().Flyout()->IsOpen());
+}
+
+// In a window too narrow for the list, the list takes the menu's width: a long name elides, and its line keeps its
+// buttons within the menu.
+TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheMenu) {
+    const QString wide = "WWWWWWWWWWWWWWWWWW";
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    for (const QString& name : {QString("Look"), wide})
+        ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup(name))).Change, SavedEffectsChange::Saved);
+    app.Window.resize(320, 800);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+    panel.AddMenu().ShowAt(panel, &panel);
+    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
+    Settle();
+    const auto& row = Find<MenuRow>(menu, wide);
+    EXPECT_LT(row.width(), row.sizeHint().width()) << "the name elides";
+    const auto& remove = Find<IconButton>(menu, "Delete " + wide);
+    const QRect button(remove.mapTo(&menu, QPoint()), remove.size());
+    EXPECT_TRUE(menu.contentsRect().contains(button)) << "the delete button lies beyond the menu";
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

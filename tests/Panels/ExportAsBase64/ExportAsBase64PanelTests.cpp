@@ -13,6 +13,9 @@
 #include <QGuiApplication>
 #include <QLocale>
 
+#include <fstream>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 namespace Vistaloom {
@@ -219,6 +222,19 @@ TEST_F(ExportAsBase64PanelTest, TheSavedTextIsTheCopiedText) {
     Testing::AnswerFilePicker(disk / "text.txt");
     app.AnswerDialog("An error occurred while saving the data. " + ExportCommonMessages::DiskFullErrorMessage, "OK");
     Testing::Await(std::move(save));
+    EXPECT_FALSE(std::filesystem::exists(disk / "text.txt"));
+    // Read-only, it refuses a new file for its folder's sake, and an older one for its own.
+    disk.Empty();
+    std::ofstream(disk / "older.txt") << "older";
+    disk.MakeReadOnly();
+    for (const auto& [name, reason] : {std::pair{"text.txt", ExportCommonMessages::ReadOnlyFolderErrorMessage},
+                                       std::pair{"older.txt", ExportCommonMessages::ReadOnlyFileErrorMessage}}) {
+        SCOPED_TRACE(name);
+        save = panel.SaveToFile();
+        Testing::AnswerFilePicker(disk / name);
+        app.AnswerDialog("An error occurred while saving the data. " + reason, "OK");
+        Testing::Await(std::move(save));
+    }
     EXPECT_FALSE(std::filesystem::exists(disk / "text.txt"));
 }
 

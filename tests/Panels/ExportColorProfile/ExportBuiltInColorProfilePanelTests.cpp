@@ -81,13 +81,19 @@ TEST_F(ExportBuiltInColorProfilePanelTest, AFullOrReadOnlyDiskSaysSoAndLeavesThe
     const auto writeOlder = [](const Testing::SmallFileSystem& disk) { std::ofstream(disk / "p3.icc") << "older"; };
     Testing::ForEachRefusingDisk(64 << 10, writeOlder, [&](const Testing::SmallFileSystem& disk, bool isReadOnly) {
         panel.ColorSpaceList().SetValue(BuiltInColorSpaceSetting::DisplayP3G2084);
-        Task<> save = panel.SaveToFile();
-        Testing::AnswerFilePicker(disk / "p3.icc");
-        app.AnswerDialog("An error occurred while exporting the profile. " +
-                             (isReadOnly ? ExportCommonMessages::ReadOnlyFileErrorMessage
-                                         : ExportCommonMessages::DiskFullErrorMessage),
-                         "OK");
-        Testing::Await(std::move(save));
+        // Read-only, the disk refuses an older file for its own sake and a new one for its folder's.
+        for (const auto& [name, readOnlyReason] :
+             {std::pair{"p3.icc", ExportCommonMessages::ReadOnlyFileErrorMessage},
+              std::pair{"new.icc", ExportCommonMessages::ReadOnlyFolderErrorMessage}}) {
+            SCOPED_TRACE(name);
+            Task<> save = panel.SaveToFile();
+            Testing::AnswerFilePicker(disk / name);
+            app.AnswerDialog("An error occurred while exporting the profile. " +
+                                 (isReadOnly ? readOnlyReason : ExportCommonMessages::DiskFullErrorMessage),
+                             "OK");
+            Testing::Await(std::move(save));
+        }
+        EXPECT_FALSE(std::filesystem::exists(disk / "new.icc"));
         std::ifstream kept(disk / "p3.icc");
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "older");
     });

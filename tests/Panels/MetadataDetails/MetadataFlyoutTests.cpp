@@ -3,6 +3,7 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/MetadataDetails/MetadataCsv.h"
 #include "Panels/MetadataDetails/MetadataValueFlyout.h"
+#include "Platform/File.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
@@ -13,6 +14,8 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QTimer>
+
+#include <fstream>
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -93,6 +96,12 @@ TEST(MetadataSaveRoutineTest, WritesOnlyThePickedFileAndShowsFailures) {
     const SmallFileSystem disk(64 << 10);
     if (disk.Unavailable().empty())
         disk.Fill();
+    // Of a read-only disk, the advice is about the file where one is replaced, and about the folder for a new one.
+    const SmallFileSystem readOnly(64 << 10);
+    if (readOnly.Unavailable().empty()) {
+        std::ofstream(readOnly / "kept.csv") << "kept";
+        readOnly.MakeReadOnly();
+    }
     struct Case {
         const char* Name;
         std::filesystem::path Picked; // Empty cancels.
@@ -109,11 +118,17 @@ TEST(MetadataSaveRoutineTest, WritesOnlyThePickedFileAndShowsFailures) {
         {"a folder that cannot be written", locked, "new", false, "Failed to save the metadata."},
         {"a full disk", disk / "new.csv", "new", false,
          "Failed to save the metadata. " + ExportCommonMessages::DiskFullErrorMessage},
+        {"a new file on a read-only disk", readOnly / "new.csv", "new", false,
+         "Failed to save the metadata. " + ExportCommonMessages::ReadOnlyFolderErrorMessage},
+        {"a file on a read-only disk replaced", readOnly / "kept.csv", "new", false,
+         "Failed to save the metadata. " + ExportCommonMessages::ReadOnlyFileErrorMessage},
     };
     ::chmod((folder / "locked").c_str(), 0500);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
-        if ((c.Picked == locked && ::geteuid() == 0) || (c.Picked == disk / "new.csv" && !disk.Unavailable().empty()))
+        if ((c.Picked == locked && ::geteuid() == 0) ||
+            (c.Picked.parent_path() == disk.Path() && !disk.Unavailable().empty()) ||
+            (c.Picked.parent_path() == readOnly.Path() && !readOnly.Unavailable().empty()))
             continue;
         TestWindow window;
         std::optional<bool> result;
@@ -147,6 +162,8 @@ TEST(MetadataSaveRoutineTest, WritesOnlyThePickedFileAndShowsFailures) {
         EXPECT_EQ(folder.Read("photo.jpg"), "the photo");
         if (c.Written)
             EXPECT_EQ(folder.Read(c.Picked.filename()), "new");
+        else if (c.Picked == readOnly / "kept.csv")
+            EXPECT_EQ(ReadFile(c.Picked, 16), "kept");
         else if (!c.Picked.empty() && c.Picked != shown && c.Picked != locked)
             EXPECT_FALSE(std::filesystem::exists(c.Picked)) << "no file for a failed save";
     }

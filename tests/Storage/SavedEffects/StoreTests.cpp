@@ -202,6 +202,34 @@ TEST_F(SavedEffectsStore, AGroupAtTheBoundIsKeptAndOnePastItIsRefusedAtTheSave) 
     EXPECT_EQ(store.GetSavedEffectList().size(), 2U);
 }
 
+// The writer holds the list to the count of groups that the reader lists: a library that is full takes no more, and
+// writes nothing for the refusal, while a listed group can still be replaced.
+TEST_F(SavedEffectsStore, AFullLibraryTakesNoMoreGroups) {
+    const std::size_t full = SavedEffectFileBounds::MaxGroupsInList;
+    std::string list = R"({"SavedEffectList":[)";
+    for (std::size_t i = 0; i < full; ++i)
+        list += (i ? "," : "") + GroupFileText(QString("G %1").arg(i), 1);
+    WriteDataFile(FileName, QByteArray::fromStdString(list + "]}"));
+    Await(store.EnsureLoaded());
+    ASSERT_EQ(store.GetSavedEffectList().size(), full);
+    const QByteArray before = ReadFile(DataFile(FileName));
+
+    const SavedEffectsChangeResult added = Await(store.AddSavedEffect(SavedGroup("One more")));
+    EXPECT_EQ(added.Change, BeyondBounds);
+    EXPECT_EQ(added.Excess, SavedEffectFileBounds::Excess::Groups);
+    EXPECT_EQ(Await(store.ReplaceSavedEffect(SavedGroup("Also"), nullptr, true)).Change, BeyondBounds);
+    EXPECT_EQ(ReadFile(DataFile(FileName)), before) << "nothing is written";
+    EXPECT_EQ(store.GetSavedEffectList().size(), full);
+
+    EXPECT_EQ(
+        Await(store.ReplaceSavedEffect(SavedGroup("In its place"), store.GetSavedEffectList().back(), false)).Change,
+        Saved);
+    SavedEffectsManager next(FileName);
+    Await(next.EnsureLoaded());
+    EXPECT_EQ(next.LeftOutGroupCount(), 0U);
+    EXPECT_EQ(next.GetSavedEffectList().back()->Name, "In its place");
+}
+
 // No backup is written over, however the files that a store cannot use follow one another: a library that held a
 // group beyond the bounds, then one found damaged, then a pipe, each keeps its own.
 TEST_F(SavedEffectsStore, NoBackupIsWrittenOver) {
@@ -553,6 +581,24 @@ TEST_F(SavedEffectsStore, ListOperations) {
     EXPECT_EQ(Await(store.RemoveSavedEffect(w)).Change, Saved);
     EXPECT_EQ(replaced[1][1].value<GroupedSavedEffectPtr>(), w);
     EXPECT_THAT(Names(NextRun()), ElementsAre("X", "Y", "Z"));
+}
+
+// A library kept in a backup keeps its masks: the files that a backup names are no longer the list's, but stay while
+// it does.
+TEST_F(SavedEffectsStore, TheMasksOfAKeptLibraryStay) {
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
+    const auto mask = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path();
+    ASSERT_TRUE(exists(mask));
+    WriteDataFile(FileName, ReadFile(DataFile(FileName)).chopped(2));
+
+    SavedEffectsManager next(FileName);
+    Await(next.EnsureLoaded());
+    ASSERT_TRUE(next.FileReadFailure() && next.FileReadFailure()->IsKept);
+    EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("Passing", Bytes(4000, 'p')))).Change, Saved);
+    const auto passing = LayerOf(next.GetSavedEffectList()[0]).DataFile.Path();
+    EXPECT_EQ(Await(next.RemoveSavedEffect(next.GetSavedEffectList()[0])).Change, Saved);
+    EXPECT_FALSE(exists(passing)) << "the list's own files still go";
+    EXPECT_TRUE(exists(mask));
 }
 
 TEST_F(SavedEffectsStore, UnusedFilesAreLookedForEvery31Days) {
