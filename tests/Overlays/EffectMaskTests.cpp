@@ -457,6 +457,28 @@ TEST(EffectMaskVisualTest, FeathersPastTheLayersPixelsAndOutlinesThemOverTheFill
     EXPECT_EQ(qRed(inside), qAlpha(inside));
 }
 
+TEST(EffectMaskVisualTest, OutlinesWithACompanionLineThatShowsOnThePicturesOwnColour) {
+    // The left half of a 20 × 10 image, shown at (10, 10) of the view.
+    auto bitmap = std::make_shared<EffectMaskBitmap>();
+    bitmap->Bitmap = QImage(20, 10, QImage::Format_Alpha8);
+    bitmap->Bitmap.fill(0);
+    for (int y = 0; y < 10; ++y)
+        std::fill_n(bitmap->Bitmap.scanLine(y), 10, uchar(255));
+    bitmap->UsedBounds = {0, 0, 10, 10};
+    // The default border, red at 60 %, which a red picture would hide.
+    const QImage picture =
+        EffectMaskOverlayVisual::Compose({{{.Bitmap = bitmap}},
+                                          {40, 30},
+                                          QTransform::fromTranslate(10, 10),
+                                          {20, 10},
+                                          {.HasFill = false, .HasBorder = true, .BorderColor = {0x99, 255, 0, 0}}});
+    // The picture is premultiplied.
+    EXPECT_EQ(qAlpha(picture.pixel(20, 15)), 0);
+    EXPECT_EQ(picture.pixel(19, 15), qPremultiply(qRgba(255, 0, 0, 0x99)));
+    EXPECT_EQ(picture.pixel(18, 15), qPremultiply(qRgba(255, 255, 255, 0x99)));
+    EXPECT_EQ(qAlpha(picture.pixel(17, 15)), 0);
+}
+
 TEST(EffectMaskVisualTest, GradesTheFillByTheLayersStops) {
     auto bitmap = std::make_shared<EffectMaskBitmap>();
     bitmap->Bitmap = QImage(100, 10, QImage::Format_Alpha8);

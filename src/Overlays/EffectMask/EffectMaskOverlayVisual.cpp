@@ -213,14 +213,16 @@ LayerPicture DrawLayer(const EffectMaskVisualLayer& layer, const EffectMaskVisua
         painter.fillRect(picture.rect(), FillBrush(layer, input, imageToPicture));
     }
     if (input.Style.HasBorder) {
-        // The outline of the unfeathered mask, over the fill.
+        // The outline of the unfeathered mask, over the fill, with a companion line just inside it in black or white,
+        // so that it shows on a picture of the border's own colour.
         QImage hard(area.size(), QImage::Format_Alpha8);
         hard.fill(0);
         QPainter hardPainter(&hard);
         hardPainter.setTransform(toPicture);
         hardPainter.drawImage(QPointF(0, 0), bitmap.Bitmap);
         hardPainter.end();
-        ColorToEdgeEffect{ToQColor(input.Style.BorderColor)}.DrawOver(hard, picture);
+        const QColor border = ToQColor(input.Style.BorderColor);
+        ColorToEdgeEffect{border, ColorToEdgeEffect::CompanionOf(border)}.DrawOver(hard, picture);
     }
     return {std::move(picture), area.topLeft()};
 }

@@ -106,14 +106,6 @@ RotationPanel::RotationPanel(const WindowContext& context)
     actions->addWidget(rotateOtherButton, 0, 1);
     actions->addWidget(flipHorizontalButton, 1, 0);
     actions->addWidget(flipVerticalButton, 1, 1);
-    // The reset button and the text of the turn keep their room while the files are as stored, so that nothing below
-    // them moves as they appear: the text wraps to two lines for a flip and a turn.
-    for (QWidget* widget :
-         {static_cast<QWidget*>(flipRotateResetButton), static_cast<QWidget*>(currentFlipRotationText)}) {
-        QSizePolicy keepRoom = widget->sizePolicy();
-        keepRoom.setRetainSizeWhenHidden(true);
-        widget->setSizePolicy(keepRoom);
-    }
 
     rotationTypeWrapper = Group(Column({new Label("Save by", TextRole::Heading), rotationTypeComboBox}));
     saveButton->setDefault(true);
@@ -307,6 +299,15 @@ void RotationPanel::UpdateControls() {
     // Without a way to save these files here, nor the export panel, the section would stand empty.
     const bool showSave = (isPending || isMetadataPending || isSaving) && (allPixels || canExport);
     saveSection->setVisible(showSave);
+    // While the save section shows, the reset button and the text of the turn keep their room when the files are as
+    // stored, so that Quick save does not move as they appear: the text wraps to two lines for a flip and a turn.
+    // With nothing below them they take none, and leave no empty band at the foot of their card.
+    for (QWidget* widget :
+         {static_cast<QWidget*>(flipRotateResetButton), static_cast<QWidget*>(currentFlipRotationText)}) {
+        QSizePolicy keepRoom = widget->sizePolicy();
+        keepRoom.setRetainSizeWhenHidden(showSave);
+        widget->setSizePolicy(keepRoom);
+    }
     const bool canSave = isPending || (isMetadataPending && method == Method::Pixels);
     saveButton->setText(isSaving ? "Saving..." : "Quick save");
     saveButton->setEnabled(!isSaving && canSave);

@@ -193,6 +193,26 @@ TEST(MaskOutline, IsOnePixelWideAndInside) {
     EXPECT_EQ(outline.pixel(0, 2), 0U);
 }
 
+TEST(MaskOutline, HasItsCompanionJustInsideInTheContrastingGrey) {
+    QImage square(6, 6, QImage::Format_Alpha8);
+    square.fill(200);
+    const QColor red(255, 0, 0, 0x99);
+    const QImage outline =
+        ColorToEdgeEffect{red, ColorToEdgeEffect::CompanionOf(red)}.Draw(square.copy(-2, -2, 10, 10));
+    const QRgb white = qPremultiply(qRgba(255, 255, 255, 0x99));
+    EXPECT_EQ(outline.pixel(1, 4), 0U);
+    EXPECT_EQ(outline.pixel(2, 4), qPremultiply(red.rgba()));
+    EXPECT_EQ(outline.pixel(3, 4), white);
+    EXPECT_EQ(outline.pixel(4, 4), 0U);
+    EXPECT_EQ(outline.pixel(2, 2), qPremultiply(red.rgba()));
+    EXPECT_EQ(outline.pixel(3, 3), white);
+    for (const auto& [color, companion] : {std::pair{QColor(Qt::yellow), QColor(Qt::black)},
+                                           {QColor(Qt::white), QColor(Qt::black)},
+                                           {QColor(Qt::blue), QColor(Qt::white)},
+                                           {QColor(Qt::black), QColor(Qt::white)}})
+        EXPECT_EQ(ColorToEdgeEffect::CompanionOf(color), companion) << color.name().toStdString();
+}
+
 } // namespace
 
 } // namespace Vistaloom::Testing

@@ -149,6 +149,24 @@ TEST_F(RotationPanelTest, QuickSaveStaysInPlaceAsTheResetRowComesAndGoes) {
     EXPECT_FALSE(IsShown(panel.ResetButton()));
 }
 
+// Where nothing lies below them, as over a JPEG stored upright, the reset row leaves no empty band while it is hidden.
+TEST_F(RotationPanelTest, TheResetRowTakesNoRoomWithNothingBelowIt) {
+    Open({{"a.jpg", Testing::MakeJpeg()}});
+    const QWidget& flip = Testing::Find(panel, "Flip vertically");
+    const QWidget* card = flip.parentWidget();
+    const auto roomBelow = [&] {
+        Testing::Settle();
+        return card->height() - flip.geometry().bottom() - 1;
+    };
+    ASSERT_FALSE(IsShown(panel.SaveButton()));
+    const int empty = roomBelow();
+    EXPECT_LT(empty, panel.ResetButton().sizeHint().height());
+    Click("Rotate 90°");
+    EXPECT_GT(roomBelow(), empty + panel.ResetButton().sizeHint().height() / 2);
+    Click("Reset");
+    EXPECT_EQ(roomBelow(), empty);
+}
+
 TEST_F(RotationPanelTest, ResetAsksAboutAClipOnlyWhenThereIsOneAndNoKeepsIt) {
     Open({{"a.jpg", Testing::MakeJpeg()}});
     Click("Rotate 90°");
