@@ -120,6 +120,21 @@ class BenchmarkScript(unittest.TestCase):
         self.write("build/release/bin/TimesBenchmarks", program([result("Step/10"), result("Step/1000")]))
         self.assertIn("| A hold | failed: no longest_hold_ms from Hold | 16 ms |", self.run_script("Times"))
 
+    def test_a_target_over_a_floor_of_the_run_and_a_figure_below_zero(self):
+        self.write("benchmarks/targets.txt", """[Times]
+A hand-back | floor_ms + 2 ms | Hand/big | added_ms
+Another | floor_ms + 2 ms | Hand/late | added_ms
+A small one | 2 ms | Hand/small | added_ms
+""")
+        self.write("build/release/bin/TimesBenchmarks",
+                   program([result("Hand/big", added_ms=7.5, floor_ms=6.0),
+                            result("Hand/late", added_ms=8.5, floor_ms=6.0), result("Hand/small", added_ms=-0.4)]))
+        self.assertEqual(self.run_script("Times")[2:], [
+            "| A hand-back | 7.5 ms (floor 6 ms) | floor + 2 ms |",
+            "| Another | 8.5 ms (floor 6 ms) (missed) | floor + 2 ms |",
+            "| A small one | failed: added_ms is below zero, -0.40 | 2 ms |",
+        ])
+
 
 if __name__ == "__main__":
     unittest.main()
