@@ -16,6 +16,7 @@
 #include <QStyle>
 #include <QTreeView>
 
+#include <mutex>
 #include <unordered_map>
 
 namespace Vistaloom {
@@ -61,6 +62,31 @@ fs::path LastSizeRecord(const QString& identifier) {
     return Record("picker-sizes", identifier);
 }
 
+/// The folder last chosen in each identifier's picker in this process. Its record is written on the pool, so a picker
+/// opened at once after, before the write, still opens there.
+class ChosenFolders {
+public:
+    static ChosenFolders& Instance() {
+        static ChosenFolders folders;
+        return folders;
+    }
+
+    void Set(const QString& identifier, const fs::path& folder) {
+        const std::scoped_lock hold(lock);
+        folders[identifier] = folder;
+    }
+
+    fs::path Get(const QString& identifier) {
+        const std::scoped_lock hold(lock);
+        const auto found = folders.find(identifier);
+        return found == folders.end() ? fs::path() : found->second;
+    }
+
+private:
+    std::mutex lock;
+    std::unordered_map<QString, fs::path> folders;
+};
+
 /// Where a picker opens and how large, as its records say.
 struct PickerStart {
     fs::path Folder;
@@ -82,6 +108,9 @@ fs::path ShownFileFolder(const QWidget* parent, const FilePickerOptions& options
 
 fs::path StartFolder(const FilePickerOptions& options, const fs::path& shownFileFolder) {
     const auto isFolder = [](const fs::path& path) { return TryGetFileStatus(path).value_or(FileStatus()).IsFolder; };
+    if (const fs::path chosen = ChosenFolders::Instance().Get(options.SettingsIdentifier);
+        !chosen.empty() && isFolder(chosen))
+        return chosen;
     try {
         if (const fs::path last = ReadFile(LastFolderRecord(options.SettingsIdentifier), PATH_MAX).toStdString();
             isFolder(last))
@@ -254,6 +283,7 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
         paths.push_back(PathFromText(name));
     if (!paths.empty()) {
         const auto folder = mode == QFileDialog::Directory ? paths.front() : paths.front().parent_path();
+        ChosenFolders::Instance().Set(options.SettingsIdentifier, folder);
         RunOnPool([identifier = options.SettingsIdentifier, folder] {
             Remember(LastFolderRecord(identifier), folder.native());
         });
