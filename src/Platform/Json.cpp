@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cmath>
 #include <istream>
+#include <iterator>
 #include <streambuf>
 
 namespace Vistaloom {
@@ -47,9 +48,7 @@ public:
     QByteArray Cut(const QByteArray& text) {
         QByteArray kept;
         kept.reserve(text.size());
-        for (const char c : text)
-            if (Take(c))
-                kept += c;
+        std::ranges::copy_if(text, std::back_inserter(kept), [this](char c) { return Take(c); });
         return kept;
     }
 

@@ -472,13 +472,13 @@ TEST(Export, AWorkerThatStopsOverAFileIsGivenASecondTry) {
     std::filesystem::remove(output);
 
     std::map<pid_t, std::size_t> before;
-    for (const pid_t worker : Workers())
+    for (const pid_t worker : WorkerProcesses())
         before[worker] = ResidentBytes(worker);
     auto exporting = ExportImageHelper::ExportImage(input, output, options, false);
     pid_t busy = 0;
     ASSERT_TRUE(WaitUntil(
         [&] {
-            for (const pid_t worker : Workers())
+            for (const pid_t worker : WorkerProcesses())
                 if (before.contains(worker) && ResidentBytes(worker) > before[worker] + (8 << 20))
                     busy = worker;
             return busy != 0 || exporting.IsCompleted();

@@ -12,7 +12,7 @@
 namespace Vistaloom::Testing {
 
 /// This process's children, which are all decoding workers.
-inline std::vector<pid_t> Workers() {
+inline std::vector<pid_t> WorkerProcesses() {
     std::vector<pid_t> children;
     for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
         pid_t id = 0, parent = 0;

@@ -2,6 +2,9 @@
 
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 
+#include <algorithm>
+#include <iterator>
+
 #define PCRE2_CODE_UNIT_WIDTH 16
 #include <pcre2.h>
 
@@ -269,9 +272,7 @@ QString CleanFileName(const QString& name) {
         return name;
     QString clean;
     clean.reserve(name.size());
-    for (const QChar c : name)
-        if (isAllowed(c))
-            clean += c;
+    std::ranges::copy_if(name, std::back_inserter(clean), isAllowed);
     return clean;
 }
 

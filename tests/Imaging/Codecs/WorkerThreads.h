@@ -2,6 +2,8 @@
 // each ran, caught as they end, and how often each of its threads read from a file.
 #pragma once
 
+#include "Support/Workers.h"
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
@@ -26,18 +28,6 @@ struct StartedThread {
     std::chrono::nanoseconds Ran{0};
     bool HasEnded = false;
 };
-
-/// The workers that this process has running.
-inline std::vector<pid_t> WorkerProcesses() {
-    std::vector<pid_t> children;
-    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
-        pid_t id = 0, parent = 0;
-        std::string name, state;
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
-            children.push_back(id);
-    }
-    return children;
-}
 
 /// A thread's own folder, which also holds another process's thread.
 inline std::filesystem::path ThreadFolder(pid_t thread) {

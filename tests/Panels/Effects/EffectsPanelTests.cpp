@@ -80,6 +80,14 @@ protected:
         }
         return ordered;
     }
+    /// "My effect groups", opened from the panel's "Add effect", once it shows the group `name`.
+    FlyoutMenu& OpenSavedGroups(EffectsPanel& panel, const QString& name) {
+        panel.AddMenu().ShowAt(panel, &panel);
+        Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
+        FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, name); })) << name.toStdString() << " does not show";
+        return menu;
+    }
     void Add(EffectsPanel& panel, EffectDataPtr effect, bool choosePosition = false) {
         Q_EMIT panel.AddMenu().AddEffectRequested(std::move(effect), nullptr, SavedEffectSourceNone, false,
                                                   choosePosition);
@@ -598,9 +606,7 @@ TEST_F(EffectsPanelTest, AGroupSavedToMyEffectsComesBackFromTheMenuAndResetsToIt
     EXPECT_FALSE(group.ViewModel().ResetToSavedVersionIsEnabled());
 
     // From the menu it arrives as a second group, collapsed, and linked too.
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(panel.AddMenu().SavedEffectsMenu(), "Warm look"); }));
+    OpenSavedGroups(panel, "Warm look");
     Click(panel.AddMenu().SavedEffectsMenu(), "Warm look");
     ASSERT_TRUE(WaitUntil([&] { return panel.List().Cards().size() == 2; }));
     auto& added = *qobject_cast<GroupedEffectComponent*>(panel.List().Cards().back());
@@ -710,10 +716,8 @@ TEST_F(EffectsPanelTest, MyEffectGroupsShowThatTheyAreLoadingUntilTheLibraryIsRe
     bool wasLoadingShown = false;
     const QMetaObject::Connection loaded =
         QObject::connect(&store, &JsonStore::Loaded, [&] { wasLoadingShown = shows("Loading..."); });
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
     // The lines are made as they come into view: the first group shows, however many follow.
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
+    OpenSavedGroups(panel, "Look 0");
     QObject::disconnect(loaded);
     EXPECT_TRUE(wasLoadingShown);
     EXPECT_FALSE(shows("Loading..."));
@@ -871,9 +875,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreReorderedByDraggingTheirRows) {
     };
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Three"); }));
+    OpenSavedGroups(panel, "Three");
     EXPECT_FALSE(TryFind(menu, "Move One up")) << "rows move by dragging";
     // A row by a group's name, and a point in its upper or lower quarter, in the window.
     QWidget& window = *menu.window();
@@ -926,9 +928,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
     ASSERT_EQ(Await(store.AddSavedEffectList(std::move(groups))).Change, SavedEffectsChange::Saved);
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Look 0"); }));
+    OpenSavedGroups(panel, "Look 0");
     Find(menu, "Look 0").setFocus(Qt::TabFocusReason);
     const QString photo = app.CurrentName();
     const auto isInList = [&](const QWidget* widget) {
@@ -974,9 +974,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
         groups.insert(groups.begin() + 3, SavedGroup(widest));
         ASSERT_EQ(Await(SavedEffectsManager::AppManager().ReplaceSavedEffectList(std::move(groups))).Change,
                   SavedEffectsChange::Saved);
-        panel.AddMenu().ShowAt(panel, &panel);
-        Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-        ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, widest); }));
+        OpenSavedGroups(panel, widest);
         Settle();
         const auto& row = Find<MenuRow>(menu, widest);
         EXPECT_GE(row.width(), row.sizeHint().width()) << "the name shows whole";
@@ -995,9 +993,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheM
     app.Window.resize(320, 800);
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
-    panel.AddMenu().ShowAt(panel, &panel);
-    Click(*panel.AddMenu().Flyout()->Content(), "My effect groups");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, wide); }));
+    OpenSavedGroups(panel, wide);
     Settle();
     const auto& row = Find<MenuRow>(menu, wide);
     EXPECT_LT(row.width(), row.sizeHint().width()) << "the name elides";

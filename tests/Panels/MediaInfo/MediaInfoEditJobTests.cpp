@@ -158,13 +158,13 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
     ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")}))->front().second, MetadataKeySet{"System.Title"});
 
     std::map<pid_t, std::size_t> before;
-    for (const pid_t worker : Testing::Workers())
+    for (const pid_t worker : Testing::WorkerProcesses())
         before[worker] = Testing::ResidentBytes(worker);
     auto alone = Modify({app.File("a.jpg")});
     pid_t busy = 0;
     ASSERT_TRUE(Testing::WaitUntil(
         [&] {
-            for (const pid_t worker : Testing::Workers())
+            for (const pid_t worker : Testing::WorkerProcesses())
                 if (Testing::ResidentBytes(worker) > before[worker] + (8 << 20))
                     busy = worker;
             return busy != 0 || alone.IsCompleted();

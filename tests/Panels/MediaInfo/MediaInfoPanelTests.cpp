@@ -207,7 +207,7 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
 
     const auto save = [&](const QString& title) {
         SCOPED_TRACE(title.toStdString());
-        const std::vector<pid_t> workers = Testing::Workers();
+        const std::vector<pid_t> workers = Testing::WorkerProcesses();
         EXPECT_FALSE(workers.empty());
         for (const pid_t worker : workers)
             kill(worker, SIGSTOP);
