@@ -374,7 +374,9 @@ TEST_F(EffectsInTheProgram, EnterClosesBothNameEditorsAndTheMenuShowsARenameAtOn
     Enter(Find<TextBox>(menu, "New name of Warm look"), "Cold look");
     // The renamed row takes the place of the old one, which goes once the menu has settled.
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(menu, "Cold look") && !ShowsText(menu, "Warm look"); }));
-    EXPECT_EQ(SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name, "Cold look");
+    // The row shows the new name before the library has saved it.
+    EXPECT_TRUE(
+        WaitUntil([] { return SavedEffectsManager::AppManager().GetSavedEffectList().front()->Name == "Cold look"; }));
 }
 
 // The lines of the groups stay as the list changes: the menu keeps its scroll position and width, and a new name shows
