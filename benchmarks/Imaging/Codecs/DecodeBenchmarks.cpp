@@ -1,4 +1,5 @@
 // Decoding a 24-megapixel photo beside djpeg, cancelling it, and the cost of going through a worker.
+#include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
@@ -110,17 +111,24 @@ FileDescriptor SealedCopy(const PixelBuffer& pixels) {
     return file;
 }
 
-/// The same JPEG decoded here and in a worker, which hands the pixels back in a sealed memory file. The floor is what
-/// no hand-back can avoid: the window's own mapping of such a file of the same pixels, and one touch of each page.
+/// The same JPEG decoded here and in a worker, which hands the pixels back in a sealed memory file. The decode here
+/// is the worker's own, into a memory file whose pages are made beside it, so what the worker adds is the hand-back
+/// alone. The floor is what no hand-back can avoid: the window's own mapping of such a file of the same pixels, and
+/// one touch of each page.
 void WarmWorkerWithPixels(benchmark::State& state) {
     const MediaInput input = MediaInput::Open(LargePhoto(1));
     const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t expected = DecodeImage(input, options).Frame->Pixels.ByteCount();
     double here = INFINITY, there = INFINITY, floor = INFINITY;
     for ([[maybe_unused]] auto _ : state) {
         DecodedImage image;
         WorkerReply reply;
-        here = std::min(here, Seconds([&] { image = DecodeImage(input, options); }));
+        std::optional<PixelMemory> memory;
+        here = std::min(here, Seconds([&] {
+                            memory.emplace(expected);
+                            image = DecodeImage(input, options);
+                        }));
         there =
             std::min(there, Seconds([&] {
                          reply = AskWorker(
@@ -144,7 +152,7 @@ void WarmWorkerWithPixels(benchmark::State& state) {
     state.counters["added_ms"] = (there - here) * 1000;
     state.counters["floor_ms"] = floor * 1000;
 }
-BENCHMARK(WarmWorkerWithPixels)->Arg(1500)->Arg(6000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(WarmWorkerWithPixels)->Arg(1500)->Arg(6000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 /// The photo in a format that a worker reads, beside the command-line tool of that format's library reading the same
 /// file, each at its best.
