@@ -111,13 +111,17 @@ FileDescriptor SealedCopy(const PixelBuffer& pixels) {
     return file;
 }
 
-/// The same JPEG decoded here and in a worker, which hands the pixels back in a sealed memory file. The decode here
-/// is the worker's own, into a memory file whose pages are made beside it, so what the worker adds is the hand-back
-/// alone. The floor is what no hand-back can avoid: the window's own mapping of such a file of the same pixels, and
-/// one touch of each page.
+/// The photo's pixels, that many wide, decoded here and in a worker, which hands them back in a sealed memory file.
+/// They are an uncompressed bitmap, which both read with the same code, so that the decode's own cost, and how it
+/// varies, hides nothing of the hand-back's. The decode here is the worker's own, into a memory file whose pages are
+/// made beside it, so what the worker adds is the hand-back alone. The floor is what no hand-back can avoid: the
+/// window's own mapping of such a file of the same pixels, and one touch of each page.
 void WarmWorkerWithPixels(benchmark::State& state) {
-    const MediaInput input = MediaInput::Open(LargePhoto(1));
-    const DecodeOptions options{.WantedSize = {static_cast<int>(state.range()), 0}};
+    const TemporaryFolder folder;
+    const auto file = folder / "pixels.bmp";
+    LargePhotoPixels().scaledToWidth(static_cast<int>(state.range())).save(QString::fromStdString(file.string()));
+    const MediaInput input = MediaInput::Open(file);
+    const DecodeOptions options;
     const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     const std::size_t expected = DecodeImage(input, options).Frame->Pixels.ByteCount();
     double here = INFINITY, there = INFINITY, floor = INFINITY;
@@ -132,7 +136,7 @@ void WarmWorkerWithPixels(benchmark::State& state) {
         there =
             std::min(there, Seconds([&] {
                          reply = AskWorker(
-                             input, {WorkerRequest::Operation::Frame, CustomImageContainerFormat::Jpeg, options}, {});
+                             input, {WorkerRequest::Operation::Frame, CustomImageContainerFormat::Bmp, options}, {});
                      }));
         const PixelBuffer& pixels = image.Frame->Pixels;
         const FileDescriptor sealed = SealedCopy(pixels);
@@ -146,11 +150,14 @@ void WarmWorkerWithPixels(benchmark::State& state) {
                                  sum += bytes[at];
                              benchmark::DoNotOptimize(sum);
                          }));
+        if (reply.Outcome != WorkerReply::State::Done || reply.Frame.Pixels.Size() != pixels.Size())
+            state.SkipWithError("The worker did not hand the pixels back.");
         if (mapped.ByteCount() != pixels.ByteCount())
             state.SkipWithError("The sealed memory file was not mapped.");
     }
     state.counters["added_ms"] = (there - here) * 1000;
     state.counters["floor_ms"] = floor * 1000;
+    state.counters["decode_ms"] = here * 1000;
 }
 BENCHMARK(WarmWorkerWithPixels)->Arg(1500)->Arg(6000)->Iterations(20)->Unit(benchmark::kMillisecond);
 
