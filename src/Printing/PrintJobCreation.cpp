@@ -59,10 +59,10 @@ RenderedPrintImage RenderPixels(const std::filesystem::path& file, const ExportI
                                 const CancellationToken& cancellation) {
     try {
         const ImageFramePtr frame = DecodeFrame(file, options, cancellation);
+        // A file that stops short prints as the viewer shows it: its rows as far as they go, at the picture's size.
         const QSize full = frame->FullSize;
-        // A file that stopped short would print its missing part blank, as if it were the picture.
-        if (full.isEmpty() || frame->IsIncomplete)
-            return {nullptr, QStringLiteral("The file is damaged: part of the picture is missing.")};
+        if (full.isEmpty())
+            return {nullptr, cannotDrawText};
         const auto side = [](std::optional<double> value) {
             return value ? std::optional(static_cast<std::uint32_t>(*value)) : std::nullopt;
         };

@@ -5,6 +5,7 @@
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Support/Media/FormatFixtures.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Page/TestMainPage.h"
 #include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -263,14 +264,21 @@ TEST_F(PagePanels, KeepClearOfTheBarOfAManyPageFileOnlyWhileItShowsBelowThem) {
 }
 
 // The card of a file that failed to load lies beside a side panel over the image, where it can be read, while the rest
-// of the image leaves it room enough.
+// of the image leaves it room enough: whether the panel was opened before or after the file, and whatever decoder
+// failed, in the program's process or in a worker.
 TEST_F(PagePanels, AFailedLoadsCardLiesBesideASidePanel) {
-    Folder.Write("img3.jpg", "not a picture");
+    std::string cutHeif = MakeHeif(MakePng(TestCard({256, 256})), ".heic");
+    cutHeif.resize(cutHeif.size() / 2);
+    struct Case {
+        const char* Name;
+        std::string Content;
+        bool IsPanelOpenFirst;
+    };
+    const std::vector<Case> cases{{"not a picture.jpg", "not a picture", false},
+                                  {"not a picture.jpg", "not a picture", true},
+                                  {"unsupported.heic", UnsupportedKindOfHeif(), true},
+                                  {"cut.heic", cutHeif, true}};
     Window.resize(1024, 640);
-    Open("img3.jpg");
-    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = true});
-    PanelBase& panel = *made.at(PanelType::RotationPanel);
-    ASSERT_TRUE(WaitUntil([&] { return panel.isVisible(); }));
     const auto inWindow = [&](const QWidget& widget) {
         return QRect(Window.mapFromGlobal(widget.mapToGlobal(QPoint())), widget.size());
     };
@@ -281,12 +289,28 @@ TEST_F(PagePanels, AFailedLoadsCardLiesBesideASidePanel) {
                 return std::optional(inWindow(*shown));
         return std::optional<QRect>();
     };
-    EXPECT_TRUE(WaitUntil([&] { return card() && card()->right() < inWindow(panel).left(); }))
-        << (card() ? card()->right() : -1) << " beside " << inWindow(panel).left();
+    const auto setPanelOpen = [&](bool isOpen) {
+        Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = isOpen});
+        ASSERT_TRUE(WaitUntil([&] {
+            return made.contains(PanelType::RotationPanel) && made.at(PanelType::RotationPanel)->isVisible() == isOpen;
+        }));
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(std::string(test.Name) + (test.IsPanelOpenFirst ? ", panel first" : ", file first"));
+        Open("img1.jpg");
+        Folder.Write(test.Name, test.Content);
+        if (test.IsPanelOpenFirst)
+            setPanelOpen(true);
+        Open(test.Name);
+        setPanelOpen(true);
+        const PanelBase& panel = *made.at(PanelType::RotationPanel);
+        EXPECT_TRUE(WaitUntil([&] { return card() && card()->right() < inWindow(panel).left(); }))
+            << (card() ? card()->right() : -1) << " beside " << inWindow(panel).left();
 
-    Workspace().TogglePanel(PanelType::RotationPanel, {.ShowOrHide = false});
-    EXPECT_TRUE(WaitUntil([&] { return card() && std::abs(card()->center().x() - Window.width() / 2) <= 1; }))
-        << "centred again in the whole image";
+        setPanelOpen(false);
+        EXPECT_TRUE(WaitUntil([&] { return card() && std::abs(card()->center().x() - Window.width() / 2) <= 1; }))
+            << "centred again in the whole image";
+    }
 }
 
 TEST_F(PagePanels, AreBlockedWhileAPickerIsSelected) {

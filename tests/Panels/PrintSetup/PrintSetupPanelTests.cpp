@@ -13,6 +13,7 @@
 #include "Storage/CustomFile.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Support/Printers.h"
 #include "Support/Printing/TestPrintJobs.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -183,14 +184,12 @@ TEST_F(PrintSetup, AFailedPrintSaysWhyAndKeepsThePanel) {
     EXPECT_EQ(panel.OkButton().text(), "Next");
 }
 
-// A PDF under a photo's name, which the viewer cannot show either; photos that stop short, whose size is read but
-// whose missing rows would print blank; and a photo whose size was read for the pages but which is gone once the
-// dialog is open. The rest print, the file's box stays empty, and the panel names the file and says why.
+// A PDF under a photo's name, which the viewer cannot show either; a WebP that stops short, which the viewer cannot
+// show either; and a photo whose size was read for the pages but which is gone once the dialog is open. The rest
+// print, the file's box stays empty, and the panel names the file and says why.
 TEST_F(PrintSetup, AFileThatCannotBeDrawnIsNamedAndTheRestPrint) {
-    const std::string photo = MakeJpeg({.Size = QSize(800, 600)});
-    const QImage picture = QImage::fromData(QByteArray::fromStdString(photo));
+    const QImage picture = TestCard({800, 600});
     const auto cutOff = [](const std::string& file) { return file.substr(0, file.size() * 2 / 3); };
-    const QString damaged = "The file is damaged: part of the picture is missing.";
     struct Case {
         const char* Name;
         std::string Replacement;
@@ -199,8 +198,6 @@ TEST_F(PrintSetup, AFileThatCannotBeDrawnIsNamedAndTheRestPrint) {
     const std::vector<Case> cases{
         {"not decoded", "%PDF-1.4\n1 0 obj\n<< /Type /Catalog >>\nendobj\ntrailer\n<< /Root 1 0 R >>\n%%EOF\n",
          "The file's format is not recognized."},
-        {"cut off JPEG", cutOff(photo), damaged},
-        {"cut off GIF", cutOff(ConvertWithFfmpeg(picture, ".gif")), damaged},
         {"cut off WebP", cutOff(ConvertWithFfmpeg(picture, ".webp", {"-c:v", "libwebp"})), "The file is damaged."},
         {"removed", "", "The file or folder could not be found."}};
     for (const Case& test : cases) {
@@ -310,6 +307,52 @@ TEST_F(PrintSetup, PhotosPrintInTheirOwnColours) {
         for (int channel = 0; channel < 3; ++channel)
             EXPECT_NEAR(sums[channel] / count, shown[channel], 4) << "channel " << channel;
     }
+}
+
+// Photos that stop short print as the viewer shows them, at the picture's own size and shape and not at that of the
+// thumbnail that a camera embeds: their rows as far as they go, and the rest as the viewer fills it.
+TEST_F(PrintSetup, APhotoThatStopsShortPrintsAsTheViewerShowsIt) {
+    for (int number = 1; number <= 3; ++number)
+        std::filesystem::remove(Folder / ("img" + std::to_string(number) + ".jpg"));
+    // Stored 600 x 400 and turned upright by its EXIF block, which carries a thumbnail of 16 x 12.
+    std::string camera = MakeJpeg(GrainyPicture(QColor(200, 60, 60), QImage::Format_RGB32));
+    camera.insert(2, CameraMetadataSegments());
+    const auto cutOff = [](const std::string& file) { return file.substr(0, file.size() * 6 / 10); };
+    Folder.Write("a camera.jpg", cutOff(camera));
+    Folder.Write("b drawing.gif", cutOff(ConvertWithFfmpeg(TestCard({300, 200}), ".gif")));
+    OpenFolder();
+    PrintAllFiles(Folder.Path() / "2 images.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    EXPECT_EQ(printer.FailureMessage(), "");
+    EXPECT_TRUE(printer.UndrawnImages().empty());
+
+    const PdfReading pdf = ReadPdf(Folder.Path() / "2 images.pdf");
+    ASSERT_EQ(pdf.Images.size(), 2U);
+    EXPECT_EQ(QSize(pdf.Images[0].Width, pdf.Images[0].Height), QSize(400, 600));
+    EXPECT_EQ(QSize(pdf.Images[1].Width, pdf.Images[1].Height), QSize(300, 200));
+
+    // The camera's picture, turned to suit the paper, fills the page in its own shape: its rows as far as they go, in
+    // red, and grey for the rest.
+    const QImage page = RasterizePdfPage(Folder.Path() / "2 images.pdf", 1, 20);
+    QRect drawn;
+    int red = 0, grey = 0;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x) {
+            const QRgb pixel = page.pixel(x, y);
+            if (qGray(pixel) >= 240)
+                continue;
+            drawn |= QRect(x, y, 1, 1);
+            red += qRed(pixel) > qGreen(pixel) + 80;
+            grey += qAbs(qRed(pixel) - qGreen(pixel)) < 12 && qAbs(qGreen(pixel) - qBlue(pixel)) < 12;
+        }
+    ASSERT_FALSE(drawn.isEmpty());
+    const double longSide = std::max(drawn.width(), drawn.height()),
+                 shortSide = std::min(drawn.width(), drawn.height());
+    EXPECT_NEAR(longSide / shortSide, 600.0 / 400, 0.03) << drawn.width() << " x " << drawn.height();
+    EXPECT_TRUE(drawn.width() >= page.width() - 2 || drawn.height() >= page.height() - 2);
+    const double area = double(drawn.width()) * drawn.height();
+    EXPECT_GT(red / area, 0.4);
+    EXPECT_GT(grey / area, 0.2);
 }
 
 class ScriptedPanel : public PrintSetupPanel {
