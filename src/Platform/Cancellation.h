@@ -26,7 +26,7 @@ public:
     bool IsCancellationRequested() const { return token.stop_requested(); }
     /// False for a default-constructed token, and once its source has gone without cancelling.
     bool CanBeCanceled() const { return token.stop_possible(); }
-    /// Whether the two come from the same source; two that can never be cancelled are equal too.
+    /// Whether the two come from the same source; two default-constructed ones are equal too.
     bool operator==(const CancellationToken& other) const = default;
 
     void ThrowIfCancellationRequested() const {

@@ -1,8 +1,7 @@
 // The editing state of the media info panel's fields: whether each can be edited, is open, is being saved, waits for a
 // decoder to begin its save, the error of its last attempt and the value being edited, which is the only copy of what
-// was typed. The edit manager writes
-// it; the panel shows it and writes back what the user types. A setter that brings nothing new raises nothing.
-// Interface thread.
+// was typed. The edit manager writes it; the panel shows it and writes back what the user types. A setter that brings
+// nothing new raises nothing. Interface thread.
 #pragma once
 
 #include "Panels/MediaInfo/MediaInfoEditFields.h"
