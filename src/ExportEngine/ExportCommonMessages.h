@@ -1,4 +1,5 @@
-// The texts that the jobs which change files show for a file that cannot be changed, and for why a write failed.
+// The texts that the jobs which change files show for a file that cannot be changed, and for why a write or a move
+// failed.
 #pragma once
 
 #include "Platform/FileError.h"
@@ -16,6 +17,9 @@ inline const QString ReadOnlyFileMultipleErrorMessage =
 inline const QString ReadOnlyFolderErrorMessage =
     "The folder cannot be written to: the folder or its file system is read-only. To save the file there, allow "
     "writing to the folder, or choose another one.";
+inline const QString ReadOnlySourceFolderErrorMessage =
+    "The file cannot be removed from its folder: the folder or its file system is read-only. To move the file, allow "
+    "writing to its folder, or copy it instead.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
 inline const QString NameTooLongErrorMessage =
@@ -38,6 +42,14 @@ inline QString WriteFailureReason(const FileError& error) {
 /// The same for a file that is written anew into a folder, which is what refuses it.
 inline QString NewFileWriteFailureReason(const FileError& error) {
     return error.Kind() == FileErrorKind::AccessDenied ? ReadOnlyFolderErrorMessage : WriteFailureReason(error);
+}
+
+/// The same for a file that is moved out of its folder, which is what refuses to let it go. A folder that can be
+/// written to and still refuses, as one does that lets only a file's owner take it out, is told in the system's words.
+inline QString SourceFolderFailureReason(const FileError& error) {
+    if (error.Code() == EPERM)
+        return error.Sentence();
+    return error.Kind() == FileErrorKind::AccessDenied ? ReadOnlySourceFolderErrorMessage : WriteFailureReason(error);
 }
 
 /// `message`, and after it why the file could not be written when that is what failed.

@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace Vistaloom {
 
 namespace fs = std::filesystem;
@@ -43,9 +45,11 @@ QString CopyFailureText(const CustomFile&, const QString& outputName, const QStr
                       reason);
 }
 
+/// A known cause comes first: a move needs the folders to allow it, not the file, which is only a guess where the
+/// cause is not known.
 QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason) {
     const QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
-    if (FileHelper::IsReadOnly(input.File().get()))
+    if (reason.isEmpty() && FileHelper::IsReadOnly(input.File().get()))
         return text + " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
     return WithReason(text, reason);
 }
@@ -124,6 +128,16 @@ void CopyOneFile(const fs::path& from, const fs::path& to, bool replace) {
     CopyFile(from, to, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
 }
 
+namespace {
+
+/// Zero when the input's folder lets the input go, or why it does not. The superuser passes any mode, but not a
+/// read-only file system.
+int RefusalToLetGo(const fs::path& from) {
+    return ::access(from.parent_path().c_str(), W_OK | X_OK) == 0 ? 0 : errno;
+}
+
+} // namespace
+
 void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
     if (ExportJobFiles::IsSameFile(from, to))
         return;
@@ -132,13 +146,26 @@ void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
         RenameFile(from, to, collision);
         return;
     } catch (const FileError& error) {
+        // The system does not say which of the two folders refused: the input's is named when it is the one.
+        if (error.Kind() == FileErrorKind::AccessDenied)
+            if (const int refusal = RefusalToLetGo(from))
+                throw FileError(refusal, from.parent_path());
         if (error.Code() != EXDEV)
             throw;
     }
-    // Another file system: the copy is whole before the input goes.
+    // Another file system: the copy is whole before the input goes, and is made only when the input can go, so that a
+    // failed move does not leave the file twice.
+    if (const int refusal = RefusalToLetGo(from))
+        throw FileError(refusal, from.parent_path());
     CopyFile(from, to, collision, {}, CopiedFileMode::AsOriginal);
-    if (std::remove(from.c_str()) != 0)
-        throw FileError(errno, from);
+    if (std::remove(from.c_str()) != 0) {
+        const int error = errno;
+        // Refused after all, as an immutable file or one that a folder lets only its owner take out is: the input is
+        // still there, whole, and its copy goes. Any other failure may mean that the copy is all that is left of it.
+        if (FileError(error, from).Kind() == FileErrorKind::AccessDenied && ExportJobFiles::Exists(from))
+            std::remove(to.c_str());
+        throw FileError(error, from.parent_path());
+    }
 }
 
 namespace {
@@ -211,7 +238,7 @@ Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::pat
         try {
             const ExportJobFiles::OutputWrite written =
                 co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
-                    return ExportJobFiles::WriteOutput(target, [&] { perform(source, target, replace); });
+                    return ExportJobFiles::WriteOutput(target, [&] { perform(source, target, replace); }, source);
                 });
             if (!written.Failure)
                 co_return Performed{true};

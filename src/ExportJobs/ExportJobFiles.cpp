@@ -32,17 +32,20 @@ bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) 
 QString OutputWrite::Reason() const {
     if (!Failure)
         return {};
+    if (IsSourceFolderFailure)
+        return ExportCommonMessages::SourceFolderFailureReason(*Failure);
     return IsNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*Failure)
                      : ExportCommonMessages::WriteFailureReason(*Failure);
 }
 
-OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write) {
+OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write,
+                        const std::filesystem::path& source) {
     const bool isNew = !Exists(target);
     try {
         write();
         return {std::nullopt, isNew};
     } catch (const FileError& error) {
-        return {error, isNew};
+        return {error, isNew, source.has_parent_path() && error.Path() == source.parent_path()};
     }
 }
 

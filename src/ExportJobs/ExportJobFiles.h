@@ -29,14 +29,18 @@ struct OutputWrite {
     std::optional<FileError> Failure;
     /// Nothing was under the output's name before.
     bool IsNewFile = false;
+    /// What refused is the folder that a move was to take its input out of.
+    bool IsSourceFolderFailure = false;
 
     /// Why it failed, for the end of its message: a file that was there refuses for itself, a new one only as its
-    /// folder does.
+    /// folder does, and an input that cannot leave its folder as that folder does.
     QString Reason() const;
 };
 
-/// Runs `write`, which writes `target` or throws FileError, and tells how it went. Blocks as long as `write` does.
-OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write);
+/// Runs `write`, which writes `target` or throws FileError, and tells how it went. A failure that names the folder of
+/// `source`, the input, is that folder's, which only refuses a move. Blocks as long as `write` does.
+OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write,
+                        const std::filesystem::path& source = {});
 
 /// The inputs that a run has not yet reached, by identity, so that an output never takes the place of one of them.
 class PendingInputs {

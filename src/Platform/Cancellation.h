@@ -24,6 +24,10 @@ public:
     explicit CancellationToken(std::stop_token token) : token(std::move(token)) {}
 
     bool IsCancellationRequested() const { return token.stop_requested(); }
+    /// False for a default-constructed token, and once its source has gone without cancelling.
+    bool CanBeCanceled() const { return token.stop_possible(); }
+    /// Whether the two come from the same source; two default-constructed ones are equal too.
+    bool operator==(const CancellationToken& other) const = default;
 
     void ThrowIfCancellationRequested() const {
         if (IsCancellationRequested())

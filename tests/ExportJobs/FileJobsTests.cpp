@@ -29,7 +29,10 @@
 #include <ranges>
 #include <set>
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -175,6 +178,41 @@ TEST_F(FileJobs, AMoveToAnotherFileSystemCommitsACopyBeforeTheInputGoes) {
     fs::remove_all(other);
 }
 
+// An input that its folder lets go at first sight and refuses after all, as an immutable file: the copy made on the
+// other disk goes again, and the failure names the input's folder.
+TEST_F(FileJobs, AMoveToAnotherFileSystemThatTheInputCannotLeaveLeavesNoCopy) {
+    const fs::path other = fs::path("/dev/shm") / ("vistaloom-stay-" + std::to_string(::getpid()));
+    fs::create_directories(other);
+    const fs::path source = Folder / "img1.jpg";
+    const auto setImmutable = [&](bool isImmutable) {
+        const int file = ::open(source.c_str(), O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return false;
+        int flags = 0;
+        bool isSet = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = isImmutable ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        isSet = isSet && ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        ::close(file);
+        return isSet;
+    };
+    if (!setImmutable(true)) {
+        fs::remove_all(other);
+        GTEST_SKIP() << "This file system or user cannot make a file immutable.";
+    }
+    const std::string bytes = Folder.Read("img1.jpg");
+    try {
+        ExportCopyMoveCustomFilesHelper::MoveOneFile(source, other / "img1.jpg", false);
+        ADD_FAILURE() << "An immutable file was moved.";
+    } catch (const FileError& error) {
+        EXPECT_EQ(error.Path(), Folder.Path());
+        EXPECT_EQ(error.Code(), EPERM);
+    }
+    EXPECT_TRUE(setImmutable(false));
+    EXPECT_FALSE(fs::exists(other / "img1.jpg"));
+    EXPECT_EQ(Folder.Read("img1.jpg"), bytes);
+    fs::remove_all(other);
+}
+
 TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
     struct Case {
         const char* Name;
@@ -209,6 +247,47 @@ TEST_F(FileJobs, AWriteThatFailsSaysWhyOnAFullDiskOrAReadOnlyFileSystem) {
         // Nothing but the ballast: no output, and no stray part of one.
         EXPECT_EQ(NamesIn(disk.Path()), with.IsReadOnly ? std::set<std::string>{} : std::set<std::string>{".ballast"});
     }
+}
+
+// A move out of a read-only file system is refused by the inputs' folder, and the advice is about that folder, whether
+// the target is on another disk or on the same one. Nothing is left at the target, and the inputs stay.
+TEST_F(FileJobs, AMoveOutOfAReadOnlyFolderIsToldAsThatFoldersRefusal) {
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    fs::create_directory(disk / "photos");
+    fs::create_directory(disk / "elsewhere");
+    CustomFileList inputs;
+    for (const char* name : {"img1.jpg", "img2.jpg"}) {
+        fs::copy_file(Folder / name, disk / "photos" / name);
+        inputs.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(disk / "photos" / name)));
+    }
+    disk.MakeReadOnly();
+    const QString reason = ExportCommonMessages::ReadOnlySourceFolderErrorMessage;
+    for (const fs::path& into : {Target.Path(), disk / "elsewhere"}) {
+        SCOPED_TRACE(into.string());
+        const auto moved = ExportCopyMoveCustomFilesHelper::ExportFiles(
+            ExportFileOperation::Move, inputs, {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(into)}},
+            &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to move the file img1.jpg. " + reason); }));
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(moved);
+        ASSERT_TRUE(done);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_TRUE(done->HasFailed);
+        EXPECT_TRUE(NamesIn(into).empty());
+        EXPECT_EQ(inputs.front()->File()->Path(), disk / "photos" / "img1.jpg");
+    }
+
+    // With one input there is no dialog, and the message says the same.
+    ExportDestinationOptions destination = Into(Target);
+    destination.ChooseExportFolder = true;
+    const auto one = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Move, {inputs.back()}, {}, true,
+                                                                  destination, &Workspace);
+    AnswerDialog("Failed to move the file img2.jpg. " + reason, "OK");
+    EXPECT_FALSE(Await(one)->ExportedAny);
+    EXPECT_TRUE(NamesIn(Target.Path()).empty());
+    EXPECT_EQ(NamesIn(disk / "photos"), (std::set<std::string>{"img1.jpg", "img2.jpg"}));
 }
 
 // In a folder that can be written to, an older output that is read-only is what refuses, and the advice is about it.

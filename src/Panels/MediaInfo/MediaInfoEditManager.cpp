@@ -5,6 +5,7 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Foundation/FileHelper.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Panels/MediaInfo/ExportMetadataFrameChoiceDialog.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
@@ -17,6 +18,8 @@
 #include "Workspace/Media/WorkspaceCurrentMediaManager.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QTimer>
 
 #include <set>
 
@@ -75,8 +78,14 @@ std::vector<StorageFilePtr> StorageFiles(const CustomFileList& files) {
 
 MediaInfoEditManager::MediaInfoEditManager(CombinedWorkspace& workspace, MediaInfoEditViewModel& viewModel,
                                            CachingCustomFileStore& fileStore, QObject* parent)
-    : QObject(parent), workspace(workspace), viewModel(viewModel), fileStore(fileStore) {
+    : QObject(parent),
+      workspace(workspace),
+      viewModel(viewModel),
+      fileStore(fileStore),
+      waitingCheck(new QTimer(this)) {
     connect(&fileStore, &CachingCustomFileStore::FilesChanged, this, [this] { fileTypes.reset(); });
+    waitingCheck->setInterval(250);
+    connect(waitingCheck, &QTimer::timeout, this, &MediaInfoEditManager::ShowWaitingSaves);
 }
 
 MediaInfoEditManager::~MediaInfoEditManager() {
@@ -204,6 +213,19 @@ void MediaInfoEditManager::StopSave(MediaInfoField field) {
         found->second.Cancel();
 }
 
+void MediaInfoEditManager::ShowWaitingSaves() {
+    // Only a save's own requests count: a thumbnail or a decode that waits does not hold the save up.
+    for (const auto& [field, stop] : saveStops)
+        viewModel.SetIsWaitingForDecoder(field, IsWaitingForAWorker(stop.Token()));
+}
+
+void MediaInfoEditManager::EndSaveWrite(MediaInfoField field) {
+    saveStops.erase(field);
+    viewModel.SetIsWaitingForDecoder(field, false);
+    if (saveStops.empty())
+        waitingCheck->stop();
+}
+
 Task<> MediaInfoEditManager::SaveEdit(MediaInfoField field) {
     if (field == FileName)
         co_return co_await SaveEditFileName();
@@ -247,6 +269,8 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     }
 
     saveStops[field] = {};
+    if (!waitingCheck->isActive())
+        waitingCheck->start();
     const auto outcome = co_await Files::ModifyFilesMetadata(
         workspace, files, changes,
         [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
@@ -254,7 +278,7 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         },
         saveStops[field].Token());
     const bool isGivenUp = saveStops[field].IsCancellationRequested();
-    saveStops.erase(field);
+    EndSaveWrite(field);
     // Given up, with nothing written, the editor stays open with what was typed, to be saved again. Declined when
     // asked about several files, the edit ends as a cancelled frame choice does.
     if (!outcome) {

@@ -1,7 +1,8 @@
 // Runs every edit of the media info panel through the same steps, over the field's row of the table: which fields can
 // be edited, which files, the data-loss confirmation, the read-only check, the value that the files share, the frame
-// choice, the write, the judgement of each file, the refresh, the re-sort and the end of the edit. The file name has a
-// flow of its own: it renames one file. All state that shows lives in the edit view model. Interface thread.
+// choice, the write, the judgement of each file, the refresh, the re-sort and the end of the edit. While a save writes,
+// it looks four times a second whether its own requests wait for a decoder. The file name has a flow of its own: it
+// renames one file. All state that shows lives in the edit view model. Interface thread.
 #pragma once
 
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
@@ -11,6 +12,8 @@
 
 #include <map>
 #include <set>
+
+class QTimer;
 
 namespace Vistaloom {
 
@@ -69,6 +72,9 @@ private:
     std::optional<FieldValue> CurrentValue(const MediaInfoFieldRow& row, const CustomFileList& files) const;
     Task<> Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,
                 CustomFileList files);
+    void ShowWaitingSaves();
+    /// The field's write is over, however it ended.
+    void EndSaveWrite(MediaInfoField field);
 
     CombinedWorkspace& workspace;
     MediaInfoEditViewModel& viewModel;
@@ -79,8 +85,10 @@ private:
     std::unique_ptr<ExportMetadataFrameChoiceDialog> frameChoiceDialog;
     /// What each editor held when it opened.
     std::map<MediaInfoField, EditorValue> startValues;
-    /// One for each field being saved.
+    /// One for each field being saved, whose token its write's requests carry.
     std::map<MediaInfoField, BasicCancellationObject> saveStops;
+    /// Runs while any field's write does.
+    QTimer* waitingCheck;
 };
 
 } // namespace Vistaloom

@@ -36,6 +36,10 @@ void MediaInfoEditViewModel::SetIsSaving(MediaInfoField field, bool value) {
     Q_EMIT IsSavingChanged();
 }
 
+void MediaInfoEditViewModel::SetIsWaitingForDecoder(MediaInfoField field, bool value) {
+    Set(field, &MediaInfoFieldState::IsWaitingForDecoder, value, MediaInfoFieldProperty::IsWaitingForDecoder);
+}
+
 void MediaInfoEditViewModel::SetError(MediaInfoField field, const QString& value) {
     Set(field, &MediaInfoFieldState::Error, value, MediaInfoFieldProperty::Error);
 }

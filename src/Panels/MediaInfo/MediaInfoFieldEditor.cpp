@@ -6,7 +6,6 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
-#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Theme/Icon.h"
 
@@ -60,7 +59,6 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
       editButton(new IconButton("pencil"_icon, "Edit " + row.Label.toLower())),
       valueArea(Column({})),
       errorLabel(new Label({}, TextRole::Error)),
-      waitingCheck(new QTimer(this)),
       saveButton(new QPushButton("Save")),
       cancelButton(new QPushButton("Cancel")) {
     editButton->SetSmall(true);
@@ -136,8 +134,6 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     connect(stopSave, &QPushButton::clicked, this, &MediaInfoFieldEditor::StopSaveRequested);
     waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
     waiting->hide();
-    waitingCheck->setInterval(250);
-    connect(waitingCheck, &QTimer::timeout, this, [this] { waiting->setVisible(IsWaitingForAWorker()); });
 
     setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waiting}));
     layout()->setSpacing(2);
@@ -148,7 +144,8 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
         if (field == this->row.Field)
             Refresh(property);
     });
-    for (const Property property : {Property::IsEditing, Property::IsSaving, Property::Error, Property::Value})
+    for (const Property property :
+         {Property::IsEditing, Property::IsSaving, Property::IsWaitingForDecoder, Property::Error, Property::Value})
         Refresh(property);
 }
 
@@ -280,6 +277,7 @@ void MediaInfoFieldEditor::Refresh(Property property) {
         editButton->setEnabled(!state.IsEditing);
         break;
     case Property::IsSaving: ShowSaving(state); break;
+    case Property::IsWaitingForDecoder: waiting->setVisible(state.IsSaving && state.IsWaitingForDecoder); break;
     case Property::Error:
         errorLabel->SetTextOrHide(state.Error);
         if (!state.Error.isEmpty())
@@ -313,12 +311,7 @@ void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
         focusBeforeSaving = focused && editor->isAncestorOf(focused) ? focused : nullptr;
     }
     editor->setEnabled(!state.IsSaving);
-    if (state.IsSaving) {
-        waitingCheck->start();
-    } else {
-        waitingCheck->stop();
-        waiting->hide();
-    }
+    waiting->setVisible(state.IsSaving && state.IsWaitingForDecoder);
     if (state.IsSaving || !focusBeforeSaving)
         return;
     // A save that succeeds closes the editor right after; only one that leaves it open is known once that is done.

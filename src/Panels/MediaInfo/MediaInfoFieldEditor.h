@@ -8,7 +8,6 @@
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 class QCalendarWidget;
@@ -105,7 +104,6 @@ private:
     Label* errorLabel;
     /// Outside the editor, which is off while it saves.
     QWidget* waiting;
-    QTimer* waitingCheck;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPointer<QWidget> focusBeforeSaving;

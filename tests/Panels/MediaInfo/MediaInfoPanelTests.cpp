@@ -1,7 +1,10 @@
 // The panel in a real window: what it shows, which edits it offers, and its keys, focus and refreshes.
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/IconButton.h"
+#include "ExportEngine/MetadataFileWrites.h"
+#include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/Pool.h"
@@ -17,6 +20,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
+#include <future>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -62,6 +67,20 @@ protected:
         Testing::Settle();
     }
     QPlainTextEdit& TitleBox() { return *qobject_cast<QPlainTextEdit*>(Editor(Title).FocusTarget()); }
+    /// With editing on, saves "First" as the title, which leaves workers warm.
+    void SaveFirstTitle() {
+        app.ChangeSettings(
+            [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+        StartTitle();
+        ASSERT_TRUE(IsEditing(Title));
+        TitleBox().setPlainText("First");
+        Testing::Click(Editor(Title).SaveButton());
+        WaitForTitle("First");
+    }
+
+    const QString waitingNotice =
+        "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
+        "another one takes its place.";
 
     Testing::TestWorkspace app;
     FeatureRegistry features;
@@ -193,17 +212,8 @@ TEST_F(MediaInfoPanelTest, TheOptionDecidesWhetherEditingIsOfferedAndWhichEmptyR
 // A save that its worker does not begin, as when the worker was stopped from outside, says at once what it waits for.
 // It goes on once another worker has taken over, or can be given up, leaving the file as it was and the editor open.
 TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
-    const QString waiting = "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
-                            "another one takes its place.";
-    app.ChangeSettings(
-        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
-    // A first save leaves workers warm.
-    StartTitle();
-    ASSERT_TRUE(IsEditing(Title));
-    TitleBox().setPlainText("First");
-    Testing::Click(Editor(Title).SaveButton());
-    WaitForTitle("First");
-    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+    SaveFirstTitle();
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
 
     const auto save = [&](const QString& title) {
         SCOPED_TRACE(title.toStdString());
@@ -215,15 +225,15 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
         EXPECT_TRUE(IsEditing(Title));
         TitleBox().setPlainText(title);
         Testing::Click(Editor(Title).SaveButton());
-        EXPECT_TRUE(
-            Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waiting); }, std::chrono::seconds(5)));
+        EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); },
+                                       std::chrono::seconds(5)));
         return workers;
     };
     for (const pid_t worker : save("Second"))
         kill(worker, SIGKILL);
     WaitForTitle("Second");
     EXPECT_EQ(TitleOnDisk(), "Second");
-    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
 
     const std::vector<pid_t> stopped = save("Given up");
     Testing::Click(Editor(Title), "Stop waiting");
@@ -232,11 +242,44 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     EXPECT_TRUE(IsEditing(Title));
     EXPECT_EQ(TitleBox().toPlainText(), "Given up");
     EXPECT_TRUE(Editor(Title).SaveButton().isEnabled());
-    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waiting));
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
     EXPECT_EQ(panel.ViewModel().EditInfo().Error(Title), "");
     EXPECT_EQ(TitleOnDisk(), "Second");
     for (const pid_t worker : stopped)
         kill(worker, SIGKILL);
+}
+
+// Only the save's own requests count: while a decode waits for a worker that was stopped, a save that waits for its
+// file, which something else is writing, says nothing of a decoder.
+TEST_F(MediaInfoPanelTest, TheWaitingNoticeFollowsTheSavesOwnRequestsOnly) {
+    SaveFirstTitle();
+
+    const std::vector<pid_t> stopped = Testing::WorkerProcesses();
+    ASSERT_FALSE(stopped.empty());
+    for (const pid_t worker : stopped)
+        kill(worker, SIGSTOP);
+    const BasicCancellationObject decodeStop;
+    auto decode = std::async(std::launch::async, [&] {
+        return DecodeImage(
+            MediaInput::FromBytes(QByteArray::fromStdString(Testing::MakeTiff({Testing::TestCardPage({8, 8})}))), {},
+            decodeStop.Token());
+    });
+    ASSERT_TRUE(Testing::WaitUntil([&] { return IsWaitingForAWorker(decodeStop.Token()); }, std::chrono::seconds(5)));
+    {
+        const MetadataWriteLock writing(app.Folder / "a.jpg");
+        StartTitle();
+        TitleBox().setPlainText("Held");
+        Testing::Click(Editor(Title).SaveButton());
+        EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
+        EXPECT_FALSE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); },
+                                        std::chrono::seconds(1)));
+        EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
+    }
+    for (const pid_t worker : stopped)
+        kill(worker, SIGKILL);
+    WaitForTitle("Held");
+    EXPECT_EQ(TitleOnDisk(), "Held");
+    EXPECT_NO_THROW(decode.get());
 }
 
 TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {

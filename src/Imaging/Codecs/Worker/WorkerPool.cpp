@@ -5,8 +5,8 @@
 #include <QScopeGuard>
 
 #include <csignal>
+#include <map>
 #include <mutex>
-#include <set>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -24,42 +24,51 @@ constexpr std::chrono::seconds startTimeLimit(60);
 /// A worker tells at once that it has begun; one that has not after this long is waited for.
 constexpr std::chrono::seconds beginNotice(1);
 
-/// When each request that its worker has not begun yet was sent.
+/// When each request that no worker has begun yet was asked, and with which token.
 class Unbegun {
 public:
-    explicit Unbegun(bool isSent) {
-        if (!isSent)
-            return;
+    explicit Unbegun(const CancellationToken& cancellation) {
         const std::scoped_lock lock(Mutex());
-        sent = Sent().insert(Clock::now());
+        asked = Asked().emplace(Clock::now(), cancellation);
     }
     Unbegun(const Unbegun&) = delete;
     Unbegun& operator=(const Unbegun&) = delete;
     ~Unbegun() { Begun(); }
 
     void Begun() {
-        if (!sent)
+        if (!asked)
             return;
         const std::scoped_lock lock(Mutex());
-        Sent().erase(*std::exchange(sent, std::nullopt));
+        Asked().erase(*std::exchange(asked, std::nullopt));
     }
 
-    static bool IsAnyOlderThan(Clock::duration age) {
+    static bool IsAnyOlderThan(const CancellationToken& cancellation, Clock::duration age) {
+        if (!cancellation.CanBeCanceled())
+            return false;
         const std::scoped_lock lock(Mutex());
-        return !Sent().empty() && Clock::now() - *Sent().begin() >= age;
+        const auto now = Clock::now();
+        for (const auto& [time, token] : Asked()) {
+            if (now - time < age)
+                return false;
+            if (token == cancellation)
+                return true;
+        }
+        return false;
     }
 
 private:
+    using Requests = std::multimap<Clock::time_point, CancellationToken>;
+
     static std::mutex& Mutex() {
         static auto* const mutex = new std::mutex;
         return *mutex;
     }
-    static std::multiset<Clock::time_point>& Sent() {
-        static auto* const sent = new std::multiset<Clock::time_point>;
-        return *sent;
+    static Requests& Asked() {
+        static auto* const asked = new Requests;
+        return *asked;
     }
 
-    std::optional<std::multiset<Clock::time_point>::iterator> sent;
+    std::optional<Requests::iterator> asked;
 };
 
 /// One running process. Destroying it kills the process.
@@ -180,14 +189,15 @@ QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size) {
 
 /// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
 std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, const FileDescriptor& file,
-                                    const CancellationToken& cancellation) {
+                                    Unbegun& unbegun, const CancellationToken& cancellation) {
     const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
     const bool wasSent = SendMessage(worker.Socket(), request, file);
-    Unbegun unbegun(wasSent);
     auto deadline = Clock::now() + startTimeLimit;
     for (bool hasBegun = false;; hasBegun = true) {
         const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
-        unbegun.Begun();
+        // Without a message the request ends here, or goes to another worker and waits on.
+        if (message)
+            unbegun.Begun();
         cancellation.ThrowIfCancellationRequested();
         if (!message && !hasBegun && worker.HasServed)
             return {};
@@ -239,12 +249,13 @@ private:
 
 WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation) {
     Pool& pool = Pool::Instance();
+    Unbegun unbegun(cancellation);
     pool.TakeTurn(cancellation);
     const auto endTurn = qScopeGuard([&] { pool.EndTurn(); });
     const FileDescriptor file = input.ShareDescriptor();
     while (true) {
         auto worker = pool.Take();
-        if (auto reply = Converse(*worker, Serialize(request), file, cancellation)) {
+        if (auto reply = Converse(*worker, Serialize(request), file, unbegun, cancellation)) {
             pool.Keep(std::move(worker));
             if (reply->Outcome != WorkerReply::State::Done)
                 throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode,
@@ -258,8 +269,8 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     }
 }
 
-bool IsWaitingForAWorker() {
-    return Unbegun::IsAnyOlderThan(beginNotice);
+bool IsWaitingForAWorker(const CancellationToken& cancellation) {
+    return Unbegun::IsAnyOlderThan(cancellation, beginNotice);
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {

@@ -17,9 +17,11 @@ public:
 /// `WorkerStoppedError`, and cancelling kills the worker.
 WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation);
 
-/// Whether a request has waited a second or more for its worker to begin, which a worker does at once unless it was
-/// stopped from outside or the machine is starved. Such a worker is given up a minute after the request was sent.
-bool IsWaitingForAWorker();
+/// Whether a request asked with `cancellation` has waited a second or more for a worker to begin it: for a turn while
+/// every turn is taken, or for the worker that it was sent to, which begins at once unless it was stopped from outside
+/// or the machine is starved. Such a worker is given up a minute after the request was sent. A token that can never
+/// be cancelled names no request.
+bool IsWaitingForAWorker(const CancellationToken& cancellation);
 
 /// A decoder for any format, in this process or through the workers.
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation);
