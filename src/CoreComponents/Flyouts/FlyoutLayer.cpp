@@ -16,7 +16,8 @@ constexpr QMargins border(1, 1, 1, 1);
 
 /// A card would rather scroll than cover its target, unless that leaves it less than this.
 constexpr int leastUsefulHeight = 160;
-/// A menu opened from a menu would rather elide its rows than cover its opener, unless that leaves it less than this.
+/// A menu opened from a menu that is wider than the window would rather elide its rows than cover its opener, unless
+/// that leaves it less than this.
 constexpr int leastUsefulSubMenuWidth = 160;
 
 /// Whether to go after the target (below or right of it) rather than before.
@@ -90,13 +91,19 @@ QRect FlyoutLayer::ArrangeCard() {
     if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
         placement == FlyoutPlacement::RightEdgeAlignedTop && outer && outer->OpensLeftward())
         placement = FlyoutPlacement::LeftEdgeAlignedTop;
-    int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
-    if (IsSubMenu && !Position) {
-        // A menu opened from a menu keeps off it, on the side with more room, and elides its rows to fit there; only
-        // where neither side has room for a useful menu does it lie over its opener.
+    // The card is never narrower than its content can be, short of the window: the content would scroll sideways.
+    const int room = bounds.width() - 2;
+    const int least = std::min(LeastContentWidth(), room);
+    const int whole = std::max(least, std::min(scrollArea->sizeHint().width(), MaximumWidth - 2));
+    int width = std::min(whole, room);
+    if (IsSubMenu && !Position && whole > room) {
+        // A menu opened from a menu that the window cannot show whole keeps off its opener, on the side with more
+        // room, and elides its rows to fit there; only where neither side has room for a useful menu does it lie over
+        // its opener. One that the window can show whole does, and lies partly over its opener if it must.
         const QRect target = TargetRect();
         const int beside = std::max(target.left() - bounds.left(), bounds.right() - target.right()) - 2;
-        width = std::max(std::min(width, beside), std::min(width, Theme::Scaled(leastUsefulSubMenuWidth)));
+        if (beside >= std::max(least, Theme::Scaled(leastUsefulSubMenuWidth)))
+            width = std::min(width, beside);
     }
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
     QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
@@ -106,6 +113,10 @@ QRect FlyoutLayer::ArrangeCard() {
     }
     scrollArea->setGeometry(card - border);
     return card;
+}
+
+int FlyoutLayer::LeastContentWidth() const {
+    return padded->minimumSizeHint().expandedTo(padded->minimumSize()).width() + scrollArea->ScrollBarRoom();
 }
 
 bool FlyoutLayer::OpensLeftward() const {
