@@ -316,9 +316,10 @@ TEST(FlyoutPlacement, AWideMenuOpenedFromOneKeepsOffItsOpener) {
     EXPECT_EQ(ToolTipOf(Find(window, "My effect groups")), "") << "a row that shows whole tells nothing more";
 }
 
-// A sub-menu that the room beside its opener cannot hold, but the window can, lies over its opener as far as it must:
-// its rows show whole, and it neither scrolls sideways nor reaches past the window.
-TEST(FlyoutPlacement, ASubMenuWithoutRoomBesideItsOpenerLiesOverItWhole) {
+// A sub-menu that the room beside its opener cannot hold opens below it, over the menu that it opens from but leaving
+// the opener in view: its rows show whole where the window has the room, and it neither scrolls sideways nor reaches
+// past the window.
+TEST(FlyoutPlacement, ASubMenuWithoutRoomBesideItsOpenerOpensBelowIt) {
     for (const int width : {320, 400, 480}) {
         SCOPED_TRACE(width);
         TestWindow window({width, 400});
@@ -331,8 +332,11 @@ TEST(FlyoutPlacement, ASubMenuWithoutRoomBesideItsOpenerLiesOverItWhole) {
         Click(window, "Blending, texture, noise");
         ASSERT_TRUE(WaitUntil([&] { return TryFind(window, "Tint"); }));
         const FlyoutLayer& layer = *FlyoutLayer::Containing(&Find(window, "Tint"));
+        const QWidget& opener = Find(window, "Blending, texture, noise");
+        const QRect card = layer.CardRect();
         EXPECT_EQ(layer.findChild<QScrollArea*>({}, Qt::FindDirectChildrenOnly)->horizontalScrollBar()->maximum(), 0);
-        EXPECT_TRUE(window.rect().contains(layer.CardRect()));
+        EXPECT_TRUE(window.rect().contains(card));
+        EXPECT_GT(card.top(), opener.mapTo(&window, QPoint(0, opener.height() - 1)).y()) << "below the opener";
         for (const MenuRow* row : kinds->findChildren<MenuRow*>())
             EXPECT_GE(row->width(), row->sizeHint().width()) << row->text().toStdString();
     }

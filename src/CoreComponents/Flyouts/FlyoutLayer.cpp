@@ -16,8 +16,8 @@ constexpr QMargins border(1, 1, 1, 1);
 
 /// A card would rather scroll than cover its target, unless that leaves it less than this.
 constexpr int leastUsefulHeight = 160;
-/// A menu opened from a menu that is wider than the window would rather elide its rows than cover its opener, unless
-/// that leaves it less than this.
+/// A menu opened from a menu that is wider than the window would rather elide its rows than leave its opener's side,
+/// unless that leaves it less than this.
 constexpr int leastUsefulSubMenuWidth = 160;
 
 /// Whether to go after the target (below or right of it) rather than before.
@@ -96,20 +96,25 @@ QRect FlyoutLayer::ArrangeCard() {
     const int least = std::min(LeastContentWidth(), room);
     const int whole = std::max(least, std::min(scrollArea->sizeHint().width(), MaximumWidth - 2));
     int width = std::min(whole, room);
-    if (IsSubMenu && !Position && whole > room) {
-        // A menu opened from a menu that the window cannot show whole keeps off its opener, on the side with more
-        // room, and elides its rows to fit there; only where neither side has room for a useful menu does it lie over
-        // its opener. One that the window can show whole does, and lies partly over its opener if it must.
-        const QRect target = TargetRect();
+    QRect target = TargetRect();
+    if (IsSubMenu && !Position) {
+        // A menu opened from a menu goes beside it, on the side with more room. One that the window cannot show whole
+        // elides its rows to fit there, unless that leaves it less than a useful width. One that the room beside
+        // cannot hold opens below its opener instead, or above it, over the menu that it opens from but leaving its
+        // opener in view.
         const int beside = std::max(target.left() - bounds.left(), bounds.right() - target.right()) - 2;
-        if (beside >= std::max(least, Theme::Scaled(leastUsefulSubMenuWidth)))
+        if (whole > room && beside >= std::max(least, Theme::Scaled(leastUsefulSubMenuWidth)))
             width = std::min(width, beside);
+        if (width > beside) {
+            placement = FlyoutPlacement::Bottom;
+            target = QRect(Opener()->mapTo(parentWidget(), QPoint()), Opener()->size());
+        }
     }
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
-    QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+    QRect card = PlaceBeside(wanted, target, bounds, placement);
     if (card.height() < wanted.height()) {
         wanted.rwidth() += scrollArea->verticalScrollBar()->sizeHint().width();
-        card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+        card = PlaceBeside(wanted, target, bounds, placement);
     }
     scrollArea->setGeometry(card - border);
     return card;

@@ -84,7 +84,7 @@ bool MenuRow::event(QEvent* event) {
     const QString label = UnescapeAmpersands(text());
     if (ShownLabel() == label)
         return QPushButton::event(event);
-    const QString tip = toolTip().isEmpty() ? label : label + '\n' + toolTip();
+    const QString tip = toolTip().isEmpty() ? label : label + "\n\n" + toolTip();
     QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainToolTip(tip), this);
     return true;
 }

@@ -1003,8 +1003,9 @@ TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheM
 }
 
 // In a narrow window the add-effect menu and each of its sub-menus fit what room the window has: none scrolls sideways
-// or reaches past the window, a sub-menu lying over its parent where the room beside it is too small. The built-in
-// names show whole, and a saved group's name too long for the window shows whole in its row's tool tip.
+// or reaches past the window, and a sub-menu that has too little room beside its opener opens below it, leaving it in
+// view. The built-in names show whole, and a saved group's name too long for the window shows whole in its row's tool
+// tip.
 TEST_F(EffectsPanelTest, TheAddEffectMenuAndItsSubMenusFitANarrowWindow) {
     const QString longName = "Warm evening light with softened shadows, lifted blacks and a faded film grain";
     ASSERT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup(longName))).Change,
@@ -1050,6 +1051,8 @@ TEST_F(EffectsPanelTest, TheAddEffectMenuAndItsSubMenusFitANarrowWindow) {
             }));
             Settle();
             EXPECT_THAT(misfits(*layer), testing::IsEmpty());
+            EXPECT_FALSE(layer->CardRect().intersects(QRect(opener.mapTo(&app.Window, QPoint()), opener.size())))
+                << "the sub-menu covers its opener";
             for (MenuRow* row : layer->findChildren<MenuRow*>()) {
                 if (!row->isVisible())
                     continue;
