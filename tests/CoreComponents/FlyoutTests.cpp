@@ -9,8 +9,12 @@
 
 #include <QCursor>
 #include <QKeyEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSlider>
+
+#include <gmock/gmock.h>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
@@ -307,6 +311,35 @@ TEST(FlyoutPlacement, AWideMenuOpenedFromOneKeepsOffItsOpener) {
     const QRect inner = FlyoutLayer::Containing(&Find(window, longName))->CardRect();
     EXPECT_FALSE(inner.intersects(openerRect)) << inner.x() << "+" << inner.width() << " " << openerRect.x();
     EXPECT_GE(inner.width(), 160);
+    EXPECT_THAT(ToolTipOf(Find(window, longName)).toStdString(), testing::HasSubstr(longName.toStdString()))
+        << "the elided row tells its whole name";
+    EXPECT_EQ(ToolTipOf(Find(window, "My effect groups")), "") << "a row that shows whole tells nothing more";
+}
+
+// A sub-menu that the room beside its opener cannot hold opens below it, over the menu that it opens from but leaving
+// the opener in view: its rows show whole where the window has the room, and it neither scrolls sideways nor reaches
+// past the window.
+TEST(FlyoutPlacement, ASubMenuWithoutRoomBesideItsOpenerOpensBelowIt) {
+    for (const int width : {320, 400, 480}) {
+        SCOPED_TRACE(width);
+        TestWindow window({width, 400});
+        auto* kinds = new FlyoutMenu;
+        for (const QString name : {"Chroma key (color to transparent)", "Tint"})
+            kinds->AddCommand({}, name, [] {});
+        auto* menu = new FlyoutMenu;
+        menu->AddSubMenu({}, "Blending, texture, noise", kinds);
+        Click(ButtonOpening(*menu, window, 10));
+        Click(window, "Blending, texture, noise");
+        ASSERT_TRUE(WaitUntil([&] { return TryFind(window, "Tint"); }));
+        const FlyoutLayer& layer = *FlyoutLayer::Containing(&Find(window, "Tint"));
+        const QWidget& opener = Find(window, "Blending, texture, noise");
+        const QRect card = layer.CardRect();
+        EXPECT_EQ(layer.findChild<QScrollArea*>({}, Qt::FindDirectChildrenOnly)->horizontalScrollBar()->maximum(), 0);
+        EXPECT_TRUE(window.rect().contains(card));
+        EXPECT_GT(card.top(), opener.mapTo(&window, QPoint(0, opener.height() - 1)).y()) << "below the opener";
+        for (const MenuRow* row : kinds->findChildren<MenuRow*>())
+            EXPECT_GE(row->width(), row->sizeHint().width()) << row->text().toStdString();
+    }
 }
 
 TEST(FlyoutPlacement, ACardTakesItsSettledPlaceBeforeItIsFirstPainted) {

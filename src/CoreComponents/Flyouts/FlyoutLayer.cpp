@@ -16,7 +16,8 @@ constexpr QMargins border(1, 1, 1, 1);
 
 /// A card would rather scroll than cover its target, unless that leaves it less than this.
 constexpr int leastUsefulHeight = 160;
-/// A menu opened from a menu would rather elide its rows than cover its opener, unless that leaves it less than this.
+/// A menu opened from a menu that is wider than the window would rather elide its rows than leave its opener's side,
+/// unless that leaves it less than this.
 constexpr int leastUsefulSubMenuWidth = 160;
 
 /// Whether to go after the target (below or right of it) rather than before.
@@ -90,22 +91,37 @@ QRect FlyoutLayer::ArrangeCard() {
     if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr;
         placement == FlyoutPlacement::RightEdgeAlignedTop && outer && outer->OpensLeftward())
         placement = FlyoutPlacement::LeftEdgeAlignedTop;
-    int width = std::min({scrollArea->sizeHint().width(), MaximumWidth - 2, bounds.width() - 2});
+    // The card is never narrower than its content can be, short of the window: the content would scroll sideways.
+    const int room = bounds.width() - 2;
+    const int least = std::min(LeastContentWidth(), room);
+    const int whole = std::max(least, std::min(scrollArea->sizeHint().width(), MaximumWidth - 2));
+    int width = std::min(whole, room);
+    QRect target = TargetRect();
     if (IsSubMenu && !Position) {
-        // A menu opened from a menu keeps off it, on the side with more room, and elides its rows to fit there; only
-        // where neither side has room for a useful menu does it lie over its opener.
-        const QRect target = TargetRect();
+        // A menu opened from a menu goes beside it, on the side with more room. One that the window cannot show whole
+        // elides its rows to fit there, unless that leaves it less than a useful width. One that the room beside
+        // cannot hold opens below its opener instead, or above it, over the menu that it opens from but leaving its
+        // opener in view.
         const int beside = std::max(target.left() - bounds.left(), bounds.right() - target.right()) - 2;
-        width = std::max(std::min(width, beside), std::min(width, Theme::Scaled(leastUsefulSubMenuWidth)));
+        if (whole > room && beside >= std::max(least, Theme::Scaled(leastUsefulSubMenuWidth)))
+            width = std::min(width, beside);
+        if (width > beside) {
+            placement = FlyoutPlacement::Bottom;
+            target = QRect(Opener()->mapTo(parentWidget(), QPoint()), Opener()->size());
+        }
     }
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
-    QRect card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+    QRect card = PlaceBeside(wanted, target, bounds, placement);
     if (card.height() < wanted.height()) {
         wanted.rwidth() += scrollArea->verticalScrollBar()->sizeHint().width();
-        card = PlaceBeside(wanted, TargetRect(), bounds, placement);
+        card = PlaceBeside(wanted, target, bounds, placement);
     }
     scrollArea->setGeometry(card - border);
     return card;
+}
+
+int FlyoutLayer::LeastContentWidth() const {
+    return padded->minimumSizeHint().expandedTo(padded->minimumSize()).width() + scrollArea->ScrollBarRoom();
 }
 
 bool FlyoutLayer::OpensLeftward() const {

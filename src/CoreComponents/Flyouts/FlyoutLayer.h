@@ -38,6 +38,8 @@ protected:
 
 private:
     QRect TargetRect() const;
+    /// The least width at which the content fits without scrolling sideways.
+    int LeastContentWidth() const;
     /// Whether this menu, opened from a menu, lies to the left of its opener.
     bool OpensLeftward() const;
 

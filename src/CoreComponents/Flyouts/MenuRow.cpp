@@ -1,11 +1,14 @@
 #include "CoreComponents/Flyouts/MenuRow.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/PlainText.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace Vistaloom {
 namespace {
@@ -62,6 +65,30 @@ QSize MenuRow::minimumSizeHint() const {
     return {2 * LabelStart(), Theme::ControlHeight()};
 }
 
+QRect MenuRow::TrailerRect() const {
+    return {width() - padding - TrailerWidth(), 0, TrailerWidth(), height()};
+}
+
+QRect MenuRow::LabelRect() const {
+    return {LabelStart(), 0, TrailerRect().left() - Theme::Spacing - LabelStart(), height()};
+}
+
+QString MenuRow::ShownLabel() const {
+    return ElidedText(fontMetrics(), UnescapeAmpersands(text()), Qt::ElideRight, LabelRect().width());
+}
+
+bool MenuRow::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QPushButton::event(event);
+    // A label cut short tells the whole of itself, before what the row's own tip says.
+    const QString label = UnescapeAmpersands(text());
+    if (ShownLabel() == label)
+        return QPushButton::event(event);
+    const QString tip = toolTip().isEmpty() ? label : label + "\n\n" + toolTip();
+    QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), PlainToolTip(tip), this);
+    return true;
+}
+
 void MenuRow::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Right && hasSubMenu)
         click();
@@ -85,17 +112,15 @@ void MenuRow::paintEvent(QPaintEvent*) {
     PaintIcon(painter, leading, QRect(0, 0, LabelStart(), height()),
               isChecked() ? palette().color(QPalette::Link) : textColor);
 
-    const QRect trailer(width() - padding - TrailerWidth(), 0, TrailerWidth(), height());
+    const QRect trailer = TrailerRect();
     painter.setPen(quietColor);
     if (hasSubMenu)
         PaintIcon(painter, "chevron-right"_icon, trailer, quietColor, trailer.width());
     else
         painter.drawText(trailer, Qt::AlignVCenter | Qt::AlignRight | Qt::TextDontClip, shortcutText);
 
-    const QRect label(LabelStart(), 0, trailer.left() - Theme::Spacing - LabelStart(), height());
     painter.setPen(textColor);
-    painter.drawText(label, Qt::AlignVCenter | Qt::TextSingleLine,
-                     fontMetrics().elidedText(UnescapeAmpersands(text()), Qt::ElideRight, label.width()));
+    painter.drawText(LabelRect(), Qt::AlignVCenter | Qt::TextSingleLine, ShownLabel());
 }
 
 } // namespace Vistaloom

@@ -1,4 +1,5 @@
-// One line of a menu: icon, label, and a shortcut or the arrow of a sub-menu. A checked row shows a tick.
+// One line of a menu: icon, label, and a shortcut or the arrow of a sub-menu. A checked row shows a tick. A label too
+// long for the row is elided, and shown whole in the tool tip.
 #pragma once
 
 #include "Theme/Icon.h"
@@ -26,12 +27,17 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
+    bool event(QEvent* event) override;
     bool hitButton(const QPoint& position) const override { return rect().contains(position); }
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent*) override;
 
 private:
     int TrailerWidth() const;
+    QRect TrailerRect() const;
+    QRect LabelRect() const;
+    /// The label as it shows, elided to its room.
+    QString ShownLabel() const;
 
     Icon icon;
     QString shortcutText;

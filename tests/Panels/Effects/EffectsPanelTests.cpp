@@ -1002,5 +1002,76 @@ TEST_F(EffectsPanelTest, MyEffectGroupsInANarrowWindowKeepTheirButtonsWithinTheM
     EXPECT_TRUE(menu.contentsRect().contains(button)) << "the delete button lies beyond the menu";
 }
 
+// In a narrow window the add-effect menu and each of its sub-menus fit what room the window has: none scrolls sideways
+// or reaches past the window, and a sub-menu that has too little room beside its opener opens below it, leaving it in
+// view. The built-in names show whole, and a saved group's name too long for the window shows whole in its row's tool
+// tip.
+TEST_F(EffectsPanelTest, TheAddEffectMenuAndItsSubMenusFitANarrowWindow) {
+    const QString longName = "Warm evening light with softened shadows, lifted blacks and a faded film grain";
+    ASSERT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup(longName))).Change,
+              SavedEffectsChange::Saved);
+    QStringList subMenus;
+    for (const BuiltInEffectCategoryInfo& category : BuiltInEffectDisplayDataLists::EffectCategories())
+        subMenus << category.Name;
+    subMenus << "Built-in looks" << "My effect groups";
+    const auto misfits = [this](const FlyoutLayer& layer) {
+        QStringList wrong;
+        const auto& area = *layer.findChild<ScrollArea*>({}, Qt::FindDirectChildrenOnly);
+        if (const int by = area.horizontalScrollBar()->maximum(); by > 0)
+            wrong << QString("scrolls sideways by %1").arg(by);
+        if (!app.Window.rect().contains(layer.CardRect()))
+            wrong << "reaches past the window";
+        return wrong;
+    };
+    const auto layerOpenedBy = [this](const QWidget& opener) -> FlyoutLayer* {
+        for (FlyoutLayer* layer : app.Window.findChildren<FlyoutLayer*>(Qt::FindDirectChildrenOnly))
+            if (layer->isVisible() && layer->Opener() == &opener)
+                return layer;
+        return nullptr;
+    };
+    EffectsPanel& panel = Open();
+    for (const int width : {320, 400, 480}) {
+        app.Window.resize(width, 800);
+        Settle();
+        Click(Find<LinkButton>(panel, "Add effect"));
+        QWidget& menu = *panel.AddMenu().Flyout()->Content();
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, "Built-in looks"); })) << width;
+        EXPECT_THAT(misfits(*FlyoutLayer::Containing(&menu)), testing::IsEmpty()) << "the menu at " << width;
+        for (const QString& name : subMenus) {
+            SCOPED_TRACE(QString("%1 at %2").arg(name).arg(width).toStdString());
+            auto& opener = Find<MenuRow>(menu, name);
+            EXPECT_EQ(ToolTipOf(opener), "") << "the row shows whole";
+            Click(opener);
+            // A sub-menu's rows arrive with it; the saved groups' and the looks' as their lists are read.
+            const QString firstRow = name == "My effect groups" ? longName : QString();
+            FlyoutLayer* layer = nullptr;
+            ASSERT_TRUE(WaitUntil([&] {
+                layer = layerOpenedBy(opener);
+                return layer && (firstRow.isEmpty() ? TryFind<MenuRow>(*layer) : TryFind<MenuRow>(*layer, firstRow));
+            }));
+            Settle();
+            EXPECT_THAT(misfits(*layer), testing::IsEmpty());
+            EXPECT_FALSE(layer->CardRect().intersects(QRect(opener.mapTo(&app.Window, QPoint()), opener.size())))
+                << "the sub-menu covers its opener";
+            for (MenuRow* row : layer->findChildren<MenuRow*>()) {
+                if (!row->isVisible())
+                    continue;
+                const QString label = NameOf(*row);
+                if (label == longName) {
+                    EXPECT_THAT(ToolTipOf(*row).toStdString(), testing::HasSubstr(longName.toStdString()));
+                } else {
+                    EXPECT_EQ(ToolTipOf(*row), "") << label.toStdString() << " elides";
+                    EXPECT_GE(row->width(), row->sizeHint().width()) << label.toStdString() << " is squeezed";
+                }
+            }
+            PressKey(app.Window, Qt::Key_Escape);
+            ASSERT_EQ(layerOpenedBy(opener), nullptr) << "Escape closes the sub-menu alone";
+            ASSERT_TRUE(panel.AddMenu().Flyout()->IsOpen());
+        }
+        panel.AddMenu().Hide();
+        Settle();
+    }
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -15,6 +16,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -44,6 +46,17 @@ QString NameOf(const QWidget& widget) {
 
 bool ShowsText(const QWidget& root, const QString& text) {
     return TryFind<QLabel>(root, text) || TryFind<QAbstractButton>(root, text);
+}
+
+QString ToolTipOf(QWidget& widget) {
+    // A tip that goes fades out first, and is still shown meanwhile.
+    QToolTip::hideText();
+    if (!WaitUntil([] { return !QToolTip::isVisible(); }))
+        throw std::runtime_error("A tool tip stays.");
+    const QPoint middle = widget.rect().center();
+    QHelpEvent help(QEvent::ToolTip, middle, widget.mapToGlobal(middle));
+    QCoreApplication::sendEvent(&widget, &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
 }
 
 QRegion StalePixels(QWidget& window) {
