@@ -54,6 +54,8 @@ TEST(MenuBar, GoesToATypedPosition) {
         EXPECT_FALSE(app.Workspace().IsMainMenuOpen());
         app.Workspace().ToggleMainMenu(true);
         EXPECT_TRUE(app.Shows(expected)) << typed;
+        // The bar is laid out again once the picture is in, which may move the button under the next click.
+        ASSERT_TRUE(app.WaitUntilShown(QString("img%1.jpg").arg(QChar(expected[0])))) << typed;
     }
 
     Click(app.Window, "1 of 3");
