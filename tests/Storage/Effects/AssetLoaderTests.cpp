@@ -75,7 +75,8 @@ TEST(EffectChainAssetLoader, ClonesShareTheLoadedAssets) {
 
 TEST(EffectChainAssetLoader, LoadsThatWaitAreServedByOneLoadOfTheNewestRequest) {
     const TemporaryFolder folder;
-    const auto first = TextureChain(folder, 1);
+    // Large enough that its load is still running while the others are asked for.
+    const auto first = TextureChain(folder, 1500);
     const std::vector waiting{TextureChain(folder, 2), TextureChain(folder, 3), TextureChain(folder, 4)};
     const auto cache = std::make_shared<EffectAssetCache>(1 << 26, 20, 100);
     const auto loader = std::make_shared<EffectChainAssetLoader>();
