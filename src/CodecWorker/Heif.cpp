@@ -8,6 +8,7 @@
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 #include "Imaging/Color/TransferCurve.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/SystemCores.h"
 
 #include <QImage>
 
@@ -463,7 +464,7 @@ public:
         // The 'colr' box holds "nclx", primaries, transfer, matrix and the range; the last two are patched.
         if (IsConstantLuminance())
             stream.Patches.push_back({*item.CodePointsAt + 8, QByteArray("\0\0\x80", 3)});
-        heif_context_set_max_decoding_threads(context.get(), static_cast<int>(std::thread::hardware_concurrency()));
+        heif_context_set_max_decoding_threads(context.get(), static_cast<int>(SystemCores::Usable()));
         Check(heif_context_read_from_reader(context.get(), &streamReader, &stream, nullptr), input);
         heif_image_handle* handle = nullptr;
         Check(heif_context_get_primary_image_handle(context.get(), &handle), input);
@@ -538,8 +539,8 @@ private:
         settings->decoder_id = "dav1d";
         // A whole picture is shared out over every core. A thumbnail is too small for that, and libheif decodes a
         // grid's tiles side by side on threads of its own.
-        const HevcDecodingThreads threads(
-            thumbnail || item.Type == "grid" ? 1 : static_cast<int>(std::thread::hardware_concurrency()));
+        const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
+                                                                           : static_cast<int>(SystemCores::Usable()));
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,

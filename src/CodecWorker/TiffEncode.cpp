@@ -1,6 +1,7 @@
 // TIFF pages through libtiff. Strips are compressed on all cores at once, each by a TIFF of its own.
 #include "CodecWorker/EncodeFrames.h"
 #include "CodecWorker/Owned.h"
+#include "Platform/SystemCores.h"
 
 #include <atomic>
 #include <cstring>
@@ -154,7 +155,7 @@ QByteArray WriteTiff(const WorkerEncodeRequest& request, EncodeFrames& frames) {
                       .IsCmyk = info.IsCmyk()};
     layout.Compression =
         CompressionOf(static_cast<CustomTiffCompression>(request.TiffCompression), info, layout.Predictor);
-    const int cores = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1U, 8U));
+    const int cores = static_cast<int>(std::min(SystemCores::Usable(), 8U));
     for (std::size_t frame = 0; frame < frames.Count(); ++frame) {
         TIFF* t = tiff.get();
         layout.Width = frames.Width(frame);

@@ -2,6 +2,7 @@
 
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 
 #include <algorithm>
@@ -29,7 +30,7 @@ OutputsInFlight OutputsInFlight::ForThisMachine() {
     const std::uint64_t limit = SystemMemory::Limit();
     const std::uint64_t used = SystemMemory::Usage();
     const std::uint64_t room = limit > used ? limit - used : 0;
-    return OutputsInFlight(std::thread::hardware_concurrency(), std::max(room / 2, smallestBound));
+    return OutputsInFlight(SystemCores::Usable(), std::max(room / 2, smallestBound));
 }
 
 bool OutputsInFlight::MayStart(std::uint64_t wanted) const {

@@ -3,6 +3,7 @@
 #include "Platform/MountTable.h"
 #include "Platform/PathText.h"
 #include "Platform/StorageItem.h"
+#include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 #include "Support/KillAtRename.h"
 #include "Support/Printers.h"
@@ -253,6 +254,31 @@ TEST_F(Files, MemoryLimitIsTheTightestOfMachineAndGroups) {
     EXPECT_EQ(SystemMemory::ReadLimit(folder.Path()), 1'024'000U);
     folder.Write("sys/fs/cgroup/user/memory.max", "5000\n");
     EXPECT_EQ(SystemMemory::ReadLimit(folder.Path()), 5000U);
+}
+
+TEST_F(Files, AvailableMemoryIsWhatTheMachineAndEachGroupHaveLeft) {
+    folder.Write("proc/meminfo", "MemTotal:   1000 kB\nMemAvailable: 600 kB\n");
+    folder.Write("proc/self/cgroup", "0::/user/app\n");
+    EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 614'400U);
+    // A group's limit less what the group already uses, not the process's own resident size.
+    folder.Write("sys/fs/cgroup/user/memory.max", "500000\n");
+    folder.Write("sys/fs/cgroup/user/memory.current", "200000\n");
+    EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 300'000U);
+    folder.Write("sys/fs/cgroup/user/memory.current", "900000\n");
+    EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 0U);
+}
+
+TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
+    const unsigned affinity = SystemCores::ReadUsable(folder.Path());
+    EXPECT_GE(affinity, 1U);
+    folder.Write("proc/self/cgroup", "0::/user/app\n");
+    folder.Write("sys/fs/cgroup/user/app/cpu.max", "max 100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), affinity);
+    // 1.5 cores of quota use two; a quota below one core still runs on one.
+    folder.Write("sys/fs/cgroup/user/cpu.max", "150000 100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), std::min(affinity, 2U));
+    folder.Write("sys/fs/cgroup/user/app/cpu.max", "20000 100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), 1U);
 }
 
 TEST(PathText, AnyBytesSurviveTextAndUris) {

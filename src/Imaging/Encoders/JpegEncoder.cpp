@@ -6,6 +6,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PixelPacker.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/SystemCores.h"
 
 #include <QtEndian>
 
@@ -140,7 +141,7 @@ private:
         const int stripRows = intervalsPerStrip * BlockRowHeight(settings);
         const int stripCount = (size.height() + stripRows - 1) / stripRows;
         // Strips are written in order, a few for each core at a time, so that the file is never held whole.
-        const int stripsAtOnce = 4 * static_cast<int>(std::max(1U, std::thread::hardware_concurrency()));
+        const int stripsAtOnce = 4 * static_cast<int>(SystemCores::Usable());
         std::vector<QByteArray> strips;
         for (int first = 0; first < stripCount; first += stripsAtOnce) {
             strips.assign(static_cast<std::size_t>(std::min(stripsAtOnce, stripCount - first)), {});

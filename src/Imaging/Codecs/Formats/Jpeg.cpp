@@ -5,6 +5,7 @@
 #include "Imaging/Codecs/Formats/InputStream.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/SystemCores.h"
 
 #include <QtEndian>
 
@@ -336,7 +337,7 @@ private:
     /// anything amiss, is decoded in one pass.
     std::optional<ImageFrame> ReadFrameInStrips(const DecodeOptions& options, const CancellationToken& cancellation) {
         const std::int64_t pixelCount = std::int64_t{header.Size.width()} * header.Size.height();
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
+        const int cores = static_cast<int>(SystemCores::Usable());
         if (restartInterval == 0 || pixelCount < stripsFromPixels || cores < 2 ||
             Input().Size() > static_cast<std::uint64_t>(pixelCount) * 4)
             return std::nullopt;

@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Platform/SystemCores.h"
 
 #include <QScopeGuard>
 
@@ -157,7 +158,7 @@ public:
 private:
     std::mutex mutex;
     std::condition_variable changed;
-    unsigned freeTurns = std::clamp(std::thread::hardware_concurrency(), 4U, 8U);
+    unsigned freeTurns = std::clamp(SystemCores::Usable(), 4U, 8U);
     std::vector<std::unique_ptr<Worker>> idle;
 };
 
