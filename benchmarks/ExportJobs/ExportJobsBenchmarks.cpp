@@ -1,11 +1,15 @@
-// The file jobs at the sizes that users give them: twenty photos to 1920-wide JPEGs against vipsthumbnail, a
+// The file jobs at the sizes that users give them: twenty photos to 1920-wide JPEGs against vipsthumbnail run on
+// every core at once, one process a core as `xargs -P` runs it, a
 // thousand 3 MB files copied against cp -a and one sync, and moved within a file system; with the longest that each
 // held the interface thread.
+#include "AppShell/Features.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "Platform/SystemCores.h"
 #include "Storage/CustomFile.h"
 #include "Support/EventLoopHold.h"
 #include "Support/LargePhoto.h"
+#include "Support/Page/TestMainPage.h"
 #include "Support/Seconds.h"
 #include "Support/Workspace/TestWorkspace.h"
 
@@ -41,9 +45,23 @@ std::pair<double, double> Measure(Job job) {
     return {seconds, holdMs};
 }
 
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    return values[values.size() / 2];
+}
+
 void ClearFolder(const fs::path& folder) {
     fs::remove_all(folder);
     fs::create_directories(folder);
+}
+
+/// Photos to 1920-wide JPEGs at quality 90, as vipsthumbnail is asked for them.
+std::shared_ptr<ExportProfile> ResizedJpegProfile() {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ResizeIsOn = true;
+    profile->Resize.ResizeSizes = std::vector<Point>{{1920, 1920}};
+    profile->ImageEncoding.ImageQuality = 0.9;
+    return profile;
 }
 
 void ExportTwentyPhotos(benchmark::State& state) {
@@ -52,13 +70,27 @@ void ExportTwentyPhotos(benchmark::State& state) {
     for (int i = 0; i < 20; ++i)
         fs::copy_file(LargePhoto(), inputs / ("photo" + std::to_string(100 + i) + ".jpg"));
     const auto files = FilesIn(inputs.Path());
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ResizeIsOn = true;
-    profile->Resize.ResizeSizes = std::vector<Point>{{1920, 1920}};
-    profile->ImageEncoding.ImageQuality = 0.9;
-    QStringList peerArguments{"-s", "1920", "-o", QString::fromStdString((peer / "%s.jpg[Q=90]").string())};
-    for (const CustomFilePtr& file : files)
-        peerArguments << QString::fromStdString(file->File()->Path().string());
+    const auto profile = ResizedJpegProfile();
+    // One process a core, as many at once as the export may use.
+    const fs::path list = inputs / "list";
+    {
+        std::ofstream names(list);
+        for (const CustomFilePtr& file : files)
+            names << file->File()->Path().string() << '\n';
+    }
+    const QStringList peerArguments{"-d",
+                                    "\n",
+                                    "-P",
+                                    QString::number(SystemCores::Usable()),
+                                    "-n",
+                                    "1",
+                                    "-a",
+                                    QString::fromStdString(list.string()),
+                                    "vipsthumbnail",
+                                    "-s",
+                                    "1920",
+                                    "-o",
+                                    QString::fromStdString((peer / "%s.jpg[Q=90]").string())};
     double best = INFINITY, bestPeer = INFINITY, hold = 0;
     for ([[maybe_unused]] auto _ : state) {
         ClearFolder(ours.Path());
@@ -71,7 +103,7 @@ void ExportTwentyPhotos(benchmark::State& state) {
         best = std::min(best, seconds);
         hold = std::max(hold, holdMs);
         ClearFolder(peer.Path());
-        bestPeer = std::min(bestPeer, Seconds([&] { RunTool("vipsthumbnail", peerArguments); }));
+        bestPeer = std::min(bestPeer, Seconds([&] { RunTool("xargs", peerArguments); }));
     }
     state.counters["ms_per_photo"] = best * 1000 / 20;
     state.counters["peer_ms_per_photo"] = bestPeer * 1000 / 20;
@@ -79,6 +111,59 @@ void ExportTwentyPhotos(benchmark::State& state) {
     state.counters["longest_hold_thread_ms"] = hold;
 }
 BENCHMARK(ExportTwentyPhotos)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// From Right to the next photo drawn in a window, for a careful user who goes on once the photo after it has been
+/// read ahead: alone, then while another window of the program exports 100 photos to 1920-wide JPEGs. (The window
+/// that exports shows its progress dialog, which takes the keys.)
+void KeyToNextPhotoWhileExporting(benchmark::State& state) {
+    constexpr int steps = 12;
+    TestMainPage app({1920, 1080});
+    app.Features = CreateFeatureRegistry();
+    for (int i = 0; i < 3 * steps; ++i)
+        fs::create_hard_link(LargePhoto(i % 2 ? 2 : 1), app.Folder / ("img" + std::to_string(100 + i) + ".jpg"));
+    app.Open("img100.jpg");
+    TestWorkspace exporter;
+    const TemporaryFolder inputs, outputs;
+    for (int i = 0; i < 100; ++i)
+        fs::create_hard_link(LargePhoto(), inputs / ("photo" + std::to_string(100 + i) + ".jpg"));
+    const auto files = FilesIn(inputs.Path());
+
+    std::size_t shown = 0;
+    const auto step = [&] {
+        const CustomFilePtr next = app.Session().FilesFiltered().at(shown + 1);
+        if (!WaitUntil([&] { return next->HasMediaSource(); }, std::chrono::minutes(1)))
+            throw std::runtime_error("The next photo was not read ahead.");
+        const auto start = Clock::now();
+        PressKey(app.Window, Qt::Key_Right);
+        if (!app.WaitUntilShown(next->File()->Name()))
+            throw std::runtime_error(
+                ("Right did not show the next photo: " + app.CurrentName() + " " + next->File()->Name()).toStdString());
+        ++shown;
+        return MillisecondsSince(start);
+    };
+    std::vector<double> alone, exporting;
+    for ([[maybe_unused]] auto _ : state) {
+        for (int i = 0; i < steps; ++i)
+            alone.push_back(step());
+        auto job = ExportModifyCustomFilesHelper::ExportFiles(
+            files, ResizedJpegProfile(), {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(outputs.Path())},
+            &exporter.Workspace);
+        const auto start = Clock::now();
+        for (int i = 0; i < steps && !job.IsCompleted(); ++i)
+            exporting.push_back(step());
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        if (!WaitUntil([&] { return job.IsCompleted(); }, std::chrono::minutes(5)))
+            return state.SkipWithError("The export did not end.");
+        job.Result();
+        if (exporting.size() < steps / 2)
+            return state.SkipWithError("The export ended before the steps.");
+    }
+    state.counters["alone_ms"] = Median(alone);
+    state.counters["ms"] = Median(exporting);
+    state.counters["times_alone"] = Median(exporting) / Median(alone);
+}
+BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// `count` files of 3 MB of noise, which no file system compresses.
 void WriteFiles(const fs::path& folder, int count) {

@@ -7,6 +7,7 @@
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/EffectSnapshot.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
+#include "Imaging/Render/ParallelFor.h"
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
@@ -321,18 +322,20 @@ Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std
         [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation] {
             ExportToMemoryResult result;
             result.IsUnchanged = true;
-            result.Result = Guarded(
-                [&] {
-                    return ExportFileFor(
-                        input, output, *options, effects, allowTryModifyOutputInPlace,
-                        [](bool) { return std::make_unique<ByteArrayEncoderOutput>(); },
-                        [&](ByteArrayEncoderOutput& done) {
-                            result.Bytes = std::move(done.Bytes());
-                            result.IsUnchanged = false;
-                        },
-                        cancellation, &result.FailureReason);
-                },
-                &result.FailureReason);
+            RunAsJobWork([&] {
+                result.Result = Guarded(
+                    [&] {
+                        return ExportFileFor(
+                            input, output, *options, effects, allowTryModifyOutputInPlace,
+                            [](bool) { return std::make_unique<ByteArrayEncoderOutput>(); },
+                            [&](ByteArrayEncoderOutput& done) {
+                                result.Bytes = std::move(done.Bytes());
+                                result.IsUnchanged = false;
+                            },
+                            cancellation, &result.FailureReason);
+                    },
+                    &result.FailureReason);
+            });
             if (result.Result != CustomExportResult::Success)
                 result.IsUnchanged = false;
             return result;
@@ -391,13 +394,15 @@ Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
         ExportToMemoryResult result;
-        result.Result = Guarded(
-            [&] {
-                return ExportStillFor(
-                    input, output, *options, effects, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                    [&](ByteArrayEncoderOutput& done) { result.Bytes = std::move(done.Bytes()); }, cancellation);
-            },
-            &result.FailureReason);
+        RunAsJobWork([&] {
+            result.Result = Guarded(
+                [&] {
+                    return ExportStillFor(
+                        input, output, *options, effects, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
+                        [&](ByteArrayEncoderOutput& done) { result.Bytes = std::move(done.Bytes()); }, cancellation);
+                },
+                &result.FailureReason);
+        });
         return result;
     });
 }

@@ -46,7 +46,8 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                                      NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                      QString* failureReason = nullptr);
 /// What ExportImage would write at `output`, by the same rules, made in memory while `output` is left alone: for a
-/// job that makes its next outputs while it writes one. The bytes go to the file through a FileCommit.
+/// job that makes its next outputs while it writes one. The bytes go to the file through a FileCommit. It is
+/// `RunAsJobWork`.
 Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
                                                 ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
                                                 CancellationToken cancellation = {});

@@ -9,8 +9,14 @@
 namespace Vistaloom {
 
 /// Calls `work` with every index below `count`, and returns when all are done. Throws what `work` throws, or
-/// `OperationCanceled`; it never returns with work left undone. Safe to nest, and to call with a lock held.
+/// `OperationCanceled`; it never returns with work left undone. Safe to nest, and to call with a lock held. In
+/// `JobWork`, the cores serve the window's own loops first.
 void ParallelFor(std::size_t count, const CancellationToken& cancellation,
                  const std::function<void(std::size_t)>& work);
+
+/// Runs `work` as `JobWork`, on one of as many threads as there are cores, and waits for it: a job's outputs, made
+/// side by side, then keep no more threads busy than the machine has cores, and yield the cores to the window's own
+/// loops.
+void RunAsJobWork(const std::function<void()>& work);
 
 } // namespace Vistaloom

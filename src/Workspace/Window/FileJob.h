@@ -11,6 +11,7 @@
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "Platform/CustomAsyncOperation.h"
 #include "Platform/Delay.h"
+#include "Platform/JobWork.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <functional>
@@ -71,10 +72,17 @@ public:
     Task<ExportFileExistsOption> PromptOverwriteFile();
     Task<bool> PromptContinueOnWarning(QString warning);
 
-    /// `work(CancellationToken)` on the pool, as a file job of the window.
+    /// `work(CancellationToken)` on the pool, as a file job of the window. That of a job of two files or more is
+    /// `JobWork`; that of a single file is the window's own.
     template <typename Work>
     auto RunOnPool(Work work) {
-        return operations.RunFileJob(std::move(work));
+        return operations.RunFileJob(
+            [work = std::move(work), isBatch = options.TotalFiles >= 2](const CancellationToken& cancellation) {
+                std::optional<JobWork> asAJob;
+                if (isBatch)
+                    asAJob.emplace();
+                return work(cancellation);
+            });
     }
 
     /// Hides the dialog and completes the operation; once.

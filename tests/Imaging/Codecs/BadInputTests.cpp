@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/JobWork.h"
 #include "Platform/SystemMemory.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
@@ -16,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <random>
+#include <set>
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
@@ -279,6 +281,93 @@ TEST_F(Workers, CancellingKillsOne) {
     cancellation.Cancel();
     EXPECT_THROW(decode.get(), OperationCanceled);
     EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+}
+
+// One that dies while it waits is not left a zombie, and costs no file: the next request starts another.
+TEST_F(Workers, OneKilledWhileIdleIsReapedAtOnce) {
+    Decode(tiff);
+    const auto before = WorkerProcesses();
+    worker = before.at(0);
+    kill(worker, SIGKILL);
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists("/proc/" + std::to_string(worker)); }));
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+    const auto after = WorkerProcesses();
+    EXPECT_EQ(after.size(), before.size());
+    EXPECT_EQ(std::ranges::count(after, worker), 0);
+}
+
+/// The file of `folder` that a worker holds open, or none.
+fs::path FileHeldBy(pid_t worker, const fs::path& folder) {
+    std::error_code gone;
+    for (const auto& descriptor : fs::directory_iterator("/proc/" + std::to_string(worker) + "/fd", gone)) {
+        if (fs::path file = fs::read_symlink(descriptor, gone); file.parent_path() == folder)
+            return file;
+    }
+    return {};
+}
+
+TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
+    const WorkerTurns turns = WorkerTurnsOfThisMachine();
+    ASSERT_LT(turns.ForJobs, turns.All);
+    // Twice as many requests of a job as there are turns, each on a file of its own that takes a while. Each worker
+    // that holds one is frozen, as if that file took minutes; one that finishes first makes room for another.
+    const TemporaryFolder folder;
+    const fs::path large = folder.Write("large.tif", MakeTiff({TestCardPage({3000, 3000})}));
+    struct Job {
+        fs::path File;
+        BasicCancellationObject Stop;
+        std::future<void> Done;
+    };
+    std::vector<Job> jobs(2 * turns.All);
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        Job& job = jobs[i];
+        job.File = folder / ("job" + std::to_string(i) + ".tif");
+        fs::create_hard_link(large, job.File);
+        job.Done = std::async(std::launch::async, [&job] {
+            const JobWork asAJob;
+            try {
+                DecodeImage(MediaInput::Open(job.File), {}, job.Stop.Token());
+            } catch (const OperationCanceled&) {
+            }
+        });
+    }
+    const auto hasEnded = [](const Job& job) {
+        return job.Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    std::set<pid_t> frozen;
+    const auto freeze = [&] {
+        std::set<fs::path> held;
+        for (const pid_t process : WorkerProcesses()) {
+            const fs::path file = FileHeldBy(process, folder.Path());
+            const auto job = std::ranges::find(jobs, file, &Job::File);
+            if (job == jobs.end() || hasEnded(*job)) {
+                // It has answered, and waits for the next request.
+                if (frozen.erase(process))
+                    kill(process, SIGCONT);
+                continue;
+            }
+            if (frozen.insert(process).second)
+                kill(process, SIGSTOP);
+            held.insert(file);
+        }
+        return held;
+    };
+    // Until each job's request has ended, is held by a frozen worker, or waits for its turn.
+    ASSERT_TRUE(WaitUntil([&] {
+        const auto held = freeze();
+        return std::ranges::all_of(jobs, [&](const Job& job) {
+            return hasEnded(job) || held.contains(job.File) || IsWaitingForAWorker(job.Stop.Token());
+        });
+    }));
+    EXPECT_LE(frozen.size(), turns.ForJobs);
+
+    auto window = std::async(std::launch::async, [this] { return Quarters(*Decode(tiff)); });
+    EXPECT_EQ(window.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    for (Job& job : jobs)
+        job.Stop.Cancel();
+    for (Job& job : jobs)
+        job.Done.get();
+    EXPECT_EQ(window.get(), "RGBY");
 }
 
 /// What a worker that waits for its next request may still do of its own accord.

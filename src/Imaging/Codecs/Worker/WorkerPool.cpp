@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
 
 #include <QScopeGuard>
@@ -10,7 +11,9 @@
 #include <mutex>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -102,12 +105,14 @@ public:
     ~Worker() {
         kill(process, SIGKILL);
         // A process that holds much memory takes a while to go, and a cancelled decode must not wait for that.
-        std::thread([id = process] { TEMP_FAILURE_RETRY(waitpid(id, nullptr, 0)); }).detach();
+        if (TEMP_FAILURE_RETRY(waitpid(process, nullptr, WNOHANG)) == 0)
+            std::thread([id = process] { TEMP_FAILURE_RETRY(waitpid(id, nullptr, 0)); }).detach();
     }
 
     int Socket() const { return socket.Get(); }
 
-    bool HasServed = false;
+    /// It waited in the pool before this request: if it turns out to have died, that is no fault of the file.
+    bool WasIdle = false;
 
 private:
     FileDescriptor socket;
@@ -122,21 +127,33 @@ public:
         return *pool;
     }
 
-    /// Waits for a turn, which `EndTurn` gives back.
-    void TakeTurn(const CancellationToken& cancellation) {
+    /// Waits for a turn, which `EndTurn` gives back. A job's request waits while a window's does.
+    void TakeTurn(bool isJob, const CancellationToken& cancellation) {
         const auto wake = cancellation.OnCanceled([this] {
             const std::scoped_lock lock(mutex);
             changed.notify_all();
         });
         std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return freeTurns > 0 || cancellation.IsCancellationRequested(); });
+        const auto mayTake = [&] {
+            if (taken >= turns.All)
+                return false;
+            return !isJob || (takenByJobs < turns.ForJobs && windowsWaiting == 0);
+        };
+        if (!isJob)
+            ++windowsWaiting;
+        changed.wait(lock, [&] { return mayTake() || cancellation.IsCancellationRequested(); });
+        if (!isJob && --windowsWaiting == 0)
+            // The jobs' requests that it held back may go, where turns are left.
+            changed.notify_all();
         cancellation.ThrowIfCancellationRequested();
-        --freeTurns;
+        ++taken;
+        takenByJobs += isJob ? 1 : 0;
     }
 
-    void EndTurn() {
+    void EndTurn(bool isJob) {
         const std::scoped_lock lock(mutex);
-        ++freeTurns;
+        --taken;
+        takenByJobs -= isJob ? 1 : 0;
         changed.notify_all();
     }
 
@@ -144,22 +161,70 @@ public:
         if (const std::scoped_lock lock(mutex); !idle.empty()) {
             auto worker = std::move(idle.back());
             idle.pop_back();
+            worker->WasIdle = true;
             return worker;
         }
         return std::make_unique<Worker>();
     }
 
     void Keep(std::unique_ptr<Worker> worker) {
-        worker->HasServed = true;
+        worker->WasIdle = false;
         if (const std::scoped_lock lock(mutex); idle.size() < mostIdleWorkers)
             idle.push_back(std::move(worker));
+        Wake();
     }
 
+    WorkerTurns Turns() const { return turns; }
+
 private:
+    Pool() {
+        if (!wake)
+            throw MediaLoadError::FromErrno(errno);
+        std::thread([this] { Watch(); }).detach();
+    }
+
+    void Wake() const {
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const auto written = write(wake.Get(), &one, sizeof(one));
+    }
+
+    /// An idle worker says nothing until it is asked: one whose socket turns readable has ended, or broke the
+    /// protocol. Either way it is reaped at once, so that a worker killed from outside is not left a zombie, and the
+    /// next request starts another.
+    [[noreturn]] void Watch() {
+        while (true) {
+            std::vector<pollfd> sockets{{wake.Get(), POLLIN, 0}};
+            {
+                const std::scoped_lock lock(mutex);
+                for (const auto& worker : idle)
+                    sockets.push_back({worker->Socket(), POLLIN | POLLRDHUP, 0});
+            }
+            TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), -1));
+            std::uint64_t wakes = 0;
+            [[maybe_unused]] const auto read = ::read(wake.Get(), &wakes, sizeof(wakes));
+
+            std::vector<std::unique_ptr<Worker>> ended;
+            {
+                const std::scoped_lock lock(mutex);
+                // Asked again, as a worker may have been taken, used and given back meanwhile.
+                const auto hasEnded = [](const std::unique_ptr<Worker>& worker) {
+                    pollfd socket{worker->Socket(), POLLIN | POLLRDHUP, 0};
+                    return poll(&socket, 1, 0) > 0;
+                };
+                for (auto at = idle.begin(); at != idle.end();)
+                    at = hasEnded(*at) ? (ended.push_back(std::move(*at)), idle.erase(at)) : at + 1;
+            }
+        }
+    }
+
     std::mutex mutex;
     std::condition_variable changed;
-    unsigned freeTurns = std::clamp(SystemCores::Usable(), 4U, 8U);
+    const WorkerTurns turns = WorkerTurnsOfThisMachine();
+    unsigned taken = 0;
+    unsigned takenByJobs = 0;
+    unsigned windowsWaiting = 0;
     std::vector<std::unique_ptr<Worker>> idle;
+    const FileDescriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
 WorkerStoppedError DecoderFailed() {
@@ -200,7 +265,7 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
         if (message)
             unbegun.Begun();
         cancellation.ThrowIfCancellationRequested();
-        if (!message && !hasBegun && worker.HasServed)
+        if (!message && !hasBegun && worker.WasIdle)
             return {};
         if (!message && Clock::now() >= deadline)
             throw WorkerStoppedError("Reading the file took too long.");
@@ -248,11 +313,17 @@ private:
 
 } // namespace
 
+WorkerTurns WorkerTurnsOfThisMachine() {
+    const unsigned all = std::clamp(SystemCores::Usable(), 4U, 8U);
+    return {.All = all, .ForJobs = all - std::max(1U, all / 4)};
+}
+
 WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation) {
     Pool& pool = Pool::Instance();
     Unbegun unbegun(cancellation);
-    pool.TakeTurn(cancellation);
-    const auto endTurn = qScopeGuard([&] { pool.EndTurn(); });
+    const bool isJob = JobWork::IsCurrent();
+    pool.TakeTurn(isJob, cancellation);
+    const auto endTurn = qScopeGuard([&] { pool.EndTurn(isJob); });
     const FileDescriptor file = input.ShareDescriptor();
     while (true) {
         auto worker = pool.Take();

@@ -1,5 +1,5 @@
 // The `vistaloom-codec` processes, in which large libraries parse a stranger's bytes. They are started when needed, a
-// few are kept warm, and all end with the program. Any thread.
+// few are kept warm, one that dies while it waits is reaped at once, and all end with the program. Any thread.
 #pragma once
 
 #include "Imaging/Codecs/Worker/Protocol.h"
@@ -12,6 +12,15 @@ class WorkerStoppedError : public MediaLoadError {
 public:
     explicit WorkerStoppedError(const std::string& message) : MediaLoadError(CustomMediaIOError::Other, message) {}
 };
+
+/// How many requests the workers serve at once, and how many of those may be a job's (those asked in `JobWork`): the
+/// rest are kept for the window's own decodes, properties and metadata saves, which are also served before a job's
+/// request that waits.
+struct WorkerTurns {
+    unsigned All = 0;
+    unsigned ForJobs = 0;
+};
+WorkerTurns WorkerTurnsOfThisMachine();
 
 /// Blocks until a worker has answered; the reply's frame has its pixels. A crash or a time-out is this input's
 /// `WorkerStoppedError`, and cancelling kills the worker.
