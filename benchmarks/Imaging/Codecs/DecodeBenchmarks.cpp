@@ -10,6 +10,7 @@
 #include "Support/Seconds.h"
 #include "Support/TemporaryFolder.h"
 
+#include <fstream>
 #include <future>
 
 #include <benchmark/benchmark.h>
@@ -190,6 +191,17 @@ BENCHMARK_CAPTURE(
 BENCHMARK_CAPTURE(
     AgainstTool, HeicAgainstHeifConvert,
     [] { return MakeHeif(MakePng(LargePhotoPixels()), ".heic", {"-p", "preset=ultrafast"}); }, "heif-convert", ".y4m")
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+// In tiles of 512 x 512, as a phone writes it.
+BENCHMARK_CAPTURE(
+    AgainstTool, HeicGridAgainstHeifConvert,
+    [] {
+        std::ifstream file(LargeHeic(HeicLayout::Grid), std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    },
+    "heif-convert", ".y4m")
     ->UseManualTime()
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);

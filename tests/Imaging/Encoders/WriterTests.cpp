@@ -3,9 +3,11 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QColorSpace>
 #include <QtEndian>
 
 #include <set>
@@ -17,6 +19,7 @@ namespace Vistaloom::Testing {
 namespace {
 
 using enum CustomExportPixelFormat;
+using namespace std::string_literals;
 
 struct Source {
     const char* Name;
@@ -266,6 +269,57 @@ TEST(Writers, CarryMetadataBlocks) {
         const QByteArray file = Encode(format, pixels, settings);
         EXPECT_TRUE(file.contains(settings.Metadata.Xmp)) << static_cast<int>(format);
     }
+}
+
+/// The EXIF block of a JPEG's APP1, as the encoders take it.
+QByteArray ExifOf(const std::string& jpeg) {
+    const auto at = jpeg.find("Exif\0\0"s);
+    const auto length = qFromBigEndian<std::uint16_t>(jpeg.data() + at - 2);
+    return QByteArray::fromStdString(jpeg.substr(at + 6, length - 8));
+}
+
+// A picture larger than a tile is a grid of tiles coded apart, as cameras write it: our reader, libheif's own tool and
+// the properties see the picture whole, with its profile, blocks and thumbnail.
+TEST(Writers, HeicOfManyTilesReadsBackWhole) {
+    const QImage card = TestCard({1100, 700}).convertToFormat(QImage::Format_RGB32);
+    const WholeImagePixelSource pixels(card);
+    EncoderSettings settings{.PixelFormat = RGB32Bit, .Quality = 0.9F, .EmbedThumbnail = true};
+    settings.IccProfile = QColorSpace(QColorSpace::DisplayP3).iccProfile();
+    settings.Metadata.Exif = ExifOf(MakeJpeg({.DateTaken = "2024:05:06 07:08:09"}));
+    settings.Metadata.Xmp =
+        R"(<x:xmpmeta xmlns:x="adobe:ns:meta/"><rdf:RDF xmlns:rdf="http://www.w3.org/1999/02/22-rdf-syntax-ns#"><rdf:Description xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title><rdf:Alt><rdf:li xml:lang="x-default">Harbour</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>)";
+    ByteArrayEncoderOutput output;
+    const EncoderFrame frame{&pixels};
+    MakeEncoder(CustomExportImageFormat::Heic)->Encode({&frame, 1}, settings, output, {});
+    const QByteArray file = output.Bytes();
+    EXPECT_TRUE(file.contains("grid"));
+
+    const MediaInput input = MediaInput::FromBytes(file);
+    const ImageFramePtr decoded = DecodeImage(input).Frame;
+    ASSERT_EQ(decoded->FullSize, card.size());
+    EXPECT_EQ(Quarters(*decoded), "RGBY");
+    EXPECT_EQ(decoded->Color.IccProfile, settings.IccProfile);
+    // Every tile in its place, to within what the coding changes.
+    for (const QPoint at : {QPoint(10, 10), QPoint(600, 100), QPoint(1090, 690), QPoint(530, 520)}) {
+        const QColor expected = card.pixelColor(at);
+        const std::vector<float> got = SamplesAt(*decoded, at.x(), at.y());
+        EXPECT_NEAR(got[0], expected.redF(), 0.05) << at.x() << "," << at.y();
+        EXPECT_NEAR(got[1], expected.greenF(), 0.05) << at.x() << "," << at.y();
+        EXPECT_NEAR(got[2], expected.blueF(), 0.05) << at.x() << "," << at.y();
+    }
+    const PropertyMap properties = ReadImageProperties(input, {PropertyKeys::DateTaken, PropertyKeys::Title});
+    EXPECT_TRUE(properties.contains(PropertyKeys::DateTaken));
+    EXPECT_TRUE(properties.contains(PropertyKeys::Title));
+    const ImageFramePtr thumbnail = DecodeEmbeddedImage(input, EmbeddedImageKind::FrameThumbnail, 0, {});
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->FullSize, QSize(160, 102));
+
+    const TemporaryFolder folder;
+    RunTool("heif-convert", {QString::fromStdString(folder.Write("grid.heic", file.toStdString()).string()),
+                             QString::fromStdString((folder / "grid.png").string())});
+    const ImageFramePtr theirs = DecodeImage(MediaInput::Open(folder / "grid.png")).Frame;
+    EXPECT_EQ(theirs->FullSize, card.size());
+    EXPECT_EQ(Quarters(*theirs), "RGBY");
 }
 
 } // namespace
