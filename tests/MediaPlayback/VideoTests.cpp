@@ -166,7 +166,8 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
     // A clip with its index at the front, so that either damage leaves it one that opens.
     MakeNumberedClip("whole.mp4", 8, {"-movflags", "+faststart"});
     const std::string clip = Folder.Read("whole.mp4");
-    Folder.Write("cut.mp4", std::string_view(clip).substr(0, clip.size() / 2));
+    for (const char* name : {"cut.mp4", "cut-seek.mp4"})
+        Folder.Write(name, std::string_view(clip).substr(0, clip.size() / 2));
     // Every frame's data overwritten, the boxes that hold them left as they were.
     std::string garbled = clip;
     for (std::size_t box = 0, size = 0; box + 8 <= garbled.size(); box += size) {
@@ -202,12 +203,17 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
     int ends = 0;
     QObject scope;
     QObject::connect(&Video().Player(), &MediaPlayer::MediaEnded, &scope, [&] { ++ends; });
-    for (const auto& [name, plays] : {std::pair{"cut.mp4", true}, {"garbled.mp4", false}}) {
+    enum class Use { Play, SeekPastWhatIsLeft, Open };
+    for (const auto& [name, use] :
+         {std::pair{"cut.mp4", Use::Play}, {"cut-seek.mp4", Use::SeekPastWhatIsLeft}, {"garbled.mp4", Use::Open}}) {
         SCOPED_TRACE(name);
         Show(name);
-        if (plays) {
+        if (use == Use::Play) {
             ASSERT_TRUE(ShowsFrame(0));
             Workspace.Playback().TogglePlayMedia();
+        } else if (use == Use::SeekPastWhatIsLeft) {
+            ASSERT_TRUE(ShowsFrame(0));
+            Video().Player().Seek(std::chrono::seconds(6));
         }
         ASSERT_TRUE(WaitUntil([&] { return Video().Player().Status().Failure.has_value(); }));
         EXPECT_EQ(Video().Player().Status().Failure->Error, MediaPlayerError::DecodingError);
@@ -215,11 +221,14 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
         EXPECT_TRUE(Image.IsShowingErrorMessage());
         EXPECT_FALSE(Video().IsPlaying());
 
-        // It stops where the pictures did: the cut clip near its middle, the garbled one at its start.
+        // It stops where the pictures did, or where it was sent: the cut clip near its middle, the garbled one at
+        // its start.
         const VideoStatus& status = Video().Player().Status();
         EXPECT_EQ(status.Duration, TimeSpan(std::chrono::seconds(8)));
-        if (plays)
+        if (use == Use::Play)
             EXPECT_NEAR(status.Position.TotalSeconds(), 4, 1.5);
+        else if (use == Use::SeekPastWhatIsLeft)
+            EXPECT_EQ(status.Position, TimeSpan(std::chrono::seconds(6)));
         else
             EXPECT_EQ(status.Position, TimeSpan());
         EXPECT_FALSE(status.IsAtEnd);

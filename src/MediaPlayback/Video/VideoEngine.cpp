@@ -79,9 +79,10 @@ public:
         switch (request.Kind) {
         case Action::Open: return Open(request.Value);
         case Action::Seek:
+            lastPositionBeforeEnd = std::stod(request.Value);
             // Without sound the core stops on the last frame, which begins before the end.
             isSoughtToEnd =
-                std::stod(request.Value) >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
+                lastPositionBeforeEnd >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
             return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
         case Action::StepBack:
             return Move({"frame-back-step"}, IsPastLastFrame() ? Awaited::LastFrame : Awaited::Seeking);
@@ -127,11 +128,14 @@ public:
         const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
         // Errors alone do not fail a file, as a stream may begin with frames that cannot be decoded, nor does an end
         // before its stated length. It fails when no frame came of its pictures, or when its reading went wrong and
-        // it ended well short of its length.
+        // it ended well short of its length: where it had played to, or been moved to, since the core then calls the
+        // end of what it has its position.
         if (fileErrors > 0 && !HasPicture())
             return FailDecoding(0);
-        if (hasReadError && isAtEnd && IsShortOfLength(position))
-            return FailDecoding(position);
+        if (!isAtEnd)
+            lastPositionBeforeEnd = position;
+        else if (hasReadError && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
+            return FailDecoding(lastPositionBeforeEnd);
         status.IsAtEnd = isAtEnd;
         // A file may understate its length. At the very end, though, the position is only the sound's padding.
         const TimeSpan reached = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
@@ -182,6 +186,7 @@ private:
         isPlaying = false;
         fileErrors = 0;
         hasReadError = false;
+        lastPositionBeforeEnd = 0;
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
@@ -311,6 +316,8 @@ private:
     /// What reading and decoding the file have said has gone wrong.
     int fileErrors = 0;
     bool hasReadError = false;
+    /// In seconds.
+    double lastPositionBeforeEnd = 0;
     std::optional<HeldEnd> heldEnd;
 };
 
