@@ -88,11 +88,12 @@ QPalette MakePalette(const ThemeColors& colors) {
 
 /// The family of the interface font, which the program carries: Inter without its contextual alternates, which would
 /// draw "4000x3000" with a multiplication sign and "->" as an arrow, so that a file name or a typed text would not
-/// read as it is. Everything else is shaped as usual, so that Arabic joins and marks sit where they belong.
+/// read as it is, and with tabular figures, so that a readout keeps its width as its digits change. Everything else
+/// is shaped as usual, so that Arabic joins and marks sit where they belong.
 const QString& InterfaceFamily() {
     static const QString family = [] {
         QString first;
-        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.otf")}, QDir::Files);
+        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files);
         while (faces.hasNext()) {
             const QResource face(faces.next());
             const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size());

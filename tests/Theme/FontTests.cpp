@@ -2,6 +2,7 @@
 
 #include <QGlyphRun>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -56,6 +57,24 @@ TEST(InterfaceFont, ShapesTheScriptsThatJoinTheirLetters) {
             const auto [drawn, own] = DrawnAndOwnGlyphs(text, Theme::Font(role));
             ASSERT_FALSE(own.isEmpty()) << "No font draws " << text.toStdString();
             EXPECT_NE(drawn, own) << text.toStdString() << " in role " << static_cast<int>(role);
+        }
+    }
+}
+
+// A readout (a time, a zoom, a position) keeps its width as its digits change.
+TEST(InterfaceFont, DrawsEveryFigureAtOneWidth) {
+    for (const TextRole role : roles) {
+        for (const QFont::Weight weight : {QFont::Normal, QFont::DemiBold}) {
+            QFont font = Theme::Font(role);
+            font.setWeight(weight);
+            const QFontMetricsF metrics(font);
+            const qreal zeros = metrics.horizontalAdvance(QStringLiteral("0000000000"));
+            for (const QString& text : {QStringLiteral("1111111111"), QStringLiteral("00:01:59"),
+                                        QStringLiteral("74.5 %"), QStringLiteral("2345678901")})
+                EXPECT_EQ(metrics.horizontalAdvance(text),
+                          metrics.horizontalAdvance(QString(text).replace(QRegularExpression("[0-9]"), "0")))
+                    << text.toStdString() << " in role " << static_cast<int>(role) << " at weight " << weight;
+            EXPECT_GT(zeros, 0);
         }
     }
 }
