@@ -1,14 +1,16 @@
 """Writes one face of the interface font from an installed Inter, under a family name of its own.
 
-Two things change from Inter as it is installed:
-- its contextual alternates are left out: they turn the "x" of "4000x3000" into a multiplication sign and "->" into an
-  arrow, so that a file name or a typed text would not read as it is;
-- its figures are the tabular ones, so that a readout (a time, a zoom, a position) keeps its width as its digits change.
-Every other feature stays, so that kerning, marks and the scripts that need shaping are drawn as usual.
+Its contextual alternates are left out: they turn the "x" of "4000x3000" into a multiplication sign and "->" into an
+arrow, so that a file name or a typed text would not read as it is. Every other feature stays, so that kerning, marks
+and the scripts that need shaping are drawn as usual.
 
 The source may be a static face, or a variable font pinned at the face's weight and slant.
 
-Usage: MakeInterfaceFont.py SOURCE OUTPUT FAMILY WEIGHT ITALIC
+Usage: MakeInterfaceFont.py SOURCE OUTPUT FAMILY WEIGHT ITALIC [--as-bold] [--tabular-figures]
+With --as-bold the face is the one Bold face of FAMILY: a label of medium or semibold weight asks for bold from such a
+family, so that the fonts that stand in for scripts that Inter lacks are drawn bold beside it, not regular.
+With --tabular-figures its digits are the tabular ones, for readouts (a time, a zoom, a position) that keep their width
+as their digits change.
        MakeInterfaceFont.py --find FAMILY
 The second form looks the family up through fontconfig and prints, as a CMake list, each face that the program uses:
 its name, the file to make it from, and its weight and italic (0 or 1) for a variable source.
@@ -97,6 +99,28 @@ def rename(font, old_family, family):
                     setattr(top, key, family + getattr(top, key)[len(old_family):])
 
 
+def mark_as_bold(font, family, italic):
+    """Makes the face the Bold (or Bold Italic) face of a family of its own, as the text system sees it."""
+    style = "Bold Italic" if italic else "Bold"
+    postscript = family.replace(" ", "") + "-" + style.replace(" ", "")
+    table = font["name"]
+    for name_id in (16, 17, 21, 22):
+        table.removeNames(nameID=name_id)
+    for name_id, text in ((1, family), (2, style), (4, family + " " + style), (6, postscript)):
+        table.removeNames(nameID=name_id)
+        table.setName(text, name_id, 3, 1, 0x409)
+        table.setName(text, name_id, 1, 0, 0)
+    os2 = font["OS/2"]
+    os2.usWeightClass = 700
+    os2.fsSelection = (os2.fsSelection & ~((1 << 6) | 1)) | (1 << 5) | (1 if italic else 0)
+    font["head"].macStyle = 1 | (2 if italic else 0)
+    if "CFF " in font:
+        cff = font["CFF "].cff
+        cff.fontNames = [postscript]
+        for top in cff.topDictIndex:
+            top.FamilyName, top.FullName, top.Weight = family, family + " " + style, "Bold"
+
+
 def fixed_instance(font, weight, italic):
     """A variable font pinned at `weight` and, where it varies them, at its italic or its slant: a static face."""
     from fontTools.varLib import instancer
@@ -164,8 +188,12 @@ def main():
         font = fixed_instance(font, float(weight), italic == "1")
     if "GSUB" in font:
         drop_feature(font["GSUB"].table, DROPPED_FEATURE)
-        use_tabular_figures(font)
-    rename(font, family_name, family)
+        if "--tabular-figures" in sys.argv[6:]:
+            use_tabular_figures(font)
+    if "--as-bold" in sys.argv[6:]:
+        mark_as_bold(font, family, italic == "1")
+    else:
+        rename(font, family_name, family)
     font.save(output)
 
 
