@@ -19,6 +19,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QPushButton>
 
 #include <climits>
 
@@ -390,7 +391,18 @@ TEST(GroupFiles, AThousandLetterNameIsCutToAFileNameThatCanBeSaved) {
     EXPECT_TRUE(isCutWhole(proposed.toStdString())) << proposed.toUtf8().size() << " bytes: " << proposed.toStdString();
     const auto* buttons = picker->findChild<QDialogButtonBox*>("buttonBox");
     ASSERT_TRUE(buttons);
-    EXPECT_TRUE(buttons->button(QDialogButtonBox::Save)->isEnabled()) << "Save is grey";
+    QPushButton& save = *buttons->button(QDialogButtonBox::Save);
+    EXPECT_TRUE(save.isEnabled()) << "Save is grey";
+    EXPECT_EQ(save.toolTip(), "");
+    // A name typed too long greys it, and says why.
+    auto& typed = *picker->findChild<QLineEdit*>("fileNameEdit");
+    typed.setText(QString(300, u'x') + ".json");
+    EXPECT_FALSE(save.isEnabled());
+    EXPECT_THAT(save.toolTip().toStdString(), testing::HasSubstr("more than the 255"));
+    EXPECT_EQ(typed.toolTip(), save.toolTip());
+    typed.setText(proposed);
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_EQ(save.toolTip(), "");
     AnswerFilePicker(temp / proposed.toStdString());
     ASSERT_TRUE(WaitUntil([&] { return plain.IsCompleted(); }));
     EXPECT_TRUE(plain.Result());
