@@ -177,12 +177,12 @@ float TextWidthBound::AdvanceOf(char16_t letter) {
 }
 
 float TextWidthBound::WidthOfCluster(QStringView cluster) {
-    QString key = cluster.toString();
+    const QString key = cluster.toString();
     if (const auto found = clusters.constFind(key); found != clusters.cend())
         return *found;
     const auto width = static_cast<float>(metrics.horizontalAdvance(key));
     if (clusters.size() < maxClusters)
-        clusters.insert(std::move(key), width);
+        clusters.insert(key, width);
     return width;
 }
 
