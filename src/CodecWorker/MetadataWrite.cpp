@@ -591,8 +591,9 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     PrepareExiv2();
     // Room for what the editors append, so that a large file is not moved again to grow it.
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(input.Size() + (input.Size() >> 6) + (1 << 20)));
-    bytes.resize(static_cast<qsizetype>(input.Size()));
+    const auto size = static_cast<qsizetype>(input.Size());
+    bytes.reserve(size + (size >> 6) + (1 << 20));
+    bytes.resize(size);
     bytes.resize(static_cast<qsizetype>(
         input.ReadAt(0, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())})));
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));

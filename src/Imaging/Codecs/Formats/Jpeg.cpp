@@ -208,11 +208,11 @@ private:
     }
 
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
-        // Whatever the strips could not make sense of, one pass reports as it always has.
         try {
             if (std::optional<ImageFrame> frame = ReadFrameInStrips(options, cancellation))
                 return std::move(*frame);
         } catch (const MediaLoadError&) {
+            // Whatever the strips could not make sense of, one pass reports as it always has.
         }
         Decompressor jpeg(Input(), cancellation);
         jpeg_read_header(&jpeg, true);
