@@ -251,6 +251,30 @@ TEST_F(PrintSetup, APrintOfAPhotoThatIsGoneLeavesTheOldPdf) {
     EXPECT_TRUE(panel.IsOpen());
 }
 
+// Margins of 20 cm on either side of A4 or Letter leave the pictures no room: the dialog says so beside its options
+// before Print is asked for, and refuses it; cancelled, the panel stays open, and the PDF before stays as it was.
+TEST_F(PrintSetup, MarginsThatLeaveNoRoomAreToldBeforePrintingAndWriteNothing) {
+    PrintAllFiles(Folder.Path() / "keep.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    const QByteArray kept = ReadFile(Folder / "keep.pdf");
+    if (!panel.IsOpen())
+        panel.Open();
+    Enter(Find<QLineEdit>(panel, "Left margin"), "20");
+    Enter(Find<QLineEdit>(panel, "Right margin"), "20");
+    Click(panel, "Current file");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    PrintDialog& dialog = *printer.CurrentDialog();
+    EXPECT_TRUE(ShowsText(dialog, "The margins leave no room for the pictures."));
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    Settle();
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+    EXPECT_TRUE(ReadFile(Folder / "keep.pdf") == kept) << "The good PDF was replaced.";
+}
+
 // A frame asked for past the last of a TIFF's pages is said in the program's words, with the number that it has.
 TEST_F(PrintSetup, AFramePastTheLastSaysHowManyTheFileHas) {
     Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
