@@ -598,6 +598,30 @@ TEST(Heif, APictureOfAnotherSizeThanItsContainerGivesIsDamaged) {
     EXPECT_EQ(ErrorOf([&] { Decode(heic); }), CustomMediaIOError::Other);
 }
 
+// Three AV1 layers, of which the operating point that the file chooses holds the first alone, of the size that the
+// container gives: that layer is shown, as its expected picture beside it has it. The layers above would be larger.
+TEST(Heif, ALayeredAvifShowsTheLayerThatItsOperatingPointSelects) {
+    const char* outside = std::getenv("VISTALOOM_OUTSIDE");
+    if (!outside)
+        GTEST_SKIP() << "Set VISTALOOM_OUTSIDE to the folder of public test files.";
+    const std::filesystem::path folder(outside);
+    const auto frame = DecodeImage(MediaInput::Open(folder / "quebec_3layer_op2.avif")).Frame;
+    const QImage expected =
+        QImage(QString::fromStdString(folder / "quebec_3layer_op2_layer0.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame->Pixels.Size(), QSize(360, 182));
+    ASSERT_EQ(expected.size(), QSize(360, 182));
+    double difference = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const std::vector<float> shown = SamplesAt(*frame, x, y);
+            const QRgb wanted = expected.pixel(x, y);
+            difference += std::abs(shown[0] * 255 - qRed(wanted)) + std::abs(shown[1] * 255 - qGreen(wanted)) +
+                          std::abs(shown[2] * 255 - qBlue(wanted));
+        }
+    }
+    EXPECT_LT(difference / (3.0 * expected.width() * expected.height()), 1.5);
+}
+
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
 // also where the coded picture alone states its colours, here of limited range, as some cameras write them.
 TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
