@@ -93,6 +93,9 @@ heif_error DecodeImage(void* decoder, heif_image** result) {
     settings.operating_point = decoding.Layers.OperatingPoint;
     settings.all_layers = decoding.Layers.Layer ? 1 : 0;
     settings.max_frame_delay = 1;
+    // No more pixels than 16,384 on a side, the most that a container may give: a stream that claims more is refused
+    // before its memory is taken.
+    settings.frame_size_limit = 1U << 28;
     Dav1dContext* opened = nullptr;
     if (dav1d_open(&opened, &settings) < 0)
         return undecodable;
@@ -105,17 +108,17 @@ heif_error DecodeImage(void* decoder, heif_image** result) {
     std::memcpy(bytes, decoding.Coded.data(), decoding.Coded.size());
     Owned<heif_image, heif_image_release> kept;
     for (;;) {
-        if (data.sz > 0) {
-            if (const int sent = dav1d_send_data(context.get(), &data); sent < 0 && sent != DAV1D_ERR(EAGAIN)) {
-                dav1d_data_unref(&data);
-                return undecodable;
-            }
+        const int sent = data.sz > 0 ? dav1d_send_data(context.get(), &data) : 0;
+        if (sent < 0 && sent != DAV1D_ERR(EAGAIN)) {
+            dav1d_data_unref(&data);
+            return undecodable;
         }
         PictureReference out;
         const int got = dav1d_get_picture(context.get(), &out.Picture);
         if (got == DAV1D_ERR(EAGAIN) && data.sz == 0)
             break;
-        if (got < 0 && got != DAV1D_ERR(EAGAIN)) {
+        // Neither taking data nor giving a picture, it would never end.
+        if ((got < 0 && got != DAV1D_ERR(EAGAIN)) || (got == DAV1D_ERR(EAGAIN) && sent == DAV1D_ERR(EAGAIN))) {
             dav1d_data_unref(&data);
             return undecodable;
         }
