@@ -2,6 +2,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/TransferCurve.h"
+#include "Platform/File.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
@@ -620,6 +621,15 @@ TEST(Heif, ALayeredAvifShowsTheLayerThatItsOperatingPointSelects) {
         }
     }
     EXPECT_LT(difference / (3.0 * expected.width() * expected.height()), 1.5);
+
+    // Layer 0 named is the same picture; layer 1 is not in the operating point, so there is no picture to show.
+    std::string named = ReadFile(folder / "quebec_3layer_op2.avif").toStdString();
+    const std::size_t at = named.find("lsel\xFF\xFF");
+    ASSERT_NE(at, std::string::npos);
+    named.replace(at + 4, 2, "\0\0"s);
+    EXPECT_EQ(Decode(named)->Pixels.Size(), QSize(360, 182));
+    named.replace(at + 4, 2, "\0\1"s);
+    EXPECT_EQ(ErrorOf([&] { Decode(named); }), CustomMediaIOError::Other);
 }
 
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
