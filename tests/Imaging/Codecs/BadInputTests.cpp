@@ -368,6 +368,10 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
     for (Job& job : jobs)
         job.Done.get();
     EXPECT_EQ(window.get(), "RGBY");
+    // As the tests after it expect, no worker is left waiting: each one killed is reaped, and none takes its place.
+    for (const pid_t process : WorkerProcesses())
+        kill(process, SIGKILL);
+    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
 }
 
 /// What a worker that waits for its next request may still do of its own accord.
