@@ -9,6 +9,7 @@
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Platform/FileError.h"
+#include "Platform/SystemCores.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/FormatFixtures.h"
@@ -24,10 +25,12 @@
 #include <QLabel>
 #include <QMimeData>
 
+#include <atomic>
 #include <fstream>
 #include <map>
 #include <ranges>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -41,6 +44,55 @@ namespace Vistaloom::Testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The most of `watched` that this process had open at once, looked at from a thread of its own until it goes.
+class OpenFilesWatch {
+public:
+    explicit OpenFilesWatch(std::set<std::string> files) : watched(std::move(files)), thread([this] { Watch(); }) {}
+    ~OpenFilesWatch() {
+        isDone = true;
+        thread.join();
+    }
+    int Most() const { return most; }
+
+private:
+    void Watch() {
+        while (!isDone) {
+            std::set<std::string> open;
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+                std::error_code gone;
+                const std::string file = fs::read_symlink(entry.path(), gone).string();
+                if (!gone && watched.contains(file))
+                    open.insert(file);
+            }
+            most = std::max(most.load(), static_cast<int>(open.size()));
+        }
+    }
+
+    const std::set<std::string> watched;
+    std::atomic<bool> isDone = false;
+    std::atomic<int> most = 0;
+    std::thread thread;
+};
+
+/// The files that this process writes in `folder` and has not yet given a name there, and that hold bytes already:
+/// outputs made and waiting for their turn.
+int HiddenFilesWrittenIn(const fs::path& folder) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code gone;
+        const fs::path file = fs::read_symlink(entry.path(), gone);
+        const std::string name = file.filename().string();
+        const bool isHidden = name.starts_with(".vistaloom-") || name.ends_with(" (deleted)");
+        struct stat status{};
+        if (!gone && file.parent_path() == folder && isHidden && stat(entry.path().c_str(), &status) == 0 &&
+            status.st_size > 0)
+            ++count;
+    }
+    return count;
+}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -614,21 +666,27 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
-/// A file listed twice in an export over the inputs is read the second time only once the first output has replaced
-/// it, as if the outputs were made one after another: halved twice, it is a quarter of its width.
+/// A file listed twice in an export over the inputs, under its own name or through a link, is read the second time
+/// only once the first output has replaced it, as if the outputs were made one after another: halved twice, it is a
+/// quarter of its width.
 TEST_F(FileJobs, AFileWrittenOverTwiceIsReadAgainAfterTheFirstWrite) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ResizeIsOn = true;
     profile->Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
     profile->Resize.ResizeScales = std::vector<Point>{{1, 2}};
-    const int width = QImage(QString::fromStdString((Folder / "img1.jpg").string())).width();
-    const CustomFilePtr file = File("img1.jpg");
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        {file, file}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
-    const auto done = Await(result);
-    ASSERT_TRUE(done && done->ExportedAny);
-    EXPECT_FALSE(done->HasFailed);
-    EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), width / 4);
+    fs::create_symlink("img1.jpg", Folder / "link.jpg");
+    for (const char* first : {"img1.jpg", "link.jpg"}) {
+        SCOPED_TRACE(first);
+        Folder.Write("img1.jpg", MakeJpeg({.Size = {64, 48}}));
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            {std::make_shared<CustomFile>(StorageFile::FromPath(Folder / first)), File("img1.jpg")}, profile, {},
+            ExportFilesDestinationType::Overwrite, {}, &Workspace);
+        const auto done = Await(result);
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), 16);
+        EXPECT_TRUE(fs::is_symlink(Folder / "link.jpg"));
+    }
 }
 
 /// Over the inputs, a metadata-only export turns a JPEG by its tag alone, and leaves one that needs no turn untouched.
@@ -743,6 +801,57 @@ TEST_F(FileJobs, AnExportOfManyAsksWritesAndReportsInTheJobsOrder) {
         EXPECT_EQ(QImage(QString::fromStdString((Target / name).string()), "PNG").width(), ManyOutputs::Width(number))
             << name;
     }
+}
+
+/// While the job asks about one output, those after it are made, each into its own hidden file beside its place.
+TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
+    if (SystemCores::Usable() < 2)
+        GTEST_SKIP() << "One core makes one output at a time.";
+    const ManyOutputs many(*this);
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    // The one asked about, and at least the next.
+    EXPECT_TRUE(WaitUntil([&] { return HiddenFilesWrittenIn(Target.Path()) >= 2; }));
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png"}));
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    Answer(FileJobPromptKind::Error, "Continue");
+    ASSERT_TRUE(Await(result));
+    EXPECT_EQ(HiddenFilesWrittenIn(Target.Path()), 0);
+}
+
+/// With "Read only one file at a time", an export and a copy have one input open at any moment, where otherwise they
+/// read one a core at once.
+TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
+    ChangeAppSettings([](AppSettings& settings) { settings.DisableParallelFileReads = true; });
+    const TemporaryFolder inputs, copies;
+    CustomFileList files;
+    std::set<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        const fs::path path = inputs.Write("photo" + std::to_string(i) + ".jpg", MakeJpeg({.Size = {1200, 900}}));
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(path)));
+        paths.insert(path.string());
+    }
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    {
+        const OpenFilesWatch watch(paths);
+        const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+        ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+        EXPECT_EQ(watch.Most(), 1);
+    }
+    {
+        const OpenFilesWatch watch(paths);
+        const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                             Into(copies), &Workspace));
+        ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+        EXPECT_EQ(watch.Most(), 1);
+    }
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 8u);
+    EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
