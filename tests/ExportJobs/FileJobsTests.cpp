@@ -14,6 +14,7 @@
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
@@ -820,6 +821,29 @@ TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
     Answer(FileJobPromptKind::Error, "Continue");
     ASSERT_TRUE(Await(result));
     EXPECT_EQ(HiddenFilesWrittenIn(Target.Path()), 0);
+}
+
+/// A large output goes into its file as it is made: beside the picture that it is made of, the job never holds it
+/// whole, not even when it is alone.
+TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
+    const TemporaryFolder inputs;
+    const QSize size(8000, 6000);
+    const fs::path input = inputs.Write("large.jpg", MakeJpeg({.Size = size}));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Bmp;
+    ResetPeakResident();
+    const std::uint64_t before = PeakResident();
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {std::make_shared<CustomFile>(StorageFile::FromPath(input))}, profile, {},
+        ExportFilesDestinationType::UseSelected,
+        ExportDestinationOptions{.ChooseExportFolder = true,
+                                 .SelectedExportFolder = StorageFolder::FromPath(Target.Path())},
+        &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+    const std::uint64_t output = fs::file_size(Target / "large.bmp");
+    ASSERT_GE(output, std::uint64_t(size.width()) * size.height() * 3);
+    const std::uint64_t picture = std::uint64_t(size.width()) * size.height() * 4;
+    EXPECT_LT(PeakResident() - before, picture + output / 2);
 }
 
 /// With "Read only one file at a time", an export and a copy have one input open at any moment, where otherwise they
