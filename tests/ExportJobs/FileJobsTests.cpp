@@ -16,6 +16,7 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/StalledFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -876,6 +877,34 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
     }
     EXPECT_EQ(NamesIn(Target.Path()).size(), 8u);
     EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
+}
+
+/// A folder on a share that no longer answers holds up the pool, never the window: every look at the disk, of an
+/// export and of a copy, is made there, and the job ends with the share's failure once it gives up.
+TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    for (const bool isCopy : {false, true}) {
+        SCOPED_TRACE(isCopy ? "copy" : "export");
+        StalledFileSystem share;
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        const ExportDestinationOptions into{.SelectedExportFolder = StorageFolder::FromPath(share.Path())};
+        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(),
+                                                                                  {}, true, into, &Workspace)
+                                   : ExportModifyCustomFilesHelper::ExportFiles(Inputs(), profile, {},
+                                                                                ExportFilesDestinationType::UseSelected,
+                                                                                into, &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0 && TryFind<FileJobProgressDialog>(Window); }));
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        share.Release();
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->HasFailed);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+    }
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
