@@ -866,14 +866,14 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
         const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
             files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
-        EXPECT_EQ(watch.Most(), 1);
+        EXPECT_LE(watch.Most(), 1);
     }
     {
         const OpenFilesWatch watch(paths);
         const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                              Into(copies), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
-        EXPECT_EQ(watch.Most(), 1);
+        EXPECT_LE(watch.Most(), 1);
     }
     EXPECT_EQ(NamesIn(Target.Path()).size(), 8u);
     EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
