@@ -10,6 +10,7 @@
 #include "ExportJobs/OutputsInFlight.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -30,6 +31,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace Vistaloom {
 
@@ -118,6 +120,9 @@ std::optional<CustomExportImageFormat> OutputFormatOf(const CustomFile& input,
         return CustomExportImageFormat::Png;
     return format;
 }
+
+const QString waitingForDecoderText = "Waiting for the decoder, which has not begun this file. If it does not within "
+                                      "a minute, another one takes its place.";
 
 const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
@@ -378,9 +383,10 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
             if (prepared && prepared->MayBeWritten) {
                 const bool isAllFrames = !state->Outputs[index].FrameIndexOverride;
                 const bool isEstimated = state->InFlight.Slots() > 1;
-                const auto [estimate, target] = co_await RunOnPool(
-                    [source = prepared->Source, target = prepared->Target, isAllFrames, isEstimated] {
-                        return std::pair(isEstimated ? OutputsInFlight::EstimatedBytes(source, isAllFrames) : 0,
+                const auto [estimate, target] =
+                    co_await RunOnPool([source = prepared->Source, target = prepared->Target, isAllFrames, isEstimated,
+                                        stop = state->Stops[index].Token()] {
+                        return std::pair(isEstimated ? OutputsInFlight::EstimatedBytes(source, isAllFrames, stop) : 0,
                                          TryGetFileStatus(target));
                     });
                 co_await waitUntil([&] { return state->InFlight.MayStart(estimate); });
@@ -400,6 +406,24 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
         prepared.SetException(std::make_exception_ptr(OperationCanceled()));
 }
 
+/// What `work` gives, for the output in hand. Should no decoder begin that output, as when a worker was stopped from
+/// outside, the dialog says what it waits for, as long as it waits.
+template <typename Result>
+Task<Result> ShowingWaitsFor(FileJob& job, Task<Result> work, CancellationToken output) {
+    QTimer check;
+    check.setInterval(250);
+    QObject::connect(&check, &QTimer::timeout, [&job, output] {
+        if (FileJobProgressDialog* dialog = job.Dialog())
+            dialog->SetWaitingText(IsWaitingForAWorker(output) ? waitingForDecoderText : QString());
+    });
+    check.start();
+    Result result = co_await work;
+    check.stop();
+    if (FileJobProgressDialog* dialog = job.Dialog())
+        dialog->SetWaitingText({});
+    co_return result;
+}
+
 /// Ends the step of one output: it no longer counts in flight, and what was made of it is let go.
 struct OutputTurnEnd {
     std::shared_ptr<ModifyState> State;
@@ -416,7 +440,8 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
                                  [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
             state->Pending.Reach(i);
-    const std::shared_ptr<PreparedOutput> prepared = co_await state->Prepared[index].GetTask();
+    const std::shared_ptr<PreparedOutput> prepared =
+        co_await ShowingWaitsFor(job, state->Prepared[index].GetTask(), state->Stops[index].Token());
     if (!prepared)
         co_return FileJobStep::Continue;
     if (job.IsCanceled())
@@ -472,7 +497,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         state->InFlight.Start(index, 0);
         prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
     }
-    const MadeOutputFile made = co_await *prepared->Made;
+    const MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
     CustomExportResult result = made.Result;
     QString reason = made.FailureReason;
     if (made.OutputFailure) {

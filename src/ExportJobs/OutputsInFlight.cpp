@@ -58,11 +58,12 @@ void OutputsInFlight::Release(std::size_t output) {
     }
 }
 
-std::uint64_t OutputsInFlight::EstimatedBytes(const std::filesystem::path& input, bool isAllFrames) {
+std::uint64_t OutputsInFlight::EstimatedBytes(const std::filesystem::path& input, bool isAllFrames,
+                                              const CancellationToken& cancellation) {
     if (FileTypeHelper::IsVideo(input))
         return overheadBytes + videoStillPixels * bytesPerPixel;
     try {
-        const ImageInfo info = ReadImageInfo(MediaInput::Open(input));
+        const ImageInfo info = ReadImageInfo(MediaInput::Open(input), cancellation);
         const std::uint64_t pixels = std::uint64_t(std::max(info.Size.width(), 0)) *
                                      std::uint64_t(std::max(info.Size.height(), 0)) *
                                      (isAllFrames ? std::max<std::uint64_t>(info.FrameCount, 1) : 1);

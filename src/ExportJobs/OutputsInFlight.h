@@ -5,6 +5,8 @@
 // Interface thread.
 #pragma once
 
+#include "Platform/Cancellation.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <map>
@@ -34,7 +36,8 @@ public:
     /// About the most that making one output of the image at `input` takes: its frames worked on in floats. The
     /// output itself goes to its file as it is made. Blocking: it reads the file's header. A file that cannot be read
     /// counts as a small one.
-    static std::uint64_t EstimatedBytes(const std::filesystem::path& input, bool isAllFrames);
+    static std::uint64_t EstimatedBytes(const std::filesystem::path& input, bool isAllFrames,
+                                        const CancellationToken& cancellation = {});
 
 private:
     std::size_t slots;

@@ -17,6 +17,7 @@
 #include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/StalledFileSystem.h"
+#include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -28,6 +29,7 @@
 #include <QMimeData>
 
 #include <atomic>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <ranges>
@@ -905,6 +907,41 @@ TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) 
         EXPECT_FALSE(done->ExportedAny);
         EXPECT_EQ(share.FromWatchedThread(), 0);
     }
+}
+
+/// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
+/// for, and goes on once another worker takes over.
+TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (const char* name : {"a.tiff", "b.tiff"})
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto exportInto = [&](const TemporaryFolder& folder) {
+        return ExportModifyCustomFilesHelper::ExportFiles(files, profile, {}, ExportFilesDestinationType::UseSelected,
+                                                          Into(folder), &Workspace);
+    };
+    // Workers are warm once one export has been through them.
+    const TemporaryFolder first;
+    ASSERT_TRUE(Await(exportInto(first)));
+    const std::vector<pid_t> workers = WorkerProcesses();
+    ASSERT_FALSE(workers.empty());
+    for (const pid_t worker : workers)
+        kill(worker, SIGSTOP);
+    const QString waiting = "Waiting for the decoder, which has not begun this file. If it does not within a minute, "
+                            "another one takes its place.";
+    const auto result = exportInto(Target);
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && ShowsText(Dialog(), waiting); },
+                          std::chrono::seconds(5)));
+    EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
+    for (const pid_t worker : workers)
+        kill(worker, SIGKILL);
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
