@@ -159,7 +159,7 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
     outside.Crop.CropArea = Rect(5000, 5000, 10, 10);
     for (const auto& [profile, text] :
          {std::pair{&huge, "No preview: a JPEG can be at most 65,500 pixels a side, and this output would be "
-                           "1,000,000 × 1,000,000."},
+                           "1,000,000 × 750,000."},
           std::pair{&outside, "No preview: the area to export lies outside the picture."}}) {
         preview->SetExportProfile(profile);
         ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));
