@@ -322,10 +322,13 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
     if (state->Staged.empty())
         co_return FileJobStep::Continue;
     std::vector<StagedCopy> staged = std::exchange(state->Staged, {});
-    const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([&staged](const CancellationToken&) {
+    std::vector<std::shared_ptr<FileCommit>> copies;
+    for (const StagedCopy& copy : staged)
+        copies.push_back(copy.Copy);
+    const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([copies](const CancellationToken&) {
         std::vector<FileCommit*> commits;
-        for (const StagedCopy& copy : staged)
-            commits.push_back(copy.Copy.get());
+        for (const auto& copy : copies)
+            commits.push_back(copy.get());
         return FileCommit::CommitTogether(commits);
     });
     FileJobStep step = FileJobStep::Continue;
