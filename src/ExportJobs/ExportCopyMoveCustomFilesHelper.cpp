@@ -188,7 +188,7 @@ struct StagedCopy {
 };
 
 /// The most files and bytes that wait to be put in place together.
-constexpr std::size_t stagedFilesAtMost = 100;
+constexpr std::size_t stagedFilesAtMost = 1000;
 constexpr std::uint64_t stagedBytesAtMost = 1ull << 30;
 
 /// One run of a copy or a move.
