@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Vistaloom {
@@ -187,9 +188,17 @@ struct StagedCopy {
     std::uint64_t Size = 0;
 };
 
-/// The most files and bytes that wait to be put in place together.
-constexpr std::size_t stagedFilesAtMost = 1000;
+/// The most bytes of copies that wait to be put in place together.
 constexpr std::uint64_t stagedBytesAtMost = 1ull << 30;
+
+/// The most copies that wait together: a thousand, or fewer where the process may open fewer files, since each holds
+/// its own open until it is in place. A quarter of what it may open is theirs.
+std::size_t CopiesThatMayWait() {
+    rlimit files{};
+    const rlim_t open =
+        getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? files.rlim_cur : 1000 * 4;
+    return std::clamp<std::size_t>(open / 4, 16, 1000);
+}
 
 /// One run of a copy or a move.
 struct CopyMoveState {
@@ -235,6 +244,7 @@ struct CopyMoveState {
     std::size_t InHand = 0;
     /// Copies made and not yet in place, in the job's order.
     std::vector<StagedCopy> Staged;
+    const std::size_t StagedFilesAtMost = CopiesThatMayWait();
     ExportCustomFilesResult Result;
 };
 
@@ -429,7 +439,7 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             if (performed.IsDone.value_or(false)) {
                 // Told done once it is in place with its batch.
                 state->Staged.push_back(std::move(*staged));
-                if (state->Staged.size() >= stagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost)
+                if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost)
                     co_return co_await PlaceStaged(job, state);
                 co_return FileJobStep::Continue;
             }
@@ -450,10 +460,11 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
 /// The files of one batch, each as its own step would be, then put in place together. A cancel stops after the file
 /// in hand, as between steps, and what was copied is still put in place.
 Task<FileJobStep> CopyOrMoveBatch(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t batch) {
-    const std::size_t end = std::min(state->Files.size(), (batch + 1) * stagedFilesAtMost);
+    const std::size_t first = batch * state->StagedFilesAtMost;
+    const std::size_t end = std::min(state->Files.size(), first + state->StagedFilesAtMost);
     FileJobStep step = FileJobStep::Continue;
-    for (std::size_t i = batch * stagedFilesAtMost; i < end && step == FileJobStep::Continue; ++i) {
-        if (i > batch * stagedFilesAtMost && job.IsCanceled())
+    for (std::size_t i = first; i < end && step == FileJobStep::Continue; ++i) {
+        if (i > first && job.IsCanceled())
             break;
         step = co_await CopyOrMoveFile(job, state, i);
     }
@@ -548,7 +559,7 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                  .BeforeComplete = [state] { state->Finish(); }});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
-    const std::size_t batches = (state->Files.size() + stagedFilesAtMost - 1) / stagedFilesAtMost;
+    const std::size_t batches = (state->Files.size() + state->StagedFilesAtMost - 1) / state->StagedFilesAtMost;
     co_await job.Run(batches, [&job, state](std::size_t batch) { return CopyOrMoveBatch(job, state, batch); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();

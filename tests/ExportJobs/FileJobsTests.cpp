@@ -40,6 +40,7 @@
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -847,6 +848,28 @@ TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
     ASSERT_GE(output, std::uint64_t(size.width()) * size.height() * 3);
     const std::uint64_t picture = std::uint64_t(size.width()) * size.height() * 4;
     EXPECT_LT(PeakResident() - before, picture + output / 2);
+}
+
+/// A copy of more files than the process may hold open at once waits with no more of them than it may: every file is
+/// copied.
+TEST_F(FileJobs, ACopyOfManyFilesHoldsNoMoreOpenThanTheProcessMay) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 300; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("file" + std::to_string(1000 + i) + ".jpg", std::to_string(i)))));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit fewer = before;
+    fewer.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewer), 0);
+    const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                         Into(Target), &Workspace));
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 300u);
+    EXPECT_EQ(Target.Read("file1299.jpg"), "299");
 }
 
 /// With "Read only one file at a time", an export and a copy have one input open at any moment, where otherwise they
