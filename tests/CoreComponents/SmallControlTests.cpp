@@ -118,6 +118,28 @@ TEST(ElidedText, ALabelKeepsItsLeadWholeWhileThereIsRoomForIt) {
     }
 }
 
+// A right-to-left name reads as a text box shows it, its ".jpg" at its left, whether the label holds it alone, on one
+// line or wrapping, or sets it into a sentence; where it stands is the label's alignment. Drawn the same as a
+// left-to-right text of the same letters in the order that they are seen.
+TEST(Label, DrawsARightToLeftNameInItsOwnDirection) {
+    Theme::Install();
+    const QString hebrew = QString::fromUtf8("שלום");
+    const auto drawn = [](const QString& text, bool isOneLine) {
+        Label label(text);
+        if (isOneLine)
+            label.SetElideMode(Qt::ElideMiddle);
+        label.resize(400, label.fontMetrics().height() + 4);
+        return label.grab().toImage();
+    };
+    for (const bool isOneLine : {true, false}) {
+        SCOPED_TRACE(isOneLine);
+        EXPECT_EQ(drawn(hebrew + ".jpg", isOneLine), drawn("jpg." + hebrew, isOneLine));
+        EXPECT_NE(drawn(hebrew + ".jpg", isOneLine), drawn(hebrew + "jpg.", isOneLine));
+        EXPECT_EQ(drawn("The file is named " + Isolated(hebrew + ".jpg"), isOneLine),
+                  drawn("The file is named " + Isolated("jpg." + hebrew), isOneLine));
+    }
+}
+
 // A name shortened in the middle keeps its ends and shows one ellipsis, which never meets a full stop: "Pana….jpg"
 // would read as four dots. Every width, from the least to the whole name.
 // A path at the end of a line goes on to the next whole: its leading "/" never ends a line by itself, as if the path

@@ -52,6 +52,10 @@ void CustomFlyout::SetIsSubMenu(bool value) {
     layer->IsSubMenu = value;
 }
 
+void CustomFlyout::SetShowsWhole(bool value) {
+    layer->ShowsWhole = value;
+}
+
 void CustomFlyout::ShowAt(QWidget& target) {
     if (!layer)
         return;
