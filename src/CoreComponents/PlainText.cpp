@@ -29,13 +29,16 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
     return extent;
 }
 
-/// A "/" that begins a word, as a path's does.
+/// A "/" that begins a word, as a path's does, also one that an isolate of its direction sets apart.
 bool IsLeadingSlash(const QString& text, qsizetype i) {
     if (text[i] != u'/' || i + 1 == text.size() || text[i + 1].isSpace() || text[i + 1] == u'/')
         return false;
-    if (i == 0)
+    qsizetype start = i;
+    while (start > 0 && text[start - 1].category() == QChar::Other_Format)
+        --start;
+    if (start == 0)
         return true;
-    const QChar before = text[i - 1];
+    const QChar before = text[start - 1];
     return before.isSpace() || before == u'\'' || before == u'"' || before.category() == QChar::Punctuation_Open ||
            before.category() == QChar::Punctuation_InitialQuote;
 }

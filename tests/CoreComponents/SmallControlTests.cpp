@@ -148,7 +148,7 @@ TEST(WrappedText, APathsLeadingSlashStaysWithItsFirstName) {
     const QFont font = Theme::Font(TextRole::Body);
     const QFontMetrics metrics(font);
     const QString lead = "It is kept in";
-    for (const QString& path : {QString("/tmp."), QString("(/tmp).")}) {
+    for (const QString& path : {QString("/tmp."), QString("(/tmp)."), Isolated("/tmp") + "."}) {
         SCOPED_TRACE(path.toStdString());
         // Room for the lead and the path up to its slash, but not for its first name.
         const int width = metrics.horizontalAdvance(lead + " " + path.left(path.indexOf('/') + 1)) + 2;
