@@ -338,6 +338,7 @@ TEST_F(LibraryInTheProgram, ADamagedStartGivesUpOnlyTheStoresOwnCopies) {
                    NameCollisionOption::ReplaceExisting);
         SavedEffectsManager later("saved-effects.json");
         Await(later.EnsureLoaded());
+        ASSERT_TRUE(later.FileReadFailure());
         damaged.push_back(later.FileReadFailure()->Backup);
     }
     std::vector<fs::path> users;
