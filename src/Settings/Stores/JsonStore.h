@@ -46,10 +46,10 @@ private:
 ///    to "<name>.<date>.moved";
 ///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it; it
 ///    is then moved aside as well.
-/// The user hears of each once (FileNoticeDue). A store gives up only copies that it made itself, which it keeps a
-/// record of ("<name>.copies.json"): of those, the newest MaxBackups are kept, while they come to no more than
-/// MaxBackupBytes together; the one just made is kept in any case, and so is one made to keep what the file no longer
-/// holds. What was moved aside, and a file of the user's under a copy's name, is never removed.
+/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. A store gives up only copies that
+/// it made itself, which it keeps a record of ("<name>.copies.json"): of those, the newest MaxBackups are kept, while
+/// they come to no more than MaxBackupBytes together; the one just made is kept in any case, and so is one made to keep
+/// what the file no longer holds. What was moved aside, and a file of the user's under a copy's name, is never removed.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
 class JsonStore : public QObject {
@@ -162,8 +162,8 @@ protected:
     /// belongs on the pool; throws FileError.
     static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
                                               CopyKeeping keeping = CopyKeeping::WithinBounds);
-    /// The files among the backups of `file`: its copies, what was moved aside and a "<name>.bak" of an earlier
-    /// version, but no folder, pipe or link.
+    /// The files among the backups of `file`: its copies, what was moved aside, a "<name>.bak" of an earlier version
+    /// and any file of the user's under such a name, but no folder, pipe or link.
     static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
 
 private:
