@@ -2,6 +2,7 @@
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
+#include "Platform/PathText.h"
 #include "Platform/SystemMemory.h"
 #include "Settings/StoreTestTools.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
@@ -9,6 +10,7 @@
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -403,6 +405,23 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         }
         EXPECT_THAT(Names(NextRun()), ElementsAre("New"));
     }
+}
+
+// A library that the user may not read blocks the store, which says so once, with the system's reason: the user may be
+// able to mend that.
+TEST(SavedEffectsStoreOfAUser, ALibraryThatMayNotBeReadSaysWhy) {
+    const WithoutPrivileges user;
+    WriteDataFile(FileName, WriteJson(WriteSavedEffectsStoredData({{SavedGroup("Mine")}, {}, {}})));
+    std::filesystem::permissions(DataFile(FileName), std::filesystem::perms::none);
+    SavedEffectsManager library(FileName);
+    Await(library.EnsureLoaded());
+    ASSERT_TRUE(library.IsSavingBlocked());
+    EXPECT_TRUE(library.TakeFileNotice());
+    EXPECT_EQ(library.ReadFailureNotice().toStdString(),
+              "The saved effects list is disabled due to an error loading the data. " +
+                  ToDisplayText(DataFile(FileName)).toStdString() + ": Permission denied.");
+    EXPECT_FALSE(Await(library.TryUnblock()));
+    EXPECT_FALSE(library.TakeFileNotice()) << "told once";
 }
 
 // Writing fails with the system's reason, for the user to hear: a full disk, a read-only one.
