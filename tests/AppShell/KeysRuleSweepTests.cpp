@@ -18,6 +18,7 @@
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+#include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
 #include "MediaPlayback/Bars/TransportBar.h"
@@ -34,7 +35,9 @@
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -201,6 +204,8 @@ struct Row {
     bool WithAVideo = false;
     /// The first photo is a camera's, with an embedded thumbnail.
     bool WithACameraPhoto = false;
+    /// The first photo embeds a colour profile.
+    bool WithAColorProfile = false;
 };
 
 void PrintTo(const Row& row, std::ostream* stream) {
@@ -212,7 +217,7 @@ class SweepWindow {
 public:
     using Files = std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
 
-    SweepWindow(bool withAVideo, bool withACameraPhoto) {
+    SweepWindow(bool withAVideo, bool withACameraPhoto, bool withAColorProfile = false) {
         app.ChangeAppSettings([](AppSettings& settings) {
             settings.ShowEditMetadataWarningDialog = false;
             settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
@@ -225,6 +230,8 @@ public:
             app.Folder.Write(name, photo);
         if (withACameraPhoto)
             std::ofstream(app.Folder / "img1.jpg", std::ios::binary | std::ios::trunc) << CameraJpeg();
+        if (withAColorProfile)
+            app.Folder.Write("img1.jpg", MakeJpeg({.IccProfile = ColorProfile::Srgb()->IccBytes()}));
         app.Open("img1.jpg");
         for (const auto& entry : std::filesystem::directory_iterator(app.Folder.Path()))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
@@ -303,7 +310,7 @@ public:
 
 class KeysRuleSweep : public testing::TestWithParam<Row>, public SweepWindow {
 public:
-    KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto) {}
+    KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto, GetParam().WithAColorProfile) {}
 };
 
 /// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more.
@@ -976,6 +983,89 @@ std::vector<Row> MetadataRows() {
     return rows;
 }
 
+/// The row of the first entry with the painted button `action`.
+int EntryWith(const MetadataDetailsPanel& panel, MetadataEntryAction action) {
+    for (int row = 0; row < panel.Entries().rowCount(); ++row)
+        if (std::ranges::find(panel.Entries().Entry(row)->Actions, action) != panel.Entries().Entry(row)->Actions.end())
+            return row;
+    throw std::runtime_error("No entry has that button.");
+}
+
+/// A save from an entry of the metadata panel, started from its painted button with a click or with the keys: once
+/// it is over, the keys are the panel's, as after a button whose job disables it, and neither Enter nor Space starts
+/// the save again.
+std::vector<Row> MetadataSaveRows() {
+    std::vector<Row> rows;
+    for (const bool withTheKeys : {false, true}) {
+        const std::string how = withTheKeys ? ", with the keys" : ", clicked";
+        rows.push_back({"Metadata panel, the colour profile's save" + how,
+                        [=](SweepWindow& sweep) {
+                            MetadataDetailsPanel& panel = OpenMetadata(sweep);
+                            if (withTheKeys) {
+                                // Space on the button that Tab reached in the list.
+                                panel.List().setFocus(Qt::TabFocusReason);
+                                panel.Activate(EntryWith(panel, MetadataEntryAction::SaveColorProfile),
+                                               MetadataEntryAction::SaveColorProfile);
+                            } else {
+                                ClickEntryButton(panel, MetadataEntryAction::SaveColorProfile);
+                            }
+                            AnswerFilePicker(sweep.app.Folder / "profile.icc");
+                            ASSERT_TRUE(WaitUntil([&] {
+                                return std::filesystem::exists(sweep.app.Folder / "profile.icc") &&
+                                       !sweep.IsCardShown();
+                            }));
+                        },
+                        Keys::Window,
+                        {},
+                        false,
+                        false,
+                        true});
+        rows.push_back(
+            {"Metadata panel, the embedded picture's Save as JPEG" + how,
+             [=](SweepWindow& sweep) {
+                 MetadataDetailsPanel& panel = OpenMetadata(sweep);
+                 panel.List().setFocus(Qt::TabFocusReason);
+                 panel.Activate(EntryWith(panel, MetadataEntryAction::ShowPicture), MetadataEntryAction::ShowPicture);
+                 ASSERT_TRUE(WaitUntil([&] { return panel.ThumbnailFlyout() && panel.ThumbnailFlyout()->HasImage(); }));
+                 Settle();
+                 sweep.Press(Find<QPushButton>(*panel.ThumbnailFlyout(), "Save as JPEG..."), withTheKeys);
+                 AnswerFilePicker(sweep.app.Folder / "thumbnail.jpg");
+                 ASSERT_TRUE(WaitUntil([&] {
+                     return std::filesystem::exists(sweep.app.Folder / "thumbnail.jpg") && !sweep.IsCardShown();
+                 }));
+             },
+             Keys::Window,
+             {},
+             false,
+             true});
+    }
+    return rows;
+}
+
+/// Delete with a row of the quick access list given the keys: the photo on screen is not what has them, so nothing
+/// asks to delete it, and the row keeps the keys.
+std::vector<Row> QuickAccessRows() {
+    return {{"Quick access, Delete on a row given the keys",
+             [](SweepWindow& sweep) {
+                 Await(sweep.app.Workspace().QuickAccess().AddCurrentFileToQuickAccessList());
+                 auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::QuickAccessListPanel);
+                 QuickAccessItemRow* row = nullptr;
+                 ASSERT_TRUE(WaitUntil([&] {
+                     for (QuickAccessItemRow* each : panel.findChildren<QuickAccessItemRow*>())
+                         if (each->isVisible() && each->Item())
+                             row = each;
+                     return row != nullptr;
+                 }));
+                 row->setFocus(Qt::TabFocusReason);
+                 Settle();
+                 PressKey(sweep.app.Window, Qt::Key_Delete);
+                 EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr) << "Delete asked about the photo";
+                 EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
+                 EXPECT_EQ(sweep.Focus(), row);
+             },
+             Keys::Pressable}};
+}
+
 /// The effects panel, over a file with an effect.
 QWidget& OpenEffectsWithAnEffect(SweepWindow& sweep) {
     auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
@@ -1036,6 +1126,14 @@ std::vector<Place> Places() {
                               return panel;
                           },
                           {Button, CheckBox, RadioButton}});
+    places.push_back({"Export panel, its advanced options open",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                          Click(Find<QLabel>(panel, "Advanced options"));
+                          Settle();
+                          return panel;
+                      },
+                      {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider}});
     // What its sections show once they are open.
     places.push_back({"Effects panel, its sections open",
                       [](SweepWindow& sweep) -> QWidget& {
@@ -1212,10 +1310,70 @@ std::vector<Row> PlaceRows() {
     return rows;
 }
 
+/// Whether the place is a panel, closed with its close button, rather than an overlay closed with Escape.
+bool IsPanel(QWidget& root) {
+    return qobject_cast<PanelBase*>(&root) != nullptr;
+}
+
+/// Every way that a panel or an overlay closes, from each kind of control that it has with the keys: the keys go back
+/// to the window, where Left and Right step at once.
+std::vector<Row> CloseRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places()) {
+        if (place.IsCard || place.WithAVideo || place.Name == "Window" || place.Name == "Clock")
+            continue;
+        for (const Control kind : place.Kinds)
+            rows.push_back({place.Name + ", closed with " + KindName(kind) + " given the keys",
+                            [place, kind](SweepWindow& sweep) {
+                                QWidget& root = place.Open(sweep);
+                                QWidget* control = nullptr;
+                                for (QWidget* each : ControlsOf(root))
+                                    if (KindOf(*each) == kind && !control)
+                                        control = each;
+                                ASSERT_TRUE(control) << "The place has no " << KindName(kind);
+                                if (auto* radio = qobject_cast<QRadioButton*>(control))
+                                    control = &CheckedOfGroup(*radio);
+                                GiveTheKeys(*control, kind);
+                                if (IsPanel(root)) {
+                                    Click(Find<QAbstractButton>(root, "Close panel"));
+                                } else {
+                                    // A box takes its own Escape, as an edit that it ends.
+                                    if (kind == Control::TextBox || kind == Control::ValueBox)
+                                        root.setFocus(Qt::OtherFocusReason);
+                                    PressKey(sweep.app.Window, Qt::Key_Escape);
+                                }
+                                ASSERT_TRUE(WaitUntil([&] { return !root.isVisible(); }));
+                            },
+                            Keys::Window,
+                            {},
+                            place.WithAVideo,
+                            place.WithACameraPhoto});
+    }
+    // The mask editor's own ways out, with the mouse and with the keys.
+    for (const QString button : {"Cancel", "Save"})
+        for (const bool withTheKeys : {false, true})
+            rows.push_back(
+                {"Mask editor, closed with " + button.toStdString() + (withTheKeys ? ", with the keys" : ", clicked"),
+                 [=](SweepWindow& sweep) {
+                     QWidget& editor = OpenMaskEditor(sweep);
+                     sweep.Press(Find<QPushButton>(editor, button), withTheKeys);
+                     ASSERT_TRUE(WaitUntil([&] { return !editor.isVisible(); }));
+                 }});
+    // A panel closed with the keys on its own close button.
+    for (const PanelType type : {PanelType::SettingsPanel, PanelType::EffectsPanel, PanelType::RotationPanel})
+        rows.push_back({"Panel " + std::to_string(int(type)) + ", closed with the keys on its close button",
+                        [type](SweepWindow& sweep) {
+                            auto& panel = sweep.app.OpenPanel<PanelBase>(type);
+                            sweep.Press(Find<QAbstractButton>(panel, "Close panel"), true);
+                            ASSERT_TRUE(WaitUntil([&] { return !panel.isVisible(); }));
+                        }});
+    return rows;
+}
+
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
     for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
-                      MetadataRows(), PlaceRows()})
+                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), PlaceRows(), CloseRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
@@ -1246,6 +1404,70 @@ TEST_P(KeysRuleSweepReach, EveryControlThatCanHaveTheKeysHasARow) {
     }
     for (const Control kind : place.Kinds)
         EXPECT_TRUE(found.contains(kind)) << "A row for " << KindName(kind) << ", which the place no longer has";
+}
+
+/// Whether Tab goes from `from` on to `to` in the order of the layout: below it, beside it on its right, or in a
+/// column to its right.
+bool FollowsInTheLayout(const QWidget& root, const QWidget& from, const QWidget& to) {
+    const QRect a(from.mapTo(&root, QPoint()), from.size());
+    const QRect b(to.mapTo(&root, QPoint()), to.size());
+    const int line = std::max(a.height(), b.height()) / 2;
+    const bool isBelow = b.center().y() > a.center().y() + 2 && b.top() >= a.top();
+    const bool isBeside = std::abs(b.center().y() - a.center().y()) <= line && b.left() > a.left();
+    return isBelow || isBeside || b.left() >= a.right();
+}
+
+// Tab goes through a place in the order of its layout, from the top and from the left, and comes back once to where
+// it started (leaving the place for the rest of the window on the way, where it does): every control that Tab can
+// reach is reached once. A radio group is one stop, at its checked button.
+TEST_P(KeysRuleSweepReach, TabFollowsTheLayout) {
+    const Place& place = GetParam();
+    QWidget& root = place.Open(*this);
+    std::vector<QWidget*> stops;
+    for (QWidget* control : ControlsOf(root)) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || KindOf(*control) == Control::Text)
+            continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(control))
+            control = &CheckedOfGroup(*radio);
+        if (std::ranges::find(stops, control) == stops.end())
+            stops.push_back(control);
+    }
+    if (stops.size() < 2)
+        GTEST_SKIP() << "Tab has nowhere to go.";
+    const auto stopOf = [&](QWidget* focused) -> QWidget* {
+        if (!focused)
+            return nullptr;
+        QWidget* owner = &OwnerOf(*focused);
+        return std::ranges::find(stops, owner) != stops.end() ? owner : nullptr;
+    };
+
+    QWidget* start = stops.front();
+    start->setFocus(Qt::TabFocusReason);
+    Settle();
+    std::vector<QWidget*> visited{start};
+    QStringList names{NameOf(*start)};
+    int wraps = 0;
+    const std::size_t limit = stops.size() * 4 + 80;
+    for (std::size_t step = 0; step < limit; ++step) {
+        PressKey(app.Window, Qt::Key_Tab);
+        QWidget* now = stopOf(Focus());
+        if (!now || now == visited.back())
+            continue;
+        names << NameOf(*now);
+        if (!FollowsInTheLayout(root, *visited.back(), *now))
+            ++wraps;
+        if (now == start)
+            break;
+        EXPECT_EQ(std::ranges::find(visited, now), visited.end())
+            << "Tab reached \"" << NameOf(*now).toStdString() << "\" twice: " << names.join(" > ").toStdString();
+        visited.push_back(now);
+    }
+    ASSERT_EQ(stopOf(Focus()), start) << "Tab did not come back: " << names.join(" > ").toStdString();
+    EXPECT_LE(wraps, 1) << "Tab went against the layout: " << names.join(" > ").toStdString();
+    for (QWidget* stop : stops)
+        EXPECT_NE(std::ranges::find(visited, stop), visited.end())
+            << "Tab never reached \"" << NameOf(*stop).toStdString() << "\" (" << stop->metaObject()->className()
+            << "): " << names.join(" > ").toStdString();
 }
 
 /// A row's or a place's name, as a test's.
