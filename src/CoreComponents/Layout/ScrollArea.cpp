@@ -79,7 +79,11 @@ void ScrollArea::ChooseScrollBar() {
 void ScrollArea::keyPressEvent(QKeyEvent* event) {
     // Arrow keys that a control inside left alone move the focus of a menu, or step through the pictures.
     const bool isPageKey = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-    if (hasFocus() || isPageKey)
+    const bool isEndKey = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (hasFocus() && isEndKey && !(event->modifiers() & ~Qt::KeypadModifier))
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                        : QAbstractSlider::SliderToMaximum);
+    else if (hasFocus() || isPageKey)
         QScrollArea::keyPressEvent(event);
     else
         event->ignore();
