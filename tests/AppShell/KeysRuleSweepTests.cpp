@@ -12,7 +12,9 @@
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/DragControl.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
@@ -25,6 +27,7 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
@@ -37,6 +40,7 @@
 #include "Panels/Settings/SettingsPanel.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Theme/Theme.h"
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
@@ -56,6 +60,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -1470,6 +1475,74 @@ TEST_P(KeysRuleSweepReach, TabFollowsTheLayout) {
             << "): " << names.join(" > ").toStdString();
 }
 
+// In a menu, a flyout or a question, End goes to its last stop and Home to its first: Tab goes on from the one to the
+// other. A question shows its initial focus at once, whichever way it was asked.
+class KeysRuleSweepCard : public KeysRuleSweepReach {};
+
+std::vector<Place> CardPlaces() {
+    std::vector<Place> cards = Places();
+    std::erase_if(cards, [](const Place& place) { return !place.IsCard; });
+    return cards;
+}
+
+TEST_P(KeysRuleSweepCard, HomeAndEndGoToTheEndsOfACard) {
+    QWidget& card = GetParam().Open(*this);
+    if (dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()))
+        EXPECT_TRUE(Focus() && Theme::HasVisibleFocus(*Focus())) << "The question shows no focus at first";
+    const auto pressOnTheCard = [&](Qt::Key key) {
+        card.setFocus(Qt::OtherFocusReason);
+        PressKey(app.Window, key);
+        return Focus();
+    };
+    QWidget* last = pressOnTheCard(Qt::Key_End);
+    QWidget* first = pressOnTheCard(Qt::Key_Home);
+    if (first == last)
+        GTEST_SKIP() << "Home and End have no two ends to go to here.";
+    ASSERT_TRUE(first && last && first != &card && last != &card) << "Home or End went nowhere";
+    EXPECT_TRUE(Theme::HasVisibleFocus(*first));
+    last->setFocus(Qt::TabFocusReason);
+    PressKey(app.Window, Qt::Key_Tab);
+    EXPECT_EQ(Focus(), first) << "End did not reach the last stop, or Home the first";
+}
+
+class KeysAfterOpening : public testing::Test, public SweepWindow {
+public:
+    KeysAfterOpening() : SweepWindow(true, false) {}
+};
+
+// The volume flyout, opened with the keys from its button, has them on the volume: the arrows set it at once.
+TEST_F(KeysAfterOpening, TheVolumeFlyoutOpenedWithTheKeysTakesTheArrows) {
+    QWidget& bar = OpenVideoBar(*this);
+    auto& button = Find<QAbstractButton>(bar, "Volume");
+    // Reached with Tab, which shows where the keys are.
+    app.Window.setAttribute(Qt::WA_KeyboardFocusChange);
+    Press(button, true);
+    auto* volume = qobject_cast<CustomSlider*>(Focus());
+    ASSERT_TRUE(volume) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
+    EXPECT_TRUE(Theme::HasVisibleFocus(*volume));
+    const double before = volume->Value();
+    PressKey(app.Window, before > 50 ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_NE(volume->Value(), before);
+    EXPECT_EQ(app.CurrentName(), "img0.mp4");
+}
+
+// A panel of text alone scrolls with the keys from the moment that it opens, and the photo stays.
+TEST_F(KeysAfterOpening, ATextPanelScrollsWithTheKeys) {
+    auto& panel = app.OpenPanel<PanelBase>(PanelType::AcknowledgementsPanel);
+    const QScrollBar& bar = *panel.BodyScrollArea().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QString name = app.CurrentName();
+    PressKey(app.Window, Qt::Key_PageDown);
+    EXPECT_GT(bar.value(), 0);
+    PressKey(app.Window, Qt::Key_End);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    PressKey(app.Window, Qt::Key_Home);
+    EXPECT_EQ(bar.value(), 0);
+    PressKey(app.Window, Qt::Key_Down);
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_EQ(app.CurrentName(), name) << "a key stepped the photo";
+}
+
 /// A row's or a place's name, as a test's.
 template <class Param>
 std::string TestName(const testing::TestParamInfo<Param>& info) {
@@ -1482,6 +1555,7 @@ std::string TestName(const testing::TestParamInfo<Param>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), TestName<Row>);
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), TestName<Place>);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepCard, testing::ValuesIn(CardPlaces()), TestName<Place>);
 
 } // namespace
 } // namespace Vistaloom::Testing
