@@ -8,6 +8,7 @@
 // own, so that ctest runs them side by side.
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/FocusKeyBlock.h"
@@ -1489,6 +1490,11 @@ TEST_P(KeysRuleSweepCard, HomeAndEndGoToTheEndsOfACard) {
     QWidget& card = GetParam().Open(*this);
     if (dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()))
         EXPECT_TRUE(Focus() && Theme::HasVisibleFocus(*Focus())) << "The question shows no focus at first";
+    const auto stops = std::ranges::count_if(ControlsOf(card), [](const QWidget* control) {
+        return control->focusPolicy() & Qt::TabFocus && KindOf(*control) != Control::Text;
+    });
+    if (!qobject_cast<FlyoutLayer*>(&card) || stops < 2)
+        GTEST_SKIP() << "Home and End are for a menu or a flyout of several stops.";
     const auto pressOnTheCard = [&](Qt::Key key) {
         card.setFocus(Qt::OtherFocusReason);
         PressKey(app.Window, key);
@@ -1496,9 +1502,7 @@ TEST_P(KeysRuleSweepCard, HomeAndEndGoToTheEndsOfACard) {
     };
     QWidget* last = pressOnTheCard(Qt::Key_End);
     QWidget* first = pressOnTheCard(Qt::Key_Home);
-    if (first == last)
-        GTEST_SKIP() << "Home and End have no two ends to go to here.";
-    ASSERT_TRUE(first && last && first != &card && last != &card) << "Home or End went nowhere";
+    ASSERT_TRUE(first && last && first != &card && last != &card && first != last) << "Home or End went nowhere";
     EXPECT_TRUE(Theme::HasVisibleFocus(*first));
     last->setFocus(Qt::TabFocusReason);
     PressKey(app.Window, Qt::Key_Tab);
