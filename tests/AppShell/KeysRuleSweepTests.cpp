@@ -1423,9 +1423,21 @@ bool FollowsInTheLayout(const QWidget& root, const QWidget& from, const QWidget&
     return isBelow || isBeside || b.left() >= a.right();
 }
 
+/// Whether `widget` lies whole within the view of every area that scrolls it, as far as it fits.
+bool IsInView(const QWidget& widget) {
+    for (const QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(outer)) {
+            const QWidget& view = *area->viewport();
+            const QRect place(widget.mapTo(&view, QPoint()), widget.size());
+            if (place.height() <= view.height() && (place.top() < 0 || place.bottom() > view.height() - 1))
+                return false;
+        }
+    return true;
+}
+
 // Tab goes through a place in the order of its layout, from the top and from the left, and comes back once to where
 // it started (leaving the place for the rest of the window on the way, where it does): every control that Tab can
-// reach is reached once. A radio group is one stop, at its checked button.
+// reach is reached once, and scrolled into view whole. A radio group is one stop, at its checked button.
 TEST_P(KeysRuleSweepReach, TabFollowsTheLayout) {
     const Place& place = GetParam();
     QWidget& root = place.Open(*this);
@@ -1462,6 +1474,7 @@ TEST_P(KeysRuleSweepReach, TabFollowsTheLayout) {
         names << NameOf(*now);
         if (!FollowsInTheLayout(root, *visited.back(), *now))
             ++wraps;
+        EXPECT_TRUE(IsInView(*now)) << "Tab left \"" << NameOf(*now).toStdString() << "\" out of view";
         if (now == start)
             break;
         EXPECT_EQ(std::ranges::find(visited, now), visited.end())
