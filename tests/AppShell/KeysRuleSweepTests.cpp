@@ -1355,6 +1355,28 @@ std::vector<Row> CloseRows() {
                             place.WithAVideo,
                             place.WithACameraPhoto});
     }
+    // The questions' ways out besides Escape: their close button, with the mouse and with the keys, and a click
+    // beside the one that closes on it (the choice of files waits for its answer).
+    for (const Place& place : Places()) {
+        if (!place.Name.ends_with("question"))
+            continue;
+        for (const int way : {0, 1, 2})
+            if (way < 2 || place.Name == "Delete question")
+                rows.push_back({place.Name + (way == 0   ? ", its close button clicked"
+                                              : way == 1 ? ", its close button pressed with the keys"
+                                                         : ", a click beside it"),
+                                [place, way](SweepWindow& sweep) {
+                                    QWidget& card = place.Open(sweep);
+                                    if (way == 2)
+                                        Click(sweep.app.Window, QPoint(8, sweep.app.Window.height() - 8));
+                                    else
+                                        sweep.Press(Find<QAbstractButton>(card, "Close"), way == 1);
+                                    ASSERT_TRUE(WaitUntil([&] {
+                                        return !sweep.IsCardShown() && !sweep.app.Workspace().CurrentlyOpenDialog();
+                                    }));
+                                    EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
+                                }});
+    }
     // The mask editor's own ways out, with the mouse and with the keys.
     for (const QString button : {"Cancel", "Save"})
         for (const bool withTheKeys : {false, true})
