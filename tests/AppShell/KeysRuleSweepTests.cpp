@@ -1282,6 +1282,18 @@ Keys KeysOf(Control kind) {
     }
 }
 
+/// The first control of `kind` under `root` that can have the keys; of a radio group, its checked button, where Tab
+/// enters it.
+QWidget* FirstOfKind(QWidget& root, Control kind) {
+    for (QWidget* each : ControlsOf(root))
+        if (KindOf(*each) == kind && each->isEnabled()) {
+            if (auto* radio = qobject_cast<QRadioButton*>(each))
+                return &CheckedOfGroup(*radio);
+            return each;
+        }
+    return nullptr;
+}
+
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     for (const Place& place : Places())
@@ -1289,13 +1301,8 @@ std::vector<Row> PlaceRows() {
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
                                 QWidget& root = place.Open(sweep);
-                                QWidget* control = nullptr;
-                                for (QWidget* each : ControlsOf(root))
-                                    if (KindOf(*each) == kind && each->isEnabled() && !control)
-                                        control = each;
+                                QWidget* control = FirstOfKind(root, kind);
                                 ASSERT_TRUE(control) << "The place has no " << KindName(kind);
-                                if (auto* radio = qobject_cast<QRadioButton*>(control))
-                                    control = &CheckedOfGroup(*radio);
                                 SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
                                 GiveTheKeys(*control, kind);
                                 if (place.IsCard && kind == Control::DropDown) {
@@ -1332,13 +1339,8 @@ std::vector<Row> CloseRows() {
             rows.push_back({place.Name + ", closed with " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
                                 QWidget& root = place.Open(sweep);
-                                QWidget* control = nullptr;
-                                for (QWidget* each : ControlsOf(root))
-                                    if (KindOf(*each) == kind && !control)
-                                        control = each;
+                                QWidget* control = FirstOfKind(root, kind);
                                 ASSERT_TRUE(control) << "The place has no " << KindName(kind);
-                                if (auto* radio = qobject_cast<QRadioButton*>(control))
-                                    control = &CheckedOfGroup(*radio);
                                 GiveTheKeys(*control, kind);
                                 if (IsPanel(root)) {
                                     Click(Find<QAbstractButton>(root, "Close panel"));
