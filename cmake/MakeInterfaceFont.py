@@ -1,16 +1,28 @@
-"""Writes a copy of one Inter face with its contextual alternates left out, under a family name of its own.
+"""Writes one face of the interface font from an installed Inter, under a family name of its own.
 
-Inter's alternates turn the "x" of "4000x3000" into a multiplication sign and "->" into an arrow, so that a file name
-or a typed text would not read as it is. Every other feature stays, so that kerning, marks and the scripts that need
-shaping are drawn as usual.
+Its contextual alternates are left out: they turn the "x" of "4000x3000" into a multiplication sign and "->" into an
+arrow, so that a file name or a typed text would not read as it is. Every other feature stays, so that kerning, marks
+and the scripts that need shaping are drawn as usual.
 
-Usage: MakeInterfaceFont.py SOURCE OUTPUT FAMILY
+The source may be a static face, or a variable font pinned at the face's weight and slant.
+
+Usage: MakeInterfaceFont.py SOURCE OUTPUT FAMILY WEIGHT ITALIC [--as-bold] [--tabular-figures]
+With --as-bold the face is the one Bold face of FAMILY: a label of medium or semibold weight asks for bold from such a
+family, so that the fonts that stand in for scripts that Inter lacks are drawn bold beside it, not regular.
+With --tabular-figures its digits are the tabular ones, for readouts (a time, a zoom, a position) that keep their width
+as their digits change.
+       MakeInterfaceFont.py --find FAMILY
+The second form looks the family up through fontconfig and prints, as a CMake list, each face that the program uses:
+its name, the file to make it from, and its weight and italic (0 or 1) for a variable source.
 """
+import subprocess
 import sys
 
 from fontTools.ttLib import TTFont
 
 DROPPED_FEATURE = "calt"
+FIGURES_FEATURE = "tnum"
+DIGITS = [ord(digit) for digit in "0123456789"]
 
 
 def drop_feature(table, tag):
@@ -32,6 +44,43 @@ def drop_feature(table, tag):
         sys.exit("The font varies its features, which this script does not rewrite.")
 
 
+def single_substitutions(table, tag):
+    """What the single substitutions of feature `tag` turn each glyph into."""
+    mapping = {}
+    for record in table.FeatureList.FeatureRecord:
+        if record.FeatureTag != tag:
+            continue
+        for index in record.Feature.LookupListIndex:
+            lookup = table.LookupList.Lookup[index]
+            for subtable in lookup.SubTable:
+                if lookup.LookupType == 7:  # an extension, which holds the real subtable
+                    subtable = subtable.ExtSubTable
+                for source, target in (getattr(subtable, "mapping", None) or {}).items():
+                    mapping.setdefault(source, target)
+    return mapping
+
+
+def use_tabular_figures(font):
+    """Maps each digit to its tabular glyph, so that the figures need no feature to be chosen, and gives them all the
+    advance that most of them have: some weights of Inter make one a few units narrower."""
+    substitutes = single_substitutions(font["GSUB"].table, FIGURES_FEATURE)
+    figures = set()
+    for table in font["cmap"].tables:
+        if not table.isUnicode():
+            continue
+        for code in DIGITS:
+            glyph = table.cmap.get(code)
+            if glyph in substitutes:
+                table.cmap[code] = substitutes[glyph]
+                figures.add(substitutes[glyph])
+    metrics = font["hmtx"].metrics
+    advances = [metrics[glyph][0] for glyph in figures]
+    if advances:
+        advance = max(set(advances), key=advances.count)
+        for glyph in figures:
+            metrics[glyph] = (advance, metrics[glyph][1])
+
+
 def rename(font, old_family, family):
     """Gives the face the family `family` in place of `old_family`, in its names and its PostScript names."""
     old_postscript, postscript = old_family.replace(" ", ""), family.replace(" ", "")
@@ -50,12 +99,101 @@ def rename(font, old_family, family):
                     setattr(top, key, family + getattr(top, key)[len(old_family):])
 
 
+def mark_as_bold(font, family, italic):
+    """Makes the face the Bold (or Bold Italic) face of a family of its own, as the text system sees it."""
+    style = "Bold Italic" if italic else "Bold"
+    postscript = family.replace(" ", "") + "-" + style.replace(" ", "")
+    table = font["name"]
+    for name_id in (16, 17, 21, 22):
+        table.removeNames(nameID=name_id)
+    for name_id, text in ((1, family), (2, style), (4, family + " " + style), (6, postscript)):
+        table.removeNames(nameID=name_id)
+        table.setName(text, name_id, 3, 1, 0x409)
+        table.setName(text, name_id, 1, 0, 0)
+    os2 = font["OS/2"]
+    os2.usWeightClass = 700
+    os2.fsSelection = (os2.fsSelection & ~((1 << 6) | 1)) | (1 << 5) | (1 if italic else 0)
+    font["head"].macStyle = 1 | (2 if italic else 0)
+    if "CFF " in font:
+        cff = font["CFF "].cff
+        cff.fontNames = [postscript]
+        for top in cff.topDictIndex:
+            top.FamilyName, top.FullName, top.Weight = family, family + " " + style, "Bold"
+
+
+def fixed_instance(font, weight, italic):
+    """A variable font pinned at `weight` and, where it varies them, at its italic or its slant: a static face."""
+    from fontTools.varLib import instancer
+
+    axes = {axis.axisTag: axis for axis in font["fvar"].axes}
+    location = {tag: axis.defaultValue for tag, axis in axes.items()}
+    if "wght" in axes:
+        location["wght"] = min(max(weight, axes["wght"].minValue), axes["wght"].maxValue)
+    if "ital" in axes:
+        location["ital"] = axes["ital"].maxValue if italic else axes["ital"].minValue
+    if "slnt" in axes:
+        location["slnt"] = axes["slnt"].minValue if italic else 0
+    return instancer.instantiateVariableFont(font, location, updateFontNames=False)
+
+
+# The faces that the program uses: name, CSS weight, fontconfig weight, italic.
+FACES = [
+    ("Regular", 400, 80, False), ("Italic", 400, 80, True),
+    ("Medium", 500, 100, False), ("MediumItalic", 500, 100, True),
+    ("SemiBold", 600, 180, False), ("SemiBoldItalic", 600, 180, True),
+    ("Bold", 700, 200, False), ("BoldItalic", 700, 200, True),
+]
+
+
+def find_faces(family):
+    """For each face, a static file of it, else a variable file that covers its weight and slant; nothing if an upright
+    face is missing."""
+    listing = subprocess.run(
+        ["fc-list", "--format", "%{file}\t%{weight}\t%{slant}\t%{variable}\n", ":family=" + family],
+        capture_output=True, text=True, check=True).stdout
+    static, variable = {}, {}
+    for line in sorted(listing.splitlines()):
+        path, weight, slant, is_variable = line.split("\t")
+        if not path.lower().endswith((".otf", ".ttf")):
+            continue
+        italic = slant.strip("[]").split()[-1] != "0"
+        if is_variable == "True":
+            low, high = (float(value) for value in (weight.strip("[]").split() * 2)[:2])
+            # A variable file that varies its slant covers both.
+            for face_italic in ({False, True} if slant.startswith("[") else {italic}):
+                variable.setdefault(face_italic, (path, low, high))
+        elif not weight.startswith("["):
+            static.setdefault((float(weight), italic), path)
+    found = []
+    for name, css_weight, fc_weight, italic in FACES:
+        if (fc_weight, italic) in static:
+            found.append((name, static[(fc_weight, italic)], css_weight, italic))
+        elif italic in variable and variable[italic][1] <= fc_weight <= variable[italic][2]:
+            found.append((name, variable[italic][0], css_weight, italic))
+        elif not italic:
+            return []
+        # Without an italic face, the text system slants the upright one.
+    return found
+
+
 def main():
-    source, output, family = sys.argv[1:4]
+    if sys.argv[1] == "--find":
+        faces = find_faces(sys.argv[2])
+        print(";".join(f"{name};{path};{weight};{int(italic)}" for name, path, weight, italic in faces), end="")
+        return
+    source, output, family, weight, italic = sys.argv[1:6]
     font = TTFont(source)
+    family_name = font["name"].getDebugName(16) or font["name"].getDebugName(1)
+    if "fvar" in font:
+        font = fixed_instance(font, float(weight), italic == "1")
     if "GSUB" in font:
         drop_feature(font["GSUB"].table, DROPPED_FEATURE)
-    rename(font, font["name"].getDebugName(16) or font["name"].getDebugName(1), family)
+        if "--tabular-figures" in sys.argv[6:]:
+            use_tabular_figures(font)
+    if "--as-bold" in sys.argv[6:]:
+        mark_as_bold(font, family, italic == "1")
+    else:
+        rename(font, family_name, family)
     font.save(output)
 
 

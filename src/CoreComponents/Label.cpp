@@ -93,7 +93,7 @@ void Label::paintEvent(QPaintEvent*) {
     if (wordWrap())
         PaintWrappedText(painter, contentsRect(), text(), alignment());
     else
-        painter.drawText(contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, ElidedText());
+        PaintTextLine(painter, contentsRect(), static_cast<int>(alignment()) | Qt::TextSingleLine, ElidedText());
 }
 
 } // namespace Vistaloom

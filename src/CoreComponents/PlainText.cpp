@@ -11,7 +11,8 @@ namespace {
 
 /// Breaks the layout's text into lines of whole-pixel height and returns their extent.
 QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
-    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    QTextOption option((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+    option.setTextDirection(DirectionOf(layout.text()));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
 
@@ -52,6 +53,22 @@ void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text,
     const int spare = std::max(0, area.height() - BreakLines(layout, area.width(), alignment).height());
     const int top = alignment & Qt::AlignVCenter ? spare / 2 : alignment & Qt::AlignBottom ? spare : 0;
     layout.draw(&painter, area.topLeft() + QPoint(0, top));
+}
+
+Qt::LayoutDirection DirectionOf(const QString& text) {
+    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+}
+
+void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QString& text) {
+    const Qt::LayoutDirection before = painter.layoutDirection();
+    painter.setLayoutDirection(DirectionOf(text));
+    painter.drawText(area, flags | Qt::AlignAbsolute, text);
+    painter.setLayoutDirection(before);
+}
+
+QString Isolated(const QString& text) {
+    // First strong isolate ... pop directional isolate.
+    return QChar(0x2068) + text + QChar(0x2069);
 }
 
 QString EscapeAmpersands(QString text) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QString>
+#include <Qt>
 
 class QFont;
 class QPainter;
@@ -11,7 +12,16 @@ class QSize;
 namespace Vistaloom {
 
 QSize MeasureWrappedText(const QString& text, const QFont& font, int width);
+/// Draws the text in its own direction, as PaintTextLine does, wrapped to the area's width.
 void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment);
+
+/// The direction in which a paragraph of `text` reads: that of its first letter that has one, as a text box takes it.
+Qt::LayoutDirection DirectionOf(const QString& text);
+/// Draws one line of text in its own direction, so that a right-to-left name reads as it does in a text box (the
+/// ".jpg" of a Hebrew name at its left), at the place that `flags` give it whatever its direction.
+void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QString& text);
+/// A name set into a sentence or a row of other texts, where it keeps its own direction and leaves theirs alone.
+QString Isolated(const QString& text);
 
 /// Qt's buttons take "&" for a mnemonic. These turn plain text into a button's text, and back.
 QString EscapeAmpersands(QString text);

@@ -83,6 +83,17 @@ void TextBox::Commit() {
         ShowStoredText();
 }
 
+void TextBox::SetTextRole(TextRole newRole) {
+    role = newRole;
+    setFont(Theme::Font(newRole));
+}
+
+bool TextBox::event(QEvent* event) {
+    if (event->type() == QEvent::StyleChange && role)
+        setFont(Theme::Font(*role));
+    return QLineEdit::event(event);
+}
+
 void TextBox::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         const QPointer self(this);

@@ -2,7 +2,11 @@
 // then shows the stored value again: the new one if the owner took it, else the old one.
 #pragma once
 
+#include "Theme/Theme.h"
+
 #include <QLineEdit>
+
+#include <optional>
 
 namespace Vistaloom {
 
@@ -21,6 +25,8 @@ public:
     void SetWidthForText(const QString& longest);
     /// Does nothing unless the text was edited.
     void Commit();
+    /// Draws the text in one of the theme's roles, such as a readout's, through every change of the text's size.
+    void SetTextRole(TextRole newRole);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -30,6 +36,7 @@ Q_SIGNALS:
     void Committed(const QString& text);
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
@@ -39,6 +46,7 @@ private:
     QString storedText;
     QString widthText; // Empty for Qt's own width.
     bool isEdited = false;
+    std::optional<TextRole> role; // Without one, the application's font.
 };
 
 } // namespace Vistaloom

@@ -59,8 +59,8 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setPen(isEnabled() ? color : colors.DisabledText);
     painter.setFont(Theme::Font(role));
     const QRect area = rect().adjusted(padding.left(), 0, -padding.right(), 0);
-    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                     ElidedText(painter.fontMetrics(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
+    PaintTextLine(painter, area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
+                  ElidedText(painter.fontMetrics(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
 }
 
 } // namespace Vistaloom

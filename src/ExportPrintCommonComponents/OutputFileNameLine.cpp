@@ -46,7 +46,9 @@ void OutputFileNameLine::SetName(const QString& name, const QString& lead, const
     const QString shownLead = reason.isEmpty() ? lead : refusedLead + '"';
     // A name keeps to one line, a long one cut in its middle but never its lead.
     nameText->SetElideMode(Qt::ElideMiddle, shownLead.size());
-    nameText->setText(name.isEmpty() ? QString() : reason.isEmpty() ? lead + name : shownLead + name + "\".");
+    nameText->setText(name.isEmpty()     ? QString()
+                      : reason.isEmpty() ? lead + Isolated(name)
+                                         : shownLead + Isolated(name) + "\".");
     reasonText->setText(reason);
 }
 

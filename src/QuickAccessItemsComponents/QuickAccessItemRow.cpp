@@ -32,7 +32,7 @@ int PaintLine(QPainter& painter, const QRect& area, const QString& text, TextRol
     painter.setFont(Theme::Font(role));
     painter.setPen(color);
     const QString shown = ElidedText(painter.fontMetrics(), text, Qt::ElideMiddle, area.width());
-    painter.drawText(area, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
+    PaintTextLine(painter, area, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
     return painter.fontMetrics().horizontalAdvance(shown);
 }
 

@@ -86,30 +86,33 @@ QPalette MakePalette(const ThemeColors& colors) {
     return palette;
 }
 
-/// The family of the interface font, which the program carries: Inter without its contextual alternates, which would
+/// Registers the interface font, which the program carries: Inter without its contextual alternates, which would
 /// draw "4000x3000" with a multiplication sign and "->" as an arrow, so that a file name or a typed text would not
-/// read as it is. Everything else is shaped as usual, so that Arabic joins and marks sit where they belong.
-const QString& InterfaceFamily() {
-    static const QString family = [] {
-        QString first;
-        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.otf")}, QDir::Files);
+/// read as it is. Everything else is shaped as usual, so that Arabic joins and marks sit where they belong. Its face
+/// for readouts has tabular figures, so that a readout keeps its width as its digits change.
+void RegisterInterfaceFont() {
+    static const bool isRegistered = [] {
+        QDirIterator faces(QStringLiteral(":/fonts"), {QStringLiteral("*.otf"), QStringLiteral("*.ttf")}, QDir::Files);
         while (faces.hasNext()) {
             const QResource face(faces.next());
             const QByteArray data = QByteArray::fromRawData(reinterpret_cast<const char*>(face.data()), face.size());
-            const QStringList families =
-                QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFontFromData(data));
-            if (first.isEmpty() && !families.isEmpty())
-                first = families.front();
+            QFontDatabase::addApplicationFontFromData(data);
         }
-        return first;
+        return true;
     }();
-    return family;
+    (void)isRegistered;
 }
 
+/// A medium or semibold text asks for bold from a family that holds only Inter's face of its weight: the fonts that
+/// stand in for the scripts that Inter lacks are then drawn bold beside it, where asked for a medium or a semibold,
+/// which most of them do not have, they would be drawn regular.
 QFont MakeFont(int pixelSize, QFont::Weight weight = QFont::Normal) {
-    QFont font(InterfaceFamily());
+    RegisterInterfaceFont();
+    QFont font(weight == QFont::Medium     ? QStringLiteral("Vistaloom Inter Medium")
+               : weight == QFont::DemiBold ? QStringLiteral("Vistaloom Inter Semi Bold")
+                                           : QStringLiteral("Vistaloom Inter"));
     font.setPixelSize(Scaled(pixelSize));
-    font.setWeight(weight);
+    font.setWeight(weight == QFont::Medium || weight == QFont::DemiBold ? QFont::Bold : weight);
     font.setHintingPreference(QFont::PreferVerticalHinting);
     font.setStyleStrategy(QFont::NoSubpixelAntialias);
     return font;
@@ -163,6 +166,11 @@ QFont Font(TextRole role) {
         // Half pixels can only be asked for in points.
         QFont font = MakeFont(10);
         font.setPointSizeF(9.5 * textScale * 72 / 96);
+        return font;
+    }
+    case TextRole::Readout: {
+        QFont font = MakeFont(13);
+        font.setFamily(QStringLiteral("Vistaloom Inter Figures"));
         return font;
     }
     case TextRole::Code: {

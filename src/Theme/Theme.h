@@ -39,6 +39,7 @@ enum class TextRole {
     Title,   // Of a panel or a dialog.
     BarLabel,
     Code,
+    Readout, // A number that changes as the user works, such as a time or a zoom: its figures keep their width.
 };
 
 namespace Theme {

@@ -311,6 +311,22 @@ TEST_F(EffectsInTheProgram, TheBoxesOfAColorCardLineUpAndTheChannelSpansTheCard)
     const auto top = [&](const char* box) { return Find<TextBox>(card("Levels"), box).mapTo(&panel, QPoint()).y(); };
     EXPECT_EQ(top("Input gamma"), top("Input black point"));
     EXPECT_EQ(top("Input white point"), top("Input black point"));
+    // Each box is named above it, and all are as wide, on one line or on a line each.
+    for (const int width : {1200, 340}) {
+        window->resize(width, 800);
+        Settle();
+        for (const char* box : {"Input black point", "Input gamma", "Input white point", "Output black point"}) {
+            const TextBox& text = Find<TextBox>(card("Levels"), box);
+            EXPECT_EQ(text.width(), Find<TextBox>(card("Levels"), "Output white point").width()) << box;
+            const auto captions = card("Levels").findChildren<QLabel*>();
+            EXPECT_TRUE(std::ranges::any_of(captions, [&](const QLabel* caption) {
+                return caption->buddy() == &text && caption->isVisible() &&
+                       caption->mapTo(&panel, QPoint(0, caption->height())).y() <= text.mapTo(&panel, QPoint()).y();
+            })) << box;
+        }
+    }
+    window->resize(1200, 800);
+    Settle();
 
     for (const QString title : {"Levels", "Curves"}) {
         QWidget& tone = card(title);

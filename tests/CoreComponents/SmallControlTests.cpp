@@ -4,6 +4,7 @@
 #include "CoreComponents/Help/HelpTipsManager.h"
 #include "CoreComponents/HighlightOnVisibleControl.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/SelectAspectRatioMenu.h"
 #include "CoreComponents/Toggles.h"
 #include "Support/Printers.h"
@@ -114,6 +115,28 @@ TEST(ElidedText, ALabelKeepsItsLeadWholeWhileThereIsRoomForIt) {
             label->resize(width, label->fontMetrics().height());
         const QRect leadArea(0, 0, leadWidth, named.height());
         EXPECT_EQ(named.grab().toImage().copy(leadArea), alone.grab().toImage().copy(leadArea));
+    }
+}
+
+// A right-to-left name reads as a text box shows it, its ".jpg" at its left, whether the label holds it alone, on one
+// line or wrapping, or sets it into a sentence; where it stands is the label's alignment. Drawn the same as a
+// left-to-right text of the same letters in the order that they are seen.
+TEST(Label, DrawsARightToLeftNameInItsOwnDirection) {
+    Theme::Install();
+    const QString hebrew = QString::fromUtf8("שלום");
+    const auto drawn = [](const QString& text, bool isOneLine) {
+        Label label(text);
+        if (isOneLine)
+            label.SetElideMode(Qt::ElideMiddle);
+        label.resize(400, label.fontMetrics().height() + 4);
+        return label.grab().toImage();
+    };
+    for (const bool isOneLine : {true, false}) {
+        SCOPED_TRACE(isOneLine);
+        EXPECT_EQ(drawn(hebrew + ".jpg", isOneLine), drawn("jpg." + hebrew, isOneLine));
+        EXPECT_NE(drawn(hebrew + ".jpg", isOneLine), drawn(hebrew + "jpg.", isOneLine));
+        EXPECT_EQ(drawn("The file is named " + Isolated(hebrew + ".jpg"), isOneLine),
+                  drawn("The file is named " + Isolated("jpg." + hebrew), isOneLine));
     }
 }
 

@@ -1,7 +1,10 @@
 #include "Theme/Theme.h"
 
 #include <QGlyphRun>
+#include <QImage>
+#include <QPainter>
 #include <QRawFont>
+#include <QRegularExpression>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -10,7 +13,8 @@ using namespace Vistaloom;
 
 namespace {
 
-constexpr TextRole roles[] = {TextRole::Body, TextRole::Heading, TextRole::Title, TextRole::BarLabel};
+constexpr TextRole roles[] = {TextRole::Body, TextRole::Heading, TextRole::Title, TextRole::BarLabel,
+                              TextRole::Readout};
 
 /// The glyphs that laying out the text draws, beside those of its characters one by one, for a text that one font
 /// draws. Both are sorted, since a right-to-left text is drawn from its end.
@@ -27,6 +31,24 @@ std::pair<QList<quint32>, QList<quint32>> DrawnAndOwnGlyphs(const QString& text,
     std::ranges::sort(glyphs.first);
     std::ranges::sort(glyphs.second);
     return glyphs;
+}
+
+/// How much ink the text takes, drawn in black on white.
+qint64 Ink(const QString& text, const QFont& font) {
+    QImage image(QFontMetrics(font).horizontalAdvance(text) + 20, 2 * QFontMetrics(font).height(),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        painter.drawText(10, QFontMetrics(font).height(), text);
+    }
+    qint64 ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += 255 - qGray(image.pixel(x, y));
+    return ink;
 }
 
 } // namespace
@@ -57,5 +79,45 @@ TEST(InterfaceFont, ShapesTheScriptsThatJoinTheirLetters) {
             ASSERT_FALSE(own.isEmpty()) << "No font draws " << text.toStdString();
             EXPECT_NE(drawn, own) << text.toStdString() << " in role " << static_cast<int>(role);
         }
+    }
+}
+
+// A readout (a time, a zoom, a position) keeps its width as its digits change; other text keeps Inter's own
+// proportional figures.
+TEST(InterfaceFont, AReadoutDrawsEveryFigureAtOneWidth) {
+    const QFontMetricsF readout(Theme::Font(TextRole::Readout));
+    const QFontMetricsF body(Theme::Font(TextRole::Body));
+    for (const QString& text : {QStringLiteral("1111111111"), QStringLiteral("00:01:59"), QStringLiteral("74.5 %"),
+                                QStringLiteral("2345678901")}) {
+        const QString zeros = QString(text).replace(QRegularExpression("[0-9]"), "0");
+        EXPECT_EQ(readout.horizontalAdvance(text), readout.horizontalAdvance(zeros)) << text.toStdString();
+    }
+    EXPECT_LT(body.horizontalAdvance("1111111111"), body.horizontalAdvance("0000000000"));
+    EXPECT_EQ(QFontInfo(Theme::Font(TextRole::Readout)).family(), Theme::Font(TextRole::Readout).family());
+}
+
+// A script that the interface font lacks is drawn by a font that stands in for it, at the label's weight: bolder in a
+// medium or semibold label than in a regular one, whether that font has a bold face or only its regular one. Inter
+// itself keeps its own face of that weight.
+TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
+    const QString texts[] = {
+        QString::fromUtf8("الغروب"),   // Arabic
+        QString::fromUtf8("שלום"),     // Hebrew
+        QString::fromUtf8("क्षितिज"),   // Devanagari, whose font has only a regular face
+        QString::fromUtf8("สวัสดีครับ"),  // Thai
+        QString::fromUtf8("한국어"),   // Hangul
+        QString::fromUtf8("風景写真"), // Han
+    };
+    for (const TextRole role : {TextRole::Heading, TextRole::Section, TextRole::Title}) {
+        const QFont emphasised = Theme::Font(role);
+        QFont regular = Theme::Font(TextRole::Body);
+        regular.setPixelSize(emphasised.pixelSize());
+        for (const QString& text : texts)
+            EXPECT_GT(Ink(text, emphasised), 1.2 * Ink(text, regular))
+                << text.toStdString() << " in role " << static_cast<int>(role);
+
+        QFont inter(QStringLiteral("Vistaloom Inter"), -1, role == TextRole::Heading ? QFont::Medium : QFont::DemiBold);
+        inter.setPixelSize(emphasised.pixelSize());
+        EXPECT_EQ(Ink("Sunset.jpg", emphasised), Ink("Sunset.jpg", inter)) << static_cast<int>(role);
     }
 }

@@ -53,6 +53,10 @@ void CustomFlyout::SetIsSubMenu(bool value) {
     layer->IsSubMenu = value;
 }
 
+void CustomFlyout::SetShowsWhole(bool value) {
+    layer->ShowsWhole = value;
+}
+
 void CustomFlyout::ShowAt(QWidget& target) {
     if (!layer)
         return;

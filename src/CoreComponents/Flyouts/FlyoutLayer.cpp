@@ -29,7 +29,7 @@ bool GoesAfter(bool prefersAfter, int length, int roomBefore, int roomAfter) {
 
 } // namespace
 
-QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement) {
+QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement, bool showsWhole) {
     using enum FlyoutPlacement;
     QRect card(target.topLeft(), wanted.boundedTo(bounds.size()));
     if (placement == RightEdgeAlignedTop || placement == LeftEdgeAlignedTop) {
@@ -40,7 +40,9 @@ QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, Flyout
         const int above = target.top() - bounds.top();
         const int below = bounds.bottom() - target.bottom();
         const bool goesBelow = GoesAfter(placement != Top, card.height(), above, below);
-        if (const int room = goesBelow ? below : above; room >= leastUsefulHeight && placement != BottomEdgeAlignedLeft)
+        const bool mayCover = showsWhole && wanted.height() <= bounds.height();
+        if (const int room = goesBelow ? below : above;
+            room >= leastUsefulHeight && placement != BottomEdgeAlignedLeft && !mayCover)
             card.setHeight(std::min(card.height(), room));
         card.moveTop(goesBelow ? target.bottom() + 1 : target.top() - card.height());
         if (placement != BottomEdgeAlignedLeft)
@@ -111,10 +113,10 @@ QRect FlyoutLayer::ArrangeCard() {
         }
     }
     QSize wanted = QSize(width, scrollArea->heightForWidth(width)).grownBy(border);
-    QRect card = PlaceBeside(wanted, target, bounds, placement);
+    QRect card = PlaceBeside(wanted, target, bounds, placement, ShowsWhole);
     if (card.height() < wanted.height()) {
         wanted.rwidth() += scrollArea->verticalScrollBar()->sizeHint().width();
-        card = PlaceBeside(wanted, target, bounds, placement);
+        card = PlaceBeside(wanted, target, bounds, placement, ShowsWhole);
     }
     scrollArea->setGeometry(card - border);
     return card;

@@ -11,7 +11,9 @@ namespace Vistaloom {
 class ScrollArea;
 
 /// Where a card of the wanted size goes beside `target`. It is shrunk and shifted to stay within `bounds`.
-QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement);
+/// With `showsWhole`, a card that the bounds can hold whole covers its target rather than scroll.
+QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement,
+                  bool showsWhole = false);
 
 class FlyoutLayer final : public WindowLayer {
     Q_OBJECT
@@ -30,6 +32,7 @@ public:
     std::optional<QPoint> Position; // In the opener's coordinates; overrides the placement.
     int MaximumWidth = QWIDGETSIZE_MAX;
     bool IsSubMenu = false;
+    bool ShowsWhole = false;
 
 protected:
     QRect ArrangeCard() override;

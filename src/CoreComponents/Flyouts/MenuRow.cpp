@@ -120,7 +120,7 @@ void MenuRow::paintEvent(QPaintEvent*) {
         painter.drawText(trailer, Qt::AlignVCenter | Qt::AlignRight | Qt::TextDontClip, shortcutText);
 
     painter.setPen(textColor);
-    painter.drawText(LabelRect(), Qt::AlignVCenter | Qt::TextSingleLine, ShownLabel());
+    PaintTextLine(painter, LabelRect(), Qt::AlignVCenter | Qt::TextSingleLine, ShownLabel());
 }
 
 } // namespace Vistaloom

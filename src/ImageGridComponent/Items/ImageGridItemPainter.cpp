@@ -2,6 +2,7 @@
 
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/ElidedText.h"
+#include "CoreComponents/PlainText.h"
 #include "ImageGridComponent/Items/ImageGridItemInfo.h"
 #include "Settings/Formats/DateTimeFormatSettingsHelper.h"
 #include "Settings/Model/SessionSettings.h"
@@ -143,7 +144,7 @@ void ImageGridItemPainter::PaintInfo(const ImageGridItem& item, const ImageGridI
     const auto paintLines = [&](const QStringList& texts, const QColor& color, Qt::TextElideMode elision) {
         painter.setPen(color);
         for (const QString& text : texts) {
-            painter.drawText(line, flags, ElidedText(painter.fontMetrics(), text, elision, line.width()));
+            PaintTextLine(painter, line, flags, ElidedText(painter.fontMetrics(), text, elision, line.width()));
             line.translate(0, lineHeight);
         }
     };

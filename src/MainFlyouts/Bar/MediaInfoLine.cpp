@@ -1,5 +1,6 @@
 #include "MainFlyouts/Bar/MediaInfoLine.h"
 
+#include "CoreComponents/PlainText.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
@@ -9,6 +10,14 @@ namespace {
 
 QString Joined(const QStringList& pieces) {
     return pieces.join("    ");
+}
+
+/// As drawn: each piece, a name among them, reads in its own direction, in their order.
+QString JoinedIsolated(const QStringList& pieces) {
+    QStringList isolated;
+    for (const QString& piece : pieces)
+        isolated.append(Isolated(piece));
+    return Joined(isolated);
 }
 
 } // namespace
@@ -26,10 +35,10 @@ void MediaInfoLine::paintEvent(QPaintEvent*) {
     const QRect area = rect().adjusted(Theme::Spacing, 0, -Theme::Spacing, 0);
     QPainter painter(this);
     const auto fits = [&](qsizetype count) {
-        return painter.fontMetrics().horizontalAdvance(Joined(pieces.first(count))) <= area.width();
+        return painter.fontMetrics().horizontalAdvance(JoinedIsolated(pieces.first(count))) <= area.width();
     };
     const auto elided = [&](const QStringList& line) {
-        return painter.fontMetrics().elidedText(Joined(line), Qt::ElideRight, area.width());
+        return painter.fontMetrics().elidedText(JoinedIsolated(line), Qt::ElideRight, area.width());
     };
 
     painter.setFont(Theme::Font(TextRole::Quiet));

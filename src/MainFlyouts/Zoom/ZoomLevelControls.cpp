@@ -61,6 +61,7 @@ ZoomLevelControls::ZoomLevelControls(CombinedWorkspace& workspace)
     });
     connect(linearSlider, &CustomSlider::ValueEdited, this,
             [this](double scale) { ZoomTo(std::clamp(scale, minLinearScale, maxLinearScale)); });
+    percentage->SetTextRole(TextRole::Readout);
     connect(percentage, &TextBox::Committed, this,
             [&zoom](const QString& text) { zoom.Edit()->UpdateZoomFromText(text); });
     connect(percentage, &TextBox::returnPressed, this, &ZoomLevelControls::Entered);

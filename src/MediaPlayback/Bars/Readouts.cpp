@@ -26,7 +26,8 @@ int ReadoutButton::IconWidth() const {
 }
 
 QSize ReadoutButton::sizeHint() const {
-    const int textWidth = fontMetrics().horizontalAdvance(widestText.isEmpty() ? text() : widestText);
+    const QFontMetrics metrics(Theme::Font(TextRole::Readout));
+    const int textWidth = metrics.horizontalAdvance(widestText.isEmpty() ? text() : widestText);
     return IconButton::sizeHint().expandedTo({IconWidth() + textWidth + 2 * padding, 0});
 }
 
@@ -34,6 +35,7 @@ void ReadoutButton::PaintContent(QPainter& painter, Icon shownIcon, const QColor
     if (hasIcon)
         PaintIcon(painter, shownIcon, QRect(padding, 0, Theme::Scaled(Theme::IconSize), height()), color);
     painter.setPen(color);
+    painter.setFont(Theme::Font(TextRole::Readout)); // So that a time keeps its place as it counts.
     painter.drawText(rect().adjusted(IconWidth(), 0, 0, 0), Qt::AlignCenter, text());
 }
 
@@ -42,6 +44,7 @@ EditableReadout::EditableReadout(const QString& description)
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     button->setParent(this);
     box->setAccessibleName(description);
+    box->SetTextRole(TextRole::Readout);
     box->hide();
     box->installEventFilter(this);
     connect(button, &QAbstractButton::clicked, this, &EditableReadout::OpenBox);

@@ -376,6 +376,8 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
           {GroupedEffectInitialExpandState::Ungrouped, "Ungrouped"},
       })) {
     flyout = menu->MakeFlyout(this);
+    // Its last rows are options, which a menu that scrolled would hide in a short window or at a large text size.
+    flyout->SetShowsWhole(true);
     FillBuiltInEffects();
     menu->AddSeparator();
     menu->AddSubMenu("bookmark"_icon, "My effect groups", savedMenu);

@@ -158,8 +158,8 @@ QWidget* ImageInspectorPanel::MakeSizeCard() {
     coordinateSpace = Choice(coordinateSpaces, CoordinateSpace::RotatedImage);
     coordinateSpace->setAccessibleName("Coordinates in");
     coordinateSpace->OnChosen(this, [this](CoordinateSpace) { UpdateCoordinateInfo(); });
-    dimensions = new Label;
-    visibleArea = new Label;
+    dimensions = new Label({}, TextRole::Readout);
+    visibleArea = new Label({}, TextRole::Readout);
     previewNote = new Label("These are the sizes of a preview, while the image loads.", TextRole::Small);
     for (Label* label : {dimensions, visibleArea})
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QTest>
@@ -37,10 +38,14 @@ void Settle() {
 }
 
 QString NameOf(const QWidget& widget) {
+    // The marks that keep a name's direction within a sentence are not seen.
+    const auto seen = [](QString text) {
+        return text.remove(QRegularExpression(QStringLiteral("[\\x{2066}-\\x{2069}]")));
+    };
     if (const auto* button = qobject_cast<const QAbstractButton*>(&widget); button && !button->text().isEmpty())
-        return UnescapeAmpersands(button->text());
+        return seen(UnescapeAmpersands(button->text()));
     if (const auto* label = qobject_cast<const QLabel*>(&widget))
-        return label->text();
+        return seen(label->text());
     return widget.accessibleName();
 }
 

@@ -15,6 +15,22 @@ namespace Vistaloom {
 using Levels = LevelsEffectViewModel;
 using Channel = LevelsEffectSelectedChannel;
 
+namespace {
+
+/// A level's box under its name, so that the boxes still say which is which where the card is too narrow for them
+/// side by side and each stands on a line of its own.
+QWidget* Captioned(TextBox* box, const QString& caption) {
+    auto* label = new Label(caption, TextRole::Quiet);
+    label->SetElideMode(Qt::ElideRight);
+    label->setBuddy(box);
+    QVBoxLayout* column = Column({label, box});
+    column->setSpacing(2);
+    column->setContentsMargins(0, 0, 0, 0);
+    return Group(column);
+}
+
+} // namespace
+
 LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
     : QWidget(parent), viewModel(viewModel), input(new MultivalueSlider(3)), output(new MultivalueSlider(2)) {
     input->setAccessibleName("Input levels");
@@ -31,11 +47,14 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
 
     const std::array<QString, 5> names{"Input black point", "Input gamma", "Input white point", "Output black point",
                                        "Output white point"};
+    const std::array<QString, 5> captions{"Black point", "Gamma", "White point", "Black point", "White point"};
+    std::array<QWidget*, 5> captioned{};
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        // Room for the longest text of a level, and of a gamma, and no more, so that the three boxes stand side by
-        // side under a card's slider.
+        // Room for a level to four decimals, the gamma's box as wide as the others, so that the three boxes stand side
+        // by side under a card's slider at the panel's usual width; a fifth decimal, which only typing gives, scrolls.
         texts[i] = EffectEditorForm::MakeTextBox(names[i]);
-        texts[i]->SetWidthForText(FormatNumber(i == 1 ? 99.99999 : 254.99999, u"0.#####"));
+        texts[i]->SetWidthForText(FormatNumber(254.9999, u"0.#####"));
+        captioned[i] = Captioned(texts[i], captions[i]);
         connect(texts[i], &TextBox::Committed, this, [this, i](const QString& text) {
             this->viewModel.SetText(this->viewModel.SelectedChannel(), static_cast<Levels::Text>(i), text);
         });
@@ -59,9 +78,9 @@ LevelsChannelPanel::LevelsChannelPanel(Levels& viewModel, QWidget* parent)
             });
 
     QVBoxLayout* column = Column({new Label("Input", TextRole::Quiet), input,
-                                  EffectEditorForm::SpreadAlongSlider({texts[0], texts[1], texts[2]}),
+                                  EffectEditorForm::SpreadAlongSlider({captioned[0], captioned[1], captioned[2]}),
                                   new Label("Output", TextRole::Quiet), output,
-                                  EffectEditorForm::SpreadAlongSlider({texts[3], texts[4]})});
+                                  EffectEditorForm::SpreadAlongSlider({captioned[3], captioned[4]})});
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(4);
     setLayout(column);
