@@ -863,7 +863,18 @@ Widget& AwaitShown(SweepWindow& sweep, const char* what) {
     return *widget;
 }
 
+/// The export panel, once its preview, which moves the controls below it as it comes, is made.
+ExportPanel& OpenExport(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+    if (!WaitUntil([&] { return panel.Modify().AreInitialDefaultsLoaded() && !panel.Modify().Preview().IsUpdating(); }))
+        throw std::runtime_error("The export preview did not come.");
+    Settle();
+    return panel;
+}
+
 std::function<QWidget&(SweepWindow&)> PanelOf(PanelType type) {
+    if (type == PanelType::ExportPanel)
+        return [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
     return [type](SweepWindow& sweep) -> QWidget& { return sweep.app.OpenPanel<PanelBase>(type); };
 }
 
@@ -1134,7 +1145,7 @@ std::vector<Place> Places() {
                           {Button, CheckBox, RadioButton}});
     places.push_back({"Export panel, its advanced options open",
                       [](SweepWindow& sweep) -> QWidget& {
-                          auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+                          ExportPanel& panel = OpenExport(sweep);
                           Click(Find<QLabel>(panel, "Advanced options"));
                           Settle();
                           return panel;
