@@ -4,8 +4,9 @@
 // only then, the letter flags it only then, and the action does not run again: nothing is written, the clipboard keeps
 // what it was given. Every control of the window that can have the keys is found by walking the widgets of each place
 // (the window, each panel, overlay, menu, flyout and dialog, the video bar), and a kind of control of a place without a
-// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each row is a test of its
-// own, so that ctest runs them side by side.
+// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each place is also walked
+// with Tab, against its layout, and each panel, overlay and question is closed every way that it closes, from each
+// kind of control that it has with the keys. Each row is a test of its own, so that ctest runs them side by side.
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
