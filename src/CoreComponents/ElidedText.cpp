@@ -1,5 +1,9 @@
 #include "CoreComponents/ElidedText.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace Vistaloom {
 namespace {
 
@@ -46,6 +50,140 @@ QString ElidedText(const QFontMetrics& metrics, const QString& text, Qt::TextEli
         }
     }
     return before + ellipsis + after;
+}
+
+} // namespace Vistaloom
+
+namespace Vistaloom {
+namespace {
+
+constexpr float unknown = std::numeric_limits<float>::quiet_NaN();
+/// The layout may set a kerned pair a fraction of a pixel further apart than its letters stand alone.
+constexpr float pairAllowance = 0.5F;
+/// Letters of scripts that join or reorder may come out wider among their neighbours than alone: by 8% at most in the
+/// fonts tried, for an Arabic letter in the middle of a word. A line with any of them is given a fifth more.
+constexpr float shapingAllowance = 1.2F;
+/// Far more than the clusters of many names: past it, a cluster is laid out each time it comes.
+constexpr qsizetype maxClusters = 1 << 14;
+constexpr char32_t zeroWidthJoiner = 0x200D;
+constexpr QChar dottedCircle(0x25CC);
+
+/// The code point at `at`, which moves past it.
+char32_t TakeCodePoint(QStringView text, qsizetype& at) {
+    const QChar first = text[at++];
+    if (first.isHighSurrogate() && at < text.size() && text[at].isLowSurrogate())
+        return QChar::surrogateToUcs4(first, text[at++]);
+    return first.unicode();
+}
+
+/// A mark, a joiner or another character of format, a skin tone: what goes with the letter before it.
+bool GoesWithPrevious(char32_t code) {
+    switch (QChar::category(code)) {
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Other_Format: return true;
+    default: return code >= 0x1F3FB && code <= 0x1F3FF;
+    }
+}
+
+/// Whether the letters of a script keep their shapes and widths whatever stands beside them.
+bool KeepsItsShapes(QChar::Script script) {
+    switch (script) {
+    case QChar::Script_Common:
+    case QChar::Script_Inherited:
+    case QChar::Script_Latin:
+    case QChar::Script_Greek:
+    case QChar::Script_Cyrillic:
+    case QChar::Script_Armenian:
+    case QChar::Script_Georgian:
+    case QChar::Script_Hebrew:
+    case QChar::Script_Thai:
+    case QChar::Script_Lao:
+    case QChar::Script_Han:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Bopomofo:
+    case QChar::Script_Hangul:
+    case QChar::Script_Ethiopic:
+    case QChar::Script_Cherokee: return true;
+    default: return false;
+    }
+}
+
+} // namespace
+
+TextWidthBound::TextWidthBound(const QFont& font)
+    : font(font), metrics(font), advances(std::size_t{1} << 16, unknown) {}
+
+int TextWidthBound::Of(QStringView line) {
+    float sum = 0;
+    qsizetype count = 0;
+    bool isShaped = false;
+    for (qsizetype start = 0; start < line.size(); ++count) {
+        // A cluster: a letter with the marks and joiners that follow it, and after a joiner the letter that it joins.
+        qsizetype end = start;
+        const char32_t first = TakeCodePoint(line, end);
+        bool hasMarks = GoesWithPrevious(first);
+        isShaped = isShaped || !KeepsItsShapes(QChar::script(first));
+        for (qsizetype next = end; next < line.size(); end = next) {
+            const char32_t code = TakeCodePoint(line, next);
+            if (!GoesWithPrevious(code))
+                break;
+            hasMarks = true;
+            if (code == zeroWidthJoiner && next < line.size())
+                isShaped = isShaped || !KeepsItsShapes(QChar::script(TakeCodePoint(line, next)));
+        }
+        if (end == start + 1 && !hasMarks) {
+            sum += AdvanceOf(line[start].unicode());
+        } else {
+            float width = WidthOfCluster(line.sliced(start, end - start));
+            // Marks on no letter, or on a sign that takes none, may be shown on a dotted circle, as the shaping of
+            // their script does among letters of it.
+            if (hasMarks && !QChar::isLetterOrNumber(first))
+                width += AdvanceOf(dottedCircle.unicode());
+            sum += width;
+        }
+        start = end;
+    }
+    if (isShaped)
+        sum *= shapingAllowance;
+    return static_cast<int>(std::ceil(sum + pairAllowance * static_cast<float>(count)));
+}
+
+std::optional<TextWidthBound::Widest> TextWidthBound::WidestOf(std::span<const QString> lines) {
+    std::vector<std::pair<int, std::size_t>> bounds;
+    bounds.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i)
+        bounds.emplace_back(Of(lines[i]), i);
+    std::ranges::sort(bounds, std::greater{});
+    const QFontMetrics layout(font);
+    std::optional<Widest> widest;
+    for (std::size_t i = 0; i < bounds.size() && (!widest || bounds[i].first > widest->Width); ++i) {
+        const auto [bound, index] = bounds[i];
+        if (i >= MaxLaidOut)
+            return Widest{index, bound};
+        if (const int width = layout.horizontalAdvance(lines[index]); !widest || width > widest->Width)
+            widest = Widest{index, width};
+    }
+    return widest;
+}
+
+float TextWidthBound::AdvanceOf(char16_t letter) {
+    float& advance = advances[letter];
+    if (std::isnan(advance))
+        advance = static_cast<float>(metrics.horizontalAdvance(QChar(letter)));
+    return advance;
+}
+
+float TextWidthBound::WidthOfCluster(QStringView cluster) {
+    const QString key = cluster.toString();
+    if (const auto found = clusters.constFind(key); found != clusters.cend())
+        return *found;
+    const auto width = static_cast<float>(metrics.horizontalAdvance(key));
+    if (clusters.size() < maxClusters)
+        clusters.insert(key, width);
+    return width;
 }
 
 } // namespace Vistaloom

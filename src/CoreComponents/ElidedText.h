@@ -1,8 +1,13 @@
-// Text shortened to a width, as every control that shortens a name does it. Interface thread.
+// Text measured and shortened to a width, as every control that shortens or fits a name does it. Interface thread.
 #pragma once
 
 #include <QFontMetrics>
+#include <QHash>
 #include <QString>
+
+#include <optional>
+#include <span>
+#include <vector>
 
 namespace Vistaloom {
 
@@ -10,5 +15,39 @@ namespace Vistaloom {
 /// ("Pana….jpg"). The part after it takes the character before the stop, and the part before gives up the room; where
 /// there is none to give, the stop is left out.
 QString ElidedText(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width);
+
+/// The widths of many lines of one font, for the widest of them, far quicker than laying each out: laying out 10,000
+/// names in scripts that take their shapes from their neighbours holds the window for a tenth of a second. A bound
+/// comes from the width of each letter, with the marks and joiners that go with it, as laid out alone, which it keeps.
+class TextWidthBound {
+public:
+    explicit TextWidthBound(const QFont& font);
+
+    const QFont& Font() const { return font; }
+
+    /// Never below the width that the layout gives the line, whatever its scripts.
+    int Of(QStringView line);
+
+    struct Widest {
+        std::size_t Index = 0;
+        int Width = 0;
+    };
+    /// The widest of the lines as laid out, and where it is; none for no lines. They are laid out widest bound first,
+    /// until no bound left can beat the widest found. Many lines about as wide as the widest would each be laid out:
+    /// past MaxLaidOut, the next bound stands for them all, which lets the widest show whole, a few pixels to spare.
+    std::optional<Widest> WidestOf(std::span<const QString> lines);
+    static constexpr std::size_t MaxLaidOut = 256;
+
+private:
+    float AdvanceOf(char16_t letter);
+    float WidthOfCluster(QStringView cluster);
+
+    QFont font;
+    QFontMetricsF metrics;
+    /// The advance of each letter of the basic plane once it was met, by its code.
+    std::vector<float> advances;
+    /// Of letters with their marks and joiners, and of those beyond the basic plane.
+    QHash<QString, float> clusters;
+};
 
 } // namespace Vistaloom

@@ -5,8 +5,10 @@
 #include "Platform/StorageItem.h"
 
 #include <QRegularExpression>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <climits>
 
 #include <unistd.h>
 
@@ -98,6 +100,22 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement) {
     QString valid = name;
     std::ranges::replace_if(valid, IsInvalidInName, replacement);
     return valid;
+}
+
+QString FitFileName(const QString& stem, const QString& ending, qsizetype reserved) {
+    const qsizetype room = NAME_MAX - std::max(ending.toUtf8().size(), reserved);
+    if (stem.toUtf8().size() <= room)
+        return stem + ending;
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype end = characters.toNextBoundary();
+    qsizetype bytes = QStringView(stem).first(end).toUtf8().size();
+    for (qsizetype next = characters.toNextBoundary(); next > 0; next = characters.toNextBoundary()) {
+        bytes += QStringView(stem).sliced(end, next - end).toUtf8().size();
+        if (bytes > room)
+            break;
+        end = next;
+    }
+    return stem.first(end) + ending;
 }
 
 namespace {

@@ -38,6 +38,10 @@ bool IsNetworkPath(const Path& path);
 bool IsValidFileName(const QString& name);
 /// The result is a valid name unless `name` is empty.
 QString ReplaceInvalidCharacters(const QString& name, QChar replacement = u'_');
+/// `stem` and then `ending` as one file name, within the NAME_MAX bytes that a file system takes: a stem too long is
+/// cut after its last whole character (a letter with its marks) that fits, keeping at least one. `reserved` bytes are
+/// left after the stem for other names made from it, when that is more than the ending takes.
+QString FitFileName(const QString& stem, const QString& ending, qsizetype reserved = 0);
 
 /// Whether the item exists and may not be written. Touches the disk.
 bool IsReadOnly(const StorageItem* item);

@@ -46,9 +46,9 @@ public:
 
     /// Of a piece of the text, in order.
     QByteArray Cut(const QByteArray& text) {
-        QByteArray kept;
-        kept.reserve(text.size());
-        std::ranges::copy_if(text, std::back_inserter(kept), [this](char c) { return Take(c); });
+        QByteArray kept(text.size(), Qt::Uninitialized);
+        char* end = std::ranges::copy_if(text, kept.data(), [this](char c) { return Take(c); }).out;
+        kept.truncate(end - kept.data());
         return kept;
     }
 

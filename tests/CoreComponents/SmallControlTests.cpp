@@ -7,6 +7,7 @@
 #include "CoreComponents/PlainText.h"
 #include "CoreComponents/SelectAspectRatioMenu.h"
 #include "CoreComponents/Toggles.h"
+#include "Support/NamesInManyScripts.h"
 #include "Support/Printers.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -15,6 +16,7 @@
 
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace Vistaloom;
@@ -166,6 +168,62 @@ TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
             }
         }
     }
+}
+
+// The bound of a line's width is never below what its layout gives, in any script, however its neighbours shape a
+// letter: names as written, every two of them run together, and lines of random letters and marks of each script.
+// Lines of letters that keep their shapes get a bound within half a pixel a letter of the layout.
+TEST(TextWidthBound, IsNeverBelowTheLayoutInAnyScript) {
+    Theme::Install();
+    QStringList lines = NamesInManyScripts();
+    for (const QString& first : NamesInManyScripts())
+        for (const QString& second : NamesInManyScripts())
+            lines << first + second;
+    struct Letters {
+        char16_t First, Last;
+    };
+    QRandomGenerator random(7);
+    for (const Letters letters : {Letters{0x0620, 0x065F}, Letters{0x0900, 0x097F}, Letters{0x0590, 0x05FF},
+                                  Letters{0x0E00, 0x0E7F}, Letters{0x1100, 0x11FF}, Letters{0x0300, 0x036F}}) {
+        for (int i = 0; i < 300; ++i) {
+            QString line;
+            for (int length = 1 + random.bounded(12); length > 0; --length)
+                line += random.bounded(8) == 0 ? QChar(' ')
+                        : random.bounded(4) == 0
+                            ? QChar(u'a' + random.bounded(26))
+                            : QChar(static_cast<char16_t>(random.bounded(letters.First, letters.Last + 1)));
+            lines << line;
+        }
+    }
+    for (const TextRole role : {TextRole::Body, TextRole::Heading}) {
+        TextWidthBound bound(Theme::Font(role));
+        const QFontMetrics layout(Theme::Font(role));
+        for (const QString& line : lines)
+            EXPECT_GE(bound.Of(line), layout.horizontalAdvance(line)) << line.toStdString();
+        for (const QString& line : {QString("Warm evening light"), QString("Ночь и туман"), QString("夕焼けの空")})
+            EXPECT_LE(bound.Of(line), layout.horizontalAdvance(line) + (line.size() + 1) / 2 + 2) << line.toStdString();
+    }
+}
+
+// Of many lines, the widest is the one that the layout finds widest, with its width, also when more lines than it lays
+// out come close to it.
+TEST(TextWidthBound, FindsTheWidestLine) {
+    Theme::Install();
+    const QFont font = Theme::Font(TextRole::Body);
+    const QFontMetrics layout(font);
+    TextWidthBound bound(font);
+    EXPECT_EQ(bound.WidestOf({}), std::nullopt);
+    QStringList names = NamesInManyScripts();
+    for (int i = 0; i < 1000; ++i)
+        names << QString("Look %1").arg(i) << names[i % NamesInManyScripts().size()] + QString::number(i % 10);
+    const auto widest =
+        std::ranges::max_element(names, {}, [&](const QString& name) { return layout.horizontalAdvance(name); });
+    const std::vector<QString> lines(names.begin(), names.end());
+    const std::optional<TextWidthBound::Widest> found = bound.WidestOf(lines);
+    ASSERT_TRUE(found);
+    EXPECT_GE(found->Width, layout.horizontalAdvance(*widest));
+    EXPECT_LE(found->Width, layout.horizontalAdvance(*widest) * 5 / 4) << "a few pixels to spare, not a column";
+    EXPECT_GE(layout.horizontalAdvance(lines[found->Index]) * 5 / 4, found->Width);
 }
 
 /// The pixels of `widget` in the accent colour of its theme, give or take the blending of an edge.

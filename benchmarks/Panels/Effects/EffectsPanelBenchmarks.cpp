@@ -24,6 +24,7 @@
 #include "Support/EventLoopHold.h"
 #include "Support/Features/EveryFeature.h"
 #include "Support/LargePhoto.h"
+#include "Support/NamesInManyScripts.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -226,19 +227,24 @@ struct ProgramWithPanel {
     }
 };
 
-/// A library of 10,000 groups of one effect each, as many as it lists. "My effect groups" is opened as a click on the
-/// panel's add button and then on its row does, and closed again, ten times: the longest hold of the interface thread
-/// at any opening, from the click until its first groups show and the window has nothing left to do; and the memory
-/// that the openings keep once the menu has closed, against the memory before the first.
-void OpenMenuOfTenThousandGroups(benchmark::State& state) {
+/// A library of 10,000 groups of one effect each, as many as it lists, named "Look 0" to "Look 9999", or in Arabic,
+/// Hebrew, Thai, Hangul and Devanagari, with combining accents and emoji, each with its number. "My effect groups" is
+/// opened as a click on the panel's add button and then on its row does, and closed again, ten times: the longest hold
+/// of the interface thread at any opening, from the click until its first groups show and the window has nothing left
+/// to do; and the memory that the openings keep once the menu has closed, against the memory before the first.
+void OpenMenuOfTenThousandGroups(benchmark::State& state, bool inManyScripts) {
     constexpr int groupCount = 10'000;
     Await(AppSettingsManager::AppManager().ResetSettings());
     SavedEffectsManager& library = SavedEffectsManager::AppManager();
     Await(library.ClearSavedEffectList());
+    const QStringList scripts = NamesInManyScripts();
+    const auto nameOf = [&](int i) {
+        return inManyScripts ? QString("%1 %2").arg(scripts[i % scripts.size()]).arg(i) : QString("Look %1").arg(i);
+    };
     GroupedSavedEffectList groups;
     for (int i = 0; i < groupCount; ++i)
         groups.push_back(std::dynamic_pointer_cast<GroupedSavedEffectData>(
-            std::shared_ptr(CreateSavedEffectDataFromEffectData(*MixedGroup(QString("Look %1").arg(i), 1)))));
+            std::shared_ptr(CreateSavedEffectDataFromEffectData(*MixedGroup(nameOf(i), 1)))));
     if (Await(library.AddSavedEffectList(std::move(groups))).Change != SavedEffectsChange::Saved ||
         library.GetSavedEffectList().size() != groupCount)
         return state.SkipWithError("The library did not take the groups.");
@@ -252,7 +258,7 @@ void OpenMenuOfTenThousandGroups(benchmark::State& state) {
         if (!WaitUntil([&] { return menu.Flyout()->IsOpen(); }))
             return false;
         Click(*menu.Flyout()->Content(), "My effect groups");
-        return WaitUntil([&] { return ShowsText(menu.SavedEffectsMenu(), "Look 0"); });
+        return WaitUntil([&] { return ShowsText(menu.SavedEffectsMenu(), nameOf(0)); });
     };
     const auto close = [&] {
         menu.Hide();
@@ -281,7 +287,14 @@ void OpenMenuOfTenThousandGroups(benchmark::State& state) {
             std::max(0.0, static_cast<double>(SystemMemory::Usage()) - static_cast<double>(before)) / Megabyte;
     }
 }
-BENCHMARK(OpenMenuOfTenThousandGroups)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenMenuOfTenThousandGroups, Latin, false)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(OpenMenuOfTenThousandGroups, ManyScripts, true)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 /// The cards of a list that show in its view, from its top to its bottom or to the list's last card, give or take the
 /// spacing between them.

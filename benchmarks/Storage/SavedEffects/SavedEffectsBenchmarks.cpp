@@ -13,6 +13,8 @@
 
 #include <QCryptographicHash>
 
+#include <fstream>
+
 #include <benchmark/benchmark.h>
 
 namespace Vistaloom {
@@ -154,6 +156,46 @@ void LoadLargeLibraryBesideAHugeGroup(benchmark::State& state) {
     }
 }
 BENCHMARK(LoadLargeLibraryBesideAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+/// A library of 1.3 GiB, 8,900 groups of 1,000 effects, cut short at its end, as a disk that filled up may leave it:
+/// how long its refusal takes, from the start of the read until the list starts empty and the file is copied aside, how
+/// far memory rises meanwhile, and what stays of it.
+void RefuseALargeDamagedLibrary(benchmark::State& state) {
+    const Testing::TemporaryFolder folder;
+    const auto file = folder / "saved-effects.json";
+    {
+        const std::string group = Testing::GroupFileText("Look", SavedEffectFileBounds::MaxEffectsInGroup);
+        std::ofstream text(file, std::ios::binary);
+        text << R"({"SavedEffectList":[)";
+        for (int i = 0; i < 8'900; ++i)
+            text << (i ? "," : "") << group;
+        text << R"(]})";
+    }
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) - 3);
+    for (auto _ : state) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder.Path()))
+            if (entry.path().extension() == ".bak")
+                std::filesystem::remove(entry.path());
+        SystemMemory::ReleaseFreed();
+        const std::uint64_t idle = SystemMemory::Usage();
+        Testing::ResetPeakResident();
+        const std::uint64_t before = Testing::PeakResident();
+        const auto start = Clock::now();
+        {
+            SavedEffectsManager store(file, folder / "assets");
+            const Task<> load = store.EnsureLoaded();
+            state.counters["longest_hold_ms"] = RunUntil([&] { return load.IsCompleted(); });
+            state.counters["refused_ms"] = Milliseconds(Clock::now() - start).count();
+            if (!store.FileReadFailure() || !store.FileReadFailure()->IsKept || !store.GetSavedEffectList().empty())
+                state.SkipWithError("The damaged library was not refused and kept.");
+        }
+        state.counters["peak_mb"] = static_cast<double>(Testing::PeakResident() - before) / Megabyte;
+        state.counters["kept_mb"] =
+            std::max(0.0, static_cast<double>(SystemMemory::Usage()) - static_cast<double>(idle)) / Megabyte;
+        state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(file)) / Megabyte;
+    }
+}
+BENCHMARK(RefuseALargeDamagedLibrary)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// 200 groups of 233 levels effects, 34 MB as written: the memory that a rename keeps once it is saved, and how long
 /// the interface waits for it.

@@ -1,5 +1,6 @@
 #include "Panels/Effects/AddEffectMenu.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/IconButton.h"
@@ -28,19 +29,18 @@
 
 #include <QCheckBox>
 #include <QEvent>
-#include <QFontMetrics>
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLocale>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 #include <optional>
 
 namespace Vistaloom {
 
 namespace {
+
+/// Of a line of "My effect groups", however long the widest name: about 40 letters of it show.
+constexpr int MaxSavedLineWidth = 400;
 
 SavedEffectsManager& Store() {
     return SavedEffectsManager::AppManager();
@@ -162,58 +162,6 @@ public:
 
 private:
     QPointer<AddEffectMenu> menu;
-};
-
-/// An upper bound of a name's width in one font, from the advances of its letters, which it keeps: far quicker than
-/// laying the name out, and never below the width that the layout gives.
-class AddEffectMenu::NameWidthBound {
-public:
-    explicit NameWidthBound(const QFont& font) : font(font), metrics(font), advances(std::size_t{1} << 16, unknown) {}
-
-    const QFont& Font() const { return font; }
-
-    /// The bound, or none for a name that only its layout can tell.
-    std::optional<int> Of(QStringView name) {
-        float sum = 0;
-        for (const QChar letter : name) {
-            float& advance = advances[letter.unicode()];
-            if (std::isnan(advance))
-                advance = AdvanceOf(letter);
-            sum += advance;
-        }
-        if (std::isinf(sum))
-            return std::nullopt;
-        // The layout may set a kerned pair a fraction of a pixel further apart than its letters stand alone.
-        return static_cast<int>(std::ceil(sum + pairAllowance * static_cast<float>(name.size())));
-    }
-
-private:
-    static constexpr float unknown = std::numeric_limits<float>::quiet_NaN();
-    static constexpr float unbounded = std::numeric_limits<float>::infinity();
-    static constexpr float pairAllowance = 0.5F;
-
-    float AdvanceOf(QChar letter) const {
-        // Marks, joiners, tabs and the other controls, the halves of a character beyond the basic plane and the letters
-        // of scripts that take their shapes from their neighbours: their widths depend on what is around them.
-        if (letter.isSurrogate() || letter.isMark() || letter.category() == QChar::Other_Format ||
-            letter.category() == QChar::Other_Control)
-            return unbounded;
-        switch (letter.script()) {
-        case QChar::Script_Common:
-        case QChar::Script_Latin:
-        case QChar::Script_Greek:
-        case QChar::Script_Cyrillic:
-        case QChar::Script_Han:
-        case QChar::Script_Hiragana:
-        case QChar::Script_Katakana: return static_cast<float>(metrics.horizontalAdvance(letter));
-        default: return unbounded;
-        }
-    }
-
-    QFont font;
-    QFontMetricsF metrics;
-    /// The advance of each letter once it was met, by its code.
-    std::vector<float> advances;
 };
 
 /// One group of the list as it shows, at its place.
@@ -610,42 +558,22 @@ void AddEffectMenu::FitSavedLinesWidth() {
     if (!savedList || !measuringLine)
         return;
     // The width does not follow the lines that happen to be made, so that it stays as the list scrolls. Laying out
-    // every name would take longer than an opening may: the names are laid out widest bound first, until no bound left
-    // can beat the widest name found.
+    // every name would take longer than an opening may: the bound lays out only those that could be the widest.
     const QFont font = measuringLine->NameFont();
     if (!nameWidthBound || nameWidthBound->Font() != font)
-        nameWidthBound = std::make_unique<NameWidthBound>(font);
+        nameWidthBound = std::make_unique<TextWidthBound>(font);
     std::vector<QString> names;
-    std::vector<std::pair<int, std::size_t>> bounds;
     names.reserve(savedItems.size());
-    bounds.reserve(savedItems.size());
     for (const std::shared_ptr<SavedGroupItem>& item : savedItems) {
         const auto renamed = namesBeingSaved.find(item->Group.get());
         names.push_back(renamed != namesBeingSaved.end() ? renamed->second : item->Group->DisplayName());
-        bounds.emplace_back(nameWidthBound->Of(names.back()).value_or(std::numeric_limits<int>::max()),
-                            names.size() - 1);
     }
-    std::ranges::sort(bounds, std::greater{});
-    // Many names about as wide as the widest would each be laid out: past a few hundred, the next bound stands for
-    // them all, which lets the widest show whole, a few pixels to spare at most.
-    constexpr std::size_t laidOutAtMost = 256;
-    const QFontMetrics metrics(font);
-    int widest = -1;
-    std::size_t widestIndex = 0;
-    for (std::size_t i = 0; i < bounds.size() && bounds[i].first > widest; ++i) {
-        const auto [bound, index] = bounds[i];
-        if (i >= laidOutAtMost && bound != std::numeric_limits<int>::max()) {
-            widest = bound;
-            widestIndex = index;
-            break;
-        }
-        if (const int width = metrics.horizontalAdvance(names[index]); width > widest) {
-            widest = width;
-            widestIndex = index;
-        }
-    }
-    // A narrow window gives less, and the lines elide their names, keeping their buttons in view.
-    savedList->SetPreferredThickness(widest < 0 ? 0 : measuringLine->WidthFor(names[widestIndex], widest));
+    const std::optional<TextWidthBound::Widest> widest = nameWidthBound->WidestOf(names);
+    // A narrow window gives less, and so does a name of a thousand letters: the lines elide their names, which their
+    // tips tell whole, and keep their buttons in view.
+    savedList->SetPreferredThickness(widest ? std::min(measuringLine->WidthFor(names[widest->Index], widest->Width),
+                                                       Theme::Scaled(MaxSavedLineWidth))
+                                            : 0);
 }
 
 GroupedSavedEffectPtr AddEffectMenu::SavedGroupAt(int index) const {

@@ -32,6 +32,7 @@ class ImportSavedEffectListOptionsDialog;
 class MenuRow;
 template <class T>
 class OptionComboBox;
+class TextWidthBound;
 enum class GroupedEffectInitialExpandState;
 
 class AddEffectMenu : public QObject {
@@ -76,7 +77,6 @@ private:
     class BusyScope;
     class SavedGroupLine;
     struct SavedGroupItem;
-    class NameWidthBound;
 
     void FillBuiltInEffects();
     Task<> FillBuiltInSavedEffects();
@@ -117,7 +117,7 @@ private:
     /// Measures the names for the width of the list; never shown.
     QPointer<SavedGroupLine> measuringLine;
     /// The widths of the letters of the lines' font, kept from one fit of the list to the next.
-    std::unique_ptr<NameWidthBound> nameWidthBound;
+    std::unique_ptr<TextWidthBound> nameWidthBound;
     /// The new names of the groups whose rename is being saved, which their lines show meanwhile.
     std::unordered_map<const GroupedSavedEffectData*, QString> namesBeingSaved;
     QWidget* emptyListLabel = nullptr;

@@ -5,17 +5,22 @@
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMimeDatabase>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QToolTip>
 #include <QTreeView>
 
+#include <climits>
 #include <mutex>
 #include <unordered_map>
 
@@ -219,6 +224,32 @@ void FitColumns(QFileDialog& dialog) {
     dialog.setGeometry(area);
 }
 
+/// Qt's picker greys its Save for a name longer than a file system takes, and says nothing. The name's box and the
+/// button tell why, and the box shows it as the name is typed, also for a name that Qt would let through to a write
+/// that fails: Qt counts its letters, where the limit is in bytes.
+void TellWhyANameIsTooLong(QFileDialog& dialog) {
+    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
+    auto* buttons = dialog.findChild<QDialogButtonBox*>("buttonBox");
+    if (!name || !buttons)
+        return;
+    QObject::connect(name, &QLineEdit::textChanged, name, [name, buttons](const QString& text) {
+        const qsizetype bytes = QStringView(text).sliced(text.lastIndexOf(u'/') + 1).toUtf8().size();
+        const QString reason = bytes > NAME_MAX
+                                   ? QString("This name takes %1 bytes, more than the %2 that a file name may have.")
+                                         .arg(bytes)
+                                         .arg(NAME_MAX)
+                                   : QString();
+        const bool wasTold = !name->toolTip().isEmpty();
+        name->setToolTip(reason);
+        if (QPushButton* save = buttons->button(QDialogButtonBox::Save))
+            save->setToolTip(reason);
+        if (!reason.isEmpty())
+            QToolTip::showText(name->mapToGlobal(QPoint(0, name->height())), reason, name);
+        else if (wasTold)
+            QToolTip::hideText();
+    });
+}
+
 QString NameFilter(const FileTypeChoice& choice) {
     QStringList patterns;
     for (const QString& extension : choice.Extensions) {
@@ -250,6 +281,7 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
         dialog->setNameFilters(filters);
     if (mode == QFileDialog::AnyFile) {
         dialog->setAcceptMode(QFileDialog::AcceptSave);
+        TellWhyANameIsTooLong(*dialog);
         dialog->selectFile(ToDisplayText(options.SuggestedFileName));
     }
     dialog->setLabelText(QFileDialog::Accept, options.CommitButtonText);

@@ -199,8 +199,12 @@ private:
 /// bound, is skipped without being built. Of a repeated member the last counts, as in a tree.
 class LibraryReader final : public Json::json_sax_t {
 public:
+    /// Whether the groups and tokens are built, or only passed over, to see that the whole text can be read.
+    enum class Purpose { Read, Check };
+
     /// What it reads goes to `read`: nothing for a document that is null.
-    explicit LibraryReader(std::optional<BoundedSavedEffectsStoredData>& read) : read(read) {}
+    explicit LibraryReader(std::optional<BoundedSavedEffectsStoredData>& read, Purpose purpose = Purpose::Read)
+        : read(read), isChecking(purpose == Purpose::Check) {}
 
     bool null() override {
         return IsInPart() ? Part([this] { return builder.null(); }) : Value(nullptr);
@@ -318,13 +322,13 @@ private:
             const bool isTooMany = position > SavedEffectFileBounds::MaxGroupsInList;
             if (isObject && isTooMany)
                 ++read->LeftOutGroups;
-            StartPart(isObject && !isTooMany ? Mode::Group : Mode::Skip);
+            StartPart(isObject && !isTooMany && !isChecking ? Mode::Group : Mode::Skip);
             tally.Restart();
             isGroup = isObject;
             isGroupRefused = isObject && isTooMany;
             groupName.clear();
         } else {
-            StartPart(isObject ? Mode::Token : Mode::Skip);
+            StartPart(isObject && !isChecking ? Mode::Token : Mode::Skip);
         }
         ++depth;
         return mode == Mode::Group || mode == Mode::Token ? builder.start_object(size) : true;
@@ -382,6 +386,7 @@ private:
     }
 
     std::optional<BoundedSavedEffectsStoredData>& read;
+    const bool isChecking;
     Mode mode = Mode::Document;
     Member member = Member::Other;
     /// Of the containers open.
@@ -467,8 +472,14 @@ Json WriteSavedEffectsStoredData(const SavedEffectsStoredData& data) {
 
 std::optional<BoundedSavedEffectsStoredData> ReadSavedEffectsFile(const std::filesystem::path& file) {
     std::optional<BoundedSavedEffectsStoredData> read;
-    LibraryReader reader(read);
+    // A text cut short or broken anywhere is refused by a first pass that builds nothing: a damaged library of a
+    // gigabyte would otherwise be made into records, gigabytes of them, only to be thrown away at its last byte.
+    LibraryReader checker(read, LibraryReader::Purpose::Check);
     // A name far beyond the bound is only as long as it takes to tell.
+    if (!ParseJsonFile(file, checker, SavedEffectsNameCut))
+        return std::nullopt;
+    read.reset();
+    LibraryReader reader(read);
     ParseJsonFile(file, reader, SavedEffectsNameCut);
     return read;
 }

@@ -81,7 +81,8 @@ QString DescribeLeftOutGroups(const QStringList& names, std::size_t count);
 
 /// Reads the library's file as the parser goes, so that a group beyond the bounds costs no memory: each group is built
 /// on its own and made into records at once, and one that passes a bound is skipped from there on without being
-/// built. An unreadable token or date is only lost. Nothing for a file that is empty or null. Throws FileError, and
+/// built. An unreadable token or date is only lost. A text that cannot be read to its end is refused before any group
+/// is built, by a first pass that keeps nothing. Nothing for a file that is empty or null. Throws FileError, and
 /// JsonError for text that is no JSON, or whose "SavedEffectList" is neither a list nor null.
 std::optional<BoundedSavedEffectsStoredData> ReadSavedEffectsFile(const std::filesystem::path& file);
 

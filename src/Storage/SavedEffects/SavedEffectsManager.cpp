@@ -89,7 +89,15 @@ SavedEffectsManager::CreateEffectDataByName(QString name, CancellationToken canc
 
 JsonStore::Parser SavedEffectsManager::GetParser() {
     return Parser::ReadingTheFile([this, folder = assetsFolder](const std::filesystem::path& file) -> ApplyStep {
-        std::optional<BoundedSavedEffectsStoredData> read = ReadSavedEffectsFile(file);
+        std::optional<BoundedSavedEffectsStoredData> read;
+        try {
+            read = ReadSavedEffectsFile(file);
+        } catch (...) {
+            // A file that changed between the reader's passes may fail after its groups were built: they are gone,
+            // and so are their pages.
+            SystemMemory::ReleaseFreed();
+            throw;
+        }
         if (!read)
             return {};
         SavedEffectsStoredData& data = read->Data;

@@ -955,7 +955,7 @@ TEST_F(EffectsPanelTest, MyEffectGroupsKeepTheKeysOnARowOnScreenAsTheyScroll) {
 }
 
 // The list is as wide as its widest name, whatever comes before it: names longer in letters but narrower, or more names
-// about as wide as it than the list lays out one by one.
+// about as wide as it than the list lays out one by one, in scripts whose letters join.
 TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
     struct Case {
         QString before;
@@ -965,7 +965,9 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
     EffectsPanel& panel = Open();
     FlyoutMenu& menu = panel.AddMenu().SavedEffectsMenu();
     for (const auto& [before, count, widest] :
-         {Case{QString(24, 'i') + " %1", 20, "WWWWWWWWWWWWWWWWWW wide"}, Case{"Look %1", 400, "Look 399"}}) {
+         {Case{QString(24, 'i') + " %1", 20, "WWWWWWWWWWWWWWWWWW wide"}, Case{"Look %1", 400, "Look 399"},
+          Case{QString::fromUtf8("غروب %1"), 400, QString::fromUtf8("غروب ذهبي دافئ مع ظلال ناعمة")},
+          Case{QString::fromUtf8("गर्म %1"), 400, QString::fromUtf8("गर्म शाम की रोशनी क्षत्रिय")}}) {
         SCOPED_TRACE(widest.toStdString());
         GroupedSavedEffectList groups;
         for (int i = 0; i < count; ++i)
@@ -981,6 +983,24 @@ TEST_F(EffectsPanelTest, MyEffectGroupsAreAsWideAsTheirWidestName) {
         panel.AddMenu().Hide();
         Settle();
     }
+}
+
+// A name of a thousand letters, as long as a name may be, leaves the list about as wide as forty would: it elides, its
+// row's tool tip tells it whole, and the line keeps its buttons within the menu.
+TEST_F(EffectsPanelTest, AThousandLetterNameKeepsMyEffectGroupsNarrow) {
+    const QString name = QString("Warm evening light ").repeated(60).left(SavedEffectFileBounds::MaxNameLength);
+    SavedEffectsManager& store = SavedEffectsManager::AppManager();
+    for (const QString& saved : {QString("Look"), name})
+        ASSERT_EQ(Await(store.AddSavedEffect(SavedGroup(saved))).Change, SavedEffectsChange::Saved);
+    EffectsPanel& panel = Open();
+    FlyoutMenu& menu = OpenSavedGroups(panel, "Look");
+    Settle();
+    EXPECT_LE(menu.width(), Theme::Scaled(480));
+    auto& row = Find<MenuRow>(menu, name);
+    EXPECT_LT(row.width(), row.sizeHint().width()) << "the name elides";
+    EXPECT_THAT(ToolTipOf(row).toStdString(), testing::HasSubstr(name.toStdString()));
+    const auto& remove = Find<IconButton>(menu, "Delete " + name);
+    EXPECT_TRUE(menu.contentsRect().contains(QRect(remove.mapTo(&menu, QPoint()), remove.size())));
 }
 
 // In a window too narrow for the list, the list takes the menu's width: a long name elides, and its line keeps its

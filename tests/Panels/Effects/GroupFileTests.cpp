@@ -15,6 +15,14 @@
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <climits>
+
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
@@ -359,6 +367,63 @@ TEST(GroupFiles, AGroupOfMillionsOfEffectsIsRefusedBeforeItsTreeIsBuiltAndKeepsN
     // The address sanitizer holds freed memory back to catch its use, so only the plain build can hand it back.
     EXPECT_LT(SystemMemory::Usage(), before + size);
 #endif
+}
+
+// A group whose name is as long as a name may be, 1,000 letters each with an accent of its own, is proposed a file name
+// that the file system takes, cut after a whole letter and keeping its ".json", which the picker lets be saved; with a
+// mask, so too the names of the mask's files beside it, which carry the group's.
+TEST(GroupFiles, AThousandLetterNameIsCutToAFileNameThatCanBeSaved) {
+    QString name;
+    while (name.size() < static_cast<qsizetype>(SavedEffectFileBounds::MaxNameLength))
+        name += QString::fromUtf8("e\u0301");
+    TemporaryFolder temp;
+    TestWindow window;
+    const auto isCutWhole = [&](const std::string& fileName) {
+        const QString stem = QString::fromStdString(fileName).chopped(5);
+        return fileName.size() <= NAME_MAX && fileName.ends_with(".json") && stem.size() > 100 &&
+               name.startsWith(stem) && stem.endsWith(QChar(0x0301));
+    };
+
+    const Task<bool> plain = SaveGroupedSavedEffectDataToFile(SavedGroup(name), &window.UI, &window);
+    QFileDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    const QString proposed = picker->findChild<QLineEdit*>("fileNameEdit")->text();
+    EXPECT_TRUE(isCutWhole(proposed.toStdString())) << proposed.toUtf8().size() << " bytes: " << proposed.toStdString();
+    const auto* buttons = picker->findChild<QDialogButtonBox*>("buttonBox");
+    ASSERT_TRUE(buttons);
+    QPushButton& save = *buttons->button(QDialogButtonBox::Save);
+    EXPECT_TRUE(save.isEnabled()) << "Save is grey";
+    EXPECT_EQ(save.toolTip(), "");
+    // A name typed too long greys it, and says why.
+    auto& typed = *picker->findChild<QLineEdit*>("fileNameEdit");
+    typed.setText(QString(300, u'x') + ".json");
+    EXPECT_FALSE(save.isEnabled());
+    EXPECT_THAT(save.toolTip().toStdString(), testing::HasSubstr("more than the 255"));
+    EXPECT_EQ(typed.toolTip(), save.toolTip());
+    typed.setText(proposed);
+    EXPECT_TRUE(save.isEnabled());
+    EXPECT_EQ(save.toolTip(), "");
+    AnswerFilePicker(temp / proposed.toStdString());
+    ASSERT_TRUE(WaitUntil([&] { return plain.IsCompleted(); }));
+    EXPECT_TRUE(plain.Result());
+    EXPECT_EQ(ReadGroupFile(temp / proposed.toStdString()).ResultType, Success);
+
+    fs::create_directories(temp / "masked");
+    const Task<bool> masked = SaveGroupedSavedEffectDataToFile(SavedGroup(name, BigMask), &window.UI, &window);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return qobject_cast<SaveGroupedEffectToFileOptionsDialog*>(window.UI.CurrentlyOpenDialog()); }));
+    Click(window, "Save as");
+    AnswerFilePicker(temp / "masked");
+    ASSERT_TRUE(WaitUntil([&] { return masked.IsCompleted(); }));
+    EXPECT_TRUE(masked.Result());
+    std::vector<std::string> written;
+    for (const auto& entry : fs::directory_iterator(temp / "masked"))
+        written.push_back(entry.path().filename().string());
+    ASSERT_EQ(GeneratedFiles(temp / "masked").size(), 1U) << "the mask's file beside it";
+    std::erase(written, GeneratedFiles(temp / "masked").front());
+    ASSERT_EQ(written.size(), 1U);
+    EXPECT_TRUE(isCutWhole(written.front())) << written.front();
+    EXPECT_EQ(ReadGroupFile(temp / "masked" / written.front()).ResultType, Success);
 }
 
 } // namespace

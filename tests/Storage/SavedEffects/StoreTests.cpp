@@ -163,6 +163,49 @@ TEST_F(SavedEffectsStore, AGroupFarBeyondTheBoundsIsLeftOutWithoutBeingBuilt) {
     }
 }
 
+// A library cut short, or broken anywhere, is found so before any of its groups is built: its refusal costs no more
+// memory than a good group far beyond the bounds does, and keeps none of it. Groups of 1,000 effects each, as many as a
+// group may hold, which the read would otherwise build and throw away at the last byte.
+TEST_F(SavedEffectsStore, ADamagedLibraryIsRefusedWithoutBuildingItsGroups) {
+    enum class Damage { CutAtTheEnd, BrokenInTheMiddle };
+    for (const Damage damage : {Damage::CutAtTheEnd, Damage::BrokenInTheMiddle}) {
+        SCOPED_TRACE(static_cast<int>(damage));
+        std::uintmax_t size = 0;
+        {
+            std::string text = R"({"SavedEffectList":[)";
+            for (int i = 0; i < 120; ++i)
+                text.append(i ? "," : "")
+                    .append(GroupFileText(QString("Look %1").arg(i), SavedEffectFileBounds::MaxEffectsInGroup));
+            text += "]}";
+            if (damage == Damage::CutAtTheEnd)
+                text.resize(text.size() - 3);
+            else
+                text[text.size() / 2] = '\x01'; // No JSON, in a string or out of one.
+            WriteDataFile(FileName, QByteArray::fromStdString(text));
+            size = text.size();
+        }
+        SystemMemory::ReleaseFreed();
+        [[maybe_unused]] const std::uint64_t idle = SystemMemory::Usage();
+        ResetPeakResident();
+        [[maybe_unused]] const std::uint64_t before = PeakResident();
+        {
+            SavedEffectsManager library(FileName);
+            Await(library.EnsureLoaded());
+            EXPECT_THAT(library.GetSavedEffectList(), IsEmpty());
+            ASSERT_TRUE(library.FileReadFailure());
+            EXPECT_TRUE(library.FileReadFailure()->IsKept);
+            EXPECT_EQ(file_size(library.FileReadFailure()->Backup), size);
+        }
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+        // The address sanitizer holds what the parser frees back, to catch its use.
+        EXPECT_LT(PeakResident() - before, size / 2) << "of a file of " << size << " bytes";
+        EXPECT_LT(SystemMemory::Usage(), idle + size / 4) << "kept once the list started empty";
+#endif
+        for (const auto& backup : Backups(FileName))
+            remove(backup);
+    }
+}
+
 // One bound for the reader and the writer: a group at it is saved and read again, one past it is refused at the save,
 // before anything is written.
 TEST_F(SavedEffectsStore, AGroupAtTheBoundIsKeptAndOnePastItIsRefusedAtTheSave) {
