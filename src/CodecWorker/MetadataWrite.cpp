@@ -602,7 +602,7 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
         return WriteTiffMetadata(request, std::move(bytes), frameIndex);
     // The other formats hold one picture, or keep their keys for the whole file.
     if (frameIndex > 0 && !head.startsWith("GIF8"))
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(1);
     if (IsJpeg(bytes))
         return WriteJpegMetadata(request, std::move(bytes));
     if (head.startsWith("\x89PNG\r\n\x1A\n"))

@@ -9,6 +9,7 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/RenameBox.h"
 #include "CoreComponents/SharedBoxWidth.h"
@@ -778,7 +779,7 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                 // Unlike Clear, deleting asks even for an empty layer: its name, settings and place go with it.
                 if (!co_await self->controller.ConfirmWithWarningSetting(
                         &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(name)))
+                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(Isolated(name))))
                     co_return;
                 if (guard)
                     guard->controller.DeleteLayer(layer);
