@@ -5,6 +5,7 @@
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
@@ -105,6 +106,19 @@ std::vector<std::pair<JsonStore*, QString>> StoresToTellOf() {
             {&AppStorageItemAccessList::Instance(), "Files and folders"}};
 }
 
+/// Keeps to where the store's file is while it shows, when it tells of a file that could not be read: the save that
+/// moves the file aside may come while the user reads where it is.
+Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString title, QString notice,
+                       bool isOfTheRead) {
+    CustomMessageDialog dialog(&workspace);
+    dialog.SetTitle(title);
+    dialog.SetMessage(notice);
+    if (isOfTheRead)
+        QObject::connect(store, &JsonStore::FileNoticeChanged, &dialog,
+                         [&dialog, store] { dialog.SetMessage(store->ReadFailureNotice()); });
+    co_await dialog.Show();
+}
+
 } // namespace
 
 App::App() : features(CreateFeatureRegistry()) {
@@ -149,7 +163,10 @@ Task<> App::FinishStarting() {
     SavedEffectsManager::AppManager().EnsureLoaded();
     // The start's own write comes before the notices: a settings file that it moves aside is told of where it went,
     // not as one that the next save will move.
-    co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
+    AppSettingsManager& settings = AppSettingsManager::AppManager();
+    if (!co_await settings.EnsureSettingsPackageVersion() && settings.WriteFailure())
+        settingsWriteNotice = ExportCommonMessages::WithWriteFailureReason(
+            "Your settings could not be written to disk. Another try follows later.", *settings.WriteFailure());
     if (isExiting)
         co_return;
     TellOfStoreFiles();
@@ -195,13 +212,16 @@ void App::TellOfStoreFiles() {
     }
     for (const auto& [store, title] : StoresToTellOf()) {
         std::optional<QString> notice;
-        if (store == &SavedEffectsManager::AppManager())
+        if (store == &AppSettingsManager::AppManager() && settingsWriteNotice)
+            notice = std::exchange(settingsWriteNotice, std::nullopt);
+        else if (store == &SavedEffectsManager::AppManager())
             notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice();
         else if (store->TakeFileNotice())
             notice = store->ReadFailureNotice();
         // One at a time: the next follows once this one is closed.
         if (notice) {
-            ShowMessage(&workspace, title, std::move(*notice));
+            const bool isOfTheRead = *notice == store->ReadFailureNotice();
+            ShowStoreNotice(workspace, store, title, std::move(*notice), isOfTheRead);
             return TellOfStoreFiles();
         }
     }

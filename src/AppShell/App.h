@@ -6,6 +6,9 @@
 #include "Launch/AppLaunchOptions.h"
 
 #include <QObject>
+#include <QString>
+
+#include <optional>
 
 namespace Vistaloom {
 
@@ -35,8 +38,8 @@ private:
     void OpenNewWindow(const AppLaunchOptions& options);
     void HandleWindowClosed(const MainWindow* window);
     Task<> FinishStarting();
-    /// Of groups that the saved effects left out, or of a library that could not be read, in the active window.
-    /// What a store found wrong with its file, once, in the window that the user is in.
+    /// What a store found wrong with its file, once, in the window that the user is in; and that the start's own
+    /// write of the settings failed.
     void TellOfStoreFiles();
 
     const FeatureRegistry features;
@@ -44,6 +47,8 @@ private:
     std::vector<std::unique_ptr<MainWindow>> windows;
     bool isExiting = false;
     bool isStarted = false;
+    /// Why the start's write of the settings failed, until the user is told.
+    std::optional<QString> settingsWriteNotice;
 };
 
 } // namespace Vistaloom

@@ -26,6 +26,7 @@ bool IsInCard(const QWidget* widget) {
 }
 
 constexpr const char* takesKeysAsAButton = "takesKeysAsAButton";
+constexpr const char* standsForAnItem = "standsForAnItem";
 
 /// Selected text that is copied with its own key, which the window's copy of the file must not overtake.
 bool CopiesSelectedText(const QWidget& widget, const QKeyEvent& key) {
@@ -61,6 +62,30 @@ void MoveChoice(QRadioButton& from, int key) {
         next->click();
     next->setFocus(isForward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
 }
+
+/// However `container` goes (Escape from any of its controls, its own buttons, a click outside), the keys that were
+/// within it go back to the window, whose focus proxy is the page: Qt would hand them on to the next control of its
+/// chain, which the user cannot see and which may take the arrows. Qt moves the focus only after the hide event, and
+/// only when it is still within.
+void GiveKeysToWindow(QWidget& container) {
+    QWidget* window = container.window();
+    QWidget* focused = window->focusWidget();
+    if (window->isVisible() && focused && focused != window &&
+        (focused == &container || container.isAncestorOf(focused)))
+        window->setFocus(Qt::OtherFocusReason);
+}
+
+class KeysBackAsItHides final : public QObject {
+public:
+    explicit KeysBackAsItHides(QWidget& container) : QObject(&container) { container.installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide && watched == parent())
+            GiveKeysToWindow(*static_cast<QWidget*>(watched));
+        return false;
+    }
+};
 
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
 class KeysOnHold final : public QObject {
@@ -106,7 +131,7 @@ private:
 FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget* exempt)
     : QObject(&container), container(container), uiManager(&uiManager), exempt(exempt) {
     connect(qApp, &QApplication::focusChanged, this, &FocusKeyBlock::FocusChanged);
-    connect(&uiManager, &IUIManager::WindowKeyDownPreview, this, &FocusKeyBlock::KeepArrows);
+    connect(&uiManager, &IUIManager::WindowKeyDownPreview, this, &FocusKeyBlock::KeepOwnKeys);
     container.installEventFilter(this);
 }
 
@@ -140,6 +165,14 @@ bool FocusKeyBlock::IsForControl(const QKeyEvent& key, const QWidget* control) {
 
 void FocusKeyBlock::TakeKeysAsAButton(QWidget& widget) {
     widget.setProperty(takesKeysAsAButton, true);
+}
+
+void FocusKeyBlock::GiveKeysBackAsItHides(QWidget& container) {
+    new KeysBackAsItHides(container);
+}
+
+void FocusKeyBlock::StandsForAnItem(QWidget& widget) {
+    widget.setProperty(standsForAnItem, true);
 }
 
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
@@ -219,14 +252,21 @@ void FocusKeyBlock::UpdateBlock() {
         flyoutBlock = uiManager->BlockWindowKeyPressEvents(BlockWindowKeyPressEventsKeyType::AllExceptAltFunction);
 }
 
-void FocusKeyBlock::KeepArrows(WindowKeyDownPreviewEventArgs& key) const {
+void FocusKeyBlock::KeepOwnKeys(WindowKeyDownPreviewEventArgs& key) const {
     using enum VirtualKey;
     // The window's own: the key came to it, also while another window is active, as under a test's driver.
     const QWidget* focused = container.window()->focusWidget();
+    if (!IsControl(focused) || IsInCard(focused))
+        return;
     const bool isArrow = key.KeyCode == Left || key.KeyCode == Right || key.KeyCode == Up || key.KeyCode == Down;
     if (isArrow && !key.ControlModifier && !key.ShiftModifier && !key.AltModifier &&
-        qobject_cast<const QRadioButton*>(focused) && IsControl(focused) && !IsInCard(focused))
+        qobject_cast<const QRadioButton*>(focused))
         key.ShouldPreventDefault = true;
+    // The photo on screen is not what has the keys.
+    for (const QWidget* item = focused; item && item != &container && key.KeyCode == Delete;
+         item = item->parentWidget())
+        if (item->property(standsForAnItem).toBool())
+            key.ShouldPreventDefault = true;
 }
 
 bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
@@ -235,6 +275,7 @@ bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {
         keysBefore = nullptr;
         block.Dispose();
         flyoutBlock.Dispose();
+        GiveKeysToWindow(container);
     } else if (auto* radio = qobject_cast<QRadioButton*>(control.get());
                watched == radio && event->type() == QEvent::KeyPress &&
                IsArrow(static_cast<QKeyEvent*>(event)->key()) && IsForControl(*static_cast<QKeyEvent*>(event), radio)) {

@@ -12,6 +12,8 @@
 //   focus on to their neighbours.
 // - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
 //   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
+// - A key that would destroy acts on what has the keys, or not at all: a control that stands for an item of its own,
+//   as a row of a list, keeps Delete from the window, whose Delete is for the photo on screen.
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
 //   go back to where they were before that control took them. A button whose job disables it, or anything without a
 //   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
@@ -20,6 +22,8 @@
 //   focus elsewhere meanwhile.
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
 //   (`HoldKeysUntilFocused`): they never reach a shortcut behind it.
+// - When the container hides with the keys within it, by whatever path (Escape from any of its controls, its own
+//   buttons, a click outside), they go to the window, whose focus proxy is the page: the picture's keys work at once.
 // Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.
 #pragma once
 
@@ -47,6 +51,12 @@ public:
     static bool IsForControl(const QKeyEvent& key, const QWidget* control = nullptr);
     /// Makes `widget`, whose buttons are painted, take the keys as a button does.
     static void TakeKeysAsAButton(QWidget& widget);
+    /// The rule for a container that hides, below, for one without a block of its own, such as an overlay whose
+    /// surface takes the keys.
+    static void GiveKeysBackAsItHides(QWidget& container);
+    /// `widget` stands for an item of its own, as a row of a list does: while it has the keys, the window's Delete,
+    /// which would destroy the photo on screen, does nothing.
+    static void StandsForAnItem(QWidget& widget);
 
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
     /// it takes them, and are dropped otherwise. A dialog or a flyout that opens meanwhile has its keys as usual.
@@ -64,8 +74,9 @@ private:
     /// The focused box was disabled by its own work: the container holds the keys for it.
     void HoldKeys();
     void UpdateBlock();
-    /// A radio button keeps the arrows from the window's shortcuts, also at the end of its group.
-    void KeepArrows(WindowKeyDownPreviewEventArgs& key) const;
+    /// A radio button keeps the arrows from the window's shortcuts, also at the end of its group, and a control that
+    /// stands for an item keeps Delete.
+    void KeepOwnKeys(WindowKeyDownPreviewEventArgs& key) const;
 
     QWidget& container;
     QPointer<IUIManager> uiManager;

@@ -29,8 +29,28 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
     return extent;
 }
 
-QString WithLineSeparators(QString text) {
-    return text.remove(u'\r').replace(u'\n', QChar::LineSeparator);
+/// A "/" that begins a word, as a path's does, also one that an isolate of its direction sets apart.
+bool IsLeadingSlash(const QString& text, qsizetype i) {
+    if (text[i] != u'/' || i + 1 == text.size() || text[i + 1].isSpace() || text[i + 1] == u'/')
+        return false;
+    qsizetype start = i;
+    while (start > 0 && text[start - 1].category() == QChar::Other_Format)
+        --start;
+    if (start == 0)
+        return true;
+    const QChar before = text[start - 1];
+    return before.isSpace() || before == u'\'' || before == u'"' || before.category() == QChar::Punctuation_Open ||
+           before.category() == QChar::Punctuation_InitialQuote;
+}
+
+/// The text as it is laid out: its lines apart, and a path's leading "/" joined to its first name, so that no line
+/// ends in it as if the path were done.
+QString LaidOutText(QString text) {
+    text.remove(u'\r').replace(u'\n', QChar::LineSeparator);
+    for (qsizetype i = text.size() - 1; i >= 0; --i)
+        if (IsLeadingSlash(text, i))
+            text.insert(i + 1, QChar(0x2060)); // The word joiner.
+    return text;
 }
 
 } // namespace
@@ -44,12 +64,12 @@ QSize MeasureWrappedText(const QString& text, const QFont& font, int width) {
         return *found;
     if (remembered.size() == maxRemembered)
         remembered.clear();
-    QTextLayout layout(WithLineSeparators(text), font);
+    QTextLayout layout(LaidOutText(text), font);
     return remembered[key] = BreakLines(layout, width, Qt::AlignLeft);
 }
 
 void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment) {
-    QTextLayout layout(WithLineSeparators(text), painter.font());
+    QTextLayout layout(LaidOutText(text), painter.font());
     const int spare = std::max(0, area.height() - BreakLines(layout, area.width(), alignment).height());
     const int top = alignment & Qt::AlignVCenter ? spare / 2 : alignment & Qt::AlignBottom ? spare : 0;
     layout.draw(&painter, area.topLeft() + QPoint(0, top));

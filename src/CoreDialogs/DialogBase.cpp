@@ -89,10 +89,16 @@ Task<> DialogBase::Announce(Task<> shown) {
         // A busy notice shows its OK only once it has become a message.
         needsToFocus = initialFocus && !initialFocus->isVisible();
         if (initialFocus && !needsToFocus)
-            initialFocus->setFocus(Qt::OtherFocusReason);
+            ShowInitialFocus();
         Q_EMIT DialogShown();
     }
     return shown;
+}
+
+void DialogBase::ShowInitialFocus() {
+    // As on the desktop: a question shows at once which button Space would press, whichever way it was asked.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    initialFocus->setFocus(Qt::OtherFocusReason);
 }
 
 bool DialogBase::IsShown() const {
@@ -147,7 +153,7 @@ void DialogBase::SetButtonText(QPushButton& button, const QString& text) {
     button.setVisible(!text.isEmpty());
     if (needsToFocus && &button == initialFocus && !text.isEmpty() && IsShown()) {
         needsToFocus = false;
-        button.setFocus(Qt::OtherFocusReason);
+        ShowInitialFocus();
     }
 }
 

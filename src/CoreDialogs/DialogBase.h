@@ -73,6 +73,8 @@ protected:
 
 private:
     Task<> Announce(Task<> shown);
+    /// The initial focus, with its ring.
+    void ShowInitialFocus();
 
     QPointer<IUIManager> uiManager;
     WorkspaceDialogManager* standaloneHost = nullptr;

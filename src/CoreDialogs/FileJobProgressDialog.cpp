@@ -79,6 +79,7 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     : DialogBase(uiManager),
       currentFileInputNameLabel(new Label({}, TextRole::Quiet)),
       currentFileOutputNameLabel(new Label({}, TextRole::Quiet)),
+      waitingLabel(new Label({}, TextRole::Quiet)),
       progressLabel(new Label),
       bar(new QProgressBar),
       promptText(new Label),
@@ -98,6 +99,9 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
     Body().addWidget(bar);
     Body().addWidget(currentFileInputNameLabel);
     Body().addWidget(currentFileOutputNameLabel);
+    waitingLabel->setWordWrap(true);
+    waitingLabel->hide();
+    Body().addWidget(waitingLabel);
     Body().addWidget(promptArea);
     connect(cancelButton, &QPushButton::clicked, this, [this] {
         CancelDialog();
@@ -131,6 +135,11 @@ void FileJobProgressDialog::SetCurrentFileOutputName(const QString& value) {
     currentFileOutputNameLabel->setText(value.isEmpty() || value == currentFileInputNameLabel->text() ? QString()
                                                                                                       : "To " + value);
     currentFileOutputNameLabel->setVisible(!currentFileOutputNameLabel->text().isEmpty());
+}
+
+void FileJobProgressDialog::SetWaitingText(const QString& value) {
+    waitingLabel->setText(value);
+    waitingLabel->setVisible(!value.isEmpty());
 }
 
 QString FileJobProgressDialog::ProgressText() const {

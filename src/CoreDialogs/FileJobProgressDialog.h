@@ -41,6 +41,8 @@ public:
     /// Also named by the question about an existing output.
     void SetCurrentFileOutputName(const QString& value);
     QString CurrentFileOutputName() const { return currentFileOutputName; }
+    /// What the file in hand waits for, when it waits for something other than its own work; empty hides it.
+    void SetWaitingText(const QString& value);
 
     /// "2 of 5"
     QString ProgressText() const;
@@ -75,6 +77,7 @@ private:
 
     Label* currentFileInputNameLabel;
     Label* currentFileOutputNameLabel;
+    Label* waitingLabel;
     Label* progressLabel;
     QProgressBar* bar;
     QWidget* promptArea;

@@ -165,8 +165,9 @@ CustomExportResult ExportFile(const std::filesystem::path& file, const ExportIma
 /// The output file; each of its failures is an OutputFailure.
 class CommitOutput final : public EncoderOutput {
 public:
-    CommitOutput(const std::filesystem::path& target, NameCollisionOption collision) {
-        Tell([&] { commit.emplace(target, collision); });
+    template <typename Collision>
+    CommitOutput(const std::filesystem::path& target, Collision collision) {
+        Tell([&] { commit = std::make_shared<FileCommit>(target, collision); });
     }
     void Write(const void* data, std::size_t size) override {
         Tell([&] { commit->Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size))); });
@@ -174,6 +175,8 @@ public:
     void Commit() {
         Tell([&] { commit->Commit(); });
     }
+    /// Whole and not yet in place.
+    std::shared_ptr<FileCommit> Made() { return std::move(commit); }
 
 private:
     template <typename Step>
@@ -185,12 +188,22 @@ private:
         }
     }
 
-    std::optional<FileCommit> commit;
+    std::shared_ptr<FileCommit> commit;
 };
 
-bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    std::error_code error;
-    return std::filesystem::equivalent(a, b, error) && !error;
+/// `work` fills `result`, whose output goes into its file's hidden sibling; the failure of the sibling itself is
+/// told as the output's.
+template <typename Work>
+MadeOutputFile MadeInSibling(Work work) {
+    MadeOutputFile result;
+    try {
+        result.Result = Guarded([&] { return work(result); }, &result.FailureReason);
+    } catch (const FileError& error) {
+        result = {.OutputFailure = error};
+    }
+    if (result.Result != CustomExportResult::Success)
+        result.File.reset();
+    return result;
 }
 
 ImageFramePtr StillOf(const std::filesystem::path& video, const ExportImageOptions& options,
@@ -310,9 +323,9 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
     });
 }
 
-Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
-                                                ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
-                                                CancellationToken cancellation) {
+Task<MadeOutputFile> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
+                                          ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
+                                          CancellationToken cancellation) {
     if (!options || input.empty() || output.empty())
         co_return {};
     if (FileTypeHelper::IsVideo(input) || FileTypeHelper::IsVideo(output))
@@ -320,25 +333,24 @@ Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool(
         [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation] {
-            ExportToMemoryResult result;
-            result.IsUnchanged = true;
+            MadeOutputFile made;
             RunAsJobWork([&] {
-                result.Result = Guarded(
-                    [&] {
-                        return ExportFileFor(
-                            input, output, *options, effects, allowTryModifyOutputInPlace,
-                            [](bool) { return std::make_unique<ByteArrayEncoderOutput>(); },
-                            [&](ByteArrayEncoderOutput& done) {
-                                result.Bytes = std::move(done.Bytes());
-                                result.IsUnchanged = false;
-                            },
-                            cancellation, &result.FailureReason);
-                    },
-                    &result.FailureReason);
+                made = MadeInSibling([&](MadeOutputFile& result) {
+                    result.IsUnchanged = true;
+                    const CustomExportResult outcome = ExportFileFor(
+                        input, output, *options, effects, allowTryModifyOutputInPlace,
+                        [&](bool) { return std::make_unique<CommitOutput>(output, FileCommit::DeferCollision{}); },
+                        [&](CommitOutput& done) {
+                            result.File = done.Made();
+                            result.IsUnchanged = false;
+                        },
+                        cancellation, &result.FailureReason);
+                    if (outcome != CustomExportResult::Success)
+                        result.IsUnchanged = false;
+                    return outcome;
+                });
             });
-            if (result.Result != CustomExportResult::Success)
-                result.IsUnchanged = false;
-            return result;
+            return made;
         });
 }
 
@@ -387,23 +399,22 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
     });
 }
 
-Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
-                                                     ExportImageOptionsPtr options, CancellationToken cancellation) {
+Task<MadeOutputFile> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
+                                               ExportImageOptionsPtr options, CancellationToken cancellation) {
     if (!options || input.empty() || output.empty())
         co_return {};
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
-        ExportToMemoryResult result;
+        MadeOutputFile made;
         RunAsJobWork([&] {
-            result.Result = Guarded(
-                [&] {
-                    return ExportStillFor(
-                        input, output, *options, effects, [] { return std::make_unique<ByteArrayEncoderOutput>(); },
-                        [&](ByteArrayEncoderOutput& done) { result.Bytes = std::move(done.Bytes()); }, cancellation);
-                },
-                &result.FailureReason);
+            made = MadeInSibling([&](MadeOutputFile& result) {
+                return ExportStillFor(
+                    input, output, *options, effects,
+                    [&] { return std::make_unique<CommitOutput>(output, FileCommit::DeferCollision{}); },
+                    [&](CommitOutput& done) { result.File = done.Made(); }, cancellation);
+            });
         });
-        return result;
+        return made;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "ExportEngine/ExportResult.h"
 #include "Imaging/Codecs/MediaInput.h"
 #include "Platform/File.h"
+#include "Platform/FileCommit.h"
 #include "Platform/Task.h"
 
 #include <filesystem>
@@ -23,6 +24,20 @@ struct ExportToMemoryResult {
     QString FailureReason;
     /// Success with nothing to write: the output is the input, which stays as it is.
     bool IsUnchanged = false;
+};
+
+/// An output made into the hidden sibling of its file, which it has not yet replaced: so a job makes its next outputs
+/// while it asks about and writes the one before, with none of them held in memory.
+struct MadeOutputFile {
+    CustomExportResult Result = CustomExportResult::GenericError;
+    /// For a failure whose cause is known, the sentence that says it.
+    QString FailureReason;
+    /// The sibling could not be made or written, for a full disk or a read-only folder.
+    std::optional<FileError> OutputFailure;
+    /// Success with nothing to write: the output is the input, which stays as it is.
+    bool IsUnchanged = false;
+    /// For any other Success: Commit(collision) puts it in place; dropped, it leaves nothing behind.
+    std::shared_ptr<FileCommit> File;
 };
 
 namespace ExportImageHelper {
@@ -45,12 +60,11 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                                      CancellationToken cancellation = {},
                                      NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                      QString* failureReason = nullptr);
-/// What ExportImage would write at `output`, by the same rules, made in memory while `output` is left alone: for a
-/// job that makes its next outputs while it writes one. The bytes go to the file through a FileCommit. It is
-/// `RunAsJobWork`.
-Task<ExportToMemoryResult> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
-                                                ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
-                                                CancellationToken cancellation = {});
+/// What ExportImage would write at `output`, by the same rules, streamed into its hidden sibling while `output` is
+/// left alone until the caller commits it. It is `RunAsJobWork`.
+Task<MadeOutputFile> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
+                                          ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
+                                          CancellationToken cancellation = {});
 
 } // namespace ExportImageHelper
 
@@ -64,10 +78,9 @@ Task<CustomExportResult> ExportVideoFrame(std::filesystem::path input, std::file
                                           ExportImageOptionsPtr options, CancellationToken cancellation = {},
                                           NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                           QString* failureReason = nullptr);
-/// What ExportVideoFrame would write at `output`, made in memory, as ExportImageForOutput.
-Task<ExportToMemoryResult> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
-                                                     ExportImageOptionsPtr options,
-                                                     CancellationToken cancellation = {});
+/// What ExportVideoFrame would write at `output`, as ExportImageForOutput.
+Task<MadeOutputFile> ExportVideoFrameForOutput(std::filesystem::path input, std::filesystem::path output,
+                                               ExportImageOptionsPtr options, CancellationToken cancellation = {});
 
 } // namespace ExportVideoFrameHelper
 } // namespace Vistaloom

@@ -135,8 +135,7 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
         request.Wanted = Operation::WriteMetadataInCopy;
         return WriteInCopy(input, output, request, requested, accept, cancellation);
     }
-    std::error_code error;
-    const bool isSameFile = std::filesystem::equivalent(input, output, error);
+    const bool isSameFile = IsSameFile(input, output);
     const std::optional<FileIdentity> before = isSameFile ? FileIdentity::Of(output) : std::nullopt;
     QByteArray written;
     MetadataKeySet done;

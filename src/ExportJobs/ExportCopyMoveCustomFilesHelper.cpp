@@ -7,7 +7,9 @@
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/Pool.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Files/CopyFile.h"
@@ -16,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Vistaloom {
@@ -29,17 +32,21 @@ struct FileOperationRow {
     ExportFileOperation Operation;
     const char* Title;
     void (*Perform)(const fs::path& from, const fs::path& to, bool replace);
+    /// Its outputs are made whole beside their places first, and put in place many at a time, once all of them are
+    /// on the disk: one wait for the disk in place of one a file. A move within a file system has nothing to wait for.
+    bool IsStaged;
     /// The input's own file is what the session lists after a move, also after a failed one.
     bool RecordsInput;
-    /// The failure of one file, with `reason`, the sentence that says its cause, where one is known.
-    QString (*FailureText)(const CustomFile& input, const QString& outputName, const QString& reason);
+    /// The failure of one file, with `reason`, the sentence that says its cause, where one is known, and whether the
+    /// input is read-only, where that was looked at.
+    QString (*FailureText)(const CustomFile& input, const QString& outputName, const QString& reason, bool isReadOnly);
 };
 
 QString WithReason(QString text, const QString& reason) {
     return reason.isEmpty() ? text : text + " " + reason;
 }
 
-QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason) {
+QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason, bool) {
     return WithReason(QString("Failed to create the output file %1.")
                           .arg(ExportCommonCustomFilesHelper::OutputFileNameText(outputName)),
                       reason);
@@ -47,18 +54,18 @@ QString CopyFailureText(const CustomFile&, const QString& outputName, const QStr
 
 /// A known cause comes first: a move needs the folders to allow it, not the file, which is only a guess where the
 /// cause is not known.
-QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason) {
+QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason, bool isReadOnly) {
     const QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
-    if (reason.isEmpty() && FileHelper::IsReadOnly(input.File().get()))
+    if (reason.isEmpty() && isReadOnly)
         return text + " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
     return WithReason(text, reason);
 }
 
 const std::array operationRows{
-    FileOperationRow{ExportFileOperation::Copy, "Copy progress", ExportCopyMoveCustomFilesHelper::CopyOneFile, false,
-                     CopyFailureText},
-    FileOperationRow{ExportFileOperation::Move, "Move progress", ExportCopyMoveCustomFilesHelper::MoveOneFile, true,
-                     MoveFailureText},
+    FileOperationRow{ExportFileOperation::Copy, "Copy progress", ExportCopyMoveCustomFilesHelper::CopyOneFile, true,
+                     false, CopyFailureText},
+    FileOperationRow{ExportFileOperation::Move, "Move progress", ExportCopyMoveCustomFilesHelper::MoveOneFile, false,
+                     true, MoveFailureText},
 };
 
 const FileOperationRow& RowOf(ExportFileOperation operation) {
@@ -123,7 +130,7 @@ QStringList ValidateExportFilesRenaming(std::span<const std::shared_ptr<CustomFi
 namespace ExportCopyMoveCustomFilesHelper {
 
 void CopyOneFile(const fs::path& from, const fs::path& to, bool replace) {
-    if (ExportJobFiles::IsSameFile(from, to))
+    if (IsSameFile(from, to))
         return;
     CopyFile(from, to, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists);
 }
@@ -139,7 +146,7 @@ int RefusalToLetGo(const fs::path& from) {
 } // namespace
 
 void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
-    if (ExportJobFiles::IsSameFile(from, to))
+    if (IsSameFile(from, to))
         return;
     const auto collision = replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists;
     try {
@@ -170,17 +177,46 @@ void MoveOneFile(const fs::path& from, const fs::path& to, bool replace) {
 
 namespace {
 
+/// A copy whole in its hidden file, to be put in place with the others of its batch.
+struct StagedCopy {
+    CustomFilePtr Input;
+    QString Name;
+    fs::path Target;
+    /// Whether it may replace a file that appeared since it was looked at.
+    bool MayReplace = false;
+    std::shared_ptr<FileCommit> Copy;
+    std::uint64_t Size = 0;
+};
+
+/// The most bytes of copies that wait to be put in place together.
+constexpr std::uint64_t stagedBytesAtMost = 1ull << 30;
+
+/// The most copies that wait together: a thousand, or fewer where the process may open fewer files, since each holds
+/// its own open until it is in place. A quarter of what it may open is theirs.
+std::size_t CopiesThatMayWait() {
+    rlimit files{};
+    const rlim_t open =
+        getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY ? files.rlim_cur : 1000 * 4;
+    return std::clamp<std::size_t>(open / 4, 16, 1000);
+}
+
 /// One run of a copy or a move.
 struct CopyMoveState {
     CopyMoveState(const FileOperationRow& row, CombinedWorkspace* workspace, OutputNaming naming,
                   std::vector<CustomFilePtr> files)
-        : Row(row), Workspace(workspace), Naming(std::move(naming)), Files(std::move(files)), Pending(Files) {}
+        : Row(row), Workspace(workspace), Naming(std::move(naming)), Files(std::move(files)) {}
 
     SuggestedOutputName NameRequest(std::int64_t place) const {
         return {.IsRenameOn = Naming.IsRenameOn,
                 .UseSingleInputOutputFileName = Naming.IsSingleInput,
                 .SingleInputOutputFileName = Naming.SingleInputOutputFileName,
                 .CounterCurrentOffset = Naming.CounterAt(place)};
+    }
+    std::uint64_t StagedBytes() const {
+        std::uint64_t bytes = 0;
+        for (const StagedCopy& copy : Staged)
+            bytes += copy.Size;
+        return bytes;
     }
     void Finish() const {
         ExportCommonCustomFilesHelper::DoPostExportTasks(Workspace, nullptr, OutputFiles, OwnerKey.get(),
@@ -204,6 +240,11 @@ struct CopyMoveState {
     const std::shared_ptr<char> OwnerKey = std::make_shared<char>();
     /// Inputs begun, skipped ones included.
     std::int64_t Started = 0;
+    /// The input in hand.
+    std::size_t InHand = 0;
+    /// Copies made and not yet in place, in the job's order.
+    std::vector<StagedCopy> Staged;
+    const std::size_t StagedFilesAtMost = CopiesThatMayWait();
     ExportCustomFilesResult Result;
 };
 
@@ -231,14 +272,16 @@ struct Performed {
     QString Reason;
 };
 
-/// A clash that appears at the commit is asked about, as one seen before.
-Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::path source, fs::path target, bool replace,
-                              std::function<Task<bool>()> mayReplace) {
+/// Runs `write` on the pool, which writes `target`, and asks about a clash that appears at the commit, as about one
+/// seen before; then runs it again with `replace`.
+template <typename Write>
+Task<Performed> WriteOnPool(FileJob& job, fs::path source, fs::path target, bool replace, Write write,
+                            std::function<Task<bool>()> mayReplace) {
     for (;;) {
         try {
             const ExportJobFiles::OutputWrite written =
-                co_await job.RunOnPool([perform = row.Perform, source, target, replace](const CancellationToken&) {
-                    return ExportJobFiles::WriteOutput(target, [&] { perform(source, target, replace); }, source);
+                co_await job.RunOnPool([write, source, target, replace](const CancellationToken& cancellation) {
+                    return ExportJobFiles::WriteOutput(target, [&] { write(replace, cancellation); }, source);
                 });
             if (!written.Failure)
                 co_return Performed{true};
@@ -255,8 +298,80 @@ Task<Performed> PerformOnPool(FileJob& job, const FileOperationRow& row, fs::pat
     }
 }
 
-Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
+/// What the session lists after one file, and the report of its failure.
+Task<FileJobStep> Record(FileJob& job, std::shared_ptr<CopyMoveState> state, CustomFilePtr input, QString name,
+                         fs::path target, Performed performed) {
+    const std::optional<bool> isDone = performed.IsDone;
+    if (!isDone)
+        co_return FileJobStep::Continue;
+    StorageFilePtr recorded;
+    if (state->Row.RecordsInput) {
+        if (*isDone)
+            input->File()->SetPath(target);
+        recorded = input->File();
+    } else if (*isDone) {
+        recorded = StorageFile::FromPath(target);
+    }
+    if (recorded)
+        state->OutputFiles.push_back(recorded);
+    if (!*isDone) {
+        const bool isReadOnly = state->Row.Operation == ExportFileOperation::Move &&
+                                co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
+                                    return FileHelper::IsReadOnly(file.get());
+                                });
+        co_return co_await ReportFailure(job, state->Workspace, state->Naming.IsSingleInput,
+                                         state->Row.FailureText(*input, name, performed.Reason, isReadOnly));
+    }
+    state->SuccessfulOutputFiles.push_back(recorded);
+    co_return FileJobStep::Continue;
+}
+
+/// Puts the staged copies in place, all on the disk first, and tells each as done or failed in the job's order. A
+/// stop at one failure still records those put in place after it.
+Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state) {
+    if (state->Staged.empty())
+        co_return FileJobStep::Continue;
+    std::vector<StagedCopy> staged = std::exchange(state->Staged, {});
+    std::vector<std::shared_ptr<FileCommit>> copies;
+    for (const StagedCopy& copy : staged)
+        copies.push_back(copy.Copy);
+    const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([copies](const CancellationToken&) {
+        std::vector<FileCommit*> commits;
+        for (const auto& copy : copies)
+            commits.push_back(copy.get());
+        return FileCommit::CommitTogether(commits);
+    });
+    FileJobStep step = FileJobStep::Continue;
+    for (std::size_t i = 0; i < staged.size(); ++i) {
+        const StagedCopy& copy = staged[i];
+        Performed performed{true};
+        if (failures[i]) {
+            performed = co_await WriteOnPool(
+                job, copy.Input->File()->Path(), copy.Target, copy.MayReplace,
+                [failure = failures[i], commit = copy.Copy,
+                 isAnswered = std::make_shared<bool>(false)](bool, const CancellationToken&) {
+                    // A name taken since it was looked at is asked about; any other failure stands.
+                    if (!std::exchange(*isAnswered, true))
+                        std::rethrow_exception(failure);
+                    commit->Commit(NameCollisionOption::ReplaceExisting);
+                },
+                [&job, state, name = copy.Name] {
+                    return MayReplace(job, state->Workspace, state->Naming.IsSingleInput, name);
+                });
+        }
+        if (step == FileJobStep::Stop) {
+            if (performed.IsDone.value_or(false))
+                co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
+            continue;
+        }
+        step = co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
+    }
+    co_return step;
+}
+
+Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
     const CustomFilePtr input = state->Files[i];
+    state->InHand = i;
     state->Pending.Reach(i);
     if (!input->File())
         co_return FileJobStep::Continue;
@@ -275,46 +390,87 @@ Task<FileJobStep> CopyOrMoveStep(FileJob& job, std::shared_ptr<CopyMoveState> st
     }
     const fs::path source = input->File()->Path();
     job.BeginFile(QString::fromStdString(source.string()), QString::fromStdString(target.string()));
-    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name))
+    // A question or a report comes after those of the files before it.
+    const auto placeFirst = [&]() -> Task<bool> {
+        co_return co_await PlaceStaged(job, state) == FileJobStep::Continue;
+    };
+    if (!ExportCommonCustomFilesHelper::IsValidOutputFileName(name)) {
+        if (!co_await placeFirst())
+            co_return FileJobStep::Stop;
         co_return co_await ReportFailure(
             job, state->Workspace, isSingleInput,
-            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name)));
+            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), false));
+    }
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
+    // Nothing on the disk is looked at here, which a share that no longer answers would hold up.
     bool replace = state->SingleOutput && state->SingleOutputMayReplace;
+    const ExportJobFiles::TargetLook look = co_await job.RunOnPool(
+        [source, target](const CancellationToken&) { return ExportJobFiles::LookAt(target, source); });
+    const auto mayReplace = [&job, state, isSingleInput, name] {
+        return MayReplace(job, state->Workspace, isSingleInput, name);
+    };
     Performed performed;
-    if (state->Pending.IsPending(target)) {
+    if (state->Pending.IsPending(look.Status)) {
         performed = {false, ExportCommonMessages::PendingInputErrorMessage};
     } else {
-        if (!replace && ExportJobFiles::Exists(target) && !ExportJobFiles::IsSameFile(source, target)) {
-            if (!co_await MayReplace(job, state->Workspace, isSingleInput, name))
+        if (!replace && look.Exists && !look.IsInputItself) {
+            if (!co_await placeFirst())
+                co_return FileJobStep::Stop;
+            if (!co_await mayReplace())
                 co_return FileJobStep::Continue;
             replace = true;
         }
-        performed =
-            co_await PerformOnPool(job, state->Row, source, target, replace, [&job, state, isSingleInput, name] {
-                return MayReplace(job, state->Workspace, isSingleInput, name);
-            });
+        if (state->Row.IsStaged && !look.IsInputItself) {
+            auto staged = std::make_shared<StagedCopy>(StagedCopy{input, name, target, replace});
+            performed = co_await WriteOnPool(
+                job, source, target, replace,
+                [staged, source, target](bool replace, const CancellationToken& cancellation) {
+                    staged->MayReplace = replace;
+                    staged->Copy = CopyIntoCommit(source, target,
+                                                  replace ? NameCollisionOption::ReplaceExisting
+                                                          : NameCollisionOption::FailIfExists,
+                                                  cancellation);
+                    // Sent to the disk as it goes, so that the batch waits for little more than its last file.
+                    staged->Copy->StartFlush();
+                    staged->Size = GetFileStatus(source).Size;
+                },
+                [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); });
+            if (performed.IsDone.value_or(false)) {
+                // Told done once it is in place with its batch.
+                state->Staged.push_back(std::move(*staged));
+                if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost)
+                    co_return co_await PlaceStaged(job, state);
+                co_return FileJobStep::Continue;
+            }
+        } else {
+            performed = co_await WriteOnPool(
+                job, source, target, replace,
+                [perform = state->Row.Perform, source, target](bool replace, const CancellationToken&) {
+                    perform(source, target, replace);
+                },
+                mayReplace);
+        }
     }
-    const std::optional<bool> isDone = performed.IsDone;
-    if (!isDone)
-        co_return FileJobStep::Continue;
+    if (performed.IsDone != true && !co_await placeFirst())
+        co_return FileJobStep::Stop;
+    co_return co_await Record(job, state, input, name, target, performed);
+}
 
-    StorageFilePtr recorded;
-    if (state->Row.RecordsInput) {
-        if (*isDone)
-            input->File()->SetPath(target);
-        recorded = input->File();
-    } else if (*isDone) {
-        recorded = StorageFile::FromPath(target);
+/// The files of one batch, each as its own step would be, then put in place together. A cancel stops after the file
+/// in hand, as between steps, and what was copied is still put in place.
+Task<FileJobStep> CopyOrMoveBatch(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t batch) {
+    const std::size_t first = batch * state->StagedFilesAtMost;
+    const std::size_t end = std::min(state->Files.size(), first + state->StagedFilesAtMost);
+    FileJobStep step = FileJobStep::Continue;
+    for (std::size_t i = first; i < end && step == FileJobStep::Continue; ++i) {
+        if (i > first && job.IsCanceled())
+            break;
+        step = co_await CopyOrMoveFile(job, state, i);
     }
-    if (recorded)
-        state->OutputFiles.push_back(recorded);
-    if (!*isDone)
-        co_return co_await ReportFailure(job, state->Workspace, isSingleInput,
-                                         state->Row.FailureText(*input, name, performed.Reason));
-    state->SuccessfulOutputFiles.push_back(recorded);
-    co_return FileJobStep::Continue;
+    if (co_await PlaceStaged(job, state) == FileJobStep::Stop)
+        step = FileJobStep::Stop;
+    co_return step;
 }
 
 } // namespace
@@ -366,7 +522,7 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!isValid) {
                 // Not a name a file can have: the run names it again and reports it as that output's failure.
                 state->OutputFolder = folder;
-            } else if (ExportJobFiles::Exists(target)) {
+            } else if (co_await RunOnPool([target] { return ExportJobFiles::Exists(target); })) {
                 if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
                     co_return result;
                 state->SingleOutputMayReplace = true;
@@ -396,12 +552,15 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                  .Dialog = isSingleInput ? FileJobDialogRule::Never : FileJobDialogRule::AtOnce,
                  // The name the output would have had is not known here; the input's says which file it was.
                  .FailureText =
-                     [state](std::size_t i) {
-                         const CustomFile& input = *state->Files[i];
-                         return state->Row.FailureText(input, input.File()->Name(), {});
+                     [state](std::size_t) {
+                         const CustomFile& input = *state->Files[state->InHand];
+                         return state->Row.FailureText(input, input.File()->Name(), {}, false);
                      },
                  .BeforeComplete = [state] { state->Finish(); }});
-    co_await job.Run(state->Files.size(), [&job, state](std::size_t i) { return CopyOrMoveStep(job, state, i); });
+    state->Pending = co_await RunOnPool(
+        [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
+    const std::size_t batches = (state->Files.size() + state->StagedFilesAtMost - 1) / state->StagedFilesAtMost;
+    co_await job.Run(batches, [&job, state](std::size_t batch) { return CopyOrMoveBatch(job, state, batch); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();
     result.HasFailed = job.FailedFiles() > 0;

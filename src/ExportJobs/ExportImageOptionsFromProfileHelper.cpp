@@ -353,9 +353,10 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
             }
             scaleOption = profile.Resize.ResizeScaleOption;
         } else if (profile.Resize.ResizeScales && !profile.Resize.ResizeScales->empty()) {
+            // An empty side, which a profile stored before may hold, is the "1" that its box shows.
             const Point& scale = pick(*profile.Resize.ResizeScales);
-            if (scale.X > 0 && scale.Y > 0)
-                outputScale = scale.X / scale.Y;
+            if (scale.X > 0 || scale.Y > 0)
+                outputScale = (scale.X > 0 ? scale.X : 1) / (scale.Y > 0 ? scale.Y : 1);
         }
         interpolation = profile.Resize.InterpolationMode;
     }

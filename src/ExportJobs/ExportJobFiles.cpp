@@ -7,26 +7,9 @@
 
 namespace Vistaloom::ExportJobFiles {
 
-namespace {
-
-std::optional<struct stat> StatusOf(const std::filesystem::path& path) {
-    struct stat status{};
-    if (::stat(path.c_str(), &status) != 0)
-        return std::nullopt;
-    return status;
-}
-
-} // namespace
-
 bool Exists(const std::filesystem::path& path) {
     struct stat status{};
     return ::lstat(path.c_str(), &status) == 0;
-}
-
-bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    const auto first = StatusOf(a);
-    const auto second = StatusOf(b);
-    return first && second && first->st_dev == second->st_dev && first->st_ino == second->st_ino;
 }
 
 QString OutputWrite::Reason() const {
@@ -49,11 +32,18 @@ OutputWrite WriteOutput(const std::filesystem::path& target, const std::function
     }
 }
 
-PendingInputs::PendingInputs(std::span<const std::shared_ptr<CustomFile>> inputs) {
+TargetLook LookAt(const std::filesystem::path& target, const std::filesystem::path& source) {
+    TargetLook look{.Exists = Exists(target), .Status = TryGetFileStatus(target)};
+    const auto input = look.Status ? TryGetFileStatus(source) : std::nullopt;
+    look.IsInputItself = input && input->IsSameItem(*look.Status);
+    return look;
+}
+
+PendingInputs::PendingInputs(const std::vector<std::filesystem::path>& inputs) {
     identities.reserve(inputs.size());
     for (const auto& input : inputs) {
-        const auto status = input && input->File() ? StatusOf(input->File()->Path()) : std::nullopt;
-        identities.push_back(status ? Identity{status->st_dev, status->st_ino, true} : Identity{0, 0, false});
+        const auto status = input.empty() ? std::nullopt : TryGetFileStatus(input);
+        identities.push_back({status.value_or(FileStatus{}), status.has_value()});
     }
 }
 
@@ -62,13 +52,17 @@ void PendingInputs::Reach(std::size_t index) {
         identities[index].IsPending = false;
 }
 
-bool PendingInputs::IsPending(const std::filesystem::path& target) const {
-    const auto status = StatusOf(target);
-    if (!status)
-        return false;
-    return std::ranges::any_of(identities, [&](const Identity& identity) {
-        return identity.IsPending && identity.Device == status->st_dev && identity.Inode == status->st_ino;
-    });
+bool PendingInputs::IsPending(const std::optional<FileStatus>& target) const {
+    return target && std::ranges::any_of(identities, [&](const Identity& identity) {
+               return identity.IsPending && identity.Status.IsSameItem(*target);
+           });
+}
+
+std::vector<std::filesystem::path> InputPaths(std::span<const std::shared_ptr<CustomFile>> inputs) {
+    std::vector<std::filesystem::path> paths;
+    for (const auto& input : inputs)
+        paths.push_back(input && input->File() ? input->File()->Path() : std::filesystem::path());
+    return paths;
 }
 
 } // namespace Vistaloom::ExportJobFiles

@@ -1,6 +1,7 @@
 // What the file jobs know of the disk around their outputs. Blocking, but each look is one stat: any thread.
 #pragma once
 
+#include "Platform/File.h"
 #include "Platform/FileError.h"
 
 #include <QString>
@@ -21,8 +22,6 @@ namespace ExportJobFiles {
 /// Anything under the name, a dangling link included. A failed look counts as nothing: the commit, which refuses to
 /// replace unasked, has the last word.
 bool Exists(const std::filesystem::path& path);
-/// The same file by device and inode, whatever the two paths say.
-bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 /// How the write of an output went.
 struct OutputWrite {
@@ -42,22 +41,38 @@ struct OutputWrite {
 OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write,
                         const std::filesystem::path& source = {});
 
+/// What a job knows of an output's place before it writes there.
+struct TargetLook {
+    /// Anything under the name, a dangling link included.
+    bool Exists = false;
+    /// The file there, through its links, which is the file that a commit replaces.
+    std::optional<FileStatus> Status;
+    /// The output is its own input, under any name.
+    bool IsInputItself = false;
+};
+TargetLook LookAt(const std::filesystem::path& target, const std::filesystem::path& source);
+
 /// The inputs that a run has not yet reached, by identity, so that an output never takes the place of one of them.
+/// Made on the pool, as it looks at each input; asked in memory.
 class PendingInputs {
 public:
-    explicit PendingInputs(std::span<const std::shared_ptr<CustomFile>> inputs);
+    PendingInputs() = default;
+    /// An empty path is an input without a file.
+    explicit PendingInputs(const std::vector<std::filesystem::path>& inputs);
     /// The input at `index` is in hand or done.
     void Reach(std::size_t index);
-    bool IsPending(const std::filesystem::path& target) const;
+    bool IsPending(const std::optional<FileStatus>& target) const;
 
 private:
     struct Identity {
-        dev_t Device;
-        ino_t Inode;
+        FileStatus Status;
         bool IsPending;
     };
     std::vector<Identity> identities;
 };
+
+/// The paths of the inputs' files, an empty one where an input has none: for PendingInputs.
+std::vector<std::filesystem::path> InputPaths(std::span<const std::shared_ptr<CustomFile>> inputs);
 
 } // namespace ExportJobFiles
 

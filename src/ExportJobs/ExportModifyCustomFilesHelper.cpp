@@ -10,12 +10,14 @@
 #include "ExportJobs/OutputsInFlight.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
@@ -29,6 +31,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QTimer>
 
 namespace Vistaloom {
 
@@ -39,13 +42,14 @@ namespace ExportModifyCustomFilesHelper {
 namespace {
 
 /// The failure of one output, with its cause where one is known: `reason` is the sentence that says it.
-QString FailureText(const CustomFile& input, CustomExportResult result, bool isInputItself, QString reason = {}) {
+/// `isReadOnlyInput`: the output is its input, which is read-only.
+QString FailureText(const CustomFile& input, CustomExportResult result, bool isReadOnlyInput, QString reason = {}) {
     QString text = QString("Failed to export the file %1.").arg(input.File()->Name());
     if (result == CustomExportResult::MetadataRotationError)
         text += " Attempting to set the orientation metadata failed.";
     else if (result == CustomExportResult::VideoNotSupportedError)
         text += " The operation is not supported for video files.";
-    if (isInputItself && FileHelper::IsReadOnly(input.File().get()))
+    if (isReadOnlyInput)
         text += " It could not be overwritten. " + ExportCommonMessages::ReadOnlyFileErrorMessage;
     else if (!reason.isEmpty())
         text += " " + reason;
@@ -117,6 +121,9 @@ std::optional<CustomExportImageFormat> OutputFormatOf(const CustomFile& input,
     return format;
 }
 
+const QString waitingForDecoderText = "Waiting for the decoder, which has not begun this file. If it does not within "
+                                      "a minute, another one takes its place.";
+
 const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
     "and one size.";
@@ -134,7 +141,7 @@ struct PreparedOutput {
     QString OutputText;
     /// Not when its turn refuses it before anything is written.
     bool MayBeWritten = false;
-    std::optional<Task<ExportToMemoryResult>> Made;
+    std::optional<Task<MadeOutputFile>> Made;
 };
 
 struct ModifyState {
@@ -157,18 +164,21 @@ struct ModifyState {
     std::vector<StorageFilePtr> OutputFiles;
     std::vector<StorageFilePtr> SuccessfulOutputFiles;
     OutputNameTable NamesUsed;
-    ExportJobFiles::PendingInputs Pending{Files};
+    ExportJobFiles::PendingInputs Pending;
     std::shared_ptr<char> OwnerKey = std::make_shared<char>();
     bool ReloadCurrentFile = false;
     int CurrentInputFileIndex = 0;
     /// Each output once it is ready for its turn: none for an input without a file.
     std::vector<TaskCompletionSource<std::shared_ptr<PreparedOutput>>> Prepared;
-    /// Where the outputs that are ready and not yet done write; empty for the others.
-    std::vector<fs::path> Targets;
+    /// The files that the outputs that are ready and not yet done write over; none for the others.
+    std::vector<std::optional<FileStatus>> Targets;
     /// Each output's making stops with the run, or once its turn is over.
     std::vector<BasicCancellationObject> Stops;
     CancellationToken::Registration StopsWithRun;
-    OutputsInFlight InFlight = OutputsInFlight::ForThisMachine();
+    /// One output at a time when the user has asked for files to be read one at a time.
+    OutputsInFlight InFlight = Workspace->Session().SavedAppSettings().DisableParallelFileReads
+                                   ? OutputsInFlight(1, 0)
+                                   : OutputsInFlight::ForThisMachine();
     TaskCompletionSource<> changed;
 
     ModifyState(CombinedWorkspace* workspace, std::shared_ptr<const ExportProfile> profile,
@@ -194,20 +204,18 @@ struct ModifyState {
     /// Completes when an output is done or made, or the run is over.
     Task<> Changed() const { return changed.GetTask(); }
     void Signal() { std::exchange(changed, {}).SetResult(); }
-    /// An output before this one, not yet done, writes over its input: it has to be read after that.
-    bool IsWrittenBeforeItsTurn(std::size_t index) const {
-        const CustomFilePtr& input = Outputs[index].File;
-        if (!input || !input->File())
-            return false;
-        const fs::path source = input->File()->Path().lexically_normal();
-        return std::any_of(Targets.begin(), Targets.begin() + std::ptrdiff_t(index), [&](const fs::path& target) {
-            return !target.empty() && target.lexically_normal() == source;
-        });
+    /// An output before the one at `index`, not yet done, writes over `input`, the file that it reads, under whatever
+    /// name: it has to be read after that.
+    bool IsWrittenBeforeItsTurn(std::size_t index, const std::optional<FileStatus>& input) const {
+        return input && std::any_of(Targets.begin(), Targets.begin() + std::ptrdiff_t(index),
+                                    [&](const std::optional<FileStatus>& target) {
+                                        return target && target->IsSameItem(*input);
+                                    });
     }
     void EndTurn(std::size_t index) {
         Stops[index].Cancel();
         InFlight.Release(index);
-        Targets[index].clear();
+        Targets[index].reset();
         // What was made of it goes with it.
         Prepared[index] = {};
         Signal();
@@ -263,15 +271,16 @@ Task<FileJobStep> Ask(FileJob& job, QString text) {
     co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
-/// The output made in memory, counted in flight until its step is over.
-Task<ExportToMemoryResult> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t index,
-                                      std::shared_ptr<const PreparedOutput> prepared, CancellationToken cancellation) {
-    const ExportToMemoryResult made =
-        prepared->IsVideo ? co_await ExportVideoFrameHelper::ExportVideoFrameForOutput(
-                                prepared->Source, prepared->Target, prepared->Options, cancellation)
-                          : co_await ExportImageHelper::ExportImageForOutput(prepared->Source, prepared->Target,
-                                                                             prepared->Options, true, cancellation);
-    state->InFlight.Hold(index, static_cast<std::uint64_t>(made.Bytes.size()));
+/// The output made into its file's hidden sibling, counted in flight until its step is over.
+Task<MadeOutputFile> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t index,
+                                std::shared_ptr<const PreparedOutput> prepared, CancellationToken cancellation) {
+    MadeOutputFile made = prepared->IsVideo
+                              ? co_await ExportVideoFrameHelper::ExportVideoFrameForOutput(
+                                    prepared->Source, prepared->Target, prepared->Options, cancellation)
+                              : co_await ExportImageHelper::ExportImageForOutput(prepared->Source, prepared->Target,
+                                                                                 prepared->Options, true, cancellation);
+    // What it took is given back: the output waits for its turn on the disk.
+    state->InFlight.Hold(index, 0);
     state->Signal();
     co_return made;
 }
@@ -353,28 +362,38 @@ Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState>
 }
 
 /// Readies the outputs one after another, in the job's order, and starts making each on the pool as soon as the
-/// cores and the memory bound allow, while the outputs before it are asked about and written.
+/// cores and the memory bound allow, while the outputs before it are asked about and written. Reading one file at a
+/// time, the next is not even looked at before the one in flight is done.
 Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ahead) {
+    const auto waitUntil = [&](auto isReady) -> Task<> {
+        while (!ahead.IsCancellationRequested() && !isReady())
+            co_await state->Changed();
+        ahead.ThrowIfCancellationRequested();
+    };
     for (std::size_t index = 0; index < state->Outputs.size() && !ahead.IsCancellationRequested(); ++index) {
         try {
-            // An input that an output before it still has to write is read once that one is done with.
-            while (!ahead.IsCancellationRequested() && state->IsWrittenBeforeItsTurn(index))
-                co_await state->Changed();
-            ahead.ThrowIfCancellationRequested();
+            if (state->InFlight.Slots() == 1)
+                co_await waitUntil([&] { return state->InFlight.Count() == 0; });
+            // An input that an output before it still has to write over is read once that one is done with.
+            const CustomFilePtr& input = state->Outputs[index].File;
+            const fs::path source = input && input->File() ? input->File()->Path() : fs::path();
+            const auto identity = co_await RunOnPool([source] { return TryGetFileStatus(source); });
+            co_await waitUntil([&] { return !state->IsWrittenBeforeItsTurn(index, identity); });
             std::shared_ptr<PreparedOutput> prepared = co_await PrepareOutput(state, index);
             if (prepared && prepared->MayBeWritten) {
                 const bool isAllFrames = !state->Outputs[index].FrameIndexOverride;
-                const std::uint64_t estimate = co_await RunOnPool([source = prepared->Source, isAllFrames] {
-                    return OutputsInFlight::EstimatedBytes(source, isAllFrames);
-                });
-                while (!ahead.IsCancellationRequested() && !state->InFlight.MayStart(estimate))
-                    co_await state->Changed();
-                ahead.ThrowIfCancellationRequested();
+                const bool isEstimated = state->InFlight.Slots() > 1;
+                const auto [estimate, target] =
+                    co_await RunOnPool([source = prepared->Source, target = prepared->Target, isAllFrames, isEstimated,
+                                        stop = state->Stops[index].Token()] {
+                        return std::pair(isEstimated ? OutputsInFlight::EstimatedBytes(source, isAllFrames, stop) : 0,
+                                         TryGetFileStatus(target));
+                    });
+                co_await waitUntil([&] { return state->InFlight.MayStart(estimate); });
                 state->InFlight.Start(index, estimate);
                 prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
+                state->Targets[index] = target;
             }
-            if (prepared)
-                state->Targets[index] = prepared->Target;
             state->Prepared[index].SetResult(prepared);
         } catch (const OperationCanceled&) {
             break;
@@ -385,6 +404,24 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
     // Nothing more is made: a step that still waits for its output stops the run.
     for (const auto& prepared : state->Prepared)
         prepared.SetException(std::make_exception_ptr(OperationCanceled()));
+}
+
+/// What `work` gives, for the output in hand. Should no decoder begin that output, as when a worker was stopped from
+/// outside, the dialog says what it waits for, as long as it waits.
+template <typename Result>
+Task<Result> ShowingWaitsFor(FileJob& job, Task<Result> work, CancellationToken output) {
+    QTimer check;
+    check.setInterval(250);
+    QObject::connect(&check, &QTimer::timeout, [&job, output] {
+        if (FileJobProgressDialog* dialog = job.Dialog())
+            dialog->SetWaitingText(IsWaitingForAWorker(output) ? waitingForDecoderText : QString());
+    });
+    check.start();
+    Result result = co_await work;
+    check.stop();
+    if (FileJobProgressDialog* dialog = job.Dialog())
+        dialog->SetWaitingText({});
+    co_return result;
 }
 
 /// Ends the step of one output: it no longer counts in flight, and what was made of it is let go.
@@ -403,7 +440,8 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
                                  [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
             state->Pending.Reach(i);
-    const std::shared_ptr<PreparedOutput> prepared = co_await state->Prepared[index].GetTask();
+    const std::shared_ptr<PreparedOutput> prepared =
+        co_await ShowingWaitsFor(job, state->Prepared[index].GetTask(), state->Stops[index].Token());
     if (!prepared)
         co_return FileJobStep::Continue;
     if (job.IsCanceled())
@@ -438,13 +476,16 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
                                         : QString("Failed to create the output file %1. %2").arg(shown, reason));
     }
 
-    const bool isInputItself = ExportJobFiles::IsSameFile(source, target) || target == source;
+    // Nothing on the disk is looked at here, which a share that no longer answers would hold up.
+    const ExportJobFiles::TargetLook look = co_await job.RunOnPool(
+        [source, target](const CancellationToken&) { return ExportJobFiles::LookAt(target, source); });
+    const bool isInputItself = look.IsInputItself || target == source;
     auto collision = NameCollisionOption::FailIfExists;
     // Only Overwrite writes over an input unasked; an output that lands on its input in a folder is asked about.
     if (isOverwrite || (state->SingleOutput && state->SingleOutputMayReplace)) {
         collision = NameCollisionOption::ReplaceExisting;
-    } else if (ExportJobFiles::Exists(target)) {
-        if (state->Pending.IsPending(target))
+    } else if (look.Exists) {
+        if (state->Pending.IsPending(look.Status))
             co_return co_await Ask(job, FailureText(*input, CustomExportResult::GenericError, false,
                                                     ExportCommonMessages::PendingInputErrorMessage));
         if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
@@ -456,17 +497,20 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         state->InFlight.Start(index, 0);
         prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
     }
-    const ExportToMemoryResult made = co_await *prepared->Made;
+    const MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
     CustomExportResult result = made.Result;
     QString reason = made.FailureReason;
-    if (result == CustomExportResult::Success && !made.IsUnchanged) {
-        // Every byte goes to a sibling of the target, which takes its place once whole.
+    if (made.OutputFailure) {
+        result = CustomExportResult::GenericError;
+        reason = ExportJobFiles::OutputWrite{made.OutputFailure, !look.Exists}.Reason();
+    } else if (result == CustomExportResult::Success && !made.IsUnchanged && made.File) {
+        // Every byte went to a sibling of the target, which takes its place now.
         for (;;) {
             const ExportJobFiles::OutputWrite written =
-                co_await job.RunOnPool([target, bytes = made.Bytes,
+                co_await job.RunOnPool([target, file = made.File,
                                         collision = isInputItself ? NameCollisionOption::ReplaceExisting
                                                                   : collision](const CancellationToken&) {
-                    return ExportJobFiles::WriteOutput(target, [&] { CommitFile(target, bytes, collision); });
+                    return ExportJobFiles::WriteOutput(target, [&] { file->Commit(collision); });
                 });
             if (!written.Failure)
                 break;
@@ -486,7 +530,11 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);
     if (result != CustomExportResult::Success) {
         // The commit left nothing behind: there is nothing to clear away.
-        co_return co_await Ask(job, FailureText(*input, result, isInputItself, reason));
+        const bool isReadOnly =
+            isInputItself && co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
+                return FileHelper::IsReadOnly(file.get());
+            });
+        co_return co_await Ask(job, FailureText(*input, result, isReadOnly, reason));
     }
     state->OutputFiles.push_back(written);
 
@@ -615,7 +663,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                 if (!isValid) {
                     // Not a name a file can have: the run names it again and reports it as that output's failure.
                     state->OutputFolder = folder;
-                } else if (ExportJobFiles::Exists(target)) {
+                } else if (co_await RunOnPool([target] { return ExportJobFiles::Exists(target); })) {
                     if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
                         co_return result;
                     state->SingleOutputMayReplace = true;
@@ -651,10 +699,14 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                          return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError, false);
                      },
                  .BeforeComplete = [state] { state->Finish(); }});
+    state->Pending = co_await RunOnPool(
+        [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     // The outputs ahead of the one in hand are made meanwhile, on the pool.
     state->StopWith(job.AheadToken());
     const Task<> ahead = MakeOutputsAhead(state, job.AheadToken());
     co_await job.Run(state->Outputs.size(), [&job, state](std::size_t i) { return ModifyStep(job, state, i); });
+    // What the outputs took goes back to the system, not only to this process's heap.
+    co_await RunOnPool([] { SystemMemory::ReleaseFreed(); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();
     result.HasFailed = job.FailedFiles() > 0;

@@ -6,7 +6,6 @@
 #include "Platform/SystemMemory.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace Vistaloom {
 
@@ -14,8 +13,8 @@ namespace {
 
 /// What one output takes beside its pixels: decoders' and encoders' own buffers, strips, a thumbnail.
 constexpr std::uint64_t overheadBytes = 32'000'000;
-/// A pixel worked on as four 32-bit floats, and once more in the output held whole.
-constexpr std::uint64_t bytesPerPixel = 16 + 8;
+/// A pixel worked on as four 32-bit floats.
+constexpr std::uint64_t bytesPerPixel = 16;
 /// A job may always use this much for outputs ahead, however little the system reports as free.
 constexpr std::uint64_t smallestBound = 512'000'000;
 /// A still of a video is taken as one of 4K.
@@ -27,10 +26,11 @@ OutputsInFlight::OutputsInFlight(std::size_t slots, std::uint64_t memoryBound)
     : slots(std::max<std::size_t>(slots, 1)), memoryBound(memoryBound) {}
 
 OutputsInFlight OutputsInFlight::ForThisMachine() {
-    const std::uint64_t limit = SystemMemory::Limit();
-    const std::uint64_t used = SystemMemory::Usage();
-    const std::uint64_t room = limit > used ? limit - used : 0;
-    return OutputsInFlight(SystemCores::Usable(), std::max(room / 2, smallestBound));
+    return OutputsInFlight(SystemCores::Usable(), std::max(SystemMemory::Available() / 2, smallestBound));
+}
+
+OutputsInFlight OutputsInFlight::ForMachineAt(const std::filesystem::path& root, std::size_t cores) {
+    return OutputsInFlight(cores, std::max(SystemMemory::ReadAvailable(root) / 2, smallestBound));
 }
 
 bool OutputsInFlight::MayStart(std::uint64_t wanted) const {
@@ -58,11 +58,12 @@ void OutputsInFlight::Release(std::size_t output) {
     }
 }
 
-std::uint64_t OutputsInFlight::EstimatedBytes(const std::filesystem::path& input, bool isAllFrames) {
+std::uint64_t OutputsInFlight::EstimatedBytes(const std::filesystem::path& input, bool isAllFrames,
+                                              const CancellationToken& cancellation) {
     if (FileTypeHelper::IsVideo(input))
         return overheadBytes + videoStillPixels * bytesPerPixel;
     try {
-        const ImageInfo info = ReadImageInfo(MediaInput::Open(input));
+        const ImageInfo info = ReadImageInfo(MediaInput::Open(input), cancellation);
         const std::uint64_t pixels = std::uint64_t(std::max(info.Size.width(), 0)) *
                                      std::uint64_t(std::max(info.Size.height(), 0)) *
                                      (isAllFrames ? std::max<std::uint64_t>(info.FrameCount, 1) : 1);

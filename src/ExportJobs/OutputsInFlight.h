@@ -1,8 +1,11 @@
-// How many outputs an export job makes ahead of the one that it writes: no more at once than the machine has cores,
-// and no more than a memory bound holds. An output counts by its estimate while it is made, then by its bytes until
-// it is written or left out. The output next in turn may always start, so that a job never waits on itself.
+// How many outputs an export job makes ahead of the one that it writes: no more at once than the process has cores,
+// and no more than a memory bound holds. An output counts by its estimate while it is made, then by what it still
+// holds until it is written or left out. The output next in turn may always start, so that a job never waits on
+// itself.
 // Interface thread.
 #pragma once
+
+#include "Platform/Cancellation.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -13,8 +16,10 @@ namespace Vistaloom {
 class OutputsInFlight {
 public:
     OutputsInFlight(std::size_t slots, std::uint64_t memoryBound);
-    /// A slot a core, and half of the memory that the process may still take.
+    /// A slot a core of the process's own, and half of the memory that it may still take.
     static OutputsInFlight ForThisMachine();
+    /// Both read from `root` in place of the running system's /proc and /sys.
+    static OutputsInFlight ForMachineAt(const std::filesystem::path& root, std::size_t cores);
 
     bool MayStart(std::uint64_t bytes) const;
     void Start(std::size_t output, std::uint64_t bytes);
@@ -24,11 +29,15 @@ public:
     void Release(std::size_t output);
 
     std::size_t Count() const { return outputs.size(); }
+    std::size_t Slots() const { return slots; }
     std::uint64_t Bytes() const { return bytes; }
+    std::uint64_t MemoryBound() const { return memoryBound; }
 
-    /// About the most that making one output of the image at `input` takes: its frames worked on in floats, and the
-    /// output held whole. Blocking: it reads the file's header. A file that cannot be read counts as a small one.
-    static std::uint64_t EstimatedBytes(const std::filesystem::path& input, bool isAllFrames);
+    /// About the most that making one output of the image at `input` takes: its frames worked on in floats. The
+    /// output itself goes to its file as it is made. Blocking: it reads the file's header. A file that cannot be read
+    /// counts as a small one.
+    static std::uint64_t EstimatedBytes(const std::filesystem::path& input, bool isAllFrames,
+                                        const CancellationToken& cancellation = {});
 
 private:
     std::size_t slots;

@@ -69,6 +69,19 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
             [this] { renameWrapper->PromptChooseDefaultSettings(); });
 }
 
+void ExportSubPanelBase::PutTabStopsInOrder() {
+    // The frame made its cards before the sub-panel put its options between them, and a section that opens shows its
+    // options below its heading.
+    std::vector<QWidget*> sections;
+    CollectSections(*layout(), sections);
+    PutTabStopsInScreenOrder(sections);
+}
+
+bool ExportSubPanelBase::focusNextPrevChild(bool next) {
+    PutTabStopsInOrder();
+    return QWidget::focusNextPrevChild(next);
+}
+
 QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
     auto* button = new QPushButton;
     button->setObjectName(objectName);
@@ -79,13 +92,8 @@ QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
 void ExportSubPanelBase::SetIsVisible(bool visible) {
     if (std::exchange(isShown, visible) == visible)
         return;
-    if (visible && !areTabStopsInOrder) {
-        // The frame made its cards before the sub-panel put its options between them.
-        areTabStopsInOrder = true;
-        std::vector<QWidget*> sections;
-        CollectSections(*layout(), sections);
-        PutTabStopsInScreenOrder(sections);
-    }
+    if (visible)
+        PutTabStopsInOrder();
     fileSelection->SetIsVisible(visible);
     if (visible)
         fileSelection->UpdateControls();

@@ -54,6 +54,8 @@ Q_SIGNALS:
 protected:
     ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* parent);
 
+    bool focusNextPrevChild(bool next) override;
+
     /// Between the files and the rename step.
     QVBoxLayout& Options() const { return *options; }
     /// The saving buttons, in the order given.
@@ -78,6 +80,7 @@ protected:
 
 private:
     Task<> LoadInitialDefaults();
+    void PutTabStopsInOrder();
 
     CombinedWorkspace& workspace;
     OutputFileSelectionOptionComponent* fileSelection;
@@ -91,7 +94,6 @@ private:
     bool areInitialDefaultsLoaded = false;
     bool isShown = false;
     bool showsRenameSection = false;
-    bool areTabStopsInOrder = false;
     int blockUpdateControlsCount = 0;
 };
 

@@ -423,13 +423,15 @@ QSize ExportPreviewComponent::GetPreviewImageSize(QSizeF fullExportSize, double 
     const double h = fullExportSize.height();
     if (!(w > 0) || !(h > 0))
         return {0, int(std::nearbyint(maxH))};
+    // A side is never rounded to nothing: a picture of 8 × 65,535 is a line a pixel wide.
+    const auto side = [](double length) { return std::max(1, int(std::nearbyint(length))); };
     const double r = std::min(1.0, std::min(maxW / w, maxH / h));
     if (maxW / w > maxH / h) {
-        const double height = std::nearbyint(r * h);
-        return {int(std::nearbyint(w * height / h)), int(height)};
+        const int height = side(r * h);
+        return {side(w * height / h), height};
     }
-    const double width = std::nearbyint(r * w);
-    return {int(width), int(std::nearbyint(h * width / w))};
+    const int width = side(r * w);
+    return {width, side(h * width / w)};
 }
 
 QString ExportPreviewComponent::GetPropertiesText(QSize exportFileDimensions, std::uint64_t exportFileSize) {

@@ -31,7 +31,7 @@ ExportProfilesMenu::ExportProfilesMenu(CombinedWorkspace& workspace, QWidget* pa
     : FlyoutMenu(parent),
       workspace(workspace),
       loadMenu(new FlyoutMenu),
-      loadError(new AppDataLoadErrorControl("The export profiles list is disabled due to an error loading the data.")),
+      loadError(new AppDataLoadErrorControl),
       rowsBox(new QWidget),
       rows(new QVBoxLayout(rowsBox)),
       // A row being renamed stays where it is.
@@ -128,6 +128,7 @@ void ExportProfilesMenu::CloseAll() {
 void ExportProfilesMenu::UpdateControls(bool updateExportProfileList) {
     if (!isOpen)
         return;
+    loadError->SetMessage(Store().BlockedFileNotice());
     loadErrorLine->setVisible(Store().IsSavingBlocked());
     if (updateExportProfileList)
         UpdateExportProfiles();

@@ -39,8 +39,9 @@ const Options<ExportInterpolationMode>& InterpolationOptions() {
 
 } // namespace
 
-/// One size or scale: two numbers that are never below 0, where 0 leaves that side to the export (a size) or makes
-/// the row count for nothing (a scale). An empty box is 0, and text that is no number shows the stored one again.
+/// One size or scale: two numbers that are never below 0, where 0 leaves that side to the export (a size) or is the
+/// "1" that the empty box shows (a scale, which counts for nothing with both boxes empty). An empty box is 0, and text
+/// that is no number shows the stored one again.
 class OutputResizeRow : public QWidget {
 public:
     OutputResizeRow(bool isRatio, OutputResizeComponent& owner)
@@ -195,7 +196,11 @@ std::optional<std::vector<Point>> OutputResizeComponent::GetOutputResizeScales()
 std::optional<std::vector<Point>> OutputResizeComponent::ValuesOf(const std::vector<OutputResizeRow*>& rows) {
     std::vector<Point> values;
     for (const OutputResizeRow* row : rows) {
-        const Point point = row->Typed(); // A click must see what is still being typed.
+        Point point = row->Typed(); // A click must see what is still being typed.
+        if (row->isRatio && (point.X > 0 || point.Y > 0)) {
+            point.X = point.X > 0 ? point.X : 1;
+            point.Y = point.Y > 0 ? point.Y : 1;
+        }
         if ((point.X > 0 || point.Y > 0) && std::ranges::find(values, point) == values.end())
             values.push_back(point);
     }

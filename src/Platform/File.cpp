@@ -70,6 +70,12 @@ std::optional<FileStatus> TryGetFileStatus(const fs::path& path) {
     return ReadStatus(AT_FDCWD, path.c_str(), 0);
 }
 
+bool IsSameFile(const fs::path& a, const fs::path& b) {
+    const auto first = TryGetFileStatus(a);
+    const auto second = first ? TryGetFileStatus(b) : std::nullopt;
+    return second && first->IsSameItem(*second);
+}
+
 FileDescriptor::~FileDescriptor() {
     if (descriptor >= 0)
         close(descriptor);

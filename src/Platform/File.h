@@ -31,6 +31,9 @@ struct FileStatus {
 FileStatus GetFileStatus(const std::filesystem::path& path);
 /// Gives nothing in place of throwing.
 std::optional<FileStatus> TryGetFileStatus(const std::filesystem::path& path);
+/// The same file by device and inode, whatever the two paths say: through links, other spellings and hard links.
+/// False when either cannot be looked at.
+bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
 
 /// Owns a file descriptor.
 class FileDescriptor {

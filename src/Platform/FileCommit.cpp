@@ -6,6 +6,8 @@
 #include <array>
 #include <chrono>
 #include <cstring>
+#include <exception>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <set>
@@ -105,6 +107,15 @@ void RemoveIfAbandoned(int folder, const std::string& name, bool locksTell) {
     // Removed while locked, so that a commit that has just made it learns of it when it takes the lock.
     if (flock(file.Get(), LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && isOld))
         unlinkat(folder, name.c_str(), 0);
+}
+
+/// Read, not set, as umask() would: other threads make files meanwhile.
+mode_t ProcessUmask() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    return 022;
 }
 
 bool IsRegularFileIn(int folder, const std::string& name) {
@@ -266,9 +277,26 @@ void CopyExtendedAttributes(const fs::path& from, int to) {
 } // namespace
 
 FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
-    : target(collision == NameCollisionOption::ReplaceExisting ? FollowLinks(path) : path), collision(collision) {
+    : requested(path),
+      target(collision == NameCollisionOption::ReplaceExisting ? FollowLinks(path) : path),
+      collision(collision) {
     // What replaces a file stays private until it is given that file's permissions.
-    const mode_t mode = CheckTarget(target, collision) ? 0600 : 0666;
+    Create(CheckTarget(target, collision) ? 0600 : 0666);
+}
+
+FileCommit::FileCommit(const fs::path& path, DeferCollision)
+    : requested(path), target(path), collision(NameCollisionOption::FailIfExists) {
+    // Made beside the file that it would replace, which is where a chain of links ends.
+    try {
+        target = FollowLinks(path);
+    } catch (const FileError&) {
+    }
+    struct stat info{};
+    isPrivateUntilPlaced = lstat(target.c_str(), &info) == 0;
+    Create(isPrivateUntilPlaced ? 0600 : 0666);
+}
+
+void FileCommit::Create(mode_t mode) {
     RemoveLeftoversOnce(FolderOf(target));
 
     // Where it can, the new file starts without a name, so that not even a kill before the rename leaves litter.
@@ -327,13 +355,40 @@ void FileCommit::Write(QByteArrayView bytes) {
     }
 }
 
+void FileCommit::Commit(NameCollisionOption asked) {
+    collision = asked;
+    target = asked == NameCollisionOption::ReplaceExisting ? FollowLinks(requested) : requested;
+    Commit();
+}
+
 void FileCommit::Commit() {
+    Prepare();
+    Flush();
+    Place();
+    KeepNamesIn(FolderOf(target));
+}
+
+void FileCommit::Prepare() {
+    if (!descriptor)
+        throw FileError(EBADF, target);
     if (CheckTarget(target, collision))
         InheritAttributes();
-    // EINVAL comes from file systems that have nothing to flush.
-    if (fsync(descriptor.Get()) != 0 && errno != EINVAL)
-        throw FileError(errno, target);
+    else if (std::exchange(isPrivateUntilPlaced, false))
+        fchmod(descriptor.Get(), 0666 & ~ProcessUmask());
+}
 
+void FileCommit::Flush() {
+    // EINVAL comes from file systems that have nothing to flush.
+    if (!isFlushed && fsync(descriptor.Get()) != 0 && errno != EINVAL)
+        throw FileError(errno, target);
+    isFlushed = true;
+}
+
+void FileCommit::StartFlush() const {
+    sync_file_range(descriptor.Get(), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
+void FileCommit::Place() {
     if (sibling.empty()) {
         // Listed before it has its name; should the link fail, the cleanup of a failed commit strikes it off.
         sibling = NewSiblingPath(target);
@@ -342,16 +397,68 @@ void FileCommit::Commit() {
             throw FileError(errno, target);
     }
     // Network file systems report failed writes as late as this. A second descriptor holds the lock until the rename.
-    const FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
+    FileDescriptor locked(fcntl(descriptor.Get(), F_DUPFD_CLOEXEC, 0));
     if (close(descriptor.Release()) != 0 && errno != EINTR)
         throw FileError(errno, target);
-
-    RenameFile(sibling, target, collision);
+    try {
+        RenameFile(sibling, target, collision);
+    } catch (const FileError& error) {
+        // Whole, on the disk and still ours: the name that was taken may yet be replaced.
+        if (error.Kind() == FileErrorKind::AlreadyExists && locked)
+            descriptor = std::move(locked);
+        throw;
+    }
     PendingList::Instance().Remove(std::exchange(sibling, {}));
+}
 
+void FileCommit::KeepNamesIn(const fs::path& folder) {
     // Makes the new name last through a power cut. The commit has happened, whatever comes of this.
-    if (const FileDescriptor folder{open(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
-        fsync(folder.Get());
+    if (const FileDescriptor opened{open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)})
+        fsync(opened.Get());
+}
+
+std::vector<std::exception_ptr> FileCommit::CommitTogether(std::span<FileCommit* const> commits) {
+    std::vector<std::exception_ptr> failures(commits.size());
+    const auto each = [&](auto step) {
+        for (std::size_t i = 0; i < commits.size(); ++i) {
+            if (failures[i])
+                continue;
+            try {
+                step(*commits[i]);
+            } catch (const FileError&) {
+                failures[i] = std::current_exception();
+            }
+        }
+    };
+    each([](FileCommit& commit) { commit.Prepare(); });
+    // Every file's data is sent to the disk before any is waited for, so that one wait, or one journal commit, covers
+    // them all.
+    each([](FileCommit& commit) { commit.StartFlush(); });
+    // Then one flush of each file system for all of its files, which also tells of a failed write to any file there
+    // since the first of them was opened. Where it fails, each file's own flush says which.
+    std::map<dev_t, int> firstOnDevice;
+    std::vector<dev_t> devices(commits.size());
+    for (std::size_t i = 0; i < commits.size(); ++i) {
+        struct stat info{};
+        if (!failures[i] && fstat(commits[i]->descriptor.Get(), &info) == 0) {
+            devices[i] = info.st_dev;
+            firstOnDevice.try_emplace(info.st_dev, commits[i]->descriptor.Get());
+        }
+    }
+    for (const auto& [device, descriptor] : firstOnDevice)
+        if (syncfs(descriptor) == 0)
+            for (std::size_t i = 0; i < commits.size(); ++i)
+                if (!failures[i] && devices[i] == device)
+                    commits[i]->isFlushed = true;
+    each([](FileCommit& commit) { commit.Flush(); });
+    each([](FileCommit& commit) { commit.Place(); });
+    std::set<fs::path> folders;
+    for (std::size_t i = 0; i < commits.size(); ++i)
+        if (!failures[i])
+            folders.insert(FolderOf(commits[i]->target));
+    for (const fs::path& folder : folders)
+        KeepNamesIn(folder);
+    return failures;
 }
 
 void FileCommit::InheritAttributes() const {

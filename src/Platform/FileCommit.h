@@ -8,6 +8,10 @@
 
 #include <QByteArrayView>
 
+#include <exception>
+#include <span>
+#include <vector>
+
 namespace Vistaloom {
 
 class MountTable;
@@ -15,6 +19,10 @@ class MountTable;
 class FileCommit {
 public:
     FileCommit(const std::filesystem::path& path, NameCollisionOption collision);
+    /// For a file made before it is known whether it may replace what is at `path`: nothing there is refused until
+    /// Commit(collision) says how to treat it.
+    struct DeferCollision {};
+    FileCommit(const std::filesystem::path& path, DeferCollision);
     FileCommit(const FileCommit&) = delete;
     FileCommit& operator=(const FileCommit&) = delete;
     /// Without a successful Commit, nothing is left behind.
@@ -23,14 +31,36 @@ public:
     void Write(QByteArrayView bytes);
     /// For encoders that write by themselves: readable, writable and seekable. It stays ours to close.
     int Descriptor() const { return descriptor.Get(); }
+    /// Flushes, renames and makes the name last. A refusal because the name is taken, by FailIfExists, leaves the file
+    /// whole, to be committed again under ReplaceExisting.
     void Commit();
+    void Commit(NameCollisionOption collision);
+    /// Starts sending what has been written to the disk, without waiting for it: a Commit later waits less.
+    void StartFlush() const;
+
+    /// Commits each of `commits` as its Commit would, with the data of all of them flushed together and each folder
+    /// made to keep its new names once, which for many small files is far quicker and as safe: a file is in place and
+    /// on the disk when its slot in the result is empty, and otherwise left whole under its old name, if it had one,
+    /// with the reason in the slot. None is in place before all are on the disk.
+    static std::vector<std::exception_ptr> CommitTogether(std::span<FileCommit* const> commits);
 
 private:
+    void Create(mode_t mode);
+    /// Refuses what must not be replaced, and gives the file the attributes of the one that it replaces.
+    void Prepare();
+    void Flush();
+    void Place();
+    static void KeepNamesIn(const std::filesystem::path& folder);
     void InheritAttributes() const;
     static void RemoveLeftoversOnce(const std::filesystem::path& folder);
 
+    /// As asked for, and where the bytes go: the end of its links when it may be replaced.
+    std::filesystem::path requested;
     std::filesystem::path target;
     NameCollisionOption collision;
+    bool isFlushed = false;
+    /// Made before it was known whether it replaces a file, whose permissions it would then take.
+    bool isPrivateUntilPlaced = false;
     /// Empty while the new file has no name, and again once it has the target's.
     std::filesystem::path sibling;
     FileDescriptor descriptor;

@@ -15,7 +15,7 @@ namespace Vistaloom {
 
 QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : workspace(workspace) {
     AppStoredDataManager& store = AppStoredDataManager::AppManager();
-    loadError = new AppDataLoadErrorControl("The quick access list is disabled due to an error loading the data.");
+    loadError = new AppDataLoadErrorControl;
     quickAccessItems = new QuickAccessItemsListView(workspace, store.QuickAccessItems());
     recentFiles = new QuickAccessItemsListView(workspace, store.RecentFiles());
     recentFiles->RemoveNotFoundItems = true;
@@ -50,6 +50,7 @@ void QuickAccessListContent::UpdateControls() {
     const bool hasPinned = store.QuickAccessItems().EntryCount() > 0;
     const bool hasRecent =
         workspace.SettingsManager().SavedAppSettings().EnableRecentFiles && store.RecentFiles().EntryCount() > 0;
+    loadError->SetMessage(store.BlockedFileNotice());
     loadError->setVisible(store.IsSavingBlocked());
     quickAccessItems->setVisible(hasPinned);
     recentFilesSeparator->setVisible(hasRecent);

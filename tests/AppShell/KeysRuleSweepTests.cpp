@@ -4,26 +4,32 @@
 // only then, the letter flags it only then, and the action does not run again: nothing is written, the clipboard keeps
 // what it was given. Every control of the window that can have the keys is found by walking the widgets of each place
 // (the window, each panel, overlay, menu, flyout and dialog, the video bar), and a kind of control of a place without a
-// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each row is a test of its
-// own, so that ctest runs them side by side.
+// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each place is also walked
+// with Tab, against its layout, and each panel, overlay and question is closed every way that it closes, from each
+// kind of control that it has with the keys. Each row is a test of its own, so that ctest runs them side by side.
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/DragControl.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
+#include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
@@ -34,7 +40,10 @@
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Theme/Theme.h"
+#include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
@@ -53,6 +62,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextEdit>
@@ -201,6 +211,8 @@ struct Row {
     bool WithAVideo = false;
     /// The first photo is a camera's, with an embedded thumbnail.
     bool WithACameraPhoto = false;
+    /// The first photo embeds a colour profile.
+    bool WithAColorProfile = false;
 };
 
 void PrintTo(const Row& row, std::ostream* stream) {
@@ -212,7 +224,7 @@ class SweepWindow {
 public:
     using Files = std::map<std::string, std::pair<std::uintmax_t, std::filesystem::file_time_type>>;
 
-    SweepWindow(bool withAVideo, bool withACameraPhoto) {
+    SweepWindow(bool withAVideo, bool withACameraPhoto, bool withAColorProfile = false) {
         app.ChangeAppSettings([](AppSettings& settings) {
             settings.ShowEditMetadataWarningDialog = false;
             settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
@@ -225,6 +237,8 @@ public:
             app.Folder.Write(name, photo);
         if (withACameraPhoto)
             std::ofstream(app.Folder / "img1.jpg", std::ios::binary | std::ios::trunc) << CameraJpeg();
+        if (withAColorProfile)
+            app.Folder.Write("img1.jpg", MakeJpeg({.IccProfile = ColorProfile::Srgb()->IccBytes()}));
         app.Open("img1.jpg");
         for (const auto& entry : std::filesystem::directory_iterator(app.Folder.Path()))
             std::filesystem::permissions(entry.path(), std::filesystem::perms::owner_write,
@@ -303,7 +317,7 @@ public:
 
 class KeysRuleSweep : public testing::TestWithParam<Row>, public SweepWindow {
 public:
-    KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto) {}
+    KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto, GetParam().WithAColorProfile) {}
 };
 
 /// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more.
@@ -850,7 +864,18 @@ Widget& AwaitShown(SweepWindow& sweep, const char* what) {
     return *widget;
 }
 
+/// The export panel, once its preview, which moves the controls below it as it comes, is made.
+ExportPanel& OpenExport(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<ExportPanel>(PanelType::ExportPanel);
+    if (!WaitUntil([&] { return panel.Modify().AreInitialDefaultsLoaded() && !panel.Modify().Preview().IsUpdating(); }))
+        throw std::runtime_error("The export preview did not come.");
+    Settle();
+    return panel;
+}
+
 std::function<QWidget&(SweepWindow&)> PanelOf(PanelType type) {
+    if (type == PanelType::ExportPanel)
+        return [](SweepWindow& sweep) -> QWidget& { return OpenExport(sweep); };
     return [type](SweepWindow& sweep) -> QWidget& { return sweep.app.OpenPanel<PanelBase>(type); };
 }
 
@@ -976,6 +1001,89 @@ std::vector<Row> MetadataRows() {
     return rows;
 }
 
+/// The row of the first entry with the painted button `action`.
+int EntryWith(const MetadataDetailsPanel& panel, MetadataEntryAction action) {
+    for (int row = 0; row < panel.Entries().rowCount(); ++row)
+        if (std::ranges::find(panel.Entries().Entry(row)->Actions, action) != panel.Entries().Entry(row)->Actions.end())
+            return row;
+    throw std::runtime_error("No entry has that button.");
+}
+
+/// A save from an entry of the metadata panel, started from its painted button with a click or with the keys: once
+/// it is over, the keys are the panel's, as after a button whose job disables it, and neither Enter nor Space starts
+/// the save again.
+std::vector<Row> MetadataSaveRows() {
+    std::vector<Row> rows;
+    for (const bool withTheKeys : {false, true}) {
+        const std::string how = withTheKeys ? ", with the keys" : ", clicked";
+        rows.push_back({"Metadata panel, the colour profile's save" + how,
+                        [=](SweepWindow& sweep) {
+                            MetadataDetailsPanel& panel = OpenMetadata(sweep);
+                            if (withTheKeys) {
+                                // Space on the button that Tab reached in the list.
+                                panel.List().setFocus(Qt::TabFocusReason);
+                                panel.Activate(EntryWith(panel, MetadataEntryAction::SaveColorProfile),
+                                               MetadataEntryAction::SaveColorProfile);
+                            } else {
+                                ClickEntryButton(panel, MetadataEntryAction::SaveColorProfile);
+                            }
+                            AnswerFilePicker(sweep.app.Folder / "profile.icc");
+                            ASSERT_TRUE(WaitUntil([&] {
+                                return std::filesystem::exists(sweep.app.Folder / "profile.icc") &&
+                                       !sweep.IsCardShown();
+                            }));
+                        },
+                        Keys::Window,
+                        {},
+                        false,
+                        false,
+                        true});
+        rows.push_back(
+            {"Metadata panel, the embedded picture's Save as JPEG" + how,
+             [=](SweepWindow& sweep) {
+                 MetadataDetailsPanel& panel = OpenMetadata(sweep);
+                 panel.List().setFocus(Qt::TabFocusReason);
+                 panel.Activate(EntryWith(panel, MetadataEntryAction::ShowPicture), MetadataEntryAction::ShowPicture);
+                 ASSERT_TRUE(WaitUntil([&] { return panel.ThumbnailFlyout() && panel.ThumbnailFlyout()->HasImage(); }));
+                 Settle();
+                 sweep.Press(Find<QPushButton>(*panel.ThumbnailFlyout(), "Save as JPEG..."), withTheKeys);
+                 AnswerFilePicker(sweep.app.Folder / "thumbnail.jpg");
+                 ASSERT_TRUE(WaitUntil([&] {
+                     return std::filesystem::exists(sweep.app.Folder / "thumbnail.jpg") && !sweep.IsCardShown();
+                 }));
+             },
+             Keys::Window,
+             {},
+             false,
+             true});
+    }
+    return rows;
+}
+
+/// Delete with a row of the quick access list given the keys: the photo on screen is not what has them, so nothing
+/// asks to delete it, and the row keeps the keys.
+std::vector<Row> QuickAccessRows() {
+    return {{"Quick access, Delete on a row given the keys",
+             [](SweepWindow& sweep) {
+                 Await(sweep.app.Workspace().QuickAccess().AddCurrentFileToQuickAccessList());
+                 auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::QuickAccessListPanel);
+                 QuickAccessItemRow* row = nullptr;
+                 ASSERT_TRUE(WaitUntil([&] {
+                     for (QuickAccessItemRow* each : panel.findChildren<QuickAccessItemRow*>())
+                         if (each->isVisible() && each->Item())
+                             row = each;
+                     return row != nullptr;
+                 }));
+                 row->setFocus(Qt::TabFocusReason);
+                 Settle();
+                 PressKey(sweep.app.Window, Qt::Key_Delete);
+                 EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr) << "Delete asked about the photo";
+                 EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
+                 EXPECT_EQ(sweep.Focus(), row);
+             },
+             Keys::Pressable}};
+}
+
 /// The effects panel, over a file with an effect.
 QWidget& OpenEffectsWithAnEffect(SweepWindow& sweep) {
     auto& panel = sweep.app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
@@ -1036,6 +1144,14 @@ std::vector<Place> Places() {
                               return panel;
                           },
                           {Button, CheckBox, RadioButton}});
+    places.push_back({"Export panel, its advanced options open",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          ExportPanel& panel = OpenExport(sweep);
+                          Click(Find<QLabel>(panel, "Advanced options"));
+                          Settle();
+                          return panel;
+                      },
+                      {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider}});
     // What its sections show once they are open.
     places.push_back({"Effects panel, its sections open",
                       [](SweepWindow& sweep) -> QWidget& {
@@ -1178,6 +1294,18 @@ Keys KeysOf(Control kind) {
     }
 }
 
+/// The first control of `kind` under `root` that can have the keys; of a radio group, its checked button, where Tab
+/// enters it.
+QWidget* FirstOfKind(QWidget& root, Control kind) {
+    for (QWidget* each : ControlsOf(root))
+        if (KindOf(*each) == kind && each->isEnabled()) {
+            if (auto* radio = qobject_cast<QRadioButton*>(each))
+                return &CheckedOfGroup(*radio);
+            return each;
+        }
+    return nullptr;
+}
+
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     for (const Place& place : Places())
@@ -1185,13 +1313,8 @@ std::vector<Row> PlaceRows() {
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
                                 QWidget& root = place.Open(sweep);
-                                QWidget* control = nullptr;
-                                for (QWidget* each : ControlsOf(root))
-                                    if (KindOf(*each) == kind && each->isEnabled() && !control)
-                                        control = each;
+                                QWidget* control = FirstOfKind(root, kind);
                                 ASSERT_TRUE(control) << "The place has no " << KindName(kind);
-                                if (auto* radio = qobject_cast<QRadioButton*>(control))
-                                    control = &CheckedOfGroup(*radio);
                                 SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
                                 GiveTheKeys(*control, kind);
                                 if (place.IsCard && kind == Control::DropDown) {
@@ -1212,10 +1335,87 @@ std::vector<Row> PlaceRows() {
     return rows;
 }
 
+/// Whether the place is a panel, closed with its close button, rather than an overlay closed with Escape.
+bool IsPanel(QWidget& root) {
+    return qobject_cast<PanelBase*>(&root) != nullptr;
+}
+
+/// Every way that a panel or an overlay closes, from each kind of control that it has with the keys: the keys go back
+/// to the window, where Left and Right step at once.
+std::vector<Row> CloseRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places()) {
+        if (place.IsCard || place.WithAVideo || place.Name == "Window" || place.Name == "Clock")
+            continue;
+        for (const Control kind : place.Kinds)
+            rows.push_back({place.Name + ", closed with " + KindName(kind) + " given the keys",
+                            [place, kind](SweepWindow& sweep) {
+                                QWidget& root = place.Open(sweep);
+                                QWidget* control = FirstOfKind(root, kind);
+                                ASSERT_TRUE(control) << "The place has no " << KindName(kind);
+                                GiveTheKeys(*control, kind);
+                                if (IsPanel(root)) {
+                                    Click(Find<QAbstractButton>(root, "Close panel"));
+                                } else {
+                                    // A box takes its own Escape, as an edit that it ends.
+                                    if (kind == Control::TextBox || kind == Control::ValueBox)
+                                        root.setFocus(Qt::OtherFocusReason);
+                                    PressKey(sweep.app.Window, Qt::Key_Escape);
+                                }
+                                ASSERT_TRUE(WaitUntil([&] { return !root.isVisible(); }));
+                            },
+                            Keys::Window,
+                            {},
+                            place.WithAVideo,
+                            place.WithACameraPhoto});
+    }
+    // The questions' ways out besides Escape: their close button, with the mouse and with the keys, and a click
+    // beside the one that closes on it (the choice of files waits for its answer).
+    for (const Place& place : Places()) {
+        if (!place.Name.ends_with("question"))
+            continue;
+        for (const int way : {0, 1, 2})
+            if (way < 2 || place.Name == "Delete question")
+                rows.push_back({place.Name + (way == 0   ? ", its close button clicked"
+                                              : way == 1 ? ", its close button pressed with the keys"
+                                                         : ", a click beside it"),
+                                [place, way](SweepWindow& sweep) {
+                                    QWidget& card = place.Open(sweep);
+                                    if (way == 2)
+                                        Click(sweep.app.Window, QPoint(8, sweep.app.Window.height() - 8));
+                                    else
+                                        sweep.Press(Find<QAbstractButton>(card, "Close"), way == 1);
+                                    ASSERT_TRUE(WaitUntil([&] {
+                                        return !sweep.IsCardShown() && !sweep.app.Workspace().CurrentlyOpenDialog();
+                                    }));
+                                    EXPECT_TRUE(std::filesystem::exists(sweep.app.Folder / "img1.jpg"));
+                                }});
+    }
+    // The mask editor's own ways out, with the mouse and with the keys.
+    for (const QString button : {"Cancel", "Save"})
+        for (const bool withTheKeys : {false, true})
+            rows.push_back(
+                {"Mask editor, closed with " + button.toStdString() + (withTheKeys ? ", with the keys" : ", clicked"),
+                 [=](SweepWindow& sweep) {
+                     QWidget& editor = OpenMaskEditor(sweep);
+                     sweep.Press(Find<QPushButton>(editor, button), withTheKeys);
+                     ASSERT_TRUE(WaitUntil([&] { return !editor.isVisible(); }));
+                 }});
+    // A panel closed with the keys on its own close button.
+    for (const PanelType type : {PanelType::SettingsPanel, PanelType::EffectsPanel, PanelType::RotationPanel})
+        rows.push_back({"Panel " + std::to_string(int(type)) + ", closed with the keys on its close button",
+                        [type](SweepWindow& sweep) {
+                            auto& panel = sweep.app.OpenPanel<PanelBase>(type);
+                            sweep.Press(Find<QAbstractButton>(panel, "Close panel"), true);
+                            ASSERT_TRUE(WaitUntil([&] { return !panel.isVisible(); }));
+                        }});
+    return rows;
+}
+
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
     for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
-                      MetadataRows(), PlaceRows()})
+                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), PlaceRows(), CloseRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
@@ -1248,6 +1448,154 @@ TEST_P(KeysRuleSweepReach, EveryControlThatCanHaveTheKeysHasARow) {
         EXPECT_TRUE(found.contains(kind)) << "A row for " << KindName(kind) << ", which the place no longer has";
 }
 
+/// Whether Tab goes from `from` on to `to` in the order of the layout: below it, beside it on its right, or in a
+/// column to its right.
+bool FollowsInTheLayout(const QWidget& root, const QWidget& from, const QWidget& to) {
+    const QRect a(from.mapTo(&root, QPoint()), from.size());
+    const QRect b(to.mapTo(&root, QPoint()), to.size());
+    const int line = std::max(a.height(), b.height()) / 2;
+    const bool isBelow = b.center().y() > a.center().y() + 2 && b.top() >= a.top();
+    const bool isBeside = std::abs(b.center().y() - a.center().y()) <= line && b.left() > a.left();
+    return isBelow || isBeside || b.left() >= a.right();
+}
+
+/// Whether `widget` lies whole within the view of every area that scrolls it, as far as it fits.
+bool IsInView(const QWidget& widget) {
+    for (const QWidget* outer = widget.parentWidget(); outer; outer = outer->parentWidget())
+        if (const auto* area = qobject_cast<const QAbstractScrollArea*>(outer)) {
+            const QWidget& view = *area->viewport();
+            const QRect place(widget.mapTo(&view, QPoint()), widget.size());
+            if (place.height() <= view.height() && (place.top() < 0 || place.bottom() > view.height() - 1))
+                return false;
+        }
+    return true;
+}
+
+// Tab goes through a place in the order of its layout, from the top and from the left, and comes back once to where
+// it started (leaving the place for the rest of the window on the way, where it does): every control that Tab can
+// reach is reached once, and scrolled into view whole. A radio group is one stop, at its checked button.
+TEST_P(KeysRuleSweepReach, TabFollowsTheLayout) {
+    const Place& place = GetParam();
+    QWidget& root = place.Open(*this);
+    std::vector<QWidget*> stops;
+    for (QWidget* control : ControlsOf(root)) {
+        if (!(control->focusPolicy() & Qt::TabFocus) || KindOf(*control) == Control::Text)
+            continue;
+        if (auto* radio = qobject_cast<QRadioButton*>(control))
+            control = &CheckedOfGroup(*radio);
+        if (std::ranges::find(stops, control) == stops.end())
+            stops.push_back(control);
+    }
+    if (stops.size() < 2)
+        GTEST_SKIP() << "Tab has nowhere to go.";
+    const auto stopOf = [&](QWidget* focused) -> QWidget* {
+        if (!focused)
+            return nullptr;
+        QWidget* owner = &OwnerOf(*focused);
+        return std::ranges::find(stops, owner) != stops.end() ? owner : nullptr;
+    };
+
+    QWidget* start = stops.front();
+    start->setFocus(Qt::TabFocusReason);
+    Settle();
+    std::vector<QWidget*> visited{start};
+    QStringList names{NameOf(*start)};
+    int wraps = 0;
+    const std::size_t limit = stops.size() * 4 + 80;
+    for (std::size_t step = 0; step < limit; ++step) {
+        PressKey(app.Window, Qt::Key_Tab);
+        QWidget* now = stopOf(Focus());
+        if (!now || now == visited.back())
+            continue;
+        names << NameOf(*now);
+        if (!FollowsInTheLayout(root, *visited.back(), *now))
+            ++wraps;
+        EXPECT_TRUE(IsInView(*now)) << "Tab left \"" << NameOf(*now).toStdString() << "\" out of view";
+        if (now == start)
+            break;
+        EXPECT_EQ(std::ranges::find(visited, now), visited.end())
+            << "Tab reached \"" << NameOf(*now).toStdString() << "\" twice: " << names.join(" > ").toStdString();
+        visited.push_back(now);
+    }
+    ASSERT_EQ(stopOf(Focus()), start) << "Tab did not come back: " << names.join(" > ").toStdString();
+    EXPECT_LE(wraps, 1) << "Tab went against the layout: " << names.join(" > ").toStdString();
+    for (QWidget* stop : stops)
+        EXPECT_NE(std::ranges::find(visited, stop), visited.end())
+            << "Tab never reached \"" << NameOf(*stop).toStdString() << "\" (" << stop->metaObject()->className()
+            << "): " << names.join(" > ").toStdString();
+}
+
+// In a menu, a flyout or a question, End goes to its last stop and Home to its first: Tab goes on from the one to the
+// other. A question shows its initial focus at once, whichever way it was asked.
+class KeysRuleSweepCard : public KeysRuleSweepReach {};
+
+std::vector<Place> CardPlaces() {
+    std::vector<Place> cards = Places();
+    std::erase_if(cards, [](const Place& place) { return !place.IsCard; });
+    return cards;
+}
+
+TEST_P(KeysRuleSweepCard, HomeAndEndGoToTheEndsOfACard) {
+    QWidget& card = GetParam().Open(*this);
+    if (dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()))
+        EXPECT_TRUE(Focus() && Theme::HasVisibleFocus(*Focus())) << "The question shows no focus at first";
+    const auto stops = std::ranges::count_if(ControlsOf(card), [](const QWidget* control) {
+        return control->focusPolicy() & Qt::TabFocus && KindOf(*control) != Control::Text;
+    });
+    if (!qobject_cast<FlyoutLayer*>(&card) || stops < 2)
+        GTEST_SKIP() << "Home and End are for a menu or a flyout of several stops.";
+    const auto pressOnTheCard = [&](Qt::Key key) {
+        card.setFocus(Qt::OtherFocusReason);
+        PressKey(app.Window, key);
+        return Focus();
+    };
+    QWidget* last = pressOnTheCard(Qt::Key_End);
+    QWidget* first = pressOnTheCard(Qt::Key_Home);
+    ASSERT_TRUE(first && last && first != &card && last != &card && first != last) << "Home or End went nowhere";
+    EXPECT_TRUE(Theme::HasVisibleFocus(*first));
+    last->setFocus(Qt::TabFocusReason);
+    PressKey(app.Window, Qt::Key_Tab);
+    EXPECT_EQ(Focus(), first) << "End did not reach the last stop, or Home the first";
+}
+
+class KeysAfterOpening : public testing::Test, public SweepWindow {
+public:
+    KeysAfterOpening() : SweepWindow(true, false) {}
+};
+
+// The volume flyout, opened with the keys from its button, has them on the volume: the arrows set it at once.
+TEST_F(KeysAfterOpening, TheVolumeFlyoutOpenedWithTheKeysTakesTheArrows) {
+    QWidget& bar = OpenVideoBar(*this);
+    auto& button = Find<QAbstractButton>(bar, "Volume");
+    // Reached with Tab, which shows where the keys are.
+    app.Window.setAttribute(Qt::WA_KeyboardFocusChange);
+    Press(button, true);
+    auto* volume = qobject_cast<CustomSlider*>(Focus());
+    ASSERT_TRUE(volume) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
+    EXPECT_TRUE(Theme::HasVisibleFocus(*volume));
+    const double before = volume->Value();
+    PressKey(app.Window, before > 50 ? Qt::Key_Left : Qt::Key_Right);
+    EXPECT_NE(volume->Value(), before);
+    EXPECT_EQ(app.CurrentName(), "img0.mp4");
+}
+
+// A panel of text alone scrolls with the keys from the moment that it opens, and the photo stays.
+TEST_F(KeysAfterOpening, ATextPanelScrollsWithTheKeys) {
+    auto& panel = app.OpenPanel<PanelBase>(PanelType::AcknowledgementsPanel);
+    const QScrollBar& bar = *panel.BodyScrollArea().verticalScrollBar();
+    ASSERT_GT(bar.maximum(), 0);
+    const QString name = app.CurrentName();
+    PressKey(app.Window, Qt::Key_PageDown);
+    EXPECT_GT(bar.value(), 0);
+    PressKey(app.Window, Qt::Key_End);
+    EXPECT_EQ(bar.value(), bar.maximum());
+    PressKey(app.Window, Qt::Key_Home);
+    EXPECT_EQ(bar.value(), 0);
+    PressKey(app.Window, Qt::Key_Down);
+    EXPECT_GT(bar.value(), 0);
+    EXPECT_EQ(app.CurrentName(), name) << "a key stepped the photo";
+}
+
 /// A row's or a place's name, as a test's.
 template <class Param>
 std::string TestName(const testing::TestParamInfo<Param>& info) {
@@ -1260,6 +1608,7 @@ std::string TestName(const testing::TestParamInfo<Param>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), TestName<Row>);
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), TestName<Place>);
+INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepCard, testing::ValuesIn(CardPlaces()), TestName<Place>);
 
 } // namespace
 } // namespace Vistaloom::Testing

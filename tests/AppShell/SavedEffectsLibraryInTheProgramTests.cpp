@@ -1,5 +1,6 @@
-// The library of saved effects as the assembled program finds it at its start: groups beyond the bounds of a list,
-// a file that cannot be read, and a disk with no room for the next save.
+// The stores' files as the assembled program finds them at its start, the library of saved effects most of all: groups
+// beyond the bounds of a list, a file that cannot be read, the copies that earlier starts made, and a disk with no room
+// for the next save.
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
@@ -164,7 +165,7 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
     const fs::path backup = SavedEffectsManager::AppManager().FileReadFailure()->Backup;
     EXPECT_THAT(atStart, HasSubstr("Your saved effect groups could not be read, so the list starts empty. " +
                                    Displayed(LibraryFile()) + ": The text is not valid JSON near line 1"));
-    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) + "."));
+    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) + ";"));
     FlyoutMenu& groups = OpenSavedGroups(panel);
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Groups that you save appear here."); }));
     panel.AddMenu().Hide();
@@ -295,16 +296,111 @@ TEST_F(LibraryInTheProgram, ASaveOfAGroupPastTheBoundIsRefusedWithWhy) {
     EXPECT_EQ(next.LeftOutGroupCount(), 0U);
 }
 
-// A library that cannot be read at all says why, where the save tells that the list is disabled.
+// A library that cannot be read at all says why: as the program starts, in the menu of the groups, and where the save
+// tells that the list is disabled.
 TEST_F(LibraryInTheProgram, ABlockedLibrarySaysWhy) {
     fs::remove(LibraryFile());
     fs::create_symlink(LibraryFile().filename(), LibraryFile());
     EffectsPanel& panel = Start();
+    const std::string why = "The saved effects list is disabled due to an error loading the data. " +
+                            Displayed(LibraryFile()) + ": Too many levels of symbolic links.";
+    EXPECT_EQ(Answer("Saved effects"), why);
+    FlyoutMenu& groups = OpenSavedGroups(panel);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, QString::fromStdString(why)); }));
+    panel.AddMenu().Hide();
+
     SaveAGroupThroughItsCard(panel, "Mine");
     ASSERT_TRUE(WaitUntil([&] { return OpenDialog() != nullptr; }));
+    EXPECT_THAT(OpenDialog()->Message().toStdString(), HasSubstr(why));
+}
+
+// Copies that earlier starts made are given up by the bounds at a damaged start, here through the bound of bytes, but
+// never the copy that holds a group which the list leaves out, of which the user was told; and a file of the user's
+// under the name of a copy is never taken for one.
+TEST_F(LibraryInTheProgram, ADamagedStartGivesUpOnlyTheStoresOwnCopies) {
+    fs::path kept;
+    QByteArray refused;
+    {
+        SavedEffectsManager earlier("saved-effects.json");
+        ASSERT_EQ(Await(earlier.AddSavedEffect(SavedGroup("Masked", QByteArray(4000, 'm')))).Change,
+                  SavedEffectsChange::Saved);
+        refused = WithFirstGroupBeyondTheBounds(ParseJson(ReadFile(LibraryFile())));
+    }
+    CommitFile(LibraryFile(), refused, NameCollisionOption::ReplaceExisting);
+    {
+        SavedEffectsManager leavingItOut("saved-effects.json");
+        ASSERT_EQ(Await(leavingItOut.AddSavedEffect(SavedGroup("Mine"))).Change, SavedEffectsChange::Saved);
+        kept = leavingItOut.LeftOutGroupsBackup();
+    }
+    std::vector<fs::path> damaged;
+    for (std::size_t i = 0; i < JsonStore::MaxBackups; ++i) {
+        CommitFile(LibraryFile(), "damaged " + QByteArray::number(static_cast<qulonglong>(i)),
+                   NameCollisionOption::ReplaceExisting);
+        SavedEffectsManager later("saved-effects.json");
+        Await(later.EnsureLoaded());
+        ASSERT_TRUE(later.FileReadFailure());
+        damaged.push_back(later.FileReadFailure()->Backup);
+    }
+    std::vector<fs::path> users;
+    for (int i = 0; i < 33; ++i) {
+        users.push_back(LibraryFile().string() + (i % 2 ? ".2099-01-01-00-00-" : ".2001-01-01-00-00-") +
+                        QString::number(10 + i).toStdString() + ".bak");
+        CommitFile(users.back(), "mine", NameCollisionOption::ReplaceExisting);
+    }
+    // Damaged at its start, and larger than the bound of the copies' bytes.
+    CommitFile(LibraryFile(), R"({"SavedEffectList":[)", NameCollisionOption::ReplaceExisting);
+    fs::resize_file(LibraryFile(), JsonStore::MaxBackupBytes + (200 << 20));
+
+    Start();
+    const std::string atStart = Answer("Saved effects");
+    const auto& library = SavedEffectsManager::AppManager();
+    ASSERT_TRUE(library.FileReadFailure() && library.FileReadFailure()->IsKept);
+    const fs::path copy = library.FileReadFailure()->Backup;
+    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(copy) +
+                                   "; of such copies, the newest 10 are kept, within 1 GiB."));
+    EXPECT_EQ(fs::file_size(copy), fs::file_size(LibraryFile()));
+    EXPECT_EQ(ReadFile(kept), refused) << "the copy that holds the group left out";
+    for (const fs::path& file : damaged)
+        EXPECT_FALSE(exists(file)) << file;
+    for (const fs::path& file : users)
+        EXPECT_EQ(ReadFile(file), "mine") << file;
+}
+
+// The start's own write of the settings on a full disk says why, as the library's save does.
+TEST_F(LibraryInTheProgram, TheSettingsWrittenAtTheStartOnAFullDiskSayWhy) {
+    const SmallFileSystem disk(256 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // The data folder's settings lie on the small disk; they were last written by an earlier version.
+    CommitFile(disk / "settings.json", R"({"PackageVersion":"0.0.1"})", NameCollisionOption::ReplaceExisting);
+    fs::create_symlink(disk / "settings.json", LibraryFile().parent_path() / "settings.json");
+    disk.Fill();
+    Start();
+    EXPECT_EQ(Answer("Settings"), "Your settings could not be written to disk. Another try follows later. " +
+                                      ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    disk.Empty();
+    EXPECT_TRUE(Await(AppSettingsManager::AppManager().SaveIfNeeded()));
+}
+
+// A notice tells where the file is for as long as it shows: a save that moves the quick access list's folder aside
+// while the user reads that it is still in place changes what it says.
+TEST_F(LibraryInTheProgram, ANoticeTellsWhereTheFileIsWhileItShows) {
+    const fs::path lists = AppFolders::LocalData() / "app-stored-data.json";
+    create_directories(lists / "sub");
+    Start();
+    AppStoredDataManager& store = AppStoredDataManager::AppManager();
+    store.EnsureLoaded();
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Quick access and recent files"; }));
+    const fs::path aside = store.FileReadFailure()->Backup;
     EXPECT_THAT(OpenDialog()->Message().toStdString(),
-                HasSubstr("The saved effects list is disabled due to an error loading the data. " +
-                          Displayed(LibraryFile()) + ": Too many levels of symbolic links."));
+                HasSubstr("It stays as it is until the next save, which moves it to " + Displayed(aside) + "."));
+
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    store.QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+    EXPECT_TRUE(Await(store.SaveIfNeeded()));
+    ASSERT_TRUE(exists(aside / "sub"));
+    EXPECT_THAT(Answer("Quick access and recent files"),
+                HasSubstr("It has been moved aside, as it was, to " + Displayed(aside) + "."));
 }
 
 // A notice goes to the window that the user is in, not to the last one opened: here, of a folder that came into the

@@ -363,13 +363,22 @@ TEST(Export, RefusesWhatCannotBeWrittenSoundly) {
     ASSERT_EQ(result.Result, CustomExportResult::Success);
     EXPECT_EQ(DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame->OriginalPixelFormatInfo.BitsPerPixel, 24U);
 
-    // A JPEG side has at most 65,535 pixels.
+    // A JPEG side has at most 65,500 pixels, and the failure says so, not that the input cannot be opened; the same
+    // size is a PNG.
     options->ExportFormat = CustomExportImageFormat::Jpeg;
     options->ExportPixelFormat = Auto;
-    options->OutputWidth = 70000;
-    options->OutputHeight = 10;
+    options->OutputWidth = 65501;
+    options->OutputHeight = 8;
     options->OutputDimensionsScaleOption = ExportResizeScaleOption::Stretch;
-    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::GenericError);
+    const ExportToMemoryResult tooWide = Export(photo, options);
+    EXPECT_EQ(tooWide.Result, CustomExportResult::GenericError);
+    EXPECT_EQ(tooWide.FailureReason,
+              "A JPEG can be at most 65,500 pixels a side, and this output would be 65,501 × 8.");
+    options->OutputWidth = 65500;
+    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::Success);
+    options->ExportFormat = CustomExportImageFormat::Png;
+    options->OutputWidth = 65535;
+    EXPECT_EQ(Export(photo, options).Result, CustomExportResult::Success);
 }
 
 TEST(Export, AMetadataOnlyRotationChangesOnlyTheTag) {

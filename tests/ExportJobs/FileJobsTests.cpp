@@ -9,11 +9,15 @@
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Platform/FileError.h"
+#include "Platform/SystemCores.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/StalledFileSystem.h"
+#include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
 
@@ -24,15 +28,19 @@
 #include <QLabel>
 #include <QMimeData>
 
+#include <atomic>
+#include <csignal>
 #include <fstream>
 #include <map>
 #include <ranges>
 #include <set>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -41,6 +49,55 @@ namespace Vistaloom::Testing {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// The most of `watched` that this process had open at once, looked at from a thread of its own until it goes.
+class OpenFilesWatch {
+public:
+    explicit OpenFilesWatch(std::set<std::string> files) : watched(std::move(files)), thread([this] { Watch(); }) {}
+    ~OpenFilesWatch() {
+        isDone = true;
+        thread.join();
+    }
+    int Most() const { return most; }
+
+private:
+    void Watch() {
+        while (!isDone) {
+            std::set<std::string> open;
+            std::error_code error;
+            for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+                std::error_code gone;
+                const std::string file = fs::read_symlink(entry.path(), gone).string();
+                if (!gone && watched.contains(file))
+                    open.insert(file);
+            }
+            most = std::max(most.load(), static_cast<int>(open.size()));
+        }
+    }
+
+    const std::set<std::string> watched;
+    std::atomic<bool> isDone = false;
+    std::atomic<int> most = 0;
+    std::thread thread;
+};
+
+/// The files that this process writes in `folder` and has not yet given a name there, and that hold bytes already:
+/// outputs made and waiting for their turn.
+int HiddenFilesWrittenIn(const fs::path& folder) {
+    int count = 0;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
+        std::error_code gone;
+        const fs::path file = fs::read_symlink(entry.path(), gone);
+        const std::string name = file.filename().string();
+        const bool isHidden = name.starts_with(".vistaloom-") || name.ends_with(" (deleted)");
+        struct stat status{};
+        if (!gone && file.parent_path() == folder && isHidden && stat(entry.path().c_str(), &status) == 0 &&
+            status.st_size > 0)
+            ++count;
+    }
+    return count;
+}
 
 std::set<std::string> NamesIn(const fs::path& folder) {
     std::set<std::string> names;
@@ -614,21 +671,27 @@ TEST_F(FileJobs, OverwriteWithSeveralSizesOrFramesIsRefusedBeforeAnythingIsWritt
     EXPECT_EQ(Folder.Read("b.gif"), gif);
 }
 
-/// A file listed twice in an export over the inputs is read the second time only once the first output has replaced
-/// it, as if the outputs were made one after another: halved twice, it is a quarter of its width.
+/// A file listed twice in an export over the inputs, under its own name or through a link, is read the second time
+/// only once the first output has replaced it, as if the outputs were made one after another: halved twice, it is a
+/// quarter of its width.
 TEST_F(FileJobs, AFileWrittenOverTwiceIsReadAgainAfterTheFirstWrite) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ResizeIsOn = true;
     profile->Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
     profile->Resize.ResizeScales = std::vector<Point>{{1, 2}};
-    const int width = QImage(QString::fromStdString((Folder / "img1.jpg").string())).width();
-    const CustomFilePtr file = File("img1.jpg");
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        {file, file}, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
-    const auto done = Await(result);
-    ASSERT_TRUE(done && done->ExportedAny);
-    EXPECT_FALSE(done->HasFailed);
-    EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), width / 4);
+    fs::create_symlink("img1.jpg", Folder / "link.jpg");
+    for (const char* first : {"img1.jpg", "link.jpg"}) {
+        SCOPED_TRACE(first);
+        Folder.Write("img1.jpg", MakeJpeg({.Size = {64, 48}}));
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            {std::make_shared<CustomFile>(StorageFile::FromPath(Folder / first)), File("img1.jpg")}, profile, {},
+            ExportFilesDestinationType::Overwrite, {}, &Workspace);
+        const auto done = Await(result);
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        EXPECT_EQ(QImage(QString::fromStdString((Folder / "img1.jpg").string())).width(), 16);
+        EXPECT_TRUE(fs::is_symlink(Folder / "link.jpg"));
+    }
 }
 
 /// Over the inputs, a metadata-only export turns a JPEG by its tag alone, and leaves one that needs no turn untouched.
@@ -743,6 +806,165 @@ TEST_F(FileJobs, AnExportOfManyAsksWritesAndReportsInTheJobsOrder) {
         EXPECT_EQ(QImage(QString::fromStdString((Target / name).string()), "PNG").width(), ManyOutputs::Width(number))
             << name;
     }
+}
+
+/// While the job asks about one output, those after it are made, each into its own hidden file beside its place.
+TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
+    if (SystemCores::Usable() < 2)
+        GTEST_SKIP() << "One core makes one output at a time.";
+    const ManyOutputs many(*this);
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        many.Files, many.Profile, many.Rename, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    // The one asked about, and at least the next.
+    EXPECT_TRUE(WaitUntil([&] { return HiddenFilesWrittenIn(Target.Path()) >= 2; }));
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"x-1.png", "x-2.png"}));
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    Answer(FileJobPromptKind::Error, "Continue");
+    ASSERT_TRUE(Await(result));
+    EXPECT_EQ(HiddenFilesWrittenIn(Target.Path()), 0);
+}
+
+/// A large output goes into its file as it is made: beside the picture that it is made of, the job never holds it
+/// whole, not even when it is alone.
+TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
+    const TemporaryFolder inputs;
+    const QSize size(8000, 6000);
+    const fs::path input = inputs.Write("large.jpg", MakeJpeg({.Size = size}));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Bmp;
+    ResetPeakResident();
+    const std::uint64_t before = PeakResident();
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        {std::make_shared<CustomFile>(StorageFile::FromPath(input))}, profile, {},
+        ExportFilesDestinationType::UseSelected,
+        ExportDestinationOptions{.ChooseExportFolder = true,
+                                 .SelectedExportFolder = StorageFolder::FromPath(Target.Path())},
+        &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+    const std::uint64_t output = fs::file_size(Target / "large.bmp");
+    ASSERT_GE(output, std::uint64_t(size.width()) * size.height() * 3);
+    const std::uint64_t picture = std::uint64_t(size.width()) * size.height() * 4;
+    EXPECT_LT(PeakResident() - before, picture + output / 2);
+}
+
+/// A copy of more files than the process may hold open at once waits with no more of them than it may: every file is
+/// copied.
+TEST_F(FileJobs, ACopyOfManyFilesHoldsNoMoreOpenThanTheProcessMay) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 300; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("file" + std::to_string(1000 + i) + ".jpg", std::to_string(i)))));
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit fewer = before;
+    fewer.rlim_cur = 256;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &fewer), 0);
+    const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                         Into(Target), &Workspace));
+    setrlimit(RLIMIT_NOFILE, &before);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 300u);
+    EXPECT_EQ(Target.Read("file1299.jpg"), "299");
+}
+
+/// With "Read only one file at a time", an export and a copy have one input open at any moment, where otherwise they
+/// read one a core at once.
+TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
+    ChangeAppSettings([](AppSettings& settings) { settings.DisableParallelFileReads = true; });
+    const TemporaryFolder inputs, copies;
+    CustomFileList files;
+    std::set<std::string> paths;
+    for (int i = 0; i < 8; ++i) {
+        const fs::path path = inputs.Write("photo" + std::to_string(i) + ".jpg", MakeJpeg({.Size = {1200, 900}}));
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(path)));
+        paths.insert(path.string());
+    }
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    {
+        const OpenFilesWatch watch(paths);
+        const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+        ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+        EXPECT_LE(watch.Most(), 1);
+    }
+    {
+        const OpenFilesWatch watch(paths);
+        const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                             Into(copies), &Workspace));
+        ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+        EXPECT_LE(watch.Most(), 1);
+    }
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 8u);
+    EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
+}
+
+/// A folder on a share that no longer answers holds up the pool, never the window: every look at the disk, of an
+/// export and of a copy, is made there, and the job ends with the share's failure once it gives up.
+TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    for (const bool isCopy : {false, true}) {
+        SCOPED_TRACE(isCopy ? "copy" : "export");
+        StalledFileSystem share;
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        const ExportDestinationOptions into{.SelectedExportFolder = StorageFolder::FromPath(share.Path())};
+        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(),
+                                                                                  {}, true, into, &Workspace)
+                                   : ExportModifyCustomFilesHelper::ExportFiles(Inputs(), profile, {},
+                                                                                ExportFilesDestinationType::UseSelected,
+                                                                                into, &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0 && TryFind<FileJobProgressDialog>(Window); }));
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        share.Release();
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->HasFailed);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+    }
+}
+
+/// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
+/// for, and goes on once another worker takes over.
+TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (const char* name : {"a.tiff", "b.tiff"})
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto exportInto = [&](const TemporaryFolder& folder) {
+        return ExportModifyCustomFilesHelper::ExportFiles(files, profile, {}, ExportFilesDestinationType::UseSelected,
+                                                          Into(folder), &Workspace);
+    };
+    // Workers are warm once one export has been through them.
+    const TemporaryFolder first;
+    ASSERT_TRUE(Await(exportInto(first)));
+    const std::vector<pid_t> workers = WorkerProcesses();
+    ASSERT_FALSE(workers.empty());
+    for (const pid_t worker : workers)
+        kill(worker, SIGSTOP);
+    const QString waiting = "Waiting for the decoder, which has not begun this file. If it does not within a minute, "
+                            "another one takes its place.";
+    const auto result = exportInto(Target);
+    EXPECT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) && ShowsText(Dialog(), waiting); },
+                          std::chrono::seconds(5)));
+    EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
+    for (const pid_t worker : workers)
+        kill(worker, SIGKILL);
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {

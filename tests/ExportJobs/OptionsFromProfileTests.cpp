@@ -80,6 +80,14 @@ TEST_F(OptionsFromProfile, FrameCropAndSizeFollowTheProfile) {
              p.Resize.ResizeSizes = std::vector<Point>{{100, 80}, {50, 40}};
          },
          1, [](const auto& o) { EXPECT_EQ(o.OutputHeight, 40); }},
+        // A stored scale with an empty side: that side is the "1" that its box shows.
+        {"img1.jpg",
+         [](auto& p) {
+             p.ResizeIsOn = true;
+             p.Resize.ResizeType = ExportProfileResizeType::SpecifyScale;
+             p.Resize.ResizeScales = std::vector<Point>{{0, 2}, {0, 4}};
+         },
+         1, [](const auto& o) { EXPECT_EQ(o.OutputScale, 0.25); }},
         // A clip of the view that is not on: the whole image.
         {"img1.jpg",
          [](auto& p) {

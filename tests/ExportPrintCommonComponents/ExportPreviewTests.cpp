@@ -23,6 +23,8 @@ TEST(ExportPreviewSize, FitsThePreviewWithoutEnlargingAndRoundsTheKilobytes) {
              Case{{1000, 4000}, 1, {40, 160}},
              Case{{4000, 1000}, 2, {800, 200}},
              Case{{0, 300}, 1, {0, 160}},
+             Case{{8, 65535}, 1, {1, 160}},
+             Case{{65535, 8}, 1, {400, 1}},
          })
         EXPECT_EQ(ExportPreviewComponent::GetPreviewImageSize(output, scale), preview) << output.width();
     EXPECT_EQ(ExportPreviewComponent::GetPropertiesText({4000, 3000}, 2'345'000), "4000*3000    2345 kB");
@@ -156,7 +158,8 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
     outside.Crop.CropType = ExportProfileCropType::SpecifyPixels;
     outside.Crop.CropArea = Rect(5000, 5000, 10, 10);
     for (const auto& [profile, text] :
-         {std::pair{&huge, "No preview: the output is too large for its format or for memory."},
+         {std::pair{&huge, "No preview: a JPEG can be at most 65,500 pixels a side, and this output would be "
+                           "1,000,000 × 750,000."},
           std::pair{&outside, "No preview: the area to export lies outside the picture."}}) {
         preview->SetExportProfile(profile);
         ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));

@@ -372,6 +372,19 @@ TEST_F(Resize, NumbersAreNeverNegativeAndBadTextShowsTheStoredNumberAgain) {
     EXPECT_EQ(scale.text(), "0.33333333");
 }
 
+/// A scale's empty box is the grey "1" that it shows: "_ : 2" halves, and only a row of two empty boxes gives nothing.
+TEST_F(Resize, AnEmptyScaleBoxIsTheOneThatItShows) {
+    Click(Find<QRadioButton>(Window, "Scales"));
+    Click(Find<LinkButton>(Window, "Add"));
+    Click(Find<LinkButton>(Window, "Add"));
+    const auto scales = Boxes("Scale"), divisors = Boxes("Scale divisor");
+    ASSERT_EQ(scales.size(), 3U);
+    EXPECT_EQ(scales[0]->placeholderText(), "1");
+    Enter(*divisors[0], "2");
+    Enter(*scales[1], "3");
+    EXPECT_EQ(resize.GetOutputResizeScales(), (std::vector<Point>{{1, 2}, {3, 1}}));
+}
+
 TEST_F(Resize, RowsAreAddedAndRemovedAndRepeatsOrEmptyRowsGiveNoOutput) {
     QSignalSpy changed(&resize, &OutputOptionComponentBase::OptionsChanged);
     EXPECT_EQ(Shown("Remove"), 0);

@@ -88,6 +88,51 @@ TEST_F(Files, CommitRefusesWhatMustNotBeReplaced) {
     EXPECT_EQ(folder.Read("late.jpg"), "theirs");
 }
 
+/// A file made before it is known whether it may replace what is at its name: a refusal leaves both whole, and it
+/// replaces only when told, taking the replaced file's mode; a new one takes the folder's usual mode.
+TEST_F(Files, ACommitWhoseCollisionIsDeferredReplacesOnlyWhenTold) {
+    fs::permissions(photo, fs::perms(0640));
+    FileCommit replacing(photo, FileCommit::DeferCollision{});
+    replacing.Write("new");
+    EXPECT_EQ(ErrorOf([&] { replacing.Commit(FailIfExists); }), FileErrorKind::AlreadyExists);
+    EXPECT_EQ(ReadFile(photo), "old");
+    replacing.Commit(ReplaceExisting);
+    EXPECT_EQ(ReadFile(photo), "new");
+    EXPECT_EQ(fs::status(photo).permissions(), fs::perms(0640));
+
+    const mode_t mask = umask(022);
+    umask(mask);
+    FileCommit fresh(folder / "fresh.jpg", FileCommit::DeferCollision{});
+    fresh.Write("fresh");
+    fresh.Commit(FailIfExists);
+    EXPECT_EQ(static_cast<mode_t>(fs::status(folder / "fresh.jpg").permissions()), 0666 & ~mask);
+    EXPECT_EQ(CountEntries(), 2);
+}
+
+/// Commits made together are each in place, or left out with their own reason, and the rest go on; one refused for
+/// a name taken meanwhile can still replace it.
+TEST_F(Files, CommitsMadeTogetherAreEachInPlaceOrRefusedWithTheirReason) {
+    FileCommit first(folder / "first.jpg", FailIfExists), late(folder / "late.jpg", FailIfExists),
+        overPhoto(photo, ReplaceExisting), last(folder / "last.jpg", FailIfExists);
+    for (FileCommit* commit : {&first, &late, &overPhoto, &last})
+        commit->Write("new");
+    folder.Write("late.jpg", "theirs");
+    fs::permissions(photo, fs::perms(0444));
+    std::vector<FileCommit*> commits{&first, &late, &overPhoto, &last};
+    const auto failures = FileCommit::CommitTogether(commits);
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_FALSE(failures[0] || failures[3]);
+    EXPECT_EQ(ErrorOf([&] { std::rethrow_exception(failures[1]); }), FileErrorKind::AlreadyExists);
+    EXPECT_EQ(ErrorOf([&] { std::rethrow_exception(failures[2]); }), FileErrorKind::AccessDenied);
+    EXPECT_EQ(folder.Read("first.jpg"), "new");
+    EXPECT_EQ(folder.Read("last.jpg"), "new");
+    EXPECT_EQ(folder.Read("late.jpg"), "theirs");
+    EXPECT_EQ(ReadFile(photo), "old");
+    late.Commit(ReplaceExisting);
+    EXPECT_EQ(folder.Read("late.jpg"), "new");
+    EXPECT_EQ(CountEntries(), 4);
+}
+
 TEST_F(Files, CommitThatRunsOutOfRoomLeavesTheOldFile) {
     // A limit on file size fails a write half-way, as a full disk does.
     std::signal(SIGXFSZ, SIG_IGN);

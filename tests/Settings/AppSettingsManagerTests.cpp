@@ -5,8 +5,11 @@
 #include "Settings/Stores/AppDataLoaderHelper.h"
 #include "Settings/Stores/AppSettingsManager.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <QSignalSpy>
+
+#include <map>
 
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -172,20 +175,54 @@ TEST_F(SettingsStore, OnlyTheOldestCopiesAreGivenUp) {
     EXPECT_TRUE(is_symlink(OnlyBackup(FileName, ".moved")));
 }
 
-// After the clock has been set back, the copy just made is the oldest by its name; it is the one the user is told of,
-// so it stays, and the oldest of the others goes.
-TEST_F(SettingsStore, ACopyMadeAfterTheClockWentBackIsKept) {
-    for (std::size_t i = 0; i < JsonStore::MaxBackups; ++i)
-        WriteDataFile(std::string(FileName) + ".2099-01-01-00-00-0" + std::to_string(i) + ".bak", "later,");
-    WriteDataFile(FileName, "now,");
-    Await(manager.EnsureLoaded());
-    ASSERT_TRUE(manager.FileReadFailure());
-    const std::filesystem::path told = manager.FileReadFailure()->Backup;
-    ASSERT_TRUE(exists(told)) << told;
-    EXPECT_EQ(ReadFile(told), "now,");
-    const auto copies = Backups(FileName);
-    EXPECT_EQ(copies.size(), JsonStore::MaxBackups);
-    EXPECT_FALSE(exists(DataFile(std::string(FileName) + ".2099-01-01-00-00-00.bak")));
+// A store gives up only the copies that it made and recorded: files of the user's under the names of copies, dated
+// long ago, now or in years to come, stay however many copies the store makes, and take none of their places; so does
+// a file that the user wrote over a copy of the store's. The store's own go in the order in which it made them.
+TEST_F(SettingsStore, NoFileOfTheUsersIsTakenForACopy) {
+    std::map<std::filesystem::path, QByteArray> users;
+    const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd-HH-mm-ss");
+    for (const QString& stamp : {QString("2001-01-01-00-00-00"), now, QString("2099-12-31-23-59-59")}) {
+        for (int number = 1; number <= 11; ++number) {
+            const std::string name = std::string(FileName) + "." + stamp.toStdString() +
+                                     (number > 1 ? "-" + std::to_string(number) : "") + ".bak";
+            users[DataFile(name)] = "mine " + QByteArray::number(number);
+            WriteDataFile(name, users[DataFile(name)]);
+        }
+    }
+    ASSERT_EQ(users.size(), 33U);
+    const auto damagedStart = [](int i) {
+        WriteDataFile(FileName, QByteArray::number(i) + ",");
+        AppSettingsManager next(FileName);
+        Await(next.EnsureLoaded());
+        EXPECT_TRUE(next.FileReadFailure() && next.FileReadFailure()->IsKept);
+        return next.FileReadFailure()->Backup;
+    };
+    const auto storesCopies = [&] {
+        std::vector<QByteArray> copies;
+        for (const auto& copy : Backups(FileName))
+            if (!users.contains(copy))
+                copies.push_back(ReadFile(copy));
+        return copies;
+    };
+    std::vector<std::filesystem::path> made;
+    for (int i = 0; i < 13; ++i)
+        made.push_back(damagedStart(i));
+    for (const auto& [file, text] : users)
+        EXPECT_EQ(ReadFile(file), text) << file;
+    ASSERT_EQ(storesCopies().size(), JsonStore::MaxBackups);
+    EXPECT_EQ(storesCopies().front(), "3,");
+
+    // Once the user has written over the oldest copy that is left, it is theirs.
+    CommitFile(made[3], "mine now", NameCollisionOption::ReplaceExisting);
+    users[made[3]] = "mine now";
+    damagedStart(13);
+    EXPECT_EQ(ReadFile(made[3]), "mine now");
+    EXPECT_EQ(storesCopies().size(), JsonStore::MaxBackups);
+    EXPECT_EQ(storesCopies().front(), "4,");
+    EXPECT_EQ(storesCopies().back(), "13,");
+    EXPECT_EQ(users.size(), 34U);
+    for (const auto& [file, text] : users)
+        EXPECT_EQ(ReadFile(file), text) << file;
 }
 
 TEST_F(SettingsStore, ABusyFileIsRetried) {

@@ -1,6 +1,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
+#include "Theme/Theme.h"
 
 #include <QEvent>
 #include <QList>
@@ -82,7 +83,12 @@ void CustomFlyout::Open(QWidget& target) {
         whileOpen << connect(outer, &CustomFlyout::Closed, this, &CustomFlyout::Hide);
     whileOpen << connect(&target, &QObject::destroyed, this, &CustomFlyout::HideLaterIfOrphaned);
     target.installEventFilter(this);
+    // Opened with the keys, from a button that Tab reached, it shows its focus on its first control at once, where the
+    // arrows and Space go on.
+    const bool isByTheKeys = Theme::HasVisibleFocus(target);
     layer->Present(*target.window(), &target);
+    if (isByTheKeys)
+        layer->FocusFirstControl();
     Q_EMIT Opened();
 }
 

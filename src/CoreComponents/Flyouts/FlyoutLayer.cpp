@@ -147,6 +147,8 @@ void FlyoutLayer::keyPressEvent(QKeyEvent* event) {
         Flyout.Hide();
     else if (key == Qt::Key_Down || key == Qt::Key_Up)
         focusNextPrevChild(key == Qt::Key_Down);
+    else if (key == Qt::Key_Home || key == Qt::Key_End)
+        FocusOuterStop(key == Qt::Key_End);
     else
         event->ignore();
 }

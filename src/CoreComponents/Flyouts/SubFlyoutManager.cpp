@@ -32,12 +32,8 @@ void SubFlyoutManager::AddSubFlyoutTarget(QAbstractButton& target, CustomFlyout&
     flyout.SetPlacement(isFlyoutPlacementLeft ? FlyoutPlacement::LeftEdgeAlignedTop
                                               : FlyoutPlacement::RightEdgeAlignedTop);
     flyout.SetIsSubMenu(true);
-    connect(&target, &QAbstractButton::clicked, &flyout, [this, &target, &flyout] {
-        const bool isByKeyboard = Theme::HasVisibleFocus(target);
-        Show(target);
-        if (isByKeyboard)
-            flyout.FocusFirstControl();
-    });
+    // Opened with the keys, the flyout shows its first row focused.
+    connect(&target, &QAbstractButton::clicked, &flyout, [this, &target] { Show(target); });
     connect(&target, &QObject::destroyed, this, [this](const QObject* gone) { flyouts.remove(gone); });
     if (showOnHover)
         target.installEventFilter(this);

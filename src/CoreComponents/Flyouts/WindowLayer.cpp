@@ -183,6 +183,17 @@ bool WindowLayer::focusNextPrevChild(bool next) {
     return true;
 }
 
+void WindowLayer::FocusOuterStop(bool last) {
+    QWidgetList stops;
+    CollectTabStops(*this, stops);
+    if (stops.isEmpty())
+        return;
+    QWidget* stop = last ? stops.back() : stops.front();
+    window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    stop->setFocus(last ? Qt::BacktabFocusReason : Qt::TabFocusReason);
+    ScrollIntoView(*stop);
+}
+
 void WindowLayer::mousePressEvent(QMouseEvent* event) {
     // The second half of the double click that opened the card must not close it again.
     if (event->type() == QEvent::MouseButtonPress && !cardRect.contains(event->pos()))

@@ -33,6 +33,8 @@ protected:
     /// Once the card's frame has moved to `card`.
     virtual void CardPlaced(const QRect& /*card*/) {}
     void Arrange();
+    /// The focus goes to the card's first stop, or its last, as Home and End take it in a menu.
+    void FocusOuterStop(bool last);
 
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,5 +1,6 @@
 #include "CoreComponents/Layout/ScrollArea.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -18,6 +19,12 @@ ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) 
     viewport()->setAutoFillBackground(false);
     if (content)
         SetContent(content);
+    // A control that the keys reach comes into view whole, however they came: Qt's own scroll on Tab misses a stop
+    // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+        if (now && widget() && widget()->isAncestorOf(now) && now->window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            ensureWidgetVisible(now);
+    });
 }
 
 void ScrollArea::SetContent(QWidget* content) {
@@ -79,7 +86,11 @@ void ScrollArea::ChooseScrollBar() {
 void ScrollArea::keyPressEvent(QKeyEvent* event) {
     // Arrow keys that a control inside left alone move the focus of a menu, or step through the pictures.
     const bool isPageKey = event->key() == Qt::Key_PageUp || event->key() == Qt::Key_PageDown;
-    if (hasFocus() || isPageKey)
+    const bool isEndKey = event->key() == Qt::Key_Home || event->key() == Qt::Key_End;
+    if (hasFocus() && isEndKey && !(event->modifiers() & ~Qt::KeypadModifier))
+        verticalScrollBar()->triggerAction(event->key() == Qt::Key_Home ? QAbstractSlider::SliderToMinimum
+                                                                        : QAbstractSlider::SliderToMaximum);
+    else if (hasFocus() || isPageKey)
         QScrollArea::keyPressEvent(event);
     else
         event->ignore();

@@ -17,7 +17,7 @@ void PutTabStopsInScreenOrder(std::span<QWidget* const> regions) {
         return std::ranges::find_if(regions, [&](const QWidget* region) { return region->isAncestorOf(widget); });
     };
     struct Stop {
-        int Top;
+        int Line;
         int Left;
         QWidget* Widget;
     };
@@ -25,8 +25,12 @@ void PutTabStopsInScreenOrder(std::span<QWidget* const> regions) {
     QWidget* const start = regions.front();
     for (QWidget* widget = start->nextInFocusChain(); widget != start; widget = widget->nextInFocusChain()) {
         if (const auto region = regionOf(widget); isStop(widget) && region != regions.end()) {
+            // Neighbours on a line are centred, give or take a few pixels: a small button beside a box is not
+            // above it.
+            constexpr int lineHeight = 8;
             const QPoint place = widget->mapTo(*region, QPoint());
-            stops[region - regions.begin()].push_back({place.y(), place.x(), widget});
+            const int middle = place.y() + widget->height() / 2;
+            stops[region - regions.begin()].push_back({middle / lineHeight, place.x(), widget});
         }
     }
 
@@ -37,7 +41,7 @@ void PutTabStopsInScreenOrder(std::span<QWidget* const> regions) {
     if (previous == start)
         previous = nullptr;
     for (std::vector<Stop>& ofRegion : stops) {
-        std::ranges::stable_sort(ofRegion, {}, [](const Stop& stop) { return std::pair(stop.Top, stop.Left); });
+        std::ranges::stable_sort(ofRegion, {}, [](const Stop& stop) { return std::pair(stop.Line, stop.Left); });
         for (const Stop& stop : ofRegion) {
             if (previous)
                 QWidget::setTabOrder(previous, stop.Widget);

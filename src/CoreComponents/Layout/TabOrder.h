@@ -9,7 +9,9 @@ class QWidget;
 namespace Vistaloom {
 
 /// The stops inside the regions, one region after the other and within each from the top and then from the left, right
-/// after the stop that came before the first of them. Stops inside none of the regions stay where they are.
+/// after the stop that came before the first of them. Stops inside none of the regions stay where they are. Where
+/// the stops come and go or move, as a section opens, this is called as Tab is pressed (in `focusNextPrevChild`):
+/// their places are known only while they are shown.
 void PutTabStopsInScreenOrder(std::span<QWidget* const> regions);
 
 } // namespace Vistaloom

@@ -69,6 +69,9 @@ private:
     QString UnreadableFileText() const override {
         return "Your export profiles could not be read, so the list starts empty.";
     }
+    QString BlockedFileText() const override {
+        return "The export profiles list is disabled due to an error loading the data.";
+    }
 
     bool CanChange() const { return HasLoaded(); }
     void Commit(ExportProfileList newList);

@@ -278,8 +278,15 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
         if (bytes.size() % 2)
             bytes.append('\0');
         const auto directory = static_cast<std::uint32_t>(bytes.size());
-        constexpr int entries = 3;
+        // The resolution is one that the thumbnail's directory must have, as the first's must: the picture's own, or
+        // the usual 72 dots per inch.
+        constexpr int entries = 6;
         bytes.append(QByteArray(2 + 12 * entries + 4, '\0'));
+        const auto resolution = static_cast<std::uint32_t>(bytes.size());
+        const auto [dpiX, dpiY] = edits.Resolution.value_or(std::pair(72.0, 72.0));
+        Tiff rationals(bytes);
+        bytes.append(Rational(rationals, dpiX));
+        bytes.append(Rational(rationals, dpiY));
         const auto data = static_cast<std::uint32_t>(bytes.size());
         bytes.append(edits.Thumbnail);
         Tiff grown(bytes);
@@ -293,8 +300,11 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
             grown.Set(entry + 8, type == shortType ? 2 : 4, value);
         };
         put(0, 0x0103, shortType, 6); // Compression: JPEG.
-        put(1, 0x0201, longType, data);
-        put(2, 0x0202, longType, static_cast<std::uint32_t>(edits.Thumbnail.size()));
+        put(1, resolutionXTag, rationalType, resolution);
+        put(2, resolutionYTag, rationalType, resolution + 8);
+        put(3, resolutionUnitTag, shortType, inches);
+        put(4, 0x0201, longType, data);
+        put(5, 0x0202, longType, static_cast<std::uint32_t>(edits.Thumbnail.size()));
     }
     return bytes;
 }

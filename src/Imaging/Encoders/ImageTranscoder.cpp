@@ -61,14 +61,27 @@ bool IsLinear(const CustomExportPixelFormatInfo& info) {
     return info.NumericType != CustomExportPixelFormatNumericType::Integer;
 }
 
-/// The largest side that a format's writer takes.
-int MaxSide(CustomExportImageFormat format) {
+/// The largest side that a format's writer takes, and the format as a message names it. JPEG's is its writer's,
+/// below the 65,535 that its header could hold.
+struct SideLimit {
+    int Side;
+    const char* Name;
+};
+SideLimit MaxSide(CustomExportImageFormat format) {
     switch (format) {
-    case CustomExportImageFormat::Jpeg:
-    case CustomExportImageFormat::Gif: return 65535;
-    case CustomExportImageFormat::Heic: return 16384;
-    default: return PixelBuffer::MaxSide;
+    case CustomExportImageFormat::Jpeg: return {65500, "JPEG"};
+    case CustomExportImageFormat::Gif: return {65535, "GIF"};
+    case CustomExportImageFormat::Heic: return {16384, "HEIC"};
+    default: return {PixelBuffer::MaxSide, nullptr};
     }
+}
+
+/// "65,500" for 65500.
+std::string Grouped(int number) {
+    std::string digits = std::to_string(number);
+    for (auto at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+        digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
 }
 
 struct FramePlan {
@@ -235,10 +248,15 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
                                      cancellation));
         }
         const FramePlan plan = PlanFrame(frame->FullSize, options.FrameOptions[at]);
-        const int side = MaxSide(format);
+        const SideLimit limit = MaxSide(format);
         const std::uint64_t bytes = std::uint64_t{1} * plan.Area.width() * plan.Area.height() * 4;
-        if (plan.Area.width() > side || plan.Area.height() > side || plan.Area.width() > PixelBuffer::MaxSide ||
-            bytes > PixelBuffer::AllowedBytes())
+        if (limit.Name && std::max(plan.Area.width(), plan.Area.height()) > limit.Side)
+            throw MediaLoadError(CustomMediaIOError::Other,
+                                 std::string("A ") + limit.Name + " can be at most " + Grouped(limit.Side) +
+                                     " pixels a side, and this output would be " + Grouped(plan.Area.width()) + " × " +
+                                     Grouped(plan.Area.height()) + ".");
+        if (plan.Area.width() > limit.Side || plan.Area.height() > limit.Side ||
+            plan.Area.width() > PixelBuffer::MaxSide || bytes > PixelBuffer::AllowedBytes())
             throw MediaLoadError(CustomMediaIOError::Other, "The output is too large for its format or for memory.");
         if (at == 0)
             firstPlan = plan;

@@ -1,6 +1,7 @@
 #include "MainView/Managers/MainViewOverlayManager.h"
 
 #include "CoreComponents/Contracts/IBaseOverlay.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "MainView/Image/MainViewImageContainerWrapper.h"
 #include "MainView/Managers/PageRequests.h"
 #include "Session/PhotoSession.h"
@@ -61,6 +62,7 @@ IBaseOverlay* MainViewOverlayManager::GetOverlay(OverlayType type, bool create) 
     overlays[type].reset(overlay);
     const bool isBlocking = WorkspaceUIManagerExtra::IsBlockingOverlay(type);
     container.AddOverlay(*overlay, isBlocking);
+    FocusKeyBlock::GiveKeysBackAsItHides(*overlay);
     connect(overlay, &IBaseOverlay::Hidden, this, [this, type, isBlocking] {
         context.Workspace.UI().OpenOverlays.erase(type);
         if (isBlocking)

@@ -103,6 +103,11 @@ void CustomMediaControls::MakeVolumeControls() {
 
     auto* flyout = new CustomFlyout(Group(Row({muteButton, Stretch{volume}})), this);
     flyout->SetPadding(Theme::Spacing);
+    // Opened with the keys, it gives them to the volume, whose arrows set it; Tab goes on to Mute.
+    connect(flyout, &CustomFlyout::Opened, volume, [this] {
+        if (Theme::HasVisibleFocus(*muteButton))
+            volume->setFocus(Qt::TabFocusReason);
+    });
     volumeButton = MakeButton({}, "Volume", [this, flyout] { ShowFlyout(*flyout, *volumeButton); });
 }
 

@@ -11,6 +11,8 @@
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/SessionSettings.h"
+#include "Theme/Painting.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
@@ -442,6 +444,11 @@ void EffectMaskOverlay::leaveEvent(QEvent*) {
     UpdateDrawCursor();
 }
 
+bool EffectMaskOverlay::focusNextPrevChild(bool next) {
+    sidePanel->PutTabStopsInOrder();
+    return IBaseOverlay::focusNextPrevChild(next);
+}
+
 void EffectMaskOverlay::keyPressEvent(QKeyEvent* event) {
     if (OfferToTools([event](EffectMaskOverlayToolController& c) { return c.KeyPress(*event); }))
         return event->accept();
@@ -546,13 +553,17 @@ Task<> EffectMaskOverlay::ComposeMaskVisual() {
 
 void EffectMaskOverlay::paintEvent(QPaintEvent*) {
     QPainter painter(this);
+    // Never inside the image's margin.
+    const QMarginsF margin = workspace.Layout().State().MainImageGivenMargin().value_or(QMarginsF());
     if (!maskVisual.isNull() && ViewModel().ShowMaskVisual()) {
-        // Never inside the image's margin.
-        const QMarginsF margin = workspace.Layout().State().MainImageGivenMargin().value_or(QMarginsF());
         painter.setClipRect(QRectF(rect()).marginsRemoved(margin));
         painter.drawImage(QPointF(0, 0), maskVisual);
         painter.setClipping(false);
     }
+    // The picture is a stop of its own, where the drawing tools take the keys: reached with the keys, it shows so.
+    if (Theme::HasVisibleFocus(*this))
+        PaintFocusRing(painter, QRectF(rect()).marginsRemoved(margin).adjusted(2, 2, -2, -2), Theme::ControlRadius,
+                       Theme::Colors(*this));
     if (!IsToolSelected())
         return;
     const double ratio = devicePixelRatioF();

@@ -7,6 +7,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/PlainText.h"
 #include "CoreComponents/ProgressRing.h"
@@ -18,12 +19,14 @@
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
 #include "SettingsPanelComponents/Rows/EditorRows.h"
+#include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGridLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -99,12 +102,18 @@ protected:
 };
 
 /// One layer of the list: the eye, the name (renamed in place), its actions. Dragged by its body to a new place.
-class LayerRow : public QWidget {
+/// Reached with Tab, Space or Enter selects it, as a click does.
+class LayerRow : public QAbstractButton {
 public:
-    LayerRow(LayerPtr layer, QWidget* parent) : QWidget(parent), Layer(std::move(layer)) {
+    LayerRow(LayerPtr layer, QWidget* parent) : QAbstractButton(parent), Layer(std::move(layer)) {
         setObjectName("LayerRow");
+        setFocusPolicy(Qt::TabFocus);
         setAutoFillBackground(false);
         setCursor(Qt::OpenHandCursor);
+        connect(this, &QAbstractButton::clicked, this, [this] {
+            if (Selected && !Layer->IsEditing())
+                Selected();
+        });
         Eye = new IconButton(Layer->VisibilityIcon(), "Show or hide the layer");
         Eye->SetSmall(true);
         Name = new Label(Layer->Name());
@@ -130,6 +139,7 @@ public:
     void Refresh() {
         Eye->SetIcon(Layer->VisibilityIcon());
         Name->setText(Layer->Name());
+        setAccessibleName(Layer->Name());
         const bool editing = Layer->IsEditing();
         Name->setVisible(!editing);
         for (QWidget* widget : std::initializer_list<QWidget*>{Editor, SaveName, CancelName})
@@ -154,14 +164,16 @@ public:
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (!Layer->IsSelected())
-            return;
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const ThemeColors& colors = Theme::Colors(*this);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(colors.Pressed);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        if (Layer->IsSelected()) {
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colors.Pressed);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+        }
+        if (Theme::HasVisibleFocus(*this))
+            PaintFocusRing(painter, rect(), Theme::ControlRadius, colors);
     }
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton && !Layer->IsEditing()) {
@@ -186,6 +198,12 @@ protected:
         pressAt.reset();
         dragging = false;
         setCursor(Qt::OpenHandCursor);
+    }
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+            click();
+        else
+            QAbstractButton::keyPressEvent(event);
     }
     void mouseDoubleClickEvent(QMouseEvent*) override {
         if (RenameRequested)
@@ -718,6 +736,11 @@ void EffectMaskOverlaySidePanel::Build() {
     outer->setSpacing(0);
     outer->addWidget(c.Scroll, 1);
     outer->addWidget(c.Footer);
+}
+
+void EffectMaskOverlaySidePanel::PutTabStopsInOrder() {
+    // The layer rows are made anew, after everything else, whenever the layers change.
+    PutTabStopsInScreenOrder(std::array<QWidget*, 2>{controls->Content, controls->Footer});
 }
 
 void EffectMaskOverlaySidePanel::RebuildLayerRows() {

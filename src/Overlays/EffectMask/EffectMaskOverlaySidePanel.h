@@ -56,6 +56,9 @@ public:
     QAbstractButton& ClearButton() const;
     QCheckBox& ShowMaskCheckBox() const;
 
+    /// Tab goes through the panel from the top, the footer's buttons last.
+    void PutTabStopsInOrder();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

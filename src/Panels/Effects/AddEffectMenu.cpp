@@ -605,8 +605,7 @@ void AddEffectMenu::ShowLoading() {
 }
 
 AppDataLoadErrorControl* AddEffectMenu::MakeLoadErrorControl() {
-    auto* loadErrorControl =
-        new AppDataLoadErrorControl("The saved effects list is disabled due to an error loading the data.");
+    auto* loadErrorControl = new AppDataLoadErrorControl(Store().BlockedFileNotice());
     connect(loadErrorControl, &AppDataLoadErrorControl::RetryLoadRequested, this, [this]() -> Task<> {
         // The control goes with the rows that the ring replaces, and its handler with it: only the frame is left.
         const QPointer self(this);

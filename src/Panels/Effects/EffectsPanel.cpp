@@ -6,6 +6,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Separator.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
@@ -42,6 +43,8 @@
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QVBoxLayout>
+
+#include <array>
 
 namespace Vistaloom {
 
@@ -264,6 +267,12 @@ void EffectsPanel::BuildHeader() {
                       Row({cancelInsert, Stretch{}})}));
 
     AddHeader(Group(Column({effectActionsPanel, selectEffectActionsPanel, insertEffectActionsPanel})));
+}
+
+bool EffectsPanel::focusNextPrevChild(bool next) {
+    // The cards join the panel as they come, after the sections below them.
+    PutTabStopsInScreenOrder(std::array{effectsContentPanel});
+    return PanelBase::focusNextPrevChild(next);
 }
 
 FlyoutMenu* EffectsPanel::BuildMoreActions() {

@@ -57,6 +57,7 @@ protected:
     void OnOpened() override;
     void OnClosed() override;
     void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     struct CreateEffectGroupData {};

@@ -3,6 +3,7 @@
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Card.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/LinkButton.h"
 #include "Foundation/ConfigurationContainer.h"
 #include "PanelCommonComponents/PanelBase.h"
@@ -39,6 +40,12 @@ PanelBase* MakeTextPanel(const WindowContext& context, PanelType type, const QSt
         card->Body().addWidget(text);
         panel->Body().addWidget(card);
     }
+    // Nothing in it takes the keys, so its text does, as a reader's: the arrows, Page Up and Down, Home and End
+    // scroll it, from the moment that it opens.
+    ScrollArea& text = panel->BodyScrollArea();
+    text.setFocusPolicy(Qt::StrongFocus);
+    text.setAccessibleName(title);
+    panel->setFocusProxy(&text);
     return panel;
 }
 

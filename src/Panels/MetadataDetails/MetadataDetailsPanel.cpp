@@ -2,6 +2,7 @@
 
 #include "Commands/FeatureRegistry.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/WindowLayer.h"
 #include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
@@ -730,6 +731,12 @@ void MetadataDetailsPanel::Activate(int row, Action action) {
     }
 }
 
+void MetadataDetailsPanel::TakeKeysForASave() {
+    // Left on the list, they would press the save again with Enter or Space, its ring on the button.
+    if (const QWidget* focused = window()->focusWidget(); focused && IsWithin(focused, *list))
+        setFocus(Qt::OtherFocusReason);
+}
+
 void MetadataDetailsPanel::HideFlyouts(const CustomFlyout* except) {
     for (CustomFlyout* flyout : {valueFlyout, moreFlyout, thumbnailFlyout})
         if (flyout && flyout != except)
@@ -795,6 +802,8 @@ void MetadataDetailsPanel::ShowPicture(QPoint at, EmbeddedImageKind kind) {
         thumbnailContent->SetUIManager(&workspace);
         thumbnailFlyout = new CustomFlyout(thumbnailContent, this);
         thumbnailFlyout->SetPlacement(FlyoutPlacement::BottomEdgeAlignedLeft);
+        connect(thumbnailContent, &MetadataDetailsThumbnailViewer::SaveStarted, this,
+                &MetadataDetailsPanel::TakeKeysForASave);
         connect(thumbnailContent, &MetadataDetailsThumbnailViewer::Closed, thumbnailFlyout, &CustomFlyout::Hide);
         connect(thumbnailContent, &MetadataDetailsThumbnailViewer::ImageChanged, thumbnailFlyout, [this] {
             if (thumbnailFlyout->IsOpen())
@@ -881,6 +890,7 @@ Task<> MetadataDetailsPanel::SaveCsv() {
 Task<> MetadataDetailsPanel::SaveColorProfile(MetadataSection section, std::int32_t index) {
     if (!currentFile || currentFile->IsVideo() || index < 0 || !imageController.ViewModel().ContainerMetadata)
         co_return;
+    TakeKeysForASave();
     const std::filesystem::path file = currentFile->File()->Path();
     std::optional<std::uint32_t> frame;
     if (section == MetadataSection::Frame)

@@ -94,6 +94,9 @@ private:
     void ClearShown();
     /// All but `except`.
     void HideFlyouts(const CustomFlyout* except = nullptr);
+    /// A save of an entry's, started from the list or from a flyout that it opened, takes the keys from them, as a
+    /// button whose job disables it does: they are the panel's once the picker and the save are over.
+    void TakeKeysForASave();
     void ShowExpandedValue(QPoint at, std::shared_ptr<MetadataItemViewModel> item, bool raw);
     void ShowMore(QPoint at, std::shared_ptr<MetadataItemViewModel> item);
     void ShowPicture(QPoint at, EmbeddedImageKind kind);

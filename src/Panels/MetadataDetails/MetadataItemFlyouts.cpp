@@ -162,6 +162,7 @@ Task<> MetadataDetailsThumbnailViewer::SaveToFile() {
     const EmbeddedImageKind what = kind;
     const std::uint32_t frame = frameIndex;
     QWidget* parent = window();
+    Q_EMIT SaveStarted();
     Q_EMIT Closed();
     co_await SaveMetadataToPickedFile(
         uiManager, parent,

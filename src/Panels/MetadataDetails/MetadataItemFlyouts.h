@@ -73,6 +73,8 @@ public:
 
 Q_SIGNALS:
     void Closed();
+    /// Its save starts, as it closes.
+    void SaveStarted();
     /// The picture came, or is known to be missing: the flyout takes its new size.
     void ImageChanged();
 

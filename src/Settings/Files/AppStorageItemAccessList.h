@@ -54,6 +54,10 @@ private:
         return "The list of the files and folders that you chose for the program could not be read, so it starts "
                "empty.";
     }
+    QString BlockedFileText() const override {
+        return "The list of the files and folders that you chose for the program is disabled due to an error loading "
+               "the data.";
+    }
     Task<> RemoveIf(std::function<bool(const QString&)> isUnwanted);
 
     std::map<QString, Entry> entries;

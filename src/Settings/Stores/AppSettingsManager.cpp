@@ -50,19 +50,20 @@ Task<bool> AppSettingsManager::ResetSettings() {
     co_return canSave;
 }
 
-Task<> AppSettingsManager::EnsureSettingsPackageVersion() {
+Task<bool> AppSettingsManager::EnsureSettingsPackageVersion() {
     co_await EnsureLoaded();
     const QString version = ProductVersionHelper::CurrentProductVersionString();
     if (version.isEmpty() || version == settings.PackageVersion)
-        co_return;
+        co_return !IsSavingBlocked();
     settings.PackageVersion = version;
-    co_await SaveAndAnnounce();
+    co_return co_await SaveAndAnnounce();
 }
 
-Task<> AppSettingsManager::SaveAndAnnounce() {
+Task<bool> AppSettingsManager::SaveAndAnnounce() {
     MarkNeedsSaving();
-    co_await SaveIfNeeded();
+    const bool isSaved = co_await SaveIfNeeded();
     Q_EMIT SettingsChanged(false);
+    co_return isSaved;
 }
 
 void AppSettingsManager::UpdateLastOpenedFile(const LastOpenedItem& item) {

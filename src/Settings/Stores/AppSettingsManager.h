@@ -32,8 +32,9 @@ public:
     Task<bool> UpdateSettings(AppSettings newSettings);
     /// Restores the factory settings, also over a file that could not be read.
     Task<bool> ResetSettings();
-    /// Records the version that is running.
-    Task<> EnsureSettingsPackageVersion();
+    /// Records the version that is running. Tells whether the file holds it: false when writing failed
+    /// (WriteFailure()) or is blocked.
+    Task<bool> EnsureSettingsPackageVersion();
 
     /// Feeds the recent files, and the start-up options that reopen the last folder.
     void UpdateLastOpenedFile(const LastOpenedItem& item);
@@ -54,9 +55,10 @@ private:
     QString UnreadableFileText() const override {
         return "Your settings could not be read, so the defaults are in use.";
     }
+    QString BlockedFileText() const override { return "Saving settings is disabled due to an error loading the data."; }
 
     Task<> AssignTokens();
-    Task<> SaveAndAnnounce();
+    Task<bool> SaveAndAnnounce();
     /// Tells whether that changed anything.
     bool UpdateSettingsWithLastOpenedFileInfo();
 

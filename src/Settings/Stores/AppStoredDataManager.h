@@ -34,6 +34,9 @@ private:
     QString UnreadableFileText() const override {
         return "Your quick access list and recent files could not be read, so both start empty.";
     }
+    QString BlockedFileText() const override {
+        return "The quick access list is disabled due to an error loading the data.";
+    }
 
     AppStoredData Snapshot(AppStoredDataIncludeOptions options) const;
 

@@ -23,16 +23,8 @@ constexpr std::string_view CopyKind = JsonStore::CopyKind;
 constexpr std::string_view MovedKind = JsonStore::MovedKind;
 /// "2026-12-30-15-49-16": names of one file sort by it.
 constexpr auto StampFormat = "yyyy-MM-dd-HH-mm-ss";
-constexpr std::size_t StampLength = 19;
 
 /// A backup of `file`: "<name>.<date><kind>", and "<name>.<date>-<n><kind>" for the nth of the same second.
-struct Backup {
-    fs::path Path;
-    std::string Stamp;
-    int Number = 1;
-    std::uintmax_t Size = 0;
-};
-
 fs::path BackupName(const fs::path& file, const QString& stamp, int number, std::string_view kind) {
     std::string name = file.filename().string() + "." + stamp.toStdString();
     if (number > 1)
@@ -40,33 +32,116 @@ fs::path BackupName(const fs::path& file, const QString& stamp, int number, std:
     return file.parent_path() / (name + std::string(kind));
 }
 
-/// The copies of `file` that a store made, oldest first. Those moved aside are the user's own, and never listed.
-std::vector<Backup> CopiesOf(const fs::path& file) {
-    const std::string prefix = file.filename().string() + ".";
-    std::vector<Backup> copies;
-    std::error_code error;
-    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!name.starts_with(prefix) || !name.ends_with(CopyKind) || !entry->is_regular_file(error) ||
-            entry->is_symlink(error))
-            continue;
-        const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - CopyKind.size());
-        Backup copy{entry->path(), middle.substr(0, StampLength)};
-        if (middle.size() < StampLength ||
-            !QDateTime::fromString(QString::fromStdString(copy.Stamp), StampFormat).isValid())
-            continue;
-        if (middle.size() > StampLength) {
-            const QString number = QString::fromStdString(middle.substr(StampLength));
-            bool isNumber = false;
-            copy.Number = number.startsWith('-') ? number.mid(1).toInt(&isNumber) : 0;
-            if (!isNumber || copy.Number < 2)
-                continue;
-        }
-        copy.Size = entry->file_size(error);
-        copies.push_back(std::move(copy));
+/// A copy that a store made of its file, as it was made: a file of the user's that takes its name later is another
+/// file, and no longer the store's to give up.
+struct MadeCopy {
+    fs::path Name;
+    std::uint64_t Device = 0;
+    std::uint64_t Inode = 0;
+    std::uint64_t Size = 0;
+    std::int64_t Modified = 0;
+    /// It holds what the file no longer does: no bound gives it up.
+    bool IsKeptAlways = false;
+
+    static std::optional<MadeCopy> Of(const fs::path& path, bool isKeptAlways) {
+        const std::optional<FileStatus> status = TryGetFileStatus(path);
+        if (!status || !status->IsRegularFile)
+            return std::nullopt;
+        return MadeCopy{path.filename(), status->Device, status->Inode, status->Size, status->DateModified.UtcTicks(),
+                        isKeptAlways};
     }
-    std::ranges::sort(copies, {}, [](const Backup& copy) { return std::tie(copy.Stamp, copy.Number); });
+    /// The same file is at its name, unchanged and no link.
+    bool IsStillAt(const fs::path& folder) const {
+        std::error_code error;
+        if (fs::is_symlink(fs::symlink_status(folder / Name, error)))
+            return false;
+        const std::optional<MadeCopy> now = Of(folder / Name, IsKeptAlways);
+        return now && now->Device == Device && now->Inode == Inode && now->Size == Size && now->Modified == Modified;
+    }
+};
+
+/// More than a record of many thousands of copies: what is larger is no record of the store's.
+constexpr std::uint64_t MaxCopyRecordSize = 4 << 20;
+
+/// The store's copies of `file` that are still as it made them, oldest first. A record that is missing or cannot be
+/// read names none, so that nothing is given up for it.
+std::vector<MadeCopy> ReadCopyRecord(const fs::path& file) {
+    std::vector<MadeCopy> copies;
+    try {
+        const Json record = ParseJson(ReadFile(JsonStore::CopyRecordPath(file), MaxCopyRecordSize));
+        for (const Json& entry : RequireArray(RequireObject(record).at("Copies"))) {
+            MadeCopy copy{FromJson<fs::path>(entry.at("Name")),     entry.at("Device").get<std::uint64_t>(),
+                          entry.at("Inode").get<std::uint64_t>(),   entry.at("Size").get<std::uint64_t>(),
+                          entry.at("Modified").get<std::int64_t>(), entry.at("IsKeptAlways").get<bool>()};
+            // Only a name beside the file, of a copy of it.
+            if (copy.Name == copy.Name.filename() && copy.Name.string().starts_with(file.filename().string() + ".") &&
+                copy.Name.string().ends_with(CopyKind) && copy.IsStillAt(file.parent_path()))
+                copies.push_back(std::move(copy));
+        }
+    } catch (const FileError&) {
+        return {};
+    } catch (const std::exception&) {
+        return {}; // Not JSON, or not of this form.
+    }
     return copies;
+}
+
+void WriteCopyRecord(const fs::path& file, const std::vector<MadeCopy>& copies) {
+    Json list = Json::array();
+    for (const MadeCopy& copy : copies)
+        list.push_back({{"Name", ToJson(copy.Name)},
+                        {"Device", copy.Device},
+                        {"Inode", copy.Inode},
+                        {"Size", copy.Size},
+                        {"Modified", copy.Modified},
+                        {"IsKeptAlways", copy.IsKeptAlways}});
+    CommitFile(JsonStore::CopyRecordPath(file), WriteJson(Json{{"Copies", std::move(list)}}),
+               NameCollisionOption::ReplaceExisting);
+}
+
+/// Of the store's copies, in the order made, those that the bounds give up: the oldest of those that may go, beyond the
+/// newest MaxBackups of them or beyond MaxBackupBytes together; one kept always counts for neither. The last, the copy
+/// just made, stays whatever its size, and whatever its date, should the clock have gone back since others were made.
+std::vector<MadeCopy> CopiesBeyondTheBounds(std::vector<MadeCopy>& copies) {
+    std::size_t count = 0;
+    std::uintmax_t total = 0;
+    for (const MadeCopy& copy : copies) {
+        if (!copy.IsKeptAlways) {
+            ++count;
+            total += copy.Size;
+        }
+    }
+    std::vector<MadeCopy> beyond;
+    for (auto copy = copies.begin(); copy + 1 < copies.end();) {
+        if (count <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
+            break;
+        if (copy->IsKeptAlways) {
+            ++copy;
+            continue;
+        }
+        --count;
+        total -= copy->Size;
+        beyond.push_back(std::move(*copy));
+        copy = copies.erase(copy);
+    }
+    return beyond;
+}
+
+/// Records `made`, the newest of the store's copies of `file`, and gives up those beyond the bounds. A record that
+/// cannot be written gives up nothing: the copies that it would no longer name stay, as do those it never named.
+void RecordCopy(const fs::path& file, std::vector<MadeCopy> copies, MadeCopy made) {
+    std::erase_if(copies, [&made](const MadeCopy& copy) { return copy.Name == made.Name; });
+    copies.push_back(std::move(made));
+    const std::vector<MadeCopy> beyond = CopiesBeyondTheBounds(copies);
+    try {
+        WriteCopyRecord(file, copies);
+    } catch (const FileError&) {
+        return;
+    }
+    for (const MadeCopy& copy : beyond) {
+        std::error_code ignored;
+        fs::remove(file.parent_path() / copy.Name, ignored);
+    }
 }
 
 /// False also when either cannot be read.
@@ -106,25 +181,6 @@ fs::path FreeBackupName(const fs::path& file, std::string_view kind) {
         fs::path name = BackupName(file, stamp, number, kind);
         if (!fs::exists(fs::symlink_status(name, error)))
             return name;
-    }
-}
-
-/// Beyond the bounds, the oldest copies go; `made`, the copy just made, stays whatever its size. It may not be the
-/// latest by name: the clock may have been set back since others were made.
-void GiveUpOldCopies(const fs::path& file, const fs::path& made) {
-    std::vector<Backup> copies = CopiesOf(file);
-    std::erase_if(copies, [&made](const Backup& copy) { return copy.Path == made; });
-    std::error_code error;
-    const std::uintmax_t madeSize = fs::file_size(made, error);
-    std::uintmax_t total = error ? 0 : madeSize;
-    for (const Backup& copy : copies)
-        total += copy.Size;
-    for (std::size_t i = 0; i < copies.size(); ++i) {
-        if (copies.size() - i < JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
-            break;
-        std::error_code ignored;
-        fs::remove(copies[i].Path, ignored);
-        total -= copies[i].Size;
     }
 }
 
@@ -206,11 +262,19 @@ std::filesystem::path JsonStore::NewBackupPath(const std::filesystem::path& file
     return FreeBackupName(file, kind);
 }
 
-std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned) {
+std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
+                                              CopyKeeping keeping) {
     const InputFile input(file);
-    for (const Backup& copy : CopiesOf(file))
-        if (copy.Size == input.Status().Size && HaveSameBytes(file, copy.Path))
-            return copy.Path;
+    const bool isKeptAlways = keeping == CopyKeeping::Always;
+    std::vector<MadeCopy> copies = ReadCopyRecord(file);
+    for (const MadeCopy& copy : copies) {
+        if (copy.Size == input.Status().Size && HaveSameBytes(file, file.parent_path() / copy.Name)) {
+            MadeCopy same = copy;
+            same.IsKeptAlways = same.IsKeptAlways || isKeptAlways;
+            RecordCopy(file, std::move(copies), same);
+            return file.parent_path() / same.Name;
+        }
+    }
 
     fs::path name = planned;
     for (;; name = FreeBackupName(file, CopyKind)) {
@@ -224,8 +288,14 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
                 throw;
         }
     }
-    GiveUpOldCopies(file, name);
+    // A copy that cannot be described is not recorded, and so never given up.
+    if (std::optional<MadeCopy> made = MadeCopy::Of(name, isKeptAlways))
+        RecordCopy(file, std::move(copies), std::move(*made));
     return name;
+}
+
+std::filesystem::path JsonStore::CopyRecordPath(const std::filesystem::path& file) {
+    return file.parent_path() / (file.filename().string() + ".copies.json");
 }
 
 std::vector<std::filesystem::path> JsonStore::BackupFilesOf(const std::filesystem::path& file) {
@@ -242,7 +312,16 @@ std::vector<std::filesystem::path> JsonStore::BackupFilesOf(const std::filesyste
     return found;
 }
 
+QString JsonStore::WithReadFailureReason(const QString& message) const {
+    if (!readFailure || readFailure->Reason.isEmpty())
+        return message;
+    return QString("%1 %2: %3%4")
+        .arg(message, ToDisplayText(path), readFailure->Reason, readFailure->Reason.endsWith('.') ? "" : ".");
+}
+
 QString JsonStore::ReadFailureNotice() const {
+    if (IsSavingBlocked())
+        return BlockedFileNotice();
     if (!movedFolder.empty())
         return QString("A folder stood in the place of %1, and is moved to %2, so that the file could be saved.")
             .arg(ToDisplayText(path), ToDisplayText(movedFolder));
@@ -252,7 +331,11 @@ QString JsonStore::ReadFailureNotice() const {
     const QString backup = ToDisplayText(readFailure->Backup);
     const QString where = readFailure->IsMoved ? QString("It has been moved aside, as it was, to %1.").arg(backup)
                           : readFailure->IsKept
-                              ? QString("The file as it was is kept in %1.").arg(backup)
+                              ? QString("The file as it was is kept in %1; of such copies, the newest %2 are kept, "
+                                        "within %3.")
+                                    .arg(backup)
+                                    .arg(MaxBackups)
+                                    .arg(QLatin1StringView(MaxBackupBytesText))
                               : QString("It stays as it is until the next save, which moves it to %1.").arg(backup);
     return QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
 }
@@ -293,6 +376,9 @@ Task<> JsonStore::Load(LoadMode mode) {
         Q_EMIT Loaded();
         if (readFailure)
             MakeFileNoticeDue();
+    } else if (!wasBlocked) {
+        // What is disabled, and why: the user may be able to mend that.
+        MakeFileNoticeDue();
     }
 }
 
@@ -382,6 +468,8 @@ Task<bool> JsonStore::Write() {
             // Only another name than the one told is news.
             if (std::exchange(readFailure->Backup, *moved) != *moved)
                 MakeFileNoticeDue();
+            else
+                Q_EMIT FileNoticeChanged();
         }
         // What could not be moved is in the commit's way, or is replaced by it: a pipe, a link.
         isFileToBeMoved = isFileToBeMoved && !moved;

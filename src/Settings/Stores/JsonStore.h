@@ -46,8 +46,10 @@ private:
 ///    to "<name>.<date>.moved";
 ///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it; it
 ///    is then moved aside as well.
-/// The user hears of each once (FileNoticeDue). Of the copies, the newest MaxBackups are kept, while they come to no
-/// more than MaxBackupBytes together; the newest is kept in any case. What was moved aside is never removed.
+/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. A store gives up only copies that
+/// it made itself, which it keeps a record of ("<name>.copies.json"): of those, the newest MaxBackups are kept, while
+/// they come to no more than MaxBackupBytes together; the one just made is kept in any case, and so is one made to keep
+/// what the file no longer holds. What was moved aside, and a file of the user's under a copy's name, is never removed.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
 class JsonStore : public QObject {
@@ -66,6 +68,9 @@ public:
     static constexpr std::string_view MovedKind = ".moved";
     static constexpr std::size_t MaxBackups = 10;
     static constexpr std::uintmax_t MaxBackupBytes = std::uintmax_t{1} << 30;
+    static constexpr std::string_view MaxBackupBytesText = "1 GiB";
+    /// Where a store keeps the record of its copies of `file`, which tells them from files of the user's.
+    static std::filesystem::path CopyRecordPath(const std::filesystem::path& file);
 
     /// A file that was there but could not be used, so that the store started from its defaults or is blocked.
     struct ReadFailure {
@@ -81,9 +86,13 @@ public:
     /// Of the last read.
     const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
     /// What the user is told of the last read failure: what was lost, why, and where the file is now, as it stands
-    /// when asked: copied, moved aside, or still in place until the next save. Or of a folder in the file's place that
-    /// a write moved aside.
+    /// when asked: copied, moved aside, or still in place until the next save. Or, while saving is blocked, what is
+    /// disabled and why. Or of a folder in the file's place that a write moved aside.
     QString ReadFailureNotice() const;
+    /// `message`, and then the file and why it could not be read, when that is known: "<path>: Permission denied."
+    QString WithReadFailureReason(const QString& message) const;
+    /// What is disabled while saving is blocked, and why, which the user may be able to mend.
+    QString BlockedFileNotice() const { return WithReadFailureReason(BlockedFileText()); }
     /// True once after a read found a file that it could not use, and again when it was kept elsewhere than said
     /// (and whatever else a store has to tell of its file): the user hears of each once.
     bool TakeFileNotice() { return std::exchange(isFileNoticeDue, false); }
@@ -107,6 +116,9 @@ Q_SIGNALS:
     void Loaded();
     /// TakeFileNotice() has something to tell.
     void FileNoticeDue();
+    /// What ReadFailureNotice() says has changed, though it is no news: a write moved the file where the user was
+    /// told that it would go. A notice that shows says so.
+    void FileNoticeChanged();
 
 protected:
     /// Puts parsed data in force, on the interface thread.
@@ -123,6 +135,9 @@ protected:
 
     /// What the user loses while the file cannot be used: "Your settings could not be read, so the defaults are used."
     virtual QString UnreadableFileText() const = 0;
+    /// What the user cannot do while saving is blocked: "The saved effects list is disabled due to an error loading
+    /// the data."
+    virtual QString BlockedFileText() const = 0;
 
     /// Used each time the file is read.
     virtual Parser GetParser() = 0;
@@ -134,12 +149,21 @@ protected:
     /// A name for a backup of `file` that is not taken yet, of the date now: `kind` is ".bak" for a copy and ".moved"
     /// for the file itself.
     static std::filesystem::path NewBackupPath(const std::filesystem::path& file, std::string_view kind);
-    /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, and
-    /// gives up the oldest copies beyond the bounds. A backup that holds the same bytes already serves instead. Returns
-    /// where the copy is. Blocks, so it belongs on the pool; throws FileError.
-    static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned);
-    /// The files among the backups of `file`: its copies, what was moved aside and a "<name>.bak" of an earlier
-    /// version, but no folder, pipe or link.
+    enum class CopyKeeping {
+        /// The copy is given up once it is beyond the bounds, as newer ones are made.
+        WithinBounds,
+        /// The copy holds what the file will not hold again, such as groups that the store leaves out: no bound
+        /// gives it up.
+        Always,
+    };
+    /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, records
+    /// it as the store's, and gives up the oldest of the store's copies beyond the bounds. A copy of the store's that
+    /// holds the same bytes already serves instead, and counts as the newest. Returns where the copy is. Blocks, so it
+    /// belongs on the pool; throws FileError.
+    static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
+                                              CopyKeeping keeping = CopyKeeping::WithinBounds);
+    /// The files among the backups of `file`: its copies, what was moved aside, a "<name>.bak" of an earlier version
+    /// and any file of the user's under such a name, but no folder, pipe or link.
     static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
 
 private:

@@ -131,13 +131,18 @@ QString SavedEffectsManager::UnreadableFileText() const {
     return "Your saved effect groups could not be read, so the list starts empty.";
 }
 
+QString SavedEffectsManager::BlockedFileText() const {
+    return "The saved effects list is disabled due to an error loading the data.";
+}
+
 Task<JsonStore::Serializer> SavedEffectsManager::PrepareSave() {
     if (isBackupDue) {
         // A copy that fails fails the write: the file is not replaced while it holds groups that nothing else does.
+        // The copy holds them once the list is written without them, so no bound of the copies gives it up.
         const std::optional<std::filesystem::path> copy =
             co_await RunOnPool([file = FilePath(), planned = leftOutBackup]() -> std::optional<std::filesystem::path> {
                 try {
-                    return CopyToBackup(file, planned);
+                    return CopyToBackup(file, planned, CopyKeeping::Always);
                 } catch (const FileError& error) {
                     if (error.Kind() == FileErrorKind::NotFound)
                         return std::nullopt; // Gone already: there is nothing left to keep.

@@ -119,6 +119,7 @@ private:
     Task<Serializer> PrepareSave() override;
     Task<> FinishSave() override;
     QString UnreadableFileText() const override;
+    QString BlockedFileText() const override;
 
     /// Loads, and holds the change lock; null when blocked.
     Task<std::optional<CustomDeferral>> BeginChange();

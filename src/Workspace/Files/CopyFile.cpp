@@ -10,6 +10,7 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 
@@ -39,28 +40,51 @@ void CopyExtendedAttributes(int from, int to) {
     }
 }
 
-} // namespace
-
-void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption collision,
-              const CancellationToken& cancellation, CopiedFileMode mode) {
-    const InputFile source(from);
-    FileCommit copy(to, collision);
+/// The bytes go from file to file within the system, where it can, without passing through this process.
+void CopyBytes(const InputFile& source, FileCommit& copy, const fs::path& to, const CancellationToken& cancellation) {
+    constexpr std::size_t step = 8 << 20;
+    off_t offset = 0;
+    for (;;) {
+        cancellation.ThrowIfCancellationRequested();
+        const ssize_t count = copy_file_range(source.Descriptor(), &offset, copy.Descriptor(), nullptr, step, 0);
+        if (count == 0)
+            return;
+        if (count > 0)
+            continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            break;
+        throw FileError(errno, to);
+    }
+    // Through this process, from where the system stopped: the copy's position is past what it wrote.
     std::vector<std::byte> block(1 << 20);
-    std::uint64_t offset = 0;
-    while (const std::size_t count = source.ReadAt(offset, block)) {
+    for (std::uint64_t at = static_cast<std::uint64_t>(offset); const std::size_t count = source.ReadAt(at, block);) {
         cancellation.ThrowIfCancellationRequested();
         copy.Write(QByteArrayView(block.data(), static_cast<qsizetype>(count)));
-        offset += count;
+        at += count;
     }
+}
+
+} // namespace
+
+std::unique_ptr<FileCommit> CopyIntoCommit(const fs::path& from, const fs::path& to, NameCollisionOption collision,
+                                           const CancellationToken& cancellation, CopiedFileMode mode) {
+    const InputFile source(from);
+    auto copy = std::make_unique<FileCommit>(to, collision);
+    CopyBytes(source, *copy, to, cancellation);
     // A private photo stays private. Memory cards may refuse both calls, which is no reason to fail.
     if (struct stat status{}; fstat(source.Descriptor(), &status) == 0) {
         const mode_t writable = mode == CopiedFileMode::Writable ? S_IWUSR : 0;
-        fchmod(copy.Descriptor(), (status.st_mode & 0777) | writable);
+        fchmod(copy->Descriptor(), (status.st_mode & 0777) | writable);
         const timespec times[] = {{.tv_nsec = UTIME_OMIT}, status.st_mtim};
-        futimens(copy.Descriptor(), times);
+        futimens(copy->Descriptor(), times);
     }
-    CopyExtendedAttributes(source.Descriptor(), copy.Descriptor());
-    copy.Commit();
+    CopyExtendedAttributes(source.Descriptor(), copy->Descriptor());
+    return copy;
+}
+
+void CopyFile(const fs::path& from, const fs::path& to, NameCollisionOption collision,
+              const CancellationToken& cancellation, CopiedFileMode mode) {
+    CopyIntoCommit(from, to, collision, cancellation, mode)->Commit();
 }
 
 fs::path CreateUnderFreeName(const fs::path& wanted, const std::function<void(const fs::path&)>& create) {

@@ -6,8 +6,11 @@
 #include "Platform/File.h"
 
 #include <filesystem>
+#include <memory>
 
 namespace Vistaloom {
+
+class FileCommit;
 
 enum class CopiedFileMode {
     /// A copy that its owner can change, as a duplicate is made to be.
@@ -19,6 +22,10 @@ enum class CopiedFileMode {
 /// A new file gets the permissions, the modification time and the user's extended attributes of the original.
 void CopyFile(const std::filesystem::path& from, const std::filesystem::path& to, NameCollisionOption collision,
               const CancellationToken& cancellation = {}, CopiedFileMode mode = CopiedFileMode::Writable);
+/// The same copy, whole in the commit's hidden file and not yet in its place: for a job that commits many at once.
+std::unique_ptr<FileCommit> CopyIntoCommit(const std::filesystem::path& from, const std::filesystem::path& to,
+                                           NameCollisionOption collision, const CancellationToken& cancellation = {},
+                                           CopiedFileMode mode = CopiedFileMode::Writable);
 
 /// Calls `create` with `wanted`, then with "name (2).ext" and so on, until it no longer fails because the name is
 /// taken. Gives the path that it took.

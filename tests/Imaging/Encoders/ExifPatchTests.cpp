@@ -4,10 +4,34 @@
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 
+#include <QtEndian>
+
+#include <map>
+
 #include <gtest/gtest.h>
 
 namespace Vistaloom::Testing {
 namespace {
+
+/// Each tag of the second directory of a TIFF block, the thumbnail's, with its value or where the value is.
+std::map<std::uint16_t, std::uint32_t> ThumbnailEntries(const QByteArray& block) {
+    const bool isLittle = block.startsWith("II");
+    const auto u = [&](qsizetype at, int size) -> std::uint32_t {
+        const char* data = block.constData() + at;
+        if (size == 2)
+            return isLittle ? qFromLittleEndian<quint16>(data) : qFromBigEndian<quint16>(data);
+        return isLittle ? qFromLittleEndian<quint32>(data) : qFromBigEndian<quint32>(data);
+    };
+    const std::uint32_t first = u(4, 4);
+    const std::uint32_t second = u(first + 2 + 12 * u(first, 2), 4);
+    std::map<std::uint16_t, std::uint32_t> entries;
+    for (std::uint32_t index = 0; second && index < u(second, 2); ++index) {
+        const qsizetype entry = second + 2 + 12 * index;
+        entries[std::uint16_t(u(entry, 2))] = u(entry + 2, 2) == 3 ? u(entry + 8, 2) : u(entry + 8, 4);
+    }
+    entries[0] = isLittle;
+    return entries;
+}
 
 TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
     QByteArray jpeg = QByteArray::fromStdString(MakeJpeg({.Orientation = 6}));
@@ -22,6 +46,18 @@ TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
     const QByteArray thumbnail = QByteArray::fromStdString(MakeJpeg({.Size = {16, 12}}));
     const QByteArray block = PatchExif(MinimalExif(), {.Thumbnail = thumbnail});
     EXPECT_TRUE(block.endsWith(thumbnail));
+    // Its directory has what the format asks of it, the resolution included: 72 dots per inch.
+    const auto entries = ThumbnailEntries(block);
+    for (const std::uint16_t tag : {0x0103, 0x011A, 0x011B, 0x0128, 0x0201, 0x0202})
+        EXPECT_TRUE(entries.contains(tag)) << std::hex << tag;
+    EXPECT_EQ(entries.at(0x0128), 2u);
+    const QByteArray x = block.mid(entries.at(0x011A), 8);
+    const auto part = [&](int at) {
+        return entries.at(0) ? qFromLittleEndian<quint32>(x.constData() + at)
+                             : qFromBigEndian<quint32>(x.constData() + at);
+    };
+    EXPECT_EQ(double(part(0)) / part(4), 72.0);
+    EXPECT_EQ(block.mid(entries.at(0x0201), entries.at(0x0202)), thumbnail);
     // Patching again drops the thumbnail's directory.
     const QByteArray dropped = PatchExif(block, {.Orientation = 1});
     EXPECT_EQ(dropped.size(), block.size());

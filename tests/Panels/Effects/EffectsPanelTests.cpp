@@ -26,6 +26,7 @@
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Platform/AppFolders.h"
 #include "Platform/FileCommit.h"
+#include "Platform/PathText.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Storage/Effects/BuiltInEffectAssetsManager.h"
@@ -847,7 +848,9 @@ TEST_F(EffectsPanelTest, MyEffectGroupsThatCouldNotBeReadSaySoInLineAndComeBackO
     panel.AddMenu().ShowAt(panel, &panel);
     QWidget& outer = *panel.AddMenu().Flyout()->Content();
     Click(outer, "My effect groups");
-    const QString message = "The saved effects list is disabled due to an error loading the data.";
+    // With why, which the user may be able to mend.
+    const QString message = "The saved effects list is disabled due to an error loading the data. " +
+                            ToDisplayText(file) + ": Too many levels of symbolic links.";
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(menu, message); }));
     const auto left = [](const QWidget& in, const QString& text) {
         return Find<QLabel>(in, text).mapTo(&in, QPoint()).x();

@@ -5,6 +5,7 @@
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/Json.h"
 #include "Storage/SavedEffects/SavedEffectData.h"
+#include "Storage/SavedEffects/SavedEffectsJson.h"
 
 #include <string>
 
@@ -41,6 +42,16 @@ inline std::string GroupFileText(const QString& name, std::size_t effects) {
     const std::string empty = "\"EffectList\":[";
     text.insert(text.find(empty) + empty.size(), list);
     return text;
+}
+
+/// A library file as it was written, with its first group grown by one effect past what a group may hold: the list
+/// leaves it out at the next read, while the mask files that it names stay named.
+inline QByteArray WithFirstGroupBeyondTheBounds(Json library) {
+    Json& effects = library["SavedEffectList"][0]["EffectList"];
+    const Json effect = ParseJson(GroupFileText("Any", 1))["EffectList"][0];
+    while (effects.size() <= SavedEffectFileBounds::MaxEffectsInGroup)
+        effects.push_back(effect);
+    return WriteJson(library);
 }
 
 } // namespace Vistaloom::Testing

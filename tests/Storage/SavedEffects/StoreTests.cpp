@@ -2,6 +2,7 @@
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Platform/File.h"
 #include "Platform/FolderListing.h"
+#include "Platform/PathText.h"
 #include "Platform/SystemMemory.h"
 #include "Settings/StoreTestTools.h"
 #include "Storage/SavedEffects/SavedEffectAssets.h"
@@ -9,6 +10,7 @@
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/PeakMemory.h"
 #include "Support/SmallFileSystem.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -304,6 +306,42 @@ TEST_F(SavedEffectsStore, NoBackupIsWrittenOver) {
     EXPECT_EQ(piped.FileReadFailure()->Backup, OnlyBackup(FileName, ".moved"));
 }
 
+// A copy that keeps the groups which the list leaves out holds what the library no longer does: no bound gives it up,
+// nor the masks that it names, however many damaged libraries are copied after it. Those copies keep to the bounds,
+// and the masks that only a copy given up named go with the next clean-up.
+TEST_F(SavedEffectsStore, ACopyOfLeftOutGroupsOutlivesTheBounds) {
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
+    const auto leftOutMask = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path();
+    const QByteArray refused = WithFirstGroupBeyondTheBounds(ReadDataFile(FileName));
+    WriteDataFile(FileName, refused);
+    SavedEffectsManager first(FileName);
+    EXPECT_EQ(Await(first.AddSavedEffect(SavedGroup("Passing", Bytes(4000, 'p')))).Change, Saved);
+    ASSERT_TRUE(first.AreLeftOutGroupsInBackup());
+    const std::filesystem::path kept = first.LeftOutGroupsBackup();
+    const auto passingMask = LayerOf(first.GetSavedEffectList()[0]).DataFile.Path();
+
+    // Each later start meets another damaged library, the first of them one that names the passing group's mask.
+    std::vector<std::filesystem::path> copies;
+    for (std::size_t i = 0; i <= JsonStore::MaxBackups; ++i) {
+        WriteDataFile(FileName, i == 0 ? ReadFile(DataFile(FileName)).chopped(2) : "damaged " + QByteArray::number(i));
+        SavedEffectsManager later(FileName);
+        Await(later.EnsureLoaded());
+        ASSERT_TRUE(later.FileReadFailure() && later.FileReadFailure()->IsKept);
+        copies.push_back(later.FileReadFailure()->Backup);
+    }
+    ASSERT_TRUE(exists(kept));
+    EXPECT_EQ(ReadFile(kept), refused);
+    EXPECT_FALSE(exists(copies.front())) << "the oldest damaged copy is given up";
+    EXPECT_EQ(Backups(FileName).size(), JsonStore::MaxBackups + 1);
+
+    SavedEffectsManager last(FileName);
+    EXPECT_EQ(Await(last.AddSavedEffect(SavedGroup("Gone", Bytes(4000, 'g')))).Change, Saved);
+    EXPECT_EQ(Await(last.RemoveSavedEffect(last.GetSavedEffectList()[0])).Change, Saved);
+    EXPECT_TRUE(exists(leftOutMask)) << "named by the copy of the left-out group";
+    EXPECT_FALSE(exists(passingMask)) << "named only by a copy given up";
+    EXPECT_TRUE(exists(kept));
+}
+
 // A library that cannot be read starts empty, says why once, and is kept: copied at once when it can be read, and
 // otherwise moved aside by the first write, which nothing can block.
 TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
@@ -367,6 +405,23 @@ TEST_F(SavedEffectsStore, AnUnreadableLibraryStartsEmptySaysWhyAndIsKept) {
         }
         EXPECT_THAT(Names(NextRun()), ElementsAre("New"));
     }
+}
+
+// A library that the user may not read blocks the store, which says so once, with the system's reason: the user may be
+// able to mend that.
+TEST(SavedEffectsStoreOfAUser, ALibraryThatMayNotBeReadSaysWhy) {
+    const WithoutPrivileges user;
+    WriteDataFile(FileName, WriteJson(WriteSavedEffectsStoredData({{SavedGroup("Mine")}, {}, {}})));
+    std::filesystem::permissions(DataFile(FileName), std::filesystem::perms::none);
+    SavedEffectsManager library(FileName);
+    Await(library.EnsureLoaded());
+    ASSERT_TRUE(library.IsSavingBlocked());
+    EXPECT_TRUE(library.TakeFileNotice());
+    EXPECT_EQ(library.ReadFailureNotice().toStdString(),
+              "The saved effects list is disabled due to an error loading the data. " +
+                  ToDisplayText(DataFile(FileName)).toStdString() + ": Permission denied.");
+    EXPECT_FALSE(Await(library.TryUnblock()));
+    EXPECT_FALSE(library.TakeFileNotice()) << "told once";
 }
 
 // Writing fails with the system's reason, for the user to hear: a full disk, a read-only one.

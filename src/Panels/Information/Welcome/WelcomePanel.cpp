@@ -19,6 +19,8 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QApplication>
+
 namespace Vistaloom {
 namespace {
 
@@ -124,6 +126,20 @@ CustomFlyout* WelcomePanel::MakeEditFlyout() {
 
 void WelcomePanel::OnOpened() {
     ActionsBar().FocusOnCloseButton();
+    // A new window asked for with the keys, from one that shows where its keys are, shows where its own are at once:
+    // on its close button. Once it has been shown, which resets what Qt knows of its keys.
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    if (!window()->isVisible() && std::ranges::any_of(windows, [this](const QWidget* other) {
+            return other != window() && other->isVisible() && other->testAttribute(Qt::WA_KeyboardFocusChange);
+        }))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                window()->setAttribute(Qt::WA_KeyboardFocusChange);
+                if (QWidget* focused = window()->focusWidget())
+                    focused->update();
+            },
+            Qt::QueuedConnection);
 }
 
 void WelcomePanel::resizeEvent(QResizeEvent* event) {
