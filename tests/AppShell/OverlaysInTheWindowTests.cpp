@@ -19,7 +19,6 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Settings/Model/SessionSettings.h"
-#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -28,7 +27,6 @@
 #include <QTest>
 
 #include <map>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -287,25 +285,28 @@ TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMen
     }
 }
 
-// While a tool is in use the image keeps its scroll bars, with nothing to scroll at Fit: each shows its empty rail,
-// not a blank strip beside the picture, nor anything as wide as a thumb that would seem to fill the bar.
-TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirRails) {
-    app.OpenPhotos(1, {400, 300});
+// While a tool is in use the image keeps its scroll bars' room, with nothing to scroll at Fit, as with a large photo:
+// the bars then draw nothing, and their room shows the image's background, not a strip with a line along it that reads
+// as a thumb as long as the bar.
+TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowOnlyTheBackground) {
+    app.OpenPhotos(1, {4000, 3000});
     OpenMaskEditor();
     Click(app.Window, "Draw");
+    Settle();
+    const QImage window = app.Window.grab().toImage();
     for (const char* name : {"Pan up and down", "Pan sideways"}) {
         auto& bar = Find<QScrollBar>(app.Window, name);
         ASSERT_EQ(bar.minimum(), bar.maximum()) << name;
-        const QImage painted = bar.grab().toImage();
-        const QColor rail = Theme::Colors(bar).Line;
-        const bool isHorizontal = bar.orientation() == Qt::Horizontal;
-        std::set<int> across; // The rows, or columns, that the rail takes across the bar.
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = 0; x < painted.width(); ++x)
-                if (painted.pixelColor(x, y) == rail)
-                    across.insert(isHorizontal ? y : x);
-        EXPECT_FALSE(across.empty()) << name;
-        EXPECT_LE(across.size(), 2U) << name << ": more than a thin line";
+        const QRect room(bar.mapTo(&app.Window, QPoint()), bar.size());
+        // Beside the bar, in the view: the margin that the tool keeps around the picture.
+        const QPoint beside = bar.orientation() == Qt::Horizontal ? QPoint(room.center().x(), room.top() - 3)
+                                                                  : QPoint(room.left() - 3, room.center().y());
+        const QColor background = window.pixelColor(beside * window.devicePixelRatio());
+        int others = 0;
+        for (int y = room.top(); y <= room.bottom(); ++y)
+            for (int x = room.left(); x <= room.right(); ++x)
+                others += window.pixelColor(QPoint(x, y) * window.devicePixelRatio()) != background;
+        EXPECT_EQ(others, 0) << name << ": drawn over the background of the view";
     }
 }
 
