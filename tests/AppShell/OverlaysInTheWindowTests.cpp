@@ -310,6 +310,30 @@ TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowOnlyTheBackground) {
     }
 }
 
+// A circle wider than the photo is high has a radius handle above the picture: the view makes room for it, so that at
+// fit it is in view, below the tools menu, where the pointer can take it.
+TEST_P(MaskToolsMenuTest, ACircleThatReachesOutOfThePictureKeepsItsHandlesInView) {
+    app.OpenPhotos(1, {4000, 3000});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    overlay.Controller().ViewModel().SelectedLayer()->GradientFillViewModel().SetFillType(
+        EffectMaskOverlayFillType::RadialGradient);
+    Settle();
+    Click(app.Window, "Gradient");
+    Click(Find<EffectMaskOverlayToolsMenu>(overlay), "Circle");
+    const auto& menu = Find<EffectMaskOverlayToolsMenu>(overlay);
+    const IEffectMaskOverlayMediaLayoutController& layout = overlay.LayoutController();
+    const auto inView = [&](Point image) {
+        const Point view = layout.ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing(image);
+        const double radius = EffectMaskOverlayHandleSet::Radius;
+        return view.Y - radius >= menu.geometry().bottom() && view.X + radius <= overlay.width() &&
+               view.Y + radius <= overlay.height();
+    };
+    // The circle's radius is the mean of 2000 and 1500, about the picture's centre.
+    EXPECT_TRUE(WaitUntil([&] { return inView({2000, -250}); })) << "the handle above the picture";
+    EXPECT_TRUE(inView({3750, 1500})) << "the handle beside the centre";
+    EXPECT_TRUE(inView({0, 3000}) && inView({4000, 3000})) << "the picture's foot";
+}
+
 INSTANTIATE_TEST_SUITE_P(WideAndNarrow, MaskToolsMenuTest,
                          testing::Values(QSize(1920, 1080), QSize(800, 600), QSize(480, 600)));
 
