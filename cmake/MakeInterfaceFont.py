@@ -6,14 +6,15 @@ and the scripts that need shaping are drawn as usual.
 
 The source may be a static face, or a variable font pinned at the face's weight and slant.
 
-Usage: MakeInterfaceFont.py SOURCE OUTPUT FAMILY WEIGHT ITALIC [--as-bold] [--tabular-figures]
+Usage: MakeInterfaceFont.py SOURCE INDEX OUTPUT FAMILY WEIGHT ITALIC [--as-bold] [--tabular-figures]
 With --as-bold the face is the one Bold face of FAMILY: a label of medium or semibold weight asks for bold from such a
 family, so that the fonts that stand in for scripts that Inter lacks are drawn bold beside it, not regular.
 With --tabular-figures its digits are the tabular ones, for readouts (a time, a zoom, a position) that keep their width
 as their digits change.
        MakeInterfaceFont.py --find FAMILY
-The second form looks the family up through fontconfig and prints, as a CMake list, each face that the program uses:
-its name, the file to make it from, and its weight and italic (0 or 1) for a variable source.
+The second form looks the family up through fontconfig, as it is named by static faces or by a variable font, and
+prints, as a CMake list, each face that the program uses: its name, the file to make it from and the face's index in
+it (for a collection), and its weight and italic (0 or 1) for a variable source.
 """
 import subprocess
 import sys
@@ -148,14 +149,17 @@ FACES = [
 def find_faces(family):
     """For each face, a static file of it, else a variable file that covers its weight and slant; nothing if an upright
     face is missing."""
-    listing = subprocess.run(
-        ["fc-list", "--format", "%{file}\t%{weight}\t%{slant}\t%{variable}\n", ":family=" + family],
-        capture_output=True, text=True, check=True).stdout
+    listing = "".join(
+        subprocess.run(["fc-list", "--format", "%{file}\t%{index}\t%{weight}\t%{slant}\t%{variable}\n",
+                        ":family=" + name], capture_output=True, text=True, check=True).stdout
+        for name in (family, family + " Variable"))
     static, variable = {}, {}
     for line in sorted(listing.splitlines()):
-        path, weight, slant, is_variable = line.split("\t")
-        if not path.lower().endswith((".otf", ".ttf")):
+        path, index, weight, slant, is_variable = line.split("\t")
+        if not path.lower().endswith((".otf", ".ttf", ".ttc", ".otc")):
             continue
+        # A named instance of a variable font carries its number above the face's own index.
+        path = (path, int(index) & 0xFFFF)
         italic = slant.strip("[]").split()[-1] != "0"
         if is_variable == "True":
             low, high = (float(value) for value in (weight.strip("[]").split() * 2)[:2])
@@ -179,18 +183,19 @@ def find_faces(family):
 def main():
     if sys.argv[1] == "--find":
         faces = find_faces(sys.argv[2])
-        print(";".join(f"{name};{path};{weight};{int(italic)}" for name, path, weight, italic in faces), end="")
+        print(";".join(f"{name};{path};{index};{weight};{int(italic)}" for name, (path, index), weight, italic in faces),
+              end="")
         return
-    source, output, family, weight, italic = sys.argv[1:6]
-    font = TTFont(source)
+    source, index, output, family, weight, italic = sys.argv[1:7]
+    font = TTFont(source, fontNumber=int(index))
     family_name = font["name"].getDebugName(16) or font["name"].getDebugName(1)
     if "fvar" in font:
         font = fixed_instance(font, float(weight), italic == "1")
     if "GSUB" in font:
         drop_feature(font["GSUB"].table, DROPPED_FEATURE)
-        if "--tabular-figures" in sys.argv[6:]:
+        if "--tabular-figures" in sys.argv[7:]:
             use_tabular_figures(font)
-    if "--as-bold" in sys.argv[6:]:
+    if "--as-bold" in sys.argv[7:]:
         mark_as_bold(font, family, italic == "1")
     else:
         rename(font, family_name, family)

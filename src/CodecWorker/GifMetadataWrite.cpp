@@ -104,7 +104,7 @@ MetadataWriteResult WriteGifMetadata(const WorkerMetadataWriteRequest& request, 
                                      std::uint32_t frameIndex) {
     const GifBlocks blocks(bytes);
     if (frameIndex >= blocks.ImageCount())
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(blocks.ImageCount());
     // It has no length-keeping writer: every change rebuilds the block.
     if (request.InPlaceOnly)
         return {};

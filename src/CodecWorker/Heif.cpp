@@ -1,5 +1,6 @@
 // HEIC, HEIF and AVIF through libheif. It applies the container's own rotation and mirroring; an EXIF orientation only
 // repeats these, and is not applied again.
+#include "CodecWorker/Av1Decoder.h"
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/HevcDecoder.h"
 #include "CodecWorker/Owned.h"
@@ -68,6 +69,8 @@ struct PrimaryItem {
     std::optional<std::uint64_t> CodePointsAt;
     int Matrix = 0;
     bool IsFullRange = false;
+    /// A picture of several AV1 layers whose operating point or layer the file chooses ('a1op', 'lsel').
+    std::optional<Av1Layers> Layers;
 };
 
 /// `start` is the 'meta' box, which begins at `offset` in the file.
@@ -117,6 +120,14 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
                 item.IsFullRange = ByteAt(content, 10) & 0x80;
             } else if (type == "av1C") {
                 item.IsMonochrome = ByteAt(content, 2) & 0x10;
+            } else if (type == "a1op" && !content.isEmpty()) {
+                item.Layers = item.Layers.value_or(Av1Layers());
+                item.Layers->OperatingPoint = ByteAt(content, 0);
+            } else if (type == "lsel" && content.size() >= 2) {
+                // 0xFFFF leaves the choice to the reader: the operating point's highest layer.
+                item.Layers = item.Layers.value_or(Av1Layers());
+                if (const int layer = BigEndian<std::uint16_t>(content, 0); layer != 0xFFFF)
+                    item.Layers->Layer = layer;
             } else if (type == "hvcC") {
                 item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
             }
@@ -534,9 +545,12 @@ private:
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
         const SampleLayout layout = LayoutOf(primary, isMonochrome);
-        // Much the fastest for AVIF. For HEIC, or where it is missing, libheif chooses.
+        // Much the fastest for AVIF; a picture of several layers gets the one that honours its choice of them. For
+        // HEIC, or where it is missing, libheif chooses.
+        const bool isLayered = item.Layers && item.Type == "av01";
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
-        settings->decoder_id = "dav1d";
+        settings->decoder_id = isLayered ? LayeredAv1DecoderId : "dav1d";
+        const Av1LayerSelection layers(item.Layers.value_or(Av1Layers()));
         // A whole picture is shared out over every core. A thumbnail is too small for that, and libheif decodes a
         // grid's tiles side by side on threads of its own.
         const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
@@ -613,6 +627,7 @@ std::unique_ptr<Decoder> OpenHeif(const MediaInput& input) {
         return OpenFirstFrameOfSequence(input);
     [[maybe_unused]] static const heif_error initialized = heif_init(nullptr);
     RegisterThreadedHevcDecoder();
+    RegisterLayeredAv1Decoder();
     return std::make_unique<HeifDecoder>(input);
 }
 

@@ -237,7 +237,7 @@ ImageMetadataPart ReadTiffContainerPart(const MediaInput& input) {
 QByteArray ReadEmbeddedImage(Decoder& decoder, EmbeddedImageKind kind, std::uint32_t frameIndex) {
     using enum CustomImageContainerFormat;
     if (frameIndex >= decoder.Info({}).FrameCount)
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(decoder.Info({}).FrameCount);
     const MediaInput& input = decoder.Input();
     const bool isRaw = decoder.Format() == Dng || decoder.Format() == Raw;
     if (decoder.Format() == Tiff) {

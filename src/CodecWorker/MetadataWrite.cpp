@@ -4,6 +4,7 @@
 #include "CodecWorker/MetadataWrite.h"
 
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/File.h"
 
@@ -387,31 +388,34 @@ public:
             return false;
         bool isExifDone = false;
         bool hasExif = false;
-        qsizetype at = 2;
-        // Segments up to the scan; each length is checked against the bytes before it is used.
-        while (at + 4 <= bytes.size() && static_cast<std::uint8_t>(bytes[at]) == 0xFF) {
-            const auto marker = static_cast<std::uint8_t>(bytes[at + 1]);
-            if (marker == 0xDA || marker == 0xD9)
-                break;
-            const qsizetype length =
-                (static_cast<std::uint8_t>(bytes[at + 2]) << 8) | static_cast<std::uint8_t>(bytes[at + 3]);
-            if (length < 2 || at + 2 + length > bytes.size())
-                return false;
-            const qsizetype data = at + 4, size = length - 2;
-            if (marker == 0xE1 && size > 6 && QByteArrayView(bytes).sliced(data, 6) == QByteArrayView("Exif\0\0", 6)) {
+        for (const JpegSegment& segment : HeaderSegments(JpegSegment::App1)) {
+            const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
+            if (size > 6 && QByteArrayView(bytes).sliced(data, 6) == QByteArrayView("Exif\0\0", 6)) {
                 hasExif = true;
                 isExifDone = PatchTiffOrientation(data + 6, size - 6, orientation) || isExifDone;
-            } else if (marker == 0xE1 &&
-                       QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
+            } else if (QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
                 if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
                     return false;
             }
-            at += 2 + length;
         }
         return hasExif && isExifDone;
     }
 
 private:
+    /// The segments of that kind before the first scan. The walk shares the bytes, and is over before any of them
+    /// changes, so that changing them copies nothing.
+    std::vector<JpegSegment> HeaderSegments(std::uint8_t code) const {
+        std::vector<JpegSegment> found;
+        JpegSegments segments(bytes);
+        while (const std::optional<JpegSegment> segment = segments.Next()) {
+            if (segment->Code == JpegSegment::StartOfScan)
+                break;
+            if (segment->Code == code)
+                found.push_back(*segment);
+        }
+        return found;
+    }
+
     std::uint32_t Read(qsizetype at, int width, bool isBig) const {
         std::uint32_t value = 0;
         for (int index = 0; index < width; ++index) {
@@ -587,8 +591,9 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     PrepareExiv2();
     // Room for what the editors append, so that a large file is not moved again to grow it.
     QByteArray bytes;
-    bytes.reserve(static_cast<qsizetype>(input.Size() + (input.Size() >> 6) + (1 << 20)));
-    bytes.resize(static_cast<qsizetype>(input.Size()));
+    const auto size = static_cast<qsizetype>(input.Size());
+    bytes.reserve(size + (size >> 6) + (1 << 20));
+    bytes.resize(size);
     bytes.resize(static_cast<qsizetype>(
         input.ReadAt(0, {reinterpret_cast<std::uint8_t*>(bytes.data()), static_cast<std::size_t>(bytes.size())})));
     const QByteArrayView head(bytes.constData(), std::min<qsizetype>(bytes.size(), 16));
@@ -597,7 +602,7 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
         return WriteTiffMetadata(request, std::move(bytes), frameIndex);
     // The other formats hold one picture, or keep their keys for the whole file.
     if (frameIndex > 0 && !head.startsWith("GIF8"))
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(1);
     if (IsJpeg(bytes))
         return WriteJpegMetadata(request, std::move(bytes));
     if (head.startsWith("\x89PNG\r\n\x1A\n"))

@@ -115,7 +115,7 @@ public:
         const std::optional<std::uint64_t> wanted =
             TiffWalker(MediaInput::FromBytes(QByteArray::fromRawData(bytes.data(), bytes.size()))).PageOffset(index);
         if (!wanted || (isJpegXr && index > 0))
-            throw MediaLoadError::FrameIndexOutOfRange();
+            throw MediaLoadError::FrameIndexOutOfRange(isJpegXr ? std::optional<std::uint32_t>(1) : std::nullopt);
         std::set<std::uint32_t> seen;
         for (qsizetype pointer = 4; seen.size() < mostPages;) {
             const std::uint32_t offset = Read32(pointer);

@@ -26,7 +26,9 @@ void CurrentCoordinateGraphic::SetCurrentCoordinate(std::optional<Point> coordin
                                                     std::optional<Point> controlCoordinate) {
     if (!coordinateToDisplay || !controlCoordinate)
         return hide();
-    setFont(Theme::Font(TextRole::Small));
+    QFont font = Theme::Font(TextRole::Readout); // It follows the pointer, and so stands still as it changes.
+    font.setPixelSize(Theme::Font(TextRole::Small).pixelSize());
+    setFont(font);
     setText(QString("(%1, %2)")
                 .arg(FormatNumber(coordinateToDisplay->X, u"0"), FormatNumber(coordinateToDisplay->Y, u"0")));
     resize(fontMetrics().size(Qt::TextSingleLine, text()) + QSize(2, 1));

@@ -3,6 +3,7 @@
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/RenameBox.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
@@ -257,7 +258,8 @@ Task<> ExportProfilesMenu::Delete(ExportProfilePtr profile, QWidget* target) {
     if (workspace.SettingsManager().SavedAppSettings().ShowDeleteExportProfileWarningDialog) {
         CustomConfirmDialog confirm(&workspace);
         confirm.SetTitle("Warning");
-        confirm.SetMessage("Are you sure you want to delete the export profile " + profile->DisplayName() + "?");
+        confirm.SetMessage("Are you sure you want to delete the export profile " + Isolated(profile->DisplayName()) +
+                           "?");
         confirm.SetShowDoNotShowAgainOption(true);
         co_await confirm.Show(true, target);
         if (!self || !confirm.Result())

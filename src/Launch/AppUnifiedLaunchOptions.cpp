@@ -1,6 +1,7 @@
 #include "Launch/AppUnifiedLaunchOptions.h"
 
 #include "Launch/ScriptableAppLaunchOptions.h"
+#include "Platform/FolderListing.h"
 #include "Platform/Pool.h"
 #include "Settings/Model/AppSettings.h"
 
@@ -58,7 +59,9 @@ Task<std::vector<LaunchInput>> LookUpInputs(std::vector<LaunchInput> inputs) {
     return RunOnPool([inputs = std::move(inputs)]() mutable {
         for (auto& input : inputs) {
             const auto* path = std::get_if<std::filesystem::path>(&input);
-            if (auto item = path && path->is_absolute() ? TryGetStorageItem(*path) : nullptr)
+            auto item = path && path->is_absolute() ? TryGetStorageItem(*path) : nullptr;
+            // A folder that cannot be read would list nothing, as if it were empty.
+            if (item && (!item->IsFolder() || FolderReadError(*path) == 0))
                 input = std::move(item);
         }
         return std::move(inputs);

@@ -36,7 +36,8 @@ struct AppUnifiedLaunchOptions {
                                                                      NeighboringFilesLoadOption setting);
 };
 
-/// Turns each path into the file or folder that is there. A path that leads nowhere stays a path.
+/// Turns each path into the file or folder that is there. A path that leads nowhere, or to a folder that cannot be
+/// read, stays a path.
 Task<std::vector<LaunchInput>> LookUpInputs(std::vector<LaunchInput> inputs);
 
 } // namespace Vistaloom

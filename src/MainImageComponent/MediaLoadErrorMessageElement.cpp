@@ -56,13 +56,10 @@ QString FormatExceptionMessage(const QString& text) {
     return kept.join(' ');
 }
 
+/// The failure's own sentence. A system error number is not shown: the sentence says it in words ("Permission
+/// denied."), as a print or an export says it.
 QString DetailsOf(const std::optional<CustomMediaException>& exception) {
-    QStringList parts;
-    if (exception && exception->Code)
-        parts << QString::asprintf("0x%08X", static_cast<unsigned>(*exception->Code));
-    if (const QString text = exception ? FormatExceptionMessage(exception->Message) : QString(); !text.isEmpty())
-        parts << text;
-    const QString details = parts.join(" - ");
+    const QString details = exception ? FormatExceptionMessage(exception->Message) : QString();
     return details.isEmpty() || details.endsWith('.') ? details : details + '.';
 }
 

@@ -12,7 +12,7 @@ class IUIManager;
 
 struct MediaLoadErrorMessage {
     QString Text;
-    /// The code and the decoder's own words; empty when there are none.
+    /// Why, in a sentence; empty when nothing is known.
     QString Details;
     QString FileExtension;
 

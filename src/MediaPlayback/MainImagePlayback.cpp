@@ -44,6 +44,8 @@ MainImagePlayback::MainImagePlayback(CombinedWorkspace& workspace, PlaybackOptio
         });
         connect(controls, &TransportBarManager::MediaControlsShownChanged, this,
                 &MainImagePlayback::CurrentMediaControlsHeightChanged);
+        connect(controls, &TransportBarManager::MediaControlsPlaceChanged, this,
+                &MainImagePlayback::MediaControlsPlaceChanged);
     }
     for (const auto signal :
          {&TransportBarManager::CurrentMediaControlsHeightChanged, &TransportBarManager::MediaControlsShownChanged})

@@ -31,6 +31,7 @@ Q_SIGNALS:
     void SourceChanged(bool isAnotherFile);
     void PlayerStateChanged();
     void CurrentMediaControlsHeightChanged();
+    void MediaControlsPlaceChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -74,7 +74,10 @@ void MainViewPlaybackManager::ConnectRequests() {
         current->Controls().ToggleMediaControls(show, remember);
     });
     connect(ui, &WorkspaceUIManagerExtra::CurrentMediaControlsInfoRequested, this, [this](MediaControlsInfo& info) {
-        info.AreMediaControlsShown = current->Controls().AreMediaControlsShown();
+        const TransportBarManager& controls = current->Controls();
+        info.AreMediaControlsShown = controls.AreMediaControlsShown();
+        if (const QRect place = controls.MediaControlsPlace(); !place.isEmpty())
+            info.Place = QRect(current->Image().mapToGlobal(place.topLeft()), place.size());
     });
 }
 
@@ -96,9 +99,12 @@ void MainViewPlaybackManager::SetCurrentImage(MainImage& image) {
     connect(current, &MainImagePlayback::PlayerStateChanged, this, &MainViewPlaybackManager::HandlePlayerStateChanged);
     connect(current, &MainImagePlayback::CurrentMediaControlsHeightChanged, this,
             &MainViewPlaybackManager::CurrentMediaControlsHeightChanged);
+    connect(current, &MainImagePlayback::MediaControlsPlaceChanged, this,
+            [this] { Q_EMIT workspace.UI().MediaControlsPlaceChanged(); });
     connect(&current->Video(), &MainImagePlayer::PositionChanged, this,
             [this] { workspace.Events().InvokeViewUpdated({ViewUpdateType::PlaybackPosition}); });
     Q_EMIT CurrentMediaControlsHeightChanged();
+    Q_EMIT workspace.UI().MediaControlsPlaceChanged();
 }
 
 void MainViewPlaybackManager::SetIsInTransition(bool value) {

@@ -66,7 +66,8 @@ void CustomCanvasBitmapSource::GoToFrame(std::uint32_t frameIndex, bool pause, b
     if (pause)
         Pause(resetLoopCount);
     if (!IsMultiFrameEnabled() || frameIndex >= FrameCount()) {
-        Q_EMIT FrameFailed(frameIndex, CustomMediaLoadResult::FromError(MediaLoadError::FrameIndexOutOfRange()));
+        Q_EMIT FrameFailed(frameIndex, CustomMediaLoadResult::FromError(MediaLoadError::FrameIndexOutOfRange(
+                                           IsMultiFrameEnabled() ? std::optional(FrameCount()) : std::nullopt)));
         return;
     }
 

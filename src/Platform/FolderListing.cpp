@@ -57,4 +57,9 @@ FolderListing ListFolder(const std::filesystem::path& folder, const std::functio
     return listing;
 }
 
+int FolderReadError(const std::filesystem::path& folder) {
+    const std::unique_ptr<DIR, int (*)(DIR*)> directory(::opendir(folder.c_str()), ::closedir);
+    return directory ? 0 : errno;
+}
+
 } // namespace Vistaloom

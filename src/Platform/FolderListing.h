@@ -28,6 +28,9 @@ struct FolderListing {
 /// tell, cost a call of their own. Blocks, so it belongs on a worker.
 FolderListing ListFolder(const std::filesystem::path& folder, const std::function<bool(std::string_view)>& acceptFile);
 
+/// 0 when the folder can be opened to be read, otherwise why not, as an errno value. Blocks.
+int FolderReadError(const std::filesystem::path& folder);
+
 inline bool IsHiddenName(std::string_view name) {
     return name.starts_with('.');
 }

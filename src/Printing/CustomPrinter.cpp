@@ -126,6 +126,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     OnPrintProgressChanged(CustomPrintProgress::PreSubmitting);
 
     std::vector<CustomPrintPage> pages = PrintPagination::UpdatePrintPages(*job, {choice.Page, false, {}});
+    const QString noRoom = pages.empty() ? QString() : PrintPagination::NoRoomReason(pages.front());
     int count = 0;
     for (const auto& page : pages)
         count += static_cast<int>(page.Images.size());
@@ -192,8 +193,9 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     } catch (...) {
         failure = std::current_exception();
     }
-    // Pages of empty boxes alone are no print: nothing is written, and a PDF file that was there stays as it was.
-    const bool isNothingDrawn = drawn == 0 && !undrawnImages.empty();
+    // Pages of empty boxes alone are no print, nor pages whose margins leave no room for a picture: nothing is
+    // written, and a PDF file that was there stays as it was.
+    const bool isNothingDrawn = drawn == 0;
     if (failure || isNothingDrawn) {
         co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
         if (failure)
@@ -201,7 +203,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         // Stopped before a picture was drawn, it is a cancel, whatever the empty boxes before it.
         if (status == CustomPrinterStatus::Canceling)
             co_return CustomPrintProgress::Canceled;
-        failureMessage = DescribeUndrawnImages(undrawnImages);
+        failureMessage = undrawnImages.empty() ? noRoom : DescribeUndrawnImages(undrawnImages);
         co_return CustomPrintProgress::Failed;
     }
     const bool isPartial = status == CustomPrinterStatus::Canceling;

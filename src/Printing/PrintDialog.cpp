@@ -130,7 +130,8 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
       preview(new PrintPreviewArea()),
       previousButton(new IconButton("chevron-left"_icon, QStringLiteral("Previous page"))),
       nextButton(new IconButton("chevron-right"_icon, QStringLiteral("Next page"))),
-      pageLabel(new Label(QString(), TextRole::Quiet)) {
+      pageLabel(new Label(QString(), TextRole::Quiet)),
+      noRoomNote(new Label(QString(), TextRole::Error)) {
     SetTitle(this->job ? this->job->Name : QString());
     // A long file name would push the page's preview and "Page 1 of 1" down.
     SetTitleElideMode(Qt::ElideMiddle);
@@ -152,7 +153,9 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
         form->addRow(new Label(label), widget);
     }
     auto* settings = new QWidget();
-    settings->setLayout(Column({form, Stretch{}}));
+    noRoomNote->setWordWrap(true);
+    noRoomNote->hide();
+    settings->setLayout(Column({form, noRoomNote, Stretch{}}));
     settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     settings->setMinimumWidth(240);
 
@@ -252,10 +255,12 @@ Task<> PrintDialog::ChooseDestination(int index) {
     } else {
         // Until the printer answers, Print would send with what the destination before it offered.
         destinationBox->setEnabled(false);
-        printButton->setEnabled(false);
+        isWaiting = true;
+        UpdatePrintButton();
         auto queried = co_await RunOnPool([printer] { return PrintDestinations::QueryPrinter(printer); });
         destinationBox->setEnabled(true);
-        printButton->setEnabled(true);
+        isWaiting = false;
+        UpdatePrintButton();
         if (destinationIndex != index)
             co_return;
         // A printer that cannot be asked still prints, with its own defaults.
@@ -343,7 +348,23 @@ void PrintDialog::Repaginate() {
         for (auto& laidOut : PrintPagination::UpdatePrintPages(*job, target))
             pages.push_back(std::make_shared<CustomPrintPage>(std::move(laidOut)));
     }
+    const QString noRoom = NoRoomReason();
+    noRoomNote->setText(noRoom);
+    noRoomNote->setVisible(!noRoom.isEmpty());
+    hasRoom = noRoom.isEmpty();
+    UpdatePrintButton();
     ShowPage(std::min(shownPage, std::max(0, PageCount() - 1)));
+}
+
+QString PrintDialog::NoRoomReason() const {
+    if (pages.empty() ||
+        std::ranges::any_of(pages, [](const auto& page) { return PrintPagination::HasRoomForImages(*page); }))
+        return {};
+    return PrintPagination::NoRoomReason(*pages.front());
+}
+
+void PrintDialog::UpdatePrintButton() {
+    printButton->setEnabled(!isWaiting && hasRoom);
 }
 
 void PrintDialog::ShowPage(int index) {
@@ -403,7 +424,8 @@ Task<> PrintDialog::Accept() {
     PrintDestinationChoice chosen{
         destination.Printer, {}, options, static_cast<int>(copiesBox->Value().value_or(1)), CurrentPage()};
     if (destination.Printer.isEmpty()) {
-        printButton->setEnabled(false);
+        isWaiting = true;
+        UpdatePrintButton();
         FilePickerOptions picker{.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
                                  .CommitButtonText = QStringLiteral("Save as PDF"),
                                  .FileTypes = {{QStringLiteral("PDF document"), {QStringLiteral(".pdf")}}},
@@ -412,7 +434,8 @@ Task<> PrintDialog::Accept() {
         // "beach.jpg" becomes beach.pdf, "10 images" 10 images.pdf, and a file of many frames keeps its own name.
         picker.SuggestedFileName.replace_extension(".pdf");
         const auto file = co_await PickSaveFile(window(), std::move(picker));
-        printButton->setEnabled(true);
+        isWaiting = false;
+        UpdatePrintButton();
         // Cancelling the picker returns to the dialog.
         if (!file)
             co_return;

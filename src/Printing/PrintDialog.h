@@ -1,8 +1,9 @@
 // The print dialog, inside its window and titled with the job's name: the destinations (the spooler's printers and
 // "Print to a PDF file"), the seven options and a preview of one page at a time. It paginates again when the
 // destination, the paper, the orientation or the borderless choice changes, and renders only the page shown, no
-// sharper than the preview can show. Print asks a PDF file's name and closes it with a choice; Cancel, Escape and the
-// close button close it without. It never blocks. Interface thread.
+// sharper than the preview can show. When the margins or the printed size leave no room for the pictures, it says so
+// beside the options, and Print is refused. Print asks a PDF file's name and closes it with a choice; Cancel, Escape
+// and the close button close it without. It never blocks. Interface thread.
 #pragma once
 
 #include "CoreDialogs/DialogBase.h"
@@ -36,6 +37,8 @@ public:
 
     const std::vector<PrintDestination>& Destinations() const { return destinations; }
     int PageCount() const { return static_cast<int>(pages.size()); }
+    /// Why the pages have no room for any picture, shown beside the options; empty while some picture has room.
+    QString NoRoomReason() const;
     int ShownPage() const { return shownPage; }
     /// The page shown, while it is laid out.
     std::shared_ptr<const CustomPrintPage> ShownPageLayout() const;
@@ -59,6 +62,8 @@ private:
     void ApplyCapabilities();
     void Repaginate();
     void ShowPage(int index);
+    /// Print waits for a printer that is being asked, and for the file being picked, and is refused without room.
+    void UpdatePrintButton();
     Task<> RenderShownPage();
     Task<> Accept();
     PrintPageDescription CurrentPage() const;
@@ -77,6 +82,8 @@ private:
     /// Renders of a page that is no longer shown are abandoned.
     BasicCancellationObject renderCancellation;
     std::optional<PrintDestinationChoice> choice;
+    bool isWaiting = false;
+    bool hasRoom = true;
 
     QBoxLayout* columns;
     OptionComboBox<int>* destinationBox;
@@ -91,6 +98,7 @@ private:
     IconButton* previousButton;
     IconButton* nextButton;
     Label* pageLabel;
+    Label* noRoomNote;
     QPushButton* printButton;
 };
 

@@ -388,4 +388,20 @@ std::vector<CustomPrintPage> UpdatePrintPages(const CustomPrintJob& job, const P
     return pages;
 }
 
+bool HasRoomForImages(const CustomPrintPage& page) {
+    const Rect content(Point(), page.ContentSize);
+    return std::ranges::any_of(page.Images, [&](const CustomPrintImage& image) {
+        Rect shown = image.Box.Intersected(content);
+        if (image.Clip)
+            shown = shown.Intersected(Rect(image.Box.Location() + image.Clip->Location(), image.Clip->GetSize()));
+        return !shown.IsEmpty() && shown.Width > 0 && shown.Height > 0;
+    });
+}
+
+QString NoRoomReason(const CustomPrintPage& page) {
+    return page.ContentSize.Width > 0 && page.ContentSize.Height > 0
+               ? QStringLiteral("The printed size leaves no room for the pictures.")
+               : QStringLiteral("The margins leave no room for the pictures.");
+}
+
 } // namespace Vistaloom::PrintPagination

@@ -53,4 +53,10 @@ PrintOrientation ProposeOrientation(const CustomPrintJob& job);
 /// All pages of `job`, each with its boxes laid out; no pixels.
 std::vector<CustomPrintPage> UpdatePrintPages(const CustomPrintJob& job, const PaginationTarget& target);
 
+/// Whether some box of `page` shows a part of its image: margins wider than the paper leave the page no content area,
+/// and a printed size of nothing leaves its boxes without an area, so that the page would print blank.
+bool HasRoomForImages(const CustomPrintPage& page);
+/// Why a page without room for images has none, for the user.
+QString NoRoomReason(const CustomPrintPage& page);
+
 } // namespace Vistaloom::PrintPagination

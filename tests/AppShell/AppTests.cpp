@@ -284,6 +284,9 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(first->waitForFinished());
     EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(first->exitCode(), 0);
+    // A clean end leaves neither its socket nor its lock behind.
+    for (const auto& entry : std::filesystem::directory_iterator(qgetenv("XDG_RUNTIME_DIR").toStdString()))
+        EXPECT_FALSE(entry.path().filename().native().starts_with("vistaloom-")) << entry.path();
 
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});

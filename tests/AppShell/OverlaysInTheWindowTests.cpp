@@ -1,5 +1,5 @@
 // The mask editor and the fine selection as the assembled program wires them: opened from the effects panel and the
-// zoom flyout, driven by clicks and keys.
+// zoom flyout, driven by clicks and keys. And the clock, beside the video bar.
 #include "AssembledPage.h"
 #include "CoreComponents/BarButton.h"
 #include "CoreComponents/Contracts/OverlayOptions.h"
@@ -10,7 +10,9 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
+#include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlaySidePanel.h"
 #include "Overlays/EffectMask/Tools/EffectMaskOverlayHandleSet.h"
@@ -444,6 +446,43 @@ TEST_F(OverlaysInTheWindowTest, EscapeClosesTheToolbarFlyoutOfARotationFirst) {
     EXPECT_TRUE(overlay.IsShown());
     PressKey(app.Window, Qt::Key_Escape);
     EXPECT_FALSE(overlay.IsShown());
+}
+
+// The clock at the bottom stays above the video bar, which a video that fails makes taller by a line that says why.
+TEST_F(OverlaysInTheWindowTest, TheClockKeepsClearOfTheVideoBarWhateverItsHeight) {
+    MakeVideo(app.Folder / "a.mp4", {.Seconds = 2});
+    app.Folder.Write("b.mp4", "Only words.");
+    app.ChangeSettings([](SessionSettings& settings) {
+        settings.ShowClock = ShowClockOption::Always;
+        settings.ClockSettings.MoveToReduceBurnIn = false;
+        settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always;
+    });
+    app.Open("a.mp4");
+    const auto inWindow = [&](const QWidget& widget, QRect area) {
+        return QRect(widget.mapTo(&app.Window, area.topLeft()), area.size());
+    };
+    const auto shownBar = [&]() -> const QWidget* {
+        const auto bars = app.Window.findChildren<CustomMediaControls*>();
+        const auto shown = std::ranges::find_if(bars, &QWidget::isVisible);
+        return shown == bars.end() ? nullptr : *shown;
+    };
+    std::vector<int> heights;
+    for (const char* name : {"a.mp4", "b.mp4"}) {
+        SCOPED_TRACE(name);
+        if (heights.size() == 1)
+            PressKey(app.Window, Qt::Key_Right);
+        ASSERT_TRUE(app.WaitUntilShown(name));
+        ASSERT_TRUE(WaitUntil([&] { return shownBar() && (heights.empty() || shownBar()->height() > heights[0]); }));
+        Settle();
+        const auto& clock = Find<ClockOverlay>(app.Window);
+        ASSERT_TRUE(clock.IsShown());
+        const QRect bar = inWindow(*shownBar(), shownBar()->rect());
+        const QRect shownClock = inWindow(clock, clock.ClockRect().adjusted(4, 4, -4, -4)); // Without the outline.
+        EXPECT_LT(shownClock.bottom(), bar.top()) << shownClock.bottom() << " against " << bar.top();
+        EXPECT_GT(shownClock.bottom(), bar.top() - 100) << "It stays near the bottom";
+        heights.push_back(bar.height());
+        Screenshot(app.Window, QString("clock-over-video-%1").arg(heights.size()));
+    }
 }
 
 } // namespace

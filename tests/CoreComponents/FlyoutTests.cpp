@@ -272,14 +272,14 @@ TEST(FlyoutPlacement, TurnsToTheSideWithRoomAndStaysInside) {
         EXPECT_EQ(PlaceBeside({200, 100}, target, bounds, placement), QRect(expected, QSize(200, 100)));
 }
 
-// A card that would scroll below its target covers the target instead where it is to be shown whole and the bounds
-// can hold it; one taller than the bounds still scrolls.
+// A card that would scroll below its target covers the target instead where it is to be shown whole: all of it where
+// the bounds can hold it, else as much as they can.
 TEST(FlyoutPlacement, ACardShownWholeCoversItsTargetRatherThanScroll) {
     const QRect bounds(0, 0, 600, 400);
     const QRect target(250, 100, 100, 20);
     EXPECT_EQ(PlaceBeside({200, 340}, target, bounds, FlyoutPlacement::Bottom), QRect(200, 120, 200, 280));
     EXPECT_EQ(PlaceBeside({200, 340}, target, bounds, FlyoutPlacement::Bottom, true), QRect(200, 60, 200, 340));
-    EXPECT_EQ(PlaceBeside({200, 500}, target, bounds, FlyoutPlacement::Bottom, true).height(), 280);
+    EXPECT_EQ(PlaceBeside({200, 500}, target, bounds, FlyoutPlacement::Bottom, true), QRect(200, 0, 200, 400));
 }
 
 TEST(FlyoutPlacement, AMenuOpenedFromOneThatWentLeftGoesLeftTooOffTheMenusBehindIt) {

@@ -261,6 +261,11 @@ TEST(ModifyImageMetadataRotationInPlace, TurnsByTwoBytes) {
     EXPECT_TRUE(ModifyImageMetadataRotationInPlace(file, {}));
     EXPECT_EQ(folder.Read("photo.jpg"), turned);
 
+    // Markers that stand alone and fill bytes between the segments are passed over, as libjpeg passes over them.
+    const auto padded = folder.Write("padded.jpg", PartsOf(original).Joined("\xFF\xD0\xFF\xFF"));
+    EXPECT_TRUE(ModifyImageMetadataRotationInPlace(padded, {.Rotation = 90}));
+    EXPECT_EQ(Orientation.Get(Read(padded)), 3);
+
     // Without an orientation tag to change in place the file is left for the caller's fallback.
     const auto bare = folder.Write("bare.jpg", original.substr(0, 2) + ScanOf(original));
     EXPECT_FALSE(ModifyImageMetadataRotationInPlace(bare, {.Rotation = 90}));

@@ -12,6 +12,7 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QColorSpace>
 #include <QLabel>
@@ -225,8 +226,23 @@ TEST(MediaLoadErrorMessage, FollowsTheKindOfFailure) {
     EXPECT_EQ(text({".mpg"}, MediaPlayerError::Aborted), "Error - playing the video was aborted.");
     EXPECT_EQ(text({".mp4"}, MediaPlayerError::DecodingError), "Failed to decode the video.");
     EXPECT_FALSE(MediaLoadErrorMessage::For({".jpg"}, {}));
+    // The system's error number is no word of the program's: the details are the message alone.
     EXPECT_EQ(MediaLoadErrorMessage::For({".jpg", Other, CustomMediaException{5, "One\r\n one\n\nTwo"}}, {})->Details,
-              "0x00000005 - One Two.");
+              "One Two.");
+}
+
+// As a print says it: "Permission denied.", without the system's number.
+TEST(MediaLoadErrorMessage, SaysThatAFileMayNotBeReadInTheProgramsWords) {
+    const WithoutPrivileges user;
+    TemporaryFolder folder;
+    const auto path = folder.Write("locked.png", MakePng(TestCard({40, 40})));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    const auto loaded = Await(CustomCanvasBitmapSource::Load(StorageFile::FromPath(path)));
+    const auto message = MediaLoadErrorMessage::For(
+        {".png", loaded.LoadResult.Error, loaded.LoadResult.DetailedException}, std::nullopt);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->Text, "Failed to load the image.");
+    EXPECT_EQ(message->Details, "Permission denied.");
 }
 
 TEST_F(MainImageTest, EveryTransitionLeadsFromOnePictureToTheOtherInItsOwnWay) {

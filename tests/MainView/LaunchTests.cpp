@@ -1,6 +1,11 @@
+#include "PanelCommonComponents/PanelBase.h"
 #include "Support/Page/TestMainPage.h"
+#include "Support/WithoutPrivileges.h"
+#include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QLabel>
+#include <QScopeGuard>
+#include <QUrl>
 
 #include <sys/stat.h>
 
@@ -127,6 +132,53 @@ TEST_F(PageLaunch, TellsEachPathThatCannotBeOpenedAndOpensTheRest) {
             EXPECT_EQ(Session().FilesFiltered().size(), 1U);
         } else {
             EXPECT_TRUE(Session().FilesFiltered().empty());
+        }
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
+}
+
+// A folder that cannot be read would list nothing: it is told with its reason like any other path, alone (then the
+// window starts as it does without inputs, on its welcome page) or among others, given as an argument or by a link.
+class UnprivilegedPageLaunch : private WithoutPrivileges, public PageLaunch {
+protected:
+    UnprivilegedPageLaunch() {
+        Features.Panels[PanelType::WelcomePanel] = [](const WindowContext& context) {
+            return new PanelBase(PanelType::WelcomePanel, "Welcome", context.Workspace,
+                                 context.Workspace.SettingsManager());
+        };
+    }
+};
+
+TEST_F(UnprivilegedPageLaunch, TellsAFolderThatCannotBeRead) {
+    Folder.Write("locked/a.jpg", MakeJpeg());
+    std::filesystem::permissions(Folder / "locked", std::filesystem::perms::none);
+    const auto unlock =
+        qScopeGuard([&] { std::filesystem::permissions(Folder / "locked", std::filesystem::perms::owner_all); });
+    const QString locked = QString::fromStdString(Folder / "locked");
+    const QString alone = "Permission denied.\n\n" + locked;
+    const struct {
+        std::vector<std::string> Arguments;
+        std::vector<QString> Says;
+        const char* Shown;
+    } cases[] = {
+        {{"locked"}, {alone}, nullptr},
+        {{"vistaloom:?Input=" + QUrl::toPercentEncoding(locked).toStdString()}, {alone}, nullptr},
+        {{"img2.jpg", "locked", "gone.jpg"},
+         {"2 of the 3 files and folders could not be opened:", locked + "\nPermission denied."},
+         "img2.jpg"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.Arguments));
+        Launch(each.Arguments);
+        for (const QString& text : each.Says)
+            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
+        ASSERT_TRUE(WaitUntilListed());
+        if (each.Shown) {
+            EXPECT_EQ(CurrentName(), each.Shown);
+        } else {
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+            EXPECT_TRUE(WaitUntil([&] { return Workspace().IsPanelOpen(PanelType::WelcomePanel); }));
         }
         PressKey(Window, Qt::Key_Escape);
         EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);

@@ -108,6 +108,15 @@ protected:
         Enter(Find<QLineEdit>(Image), text);
     }
 
+    /// What the bar's readout of that name says, shown or not.
+    QString ReadoutText(const QString& name) {
+        for (const ReadoutButton* button : Image.findChildren<ReadoutButton*>()) {
+            if (button->accessibleName() == name)
+                return button->text();
+        }
+        throw std::runtime_error("The bar has no " + name.toStdString() + '.');
+    }
+
     void Seek(MediaKnownSeekPosition position, std::optional<bool> play = {}) {
         Workspace.Playback().MediaGoToKnownSeekPosition(position, play);
     }

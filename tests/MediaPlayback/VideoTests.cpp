@@ -5,13 +5,16 @@
 #include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/SubtitleCue.h"
+#include "Platform/UnhandledException.h"
 #include "PlaybackFixture.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QLabel>
+#include <QtEndian>
 
 #include <algorithm>
+#include <mutex>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -112,6 +115,137 @@ TEST_F(VideoPlayback, StepsSkipsAndTypedTimesAreExact) {
     }
     Seek(PreviousFrame, false);
     EXPECT_TRUE(ShowsFrame(248));
+}
+
+TEST_F(VideoPlayback, ASkipPastTheEndEndsThereExactlyWithOrWithoutSound) {
+    MakeNumberedClip("sound.mp4", 120);
+    MakeNumberedClip("silent.mp4", 120, {"-an"});
+    OpenFolder();
+    constexpr int lastFrame = 1199 % (1 << FrameBits);
+    for (const char* name : {"silent.mp4", "sound.mp4"}) {
+        SCOPED_TRACE(name);
+        Show(name);
+        ASSERT_TRUE(ShowsFrame(0));
+        EnterInReadout("Time elapsed", "0:01:55");
+        ASSERT_TRUE(ShowsFrame(1150 % (1 << FrameBits)));
+        Seek(SkipForward);
+        // Without sound the core stops on the last frame, which begins a tenth of a second before the end.
+        ASSERT_TRUE(ShowsFrame(lastFrame));
+        Settle();
+        EXPECT_EQ(Video().Player().Status().Position, TimeSpan(std::chrono::minutes(2)));
+        EXPECT_EQ(ReadoutText("Time elapsed"), "00:02:00");
+        EXPECT_EQ(ReadoutText("Time remaining"), "00:00:00");
+        Seek(PreviousFrame);
+        EXPECT_TRUE(ShowsFrame(lastFrame - 1));
+    }
+}
+
+/// What the program keeps of the player's own words, for the error log.
+class PlayerDiagnostics {
+public:
+    PlayerDiagnostics() {
+        SetDiagnosticHandler([this](const std::string& source, const std::string& text) {
+            const std::lock_guard lock(mutex);
+            if (source == "video")
+                texts.push_back(text);
+        });
+    }
+    ~PlayerDiagnostics() { SetDiagnosticHandler({}); }
+
+    std::vector<std::string> Take() {
+        const std::lock_guard lock(mutex);
+        return std::exchange(texts, {});
+    }
+
+private:
+    std::mutex mutex;
+    std::vector<std::string> texts;
+};
+
+TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
+    // A clip with its index at the front, so that either damage leaves it one that opens.
+    MakeNumberedClip("whole.mp4", 8, {"-movflags", "+faststart"});
+    const std::string clip = Folder.Read("whole.mp4");
+    for (const char* name : {"cut.mp4", "cut-seek.mp4"})
+        Folder.Write(name, std::string_view(clip).substr(0, clip.size() / 2));
+    // Every frame's data overwritten, the boxes that hold them left as they were.
+    std::string garbled = clip;
+    for (std::size_t box = 0, size = 0; box + 8 <= garbled.size(); box += size) {
+        size = qFromBigEndian<quint32>(garbled.data() + box);
+        ASSERT_GE(size, 8U);
+        if (garbled.compare(box + 4, 4, "mdat") == 0) {
+            for (std::size_t at = box + 8; at < std::min(box + size, garbled.size()); ++at)
+                garbled[at] = char(at * 2654435761U >> 13);
+        }
+    }
+    Folder.Write("garbled.mp4", garbled);
+    // A stream that begins after its first key frame, as a recording that was cut may: its decoder complains of the
+    // frames before the next one.
+    MakeNumberedClip("whole.mts", 8, {"-g", "30", "-bf", "0"});
+    const std::string stream = Folder.Read("whole.mts");
+    constexpr std::size_t packet = 188;
+    Folder.Write("late.mts", std::string_view(stream).substr(stream.size() / 10 / packet * packet));
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 8; });
+    PlayerDiagnostics log;
+    OpenFolder();
+
+    // The whole clip plays to its end and has nothing to report; the late stream plays from its first key frame on.
+    for (const auto& [name, isWhole] : {std::pair{"whole.mp4", true}, {"late.mts", false}}) {
+        SCOPED_TRACE(name);
+        Show(name);
+        ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= (isWhole ? 0 : 30); }));
+        Workspace.Playback().TogglePlayMedia();
+        ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+        EXPECT_FALSE(Video().Player().Status().Failure);
+        EXPECT_EQ(log.Take().empty(), isWhole);
+    }
+
+    int ends = 0;
+    QObject scope;
+    QObject::connect(&Video().Player(), &MediaPlayer::MediaEnded, &scope, [&] { ++ends; });
+    enum class Use { Play, SeekPastWhatIsLeft, Open };
+    for (const auto& [name, use] :
+         {std::pair{"cut.mp4", Use::Play}, {"cut-seek.mp4", Use::SeekPastWhatIsLeft}, {"garbled.mp4", Use::Open}}) {
+        SCOPED_TRACE(name);
+        Show(name);
+        if (use == Use::Play) {
+            ASSERT_TRUE(ShowsFrame(0));
+            Workspace.Playback().TogglePlayMedia();
+        } else if (use == Use::SeekPastWhatIsLeft) {
+            ASSERT_TRUE(ShowsFrame(0));
+            Video().Player().Seek(std::chrono::seconds(6));
+        }
+        ASSERT_TRUE(WaitUntil([&] { return Video().Player().Status().Failure.has_value(); }));
+        EXPECT_EQ(Video().Player().Status().Failure->Error, MediaPlayerError::DecodingError);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(Image, "Error - failed to decode the video."); }));
+        EXPECT_TRUE(Image.IsShowingErrorMessage());
+        EXPECT_FALSE(Video().IsPlaying());
+
+        // It stops where the pictures did, or where it was sent: the cut clip near its middle, the garbled one at
+        // its start.
+        const VideoStatus& status = Video().Player().Status();
+        EXPECT_EQ(status.Duration, TimeSpan(std::chrono::seconds(8)));
+        if (use == Use::Play)
+            EXPECT_NEAR(status.Position.TotalSeconds(), 4, 1.5);
+        else if (use == Use::SeekPastWhatIsLeft)
+            EXPECT_EQ(status.Position, TimeSpan(std::chrono::seconds(6)));
+        else
+            EXPECT_EQ(status.Position, TimeSpan());
+        EXPECT_FALSE(status.IsAtEnd);
+        EXPECT_NE(ReadoutText("Time remaining"), "00:00:00");
+
+        // The player's words go to the error log alone.
+        const std::vector<std::string> reported = log.Take();
+        ASSERT_FALSE(reported.empty());
+        EXPECT_LE(reported.size(), 3U) << "A damaged file may complain of every frame";
+        for (const std::string& text : reported) {
+            const QString words = QString::fromStdString(text.substr(text.rfind(": ") + 2));
+            for (const QLabel* label : Window.findChildren<QLabel*>())
+                EXPECT_FALSE(label->text().contains(words)) << text;
+        }
+    }
+    EXPECT_EQ(ends, 0);
+    Screenshot(Window, "video-undecodable");
 }
 
 TEST_F(VideoPlayback, DraggingPausesSeeksAndPlaysOn) {

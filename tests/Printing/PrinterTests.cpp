@@ -81,6 +81,17 @@ protected:
         AnswerFilePicker(app.Folder / name);
     }
 
+    /// Prints one picture into `name` in the test's folder, and gives the PDF's bytes.
+    QByteArray PrintGoodPdf(const char* name) {
+        PrintDialog& dialog = OpenDialog(JobOf({QuadrantImage(400, 300)}));
+        Click(dialog, "Print");
+        AnswerFilePicker(app.Folder / name);
+        if (!WaitForEnd() || reports.back().Progress != CustomPrintProgress::Submitted)
+            throw std::runtime_error("The PDF was not printed.");
+        reports.clear();
+        return ReadFile(app.Folder / name);
+    }
+
     bool WaitForEnd() {
         return WaitUntil([&] { return !reports.empty() && IsFinalPrintProgress(reports.back().Progress); });
     }
@@ -373,12 +384,7 @@ TEST_F(Printer, ImagesThatCannotBeDrawnKeepTheirBoxesAndAreNamed) {
 
 // Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte.
 TEST_F(Printer, APrintInWhichNoImageCanBeDrawnWritesNothing) {
-    PrintDialog& first = OpenDialog(JobOf({QuadrantImage(400, 300)}));
-    Click(first, "Print");
-    AnswerFilePicker(app.Folder / "keep.pdf");
-    ASSERT_TRUE(WaitForEnd());
-    ASSERT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
-    const QByteArray kept = ReadFile(app.Folder / "keep.pdf");
+    const QByteArray kept = PrintGoodPdf("keep.pdf");
 
     struct Case {
         const char* File;
@@ -594,11 +600,9 @@ TEST_F(Printer, AnyNumbersTheSizeSectionReadsGiveAPdfThatOpens) {
         std::optional<Point> Dpi;
     };
     const Odd cases[] = {
-        {"margins wider than the paper", CustomPrintMargin(20), {}, {}},
         {"huge negative margins", CustomPrintMargin(-1e300), {}, {}},
         {"a huge width", {}, 1e300, {}},
         {"a tiny resolution", {}, {}, Point(1e-300, 1e-300)},
-        {"a huge resolution", {}, 1e-300, Point(1e300, 1e300)},
     };
     for (const Odd& odd : cases) {
         reports.clear();
@@ -616,6 +620,71 @@ TEST_F(Printer, AnyNumbersTheSizeSectionReadsGiveAPdfThatOpens) {
         EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted) << odd.Name;
         EXPECT_GE(ReadPdf(file).Pages, 1) << odd.Name;
     }
+}
+
+// Margins that meet across the paper, or a printed size of nothing, would print blank pages: the dialog says why beside
+// its options and refuses Print until a choice of its own makes room, and a PDF printed before stays byte for byte.
+TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
+    const QByteArray kept = PrintGoodPdf("keep.pdf");
+
+    const QString margins = "The margins leave no room for the pictures.";
+    const QString size = "The printed size leaves no room for the pictures.";
+    struct Case {
+        const char* Name;
+        CustomPrintMargin Margin;
+        CustomPrintScaleOption Scale = CustomPrintScaleOption::Fit;
+        std::optional<double> Width;
+        std::optional<Point> Dpi;
+        QString Says;
+        std::int32_t PerPage = 1;
+    };
+    const Case cases[] = {
+        {"margins wider than the paper", CustomPrintMargin(20), {}, {}, {}, margins},
+        {"filling the page between margins that meet", {6, 0, 6, 0}, CustomPrintScaleOption::Fill, {}, {}, margins},
+        {"two on a page between margins that meet", {0, 6, 0, 6}, {}, {}, {}, margins, 2},
+        {"a width of nothing", {}, {}, 0.0, {}, size},
+        {"a huge resolution", {}, {}, {}, Point(1e300, 1e300), size},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        reports.clear();
+        auto job = std::make_shared<CustomPrintJob>();
+        job->Images = {QuadrantImage(400, 300), QuadrantImage(300, 400)};
+        job->Margin = test.Margin;
+        job->ScaleOption = test.Scale;
+        job->PrintWidth = test.Width;
+        job->ImageDpi = test.Dpi;
+        job->DesiredImagesPerPage = test.PerPage;
+        PrintDialog& dialog = OpenDialog(job);
+        EXPECT_EQ(dialog.NoRoomReason(), test.Says);
+        EXPECT_TRUE(ShowsText(dialog, test.Says));
+        EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+        Click(dialog, "Cancel");
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
+    }
+
+    // Margins of 4.5 inches left and right meet on a portrait page of A4 or Letter, and leave room across it.
+    reports.clear();
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Images = {QuadrantImage(300, 400)};
+    job->Margin = {4.5, 0, 4.5, 0};
+    PrintDialog& dialog = OpenDialog(job);
+    Choose(Find<QComboBox>(dialog, "Orientation"), "Portrait");
+    EXPECT_TRUE(ShowsText(dialog, margins));
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Choose(Find<QComboBox>(dialog, "Orientation"), "Landscape");
+    EXPECT_TRUE(dialog.NoRoomReason().isEmpty());
+    EXPECT_FALSE(ShowsText(dialog, margins));
+    ASSERT_TRUE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "room.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    EXPECT_EQ(ReadPdf(app.Folder / "room.pdf").Images.size(), 1U);
+
+    EXPECT_TRUE(ReadFile(app.Folder / "keep.pdf") == kept) << "The old PDF was replaced.";
+    EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
 TEST(PrintDocument, AFullDiskFailsTheSpoolersPdfAndLeavesNoneBehind) {

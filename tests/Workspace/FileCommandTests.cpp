@@ -1,13 +1,11 @@
 #include "Platform/AppFolders.h"
 #include "Support/Bus/PrivateSessionBus.h"
+#include "Support/WithoutPrivileges.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
 
 #include <gtest/gtest.h>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -18,15 +16,6 @@ struct FileCommands : testing::Test, TestWorkspace {
     WorkspaceFileManager& Files = Workspace.Files();
 
     QString PathOf(const char* name) const { return QString::fromStdString(Folder / name); }
-};
-
-/// Makes permissions count for root too, on this thread and those that it starts from now on.
-struct WithoutPrivileges {
-    WithoutPrivileges() {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct none[2]{};
-        syscall(SYS_capset, &header, none);
-    }
 };
 
 TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {

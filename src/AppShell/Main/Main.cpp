@@ -57,6 +57,7 @@ int main(int argc, char** argv) {
 
     const GuardedApplication application;
     const int status = Run(options, instance);
+    instance.End();
     // Everything that matters has been saved. Work that is stuck, on a dead share say, must not see statics destroyed.
     if (!WaitForPool(std::chrono::seconds(2)))
         std::_Exit(status);

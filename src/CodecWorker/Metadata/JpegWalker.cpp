@@ -1,22 +1,11 @@
 #include "CodecWorker/Metadata/Walkers.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 
 namespace Vistaloom {
 namespace {
 
-enum Marker : std::uint8_t {
-    App0 = 0xE0,
-    App1 = 0xE1,
-    App2 = 0xE2,
-    App13 = 0xED,
-    Comment = 0xFE,
-    QuantizationTables = 0xDB,
-    StartOfScan = 0xDA,
-    EndOfImage = 0xD9,
-};
-
-/// More segments than a real file has before its pixels.
-constexpr int mostSegments = 4096;
+using enum JpegSegment::Marker;
 
 std::optional<MetadataBlock> Jfif(const QByteArray& data) {
     if (!HasSignature(data, 0, "JFIF\0") || data.size() < 14)
@@ -54,24 +43,14 @@ void AddQuantizationTables(QByteArrayView data, std::vector<MetadataBlock>& bloc
 
 } // namespace
 
-std::optional<QSize> JpegFrameSize(QByteArrayView bytes) {
-    if (!HasSignature(bytes, 0, "\xFF\xD8"))
-        return {};
-    for (qsizetype at = 2; HasBytes(bytes, at, 4);) {
-        if (ByteAt(bytes, at) != 0xFF)
+std::optional<QSize> JpegFrameSize(const QByteArray& bytes) {
+    JpegSegments segments(bytes);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        if (segment->Code == StartOfScan)
             return {};
-        const std::uint8_t marker = ByteAt(bytes, at + 1);
-        if (marker == 0xFF) {
-            ++at;
-            continue;
-        }
-        const std::uint16_t length = BigEndian<std::uint16_t>(bytes, at + 2);
-        const bool isFrame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-        if (isFrame && HasBytes(bytes, at + 4, 5))
-            return QSize(BigEndian<std::uint16_t>(bytes, at + 7), BigEndian<std::uint16_t>(bytes, at + 5));
-        if (length < 2 || marker == StartOfScan)
-            return {};
-        at += 2 + length;
+        if (segment->IsFrame() && segment->DataSize >= 5)
+            return QSize(BigEndian<std::uint16_t>(bytes, segment->DataAt + 3),
+                         BigEndian<std::uint16_t>(bytes, segment->DataAt + 1));
     }
     return {};
 }
@@ -79,30 +58,14 @@ std::optional<QSize> JpegFrameSize(QByteArrayView bytes) {
 JpegMetadata WalkJpeg(const MediaInput& input) {
     JpegMetadata result;
     std::map<int, QByteArray> profileChunks;
-    std::uint64_t at = 2;
-    for (int segment = 0; segment < mostSegments && at + 4 <= input.Size(); ++segment) {
-        const QByteArray head = input.Read(at, 4);
-        if (ByteAt(head, 0) != 0xFF)
+    JpegSegments segments(input);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        const std::uint8_t marker = segment->Code;
+        if (marker == StartOfScan)
             break;
-        const std::uint8_t marker = ByteAt(head, 1);
-        if (marker == 0xFF) {
-            ++at;
+        if (JpegSegment::StandsAlone(marker))
             continue;
-        }
-        if (marker == StartOfScan || marker == EndOfImage)
-            break;
-        if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {
-            at += 2;
-            continue;
-        }
-        const std::uint16_t length = BigEndian<std::uint16_t>(head, 2);
-        if (length < 2)
-            break;
-        const QByteArray data = input.Read(at + 4, length - 2);
-        at += 2 + length;
-        if (data.size() != length - 2)
-            break;
-
+        const QByteArray data = segments.Data(*segment);
         if (marker == App0) {
             if (std::optional<MetadataBlock> block = Jfif(data))
                 result.Blocks.push_back(std::move(*block));

@@ -93,7 +93,7 @@ private:
 };
 
 /// The size that a JPEG's frame header gives; nothing for bytes that are not a JPEG.
-std::optional<QSize> JpegFrameSize(QByteArrayView bytes);
+std::optional<QSize> JpegFrameSize(const QByteArray& bytes);
 
 /// A JPEG's blocks, in file order, and its colour profile.
 struct JpegMetadata {

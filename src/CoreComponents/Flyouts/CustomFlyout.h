@@ -43,8 +43,8 @@ public:
     void SetMaximumWidth(int width);
     /// A sub-menu leaves the pointer to the flyout that it was opened from, and the arrow key back closes it.
     void SetIsSubMenu(bool value);
-    /// Covers its opener rather than scroll where the window can show it whole: for content whose last rows are
-    /// options that scrolling would hide.
+    /// Covers its opener rather than scroll, whole where the window can show it, else over the window's height: for
+    /// content whose last rows are options that scrolling would hide.
     void SetShowsWhole(bool value);
 
     void ShowAt(QWidget& target);

@@ -40,9 +40,8 @@ QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, Flyout
         const int above = target.top() - bounds.top();
         const int below = bounds.bottom() - target.bottom();
         const bool goesBelow = GoesAfter(placement != Top, card.height(), above, below);
-        const bool mayCover = showsWhole && wanted.height() <= bounds.height();
         if (const int room = goesBelow ? below : above;
-            room >= leastUsefulHeight && placement != BottomEdgeAlignedLeft && !mayCover)
+            room >= leastUsefulHeight && placement != BottomEdgeAlignedLeft && !showsWhole)
             card.setHeight(std::min(card.height(), room));
         card.moveTop(goesBelow ? target.bottom() + 1 : target.top() - card.height());
         if (placement != BottomEdgeAlignedLeft)

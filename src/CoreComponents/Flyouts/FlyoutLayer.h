@@ -11,7 +11,8 @@ namespace Vistaloom {
 class ScrollArea;
 
 /// Where a card of the wanted size goes beside `target`. It is shrunk and shifted to stay within `bounds`.
-/// With `showsWhole`, a card that the bounds can hold whole covers its target rather than scroll.
+/// With `showsWhole`, a card covers its target rather than scroll, as far as the bounds let it: whole where they can
+/// hold it, else over all of their height.
 QRect PlaceBeside(QSize wanted, const QRect& target, const QRect& bounds, FlyoutPlacement placement,
                   bool showsWhole = false);
 

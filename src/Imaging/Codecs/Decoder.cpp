@@ -86,7 +86,7 @@ const ImageInfo& Decoder::CachedInfo(const CancellationToken& cancellation) {
 void Decoder::CheckFrameIndex(std::uint32_t frameIndex, const CancellationToken& cancellation) {
     cancellation.ThrowIfCancellationRequested();
     if (frameIndex != 0 && frameIndex >= CachedInfo(cancellation).FrameCount)
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(CachedInfo(cancellation).FrameCount);
 }
 
 ImageInfo Decoder::Info(const CancellationToken& cancellation) {

@@ -53,8 +53,11 @@ MediaLoadError MediaLoadError::PreviewNotSupported() {
     return {CustomMediaIOError::PreviewNotSupported, "Preview not supported."};
 }
 
-MediaLoadError MediaLoadError::FrameIndexOutOfRange() {
-    return {CustomMediaIOError::FrameIndexOutOfRange, "Frame index out of range."};
+MediaLoadError MediaLoadError::FrameIndexOutOfRange(std::optional<std::uint32_t> frameCount) {
+    const std::string text = !frameCount        ? "The file has no frame of that number."
+                             : *frameCount == 1 ? "The file has only one frame."
+                                                : "The file has only " + std::to_string(*frameCount) + " frames.";
+    return {CustomMediaIOError::FrameIndexOutOfRange, text};
 }
 
 } // namespace Vistaloom

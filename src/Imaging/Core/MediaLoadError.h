@@ -3,6 +3,7 @@
 // they report.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -32,7 +33,8 @@ public:
     static MediaLoadError Damaged(const std::string& message = "The file is damaged.");
     static MediaLoadError TooLarge();
     static MediaLoadError PreviewNotSupported();
-    static MediaLoadError FrameIndexOutOfRange();
+    /// A frame past the last of the `frameCount` that the file has, or past its end when the count is not known.
+    static MediaLoadError FrameIndexOutOfRange(std::optional<std::uint32_t> frameCount);
 
     CustomMediaIOError Kind() const { return kind; }
 

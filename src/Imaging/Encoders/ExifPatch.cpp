@@ -1,5 +1,8 @@
 #include "Imaging/Encoders/ExifPatch.h"
 
+#include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
+
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -182,20 +185,15 @@ std::optional<int> ReadExifColorSpace(const QByteArray& block) {
 
 namespace {
 
-/// The offset and length of the TIFF structure in a JPEG's EXIF segment.
+/// The offset and length of the TIFF structure in a JPEG's first EXIF segment.
 std::optional<std::pair<qsizetype, qsizetype>> FindExif(const QByteArray& jpeg) {
-    if (!jpeg.startsWith("\xFF\xD8"))
-        return {};
-    for (qsizetype at = 2; at + 4 <= jpeg.size();) {
-        if (static_cast<std::uint8_t>(jpeg[at]) != 0xFF)
+    JpegSegments segments(jpeg);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        if (segment->Code == JpegSegment::StartOfScan)
             return {};
-        const auto marker = static_cast<std::uint8_t>(jpeg[at + 1]);
-        const qsizetype length = qFromBigEndian<quint16>(jpeg.constData() + at + 2);
-        if (marker == 0xDA || length < 2 || at + 2 + length > jpeg.size())
-            return {};
-        if (marker == 0xE1 && length >= 8 && jpeg.mid(at + 4, 6) == QByteArray("Exif\0\0", 6))
-            return std::pair{at + 10, length - 8};
-        at += 2 + length;
+        const auto data = static_cast<qsizetype>(segment->DataAt), size = static_cast<qsizetype>(segment->DataSize);
+        if (segment->Code == JpegSegment::App1 && size >= 6 && HasSignature(jpeg, data, "Exif\0\0"))
+            return std::pair{data + 6, size - 6};
     }
     return {};
 }

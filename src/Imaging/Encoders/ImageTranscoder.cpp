@@ -336,7 +336,7 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
     input.Info = input.Source->Info(cancellation);
     input.Container = input.Source->Format();
     if (options.FrameIndex >= input.Info.FrameCount)
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(input.Info.FrameCount);
     input.First = std::make_shared<const ImageFrame>(
         input.Source->Decode({.FrameIndex = options.FrameIndex, .ComposeFrames = !options.RawGifFrames}, cancellation));
     input.Metadata = input.Source->Metadata();

@@ -1,6 +1,7 @@
 // JPEG through libjpeg-turbo: grey, RGB as YCbCr with the chosen subsampling, and CMYK with its inks inverted under
 // Adobe's APP14 marker, as readers expect. A large picture is coded in strips on every core and joined into one
 // baseline stream with restart markers.
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
@@ -25,7 +26,6 @@ constexpr int maxMarkerPayload = 65533;
 constexpr char exifSignature[] = "Exif\0";
 constexpr char xmpSignature[] = "http://ns.adobe.com/xap/1.0/";
 constexpr char photoshopSignature[] = "Photoshop 3.0";
-constexpr std::uint8_t baselineFrame = 0xC0, extendedFrame = 0xC1, startOfScan = 0xDA;
 
 class Compressor : public jpeg_compress_struct {
 public:
@@ -89,19 +89,17 @@ struct ScanLayout {
     qsizetype DataAt = -1;
 };
 
-/// The segments of a stream that libjpeg has just written, walked by their lengths.
+/// The segments of a stream that libjpeg has just written.
 ScanLayout LayoutOf(const QByteArray& stream) {
     ScanLayout layout;
-    for (qsizetype at = 2; at + 4 <= stream.size();) {
-        const auto marker = static_cast<std::uint8_t>(stream[at + 1]);
-        const qsizetype length = qFromBigEndian<quint16>(stream.constData() + at + 2);
-        if (marker == baselineFrame || marker == extendedFrame)
-            layout.FrameAt = at;
-        if (marker == startOfScan) {
-            layout.DataAt = at + 2 + length;
+    JpegSegments segments(stream);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        if (segment->IsFrame())
+            layout.FrameAt = static_cast<qsizetype>(segment->At);
+        if (segment->Code == JpegSegment::StartOfScan) {
+            layout.DataAt = static_cast<qsizetype>(segment->End());
             return layout;
         }
-        at += 2 + length;
     }
     throw MediaLoadError(CustomMediaIOError::Other, "The JPEG library wrote no scan.");
 }
@@ -140,7 +138,7 @@ private:
         const QSize size = source.Size();
         const int stripRows = intervalsPerStrip * BlockRowHeight(settings);
         const int stripCount = (size.height() + stripRows - 1) / stripRows;
-        // Strips are written in order, a few for each core at a time, so that the file is never held whole.
+        // Strips are written in order, four for each core at a time: no more of the file is held than those in flight.
         const int stripsAtOnce = 4 * static_cast<int>(SystemCores::Usable());
         std::vector<QByteArray> strips;
         for (int first = 0; first < stripCount; first += stripsAtOnce) {

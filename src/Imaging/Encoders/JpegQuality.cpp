@@ -1,6 +1,7 @@
 #include "Imaging/Encoders/JpegQuality.h"
 
-#include <QtEndian>
+#include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 
 #include <cstdlib>
 #include <limits>
@@ -22,38 +23,42 @@ int ScaledSum(int quality) {
     return sum;
 }
 
+/// The luminance table's sum, from the first table 0 of 8-bit values before the first scan.
+std::optional<int> LuminanceSum(const MediaInput& input) {
+    JpegSegments segments(input);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        if (segment->Code == JpegSegment::StartOfScan)
+            return {};
+        if (segment->Code != JpegSegment::QuantizationTables)
+            continue;
+        const QByteArray data = segments.Data(*segment);
+        for (qsizetype table = 0; table + 65 <= data.size();) {
+            const std::uint8_t kind = ByteAt(data, table);
+            const bool isWide = kind >> 4;
+            if (!isWide && (kind & 15) == 0) {
+                int sum = 0;
+                for (int index = 1; index <= 64; ++index)
+                    sum += ByteAt(data, table + index);
+                return sum;
+            }
+            table += isWide ? 129 : 65;
+        }
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<float> EstimateJpegQuality(const MediaInput& input) {
-    const QByteArray head = input.Read(0, 1 << 18);
-    for (qsizetype at = 2; at + 4 <= head.size();) {
-        if (static_cast<std::uint8_t>(head[at]) != 0xFF)
-            return {};
-        const auto marker = static_cast<std::uint8_t>(head[at + 1]);
-        const int length = qFromBigEndian<quint16>(head.constData() + at + 2);
-        if (marker == 0xDA || length < 2)
-            return {};
-        if (marker == 0xDB) {
-            for (qsizetype table = at + 4; table + 65 <= at + 2 + length;) {
-                const auto kind = static_cast<std::uint8_t>(head[table]);
-                const bool isWide = kind >> 4;
-                if (!isWide && (kind & 15) == 0) {
-                    int sum = 0;
-                    for (int index = 1; index <= 64; ++index)
-                        sum += static_cast<std::uint8_t>(head[table + index]);
-                    int best = 1, bestDistance = std::numeric_limits<int>::max();
-                    for (int quality = 1; quality <= 100; ++quality) {
-                        if (const int distance = std::abs(ScaledSum(quality) - sum); distance < bestDistance)
-                            best = quality, bestDistance = distance;
-                    }
-                    return best / 100.0F;
-                }
-                table += isWide ? 129 : 65;
-            }
-        }
-        at += 2 + length;
+    const std::optional<int> sum = LuminanceSum(input);
+    if (!sum)
+        return {};
+    int best = 1, bestDistance = std::numeric_limits<int>::max();
+    for (int quality = 1; quality <= 100; ++quality) {
+        if (const int distance = std::abs(ScaledSum(quality) - *sum); distance < bestDistance)
+            best = quality, bestDistance = distance;
     }
-    return {};
+    return best / 100.0F;
 }
 
 } // namespace Vistaloom

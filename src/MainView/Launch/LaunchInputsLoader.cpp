@@ -3,6 +3,7 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "Foundation/FileHelper.h"
 #include "Platform/FileError.h"
+#include "Platform/FolderListing.h"
 #include "Platform/JsonForward.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
@@ -27,9 +28,9 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
     return items;
 }
 
-/// Why a path that a launch names could not be opened, or nothing when it was. A mistyped name, or a path to something
-/// that is no file, such as a pipe or a device, would otherwise be left out without a word. It asks the file system, so
-/// it runs on the pool.
+/// Why a path that a launch names could not be opened, or nothing when it was. A mistyped name, a folder that cannot be
+/// read, or a path to something that is no file, such as a pipe or a device, would otherwise be left out without a
+/// word. It asks the file system, so it runs on the pool.
 std::optional<QString> WhyNotOpened(const LaunchInput& input) {
     const auto* path = std::get_if<std::filesystem::path>(&input);
     if (!path)
@@ -43,6 +44,8 @@ std::optional<QString> WhyNotOpened(const LaunchInput& input) {
                                                                                           : nullptr;
     if (kind)
         return QString("Only files and folders can be opened, and this is %1.").arg(kind);
+    if (type == fs::file_type::directory)
+        error.assign(FolderReadError(*path), std::generic_category());
     return FileError(error ? error.value() : ENOENT, *path).Sentence();
 }
 

@@ -90,7 +90,11 @@ double TransportBarManager::CurrentMediaControlsHeight() const {
 }
 
 QRect TransportBarManager::ShownMediaControlsArea() const {
-    return AreMediaControlsShown() && CurrentMediaControlsHeight() > 0 ? bar->geometry() : QRect();
+    return AreMediaControlsShown() ? MediaControlsPlace() : QRect();
+}
+
+QRect TransportBarManager::MediaControlsPlace() const {
+    return CurrentMediaControlsHeight() > 0 ? bar->geometry() : QRect();
 }
 
 bool TransportBarManager::IsActive() const {
@@ -214,6 +218,8 @@ void TransportBarManager::Place() {
         bar->PlaceIn(image.rect() - image.ImageVisibleAreaMargin().toMargins() - (QMargins() + Theme::Spacing));
     if (const double height = CurrentMediaControlsHeight(); std::exchange(announcedHeight, height) != height)
         Q_EMIT CurrentMediaControlsHeightChanged();
+    if (const QRect place = MediaControlsPlace(); std::exchange(announcedPlace, place) != place)
+        Q_EMIT MediaControlsPlaceChanged();
 }
 
 bool TransportBarManager::eventFilter(QObject*, QEvent* event) {

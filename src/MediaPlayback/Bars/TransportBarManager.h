@@ -35,6 +35,8 @@ public:
     double CurrentMediaControlsHeight() const;
     /// Where the bar lies in the image while it is shown; empty while it is hidden.
     QRect ShownMediaControlsArea() const;
+    /// Where the bar lies in the image whenever it is shown, shown or not; empty if it never is.
+    QRect MediaControlsPlace() const;
 
     /// An absent `show` toggles. With `remember`, the pointer and the timer do not undo it.
     void ToggleMediaControls(std::optional<bool> show, bool remember);
@@ -43,6 +45,7 @@ public:
 Q_SIGNALS:
     void CurrentMediaControlsHeightChanged();
     void MediaControlsShownChanged();
+    void MediaControlsPlaceChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +81,7 @@ private:
     /// The image is on its way out.
     bool isWithdrawn = false;
     double announcedHeight = 0;
+    QRect announcedPlace;
 
     QTimer hideTimer;
     std::optional<QPointF> lastPointerPoint;

@@ -68,6 +68,7 @@ MpvLibrary Load() {
     find(library.get_property, "mpv_get_property");
     find(library.observe_property, "mpv_observe_property");
     find(library.wait_event, "mpv_wait_event");
+    find(library.request_log_messages, "mpv_request_log_messages");
     find(library.set_wakeup_callback, "mpv_set_wakeup_callback");
     find(library.render_context_create, "mpv_render_context_create");
     find(library.render_context_set_update_callback, "mpv_render_context_set_update_callback");

@@ -25,6 +25,7 @@ struct MpvLibrary {
     decltype(&mpv_get_property) get_property;
     decltype(&mpv_observe_property) observe_property;
     decltype(&mpv_wait_event) wait_event;
+    decltype(&mpv_request_log_messages) request_log_messages;
     decltype(&mpv_set_wakeup_callback) set_wakeup_callback;
     decltype(&mpv_render_context_create) render_context_create;
     decltype(&mpv_render_context_set_update_callback) render_context_set_update_callback;

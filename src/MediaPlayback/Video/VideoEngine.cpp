@@ -21,6 +21,11 @@ constexpr int longestSubtitleSeconds = 7;
 /// come for this long, which is more than the sound runs ahead of the picture, but for no longer than the second bound.
 constexpr std::chrono::milliseconds lastFramesGap{200};
 constexpr std::chrono::seconds longestEndHold{1};
+/// A file that ends this much before its length, after its reading went wrong, has lost the rest.
+constexpr double shortestLostEnd = 1;
+/// Of what reading and decoding one file say has gone wrong, so much goes to the error log; a damaged file may say
+/// it for every frame.
+constexpr int mostReportedErrors = 3;
 
 CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
     return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
@@ -34,6 +39,15 @@ CustomMediaFailedError LibraryFailure(MediaPlayerError kind, const char* library
     return {kind, std::nullopt};
 }
 
+// Where the library's messages come from: reading the file, or decoding it. Others are of sound or drawing.
+bool IsFromReading(std::string_view prefix) {
+    return prefix == "ffmpeg/demuxer" || prefix == "demux" || prefix == "lavf";
+}
+bool IsFromDecoding(std::string_view prefix) {
+    return prefix == "ffmpeg" || prefix == "ffmpeg/video" || prefix == "ffmpeg/audio" || prefix == "vd" ||
+           prefix == "ad";
+}
+
 } // namespace
 
 /// The core, and what it is in the middle of. It lives on the engine's thread.
@@ -44,6 +58,7 @@ public:
         for (const char* property : {"time-pos", "duration", "eof-reached", "pause", "sub-text-ass"})
             library.observe_property(mpv.Handle(), 0, property, MPV_FORMAT_NONE);
         library.observe_property(mpv.Handle(), tracksChanged, "track-list", MPV_FORMAT_NONE);
+        library.request_log_messages(mpv.Handle(), "error");
         library.set_wakeup_callback(
             mpv.Handle(), [](void* target) { static_cast<VideoEngine*>(target)->Wake(); }, &engine);
     }
@@ -59,9 +74,16 @@ public:
     void CarryOut(const Request& request) {
         if (request.Kind != Action::Set)
             heldEnd.reset();
+        if (request.Kind != Action::Set && request.Kind != Action::CatchUp)
+            isSoughtToEnd = false;
         switch (request.Kind) {
         case Action::Open: return Open(request.Value);
-        case Action::Seek: return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
+        case Action::Seek:
+            lastPositionBeforeEnd = std::stod(request.Value);
+            // Without sound the core stops on the last frame, which begins before the end.
+            isSoughtToEnd =
+                lastPositionBeforeEnd >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
+            return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
         case Action::StepBack:
             return Move({"frame-back-step"}, IsPastLastFrame() ? Awaited::LastFrame : Awaited::Seeking);
         case Action::StepForward:
@@ -98,12 +120,22 @@ public:
             return status;
         if (std::exchange(areTracksStale, false))
             ReadTracksAndFormat();
-        const bool isAtEnd = mpv.Flag("eof-reached");
+        const bool isAtEnd = isSoughtToEnd || mpv.Flag("eof-reached");
         if (!isAtEnd)
             heldEnd.reset();
         else if (IsHoldingEnd())
             return status; // As it was just before the end.
         const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
+        // Errors alone do not fail a file, as a stream may begin with frames that cannot be decoded, nor does an end
+        // before its stated length. It fails when no frame came of its pictures, or when its reading went wrong and
+        // it ended well short of its length: where it had played to, or been moved to, since the core then calls the
+        // end of what it has its position.
+        if (fileErrors > 0 && !HasPicture())
+            return FailDecoding(0);
+        if (!isAtEnd)
+            lastPositionBeforeEnd = position;
+        else if (hasReadError && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
+            return FailDecoding(lastPositionBeforeEnd);
         status.IsAtEnd = isAtEnd;
         // A file may understate its length. At the very end, though, the position is only the sound's padding.
         const TimeSpan reached = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
@@ -152,6 +184,9 @@ private:
     void Open(const std::string& file) {
         status = {};
         isPlaying = false;
+        fileErrors = 0;
+        hasReadError = false;
+        lastPositionBeforeEnd = 0;
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
@@ -168,6 +203,38 @@ private:
         }
     }
 
+    /// Whether it has shown a frame, or has no picture to show.
+    bool HasPicture() const { return !mpv.Number("current-tracks/video/id") || mpv.Number("video-out-params/w"); }
+
+    bool IsShortOfLength(double position) const {
+        return position + shortestLostEnd < mpv.Number("duration").value_or(0);
+    }
+
+    /// For a file that has gone wrong as it was read or decoded, and cannot go on: it stops where it had come to, and
+    /// its tracks are no longer offered.
+    const VideoStatus& FailDecoding(double position) {
+        mpv.Set("pause", "yes");
+        isPlaying = false;
+        heldEnd.reset();
+        status = {.Position = TimeSpan::FromSeconds(position),
+                  .Duration = std::max(status.Duration, TimeSpan::FromSeconds(mpv.Number("duration").value_or(0))),
+                  .Format = status.Format,
+                  .Failure = LibraryFailure(MediaPlayerError::DecodingError, nullptr)};
+        return status;
+    }
+
+    /// The library's words on what went wrong, for the error log.
+    void TakeMessage(const mpv_event_log_message& message) {
+        const bool isFromReading = IsFromReading(message.prefix);
+        if (!isFromReading && !IsFromDecoding(message.prefix))
+            return;
+        hasReadError = hasReadError || isFromReading;
+        if (fileErrors++ >= mostReportedErrors)
+            return;
+        const std::string text = QString::fromUtf8(message.text).trimmed().toStdString();
+        ReportDiagnostic("video", std::string(message.prefix) + ": " + text);
+    }
+
     /// The sound has run on after the last frame began, so one step back only returns to that frame.
     bool IsPastLastFrame() const {
         const double framesLeft = mpv.Number("time-remaining").value_or(0) * mpv.Number("container-fps").value_or(0);
@@ -180,8 +247,11 @@ private:
         if (playingEntry != wantedEntry)
             return; // The last words of the file before.
 
-        if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
-            status.IsOpen = areTracksStale = true;
+        if (event.event_id == MPV_EVENT_LOG_MESSAGE) {
+            TakeMessage(*static_cast<const mpv_event_log_message*>(event.data));
+        } else if (event.event_id == MPV_EVENT_PLAYBACK_RESTART) {
+            // A file that failed stays so until it is opened again.
+            status.IsOpen = areTracksStale = !status.Failure;
             const bool owesStepBack = awaited == Awaited::LastFrame;
             if (awaited != Awaited::Stepping)
                 awaited = Awaited::Nothing;
@@ -241,6 +311,13 @@ private:
     std::int64_t playingEntry = 0;
     bool areTracksStale = true;
     bool isPlaying = false;
+    /// The last move was to the end, or beyond.
+    bool isSoughtToEnd = false;
+    /// What reading and decoding the file have said has gone wrong.
+    int fileErrors = 0;
+    bool hasReadError = false;
+    /// In seconds.
+    double lastPositionBeforeEnd = 0;
     std::optional<HeldEnd> heldEnd;
 };
 

@@ -752,8 +752,8 @@ void AdvancedSelectOverlay::paintEvent(QPaintEvent*) {
 
 void AdvancedSelectOverlay::PaintTexts(QPainter& painter, const QRectF& s) const {
     const Rect sel = controller.CurrentAreaSelected();
-    QFont font = painter.font();
-    font.setPixelSize(12);
+    QFont font = Theme::Font(TextRole::Readout); // So that the numbers stand still as the selection is dragged.
+    font.setPixelSize(Theme::Scaled(12));
     painter.setFont(font);
     const QFontMetricsF metrics(font);
     const auto sizeOf = [&](const QString& text) { return metrics.size(Qt::TextSingleLine, text) + QSizeF(8, 4); };

@@ -37,6 +37,7 @@ NumberBox* MakeBox(const char* name, const char* pattern = "0") {
     auto* box = new NumberBox({.Minimum = 0, .Pattern = QString::fromLatin1(pattern)});
     box->setAccessibleName(name);
     box->setToolTip(name);
+    box->SetTextRole(TextRole::Readout); // It changes as the selection is dragged.
     box->setFixedWidth(Theme::Scaled(64));
     return box;
 }

@@ -7,6 +7,7 @@
 #include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
+#include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QFontMetricsF>
 #include <QPaintEvent>
@@ -74,10 +75,12 @@ ClockOverlay::ClockOverlay(const WindowContext& context)
         if (isShown && updates.Concerns({ViewUpdateType::Settings}))
             Refresh();
     });
-    connect(&workspace.Shell(), &MainShellUICommonViewModel::MainMenuOrContainerLayoutChanged, this, [this] {
+    const auto followBars = [this] {
         if (isShown && BarMargin() != barMargin)
             UpdateLayout();
-    });
+    };
+    connect(&workspace.Shell(), &MainShellUICommonViewModel::MainMenuOrContainerLayoutChanged, this, followBars);
+    connect(&workspace.UI(), &WorkspaceUIManagerExtra::MediaControlsPlaceChanged, this, followBars);
 }
 
 void ClockOverlay::SetTimeSource(std::function<DateTimeOffset()> source) {
@@ -159,7 +162,12 @@ void ClockOverlay::UpdateTime() {
 }
 
 QMarginsF ClockOverlay::BarMargin() const {
-    return workspace.Settings().MainMenuOverlap ? workspace.MainMenuThicknessOverPicture() : QMarginsF();
+    QMarginsF margin = workspace.Settings().MainMenuOverlap ? workspace.MainMenuThicknessOverPicture() : QMarginsF();
+    // The transport bar's place too, as tall as its error line makes it, whether it shows or has faded out: the clock
+    // does not move each time the bar comes and goes.
+    if (const QRect bar = workspace.UI().CurrentMediaControlsInfo().Place; !bar.isEmpty())
+        margin.setBottom(std::max(margin.bottom(), double(height() - mapFromGlobal(bar.topLeft()).y())));
+    return margin;
 }
 
 void ClockOverlay::UpdateLayout() {

@@ -8,6 +8,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "CoreComponents/NumberBox.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/RenameBox.h"
 #include "CoreComponents/SharedBoxWidth.h"
@@ -753,7 +754,7 @@ void EffectMaskOverlaySidePanel::RebuildLayerRows() {
                 // Unlike Clear, deleting asks even for an empty layer: its name, settings and place go with it.
                 if (!co_await self->controller.ConfirmWithWarningSetting(
                         &EffectsSettings::ShowDeleteEffectMaskLayerWarningDialog,
-                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(name)))
+                        QStringLiteral("Are you sure you want to delete the layer %1?").arg(Isolated(name))))
                     co_return;
                 if (guard)
                     guard->controller.DeleteLayer(layer);

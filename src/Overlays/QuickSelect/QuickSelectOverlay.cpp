@@ -134,6 +134,8 @@ void QuickSelectOverlay::paintEvent(QPaintEvent*) {
     if (!current)
         return;
     QPainter painter(this);
+    painter.setFont(
+        Theme::Font(TextRole::Readout)); // Its numbers follow the pointer, and so stand still as they change.
     if (start)
         return PaintSelection(painter);
     const QPoint at = ToQt(*current).toPoint();

@@ -8,6 +8,7 @@
 #include "CoreComponents/Layout/CustomVirtualStackPanel.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
@@ -340,7 +341,8 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     menu->AddSeparator();
     insertOptionLine = menu->AddControl(insertOption);
     expandState->setAccessibleName("Saved groups are added");
-    menu->AddControl(Group(Column({new Label("Saved groups are added", TextRole::Quiet), expandState})));
+    // On one line with its choice, so that the menu's options take as little of a short window as they can.
+    menu->AddControl(Group(Row({new Label("Saved groups are added", TextRole::Quiet), Stretch{expandState}})));
 
     connect(flyout, &CustomFlyout::Opening, this, [this] {
         isListShown = true;
@@ -795,7 +797,7 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
         confirm.SetTitle("Warning");
         // Quoted, since a name may end in a mark of its own.
         confirm.SetMessage(
-            QString("Are you sure you want to delete the saved effect \"%1\"?").arg(saved->DisplayName()));
+            QString("Are you sure you want to delete the saved effect \"%1\"?").arg(Isolated(saved->DisplayName())));
         confirm.SetShowDoNotShowAgainOption(true);
         {
             const BusyScope holding(*this);

@@ -188,7 +188,8 @@ void MediaInfoPanel::BuildRows() {
     locationTakenText->setTextInteractionFlags(Qt::TextSelectableByMouse);
 
     const auto info = [this](const QString& key, const QString& caption) {
-        auto* value = new Label;
+        // The part shown changes as the picture is panned: its figures keep their width.
+        auto* value = new Label({}, key == "VisibleArea" ? TextRole::Readout : TextRole::Body);
         values[key] = value;
         return rows[key] = InfoRow(caption, value);
     };
@@ -208,7 +209,7 @@ void MediaInfoPanel::BuildRows() {
         frameButtons[i] = new IconButton(frameActions[i].first, frameActions[i].second);
         frameButtons[i]->hide();
     }
-    auto* frameValue = new Label;
+    auto* frameValue = new Label({}, TextRole::Readout);
     values["Frame"] = frameValue;
     rows["Frame"] =
         Group(Column({new Label("Frame", TextRole::Quiet), Row({Stretch{frameValue}, frameButtons[0], frameButtons[1],

@@ -13,6 +13,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -34,6 +35,17 @@ std::string SocketName() {
     const auto hash =
         QCryptographicHash::hash(QByteArray::fromStdString(AppFolders::LocalData()), QCryptographicHash::Sha1);
     return "vistaloom-" + hash.toHex().left(12).toStdString();
+}
+
+std::string LockName() {
+    return SocketName() + ".lock";
+}
+
+/// Whether the name still leads to the open file, which an instance that ends takes away.
+bool IsStillNamed(const FileDescriptor& folder, const std::string& name, const FileDescriptor& file) {
+    struct stat named{}, opened{};
+    return fstatat(folder.Get(), name.c_str(), &named, 0) == 0 && fstat(file.Get(), &opened) == 0 &&
+           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
 }
 
 /// Goes through the open folder, because a socket's address has room for only a short path.
@@ -95,14 +107,23 @@ bool SingleInstance::HandOver(const Invocation& invocation) {
     } catch (const FileError&) {
         return false;
     }
-    const FileDescriptor folder(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    FileDescriptor lockFile(openat(folder.Get(), (SocketName() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    folder = FileDescriptor(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    const auto openLockFile = [this] {
+        return FileDescriptor(openat(folder.Get(), LockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    };
+    FileDescriptor lockFile = openLockFile();
     const auto address = SocketAddress(folder);
     const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
 
     // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
     for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
         if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
+            // One that ended while this waited has taken its lock file away, and a later start may have made another.
+            if (!IsStillNamed(folder, LockName(), lockFile)) {
+                lockFile = openLockFile();
+                continue;
+            }
+            // What a process that did not end cleanly left behind.
             unlink(address.sun_path);
             listener = NewSocket(SOCK_NONBLOCK);
             if (bind(listener.Get(), socketAddress, sizeof address) == 0 && listen(listener.Get(), SOMAXCONN) == 0)
@@ -135,8 +156,21 @@ void SingleInstance::Listen() {
 
 void SingleInstance::Close() {
     notifier.reset();
+    if (listener)
+        unlinkat(folder.Get(), SocketName().c_str(), 0);
     listener = {};
-    // The lock stays until this object goes, so that the next instance reads the settings that this one saves.
+}
+
+void SingleInstance::End() {
+    Close();
+    // Taken away while it is held, so that no start can hold a lock file that has no name.
+    if (lock)
+        unlinkat(folder.Get(), LockName().c_str(), 0);
+    lock = {};
+}
+
+SingleInstance::~SingleInstance() {
+    End();
 }
 
 void SingleInstance::Accept() {

@@ -23,14 +23,20 @@ class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
+    /// Ends, if it has not.
+    ~SingleInstance() override;
+
     /// True when a running process has taken the invocation. Otherwise this one is the instance from now on, or, if
     /// the other does not answer, works alone. It needs no application object, so a second start ends at once.
     bool HandOver(const Invocation& invocation);
 
     /// Begins to take later starts, once there is an application object.
     void Listen();
-    /// Lets the next start become the instance, as this one is about to end.
+    /// Takes no more starts, as this one is about to end. The next start waits for the end.
     void Close();
+    /// Lets the next start become the instance, once everything that it is to read has been saved. Nothing of this
+    /// one is left in the folder.
+    void End();
 
 Q_SIGNALS:
     void Invoked(const Vistaloom::Invocation& invocation);
@@ -38,6 +44,7 @@ Q_SIGNALS:
 private:
     void Accept();
 
+    FileDescriptor folder;
     FileDescriptor lock;
     FileDescriptor listener;
     std::unique_ptr<QObject> notifier;

@@ -1,5 +1,6 @@
 #include "Workspace/Files/WorkspaceFileManager.h"
 
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "Foundation/FileHelper.h"
@@ -27,7 +28,7 @@ QString Describe(const CustomFileList& files) {
 QString ListNames(const std::vector<StorageFilePtr>& files) {
     QStringList names;
     for (const StorageFilePtr& file : files)
-        names << file->Name();
+        names << Isolated(file->Name()); // Each in its own direction, a Hebrew name among Latin ones too.
     return (files.size() == 1 ? "file " : "files ") + names.join(", ");
 }
 

@@ -5,6 +5,7 @@
 #include "Platform/Geometry.h"
 
 #include <QPointer>
+#include <QRect>
 
 #include <deque>
 #include <map>
@@ -34,6 +35,9 @@ enum class UIPart { MainImage, ThumbnailContainer, BlockingOverlay };
 
 struct MediaControlsInfo {
     bool AreMediaControlsShown = false;
+    /// Where the transport bar of the current medium lies whenever it is shown, shown or not, in global coordinates;
+    /// empty if it never is.
+    QRect Place;
 };
 
 /// The state of a window that many components share and none owns, and the requests to open and close its parts,
@@ -111,6 +115,8 @@ Q_SIGNALS:
     void CaptionsToggled(std::optional<bool> show);
     void OngoingManipulationsCanceled();
     void CurrentMediaControlsInfoRequested(Vistaloom::MediaControlsInfo& info);
+    /// The page raises this when the transport bar of the current medium has come, gone, moved or changed its size.
+    void MediaControlsPlaceChanged();
 
     /// The page raises this when it has changed `OpenPanels`.
     void OpenPanelsChanged();

@@ -2,6 +2,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/TransferCurve.h"
+#include "Platform/File.h"
 #include "Support/Media/FormatFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
@@ -596,6 +597,39 @@ TEST(Heif, APictureOfAnotherSizeThanItsContainerGivesIsDamaged) {
     ASSERT_NE(at, std::string::npos);
     heic.replace(at, whole.size(), "ispe"s + std::string(4, '\0') + "\0\0\0\x01\0\0\0\x01"s);
     EXPECT_EQ(ErrorOf([&] { Decode(heic); }), CustomMediaIOError::Other);
+}
+
+// Three AV1 layers, of which the operating point that the file chooses holds the first alone, of the size that the
+// container gives: that layer is shown, as its expected picture beside it has it. The layers above would be larger.
+TEST(Heif, ALayeredAvifShowsTheLayerThatItsOperatingPointSelects) {
+    const char* outside = std::getenv("VISTALOOM_OUTSIDE");
+    if (!outside)
+        GTEST_SKIP() << "Set VISTALOOM_OUTSIDE to the folder of public test files.";
+    const std::filesystem::path folder(outside);
+    const auto frame = DecodeImage(MediaInput::Open(folder / "quebec_3layer_op2.avif")).Frame;
+    const QImage expected =
+        QImage(QString::fromStdString(folder / "quebec_3layer_op2_layer0.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame->Pixels.Size(), QSize(360, 182));
+    ASSERT_EQ(expected.size(), QSize(360, 182));
+    double difference = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const std::vector<float> shown = SamplesAt(*frame, x, y);
+            const QRgb wanted = expected.pixel(x, y);
+            difference += std::abs(shown[0] * 255 - qRed(wanted)) + std::abs(shown[1] * 255 - qGreen(wanted)) +
+                          std::abs(shown[2] * 255 - qBlue(wanted));
+        }
+    }
+    EXPECT_LT(difference / (3.0 * expected.width() * expected.height()), 1.5);
+
+    // Layer 0 named is the same picture; layer 1 is not in the operating point, so there is no picture to show.
+    std::string named = ReadFile(folder / "quebec_3layer_op2.avif").toStdString();
+    const std::size_t at = named.find("lsel\xFF\xFF");
+    ASSERT_NE(at, std::string::npos);
+    named.replace(at + 4, 2, "\0\0"s);
+    EXPECT_EQ(Decode(named)->Pixels.Size(), QSize(360, 182));
+    named.replace(at + 4, 2, "\0\1"s);
+    EXPECT_EQ(ErrorOf([&] { Decode(named); }), CustomMediaIOError::Other);
 }
 
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,

@@ -1,5 +1,8 @@
+#include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Encoders/ExifPatch.h"
+#include "Imaging/Encoders/JpegQuality.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/Media/MetadataFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +32,23 @@ TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
               R"(<rdf:Description tiff:Orientation="1"/>)");
     EXPECT_EQ(PatchXmpOrientation("<tiff:Orientation>8</tiff:Orientation>", 1),
               "<tiff:Orientation>1</tiff:Orientation>");
+}
+
+/// The EXIF segment and the quantisation tables are found where the decoder finds them, whatever stands between the
+/// segments: markers that stand alone, fill bytes, or bytes that libjpeg passes over.
+TEST(ExifPatch, FindsTheSegmentsThatTheDecoderReads) {
+    const JpegParts parts = PartsOf(MakeJpeg({.Orientation = 6}));
+    const std::optional<float> quality =
+        EstimateJpegQuality(MediaInput::FromBytes(QByteArray::fromStdString(parts.Joined())));
+    ASSERT_TRUE(quality);
+    for (const char* between : {"\xFF\xD0", "\xFF\x01\xFF\xFF", "\xFF\xD7\x12\x34"}) {
+        SCOPED_TRACE(QByteArray(between).toHex().toStdString());
+        QByteArray jpeg = QByteArray::fromStdString(parts.Joined(between));
+        EXPECT_EQ(ReadJpegOrientation(jpeg), 6);
+        EXPECT_EQ(EstimateJpegQuality(MediaInput::FromBytes(jpeg)), quality);
+        ASSERT_TRUE(SetJpegOrientation(jpeg, 3));
+        EXPECT_EQ(OpenJpeg(MediaInput::FromBytes(jpeg))->Header(0, true, {}).Orientation, 3);
+    }
 }
 
 } // namespace

@@ -251,6 +251,49 @@ TEST_F(PrintSetup, APrintOfAPhotoThatIsGoneLeavesTheOldPdf) {
     EXPECT_TRUE(panel.IsOpen());
 }
 
+// Margins of 20 cm on either side of A4 or Letter leave the pictures no room: the dialog says so beside its options
+// before Print is asked for, and refuses it; cancelled, the panel stays open, and the PDF before stays as it was.
+TEST_F(PrintSetup, MarginsThatLeaveNoRoomAreToldBeforePrintingAndWriteNothing) {
+    PrintAllFiles(Folder.Path() / "keep.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    const QByteArray kept = ReadFile(Folder / "keep.pdf");
+    if (!panel.IsOpen())
+        panel.Open();
+    Enter(Find<QLineEdit>(panel, "Left margin"), "20");
+    Enter(Find<QLineEdit>(panel, "Right margin"), "20");
+    Click(panel, "Current file");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    PrintDialog& dialog = *printer.CurrentDialog();
+    EXPECT_TRUE(ShowsText(dialog, "The margins leave no room for the pictures."));
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+    Settle();
+    EXPECT_TRUE(panel.IsOpen());
+    EXPECT_EQ(panel.OkButton().text(), "Next");
+    EXPECT_TRUE(ReadFile(Folder / "keep.pdf") == kept) << "The good PDF was replaced.";
+}
+
+// A frame asked for past the last of a TIFF's pages is said in the program's words, with the number that it has.
+TEST_F(PrintSetup, AFramePastTheLastSaysHowManyTheFileHas) {
+    Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
+    OpenFolder();
+    Show("pages.tif");
+    ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown(); }));
+    Choose(Find<QComboBox>(panel, "Frames"), "Specify");
+    Enter(Find<QLineEdit>(panel, "Frame number"), "9");
+    Click(panel, "Current file");
+    Click(panel.OkButton());
+    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    Click(*printer.CurrentDialog(), "Print");
+    AnswerFilePicker(Folder.Path() / "frame.pdf");
+    ASSERT_TRUE(WaitUntil([&] { return !printer.FailureMessage().isEmpty(); }));
+    EXPECT_EQ(printer.FailureMessage(), "The image pages.tif could not be drawn. The file has only 5 frames.");
+    AnswerDialog("Failed to print the image.\n\n" + printer.FailureMessage(), "OK");
+    EXPECT_FALSE(std::filesystem::exists(Folder / "frame.pdf"));
+}
+
 /// A flat colour with grain, so that the PDF stores it as a photograph.
 QImage GrainyPicture(QColor color, QImage::Format format, QColorSpace space = QColorSpace::SRgb) {
     QImage picture(600, 400, QImage::Format_RGB32);

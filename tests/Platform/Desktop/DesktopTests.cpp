@@ -26,10 +26,14 @@
 #include <QTreeView>
 
 #include <csignal>
+#include <cstring>
 #include <optional>
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -236,7 +240,18 @@ TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
     EXPECT_FALSE(Await(again));
 }
 
-TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEnded) {
+/// The program's files in the folder of the user's sockets.
+std::vector<std::string> InstanceFiles() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(qgetenv("XDG_RUNTIME_DIR").toStdString())) {
+        if (entry.path().filename().native().starts_with("vistaloom-"))
+            names.push_back(entry.path().filename());
+    }
+    std::ranges::sort(names);
+    return names;
+}
+
+TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsLeft) {
     const Invocation invocation{"/home/\xff", {"a b.jpg", "", "--Subfolders"}};
     const auto startAgain = [invocation] {
         return RunOnPool([invocation] { return SingleInstance().HandOver(invocation); });
@@ -250,8 +265,43 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEnded) {
         first.Listen();
         EXPECT_TRUE(Await(second));
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
+        ASSERT_EQ(InstanceFiles().size(), 2);
     }
+    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
     EXPECT_FALSE(Await(startAgain()));
+    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
+}
+
+TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
+    std::vector<std::string> names;
+    {
+        SingleInstance earlier;
+        ASSERT_FALSE(earlier.HandOver({}));
+        names = InstanceFiles();
+    }
+    ASSERT_EQ(names.size(), 2);
+    // What a killed instance leaves: its lock file, and a socket that nobody listens on.
+    const fs::path folder = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    ASSERT_TRUE(FileDescriptor(open((folder / names[1]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)));
+    sockaddr_un address{AF_UNIX};
+    ASSERT_LT((folder / names[0]).native().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, (folder / names[0]).c_str());
+    {
+        const FileDescriptor killed(socket(AF_UNIX, SOCK_STREAM, 0));
+        ASSERT_EQ(bind(killed.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    }
+    ASSERT_EQ(InstanceFiles(), names);
+    {
+        SingleInstance next;
+        ASSERT_FALSE(next.HandOver({}));
+        std::optional<Invocation> received;
+        QObject::connect(&next, &SingleInstance::Invoked, [&](const Invocation& given) { received = given; });
+        next.Listen();
+        const Invocation invocation{"/", {"a.jpg"}};
+        EXPECT_TRUE(Await(RunOnPool([&] { return SingleInstance().HandOver(invocation); })));
+        EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
+    }
+    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
 }
 
 TEST(TerminationSignals, ArriveThroughTheEventLoop) {

@@ -16,6 +16,37 @@ std::string JpegSegment(char marker, const std::string& payload) {
     return std::string{'\xFF', marker, static_cast<char>(length >> 8), static_cast<char>(length)} + payload;
 }
 
+std::string JpegParts::Joined(const std::string& between) const {
+    std::string file = "\xFF\xD8";
+    for (const std::string& segment : Segments)
+        file += between + segment;
+    return file + between + Scan + Data;
+}
+
+std::string JpegParts::With(std::size_t index, const std::string& segment) const {
+    JpegParts changed = *this;
+    changed.Segments.insert(changed.Segments.begin() + static_cast<std::ptrdiff_t>(index), segment);
+    return changed.Joined();
+}
+
+const std::string& JpegParts::Find(char marker) const {
+    return *std::ranges::find_if(Segments, [&](const std::string& segment) { return segment[1] == marker; });
+}
+
+JpegParts PartsOf(const std::string& jpeg) {
+    JpegParts parts;
+    for (std::size_t at = 2;;) {
+        const std::size_t end = at + 2 + (std::uint8_t(jpeg[at + 2]) << 8 | std::uint8_t(jpeg[at + 3]));
+        if (jpeg[at + 1] == '\xDA') {
+            parts.Scan = jpeg.substr(at, end - at);
+            parts.Data = jpeg.substr(end);
+            return parts;
+        }
+        parts.Segments.push_back(jpeg.substr(at, end - at));
+        at = end;
+    }
+}
+
 namespace {
 
 std::string BigEndian16(std::uint16_t value) {

@@ -3,10 +3,28 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace Vistaloom::Testing {
 
 std::string JpegSegment(char marker, const std::string& payload);
+
+/// A JPEG in pieces: its segments after SOI up to the scan, the scan's header, and the scan's data with EOI.
+struct JpegParts {
+    std::vector<std::string> Segments;
+    std::string Scan;
+    std::string Data;
+
+    /// The file again, with `between` before each marker of its header.
+    std::string Joined(const std::string& between = {}) const;
+    /// With `segment` before the segment at `index`, or before the scan.
+    std::string With(std::size_t index, const std::string& segment) const;
+    /// The first segment with that marker.
+    const std::string& Find(char marker) const;
+};
+/// A file as a JPEG library writes it, walked by its lengths.
+JpegParts PartsOf(const std::string& jpeg);
+
 /// One IPTC data set: its record, its tag and its bytes.
 std::string IptcRecord(std::uint8_t record, std::uint8_t tag, const std::string& data);
 /// A plain JPEG whose Photoshop segment holds these IPTC data sets and nothing else.

@@ -11,6 +11,9 @@ namespace Vistaloom {
 
 /// `orientation` replaces the file's own: a raw file's preview is turned as the raw file says.
 std::unique_ptr<Decoder> OpenJpeg(const MediaInput& input, std::optional<int> orientation = {});
+/// How many pictures this process has decoded in strips of restart intervals, on several cores; the others were read
+/// in one pass.
+std::uint64_t JpegDecodesInStrips();
 std::unique_ptr<Decoder> OpenPng(const MediaInput& input);
 std::unique_ptr<Decoder> OpenGif(const MediaInput& input, const CancellationToken& cancellation);
 std::unique_ptr<Decoder> OpenWebP(const MediaInput& input, const CancellationToken& cancellation);

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Formats/InputStream.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Render/ParallelFor.h"
 #include "Platform/SystemCores.h"
@@ -22,33 +23,13 @@
 namespace Vistaloom {
 namespace {
 
-enum Marker : std::uint8_t {
-    BaselineFrame = 0xC0,
-    ExtendedFrame = 0xC1,
-    FirstRestart = 0xD0,
-    LastRestart = 0xD7,
-    StartOfImage = 0xD8,
-    EndOfImage = 0xD9,
-    StartOfScan = 0xDA,
-    Restarts = 0xDD,
-    Comment = 0xFE,
-    Jfif = 0xE0,
-    ExifOrXmp = 0xE1,
-    IccProfile = 0xE2,
-    Photoshop = 0xED,
-    Adobe = 0xEE,
-};
+using enum JpegSegment::Marker;
 
-/// Pictures from this size on are decoded in strips where their scan has restart markers.
+/// Pictures from this size on are decoded in strips where their scan has restart markers; so many pixels must be
+/// wanted of them too, as a thumbnail is one of many decoded side by side, each on a core of its own.
 constexpr std::int64_t stripsFromPixels = 1 << 20;
 
-constexpr bool IsStartOfFrame(std::uint8_t marker) {
-    return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
-}
-
-constexpr bool HasPayload(std::uint8_t marker) {
-    return marker > 1 && (marker < JPEG_RST0 || marker > EndOfImage);
-}
+std::atomic<std::uint64_t> stripDecodes = 0;
 
 jpeg_error_mgr* ThrowingJpegErrors(jpeg_error_mgr& manager) {
     jpeg_std_error(&manager);
@@ -94,6 +75,8 @@ public:
 
     ~Decompressor() { jpeg_destroy_decompress(this); }
     bool IsCutShort() const { return isCutShort; }
+    /// How much of the input libjpeg has taken: after the header, up to the scan's data.
+    std::uint64_t Consumed() const { return stream.Position() - source.bytes_in_buffer; }
     /// Whether libjpeg found anything amiss in the data, which it then made the best of.
     bool HasWarned() const { return hasWarned; }
     Decompressor(const Decompressor&) = delete;
@@ -160,24 +143,14 @@ private:
     EmbeddedMetadata ReadMetadata() override { return metadata; }
 
     void ReadSegments() {
-        // Bounds on what a file may make us wade through before its pixels.
-        constexpr int mostSteps = 1 << 20;
-        InputStream stream(Input(), 2);
-        std::uint8_t previous = 0;
-        for (int step = 0; step < mostSteps; ++step) {
-            const auto byte = stream.ReadByte();
-            if (!byte)
+        JpegSegments segments(Input());
+        while (const std::optional<JpegSegment> segment = segments.Next()) {
+            const std::uint8_t code = segment->Code;
+            if (code == StartOfScan)
                 return;
-            if (std::exchange(previous, *byte) != 0xFF || *byte == 0xFF || !HasPayload(*byte))
-                continue;
-            if (*byte == StartOfScan)
-                return;
-            const int length = std::max(BigEndian<std::uint16_t>(stream.Read(2), 0) - 2, 0);
-            if (IsStartOfFrame(*byte) || *byte == Jfif || *byte == ExifOrXmp || *byte == IccProfile ||
-                *byte == Photoshop || *byte == Restarts)
-                TakeSegment(*byte, stream.Read(length));
-            else
-                stream.Skip(length);
+            if (segment->IsFrame() || code == App0 || code == App1 || code == App2 || code == App13 ||
+                code == RestartInterval)
+                TakeSegment(code, segments.Data(*segment));
         }
     }
 
@@ -185,22 +158,22 @@ private:
         constexpr char xmpSignature[] = "http://ns.adobe.com/xap/1.0/\0";
         constexpr char photoshopSignature[] = "Photoshop 3.0\0";
         constexpr qsizetype mostResources = 16 << 20;
-        if (IsStartOfFrame(marker) && !header.Size.isValid()) {
+        if (JpegSegment::IsFrame(marker) && !header.Size.isValid()) {
             header.Size = {BigEndian<std::uint16_t>(data, 3), BigEndian<std::uint16_t>(data, 1)};
             header.StoredFormat = CustomPixelFormatInfo::Uniform(ByteAt(data, 5), false, ByteAt(data, 0));
-        } else if (marker == Restarts) {
+        } else if (marker == RestartInterval) {
             restartInterval = BigEndian<std::uint16_t>(data, 0);
-        } else if (marker == Jfif && HasSignature(data, 0, "JFIF\0")) {
+        } else if (marker == App0 && HasSignature(data, 0, "JFIF\0")) {
             // Its units count from inches as 1, where TIFF's count from 2.
             header.Dpi = ResolutionFromUnit(BigEndian<std::uint16_t>(data, 8), BigEndian<std::uint16_t>(data, 10),
                                             ByteAt(data, 7) + 1U);
-        } else if (marker == ExifOrXmp && HasSignature(data, 0, "Exif\0")) {
+        } else if (marker == App1 && HasSignature(data, 0, "Exif\0")) {
             metadata.OfferExif(data);
-        } else if (marker == ExifOrXmp && HasSignature(data, 0, xmpSignature)) {
+        } else if (marker == App1 && HasSignature(data, 0, xmpSignature)) {
             metadata.Xmp = data.mid(sizeof(xmpSignature) - 1);
-        } else if (marker == IccProfile && HasSignature(data, 0, "ICC_PROFILE\0")) {
+        } else if (marker == App2 && HasSignature(data, 0, "ICC_PROFILE\0")) {
             profileChunks.emplace(ByteAt(data, 12), data.mid(14));
-        } else if (marker == Photoshop && HasSignature(data, 0, photoshopSignature) &&
+        } else if (marker == App13 && HasSignature(data, 0, photoshopSignature) &&
                    metadata.PhotoshopResources.size() < mostResources) {
             metadata.PhotoshopResources += data.mid(sizeof(photoshopSignature) - 1);
         }
@@ -235,11 +208,11 @@ private:
     }
 
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
-        // Whatever the strips could not make sense of, one pass reports as it always has.
         try {
             if (std::optional<ImageFrame> frame = ReadFrameInStrips(options, cancellation))
                 return std::move(*frame);
         } catch (const MediaLoadError&) {
+            // Whatever the strips could not make sense of, one pass reports as it always has.
         }
         Decompressor jpeg(Input(), cancellation);
         jpeg_read_header(&jpeg, true);
@@ -261,94 +234,122 @@ private:
         return frame;
     }
 
-    /// The header that a strip is decoded with: the file's own up to its scan, without the blocks of metadata.
-    struct StripHeader {
-        QByteArray Bytes;
+    /// What a strip is decoded from: the file's own header, without its metadata, and the places of its intervals.
+    struct StripLayout {
+        /// The segments up to and with the scan's, but for metadata and the markers that stand alone.
+        QByteArray Header;
+        /// Where the frame's height stands in the header.
         qsizetype HeightAt = 0;
-        qsizetype DataAt = 0; ///< Where the scan's data starts in the file.
+        /// Where the scan's data starts in the file.
+        qsizetype DataAt = 0;
+        /// Where each restart marker of the scan stands, and then the end-of-image marker.
+        std::vector<qsizetype> Restarts;
     };
 
-    /// The segments before the scan, walked by their lengths; none where anything stands between them but fill bytes.
-    static std::optional<StripHeader> StripHeaderOf(const QByteArray& file) {
-        StripHeader header{.Bytes = file.first(2)};
-        for (qsizetype at = 2; at + 4 <= file.size();) {
-            if (static_cast<std::uint8_t>(file[at]) != 0xFF)
+    /// None unless every segment is sound, there is one baseline frame, and the one scan's restart markers all stand
+    /// in their turn up to the end of the image, with nothing else in between: tables defined anew after the scan
+    /// has started would stand between strips.
+    static std::optional<StripLayout> StripLayoutOf(const QByteArray& file) {
+        StripLayout layout{.Header = file.first(2)};
+        JpegSegments segments(file);
+        segments.Next();
+        while (const std::optional<JpegSegment> segment = segments.Next()) {
+            const auto at = static_cast<qsizetype>(segment->At), end = static_cast<qsizetype>(segment->End());
+            if (!segment->IsSound)
                 return std::nullopt;
-            const auto marker = static_cast<std::uint8_t>(file[at + 1]);
-            if (marker == 0xFF) {
-                ++at;
-                continue;
-            }
-            const qsizetype length = BigEndian<std::uint16_t>(file, at + 2);
-            if (length < 2 || at + 2 + length > file.size())
+            if (segment->IsInScan) {
+                if (segment->Code - FirstRestart != static_cast<int>(layout.Restarts.size() % 8))
+                    return std::nullopt;
+                layout.Restarts.push_back(at);
+            } else if (layout.DataAt > 0) {
+                if (segment->Code != EndOfImage || layout.HeightAt == 0)
+                    return std::nullopt;
+                layout.Restarts.push_back(at);
+                return layout;
+            } else if (segment->IsFrame()) {
+                if (layout.HeightAt > 0 || (segment->Code != BaselineFrame && segment->Code != ExtendedFrame) ||
+                    segment->DataSize < 6)
+                    return std::nullopt;
+                layout.HeightAt = layout.Header.size() + 5;
+                layout.Header += file.sliced(at, end - at);
+            } else if (segment->Code == StartOfImage || segment->Code == EndOfImage) {
                 return std::nullopt;
-            const bool isMetadata = (marker > Jfif && marker < Adobe) || marker == 0xEF || marker == Comment;
-            if (!isMetadata) {
-                if (marker == BaselineFrame || marker == ExtendedFrame)
-                    header.HeightAt = header.Bytes.size() + 5;
-                header.Bytes += file.sliced(at, 2 + length);
-            }
-            at += 2 + length;
-            if (marker == StartOfScan) {
-                header.DataAt = at;
-                return header.HeightAt > 0 ? std::optional(std::move(header)) : std::nullopt;
+            } else if (!segment->IsMetadata() && !JpegSegment::StandsAlone(segment->Code)) {
+                layout.Header += file.sliced(at, end - at);
+                if (segment->Code == StartOfScan)
+                    layout.DataAt = end;
             }
         }
         return std::nullopt;
     }
 
-    /// Where each restart marker of the scan stands, and at the end where its end-of-image marker does. None unless
-    /// every marker is there, in its turn, and the scan ends the image.
-    static std::optional<std::vector<qsizetype>> RestartsOf(const QByteArray& file, qsizetype dataAt,
-                                                            std::int64_t intervals) {
-        // Each marker takes two bytes.
-        if (intervals > file.size() / 2)
-            return std::nullopt;
-        std::vector<qsizetype> restarts;
-        restarts.reserve(static_cast<std::size_t>(intervals));
-        const char* const bytes = file.constData();
-        for (qsizetype at = dataAt; at + 1 < file.size();) {
-            const void* found = std::memchr(bytes + at, 0xFF, static_cast<std::size_t>(file.size() - at - 1));
-            if (!found)
-                return std::nullopt;
-            at = static_cast<const char*>(found) - bytes;
-            const auto next = static_cast<std::uint8_t>(bytes[at + 1]);
-            if (next == 0 || next == 0xFF) {
-                at += next == 0 ? 2 : 1;
-            } else if (next >= FirstRestart && next <= LastRestart &&
-                       next - FirstRestart == static_cast<int>(restarts.size() % 8)) {
-                restarts.push_back(at);
-                at += 2;
-            } else {
-                restarts.push_back(at);
-                if (next != EndOfImage || std::int64_t(restarts.size()) != intervals)
-                    return std::nullopt;
-                return restarts;
-            }
+    /// Whether a strip's header, as libjpeg read it, is the whole picture's in all but its height: its components,
+    /// their sampling and tables, the scan and the restart interval.
+    static bool Agrees(const jpeg_decompress_struct& strip, const jpeg_decompress_struct& whole, JDIMENSION height) {
+        const auto sameQuantization = [](const JQUANT_TBL* ours, const JQUANT_TBL* theirs) {
+            return ours == theirs || (ours && theirs && std::ranges::equal(ours->quantval, theirs->quantval));
+        };
+        const auto sameHuffman = [](const JHUFF_TBL* ours, const JHUFF_TBL* theirs) {
+            return ours == theirs || (ours && theirs && std::ranges::equal(ours->bits, theirs->bits) &&
+                                      std::ranges::equal(ours->huffval, theirs->huffval));
+        };
+        const auto component = [](const jpeg_component_info& info) {
+            return std::tuple(info.component_id, info.h_samp_factor, info.v_samp_factor, info.quant_tbl_no);
+        };
+        const auto inScan = [](const jpeg_component_info* info) {
+            return std::tuple(info->component_index, info->dc_tbl_no, info->ac_tbl_no);
+        };
+        const auto picture = [](const jpeg_decompress_struct& jpeg) {
+            return std::tuple(jpeg.image_width, jpeg.num_components, jpeg.jpeg_color_space, jpeg.data_precision,
+                              jpeg.progressive_mode, jpeg.arith_code, jpeg.restart_interval, jpeg.saw_JFIF_marker,
+                              jpeg.saw_Adobe_marker, jpeg.Adobe_transform, jpeg.comps_in_scan, jpeg.Ss, jpeg.Se,
+                              jpeg.Ah, jpeg.Al);
+        };
+        if (strip.image_height != height || picture(strip) != picture(whole))
+            return false;
+        for (int at = 0; at < whole.num_components; ++at) {
+            if (component(strip.comp_info[at]) != component(whole.comp_info[at]))
+                return false;
         }
-        return std::nullopt;
+        for (int at = 0; at < whole.comps_in_scan; ++at) {
+            if (inScan(strip.cur_comp_info[at]) != inScan(whole.cur_comp_info[at]))
+                return false;
+        }
+        for (int at = 0; at < NUM_QUANT_TBLS; ++at) {
+            if (!sameQuantization(strip.quant_tbl_ptrs[at], whole.quant_tbl_ptrs[at]))
+                return false;
+        }
+        for (int at = 0; at < NUM_HUFF_TBLS; ++at) {
+            if (!sameHuffman(strip.dc_huff_tbl_ptrs[at], whole.dc_huff_tbl_ptrs[at]) ||
+                !sameHuffman(strip.ac_huff_tbl_ptrs[at], whole.ac_huff_tbl_ptrs[at]))
+                return false;
+        }
+        return true;
     }
 
     /// A picture whose scan has restart markers is decoded in strips on every core. A strip starts and ends where
     /// both an interval and a row of blocks do, and is decoded as a picture of its own, with the file's header telling
     /// its height and the file's intervals numbered afresh. Subsampled colour is upsampled from the rows of blocks
     /// above and below as well, so such a strip is decoded with those too, and keeps only its own rows: the pixels are
-    /// those of one pass to the bit. A file whose markers are not all where they belong, or in which a strip finds
-    /// anything amiss, is decoded in one pass.
+    /// those of one pass to the bit. A file whose markers are not all where they belong, whose header libjpeg reads
+    /// otherwise than the walk of its segments, or in which a strip finds anything amiss, is decoded in one pass.
     std::optional<ImageFrame> ReadFrameInStrips(const DecodeOptions& options, const CancellationToken& cancellation) {
-        const std::int64_t pixelCount = std::int64_t{header.Size.width()} * header.Size.height();
+        const auto pixelsOf = [](QSize size) { return std::int64_t{size.width()} * size.height(); };
+        const std::int64_t pixelCount = pixelsOf(header.Size);
         const int cores = static_cast<int>(SystemCores::Usable());
-        if (restartInterval == 0 || pixelCount < stripsFromPixels || cores < 2 ||
+        if (restartInterval == 0 || pixelCount < stripsFromPixels ||
+            pixelsOf(options.WantedPixels(header.Size)) < stripsFromPixels || cores < 2 ||
             Input().Size() > static_cast<std::uint64_t>(pixelCount) * 4)
             return std::nullopt;
         const QByteArray file = Input().ReadAll();
-        const std::optional<StripHeader> stripHeader = StripHeaderOf(file);
-        if (!stripHeader)
+        const std::optional<StripLayout> layout = StripLayoutOf(file);
+        if (!layout)
             return std::nullopt;
-        Decompressor whole(MediaInput::FromBytes(stripHeader->Bytes), cancellation);
+        Decompressor whole(MediaInput::FromBytes(file), cancellation);
         jpeg_read_header(&whole, true);
-        if (whole.progressive_mode || whole.arith_code || whole.data_precision != 8 ||
-            whole.comps_in_scan != whole.num_components || whole.restart_interval == 0)
+        if (whole.Consumed() != static_cast<std::uint64_t>(layout->DataAt) || whole.progressive_mode ||
+            whole.arith_code || whole.data_precision != 8 || whole.comps_in_scan != whole.num_components ||
+            whole.restart_interval == 0)
             return std::nullopt;
         CheckedSize(whole.image_width, whole.image_height, 512);
 
@@ -361,6 +362,9 @@ private:
         const int rowsOfBlocks = (height + blockHeight - 1) / blockHeight;
         const int interval = static_cast<int>(whole.restart_interval);
         const std::int64_t intervals = (std::int64_t{blocksAcross} * rowsOfBlocks + interval - 1) / interval;
+        const std::vector<qsizetype>& restarts = layout->Restarts;
+        if (std::int64_t(restarts.size()) != intervals)
+            return std::nullopt;
         // Strips start at whole rows of blocks that start an interval too.
         const int rowsPerStep = interval / std::gcd(interval, blocksAcross);
         const int steps = (rowsOfBlocks + rowsPerStep - 1) / rowsPerStep;
@@ -371,9 +375,6 @@ private:
         // costs no more than it gains.
         const int stripCount = std::min(cores, drawsOnNeighbours ? steps / 4 : steps);
         if (stripCount < 2)
-            return std::nullopt;
-        const std::optional<std::vector<qsizetype>> restarts = RestartsOf(file, stripHeader->DataAt, intervals);
-        if (!restarts)
             return std::nullopt;
 
         const PixelFormat format = ChooseOutput(whole);
@@ -395,21 +396,25 @@ private:
                 to == rowsOfBlocks ? intervals : std::int64_t{to} * blocksAcross / interval;
 
             // The intervals' data, the marker before each numbered from the strip's start.
-            QByteArray part = stripHeader->Bytes;
-            qToBigEndian(static_cast<quint16>(std::min(height, to * blockHeight) - from * blockHeight),
-                         part.data() + stripHeader->HeightAt);
-            const qsizetype dataStart = firstInterval == 0 ? stripHeader->DataAt : (*restarts)[firstInterval - 1] + 2;
-            const qsizetype dataEnd = (*restarts)[endInterval - 1];
+            QByteArray part = layout->Header;
+            const int stripHeight = std::min(height, to * blockHeight) - from * blockHeight;
+            qToBigEndian(static_cast<quint16>(stripHeight), part.data() + layout->HeightAt);
+            const qsizetype dataStart = firstInterval == 0 ? layout->DataAt : restarts[firstInterval - 1] + 2;
+            const qsizetype dataEnd = restarts[endInterval - 1];
             const qsizetype partDataAt = part.size();
             part += file.sliced(dataStart, dataEnd - dataStart);
             for (std::int64_t marker = firstInterval; marker + 1 < endInterval; ++marker)
-                part[partDataAt + (*restarts)[marker] - dataStart + 1] =
+                part[partDataAt + restarts[marker] - dataStart + 1] =
                     static_cast<char>(FirstRestart + (marker - firstInterval) % 8);
             part += QByteArray::fromRawData("\xFF\xD9", 2);
 
             try {
                 Decompressor jpeg(MediaInput::FromBytes(part), cancellation);
                 jpeg_read_header(&jpeg, true);
+                if (!Agrees(jpeg, whole, static_cast<JDIMENSION>(stripHeight))) {
+                    isAmiss = true;
+                    return;
+                }
                 ChooseOutput(jpeg);
                 jpeg.scale_num = 1;
                 jpeg.scale_denom = divisor;
@@ -426,6 +431,7 @@ private:
         });
         if (isAmiss)
             return std::nullopt;
+        ++stripDecodes;
         return ImageFrame{std::move(pixels), header.Size, ReadColor(format), header.StoredFormat};
     }
 
@@ -472,6 +478,10 @@ private:
 
 std::unique_ptr<Decoder> OpenJpeg(const MediaInput& input, std::optional<int> orientation) {
     return std::make_unique<JpegDecoder>(input, orientation);
+}
+
+std::uint64_t JpegDecodesInStrips() {
+    return stripDecodes;
 }
 
 } // namespace Vistaloom

@@ -65,7 +65,7 @@ const ImageMetadataPart& ImageMetadataReaderExtra::Container() const {
 ImageMetadataReaderExtra::Part ImageMetadataReaderExtra::Frame(std::uint32_t frameIndex) {
     const ImageMetadataPart& whole = Container();
     if (frameIndex >= whole.FrameCount)
-        throw MediaLoadError::FrameIndexOutOfRange();
+        throw MediaLoadError::FrameIndexOutOfRange(whole.FrameCount);
     if (const std::scoped_lock lock(mutex); true) {
         for (const auto& [index, part] : frames)
             if (index == frameIndex)

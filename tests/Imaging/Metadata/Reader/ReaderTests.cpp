@@ -104,6 +104,14 @@ INSTANTIATE_TEST_SUITE_P(
                     "JpegComment Comment string",
                     "JpegLuminance Table u16[]",
                     "JpegChrominance Table u16[]"}},
+        // Markers that stand alone, bytes that are no marker and fill bytes before each segment, which libjpeg passes
+        // over.
+        FormatCase{"padded.jpg",
+                   [] { return PartsOf(CameraJpeg()).Joined("\xFF\xD0\x12\xFF"); },
+                   0U,
+                   {"App0 0 u16", "App1/Ifd 274 u16", "App1/Thumbnail - bytes", "Xmp Rating string",
+                    "App13/Irb/EightBimIptc/Iptc ObjectName string", "JpegComment Comment string",
+                    "JpegLuminance Table u16[]"}},
         FormatCase{"tagged.png",
                    TaggedPng,
                    0U,

@@ -1,0 +1,177 @@
+#include "CodecWorker/Av1Decoder.h"
+
+#include "CodecWorker/Owned.h"
+
+#include <cerrno>
+#include <cstring>
+#include <utility>
+#include <vector>
+
+#include <dav1d/dav1d.h>
+#include <libheif/heif.h>
+#include <libheif/heif_plugin.h>
+
+namespace Vistaloom {
+namespace {
+
+thread_local Av1Layers layersOfEach;
+
+constexpr heif_error ok{heif_error_Ok, heif_suberror_Unspecified, "Success"};
+constexpr heif_error undecodable{heif_error_Decoder_plugin_error, heif_suberror_Unspecified,
+                                 "dav1d could not decode the picture"};
+
+/// The coded picture and the layers to take from it, as the thread that asked for the picture chose them.
+struct Av1Decoding {
+    std::vector<std::uint8_t> Coded;
+    Av1Layers Layers = layersOfEach;
+};
+
+Av1Decoding& DecodingOf(void* decoder) {
+    return *static_cast<Av1Decoding*>(decoder);
+}
+
+struct PictureReference {
+    Dav1dPicture Picture{};
+    ~PictureReference() { dav1d_picture_unref(&Picture); }
+};
+
+/// The picture's planes, copied as libheif keeps them, with its own word on its colours.
+heif_error ToHeifImage(const Dav1dPicture& picture, heif_image** result) {
+    const Dav1dPixelLayout layout = picture.p.layout;
+    const bool isGrey = layout == DAV1D_PIXEL_LAYOUT_I400;
+    static constexpr heif_chroma chromaOf[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422,
+                                               heif_chroma_444};
+    if (layout < DAV1D_PIXEL_LAYOUT_I400 || layout > DAV1D_PIXEL_LAYOUT_I444 || picture.p.bpc < 8 || picture.p.bpc > 16)
+        return undecodable;
+    heif_image* made = nullptr;
+    if (const heif_error error =
+            heif_image_create(picture.p.w, picture.p.h, isGrey ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                              chromaOf[layout], &made);
+        error.code != heif_error_Ok)
+        return error;
+    Owned<heif_image, heif_image_release> image(made);
+
+    static constexpr heif_channel channels[] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
+    const int halvesX = layout == DAV1D_PIXEL_LAYOUT_I420 || layout == DAV1D_PIXEL_LAYOUT_I422 ? 1 : 0;
+    const int halvesY = layout == DAV1D_PIXEL_LAYOUT_I420 ? 1 : 0;
+    for (int channel = 0; channel < (isGrey ? 1 : 3); ++channel) {
+        const int width = channel == 0 ? picture.p.w : (picture.p.w + halvesX) >> halvesX;
+        const int height = channel == 0 ? picture.p.h : (picture.p.h + halvesY) >> halvesY;
+        if (const heif_error error = heif_image_add_plane(made, channels[channel], width, height, picture.p.bpc);
+            error.code != heif_error_Ok)
+            return error;
+        int toStride = 0;
+        std::uint8_t* to = heif_image_get_plane(made, channels[channel], &toStride);
+        const auto* from = static_cast<const std::uint8_t*>(picture.data[channel]);
+        const std::ptrdiff_t fromStride = picture.stride[channel == 0 ? 0 : 1];
+        const std::size_t rowBytes = static_cast<std::size_t>(width) * (picture.p.bpc > 8 ? 2 : 1);
+        if (!from || !to || static_cast<std::size_t>(toStride) < rowBytes)
+            return undecodable;
+        for (int y = 0; y < height; ++y)
+            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride, from + y * fromStride, rowBytes);
+    }
+    if (const Dav1dSequenceHeader* sequence = picture.seq_hdr) {
+        const Owned<heif_color_profile_nclx, heif_nclx_color_profile_free> colors(heif_nclx_color_profile_alloc());
+        if (!colors)
+            return {heif_error_Memory_allocation_error, heif_suberror_Unspecified,
+                    "no memory for the color description"};
+        heif_nclx_color_profile_set_color_primaries(colors.get(), static_cast<std::uint16_t>(sequence->pri));
+        heif_nclx_color_profile_set_transfer_characteristics(colors.get(), static_cast<std::uint16_t>(sequence->trc));
+        heif_nclx_color_profile_set_matrix_coefficients(colors.get(), static_cast<std::uint16_t>(sequence->mtrx));
+        colors->full_range_flag = static_cast<std::uint8_t>(sequence->color_range != 0);
+        heif_image_set_nclx_color_profile(made, colors.get());
+    }
+    *result = image.release();
+    return ok;
+}
+
+/// The chosen layer's picture, or without one the last that the operating point gives: its highest layer.
+heif_error DecodeImage(void* decoder, heif_image** result) {
+    const Av1Decoding& decoding = DecodingOf(decoder);
+    Dav1dSettings settings;
+    dav1d_default_settings(&settings);
+    settings.operating_point = decoding.Layers.OperatingPoint;
+    settings.all_layers = decoding.Layers.Layer ? 1 : 0;
+    settings.max_frame_delay = 1;
+    // No more pixels than 16,384 on a side, the most that a container may give: a stream that claims more is refused
+    // before its memory is taken.
+    settings.frame_size_limit = 1U << 28;
+    Dav1dContext* opened = nullptr;
+    if (dav1d_open(&opened, &settings) < 0)
+        return undecodable;
+    const Owned<Dav1dContext, dav1d_close> context(opened);
+
+    Dav1dData data{};
+    std::uint8_t* bytes = dav1d_data_create(&data, decoding.Coded.size());
+    if (!bytes)
+        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "dav1d has no memory"};
+    std::memcpy(bytes, decoding.Coded.data(), decoding.Coded.size());
+    Owned<heif_image, heif_image_release> kept;
+    for (;;) {
+        const int sent = data.sz > 0 ? dav1d_send_data(context.get(), &data) : 0;
+        if (sent < 0 && sent != DAV1D_ERR(EAGAIN)) {
+            dav1d_data_unref(&data);
+            return undecodable;
+        }
+        PictureReference out;
+        const int got = dav1d_get_picture(context.get(), &out.Picture);
+        if (got == DAV1D_ERR(EAGAIN) && data.sz == 0)
+            break;
+        // Neither taking data nor giving a picture, it would never end.
+        if ((got < 0 && got != DAV1D_ERR(EAGAIN)) || (got == DAV1D_ERR(EAGAIN) && sent == DAV1D_ERR(EAGAIN))) {
+            dav1d_data_unref(&data);
+            return undecodable;
+        }
+        const Dav1dFrameHeader* header = out.Picture.frame_hdr;
+        if (got == 0 && (!decoding.Layers.Layer || (header && header->spatial_id == *decoding.Layers.Layer))) {
+            heif_image* image = nullptr;
+            if (const heif_error converted = ToHeifImage(out.Picture, &image); converted.code != heif_error_Ok) {
+                dav1d_data_unref(&data);
+                return converted;
+            }
+            kept.reset(image);
+        }
+    }
+    if (!kept)
+        return undecodable;
+    *result = kept.release();
+    return ok;
+}
+
+constexpr heif_decoder_plugin plugin{
+    .plugin_api_version = 3,
+    .get_plugin_name = [] { return "dav1d at a chosen operating point and layer"; },
+    .init_plugin = nullptr,
+    .deinit_plugin = nullptr,
+    // Below libheif's own, so that it is used only where it is named.
+    .does_support_format = [](heif_compression_format format) { return format == heif_compression_AV1 ? 1 : 0; },
+    .new_decoder =
+        [](void** decoder) {
+            *decoder = new Av1Decoding;
+            return ok;
+        },
+    .free_decoder = [](void* decoder) { delete &DecodingOf(decoder); },
+    .push_data =
+        [](void* decoder, const void* data, std::size_t size) {
+            const auto* bytes = static_cast<const std::uint8_t*>(data);
+            DecodingOf(decoder).Coded.insert(DecodingOf(decoder).Coded.end(), bytes, bytes + size);
+            return ok;
+        },
+    .decode_image = DecodeImage,
+    .set_strict_decoding = [](void*, int) {},
+    .id_name = LayeredAv1DecoderId,
+};
+
+} // namespace
+
+void RegisterLayeredAv1Decoder() {
+    [[maybe_unused]] static const heif_error registered = heif_register_decoder_plugin(&plugin);
+}
+
+Av1LayerSelection::Av1LayerSelection(Av1Layers layers) : before(std::exchange(layersOfEach, layers)) {}
+
+Av1LayerSelection::~Av1LayerSelection() {
+    layersOfEach = before;
+}
+
+} // namespace Vistaloom
