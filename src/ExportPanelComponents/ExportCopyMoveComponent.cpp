@@ -40,8 +40,8 @@ const CopyMoveRow& RowOf(ExportCopyMoveKind kind) {
 ExportCopyMoveComponent::ExportCopyMoveComponent(ExportCopyMoveKind kind, CombinedWorkspace& workspace, QWidget* parent)
     : ExportSubPanelBase(workspace, parent),
       kind(kind),
-      quickExportButton(AddButton("quickExportButton")),
-      exportButton(AddButton("exportButton")) {
+      exportButton(AddButton("exportButton")),
+      quickExportButton(AddButton("quickExportButton")) {
     const CopyMoveRow& row = RowOf(kind);
     // Copies and moved files are not opened afterwards.
     Destination().SetCanOpenAfterExport(false);

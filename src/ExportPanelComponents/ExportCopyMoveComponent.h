@@ -33,8 +33,9 @@ private:
     Task<> RunJob(CustomFileList files, bool useSelectedOutputFolder);
 
     ExportCopyMoveKind kind;
-    QPushButton* quickExportButton;
     QPushButton* exportButton;
+    /// After the other, where it comes and goes without moving it.
+    QPushButton* quickExportButton;
     std::optional<Saving> saving;
     bool isUpdatingControls = false;
 };

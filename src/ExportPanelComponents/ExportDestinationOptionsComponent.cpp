@@ -32,9 +32,12 @@ ExportDestinationOptionsComponent::ExportDestinationOptionsComponent(QWidget* pa
       defaultFolderLoop(Dispatcher::Of(this), std::nullopt, [this] { return DefaultFolderPass(); }) {
     auto* selectDefaultExportFolderButton = new QPushButton("Choose a default folder…");
     auto* renameDefaultsButton = new QPushButton("Default names of exported files…");
-    exportDestinationText->setWordWrap(true);
+    // One line, with or without a folder, and Clear keeps its room: the buttons below stay where they were when an
+    // export leaves its folder here.
+    exportDestinationText->SetElideMode(Qt::ElideMiddle);
     exportDestinationText->setTextInteractionFlags(Qt::TextSelectableByMouse);
     clearExportDestination->setToolTip("Forget the chosen folder");
+    KeepRoomWhenHidden(*clearExportDestination);
     exportDestinationSettingsButton->setToolTip("The default export folder and how it is chosen");
     exportDestinationWrapper = Group(Column(
         {new Label("Folder", TextRole::Quiet), exportDestinationText, Row({clearExportDestination, Stretch{}})}));
@@ -204,9 +207,10 @@ void ExportDestinationOptionsComponent::RefreshControls(const CustomFileList&) {
     rememberExportFolderCheckBox->setChecked(settings && settings->RememberExportFolder);
     chooseExportFolderByDefaultCheckBox->setChecked(settings && settings->ChooseExportFolderByDefault);
     chooseExportFolderByDefaultCheckBox->setEnabled(!settings || (!settings->RememberExportFolder && !hasDefault));
-    exportDestinationWrapper->setVisible(selectedFolder && (chooseExportFolder || hasMultipleOutputs));
+    exportDestinationWrapper->setVisible(chooseExportFolder || hasMultipleOutputs);
     exportDestinationText->setText(selectedFolder ? FileHelper::GetStorageItemPathOrName(selectedFolder.get())
-                                                  : QString());
+                                                  : QString("None yet: the first export asks for one"));
+    clearExportDestination->setVisible(selectedFolder != nullptr);
     isSettingControls = false;
 }
 

@@ -48,13 +48,14 @@ struct ButtonRow {
     const char* Tip;
 };
 
-/// In the order they stand.
+/// In the order they stand. The one that asks where is always first, and the quick export, which shows once a folder
+/// is chosen, comes last, so that neither ever takes the other's place or pushes one aside under the pointer.
 constexpr ButtonRow ButtonRows[] = {
-    {QuickExport, "quickExportButton", "Export into the folder shown above"},
     {Normal, "exportButton", "Export to a place that you choose"},
     {Overwrite, "overwriteButton", "Replace the file with the export"},
     {ExportAlongside, "exportAlongsideButton", "Export into the file's own folder"},
     {ExportToClipboard, "exportToClipboardButton", "Put the export on the clipboard"},
+    {QuickExport, "quickExportButton", "Export into the folder shown above"},
 };
 
 ExportFilesDestinationType DestinationOf(ExportModifySavingType type, bool hasSelectedFolder) {
@@ -111,10 +112,19 @@ ExportModifyComponent::ExportModifyComponent(CombinedWorkspace& workspace, QWidg
       accessCheck(workspace.GetDispatcher(), std::nullopt, [this] { return CheckOutputFolderAccess(); }) {
     QWidget* multiFrameSection = InCard({}, {multiFrameComponent});
     QWidget* videoStillSection = InCard({}, {videoStillComponent});
-    for (QWidget* card : {InCard({}, {generalComponent, generalCommonComponent}), InCard({}, {cropComponent}),
-                          InCard({}, {resizeComponent}), multiFrameSection, videoStillSection,
-                          InCard("Encoding", {encodingComponent}), InCard({}, {advancedComponent}), previewSection})
+    // The choices of the files' rotation and effects show only for files that have them, as a click on "All files"
+    // may find: below the crop and the resize, so that they push neither of those down under the next click.
+    QWidget* editsSection = InCard("Edits", {generalCommonComponent});
+    for (QWidget* card : {InCard({}, {generalComponent}), InCard({}, {cropComponent}), InCard({}, {resizeComponent}),
+                          editsSection, multiFrameSection, videoStillSection, InCard("Encoding", {encodingComponent}),
+                          InCard({}, {advancedComponent}), previewSection})
         Options().addWidget(card);
+    const auto showEdits = [this, editsSection] {
+        editsSection->setVisible(generalCommonComponent->IsRotationRowShown() ||
+                                 generalCommonComponent->IsEffectsRowShown());
+    };
+    showEdits();
+    connect(generalCommonComponent, &OutputGeneralCommonOptionsComponent::RowsShownChanged, this, showEdits);
     previewSection->hide();
     optionComponents = {{generalComponent},
                         {generalCommonComponent},

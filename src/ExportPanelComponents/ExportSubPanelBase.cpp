@@ -55,7 +55,7 @@ ExportSubPanelBase::ExportSubPanelBase(CombinedWorkspace& workspace, QWidget* pa
     buttonsBox->setLayout(buttons);
     options->setSpacing(SectionSpacing);
     QVBoxLayout* page = Column(
-        {Row({componentLoadingVisual, Stretch{}}), filesCard, options, renameSection, destinationCard, buttonsBox});
+        {Row({componentLoadingVisual, Stretch{}}), filesCard, options, destinationCard, renameSection, buttonsBox});
     page->setSpacing(SectionSpacing);
     page->setContentsMargins(0, 0, 0, 0);
     setLayout(page);

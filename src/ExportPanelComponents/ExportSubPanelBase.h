@@ -1,7 +1,8 @@
-// The frame that the export panel's sub-panels share: the choice of files, the rename step, the destination and a row
+// The frame that the export panel's sub-panels share: the choice of files, the destination, the rename step and a row
 // of saving buttons, with what they hand from one sub-panel to the next and what a finished job leaves behind (the
-// folder it used, the next rename number). A sub-panel puts its own options between the files and the rename step,
-// and decides which buttons show and what they do. Interface thread.
+// folder it used, the next rename number). The rename step comes below the destination, as the folder choice there
+// shows it, so that the choice stays under the pointer. A sub-panel puts its own options between the files and the
+// destination, and decides which buttons show and what they do. Interface thread.
 #pragma once
 
 #include "ExportPanelComponents/ExportSubPanel.h"
@@ -56,7 +57,7 @@ protected:
 
     bool focusNextPrevChild(bool next) override;
 
-    /// Between the files and the rename step.
+    /// Between the files and the destination.
     QVBoxLayout& Options() const { return *options; }
     /// The saving buttons, in the order given.
     QPushButton* AddButton(const QString& objectName);

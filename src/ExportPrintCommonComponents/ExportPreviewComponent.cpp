@@ -76,6 +76,9 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     });
 
     MarkInitialized();
+    // The name shows once the outputs go into a folder, as "Export into a folder" below asks: it keeps its room
+    // meanwhile, so that the box stays under the pointer.
+    KeepRoomWhenHidden(*previewFileNameText);
     previewFileNameText->hide();
     ClearPreview(true);
 }

@@ -84,8 +84,12 @@ OutputCropComponent::OutputCropComponent(QWidget* parent)
     selectButton->setToolTip("Draw the area on the picture");
     auto* ratioPresetsButton = new QPushButton("Presets…");
     ratioPresetsButton->setToolTip("Common aspect ratios");
-    pixelsNote->setWordWrap(true);
-    ratioNote->setWordWrap(true);
+    // A note comes with "Include the current rotation and flip", which stands below: it keeps its room while hidden,
+    // so that the box just clicked stays under the pointer.
+    for (Label* note : {pixelsNote, ratioNote}) {
+        note->setWordWrap(true);
+        KeepRoomWhenHidden(*note);
+    }
     const auto labelled = [](const QString& text, NumberBox* box) {
         auto* label = new Label(text, TextRole::Body);
         label->setMinimumWidth(Theme::Scaled(48));

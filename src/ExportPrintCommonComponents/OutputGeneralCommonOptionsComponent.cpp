@@ -63,11 +63,14 @@ void OutputGeneralCommonOptionsComponent::RefreshControls(const CustomFileList& 
         else if (flipRotation != *first)
             differ = true;
     }
+    const bool rowsBefore[] = {showsRotation, showsEffects};
     showsRotation = differ || (first && !first->IsIdentity());
     showsEffects = std::ranges::any_of(
         files, [&](const CustomFilePtr& file) { return MayHaveEffectChainDataIfLoaded(workspace, file.get()); });
     rotationRow->setVisible(showsRotation);
     effectsRow->setVisible(showsEffects);
+    if (rowsBefore[0] != showsRotation || rowsBefore[1] != showsEffects)
+        Q_EMIT RowsShownChanged();
 
     if (IncludeCurrentRotation() != rotationBefore || IncludeCurrentEffects() != effectsBefore)
         OnOptionsChanged(true);

@@ -22,6 +22,10 @@ public:
     bool IsRotationRowShown() const { return showsRotation; }
     bool IsEffectsRowShown() const { return showsEffects; }
 
+Q_SIGNALS:
+    /// After a refresh that showed or hid a row, so that a host can show the rows' card only while it holds one.
+    void RowsShownChanged();
+
 private:
     void LoadProfileValues(const ExportImageProfile& profile) override;
     void PopulateProfile(ExportImageProfile& profile, bool useCurrentVisibilities) override;

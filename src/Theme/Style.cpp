@@ -140,19 +140,11 @@ void DrawComboBoxLabel(const QStyleOptionComboBox& combo, QRect area, QPainter& 
 }
 
 void DrawScrollThumb(const QStyleOptionSlider& bar, const QRectF& thumb, QPainter& painter) {
-    const Look look(bar);
-    // A bar that is kept though there is nothing to scroll, as the mask editor keeps its own, shows its empty rail
-    // rather than a blank strip: a thin line down its middle, which no one takes for a thumb as long as the bar.
-    if (bar.minimum == bar.maximum) {
-        constexpr double inset = 3, rail = 2;
-        const QRectF along = QRectF(bar.rect).adjusted(inset, inset, -inset, -inset);
-        const QPointF middle = along.center();
-        const QRectF line = bar.orientation == Qt::Horizontal
-                                ? QRectF(along.left(), std::round(middle.y() - rail / 2), along.width(), rail)
-                                : QRectF(std::round(middle.x() - rail / 2), along.top(), rail, along.height());
-        PaintBox(painter, line, rail / 2, look.Colors.Line);
+    // A bar that is kept though there is nothing to scroll, as the image's while a mask tool is in use, draws nothing:
+    // anything along it would read as a thumb as long as the bar. Its owner shows what lies under it.
+    if (bar.minimum == bar.maximum)
         return;
-    }
+    const Look look(bar);
     const bool isActive = look.IsHovered || look.IsPressed;
     const double inset = isActive ? 2 : 3;
     QColor color = look.Colors.QuietText;

@@ -21,7 +21,6 @@
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Settings/Model/SessionSettings.h"
-#include "Theme/Theme.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
@@ -30,7 +29,6 @@
 #include <QTest>
 
 #include <map>
-#include <set>
 
 #include <gtest/gtest.h>
 
@@ -289,26 +287,53 @@ TEST_P(MaskToolsMenuTest, ButtonsStayWhereTheyWereAndThePictureStartsBelowTheMen
     }
 }
 
-// While a tool is in use the image keeps its scroll bars, with nothing to scroll at Fit: each shows its empty rail,
-// not a blank strip beside the picture, nor anything as wide as a thumb that would seem to fill the bar.
-TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowTheirRails) {
-    app.OpenPhotos(1, {400, 300});
+// While a tool is in use the image keeps its scroll bars' room, with nothing to scroll at Fit, as with a large photo:
+// the bars then draw nothing, and their room shows the image's background, not a strip with a line along it that reads
+// as a thumb as long as the bar.
+TEST_P(MaskToolsMenuTest, TheScrollBarsKeptAtFitShowOnlyTheBackground) {
+    app.OpenPhotos(1, {4000, 3000});
     OpenMaskEditor();
     Click(app.Window, "Draw");
+    Settle();
+    const QImage window = app.Window.grab().toImage();
     for (const char* name : {"Pan up and down", "Pan sideways"}) {
         auto& bar = Find<QScrollBar>(app.Window, name);
         ASSERT_EQ(bar.minimum(), bar.maximum()) << name;
-        const QImage painted = bar.grab().toImage();
-        const QColor rail = Theme::Colors(bar).Line;
-        const bool isHorizontal = bar.orientation() == Qt::Horizontal;
-        std::set<int> across; // The rows, or columns, that the rail takes across the bar.
-        for (int y = 0; y < painted.height(); ++y)
-            for (int x = 0; x < painted.width(); ++x)
-                if (painted.pixelColor(x, y) == rail)
-                    across.insert(isHorizontal ? y : x);
-        EXPECT_FALSE(across.empty()) << name;
-        EXPECT_LE(across.size(), 2U) << name << ": more than a thin line";
+        const QRect room(bar.mapTo(&app.Window, QPoint()), bar.size());
+        // Beside the bar, in the view: the margin that the tool keeps around the picture.
+        const QPoint beside = bar.orientation() == Qt::Horizontal ? QPoint(room.center().x(), room.top() - 3)
+                                                                  : QPoint(room.left() - 3, room.center().y());
+        const QColor background = window.pixelColor(beside * window.devicePixelRatio());
+        int others = 0;
+        for (int y = room.top(); y <= room.bottom(); ++y)
+            for (int x = room.left(); x <= room.right(); ++x)
+                others += window.pixelColor(QPoint(x, y) * window.devicePixelRatio()) != background;
+        EXPECT_EQ(others, 0) << name << ": drawn over the background of the view";
     }
+}
+
+// A circle wider than the photo is high has a radius handle above the picture: the view makes room for it, so that at
+// fit it is in view, below the tools menu, where the pointer can take it.
+TEST_P(MaskToolsMenuTest, ACircleThatReachesOutOfThePictureKeepsItsHandlesInView) {
+    app.OpenPhotos(1, {4000, 3000});
+    EffectMaskOverlay& overlay = OpenMaskEditor();
+    overlay.Controller().ViewModel().SelectedLayer()->GradientFillViewModel().SetFillType(
+        EffectMaskOverlayFillType::RadialGradient);
+    Settle();
+    Click(app.Window, "Gradient");
+    Click(Find<EffectMaskOverlayToolsMenu>(overlay), "Circle");
+    const auto& menu = Find<EffectMaskOverlayToolsMenu>(overlay);
+    const IEffectMaskOverlayMediaLayoutController& layout = overlay.LayoutController();
+    const auto inView = [&](Point image) {
+        const Point view = layout.ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing(image);
+        const double radius = EffectMaskOverlayHandleSet::Radius;
+        return view.Y - radius >= menu.geometry().bottom() && view.X + radius <= overlay.width() &&
+               view.Y + radius <= overlay.height();
+    };
+    // The circle's radius is the mean of 2000 and 1500, about the picture's centre.
+    EXPECT_TRUE(WaitUntil([&] { return inView({2000, -250}); })) << "the handle above the picture";
+    EXPECT_TRUE(inView({3750, 1500})) << "the handle beside the centre";
+    EXPECT_TRUE(inView({0, 3000}) && inView({4000, 3000})) << "the picture's foot";
 }
 
 INSTANTIATE_TEST_SUITE_P(WideAndNarrow, MaskToolsMenuTest,

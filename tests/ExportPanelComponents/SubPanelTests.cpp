@@ -1,3 +1,4 @@
+#include "CoreComponents/Layout/ScrollArea.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
@@ -6,10 +7,13 @@
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -136,6 +140,72 @@ TEST_F(CopyMove, TheSharedChoicesGoFromOneSubPanelToTheNext) {
     EXPECT_TRUE(move.Destination().ChooseExportFolder());
     ASSERT_TRUE(move.Destination().SelectedExportFolder());
     EXPECT_EQ(move.Destination().SelectedExportFolder()->Path(), out);
+}
+
+QRect InWindow(const QWidget& widget) {
+    return {widget.mapTo(widget.window(), QPoint()), widget.size()};
+}
+
+/// The sub-panel in a scroll area, as the panel holds it, scrolled to `widget`.
+QWidget& ScrolledTo(QWidget& widget) {
+    Settle();
+    for (QWidget* parent = widget.parentWidget(); parent; parent = parent->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(parent))
+            area->ensureWidgetVisible(&widget);
+    Settle();
+    return widget;
+}
+
+/// A click moves nothing under the pointer: what the folder choice shows comes below it, and the button that asks
+/// where keeps its place as the one for the chosen folder comes after it.
+void ExpectTheFolderChoiceMovesNothing(ExportSubPanelBase& subPanel, const QWidget& exportTo, const QWidget& quick,
+                                       const std::function<void()>& chooseOutputFolder) {
+    auto& folderChoice = ScrolledTo(Find<QCheckBox>(subPanel, "Export into a folder"));
+    const QRect choice = InWindow(folderChoice);
+    Click(folderChoice);
+    ASSERT_TRUE(subPanel.RenameWrapper().isVisibleTo(&subPanel));
+    EXPECT_EQ(InWindow(folderChoice), choice);
+    EXPECT_GT(InWindow(subPanel.RenameWrapper()).top(), choice.bottom());
+
+    const QRect asks = InWindow(exportTo);
+    chooseOutputFolder();
+    Settle();
+    ASSERT_TRUE(quick.isVisibleTo(&subPanel));
+    EXPECT_EQ(InWindow(exportTo), asks);
+    const QRect into = InWindow(quick);
+    EXPECT_TRUE(into.left() > asks.right() || into.top() > asks.bottom()) << "after the one that asks where";
+}
+
+TEST_F(CopyMove, TheFolderChoiceAndTheButtonsStayUnderThePointer) {
+    OpenPhotos(1);
+    auto& copy = *new ExportCopyMoveComponent(ExportCopyMoveKind::Copy, Workspace);
+    Window.Add(new ScrollArea(&copy));
+    Show(copy);
+    ExpectTheFolderChoiceMovesNothing(copy, copy.ExportButton(), copy.QuickExportButton(),
+                                      [&] { ChooseOutputFolder(copy); });
+}
+
+using ModifyLayout = SubPanelTest<ExportModifyComponent>;
+
+// Also the rows that the files bring, such as the rotation of a turned picture, which a click on "All files" may show:
+// they come below the resize, and never push it down under the next click.
+TEST_F(ModifyLayout, TheFolderChoiceTheButtonsAndTheResizeStayUnderThePointer) {
+    OpenPhotos(2);
+    auto& modify = *new ExportModifyComponent(Workspace);
+    Window.Add(new ScrollArea(&modify));
+    Show(modify);
+    using enum ExportModifySavingType;
+    ExpectTheFolderChoiceMovesNothing(modify, modify.Button(Normal), modify.Button(QuickExport),
+                                      [&] { ChooseOutputFolder(modify); });
+
+    auto& resize = ScrolledTo(Find<QCheckBox>(modify, "Resize the outputs"));
+    const QRect before = InWindow(resize);
+    Workspace.Layout().Edit()->SetRotation({.Rotation = 90}, false);
+    modify.UpdateControls();
+    const char* rotation = "Include the current rotation and flip";
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<QCheckBox>(modify, rotation) != nullptr; }));
+    EXPECT_EQ(InWindow(resize), before);
+    EXPECT_GT(InWindow(Find<QCheckBox>(modify, rotation)).top(), before.bottom());
 }
 
 class Destination : public testing::Test, public TestWorkspace {

@@ -40,4 +40,10 @@ QWidget* Group(QLayout* layout) {
     return group;
 }
 
+void KeepRoomWhenHidden(QWidget& widget) {
+    QSizePolicy policy = widget.sizePolicy();
+    policy.setRetainSizeWhenHidden(true);
+    widget.setSizePolicy(policy);
+}
+
 } // namespace Vistaloom

@@ -22,4 +22,7 @@ QVBoxLayout* Column(std::initializer_list<LayoutEntry> entries);
 /// A widget around a layout, so that all of it can be hidden or disabled at once.
 QWidget* Group(QLayout* layout);
 
+/// Keeps the widget's room in its layout while it is hidden, so that its showing moves nothing around it.
+void KeepRoomWhenHidden(QWidget& widget);
+
 } // namespace Vistaloom

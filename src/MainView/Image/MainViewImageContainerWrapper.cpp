@@ -102,10 +102,11 @@ void MainViewImageContainerWrapper::ArrangeOnce() {
         Q_EMIT ViewportResized();
 }
 
-/// Only the corner between the scroll bars, and what lies under them, shows of this.
+/// Only the corner between the scroll bars, and what lies under them, shows of this; under bars with nothing to scroll
+/// the image's background shows through.
 void MainViewImageContainerWrapper::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    for (const QRect& strip : QRegion(rect()) - viewport->geometry())
+    for (const QRect& strip : QRegion(rect()) - viewport->geometry() - ScrollBars().IdleRoom())
         painter.fillRect(strip, Theme::Colors(*this).Panel);
 }
 

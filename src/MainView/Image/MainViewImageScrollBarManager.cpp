@@ -66,11 +66,32 @@ void MainViewImageScrollBarManager::Update(QMargins menu) {
     const Point range = PanRange(layout);
     stepsPerUnit =
         TotalSteps / std::max({range.X + layout.ContainerSize.Width, range.Y + layout.ContainerSize.Height, 1.0F});
+    const QRegion idleBefore = IdleRoom();
     UpdateBar(*horizontal);
     UpdateBar(*vertical);
     Place(menu);
+    if (IdleRoom() != idleBefore)
+        container.update();
     if (GetImageScrollBarsThickness(false) != before)
         Q_EMIT ScrollBarSizeChanged();
+}
+
+QRegion MainViewImageScrollBarManager::IdleRoom() const {
+    QRegion idle;
+    int shown = 0;
+    bool anyScrolls = false;
+    for (const QScrollBar* bar : {horizontal, vertical}) {
+        if (!bar || bar->isHidden())
+            continue;
+        ++shown;
+        if (bar->minimum() == bar->maximum())
+            idle += bar->geometry();
+        else
+            anyScrolls = true;
+    }
+    if (shown == 2 && !anyScrolls)
+        idle += QRect(vertical->x(), horizontal->y(), vertical->width(), horizontal->height());
+    return idle;
 }
 
 QScrollBar* MainViewImageScrollBarManager::MakeBar(Qt::Orientation orientation) {

@@ -4,6 +4,7 @@
 
 #include <QMargins>
 #include <QObject>
+#include <QRegion>
 
 #include <optional>
 
@@ -25,6 +26,10 @@ public:
     void Update(QMargins menu);
     /// Collapsible bars float over the image, and so take no room from it.
     QMargins GetImageScrollBarsThickness(bool includeCollapsible) const;
+    /// The room of the bars that are shown with nothing to scroll, as a mask tool keeps them at fit, and of the corner
+    /// between them while neither scrolls. Such a bar draws nothing, and its room shows the image's background, so that
+    /// it reads as a part of the view, never as a bar whose thumb is as long as itself.
+    QRegion IdleRoom() const;
 
 Q_SIGNALS:
     void ScrollBarSizeChanged();

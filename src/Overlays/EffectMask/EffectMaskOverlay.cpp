@@ -177,10 +177,68 @@ void EffectMaskOverlay::UpdateImageMarginAndMenuWidth() {
         // The picture starts below the tools menu, so that a handle on its top edge is never under the menu.
         if (toolsMenu && toolsMenu->isVisible())
             margin.setTop(std::max(all, toolsMenu->geometry().bottom() + 1 + EffectMaskOverlayHandleSet::Radius));
-    } else if (doNotOverlap) {
-        margin.setRight(sidePanel->width());
+        // A handle out of the picture, as a circle's wider than the photo is high, has room beyond the picture's edge.
+        if (std::ranges::none_of(toolControllers, [](const auto& tool) { return tool->IsDraggingHandle(); }))
+            handlesReach = HandlesReach(margin);
+        margin += handlesReach;
+    } else {
+        handlesReach = {};
+        if (doNotOverlap)
+            margin.setRight(sidePanel->width());
     }
     workspace.Layout().SetMainImageMargin(margin.isNull() ? std::nullopt : std::make_optional(margin));
+}
+
+QMarginsF EffectMaskOverlay::HandlesReach(const QMarginsF& base) const {
+    const IEffectMaskOverlayMediaLayoutController& layout = LayoutController();
+    const Size image = layout.GetImageSize();
+    const double scale = layout.ImageDistanceToViewDistanceScale();
+    if (!(image.Width > 0 && image.Height > 0 && scale > 0))
+        return {};
+    // In view units now: the picture, and the picture with every enabled tool's handles.
+    const auto view = [&](Vector2 point) {
+        const Point at = layout.ImageCoordinatesToCorrectedViewCoordinatesCorrectedDrawing({point.X, point.Y});
+        return QPointF(at.X, at.Y);
+    };
+    QRectF picture(view({0, 0}), QSizeF());
+    for (const Vector2 corner : {Vector2{image.Width, 0}, Vector2{0, image.Height}, Vector2{image.Width, image.Height}})
+        picture = picture.united(QRectF(view(corner), QSizeF(1e-9, 1e-9)));
+    QRectF reach = picture;
+    const double radius = EffectMaskOverlayHandleSet::Radius + 1;
+    for (const auto& tool : toolControllers)
+        if (tool->IsEnabled())
+            for (const Vector2 point : tool->HandleImagePoints())
+                reach = reach.united(QRectF(view(point) - QPointF(radius, radius), QSizeF(2 * radius, 2 * radius)));
+    // In image pixels, whatever the zoom, and then at the zoom that fits all of it into the room.
+    const QMarginsF beyond(picture.left() - reach.left(), picture.top() - reach.top(), reach.right() - picture.right(),
+                           reach.bottom() - picture.bottom());
+    if (beyond.isNull())
+        return {};
+    const MediaLayoutState& state = workspace.Layout().State();
+    const QMarginsF given = state.MainImageGivenMargin().value_or(QMarginsF());
+    const Size inner = state.Properties().ContainerSize;
+    const double roomWidth = inner.Width + given.left() + given.right() - base.left() - base.right();
+    const double roomHeight = inner.Height + given.top() + given.bottom() - base.top() - base.bottom();
+    const double fit = std::min(roomWidth / (reach.width() / scale), roomHeight / (reach.height() / scale));
+    if (!(fit > 0))
+        return {};
+    const auto at = [&](double distance) { return std::round(fit * distance / scale); };
+    return {at(beyond.left()), at(beyond.top()), at(beyond.right()), at(beyond.bottom())};
+}
+
+void EffectMaskOverlay::FollowHandles() {
+    isFollowHandlesQueued = false;
+    if (!isShown || !IsToolSelected() ||
+        std::ranges::any_of(toolControllers, [](const auto& tool) { return tool->IsDraggingHandle(); }))
+        return;
+    const QMarginsF now = handlesReach;
+    QMarginsF base = workspace.Layout().State().MainImageGivenMargin().value_or(QMarginsF()) - now;
+    const QMarginsF next = HandlesReach(base);
+    const QMarginsF change = next - now;
+    // Less than a unit is rounding, and no change at all once the margins have followed.
+    if (std::max({std::abs(change.left()), std::abs(change.top()), std::abs(change.right()),
+                  std::abs(change.bottom())}) >= 1)
+        UpdateImageMarginAndMenuWidth();
 }
 
 void EffectMaskOverlay::PlaceChildren() {
@@ -221,7 +279,12 @@ void EffectMaskOverlay::AddToolController(std::unique_ptr<EffectMaskOverlayToolC
     if (!toolController)
         return;
     EffectMaskOverlayToolController* raw = toolController.get();
-    connect(raw, &EffectMaskOverlayToolController::DrawingVisualInvalidated, this, qOverload<>(&QWidget::update));
+    connect(raw, &EffectMaskOverlayToolController::DrawingVisualInvalidated, this, [this] {
+        update();
+        // Once the change that moved a handle has settled: its layout may be what is changing now.
+        if (!std::exchange(isFollowHandlesQueued, true))
+            QMetaObject::invokeMethod(this, &EffectMaskOverlay::FollowHandles, Qt::QueuedConnection);
+    });
     // Panning, which serves every tool, hears the pointer last.
     const auto at = raw->Tool() ? std::ranges::find_if(toolControllers, [](const auto& c) { return !c->Tool(); })
                                 : toolControllers.end();

@@ -91,6 +91,11 @@ private:
     Task<> ComposeMaskVisual();
     void InvalidateMaskVisual();
     bool IsToolSelected() const;
+    /// How far the handles of the tool in use reach out of the picture, in view units at the zoom that fits the
+    /// picture and them into the room that `base` leaves.
+    QMarginsF HandlesReach(const QMarginsF& base) const;
+    /// After the handles changed: the margins follow them, unless a handle is being dragged.
+    void FollowHandles();
     template <class Handler>
     bool OfferToTools(Handler handler);
 
@@ -109,6 +114,9 @@ private:
     /// Whether the view was smaller than fit when the editor opened, as the user may have wanted it.
     bool wasBelowFitOnShow = false;
     bool isToolsMenuOpen = false;
+    /// Added to a tool's margins, so that at fit every handle is in view and beside the picture's edge.
+    QMarginsF handlesReach;
+    bool isFollowHandlesQueued = false;
     bool pointerIsOver = false;
     // A right press that no tool took: its release without a drag opens the context menu.
     std::optional<QPointF> rightPress;

@@ -79,9 +79,7 @@ NumberLine MakeNumberLine(const QString& label, double minimum, double maximum, 
         line.Reset = new IconButton("arrow-counterclockwise"_icon, "Reset " + label.toLower());
         line.Reset->SetSmall(true);
         // Shown only off the default, without moving the box.
-        QSizePolicy keep = line.Reset->sizePolicy();
-        keep.setRetainSizeWhenHidden(true);
-        line.Reset->setSizePolicy(keep);
+        KeepRoomWhenHidden(*line.Reset);
         row->addWidget(line.Reset);
     }
     line.Widget = Group(Column({new Label(label, TextRole::Quiet), row}));

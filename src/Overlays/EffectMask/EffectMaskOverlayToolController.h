@@ -18,6 +18,7 @@
 #include <QTransform>
 
 #include <optional>
+#include <vector>
 
 class QKeyEvent;
 class QMouseEvent;
@@ -70,6 +71,11 @@ public:
     virtual void Draw(QPainter& painter, const QTransform& imageToDevice) const { (void)painter, (void)imageToDevice; }
     /// The pointer over the drawing area while enabled; none leaves the overlay's choice.
     virtual std::optional<Qt::CursorShape> Cursor() const { return std::nullopt; }
+    /// The points of the image that its handles stand on, which may lie outside the picture: the view keeps room
+    /// for them. None by default.
+    virtual std::vector<Vector2> HandleImagePoints() const { return {}; }
+    /// While one of its handles is dragged, the view keeps its room as it is.
+    virtual bool IsDraggingHandle() const { return false; }
 
     /// Whether cancelling the tool would lose a selection.
     virtual bool HasUnsavedChanges() const { return false; }

@@ -179,12 +179,20 @@ Task<> SavedEffectsManager::FinishSave() {
     // The file just written and the list as it is now: neither may lose a file.
     std::set<std::string> used = UsedGeneratedAssetNames(written);
     used.merge(UsedGeneratedAssetNames(list));
-    co_await RunOnPool([folder = assetsFolder, file = FilePath(), used = std::move(used)]() mutable {
-        // A library kept in a backup is the user's to take back, with its masks.
-        for (const std::filesystem::path& backup : BackupFilesOf(file))
-            used.merge(GeneratedAssetNamesIn(backup));
-        DeleteUnusedGeneratedAssetFiles(folder, used);
-    });
+    const bool isCleaned =
+        co_await RunOnPool([folder = assetsFolder, file = FilePath(), used = std::move(used)]() mutable {
+            // A library kept in a backup is the user's to take back, with its masks. A backup that cannot be read
+            // now may name any of them: nothing goes until it can be.
+            for (const std::filesystem::path& backup : BackupFilesOf(file)) {
+                std::optional<std::set<std::string>> named = GeneratedAssetNamesIn(backup);
+                if (!named)
+                    return false;
+                used.merge(*named);
+            }
+            DeleteUnusedGeneratedAssetFiles(folder, used);
+            return true;
+        });
+    isPruneDue = isPruneDue || !isCleaned;
 }
 
 // The steps of a change.

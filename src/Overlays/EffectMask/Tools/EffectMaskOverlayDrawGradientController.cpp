@@ -96,6 +96,13 @@ double EffectMaskOverlayDrawGradientController::Rotation() const {
     return fill ? fill->Value(N::RadialGradientRotation) * std::numbers::pi / 180 : 0;
 }
 
+std::vector<Vector2> EffectMaskOverlayDrawGradientController::HandleImagePoints() const {
+    std::vector<Vector2> points;
+    for (const auto& [identifier, point] : GetHandlePoints())
+        points.push_back(point);
+    return points;
+}
+
 std::vector<std::pair<Id, Vector2>> EffectMaskOverlayDrawGradientController::GetHandlePoints() const {
     const auto subTool = toolsViewModel.SelectedSubTool();
     if (!fill || (subTool != SubTool::GradientProperties && subTool != SubTool::FillStops))

@@ -49,6 +49,8 @@ public:
     bool KeyPress(QKeyEvent& event) override;
     void Draw(QPainter& painter, const QTransform& imageToDevice) const override;
     std::optional<Qt::CursorShape> Cursor() const override { return Qt::ArrowCursor; }
+    std::vector<Vector2> HandleImagePoints() const override;
+    bool IsDraggingHandle() const override { return handles.PressedKey().has_value(); }
 
     // The same input in view units, without Qt's events.
     bool PointerPressed(Vector2 viewPoint, Qt::MouseButton button);
