@@ -3,6 +3,7 @@
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
 #include "ExportPanelComponents/SubPanelTest.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/ExportRenameWrapperComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Settings/Model/AppSettings.h"
@@ -194,6 +195,9 @@ TEST_F(ModifyLayout, TheFolderChoiceTheButtonsAndTheResizeStayUnderThePointer) {
     auto& modify = *new ExportModifyComponent(Workspace);
     Window.Add(new ScrollArea(&modify));
     Show(modify);
+    // The preview, as it first comes, moves what lies below it: the clicks are aimed once it has come.
+    ASSERT_TRUE(WaitUntil([&] { return modify.AreInitialDefaultsLoaded() && !modify.Preview().IsUpdating(); }));
+    Settle();
     using enum ExportModifySavingType;
     ExpectTheFolderChoiceMovesNothing(modify, modify.Button(Normal), modify.Button(QuickExport),
                                       [&] { ChooseOutputFolder(modify); });
