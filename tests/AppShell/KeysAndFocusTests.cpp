@@ -5,6 +5,7 @@
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ImageGridComponent/ImageGrid.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "MainImageComponent/MainImage.h"
@@ -97,10 +98,10 @@ TEST_F(KeysAndFocusTest, AnExportThatClosesItsPanelGivesTheKeysToThePicture) {
     PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
     ExportPanel* exportPanel = nullptr;
     // Until the panel has its file, there is nothing to export and the button only closes it; until it has read its
-    // defaults, its buttons are not set for the file.
+    // defaults, its buttons are not set for the file; until its preview has come, which moves them, a click may miss.
     ASSERT_TRUE(WaitUntil([&] {
         return (exportPanel = TryFind<ExportPanel>(app.Window)) && exportPanel->Modify().GetFiles().size() == 1 &&
-               exportPanel->Modify().AreInitialDefaultsLoaded() &&
+               exportPanel->Modify().AreInitialDefaultsLoaded() && !exportPanel->Modify().Preview().IsUpdating() &&
                exportPanel->Modify().Button(ExportModifySavingType::Normal).isEnabled();
     }));
     Settle();
