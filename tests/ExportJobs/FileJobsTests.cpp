@@ -830,6 +830,9 @@ TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
 /// A large output goes into its file as it is made: beside the picture that it is made of, the job never holds it
 /// whole, not even when it is alone.
 TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "The sanitizer keeps freed memory aside, and its own beside each block.";
+#endif
     const TemporaryFolder inputs;
     const QSize size(8000, 6000);
     const fs::path input = inputs.Write("large.jpg", MakeJpeg({.Size = size}));

@@ -21,10 +21,16 @@ ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) 
         SetContent(content);
     // A control that the keys reach comes into view whole, however they came: Qt's own scroll on Tab misses a stop
     // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
+    focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
         if (now && widget() && widget()->isAncestorOf(now) && now->window()->testAttribute(Qt::WA_KeyboardFocusChange))
             ensureWidgetVisible(now);
     });
+}
+
+// Its content's going, as the area's own base destroys it, may move the focus: the area that is going follows it no
+// more.
+ScrollArea::~ScrollArea() {
+    disconnect(focusFollower);
 }
 
 void ScrollArea::SetContent(QWidget* content) {

@@ -14,6 +14,7 @@ class ScrollArea : public QScrollArea {
 
 public:
     explicit ScrollArea(QWidget* content = nullptr, QWidget* parent = nullptr);
+    ~ScrollArea() override;
 
     /// Owns the content, and deletes the previous one.
     void SetContent(QWidget* content);
@@ -37,6 +38,7 @@ private:
     void ChooseScrollBar();
 
     bool reservesScrollBarRoom = false;
+    QMetaObject::Connection focusFollower;
 };
 
 } // namespace Vistaloom
