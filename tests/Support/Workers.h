@@ -11,13 +11,15 @@
 
 namespace Vistaloom::Testing {
 
-/// This process's children, which are all decoding workers.
+/// The decoding workers among this process's children.
 inline std::vector<pid_t> WorkerProcesses() {
     std::vector<pid_t> children;
     for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
         pid_t id = 0, parent = 0;
         std::string name, state;
-        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid())
+        // A child that has not yet become the worker is still a copy of this process, holding its descriptors.
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == getpid() &&
+            name == "(vistaloom-codec)")
             children.push_back(id);
     }
     return children;

@@ -11,6 +11,7 @@
 #include "WorkerCalls.h"
 #include "WorkerThreads.h"
 
+#include <QScopeGuard>
 #include <QtEndian>
 
 #include <csignal>
@@ -335,6 +336,13 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
         return job.Done.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     };
     std::set<pid_t> frozen;
+    // However the test ends, the workers go on and the jobs stop, so that none is waited for for good.
+    const auto release = qScopeGuard([&] {
+        for (const pid_t process : frozen)
+            kill(process, SIGCONT);
+        for (Job& job : jobs)
+            job.Stop.Cancel();
+    });
     const auto freeze = [&] {
         std::set<fs::path> held;
         for (const pid_t process : WorkerProcesses()) {
@@ -352,17 +360,18 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
         }
         return held;
     };
-    // Until each job's request has ended, is held by a frozen worker, or waits for its turn.
-    ASSERT_TRUE(WaitUntil([&] {
-        const auto held = freeze();
-        return std::ranges::all_of(jobs, [&](const Job& job) {
-            return hasEnded(job) || held.contains(job.File) || IsWaitingForAWorker(job.Stop.Token());
-        });
-    }));
-    EXPECT_LE(frozen.size(), turns.ForJobs);
-
+    // Until the job's requests hold every turn that they may take, each in a frozen worker: there are more of them.
+    ASSERT_TRUE(WaitUntil(
+        [&] {
+            freeze();
+            return frozen.size() >= turns.ForJobs;
+        },
+        std::chrono::seconds(60)));
     auto window = std::async(std::launch::async, [this] { return Quarters(*Decode(tiff)); });
     EXPECT_EQ(window.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    // And no more than that, however long the others wait.
+    freeze();
+    EXPECT_EQ(frozen.size(), turns.ForJobs);
     for (Job& job : jobs)
         job.Stop.Cancel();
     for (Job& job : jobs)
