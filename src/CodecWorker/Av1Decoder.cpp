@@ -168,10 +168,6 @@ void RegisterLayeredAv1Decoder() {
     [[maybe_unused]] static const heif_error registered = heif_register_decoder_plugin(&plugin);
 }
 
-Av1LayerSelection::Av1LayerSelection(Av1Layers layers) : before(std::exchange(layersOfEach, layers)) {}
-
-Av1LayerSelection::~Av1LayerSelection() {
-    layersOfEach = before;
-}
+Av1LayerSelection::Av1LayerSelection(Av1Layers layers) : ScopedThreadValue(layersOfEach, layers) {}
 
 } // namespace Vistaloom

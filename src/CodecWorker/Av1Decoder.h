@@ -3,6 +3,8 @@
 // may be larger than the picture that the file gives: a picture of several layers would then be refused.
 #pragma once
 
+#include "CodecWorker/ScopedThreadValue.h"
+
 #include <optional>
 
 namespace Vistaloom {
@@ -21,15 +23,9 @@ struct Av1Layers {
 };
 
 /// The layers of each decode that this thread starts while it lives, as `HevcDecodingThreads` hands over its count.
-class Av1LayerSelection {
+class Av1LayerSelection : ScopedThreadValue<Av1Layers> {
 public:
     explicit Av1LayerSelection(Av1Layers layers);
-    ~Av1LayerSelection();
-    Av1LayerSelection(const Av1LayerSelection&) = delete;
-    Av1LayerSelection& operator=(const Av1LayerSelection&) = delete;
-
-private:
-    Av1Layers before;
 };
 
 } // namespace Vistaloom

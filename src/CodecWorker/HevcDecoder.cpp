@@ -173,10 +173,6 @@ void RegisterThreadedHevcDecoder() {
     [[maybe_unused]] static const heif_error registered = heif_register_decoder_plugin(&plugin);
 }
 
-HevcDecodingThreads::HevcDecodingThreads(int count) : before(std::exchange(threadsOfEach, std::max(count, 1))) {}
-
-HevcDecodingThreads::~HevcDecodingThreads() {
-    threadsOfEach = before;
-}
+HevcDecodingThreads::HevcDecodingThreads(int count) : ScopedThreadValue(threadsOfEach, std::max(count, 1)) {}
 
 } // namespace Vistaloom

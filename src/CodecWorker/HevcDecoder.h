@@ -2,6 +2,8 @@
 // a picture coded as a whole decodes on one core.
 #pragma once
 
+#include "CodecWorker/ScopedThreadValue.h"
+
 namespace Vistaloom {
 
 /// Puts the decoder before libheif's own. Once is enough; later calls change nothing.
@@ -11,15 +13,9 @@ void RegisterThreadedHevcDecoder();
 /// decoders no options, but starts a picture's decoder on the thread that asks for the picture, and those of a grid's
 /// tiles on threads of its own, which take one each as the tiles are decoded side by side. So every decode has the
 /// count of its own request, and none that of another's. The decoder's threads are named "hevc".
-class HevcDecodingThreads {
+class HevcDecodingThreads : ScopedThreadValue<int> {
 public:
     explicit HevcDecodingThreads(int count);
-    ~HevcDecodingThreads();
-    HevcDecodingThreads(const HevcDecodingThreads&) = delete;
-    HevcDecodingThreads& operator=(const HevcDecodingThreads&) = delete;
-
-private:
-    int before;
 };
 
 } // namespace Vistaloom

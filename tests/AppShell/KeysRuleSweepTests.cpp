@@ -1306,17 +1306,29 @@ QWidget* FirstOfKind(QWidget& root, Control kind) {
     return nullptr;
 }
 
+/// The place, opened, and the first control of the kind in it, which has the keys; no control, and a failure, where it
+/// has none.
+std::pair<QWidget*, QWidget*> OpenWithTheKeysOn(const Place& place, Control kind, SweepWindow& sweep) {
+    QWidget& root = place.Open(sweep);
+    QWidget* control = FirstOfKind(root, kind);
+    if (!control) {
+        ADD_FAILURE() << "The place has no " << KindName(kind);
+        return {&root, nullptr};
+    }
+    GiveTheKeys(*control, kind);
+    return {&root, control};
+}
+
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     for (const Place& place : Places())
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
-                                QWidget& root = place.Open(sweep);
-                                QWidget* control = FirstOfKind(root, kind);
-                                ASSERT_TRUE(control) << "The place has no " << KindName(kind);
+                                const auto [root, control] = OpenWithTheKeysOn(place, kind, sweep);
+                                if (!control)
+                                    return;
                                 SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
-                                GiveTheKeys(*control, kind);
                                 if (place.IsCard && kind == Control::DropDown) {
                                     // In a card, where no shortcut waits for them, Up and Down are the drop-down's.
                                     ExpectNoShortcut(sweep, {Qt::Key_Right, Qt::Key_Left, Qt::Key_X}, place.Zooms);
@@ -1350,19 +1362,18 @@ std::vector<Row> CloseRows() {
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", closed with " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
-                                QWidget& root = place.Open(sweep);
-                                QWidget* control = FirstOfKind(root, kind);
-                                ASSERT_TRUE(control) << "The place has no " << KindName(kind);
-                                GiveTheKeys(*control, kind);
-                                if (IsPanel(root)) {
-                                    Click(Find<QAbstractButton>(root, "Close panel"));
+                                const auto [root, control] = OpenWithTheKeysOn(place, kind, sweep);
+                                if (!control)
+                                    return;
+                                if (IsPanel(*root)) {
+                                    Click(Find<QAbstractButton>(*root, "Close panel"));
                                 } else {
                                     // A box takes its own Escape, as an edit that it ends.
                                     if (kind == Control::TextBox || kind == Control::ValueBox)
-                                        root.setFocus(Qt::OtherFocusReason);
+                                        root->setFocus(Qt::OtherFocusReason);
                                     PressKey(sweep.app.Window, Qt::Key_Escape);
                                 }
-                                ASSERT_TRUE(WaitUntil([&] { return !root.isVisible(); }));
+                                ASSERT_TRUE(WaitUntil([root = root] { return !root->isVisible(); }));
                             },
                             Keys::Window,
                             {},

@@ -108,6 +108,9 @@ bool SingleInstance::HandOver(const Invocation& invocation) {
         return false;
     }
     folder = FileDescriptor(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    // The lock file is never written: it holds nothing, and its open inode is what the instances lock. The commit
+    // routine, which puts a new file in place of the old by a rename, would give a second start another inode to lock
+    // than the first holds. It lies in this user's private runtime folder, and is taken away while it is held.
     const auto openLockFile = [this] {
         return FileDescriptor(openat(folder.Get(), LockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     };
