@@ -174,7 +174,13 @@ struct ModifyState {
     std::vector<std::optional<FileStatus>> Targets;
     /// Each output's making stops with the run, or once its turn is over.
     std::vector<BasicCancellationObject> Stops;
-    CancellationToken::Registration StopsWithRun;
+    CancellationToken Run;
+    std::vector<CancellationToken::Registration> StopsWithRun;
+    /// The output whose turn it is.
+    std::size_t InHand = 0;
+    /// Off once an output has found the disk full while outputs after it held room there: from then on each output
+    /// is made at its turn, alone, as one after another.
+    bool MakesAhead = true;
     /// One output at a time when the user has asked for files to be read one at a time.
     OutputsInFlight InFlight = Workspace->Session().SavedAppSettings().DisableParallelFileReads
                                    ? OutputsInFlight(1, 0)
@@ -196,10 +202,18 @@ struct ModifyState {
         Stops.resize(Outputs.size());
     }
     void StopWith(const CancellationToken& run) {
-        StopsWithRun = run.OnCanceled([stops = Stops] {
+        Run = run;
+        StopsWithRun.push_back(run.OnCanceled([stops = Stops] {
             for (const BasicCancellationObject& stop : stops)
                 stop.Cancel();
-        });
+        }));
+    }
+    /// Stops what is being made of the output at `index`, which is made afresh at its turn, under a stop of its own
+    /// that still ends with the run.
+    void RestartStop(std::size_t index) {
+        Stops[index].Cancel();
+        Stops[index] = {};
+        StopsWithRun.push_back(Run.OnCanceled([stop = Stops[index]] { stop.Cancel(); }));
     }
     /// Completes when an output is done or made, or the run is over.
     Task<> Changed() const { return changed.GetTask(); }
@@ -274,6 +288,8 @@ Task<FileJobStep> Ask(FileJob& job, QString text) {
 /// The output made into its file's hidden sibling, counted in flight until its step is over.
 Task<MadeOutputFile> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t index,
                                 std::shared_ptr<const PreparedOutput> prepared, CancellationToken cancellation) {
+    if (BeforeMakingOutput)
+        co_await BeforeMakingOutput(index);
     MadeOutputFile made = prepared->IsVideo
                               ? co_await ExportVideoFrameHelper::ExportVideoFrameForOutput(
                                     prepared->Source, prepared->Target, prepared->Options, cancellation)
@@ -283,6 +299,59 @@ Task<MadeOutputFile> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t 
     state->InFlight.Hold(index, 0);
     state->Signal();
     co_return made;
+}
+
+void StartMaking(const std::shared_ptr<ModifyState>& state, std::size_t index,
+                 const std::shared_ptr<PreparedOutput>& prepared, std::uint64_t estimate) {
+    state->InFlight.Start(index, estimate);
+    prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
+}
+
+/// Its hidden file goes, off the interface thread.
+Task<> LetGo(std::shared_ptr<FileCommit> file) {
+    co_await RunOnPool([file = std::move(file)] {});
+}
+
+bool IsDiskFull(const std::optional<FileError>& failure) {
+    return failure && failure->Kind() == FileErrorKind::DiskFull;
+}
+
+/// The outputs after the one at `index` that have been begun give their room on the disk back: each is stopped, its
+/// hidden file goes, and it is made again at its turn, as every output is from now on. False when none had been
+/// begun, so that the disk is full without them.
+Task<bool> GiveBackRoomAfter(std::shared_ptr<ModifyState> state, std::size_t index) {
+    state->MakesAhead = false;
+    std::vector<std::pair<std::size_t, std::shared_ptr<PreparedOutput>>> begun;
+    for (std::size_t later = index + 1; later < state->Outputs.size(); ++later) {
+        // An output is begun, if at all, in the same step as it is made ready.
+        const Task<std::shared_ptr<PreparedOutput>> ready = state->Prepared[later].GetTask();
+        if (!ready.IsCompleted())
+            break;
+        std::shared_ptr<PreparedOutput> prepared;
+        try {
+            prepared = ready.Result();
+        } catch (const std::exception&) {
+            continue;
+        }
+        if (prepared && prepared->Made) {
+            state->RestartStop(later);
+            begun.emplace_back(later, prepared);
+        }
+    }
+    for (const auto& [later, prepared] : begun) {
+        std::shared_ptr<FileCommit> file;
+        try {
+            file = (co_await *prepared->Made).File;
+        } catch (const std::exception&) {
+            // Stopped before it had a file.
+            file = nullptr;
+        }
+        prepared->Made.reset();
+        state->InFlight.Release(later);
+        co_await LetGo(std::move(file));
+    }
+    state->Signal();
+    co_return !begun.empty();
 }
 
 /// The options, the name and the place of one output, in the job's order, ahead of its turn. None for an input
@@ -374,6 +443,9 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
         try {
             if (state->InFlight.Slots() == 1)
                 co_await waitUntil([&] { return state->InFlight.Count() == 0; });
+            // One after another, each is made ready while the one before it is in hand, and made at its own turn.
+            if (!state->MakesAhead)
+                co_await waitUntil([&] { return index <= state->InHand + 1; });
             // An input that an output before it still has to write over is read once that one is done with.
             const CustomFilePtr& input = state->Outputs[index].File;
             const fs::path source = input && input->File() ? input->File()->Path() : fs::path();
@@ -382,16 +454,16 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
             std::shared_ptr<PreparedOutput> prepared = co_await PrepareOutput(state, index);
             if (prepared && prepared->MayBeWritten) {
                 const bool isAllFrames = !state->Outputs[index].FrameIndexOverride;
-                const bool isEstimated = state->InFlight.Slots() > 1;
+                const bool isEstimated = state->InFlight.Slots() > 1 && state->MakesAhead;
                 const auto [estimate, target] =
                     co_await RunOnPool([source = prepared->Source, target = prepared->Target, isAllFrames, isEstimated,
                                         stop = state->Stops[index].Token()] {
                         return std::pair(isEstimated ? OutputsInFlight::EstimatedBytes(source, isAllFrames, stop) : 0,
                                          TryGetFileStatus(target));
                     });
-                co_await waitUntil([&] { return state->InFlight.MayStart(estimate); });
-                state->InFlight.Start(index, estimate);
-                prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
+                co_await waitUntil([&] { return !state->MakesAhead || state->InFlight.MayStart(estimate); });
+                if (state->MakesAhead)
+                    StartMaking(state, index, prepared, estimate);
                 state->Targets[index] = target;
             }
             state->Prepared[index].SetResult(prepared);
@@ -433,6 +505,8 @@ struct OutputTurnEnd {
 
 Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
     const OutputTurnEnd turnEnd{state, index};
+    state->InHand = index;
+    state->Signal();
     const ExportFileWithOptions output = state->Outputs[index];
     const CustomFilePtr input = output.File;
     // Every output of an input before it has been begun.
@@ -493,38 +567,48 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         collision = NameCollisionOption::ReplaceExisting;
     }
 
-    if (!prepared->Made) {
-        state->InFlight.Start(index, 0);
-        prepared->Made = MakeOutput(state, index, prepared, state->Stops[index].Token());
-    }
-    const MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
-    CustomExportResult result = made.Result;
-    QString reason = made.FailureReason;
-    if (made.OutputFailure) {
-        result = CustomExportResult::GenericError;
-        reason = ExportJobFiles::OutputWrite{made.OutputFailure, !look.Exists}.Reason();
-    } else if (result == CustomExportResult::Success && !made.IsUnchanged && made.File) {
-        // Every byte went to a sibling of the target, which takes its place now.
-        for (;;) {
-            const ExportJobFiles::OutputWrite written =
-                co_await job.RunOnPool([target, file = made.File,
-                                        collision = isInputItself ? NameCollisionOption::ReplaceExisting
-                                                                  : collision](const CancellationToken&) {
-                    return ExportJobFiles::WriteOutput(target, [&] { file->Commit(collision); });
-                });
-            if (!written.Failure)
-                break;
-            if (written.Failure->Kind() != FileErrorKind::AlreadyExists ||
-                collision == NameCollisionOption::ReplaceExisting) {
-                result = CustomExportResult::GenericError;
-                reason = written.Reason();
-                break;
+    CustomExportResult result = CustomExportResult::GenericError;
+    QString reason;
+    // The outputs take their room on the disk in the job's order, as one after another would: one that finds the disk
+    // full while outputs after it hold room there is made again, alone, once they have given it back.
+    for (;;) {
+        if (!prepared->Made)
+            StartMaking(state, index, prepared, 0);
+        MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
+        result = made.Result;
+        reason = made.FailureReason;
+        std::optional<FileError> failure = made.OutputFailure;
+        if (failure) {
+            result = CustomExportResult::GenericError;
+            reason = ExportJobFiles::OutputWrite{failure, !look.Exists}.Reason();
+        } else if (result == CustomExportResult::Success && !made.IsUnchanged && made.File) {
+            // Every byte went to a sibling of the target, which takes its place now.
+            for (;;) {
+                const ExportJobFiles::OutputWrite written =
+                    co_await job.RunOnPool([target, file = made.File,
+                                            collision = isInputItself ? NameCollisionOption::ReplaceExisting
+                                                                      : collision](const CancellationToken&) {
+                        return ExportJobFiles::WriteOutput(target, [&] { file->Commit(collision); });
+                    });
+                if (!written.Failure)
+                    break;
+                if (written.Failure->Kind() != FileErrorKind::AlreadyExists ||
+                    collision == NameCollisionOption::ReplaceExisting) {
+                    result = CustomExportResult::GenericError;
+                    reason = written.Reason();
+                    failure = written.Failure;
+                    break;
+                }
+                // It appeared meanwhile.
+                if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
+                    co_return FileJobStep::Continue;
+                collision = NameCollisionOption::ReplaceExisting;
             }
-            // It appeared meanwhile.
-            if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
-                co_return FileJobStep::Continue;
-            collision = NameCollisionOption::ReplaceExisting;
         }
+        if (!IsDiskFull(failure) || !co_await GiveBackRoomAfter(state, index))
+            break;
+        prepared->Made.reset();
+        co_await LetGo(std::move(made.File));
     }
 
     const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);

@@ -10,6 +10,7 @@
 #include "ExportEngine/Profiles/ExportRenameProfile.h"
 #include "Platform/Task.h"
 
+#include <functional>
 #include <span>
 
 namespace Vistaloom {
@@ -37,6 +38,10 @@ struct ExportFileWithOptions {
     std::optional<Point> ResizeSize;
     std::optional<Point> ResizeScale;
 };
+
+/// When set, the making of each output, counted from 0 in the job's order, awaits it first: the way for a test to
+/// hold outputs back, and so to choose which of them takes its room on a disk first.
+inline std::function<Task<>(std::size_t output)> BeforeMakingOutput;
 
 /// The name errors, and for Overwrite a profile that gives an input several outputs, in an "Error" message; false
 /// when there are any.

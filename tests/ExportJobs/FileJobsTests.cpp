@@ -81,9 +81,9 @@ private:
     std::thread thread;
 };
 
-/// The files that this process writes in `folder` and has not yet given a name there, and that hold bytes already:
-/// outputs made and waiting for their turn.
-int HiddenFilesWrittenIn(const fs::path& folder) {
+/// The files that this process writes in `folder` and has not yet given a name there, and that hold at least `bytes`
+/// already: outputs made and waiting for their turn.
+int HiddenFilesWrittenIn(const fs::path& folder, std::uint64_t bytes = 1) {
     int count = 0;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator("/proc/self/fd", error)) {
@@ -93,7 +93,7 @@ int HiddenFilesWrittenIn(const fs::path& folder) {
         const bool isHidden = name.starts_with(".vistaloom-") || name.ends_with(" (deleted)");
         struct stat status{};
         if (!gone && file.parent_path() == folder && isHidden && stat(entry.path().c_str(), &status) == 0 &&
-            status.st_size > 0)
+            std::uint64_t(status.st_size) >= bytes)
             ++count;
     }
     return count;
@@ -825,6 +825,93 @@ TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
     Answer(FileJobPromptKind::Error, "Continue");
     ASSERT_TRUE(Await(result));
     EXPECT_EQ(HiddenFilesWrittenIn(Target.Path()), 0);
+}
+
+/// On a disk with room for one and a half outputs, the outputs after the first, made ahead while the first is held
+/// back, take the room first. Still the first is written, as one after another it would be, and each one after it
+/// finds the disk full and is told so; a copy of the same files does the same. Nothing else is left on the disk.
+TEST_F(FileJobs, ADiskThatFillsGetsTheFilesThatOneAfterAnotherWouldWrite) {
+    if (SystemCores::Usable() < 2)
+        GTEST_SKIP() << "One core makes one output at a time.";
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int number = 1; number <= 6; ++number)
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
+            inputs.Write("p" + std::to_string(number) + ".jpg", MakeJpeg({.Size = QSize(300, 200)})))));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Bmp;
+    const auto exportInto = [&](const fs::path& folder) {
+        return ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)}, &Workspace);
+    };
+    // With room enough, six outputs of one size.
+    const auto roomy = Await(exportInto(Target.Path()));
+    ASSERT_TRUE(roomy && !roomy->HasFailed);
+    const std::uint64_t size = fs::file_size(Target / "p1.bmp");
+    const std::set<std::string> onlyTheFirst{".ballast", "p1.bmp"};
+    const QString full = ExportCommonMessages::DiskFullErrorMessage;
+
+    struct HoldsOutputs {
+        std::vector<TaskCompletionSource<>> Held = std::vector<TaskCompletionSource<>>(6);
+        std::set<std::size_t> Begun;
+        HoldsOutputs() {
+            ExportModifyCustomFilesHelper::BeforeMakingOutput = [this](std::size_t output) {
+                Begun.insert(output);
+                return Held[output].GetTask();
+            };
+        }
+        ~HoldsOutputs() { ExportModifyCustomFilesHelper::BeforeMakingOutput = nullptr; }
+    };
+    {
+        const SmallFileSystem disk(4 << 20);
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        disk.Fill(size * 3 / 2);
+        HoldsOutputs holds;
+        const auto result = exportInto(disk.Path());
+        ASSERT_TRUE(WaitUntil([&] { return holds.Begun.contains(0) && holds.Begun.contains(1); }));
+        // The second is made whole, and the rest find what room it left; only then is the first made.
+        holds.Held[1].SetResult();
+        ASSERT_TRUE(WaitUntil([&] { return HiddenFilesWrittenIn(disk.Path(), size) == 1; }));
+        for (std::size_t later = 2; later < holds.Held.size(); ++later)
+            holds.Held[later].SetResult();
+        holds.Held[0].SetResult();
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::Error;
+        }));
+        EXPECT_TRUE(ShowsText(Window, "Failed to export the file p2.jpg. " + full));
+        EXPECT_EQ(Dialog().ProgressText(), "2 of 6");
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->ExportedAny);
+        EXPECT_TRUE(done->HasFailed);
+        ASSERT_EQ(NamesIn(disk.Path()), onlyTheFirst);
+        EXPECT_EQ(HiddenFilesWrittenIn(disk.Path()), 0);
+        EXPECT_EQ(fs::file_size(disk / "p1.bmp"), size);
+        EXPECT_EQ(QImage(QString::fromStdString((disk / "p1.bmp").string()), "BMP").size(), QSize(300, 200));
+    }
+    {
+        const SmallFileSystem disk(4 << 20);
+        disk.Fill(size * 3 / 2);
+        CustomFileList outputs;
+        for (int number = 1; number <= 6; ++number)
+            outputs.push_back(
+                std::make_shared<CustomFile>(StorageFile::FromPath(Target / ("p" + std::to_string(number) + ".bmp"))));
+        const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
+            ExportFileOperation::Copy, outputs, {}, true,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())}, &Workspace);
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::Error;
+        }));
+        EXPECT_TRUE(ShowsText(Window, "Failed to create the output file p2.bmp. " + full));
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done && done->ExportedAny && done->HasFailed);
+        ASSERT_EQ(NamesIn(disk.Path()), onlyTheFirst);
+        EXPECT_EQ(fs::file_size(disk / "p1.bmp"), size);
+    }
 }
 
 /// A large output goes into its file as it is made: beside the picture that it is made of, the job never holds it
