@@ -196,6 +196,53 @@ TEST(Export, TurnsScalesAndCropsAsOneTransform) {
     EXPECT_EQ(ColorAt(*frame, 0, 0), 'W');
 }
 
+// A JPEG made much smaller is decoded at a reduced scale: the output shows the same picture, in the same place, as
+// that of its lossless twin, which is decoded whole, however it is turned, mirrored or cut.
+TEST(Export, AReducedJpegShowsWhatItsWholePictureWould) {
+    // Squares of 48 pixels over gradients: a shift of one output pixel shows along every edge.
+    QImage pixels(960, 720, QImage::Format_RGB32);
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x)
+            pixels.setPixel(x, y, qRgb(x * 255 / 959, (x / 48 + y / 48) % 2 * 255, y * 255 / 719));
+    const QImage upright = pixels.transformed(QTransform().rotate(90));
+    struct Case {
+        const char* Name;
+        int Orientation;
+        CustomFlipRotation Turn;
+        std::optional<Rect> Area;
+        QSize Size;
+    };
+    for (const Case& c : {Case{"plain", 0, {}, {}, {160, 120}}, Case{"stored turned", 6, {}, {}, {160, 213}},
+                          Case{"turned", 0, {CustomFlip::None, 90}, {}, {160, 213}},
+                          Case{"mirrored and cut", 0, {CustomFlip::Horizontal, 0}, Rect(96, 48, 480, 360), {160, 120}},
+                          Case{"freely turned", 0, {CustomFlip::None, 7}, {}, {160, 128}}}) {
+        SCOPED_TRACE(c.Name);
+        const std::string jpeg = MakeJpeg(pixels, {.Orientation = c.Orientation});
+        const std::string png = MakePng(c.Orientation == 6 ? upright : pixels);
+        auto options = std::make_shared<ExportImageOptions>();
+        options->ExportFormat = CustomExportImageFormat::Png;
+        options->FlipRotation = c.Turn;
+        options->ExportArea = c.Area;
+        options->OutputWidth = 160;
+        const auto output = [&](const std::string& bytes, const char* extension) {
+            const ExportToMemoryResult result = Export({"", extension, QByteArray::fromStdString(bytes)}, options);
+            EXPECT_EQ(result.Result, CustomExportResult::Success);
+            return DecodeImage(MediaInput::FromBytes(result.Bytes)).Frame;
+        };
+        const ImageFramePtr reduced = output(jpeg, ".jpg"), whole = output(png, ".png");
+        ASSERT_EQ(reduced->FullSize, c.Size);
+        ASSERT_EQ(whole->FullSize, c.Size);
+        double difference = 0;
+        for (int y = 0; y < c.Size.height(); ++y)
+            for (int x = 0; x < c.Size.width(); ++x) {
+                const std::vector<float> a = SamplesAt(*reduced, x, y), b = SamplesAt(*whole, x, y);
+                for (std::size_t channel = 0; channel < 3; ++channel)
+                    difference += std::abs(a[channel] - b[channel]);
+            }
+        EXPECT_LT(difference * 255 / (3.0 * c.Size.width() * c.Size.height()), 2.0);
+    }
+}
+
 TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
     const Source animation{
         "GIF", ".gif",

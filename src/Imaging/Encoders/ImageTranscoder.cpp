@@ -6,6 +6,7 @@
 #include "Imaging/Encoders/EmbeddedProfile.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Render/ImagePipeline.h"
 #include "Imaging/Render/ImageRenderer.h"
 
 #include <cmath>
@@ -107,6 +108,40 @@ FramePlan PlanFrame(QSize fullSize, const CustomExportFrameOptions& frame) {
     else if (crop != Rect())
         throw MediaLoadError(CustomMediaIOError::Other, "The area to export lies outside the picture.");
     return {transform, area};
+}
+
+/// The least upright size that the first frame is decoded at, so that the renderer draws its output from a level of
+/// the same size as it would take of every pixel: the level that covers the output's extent along each of the
+/// picture's axes by its filter's margin, but at least half of every pixel. A JPEG then comes at the reduced DCT scale
+/// that is that level, for a fraction of the cost of decoding every pixel into memory and reducing them. 0 x 0, every
+/// pixel, where the level is the frame itself or is chosen otherwise: for nearest neighbour, with effects, and for an
+/// upright output that does not fall on whole pixels, which is drawn from a finer level.
+QSize DecodedSizeFor(QSize fullSize, const CustomExportFrameOptions& frame,
+                     const ImageCanvasProcessingOptions& rendering) {
+    const std::optional<double> margin = ImagePipeline::LevelMargin(rendering.InterpolationMode);
+    if (!margin || rendering.Effects || fullSize.isEmpty())
+        return {0, 0};
+    const Matrix3x2 m = frame.FlipRotation * Matrix3x2::CreateScale(frame.Scale.Width, frame.Scale.Height);
+    const double width = fullSize.width(), height = fullSize.height();
+    const double across = std::hypot(m.M11, m.M12) * width, down = std::hypot(m.M21, m.M22) * height;
+    // As the renderer places it: a side counts as parallel to an axis when it strays by less than a hundredth of a
+    // pixel.
+    const auto vanishes = [&](float alongWidth, float alongHeight) {
+        return std::abs(alongWidth) * width + std::abs(alongHeight) * height < 0.01;
+    };
+    const bool isUpright = vanishes(m.M12, m.M21) || vanishes(m.M11, m.M22);
+    const auto isWhole = [](double length) { return std::abs(length - std::nearbyint(length)) < 0.01; };
+    if (!(across < fullSize.width() && down < fullSize.height()) || (isUpright && !(isWhole(across) && isWhole(down))))
+        return {0, 0};
+    // An upright output's grid is its extent, and a turned one's may be a pixel longer.
+    const auto side = [&](double length) {
+        const double grid = isUpright ? std::nearbyint(length) : length + 1;
+        return std::max(1, static_cast<int>(std::ceil(grid * *margin)));
+    };
+    // A DCT scale below a half shows along sharp edges: the levels below it are the pyramid's, reduced with its filter.
+    const auto half = [](int length) { return (length + 1) / 2; };
+    return {std::clamp(side(across), half(fullSize.width()), fullSize.width()),
+            std::clamp(side(down), half(fullSize.height()), fullSize.height())};
 }
 
 /// The colours of a frame, when they are few enough to be its palette.
@@ -355,8 +390,10 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
     input.Container = input.Source->Format();
     if (options.FrameIndex >= input.Info.FrameCount)
         throw MediaLoadError::FrameIndexOutOfRange(input.Info.FrameCount);
-    input.First = std::make_shared<const ImageFrame>(
-        input.Source->Decode({.FrameIndex = options.FrameIndex, .ComposeFrames = !options.RawGifFrames}, cancellation));
+    DecodeOptions first{.FrameIndex = options.FrameIndex, .ComposeFrames = !options.RawGifFrames};
+    if (input.Container == CustomImageContainerFormat::Jpeg)
+        first.WantedSize = DecodedSizeFor(input.Info.Size, options.FrameOptions.front(), options.Rendering);
+    input.First = std::make_shared<const ImageFrame>(input.Source->Decode(first, cancellation));
     input.Metadata = input.Source->Metadata();
     if (input.Container == CustomImageContainerFormat::Jpeg)
         input.Quality = EstimateJpegQuality(media);

@@ -142,13 +142,18 @@ ImageEncodingForDisplayRenderedColorSpaceProperties ImagePipeline::RenderedColor
     return {plan.Input, options.InputRenderingIntent, plan.Output, options.OutputRenderingIntent, plan.WhiteLevelScale};
 }
 
+std::optional<double> ImagePipeline::LevelMargin(CustomImageInterpolationMode mode) {
+    if (mode == CustomImageInterpolationMode::NearestNeighbor)
+        return std::nullopt;
+    return mode == CustomImageInterpolationMode::HighQualityCubic ? highQualityOversampling : 1;
+}
+
 const PixelBuffer& ImagePipeline::LevelFor(QSize grid) const {
-    if (options.InterpolationMode == CustomImageInterpolationMode::NearestNeighbor)
+    const std::optional<double> margin = LevelMargin(options.InterpolationMode);
+    if (!margin)
         return image.Level(0);
-    const double margin =
-        options.InterpolationMode == CustomImageInterpolationMode::HighQualityCubic ? highQualityOversampling : 1;
     // A side of one pixel stays so on every level, and must not hold the other side back.
-    const auto wanted = [margin](int side) { return side == 1 ? 1 : side * margin; };
+    const auto wanted = [margin = *margin](int side) { return side == 1 ? 1 : side * margin; };
     return image.Level(image.LevelCovering(wanted(grid.width()), wanted(grid.height())), cancellation);
 }
 

@@ -26,6 +26,10 @@ public:
     /// the effects up for the grid. It comes before rendering.
     void Prepare(QSize grid);
 
+    /// How much larger each way than a grid the level is that the grid is made from; none for nearest neighbour, which
+    /// takes the frame's own pixels.
+    static std::optional<double> LevelMargin(CustomImageInterpolationMode mode);
+
     /// A rectangle of the grid, in the output's format and colour space.
     PixelPatch Render(QSize grid, QRect rect) const;
 
