@@ -295,6 +295,8 @@ Task<MadeOutputFile> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t 
                                     prepared->Source, prepared->Target, prepared->Options, cancellation)
                               : co_await ExportImageHelper::ExportImageForOutput(prepared->Source, prepared->Target,
                                                                                  prepared->Options, true, cancellation);
+    if (AfterMakingOutput)
+        AfterMakingOutput(index);
     // What it took is given back: the output waits for its turn on the disk.
     state->InFlight.Hold(index, 0);
     state->Signal();
@@ -570,10 +572,15 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     CustomExportResult result = CustomExportResult::GenericError;
     QString reason;
     // The outputs take their room on the disk in the job's order, as one after another would: one that finds the disk
-    // full while outputs after it hold room there is made again, alone, once they have given it back.
+    // full while outputs after it hold room there is made again, alone, once they have given it back. So is one made
+    // ahead, whose room the outputs before it may have held then (a hidden file since left out, an old file since
+    // replaced): only at its own turn does a full disk count as its failure.
+    bool isMadeAtItsTurn = false;
     for (;;) {
-        if (!prepared->Made)
+        if (!prepared->Made) {
             StartMaking(state, index, prepared, 0);
+            isMadeAtItsTurn = true;
+        }
         MadeOutputFile made = co_await ShowingWaitsFor(job, *prepared->Made, state->Stops[index].Token());
         result = made.Result;
         reason = made.FailureReason;
@@ -605,7 +612,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
                 collision = NameCollisionOption::ReplaceExisting;
             }
         }
-        if (!IsDiskFull(failure) || !co_await GiveBackRoomAfter(state, index))
+        if (!IsDiskFull(failure) || (!co_await GiveBackRoomAfter(state, index) && isMadeAtItsTurn))
             break;
         prepared->Made.reset();
         co_await LetGo(std::move(made.File));

@@ -42,6 +42,8 @@ struct ExportFileWithOptions {
 /// When set, the making of each output, counted from 0 in the job's order, awaits it first: the way for a test to
 /// hold outputs back, and so to choose which of them takes its room on a disk first.
 inline std::function<Task<>(std::size_t output)> BeforeMakingOutput;
+/// When set, told of each output once it has been made, or has failed to be.
+inline std::function<void(std::size_t output)> AfterMakingOutput;
 
 /// The name errors, and for Overwrite a profile that gives an input several outputs, in an "Error" message; false
 /// when there are any.

@@ -914,6 +914,75 @@ TEST_F(FileJobs, ADiskThatFillsGetsTheFilesThatOneAfterAnotherWouldWrite) {
     }
 }
 
+/// An output made ahead finds the disk full while the one before it holds room there, in its hidden file beside the old
+/// file that it is to replace. That one is left out, and its room comes back: the output is made again at its turn, and
+/// written, as one after another it would be.
+TEST_F(FileJobs, AnOutputMadeAheadIntoRoomThatTheOneBeforeItHeldIsMadeAgainAtItsTurn) {
+    if (SystemCores::Usable() < 2)
+        GTEST_SKIP() << "One core makes one output at a time.";
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (const char* name : {"p1.jpg", "p2.jpg"})
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write(name, MakeJpeg({.Size = QSize(300, 200)})))));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Bmp;
+    const auto exportInto = [&](const fs::path& folder) {
+        return ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)}, &Workspace);
+    };
+    ASSERT_TRUE(Await(exportInto(Target.Path())));
+    const std::uint64_t size = fs::file_size(Target / "p1.bmp");
+
+    const SmallFileSystem disk(4 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    std::ofstream(disk / "p1.bmp") << "old";
+    disk.Fill(size * 3 / 2);
+    std::vector<TaskCompletionSource<>> held(2);
+    held[0].SetResult();
+    std::vector<int> begun(2), made(2);
+    struct LeavesNoHooks {
+        ~LeavesNoHooks() {
+            ExportModifyCustomFilesHelper::BeforeMakingOutput = nullptr;
+            ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
+        }
+    } const leavesNoHooks;
+    ExportModifyCustomFilesHelper::BeforeMakingOutput = [&](std::size_t output) {
+        ++begun[output];
+        return held[output].GetTask();
+    };
+    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { ++made[output]; };
+    const auto result = exportInto(disk.Path());
+    // The first is made whole while it is asked about; only then is the second made, into what room is left.
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists &&
+               HiddenFilesWrittenIn(disk.Path(), size) == 1 && begun[1] == 1;
+    }));
+    held[1].SetResult();
+    ASSERT_TRUE(WaitUntil([&] { return made[1] == 1; }));
+    Answer(FileJobPromptKind::FileExists, "Skip");
+    ASSERT_TRUE(WaitUntil([&] {
+        return result.IsCompleted() ||
+               (TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::Error);
+    }));
+    EXPECT_FALSE(ShowsText(Window, "Failed to export the file p2.jpg. " + ExportCommonMessages::DiskFullErrorMessage));
+    if (!result.IsCompleted())
+        Answer(FileJobPromptKind::Error, "Cancel");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(begun[1], 2);
+    ASSERT_EQ(NamesIn(disk.Path()), (std::set<std::string>{".ballast", "p1.bmp", "p2.bmp"}));
+    std::string old;
+    std::ifstream(disk / "p1.bmp") >> old;
+    EXPECT_EQ(old, "old");
+    EXPECT_EQ(fs::file_size(disk / "p2.bmp"), size);
+    EXPECT_EQ(HiddenFilesWrittenIn(disk.Path()), 0);
+}
+
 /// A large output goes into its file as it is made: beside the picture that it is made of, the job never holds it
 /// whole, not even when it is alone.
 TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
@@ -1019,6 +1088,37 @@ TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) 
         EXPECT_TRUE(done->HasFailed);
         EXPECT_FALSE(done->ExportedAny);
         EXPECT_EQ(share.FromWatchedThread(), 0);
+    }
+}
+
+/// Inputs on a share that no longer answers hold up the pool, never the window: their names, identities, headers and
+/// bytes are looked at there, by an export and by a copy, and each fails once the share gives up.
+TEST_F(FileJobs, InputsOnAShareThatNoLongerAnswersAreNeverWaitedForOnTheInterfaceThread) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    for (const bool isCopy : {false, true}) {
+        SCOPED_TRACE(isCopy ? "copy" : "export");
+        StalledFileSystem share;
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        CustomFileList files;
+        for (const char* name : {"a.jpg", "b.gif", "c.tiff"})
+            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(share.Path() / name)));
+        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {},
+                                                                                  true, Into(Target), &Workspace)
+                                   : ExportModifyCustomFilesHelper::ExportFiles(files, profile, {},
+                                                                                ExportFilesDestinationType::UseSelected,
+                                                                                Into(Target), &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0 && TryFind<FileJobProgressDialog>(Window); }));
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        share.Release();
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->HasFailed);
+        EXPECT_FALSE(done->ExportedAny);
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        EXPECT_TRUE(NamesIn(Target.Path()).empty());
     }
 }
 
