@@ -827,24 +827,34 @@ TEST_F(FileJobs, TheOutputsAfterTheOneInHandAreMadeMeanwhile) {
     EXPECT_EQ(HiddenFilesWrittenIn(Target.Path()), 0);
 }
 
+/// Photos of 300 x 200, p1.jpg on, that go to BMPs of one size in a folder: outputs that take a known room on a disk.
+struct BmpOutputs {
+    BmpOutputs(FileJobs& test, int count) : Workspace(&test.Workspace) {
+        for (int number = 1; number <= count; ++number)
+            Files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
+                Inputs.Write("p" + std::to_string(number) + ".jpg", MakeJpeg({.Size = QSize(300, 200)})))));
+        Profile->ExportFormat = CustomExportImageFormat::Bmp;
+    }
+    Task<std::optional<ExportCustomFilesResult>> Into(const fs::path& folder) const {
+        return ExportModifyCustomFilesHelper::ExportFiles(
+            Files, Profile, {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)}, Workspace);
+    }
+
+    CombinedWorkspace* Workspace;
+    TemporaryFolder Inputs;
+    CustomFileList Files;
+    std::shared_ptr<ExportProfile> Profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+};
+
 /// On a disk with room for one and a half outputs, the outputs after the first, made ahead while the first is held
 /// back, take the room first. Still the first is written, as one after another it would be, and each one after it
 /// finds the disk full and is told so; a copy of the same files does the same. Nothing else is left on the disk.
 TEST_F(FileJobs, ADiskThatFillsGetsTheFilesThatOneAfterAnotherWouldWrite) {
     if (SystemCores::Usable() < 2)
         GTEST_SKIP() << "One core makes one output at a time.";
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (int number = 1; number <= 6; ++number)
-        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
-            inputs.Write("p" + std::to_string(number) + ".jpg", MakeJpeg({.Size = QSize(300, 200)})))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Bmp;
-    const auto exportInto = [&](const fs::path& folder) {
-        return ExportModifyCustomFilesHelper::ExportFiles(
-            files, profile, {}, ExportFilesDestinationType::UseSelected,
-            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)}, &Workspace);
-    };
+    const BmpOutputs bmps(*this, 6);
+    const auto exportInto = [&](const fs::path& folder) { return bmps.Into(folder); };
     // With room enough, six outputs of one size.
     const auto roomy = Await(exportInto(Target.Path()));
     ASSERT_TRUE(roomy && !roomy->HasFailed);
@@ -920,18 +930,8 @@ TEST_F(FileJobs, ADiskThatFillsGetsTheFilesThatOneAfterAnotherWouldWrite) {
 TEST_F(FileJobs, AnOutputMadeAheadIntoRoomThatTheOneBeforeItHeldIsMadeAgainAtItsTurn) {
     if (SystemCores::Usable() < 2)
         GTEST_SKIP() << "One core makes one output at a time.";
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (const char* name : {"p1.jpg", "p2.jpg"})
-        files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name, MakeJpeg({.Size = QSize(300, 200)})))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Bmp;
-    const auto exportInto = [&](const fs::path& folder) {
-        return ExportModifyCustomFilesHelper::ExportFiles(
-            files, profile, {}, ExportFilesDestinationType::UseSelected,
-            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)}, &Workspace);
-    };
+    const BmpOutputs bmps(*this, 2);
+    const auto exportInto = [&](const fs::path& folder) { return bmps.Into(folder); };
     ASSERT_TRUE(Await(exportInto(Target.Path())));
     const std::uint64_t size = fs::file_size(Target / "p1.bmp");
 
@@ -1063,20 +1063,28 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
     EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
 }
 
-/// A folder on a share that no longer answers holds up the pool, never the window: every look at the disk, of an
-/// export and of a copy, is made there, and the job ends with the share's failure once it gives up.
+/// A folder on a share that no longer answers, the outputs' or the inputs', holds up the pool, never the window: every
+/// look at the disk, of an export and of a copy, is made there, and the job ends with the share's failure once it gives
+/// up.
 TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
-    for (const bool isCopy : {false, true}) {
-        SCOPED_TRACE(isCopy ? "copy" : "export");
+    for (const auto& [isCopy, holdsInputs] : {std::pair(false, false), {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::string(isCopy ? "copy" : "export") + (holdsInputs ? ", inputs there" : ", into it"));
         StalledFileSystem share;
         if (!share.Unavailable().empty())
             GTEST_SKIP() << share.Unavailable();
-        const ExportDestinationOptions into{.SelectedExportFolder = StorageFolder::FromPath(share.Path())};
-        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, Inputs(),
-                                                                                  {}, true, into, &Workspace)
-                                   : ExportModifyCustomFilesHelper::ExportFiles(Inputs(), profile, {},
+        const TemporaryFolder outputs;
+        CustomFileList inputs = Inputs();
+        if (holdsInputs)
+            for (CustomFilePtr& input : inputs)
+                input = std::make_shared<CustomFile>(
+                    StorageFile::FromPath(share.Path() / input->File()->Path().filename()));
+        const ExportDestinationOptions into{.SelectedExportFolder =
+                                                StorageFolder::FromPath(holdsInputs ? outputs.Path() : share.Path())};
+        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, inputs, {},
+                                                                                  true, into, &Workspace)
+                                   : ExportModifyCustomFilesHelper::ExportFiles(inputs, profile, {},
                                                                                 ExportFilesDestinationType::UseSelected,
                                                                                 into, &Workspace);
         ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0 && TryFind<FileJobProgressDialog>(Window); }));
@@ -1088,37 +1096,7 @@ TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) 
         EXPECT_TRUE(done->HasFailed);
         EXPECT_FALSE(done->ExportedAny);
         EXPECT_EQ(share.FromWatchedThread(), 0);
-    }
-}
-
-/// Inputs on a share that no longer answers hold up the pool, never the window: their names, identities, headers and
-/// bytes are looked at there, by an export and by a copy, and each fails once the share gives up.
-TEST_F(FileJobs, InputsOnAShareThatNoLongerAnswersAreNeverWaitedForOnTheInterfaceThread) {
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
-    for (const bool isCopy : {false, true}) {
-        SCOPED_TRACE(isCopy ? "copy" : "export");
-        StalledFileSystem share;
-        if (!share.Unavailable().empty())
-            GTEST_SKIP() << share.Unavailable();
-        CustomFileList files;
-        for (const char* name : {"a.jpg", "b.gif", "c.tiff"})
-            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(share.Path() / name)));
-        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {},
-                                                                                  true, Into(Target), &Workspace)
-                                   : ExportModifyCustomFilesHelper::ExportFiles(files, profile, {},
-                                                                                ExportFilesDestinationType::UseSelected,
-                                                                                Into(Target), &Workspace);
-        ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0 && TryFind<FileJobProgressDialog>(Window); }));
-        EXPECT_EQ(share.FromWatchedThread(), 0);
-        share.Release();
-        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
-        const auto done = Await(result);
-        ASSERT_TRUE(done);
-        EXPECT_TRUE(done->HasFailed);
-        EXPECT_FALSE(done->ExportedAny);
-        EXPECT_EQ(share.FromWatchedThread(), 0);
-        EXPECT_TRUE(NamesIn(Target.Path()).empty());
+        EXPECT_TRUE(NamesIn(outputs.Path()).empty());
     }
 }
 
