@@ -56,13 +56,20 @@ private:
     std::condition_variable allFinished;
 };
 
+/// A job's work on a job's thread. A loop of TBB's own in it stays on that thread: TBB's threads are the window's, and
+/// one that a lowered thread started would inherit its priority.
+void OnJobThread(const std::function<void()>& work) {
+    thread_local tbb::task_arena alone(1, 1);
+    alone.execute(work);
+}
+
 /// On a job's thread, which waits for nothing but the indices that others have begun: holding a lock, it takes on no
 /// other work.
 void RunJobLoop(std::size_t count, const std::function<void(std::size_t)>& run) {
     const auto loop = std::make_shared<JobLoop>(count, run);
     const std::size_t helpers = std::min<std::size_t>(count, JobThreads::Count()) - 1;
     for (std::size_t i = 0; i < helpers; ++i)
-        JobThreads::Post([loop] { loop->Help(); }, true);
+        JobThreads::Post([loop] { OnJobThread([&] { loop->Help(); }); }, true);
     loop->Help();
     loop->Wait();
 }
@@ -93,10 +100,8 @@ void ParallelFor(std::size_t count, const CancellationToken& cancellation,
 }
 
 void RunAsJobWork(const std::function<void()>& work) {
-    if (JobThreads::IsOne()) {
-        const JobWork asAJob;
+    if (JobThreads::IsOne())
         return work();
-    }
     // Past a thread a core, a job's work waits here rather than run beside the window's.
     std::mutex mutex;
     std::condition_variable ended;
@@ -104,8 +109,7 @@ void RunAsJobWork(const std::function<void()>& work) {
     std::exception_ptr failure;
     JobThreads::Post([&] {
         try {
-            const JobWork asAJob;
-            work();
+            OnJobThread(work);
         } catch (...) {
             failure = std::current_exception();
         }

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <future>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
+#include <oneapi/tbb/parallel_for.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -21,6 +23,9 @@ struct Priority {
     int Policy = 0;
     bool IsJobWork = false;
     auto operator<=>(const Priority&) const = default;
+    friend void PrintTo(const Priority& priority, std::ostream* out) {
+        *out << "nice " << priority.Nice << ", policy " << priority.Policy << (priority.IsJobWork ? ", a job's" : "");
+    }
 };
 
 Priority OfThisThread() {
@@ -63,6 +68,8 @@ TEST(ParallelFor, AJobsWorkRunsOnlyOnLoweredThreads) {
     RunAsJobWork([&] {
         seen.Record();
         loop(256);
+        // TBB's own threads serve the window alone.
+        tbb::parallel_for(0, 256, [&](int) { seen.Record(); });
     });
     EXPECT_EQ(seen.Take(), std::set{job});
     // A job's loop asked on a thread of the window's own moves to the job's threads.
