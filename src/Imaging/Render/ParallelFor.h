@@ -10,13 +10,13 @@ namespace Vistaloom {
 
 /// Calls `work` with every index below `count`, and returns when all are done. Throws what `work` throws, or
 /// `OperationCanceled`; it never returns with work left undone. Safe to nest, and to call with a lock held. In
-/// `JobWork`, the cores serve the window's own loops first.
+/// `JobWork`, it runs on the job's threads (`JobThreads`), which the window's own threads go before on every core.
 void ParallelFor(std::size_t count, const CancellationToken& cancellation,
                  const std::function<void(std::size_t)>& work);
 
-/// Runs `work` as `JobWork`, on one of as many threads as there are cores, and waits for it: a job's outputs, made
-/// side by side, then keep no more threads busy than the machine has cores, and yield the cores to the window's own
-/// loops.
+/// Runs `work` as `JobWork` on one of the job's threads, as many as there are cores, and waits for it: a job's outputs,
+/// made side by side, then keep no more threads busy than the machine has cores, and yield every core to the window's
+/// own threads.
 void RunAsJobWork(const std::function<void()>& work);
 
 } // namespace Vistaloom

@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -378,6 +379,37 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
         job.Done.get();
     EXPECT_EQ(window.get(), "RGBY");
     // As the tests after it expect, no worker is left waiting: each one killed is reaped, and none takes its place.
+    for (const pid_t process : WorkerProcesses())
+        kill(process, SIGKILL);
+    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+}
+
+/// A process's nice value and scheduling policy.
+std::pair<int, int> PriorityOf(pid_t process) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(process));
+    return {errno == 0 ? nice : -100, sched_getscheduler(process)};
+}
+
+// A job's requests go to workers of a job's priority, which an unprivileged process cannot raise again: they serve no
+// request of the window's, which a worker of its own serves at the priority of this process.
+TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
+    for (const pid_t process : WorkerProcesses())
+        kill(process, SIGKILL);
+    ASSERT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+    const std::pair<int, int> windows = PriorityOf(getpid());
+    for (int round = 0; round < 2; ++round) {
+        std::async(std::launch::async, [this] {
+            const JobWork asAJob;
+            Decode(tiff);
+        }).get();
+        EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+        std::multiset<std::pair<int, int>> priorities;
+        for (const pid_t process : WorkerProcesses())
+            priorities.insert(PriorityOf(process));
+        EXPECT_EQ(priorities, (std::multiset<std::pair<int, int>>{windows, {19, SCHED_BATCH}})) << round;
+    }
+    // As the tests after it expect, no worker of a job's is left waiting.
     for (const pid_t process : WorkerProcesses())
         kill(process, SIGKILL);
     EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));

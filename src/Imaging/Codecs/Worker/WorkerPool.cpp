@@ -1,11 +1,13 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
 
 #include <QScopeGuard>
 
+#include <array>
 #include <csignal>
 #include <map>
 #include <mutex>
@@ -23,6 +25,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+/// Of the window's, and of the jobs'.
 constexpr std::size_t mostIdleWorkers = 4;
 constexpr std::chrono::seconds startTimeLimit(60);
 /// A worker tells at once that it has begun; one that has not after this long is waited for.
@@ -78,7 +81,8 @@ private:
 /// One running process. Destroying it kills the process.
 class Worker {
 public:
-    Worker() {
+    /// One for a job's requests runs at a job's priority, and serves no other.
+    explicit Worker(bool isForJobs) {
         std::array<int, 2> ends{};
         if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends.data()) != 0)
             throw MediaLoadError::FromErrno(errno);
@@ -100,6 +104,10 @@ public:
         const std::array<char*, 2> arguments{program.data(), nullptr};
         if (const int error = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments.data(), environ))
             throw MediaLoadError(CustomMediaIOError::Other, "The decoder " + program + " could not be started.", error);
+        // It starts no thread before its first request, and each that it starts then inherits this. One started from
+        // a job's thread has it already.
+        if (isForJobs)
+            JobThreads::LowerToJobPriority(process);
     }
 
     ~Worker() {
@@ -157,20 +165,21 @@ public:
         changed.notify_all();
     }
 
-    std::unique_ptr<Worker> Take() {
-        if (const std::scoped_lock lock(mutex); !idle.empty()) {
-            auto worker = std::move(idle.back());
-            idle.pop_back();
+    /// The workers of jobs and those of the window are kept apart: a job's keeps its lower priority for good.
+    std::unique_ptr<Worker> Take(bool isJob) {
+        if (const std::scoped_lock lock(mutex); !idle[isJob].empty()) {
+            auto worker = std::move(idle[isJob].back());
+            idle[isJob].pop_back();
             worker->WasIdle = true;
             return worker;
         }
-        return std::make_unique<Worker>();
+        return std::make_unique<Worker>(isJob);
     }
 
-    void Keep(std::unique_ptr<Worker> worker) {
+    void Keep(std::unique_ptr<Worker> worker, bool isJob) {
         worker->WasIdle = false;
-        if (const std::scoped_lock lock(mutex); idle.size() < mostIdleWorkers)
-            idle.push_back(std::move(worker));
+        if (const std::scoped_lock lock(mutex); idle[isJob].size() < mostIdleWorkers)
+            idle[isJob].push_back(std::move(worker));
         Wake();
     }
 
@@ -196,8 +205,9 @@ private:
             std::vector<pollfd> sockets{{wake.Get(), POLLIN, 0}};
             {
                 const std::scoped_lock lock(mutex);
-                for (const auto& worker : idle)
-                    sockets.push_back({worker->Socket(), POLLIN | POLLRDHUP, 0});
+                for (const auto& kept : idle)
+                    for (const auto& worker : kept)
+                        sockets.push_back({worker->Socket(), POLLIN | POLLRDHUP, 0});
             }
             TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), -1));
             std::uint64_t wakes = 0;
@@ -211,8 +221,9 @@ private:
                     pollfd socket{worker->Socket(), POLLIN | POLLRDHUP, 0};
                     return poll(&socket, 1, 0) > 0;
                 };
-                for (auto at = idle.begin(); at != idle.end();)
-                    at = hasEnded(*at) ? (ended.push_back(std::move(*at)), idle.erase(at)) : at + 1;
+                for (auto& kept : idle)
+                    for (auto at = kept.begin(); at != kept.end();)
+                        at = hasEnded(*at) ? (ended.push_back(std::move(*at)), kept.erase(at)) : at + 1;
             }
         }
     }
@@ -223,7 +234,8 @@ private:
     unsigned taken = 0;
     unsigned takenByJobs = 0;
     unsigned windowsWaiting = 0;
-    std::vector<std::unique_ptr<Worker>> idle;
+    /// The window's, then the jobs'.
+    std::array<std::vector<std::unique_ptr<Worker>>, 2> idle;
     const FileDescriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
 };
 
@@ -326,9 +338,9 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     const auto endTurn = qScopeGuard([&] { pool.EndTurn(isJob); });
     const FileDescriptor file = input.ShareDescriptor();
     while (true) {
-        auto worker = pool.Take();
+        auto worker = pool.Take(isJob);
         if (auto reply = Converse(*worker, Serialize(request), file, unbegun, cancellation)) {
-            pool.Keep(std::move(worker));
+            pool.Keep(std::move(worker), isJob);
             if (reply->Outcome != WorkerReply::State::Done)
                 throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode,
                                      reply->ErrorDetail.toStdString());

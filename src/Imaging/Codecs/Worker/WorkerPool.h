@@ -1,5 +1,6 @@
 // The `vistaloom-codec` processes, in which large libraries parse a stranger's bytes. They are started when needed, a
-// few are kept warm, one that dies while it waits is reaped at once, and all end with the program. Any thread.
+// few of the window's and of the jobs' are kept warm, one that dies while it waits is reaped at once, and all end with
+// the program. Any thread.
 #pragma once
 
 #include "Imaging/Codecs/Worker/Protocol.h"

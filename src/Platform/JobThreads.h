@@ -1,0 +1,26 @@
+// The threads on which a job's own work runs, one a core. Each lowers itself once as it starts, below every thread
+// that the program starts otherwise: where the window's threads and a job's want the same core, the window's get it.
+// A thread cannot raise itself again, so these threads do nothing but a job's work. Any thread.
+#pragma once
+
+#include <functional>
+
+#include <sys/types.h>
+
+namespace Vistaloom::JobThreads {
+
+/// How many there are: the usable cores.
+unsigned Count();
+
+/// Queues `work` for one of them, as `JobWork`. Work queued `first` goes before all other that waits, as what helps
+/// with work already begun.
+void Post(std::function<void()> work, bool first = false);
+
+/// Whether the calling thread is one of them.
+bool IsOne();
+
+/// Lowers a thread, or a process that has no other thread yet, to a job's priority: the least nice value, among
+/// threads that never take a core from another by waking. Its threads started later inherit it.
+void LowerToJobPriority(pid_t id);
+
+} // namespace Vistaloom::JobThreads
