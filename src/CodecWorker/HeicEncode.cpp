@@ -112,14 +112,14 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
     Owned<heif_encoder, heif_encoder_release> owned(encoder);
     Check(heif_encoder_set_lossy_quality(encoder, std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100)));
-    // For a still picture, a third less work for as good a picture at the same size: the rates and distortions of
-    // fewer candidate modes, the quantization weighed for the chosen one alone, blocks of at most 32 pixels and
+    // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
+    // of fewer candidate modes, the quantization weighed for the chosen one alone, blocks of at most 32 pixels and
     // transform trees a level shallower.
     Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", "32"));
-    // The tiles are what goes side by side: each codes on one thread.
+    // The grid's tiles and its thumbnail are what goes side by side: each codes on one thread.
     if (isOneOfMany)
         Check(heif_encoder_set_parameter_string(encoder, "x265:pools", "none"));
     return owned;
