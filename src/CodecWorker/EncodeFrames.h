@@ -32,6 +32,14 @@ public:
     }
     const CustomExportPixelFormatInfo& Info() const { return *info; }
 
+    /// That frame's rows from `first` on, in any order and from any thread.
+    QByteArray RowsAt(std::size_t frame, std::uint32_t first, std::uint32_t count) const {
+        std::uint64_t at = 0;
+        for (std::size_t before = 0; before < frame; ++before)
+            at += RowBytes(before) * Height(before);
+        return pixels.Read(at + RowBytes(frame) * first, RowBytes(frame) * count);
+    }
+
     /// Reads the frames' rows in order.
     QByteArray NextRows(std::size_t frame, std::uint32_t count) {
         const std::uint64_t size = RowBytes(frame) * count;

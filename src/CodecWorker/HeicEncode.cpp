@@ -89,16 +89,21 @@ struct RgbPicture {
     }
 };
 
-RgbPicture ReadPicture(EncodeFrames& frames) {
+/// Read in bands on every core.
+RgbPicture ReadPicture(const EncodeFrames& frames) {
     RgbPicture picture{static_cast<int>(frames.Width(0)), static_cast<int>(frames.Height(0)), {}};
     picture.Samples.resize(qsizetype{3} * picture.Width * picture.Height);
-    auto* target = reinterpret_cast<std::uint8_t*>(picture.Samples.data());
-    for (int y = 0; y < picture.Height; ++y) {
+    auto* samples = reinterpret_cast<std::uint8_t*>(picture.Samples.data());
+    constexpr int bandRows = 64;
+    tbb::parallel_for(0, (picture.Height + bandRows - 1) / bandRows, [&](int band) {
+        const int top = band * bandRows, count = std::min(bandRows, picture.Height - top);
         // Four bytes to a pixel come in; three go to the library.
-        const QByteArray row = frames.NextRows(0, 1);
-        for (int x = 0; x < picture.Width; ++x, target += 3)
-            std::memcpy(target, row.constData() + 4 * x, 3);
-    }
+        const QByteArray rows = frames.RowsAt(0, std::uint32_t(top), std::uint32_t(count));
+        const char* source = rows.constData();
+        std::uint8_t* target = samples + std::ptrdiff_t{top} * picture.Width * 3;
+        for (std::ptrdiff_t pixel = 0; pixel < std::ptrdiff_t{count} * picture.Width; ++pixel)
+            std::memcpy(target + 3 * pixel, source + 4 * pixel, 3);
+    });
     return picture;
 }
 
@@ -107,7 +112,14 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
     Owned<heif_encoder, heif_encoder_release> owned(encoder);
     Check(heif_encoder_set_lossy_quality(encoder, std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100)));
-    // The tiles are what goes side by side: each codes on one thread.
+    // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
+    // of fewer candidate modes, the quantization weighed for the chosen one alone, blocks of at most 32 pixels and
+    // transform trees a level shallower.
+    Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
+    Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
+    Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
+    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", "32"));
+    // The grid's tiles and its thumbnail are what goes side by side: each codes on one thread.
     if (isOneOfMany)
         Check(heif_encoder_set_parameter_string(encoder, "x265:pools", "none"));
     return owned;
@@ -424,18 +436,24 @@ private:
 QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& picture, int side) {
     const int columns = (picture.Width + side - 1) / side, rows = (picture.Height + side - 1) / side;
     std::vector<CodedPicture> tiles(std::size_t(columns) * rows);
-    tbb::parallel_for(std::size_t{0}, tiles.size(), [&](std::size_t tile) {
-        const QRect area(int(tile % columns) * side, int(tile / columns) * side, side, side);
-        tiles[tile] = CodeAlone(picture.Area(area).get(), request.Quality, true);
-    });
     GridFile file({picture.Width, picture.Height}, side);
     std::optional<CodedPicture> thumbnail;
-    if (request.EmbedThumbnail) {
-        const auto reduced = picture.Reduced(thumbnailSide);
-        file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
-                               heif_image_get_height(reduced.get(), heif_channel_interleaved)});
-        thumbnail = CodeAlone(reduced.get(), request.Quality, false);
-    }
+    // One task a tile, and the thumbnail first, so that no core waits on another at the end.
+    tbb::parallel_for(
+        std::size_t{0}, tiles.size() + 1,
+        [&](std::size_t task) {
+            if (task > 0) {
+                const std::size_t tile = task - 1;
+                const QRect area(int(tile % columns) * side, int(tile / columns) * side, side, side);
+                tiles[tile] = CodeAlone(picture.Area(area).get(), request.Quality, true);
+            } else if (request.EmbedThumbnail) {
+                const auto reduced = picture.Reduced(thumbnailSide);
+                file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
+                                       heif_image_get_height(reduced.get(), heif_channel_interleaved)});
+                thumbnail = CodeAlone(reduced.get(), request.Quality, true);
+            }
+        },
+        tbb::simple_partitioner());
     return file.Assemble(request, tiles, thumbnail);
 }
 

@@ -1,5 +1,7 @@
 // Exporting the 24-megapixel photo beside vips and ImageMagick's convert: resized, at full size, turned by 7 degrees,
-// and to each lossless format. The tools and ours take turns and their best times are compared.
+// and to each lossless format. The tools and ours take turns and their best times are compared, and at full size and
+// upright, how near each lossy file comes to the photo.
+#include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Platform/Geometry.h"
@@ -40,6 +42,24 @@ CustomExportOptions OptionsFor(const Case& test) {
     return options;
 }
 
+/// Of the red, green and blue of two pictures of one size, in decibels; none where a picture is not of 8-bit colour.
+std::optional<double> PeakSignalToNoise(const PixelBuffer& reference, const PixelBuffer& other) {
+    if (reference.Format() != PixelFormat::Bgra8 || other.Format() != PixelFormat::Bgra8 ||
+        reference.Size() != other.Size())
+        return std::nullopt;
+    double squares = 0;
+    for (int y = 0; y < reference.Height(); ++y) {
+        const auto *expected = reference.Row(y), *got = other.Row(y);
+        for (int x = 0; x < 4 * reference.Width(); x += 4)
+            for (int channel = 0; channel < 3; ++channel) {
+                const double difference = double(expected[x + channel]) - double(got[x + channel]);
+                squares += difference * difference;
+            }
+    }
+    const double mean = squares / (3.0 * reference.Width() * reference.Height());
+    return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
+}
+
 void Export(benchmark::State& state, Case test) {
     const auto photo = LargePhoto();
     const TemporaryFolder folder;
@@ -52,6 +72,7 @@ void Export(benchmark::State& state, Case test) {
     const CustomExportOptions options = OptionsFor(test);
     double ours = INFINITY, peer = INFINITY;
     std::size_t ourBytes = 0;
+    QByteArray ourFile;
     for ([[maybe_unused]] auto _ : state) {
         ByteArrayEncoderOutput output;
         try {
@@ -59,6 +80,7 @@ void Export(benchmark::State& state, Case test) {
             state.SetIterationTime(time);
             ours = std::min(ours, time);
             ourBytes = static_cast<std::size_t>(output.Bytes().size());
+            ourFile = output.Bytes();
             peer = std::min(peer, Seconds([&] { RunTool(test.Peer, arguments); }));
         } catch (const std::exception& error) {
             // The others still measure.
@@ -70,6 +92,18 @@ void Export(benchmark::State& state, Case test) {
     state.counters["peer_ms"] = peer * 1000;
     state.counters["times_peer"] = ours / peer;
     state.counters["size_times_peer"] = double(ourBytes) / double(std::filesystem::file_size(peerOutput));
+    if (test.Scale == 1 && test.Rotation == 0 &&
+        (test.Format == CustomExportImageFormat::Jpeg || test.Format == CustomExportImageFormat::Heic)) {
+        // Both files as our reader shows them, against the photo as it shows it.
+        const ImageFramePtr original = DecodeImage(MediaInput::Open(photo)).Frame;
+        const auto quality = [&](const MediaInput& input) {
+            return PeakSignalToNoise(original->Pixels, DecodeImage(input).Frame->Pixels);
+        };
+        const auto ourQuality = quality(MediaInput::FromBytes(ourFile)),
+                   peerQuality = quality(MediaInput::Open(peerOutput));
+        if (ourQuality && peerQuality)
+            state.counters["psnr_db_minus_peer"] = *ourQuality - *peerQuality;
+    }
 }
 
 using enum CustomExportImageFormat;

@@ -322,5 +322,37 @@ TEST(Writers, HeicOfManyTilesReadsBackWhole) {
     EXPECT_EQ(Quarters(*theirs), "RGBY");
 }
 
+// Each row of a grainy picture comes back from its own place and near to what it was, in the tiles inside and in those
+// at the edges, which the coder fills past the picture.
+TEST(Writers, HeicOfManyTilesKeepsEveryRowInPlace) {
+    const QImage grain = GrainyPicture({1100, 700});
+    const WholeImagePixelSource pixels(grain);
+    const EncoderSettings settings{.PixelFormat = RGB32Bit, .Quality = 0.9F};
+    ByteArrayEncoderOutput output;
+    const EncoderFrame frame{&pixels};
+    MakeEncoder(CustomExportImageFormat::Heic)->Encode({&frame, 1}, settings, output, {});
+    ASSERT_TRUE(output.Bytes().contains("grid"));
+
+    const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(output.Bytes())).Frame;
+    ASSERT_EQ(decoded->FullSize, grain.size());
+    ASSERT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+    double worst = 0;
+    int worstRow = 0;
+    for (int y = 0; y < grain.height(); ++y) {
+        const auto* expected = reinterpret_cast<const QRgb*>(grain.constScanLine(y));
+        const std::uint8_t* got = decoded->Pixels.Row(y);
+        double squares = 0;
+        for (int x = 0; x < grain.width(); ++x)
+            for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
+                                             {qGreen(expected[x]), got[4 * x + 1]},
+                                             {qBlue(expected[x]), got[4 * x]}})
+                squares += double(want - have) * double(want - have);
+        if (squares / (3.0 * grain.width()) > worst)
+            std::tie(worst, worstRow) = std::pair{squares / (3.0 * grain.width()), y};
+    }
+    // Grain in the wrong place would be some 8 levels off in each sample.
+    EXPECT_LT(worst, 2.0) << "row " << worstRow;
+}
+
 } // namespace
 } // namespace Vistaloom::Testing
