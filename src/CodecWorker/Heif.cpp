@@ -451,17 +451,52 @@ PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QS
     return pixels;
 }
 
-/// `SampleLayout::UnpackAll` in bands of rows on every core: on one, it adds a twentieth to a large picture's decode.
+/// `rowOf(y)` for every row of a picture of `height`, in bands of rows on every core.
+void ForEachRowOnEveryCore(int height, const CancellationToken& cancellation, const std::function<void(int y)>& rowOf) {
+    constexpr int bandRows = 64;
+    ParallelFor(static_cast<std::size_t>((height + bandRows - 1) / bandRows), cancellation, [&](std::size_t band) {
+        const int first = static_cast<int>(band) * bandRows;
+        for (int y = first; y < std::min(first + bandRows, height); ++y)
+            rowOf(y);
+    });
+}
+
+/// `SampleLayout::UnpackAll` on every core: on one, it adds a twentieth to a large picture's decode.
 PixelBuffer UnpackOnEveryCore(const SampleLayout& layout, const std::uint8_t* samples, std::size_t stride, QSize size,
                               const CancellationToken& cancellation) {
     PixelBuffer pixels = layout.MakeBuffer(size);
-    constexpr int bandRows = 64;
-    ParallelFor(static_cast<std::size_t>((size.height() + bandRows - 1) / bandRows), cancellation,
-                [&](std::size_t band) {
-                    const int first = static_cast<int>(band) * bandRows;
-                    for (int y = first; y < std::min(first + bandRows, size.height()); ++y)
-                        layout.Unpack(samples + stride * y, pixels.Row(y), size.width());
-                });
+    ForEachRowOnEveryCore(size.height(), cancellation,
+                          [&](int y) { layout.Unpack(samples + stride * y, pixels.Row(y), size.width()); });
+    return pixels;
+}
+
+/// The planes of R, G and B of an 8-bit picture, interleaved into pixels of `layout` on every core.
+PixelBuffer InterleavePlanesOnEveryCore(const heif_image* image, const SampleLayout& layout, QSize size,
+                                        const CancellationToken& cancellation) {
+    constexpr std::array channels{heif_channel_R, heif_channel_G, heif_channel_B};
+    std::array<const std::uint8_t*, 3> planes{};
+    std::array<std::size_t, 3> strides{};
+    for (std::size_t at = 0; at < channels.size(); ++at) {
+        int stride = 0;
+        planes[at] = heif_image_get_plane_readonly(image, channels[at], &stride);
+        strides[at] = static_cast<std::size_t>(stride);
+        if (!planes[at] || stride < size.width() || heif_image_get_width(image, channels[at]) != size.width() ||
+            heif_image_get_height(image, channels[at]) != size.height() ||
+            heif_image_get_bits_per_pixel(image, channels[at]) != 8)
+            throw MediaLoadError::Damaged();
+    }
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    const auto width = static_cast<std::size_t>(size.width());
+    ForEachRowOnEveryCore(size.height(), cancellation, [&](int y) {
+        thread_local std::vector<std::uint8_t> row;
+        row.resize(3 * width);
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const std::uint8_t* from = planes[channel] + strides[channel] * static_cast<std::size_t>(y);
+            for (std::size_t x = 0; x < width; ++x)
+                row[3 * x + channel] = from[x];
+        }
+        layout.Unpack(row.data(), pixels.Row(y), size.width());
+    });
     return pixels;
 }
 
@@ -555,16 +590,31 @@ private:
         // grid's tiles side by side on threads of its own.
         const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
                                                                            : static_cast<int>(SystemCores::Usable()));
+        // libheif turns the decoded picture, or each of a grid's tiles side by side, into planes of R, G and B, which
+        // it then interleaves on one core: for a large photo that took a fifth of the decode. The planes are taken
+        // and interleaved here, on every core.
+        const bool isPlanar = !isMonochrome && !IsConstantLuminance() && layout.Bits == 8 && !layout.HasAlpha;
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
-                                isMonochrome ? heif_chroma_monochrome : ChromaOf(layout), settings.get()),
+                                isMonochrome ? heif_chroma_monochrome
+                                : isPlanar   ? heif_chroma_444
+                                             : ChromaOf(layout),
+                                settings.get()),
               Input());
         const Owned<heif_image, heif_image_release> image(decoded);
         if (isMonochrome) {
             PixelBuffer pixels = ConvertGrayPlanes(decoded, NclxOf(primary.get()), layout);
             const QSize decodedSize = pixels.Size();
             CheckSize(decodedSize, thumbnail);
+            return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
+        }
+
+        if (isPlanar) {
+            const QSize decodedSize(heif_image_get_width(decoded, heif_channel_R),
+                                    heif_image_get_height(decoded, heif_channel_R));
+            CheckSize(decodedSize, thumbnail);
+            PixelBuffer pixels = InterleavePlanesOnEveryCore(decoded, layout, decodedSize, cancellation);
             return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
         }
 
