@@ -139,15 +139,18 @@ std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayVie
         return hasWideIds ? BigEndian<std::uint32_t>(bytes, at) : std::uint32_t{BigEndian<std::uint16_t>(bytes, at)};
     };
     const std::uint64_t idBytes = hasWideIds ? 4 : 2;
+    // Each tile's entry and properties are looked up one after the other: more than a photo has are left to libheif.
+    constexpr std::uint16_t mostTiles = 2048;
     std::vector<std::uint32_t> ids;
     for (const auto& [type, content] : BoxesIn(references.sliced(4))) {
         if (type != "dimg" || !HasBytes(content, 0, idBytes + 2) || idAt(content, 0) != id)
             continue;
         const std::uint16_t count = BigEndian<std::uint16_t>(content, idBytes);
-        if (!HasBytes(content, idBytes + 2, idBytes * count))
+        if (count > mostTiles || !HasBytes(content, idBytes + 2, idBytes * count))
             return {};
         for (std::uint16_t tile = 0; tile < count; ++tile)
             ids.push_back(idAt(content, idBytes + 2 + idBytes * tile));
+        break;
     }
     GridTiles grid;
     for (const std::uint32_t tile : ids) {
@@ -212,6 +215,10 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
     }
     if (item.Type == "grid" && !isTransformed) {
         item.Tiles = ReadTiles(inMeta, items, id, placeOf);
+        // Each tile is named where the primary item is, in as many bytes.
+        if (item.Tiles && isShort &&
+            std::ranges::any_of(item.Tiles->Tiles, [](const auto& tile) { return tile.Id > 0xFFFF; }))
+            item.Tiles.reset();
         if (item.Tiles) {
             item.Tiles->PrimaryIdAt = placeOf(primary) + 4;
             item.Tiles->PrimaryIdBytes = isShort ? 2 : 4;
@@ -734,10 +741,9 @@ private:
 
     /// Whether the tiles cover the picture in as many rows and columns as it takes, as a grid must.
     bool HasTilesOf(const GridTiles& grid) const {
-        const QSize tile = grid.TileSize;
-        const std::size_t columns = (size.width() + tile.width() - 1) / tile.width();
-        const std::size_t rows = (size.height() + tile.height() - 1) / tile.height();
-        return columns * rows == grid.Tiles.size();
+        const auto across = [](std::int64_t side, std::int64_t tile) { return (side + tile - 1) / tile; };
+        return across(size.width(), grid.TileSize.width()) * across(size.height(), grid.TileSize.height()) ==
+               std::ssize(grid.Tiles);
     }
 
     /// libheif's own grid clears a picture of planes on one core, decodes the tiles into it on threads of its own and
