@@ -71,7 +71,8 @@ struct GridTiles {
     };
     std::vector<Tile> Tiles;
     QSize TileSize;
-    std::uint64_t PrimaryIdAt = 0; ///< Where 'pitm' names the primary item, in bytes of that many:
+    /// Where 'pitm' names the primary item, in `PrimaryIdBytes` bytes.
+    std::uint64_t PrimaryIdAt = 0;
     int PrimaryIdBytes = 0;
 };
 
@@ -690,13 +691,13 @@ private:
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = isLayered ? LayeredAv1DecoderId : "dav1d";
         const Av1LayerSelection layers(item.Layers.value_or(Av1Layers()));
-        // A whole picture is shared out over every core. A thumbnail is too small for that, and libheif decodes a
-        // grid's tiles side by side on threads of its own.
+        // A whole picture is shared out over every core. A thumbnail is too small for that, and a grid's tiles are
+        // decoded side by side, one to a thread, here or by libheif.
         const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
                                                                            : static_cast<int>(SystemCores::Usable()));
         // libheif turns the decoded picture, or each of a grid's tiles side by side, into planes of R, G and B, which
         // it then interleaves on one core: for a large photo that took a fifth of the decode. The planes are taken
-        // and interleaved here, on every core.
+        // and interleaved here, on every core, and an ordinary grid is laid out here too.
         const bool isPlanar = !isMonochrome && !IsConstantLuminance() && layout.Bits == 8 && !layout.HasAlpha;
         if (isPlanar && !thumbnail && item.Tiles && HasTilesOf(*item.Tiles))
             return {DecodeTiles(*item.Tiles, layout, *settings, cancellation), size, ReadColor(nullptr),
