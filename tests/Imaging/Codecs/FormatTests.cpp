@@ -694,6 +694,8 @@ TEST(Heif, AGridOfTilesIsThePictureThatLibheifDecodes) {
     const auto frame = Decode(heic, {.WantedSize = {400, 400}, .FitWithinWantedSize = true});
     EXPECT_FALSE(frame->IsReduced());
     ExpectTheOneThatLibheifDecodes(*frame, heic);
+    // The last tile cut short fails the picture.
+    EXPECT_EQ(ErrorOf([&] { Decode(heic.substr(0, heic.size() - 100)); }), CustomMediaIOError::Other);
 }
 
 // A thumbnail is decoded on one thread, and a picture on every core, whatever came before it.
