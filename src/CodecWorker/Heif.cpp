@@ -61,6 +61,21 @@ QByteArrayView Find(const std::vector<Box>& boxes, QByteArrayView type) {
     return found == boxes.end() ? QByteArrayView() : found->Content;
 }
 
+/// A grid of HEVC tiles of one size, row by row, that the grid shows as they are: it neither turns, mirrors nor crops
+/// them. A tile is decoded as the file's primary picture, which the reader is told it is, and that it is not hidden.
+struct GridTiles {
+    struct Tile {
+        std::uint32_t Id = 0;
+        std::uint64_t FlagsAt = 0; ///< The last byte of the flags of its 'infe' box.
+        char Flags = 0;            ///< Those, less the one that hides it.
+    };
+    std::vector<Tile> Tiles;
+    QSize TileSize;
+    /// Where 'pitm' names the primary item, in `PrimaryIdBytes` bytes.
+    std::uint64_t PrimaryIdAt = 0;
+    int PrimaryIdBytes = 0;
+};
+
 /// What the file's 'meta' box says of its primary picture.
 struct PrimaryItem {
     QByteArray Type;           ///< Empty when the box names none.
@@ -71,7 +86,94 @@ struct PrimaryItem {
     bool IsFullRange = false;
     /// A picture of several AV1 layers whose operating point or layer the file chooses ('a1op', 'lsel').
     std::optional<Av1Layers> Layers;
+    /// A grid that this decoder lays out itself.
+    std::optional<GridTiles> Tiles;
 };
+
+/// An item's entry in 'iinf', of a version that gives its type, and that type.
+std::pair<QByteArrayView, QByteArray> EntryOf(QByteArrayView items, std::uint32_t id) {
+    for (const Box& entry : BoxesIn(items.sliced(ByteAt(items, 0) == 0 ? 6 : 8))) {
+        const QByteArrayView info = entry.Content;
+        const int version = ByteAt(info, 0);
+        const std::uint32_t itemId =
+            version == 2 ? BigEndian<std::uint16_t>(info, 4) : BigEndian<std::uint32_t>(info, 4);
+        const std::uint64_t typeAt = version == 2 ? 8 : 10;
+        if (entry.Type == "infe" && version >= 2 && itemId == id && HasBytes(info, typeAt, 4))
+            return {info, info.sliced(typeAt, 4).toByteArray()};
+    }
+    return {};
+}
+
+/// An item's properties: its associations in 'ipma' count from 1 among the boxes of 'ipco'.
+std::vector<Box> PropertiesOf(const std::vector<Box>& inMeta, std::uint32_t id) {
+    const std::vector<Box> inProperties = BoxesIn(Find(inMeta, "iprp"));
+    const std::vector<Box> properties = BoxesIn(Find(inProperties, "ipco"));
+    const QByteArrayView associations = Find(inProperties, "ipma");
+    const bool hasWideIds = ByteAt(associations, 0) >= 1, hasWideIndices = ByteAt(associations, 3) & 1;
+    std::vector<Box> found;
+    std::uint64_t at = 8;
+    for (std::uint32_t entry = 0; entry < BigEndian<std::uint32_t>(associations, 4) && HasBytes(associations, at, 5);
+         ++entry) {
+        const std::uint32_t itemId =
+            hasWideIds ? BigEndian<std::uint32_t>(associations, at) : BigEndian<std::uint16_t>(associations, at);
+        at += hasWideIds ? 4 : 2;
+        const int count = ByteAt(associations, at++);
+        for (int association = 0; association < count; ++association, at += hasWideIndices ? 2 : 1) {
+            const std::size_t index =
+                hasWideIndices ? BigEndian<std::uint16_t>(associations, at) & 0x7FFF : ByteAt(associations, at) & 0x7F;
+            if (itemId == id && index >= 1 && index <= properties.size())
+                found.push_back(properties[index - 1]);
+        }
+    }
+    return found;
+}
+
+/// The tiles of the grid `id`, row by row, as its 'dimg' reference lists them, each tile's entry placed by `placeOf`;
+/// nothing where this decoder leaves the grid to libheif.
+std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayView items, std::uint32_t id,
+                                   const std::function<std::uint64_t(QByteArrayView)>& placeOf) {
+    const QByteArrayView references = Find(inMeta, "iref");
+    if (references.size() < 4)
+        return {};
+    const bool hasWideIds = ByteAt(references, 0) >= 1;
+    const auto idAt = [&](QByteArrayView bytes, std::uint64_t at) {
+        return hasWideIds ? BigEndian<std::uint32_t>(bytes, at) : std::uint32_t{BigEndian<std::uint16_t>(bytes, at)};
+    };
+    const std::uint64_t idBytes = hasWideIds ? 4 : 2;
+    // Each tile's entry and properties are looked up one after the other: more than a photo has are left to libheif.
+    constexpr std::uint16_t mostTiles = 2048;
+    std::vector<std::uint32_t> ids;
+    for (const auto& [type, content] : BoxesIn(references.sliced(4))) {
+        if (type != "dimg" || !HasBytes(content, 0, idBytes + 2) || idAt(content, 0) != id)
+            continue;
+        const std::uint16_t count = BigEndian<std::uint16_t>(content, idBytes);
+        if (count > mostTiles || !HasBytes(content, idBytes + 2, idBytes * count))
+            return {};
+        for (std::uint16_t tile = 0; tile < count; ++tile)
+            ids.push_back(idAt(content, idBytes + 2 + idBytes * tile));
+        break;
+    }
+    GridTiles grid;
+    for (const std::uint32_t tile : ids) {
+        const auto [entry, itemType] = EntryOf(items, tile);
+        if (itemType != "hvc1")
+            return {};
+        grid.Tiles.push_back({tile, placeOf(entry) + 3, static_cast<char>(ByteAt(entry, 3) & ~1)});
+        const std::vector<Box> properties = PropertiesOf(inMeta, tile);
+        const QByteArrayView extent = Find(properties, "ispe"), configuration = Find(properties, "hvcC");
+        const bool isTransformed = std::ranges::any_of(properties, [](const Box& property) {
+            return property.Type == "irot" || property.Type == "imir" || property.Type == "clap";
+        });
+        if (extent.size() < 12 || configuration.size() <= 16 || (ByteAt(configuration, 16) & 3) == 0 || isTransformed)
+            return {};
+        const QSize size(static_cast<int>(BigEndian<std::uint32_t>(extent, 4)),
+                         static_cast<int>(BigEndian<std::uint32_t>(extent, 8)));
+        if (size.isEmpty() || (tile != ids.front() && size != grid.TileSize))
+            return {};
+        grid.TileSize = size;
+    }
+    return ids.empty() ? std::nullopt : std::optional(grid);
+}
 
 /// `start` is the 'meta' box, which begins at `offset` in the file.
 PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
@@ -84,53 +186,43 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
         return {};
     const bool isShort = ByteAt(primary, 0) == 0;
     const std::uint32_t id = isShort ? BigEndian<std::uint16_t>(primary, 4) : BigEndian<std::uint32_t>(primary, 4);
+    const auto placeOf = [&](QByteArrayView content) {
+        return offset + static_cast<std::uint64_t>(content.data() - start.data());
+    };
 
     PrimaryItem item;
-    for (const Box& entry : BoxesIn(items.sliced(ByteAt(items, 0) == 0 ? 6 : 8))) {
-        const QByteArrayView info = entry.Content;
-        const int version = ByteAt(info, 0);
-        const std::uint32_t itemId =
-            version == 2 ? BigEndian<std::uint16_t>(info, 4) : BigEndian<std::uint32_t>(info, 4);
-        const std::uint64_t typeAt = version == 2 ? 8 : 10;
-        if (entry.Type == "infe" && version >= 2 && itemId == id && HasBytes(info, typeAt, 4))
-            item.Type = info.sliced(typeAt, 4).toByteArray();
+    item.Type = EntryOf(items, id).second;
+    bool isTransformed = false;
+    for (const auto& [type, content] : PropertiesOf(inMeta, id)) {
+        if (type == "colr" && HasSignature(content, 0, "nclx") && content.size() >= 11) {
+            item.CodePointsAt = placeOf(content);
+            item.Matrix = BigEndian<std::uint16_t>(content, 8);
+            item.IsFullRange = ByteAt(content, 10) & 0x80;
+        } else if (type == "av1C") {
+            item.IsMonochrome = ByteAt(content, 2) & 0x10;
+        } else if (type == "a1op" && !content.isEmpty()) {
+            item.Layers = item.Layers.value_or(Av1Layers());
+            item.Layers->OperatingPoint = ByteAt(content, 0);
+        } else if (type == "lsel" && content.size() >= 2) {
+            // 0xFFFF leaves the choice to the reader: the operating point's highest layer.
+            item.Layers = item.Layers.value_or(Av1Layers());
+            if (const int layer = BigEndian<std::uint16_t>(content, 0); layer != 0xFFFF)
+                item.Layers->Layer = layer;
+        } else if (type == "hvcC") {
+            item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
+        } else if (type == "irot" || type == "imir" || type == "clap") {
+            isTransformed = true;
+        }
     }
-
-    // The item's associations in 'ipma' count from 1 among the boxes of 'ipco'.
-    const std::vector<Box> inProperties = BoxesIn(Find(inMeta, "iprp"));
-    const std::vector<Box> properties = BoxesIn(Find(inProperties, "ipco"));
-    const QByteArrayView associations = Find(inProperties, "ipma");
-    const bool hasWideIds = ByteAt(associations, 0) >= 1, hasWideIndices = ByteAt(associations, 3) & 1;
-    std::uint64_t at = 8;
-    for (std::uint32_t entry = 0; entry < BigEndian<std::uint32_t>(associations, 4) && HasBytes(associations, at, 5);
-         ++entry) {
-        const std::uint32_t itemId =
-            hasWideIds ? BigEndian<std::uint32_t>(associations, at) : BigEndian<std::uint16_t>(associations, at);
-        at += hasWideIds ? 4 : 2;
-        const int count = ByteAt(associations, at++);
-        for (int association = 0; association < count; ++association, at += hasWideIndices ? 2 : 1) {
-            const std::size_t index =
-                hasWideIndices ? BigEndian<std::uint16_t>(associations, at) & 0x7FFF : ByteAt(associations, at) & 0x7F;
-            if (itemId != id || index < 1 || index > properties.size())
-                continue;
-            const auto& [type, content] = properties[index - 1];
-            if (type == "colr" && HasSignature(content, 0, "nclx") && content.size() >= 11) {
-                item.CodePointsAt = offset + static_cast<std::uint64_t>(content.data() - start.data());
-                item.Matrix = BigEndian<std::uint16_t>(content, 8);
-                item.IsFullRange = ByteAt(content, 10) & 0x80;
-            } else if (type == "av1C") {
-                item.IsMonochrome = ByteAt(content, 2) & 0x10;
-            } else if (type == "a1op" && !content.isEmpty()) {
-                item.Layers = item.Layers.value_or(Av1Layers());
-                item.Layers->OperatingPoint = ByteAt(content, 0);
-            } else if (type == "lsel" && content.size() >= 2) {
-                // 0xFFFF leaves the choice to the reader: the operating point's highest layer.
-                item.Layers = item.Layers.value_or(Av1Layers());
-                if (const int layer = BigEndian<std::uint16_t>(content, 0); layer != 0xFFFF)
-                    item.Layers->Layer = layer;
-            } else if (type == "hvcC") {
-                item.IsMonochrome = (ByteAt(content, 16) & 3) == 0 && content.size() > 16;
-            }
+    if (item.Type == "grid" && !isTransformed) {
+        item.Tiles = ReadTiles(inMeta, items, id, placeOf);
+        // Each tile is named where the primary item is, in as many bytes.
+        if (item.Tiles && isShort &&
+            std::ranges::any_of(item.Tiles->Tiles, [](const auto& tile) { return tile.Id > 0xFFFF; }))
+            item.Tiles.reset();
+        if (item.Tiles) {
+            item.Tiles->PrimaryIdAt = placeOf(primary) + 4;
+            item.Tiles->PrimaryIdBytes = isShort ? 2 : 4;
         }
     }
     return item;
@@ -451,17 +543,65 @@ PixelBuffer ConvertConstantLuminance(const std::uint8_t* samples, int stride, QS
     return pixels;
 }
 
-/// `SampleLayout::UnpackAll` in bands of rows on every core: on one, it adds a twentieth to a large picture's decode.
+/// `rowOf(y)` for every row of a picture of `height`, in bands of rows on every core.
+void ForEachRowOnEveryCore(int height, const CancellationToken& cancellation, const std::function<void(int y)>& rowOf) {
+    constexpr int bandRows = 64;
+    ParallelFor(static_cast<std::size_t>((height + bandRows - 1) / bandRows), cancellation, [&](std::size_t band) {
+        const int first = static_cast<int>(band) * bandRows;
+        for (int y = first; y < std::min(first + bandRows, height); ++y)
+            rowOf(y);
+    });
+}
+
+/// `SampleLayout::UnpackAll` on every core: on one, it adds a twentieth to a large picture's decode.
 PixelBuffer UnpackOnEveryCore(const SampleLayout& layout, const std::uint8_t* samples, std::size_t stride, QSize size,
                               const CancellationToken& cancellation) {
     PixelBuffer pixels = layout.MakeBuffer(size);
-    constexpr int bandRows = 64;
-    ParallelFor(static_cast<std::size_t>((size.height() + bandRows - 1) / bandRows), cancellation,
-                [&](std::size_t band) {
-                    const int first = static_cast<int>(band) * bandRows;
-                    for (int y = first; y < std::min(first + bandRows, size.height()); ++y)
-                        layout.Unpack(samples + stride * y, pixels.Row(y), size.width());
-                });
+    ForEachRowOnEveryCore(size.height(), cancellation,
+                          [&](int y) { layout.Unpack(samples + stride * y, pixels.Row(y), size.width()); });
+    return pixels;
+}
+
+/// The planes of R, G and B of an 8-bit picture of `size`.
+class RgbPlanes {
+public:
+    RgbPlanes(const heif_image* image, QSize size) {
+        constexpr std::array channels{heif_channel_R, heif_channel_G, heif_channel_B};
+        for (std::size_t at = 0; at < channels.size(); ++at) {
+            int stride = 0;
+            planes[at] = heif_image_get_plane_readonly(image, channels[at], &stride);
+            strides[at] = static_cast<std::size_t>(stride);
+            if (!planes[at] || stride < size.width() || heif_image_get_width(image, channels[at]) != size.width() ||
+                heif_image_get_height(image, channels[at]) != size.height() ||
+                heif_image_get_bits_per_pixel(image, channels[at]) != 8)
+                throw MediaLoadError::Damaged();
+        }
+    }
+
+    /// The first `width` pixels of row `y`, interleaved into `target` as pixels of `layout`.
+    void Interleave(int y, int width, const SampleLayout& layout, std::uint8_t* target) const {
+        thread_local std::vector<std::uint8_t> row;
+        row.resize(3 * static_cast<std::size_t>(width));
+        for (std::size_t channel = 0; channel < 3; ++channel) {
+            const std::uint8_t* from = planes[channel] + strides[channel] * static_cast<std::size_t>(y);
+            for (std::size_t x = 0; x < static_cast<std::size_t>(width); ++x)
+                row[3 * x + channel] = from[x];
+        }
+        layout.Unpack(row.data(), target, width);
+    }
+
+private:
+    std::array<const std::uint8_t*, 3> planes{};
+    std::array<std::size_t, 3> strides{};
+};
+
+/// libheif's planes of R, G and B of an 8-bit picture, interleaved into pixels of `layout` on every core.
+PixelBuffer InterleavePlanesOnEveryCore(const heif_image* image, const SampleLayout& layout, QSize size,
+                                        const CancellationToken& cancellation) {
+    const RgbPlanes planes(image, size);
+    PixelBuffer pixels = layout.MakeBuffer(size);
+    ForEachRowOnEveryCore(size.height(), cancellation,
+                          [&](int y) { planes.Interleave(y, size.width(), layout, pixels.Row(y)); });
     return pixels;
 }
 
@@ -524,7 +664,7 @@ private:
         return nullptr;
     }
 
-    /// The container's word holds over the coded picture's.
+    /// The container's word holds over the coded picture's, which a grid laid out here does not give.
     ColorDescription ReadColor(const heif_image* image) const {
         if (const std::size_t length = heif_image_handle_get_raw_color_profile_size(primary.get())) {
             QByteArray profile(static_cast<qsizetype>(length), '\0');
@@ -533,7 +673,7 @@ private:
         }
         heif_color_profile_nclx* found = nullptr;
         if (heif_image_handle_get_nclx_color_profile(primary.get(), &found).code != heif_error_Ok &&
-            heif_image_get_nclx_color_profile(image, &found).code != heif_error_Ok)
+            (!image || heif_image_get_nclx_color_profile(image, &found).code != heif_error_Ok))
             return {};
         const Owned<heif_color_profile_nclx, heif_nclx_color_profile_free> nclx(found);
         return ColorDescription::FromCodePoints({static_cast<std::uint8_t>(nclx->color_primaries),
@@ -551,20 +691,38 @@ private:
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
         settings->decoder_id = isLayered ? LayeredAv1DecoderId : "dav1d";
         const Av1LayerSelection layers(item.Layers.value_or(Av1Layers()));
-        // A whole picture is shared out over every core. A thumbnail is too small for that, and libheif decodes a
-        // grid's tiles side by side on threads of its own.
+        // A whole picture is shared out over every core. A thumbnail is too small for that, and a grid's tiles are
+        // decoded side by side, one to a thread, here or by libheif.
         const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
                                                                            : static_cast<int>(SystemCores::Usable()));
+        // libheif turns the decoded picture, or each of a grid's tiles side by side, into planes of R, G and B, which
+        // it then interleaves on one core: for a large photo that took a fifth of the decode. The planes are taken
+        // and interleaved here, on every core, and an ordinary grid is laid out here too.
+        const bool isPlanar = !isMonochrome && !IsConstantLuminance() && layout.Bits == 8 && !layout.HasAlpha;
+        if (isPlanar && !thumbnail && item.Tiles && HasTilesOf(*item.Tiles))
+            return {DecodeTiles(*item.Tiles, layout, *settings, cancellation), size, ReadColor(nullptr),
+                    layout.StoredFormat()};
         heif_image* decoded = nullptr;
         Check(heif_decode_image((thumbnail ? thumbnail : primary).get(), &decoded,
                                 isMonochrome ? heif_colorspace_monochrome : heif_colorspace_RGB,
-                                isMonochrome ? heif_chroma_monochrome : ChromaOf(layout), settings.get()),
+                                isMonochrome ? heif_chroma_monochrome
+                                : isPlanar   ? heif_chroma_444
+                                             : ChromaOf(layout),
+                                settings.get()),
               Input());
         const Owned<heif_image, heif_image_release> image(decoded);
         if (isMonochrome) {
             PixelBuffer pixels = ConvertGrayPlanes(decoded, NclxOf(primary.get()), layout);
             const QSize decodedSize = pixels.Size();
             CheckSize(decodedSize, thumbnail);
+            return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
+        }
+
+        if (isPlanar) {
+            const QSize decodedSize(heif_image_get_width(decoded, heif_channel_R),
+                                    heif_image_get_height(decoded, heif_channel_R));
+            CheckSize(decodedSize, thumbnail);
+            PixelBuffer pixels = InterleavePlanesOnEveryCore(decoded, layout, decodedSize, cancellation);
             return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
         }
 
@@ -580,6 +738,49 @@ private:
                                                             NclxOf(primary.get())->transfer_characteristics)
                                  : UnpackOnEveryCore(layout, samples, stride, decodedSize, cancellation);
         return {std::move(pixels), thumbnail ? size : decodedSize, ReadColor(decoded), layout.StoredFormat()};
+    }
+
+    /// Whether the tiles cover the picture in as many rows and columns as it takes, as a grid must.
+    bool HasTilesOf(const GridTiles& grid) const {
+        const auto across = [](std::int64_t side, std::int64_t tile) { return (side + tile - 1) / tile; };
+        return across(size.width(), grid.TileSize.width()) * across(size.height(), grid.TileSize.height()) ==
+               std::ssize(grid.Tiles);
+    }
+
+    /// libheif's own grid clears a picture of planes on one core, decodes the tiles into it on threads of its own and
+    /// interleaves it on one core. Here each tile is decoded, as the primary picture of a reader told that it is, and
+    /// laid into the picture where it belongs, on every core.
+    PixelBuffer DecodeTiles(const GridTiles& grid, const SampleLayout& layout, const heif_decoding_options& settings,
+                            const CancellationToken& cancellation) const {
+        const QSize tileSize = grid.TileSize;
+        const int columns = (size.width() + tileSize.width() - 1) / tileSize.width();
+        PixelBuffer pixels = layout.MakeBuffer(size);
+        const auto pixelBytes = static_cast<std::size_t>(BytesPerPixel(pixels.Format()));
+        ParallelFor(grid.Tiles.size(), cancellation, [&](std::size_t index) {
+            const GridTiles::Tile& tile = grid.Tiles[index];
+            PatchedStream tileStream(Input(), item);
+            QByteArray id(grid.PrimaryIdBytes, '\0');
+            for (int at = 0; at < grid.PrimaryIdBytes; ++at)
+                id[at] = static_cast<char>(tile.Id >> (8 * (grid.PrimaryIdBytes - 1 - at)));
+            tileStream.Patches.push_back({grid.PrimaryIdAt, id});
+            tileStream.Patches.push_back({tile.FlagsAt, QByteArray(1, tile.Flags)});
+            const Owned<heif_context, heif_context_free> tileContext(heif_context_alloc());
+            Check(heif_context_read_from_reader(tileContext.get(), &streamReader, &tileStream, nullptr), Input());
+            heif_image_handle* found = nullptr;
+            Check(heif_context_get_primary_image_handle(tileContext.get(), &found), Input());
+            const Handle handle(found);
+            heif_image* decoded = nullptr;
+            Check(heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB, heif_chroma_444, &settings), Input());
+            const Owned<heif_image, heif_image_release> image(decoded);
+            const RgbPlanes planes(decoded, tileSize);
+            // The last column and row stand over the picture's edge.
+            const int left = static_cast<int>(index) % columns * tileSize.width();
+            const int top = static_cast<int>(index) / columns * tileSize.height();
+            const int width = std::min(tileSize.width(), size.width() - left);
+            for (int y = 0; y < std::min(tileSize.height(), size.height() - top); ++y)
+                planes.Interleave(y, width, layout, pixels.Row(top + y) + pixelBytes * left);
+        });
+        return pixels;
     }
 
     bool IsConstantLuminance() const { return item.CodePointsAt && item.Matrix == constantLuminanceMatrix; }

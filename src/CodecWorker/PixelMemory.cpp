@@ -48,10 +48,30 @@ constexpr std::size_t smallestBytes = std::size_t{256} << 10;
 /// A damaged file may claim any size, so no more is made ahead than a large photo needs.
 constexpr std::size_t mostMadeAhead = std::size_t{256} << 20;
 
+/// A decoder that cannot reduce, as most in the worker, makes a picture larger than the one that was wanted. The file
+/// grows to take it, as copying it afterwards would cost more than its decode's last steps.
+bool Grow(PixelMemory::Mapping& mapping, std::size_t bytes) {
+    if (bytes > PixelBuffer::AllowedBytes())
+        return false;
+    mapping.StopMaking();
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t length = (bytes + page - 1) / page * page;
+    if (ftruncate(mapping.File.Get(), static_cast<off_t>(length)) != 0)
+        return false;
+    void* address = mremap(mapping.Address, mapping.Length, length, MREMAP_MAYMOVE);
+    if (address == MAP_FAILED)
+        return false;
+    mapping.Address = static_cast<std::byte*>(address);
+    mapping.Length = length;
+    return true;
+}
+
 std::shared_ptr<std::byte> TakeMemory(std::size_t bytes) {
     const std::scoped_lock guard(lock);
     // Far smaller buffers are the decoder's own, not the picture.
-    if (!current || current->IsTaken || bytes > current->Length || bytes < current->Length / 2)
+    if (!current || current->IsTaken || bytes < current->Length / 2)
+        return nullptr;
+    if (bytes > current->Length && !Grow(*current, bytes))
         return nullptr;
     current->IsTaken = true;
     current->IsHeld = true;

@@ -4,6 +4,8 @@
 #include "Imaging/Color/TransferCurve.h"
 #include "Platform/File.h"
 #include "Support/Media/FormatFixtures.h"
+#include "Support/Media/GridHeic.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "WorkerThreads.h"
@@ -632,6 +634,20 @@ TEST(Heif, ALayeredAvifShowsTheLayerThatItsOperatingPointSelects) {
     EXPECT_EQ(ErrorOf([&] { Decode(named); }), CustomMediaIOError::Other);
 }
 
+/// Each pixel of the decoded picture is the one that heif-convert, libheif's own tool, makes of the file.
+void ExpectTheOneThatLibheifDecodes(const ImageFrame& frame, const std::string& heic) {
+    const TemporaryFolder folder;
+    const auto file = folder.Write("picture.heic", heic);
+    RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "picture.png")});
+    const QImage expected =
+        QImage(QString::fromStdString(folder / "picture.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(frame.Pixels.Format(), PixelFormat::Bgra8);
+    ASSERT_EQ(frame.Pixels.Size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y)
+        ASSERT_EQ(std::memcmp(frame.Pixels.Row(y), expected.constScanLine(y), 4 * std::size_t(expected.width())), 0)
+            << y;
+}
+
 // libheif's own decoder runs libde265 on one thread, the worker's on every core: the pixels are the same to the bit,
 // also where the coded picture alone states its colours, here of limited range, as some cameras write them.
 TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
@@ -643,20 +659,15 @@ TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
             grain.setPixel(x, y, qRgb(x / 6 + noise, y / 3 + noise, 255 - x / 6 - noise));
         }
     }
-    const TemporaryFolder folder;
     // heif-enc writes no 'colr' box here: only the coded stream says that its range is limited.
     const std::string heic = MakeHeif(MakePng(grain), ".heic", {"-p", "x265:range=limited"});
     ASSERT_EQ(heic.find("colr"), std::string::npos);
-    const auto file = folder.Write("grain.heic", heic);
-    RunTool("heif-convert", {"--quiet", QString::fromStdString(file), QString::fromStdString(folder / "grain.png")});
-    const QImage expected = QImage(QString::fromStdString(folder / "grain.png")).convertToFormat(QImage::Format_RGB32);
 
     ImageFramePtr frame;
     const auto started = ThreadsStartedDuring(WarmWorkers(), [&] { frame = Decode(heic); });
-    ASSERT_EQ(frame->Pixels.Format(), PixelFormat::Bgra8);
-    ASSERT_EQ(frame->Pixels.Size(), expected.size());
-    for (int y = 0; y < expected.height(); ++y)
-        ASSERT_EQ(std::memcmp(frame->Pixels.Row(y), expected.constScanLine(y), 4 * std::size_t{1280}), 0) << y;
+    ExpectTheOneThatLibheifDecodes(*frame, heic);
+    if (HasFatalFailure())
+        return;
 
     if (!started)
         GTEST_SKIP() << "This system lets no process trace its child, so the worker's threads are not seen.";
@@ -673,6 +684,18 @@ TEST(Heif, APictureDecodedOnEveryCoreIsTheOneThatLibheifDecodes) {
         most = std::max(most, thread.Ran);
     }
     EXPECT_LT(most, all / 2);
+}
+
+// A phone's photo is a grid of tiles: they come together as libheif lays them, the last column and row cut at the
+// picture's edge, and are interleaved on every core. Asked for as the viewer asks, to fit a smaller view, it comes
+// whole, as HEVC has no smaller scale, in the memory that the worker had made ready for a smaller one.
+TEST(Heif, AGridOfTilesIsThePictureThatLibheifDecodes) {
+    const std::string heic = MakeGridHeic(GrainyPicture({1000, 600}), 256);
+    const auto frame = Decode(heic, {.WantedSize = {400, 400}, .FitWithinWantedSize = true});
+    EXPECT_FALSE(frame->IsReduced());
+    ExpectTheOneThatLibheifDecodes(*frame, heic);
+    // The last tile cut short fails the picture.
+    EXPECT_EQ(ErrorOf([&] { Decode(heic.substr(0, heic.size() - 100)); }), CustomMediaIOError::Other);
 }
 
 // A thumbnail is decoded on one thread, and a picture on every core, whatever came before it.
