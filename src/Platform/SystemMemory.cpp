@@ -1,12 +1,17 @@
 #include "Platform/SystemMemory.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <new>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace Vistaloom::SystemMemory {
@@ -62,7 +67,120 @@ std::uint64_t ReadBound(const fs::path& root, std::string_view meminfoKey, bool 
     return limit;
 }
 
+/// From this size a block is mapped apart. Below it, a heap's own reuse costs less than a mapping.
+constexpr std::size_t largeBytes = std::size_t{256} << 10;
+/// What the kept blocks may add up to between two releases.
+constexpr std::size_t keptBytesLimit = std::size_t{128} << 20;
+/// Before each block, its length; the rest of the line keeps the block aligned for vector loads.
+constexpr std::size_t headerBytes = 64;
+
+/// glibc keeps a heap for each thread that allocates at once, and malloc_trim gives back the free blocks inside each,
+/// but of a thread's heap not its top, which goes only when that heap frees again while its top is above the trim
+/// threshold. Left to itself, glibc raises that threshold to twice the largest mapped block freed, up to 64 MiB: after
+/// an export of 24-megapixel photos each heap of the pool's threads kept a few megabytes of strips and pieces, 50 to
+/// 280 MB in all on 15 cores. A low threshold gives those back at once, but the renderer then faults its blocks in
+/// again on every frame (five to ten times as slow); so the thresholds are fixed where a frame of 1920 x 1080 raises
+/// them anyway, and the blocks that an export makes by the hundred are kept apart (AllocateLarge). Set before main, for
+/// every process that links this, the decoding workers included.
+[[maybe_unused]] const bool isAllocatorSet =
+    mallopt(M_MMAP_THRESHOLD, 8 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 16 << 20) == 1;
+
+/// Freed large blocks, kept whole for the next of about their size until ReleaseFreed(), apart from the heaps, whose
+/// tops outlast malloc_trim.
+class KeptBlocks {
+public:
+    std::byte* Take(std::size_t length) {
+        const std::lock_guard lock(mutex);
+        // The smallest that fits, if it wastes no more than a quarter of itself.
+        auto best = blocks.end();
+        for (auto block = blocks.begin(); block != blocks.end(); ++block)
+            if (block->Length >= length && block->Length - length <= block->Length / 4 &&
+                (best == blocks.end() || block->Length < best->Length))
+                best = block;
+        if (best == blocks.end())
+            return nullptr;
+        std::byte* const start = best->Start;
+        keptBytes -= best->Length;
+        *best = blocks.back();
+        blocks.pop_back();
+        return start;
+    }
+
+    void Give(std::byte* start, std::size_t length) {
+        {
+            const std::lock_guard lock(mutex);
+            if (keptBytes + length <= keptBytesLimit) {
+                blocks.push_back({start, length});
+                keptBytes += length;
+                return;
+            }
+        }
+        munmap(start, length);
+    }
+
+    void Release() {
+        std::vector<Block> released;
+        {
+            const std::lock_guard lock(mutex);
+            released.swap(blocks);
+            keptBytes = 0;
+        }
+        for (const Block& block : released)
+            munmap(block.Start, block.Length);
+    }
+
+private:
+    struct Block {
+        std::byte* Start;
+        std::size_t Length;
+    };
+    std::mutex mutex;
+    std::vector<Block> blocks;
+    std::size_t keptBytes = 0;
+};
+
+KeptBlocks& Kept() {
+    // Never destroyed: blocks may be freed while the process exits.
+    static auto* const kept = new KeptBlocks;
+    return *kept;
+}
+
 } // namespace
+
+void* AllocateLarge(std::size_t bytes) {
+    if (bytes > std::numeric_limits<std::size_t>::max() / 2)
+        throw std::bad_alloc();
+    std::byte* start = nullptr;
+    std::size_t length = headerBytes + bytes;
+    if (length < largeBytes) {
+        start = static_cast<std::byte*>(
+            std::aligned_alloc(headerBytes, (length + headerBytes - 1) / headerBytes * headerBytes));
+        length = 0;
+    } else {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        length = (length + page - 1) / page * page;
+        start = Kept().Take(length);
+        if (!start) {
+            void* mapping = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            start = mapping == MAP_FAILED ? nullptr : static_cast<std::byte*>(mapping);
+        }
+    }
+    if (!start)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(start) = length;
+    return start + headerBytes;
+}
+
+void FreeLarge(void* block) {
+    if (!block)
+        return;
+    std::byte* const start = static_cast<std::byte*>(block) - headerBytes;
+    const std::size_t length = *reinterpret_cast<std::size_t*>(start);
+    if (length == 0)
+        std::free(start);
+    else
+        Kept().Give(start, length);
+}
 
 std::uint64_t Limit() {
     static const std::uint64_t limit = ReadLimit("/");
@@ -90,6 +208,7 @@ std::uint64_t Usage() {
 }
 
 void ReleaseFreed() {
+    Kept().Release();
     malloc_trim(0);
 }
 

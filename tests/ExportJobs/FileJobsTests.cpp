@@ -10,6 +10,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Platform/FileError.h"
 #include "Platform/SystemCores.h"
+#include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Media/FormatFixtures.h"
@@ -1007,6 +1008,38 @@ TEST_F(FileJobs, ALargeOutputIsStreamedIntoItsFileAndNotHeldWhole) {
     ASSERT_GE(output, std::uint64_t(size.width()) * size.height() * 3);
     const std::uint64_t picture = std::uint64_t(size.width()) * size.height() * 4;
     EXPECT_LT(PeakResident() - before, picture + output / 2);
+}
+
+/// What an export of large photos on every core took goes back to the system when it ends: the process is as large as
+/// it was before, not by megabytes for each thread that made outputs.
+TEST_F(FileJobs, TheMemoryOfAnExportGoesBackWhenItEnds) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "The sanitizer keeps freed memory aside, and its own beside each block.";
+#endif
+    const TemporaryFolder inputs, warmed;
+    const std::string photo = MakeJpeg({.Size = {6000, 4000}});
+    CustomFileList files;
+    for (int i = 0; i < 16; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("photo" + std::to_string(100 + i) + ".jpg", photo))));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    // A job of small photos first, for the threads, the dialog and what stays of them.
+    const auto small = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(warmed), &Workspace));
+    ASSERT_TRUE(small && !small->HasFailed);
+    SystemMemory::ReleaseFreed();
+    const std::uint64_t before = SystemMemory::Usage();
+
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
+    ASSERT_EQ(NamesIn(Target.Path()).size(), files.size());
+    // Each photo was 96 MB of pixels, rendered in strips of about 4 MB on each thread, which kept megabytes of them in
+    // its heap; what small blocks leave at the top of each heap stays, half a megabyte or so.
+    const std::uint64_t allowed = (8 + SystemCores::Usable() * 3 / 2) << 20;
+    EXPECT_TRUE(WaitUntil([&] { return SystemMemory::Usage() < before + allowed; }, std::chrono::seconds(5)))
+        << "kept " << (SystemMemory::Usage() - std::min(SystemMemory::Usage(), before)) / (1 << 20) << " MB";
 }
 
 /// A copy of more files than the process may hold open at once waits with no more of them than it may: every file is

@@ -10,11 +10,13 @@
 #include "Support/TemporaryFolder.h"
 
 #include <csignal>
+#include <cstring>
 #include <random>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -311,6 +313,40 @@ TEST_F(Files, AvailableMemoryIsWhatTheMachineAndEachGroupHaveLeft) {
     EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 300'000U);
     folder.Write("sys/fs/cgroup/user/memory.current", "900000\n");
     EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 0U);
+}
+
+/// A large block that is freed serves the next of about its size, and goes back to the system with the freed memory.
+TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) {
+    const auto isMapped = [](const void* block) {
+        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+    };
+    SystemMemory::ReleaseFreed();
+    constexpr std::size_t size = 4 << 20;
+    void* const first = SystemMemory::AllocateLarge(size);
+    std::memset(first, 1, size);
+    SystemMemory::FreeLarge(first);
+    // Not for a block a quarter of its size, which would waste the rest.
+    void* const smaller = SystemMemory::AllocateLarge(size / 4);
+    EXPECT_NE(smaller, first);
+    void* const again = SystemMemory::AllocateLarge(size - 1000);
+    EXPECT_EQ(again, first);
+    void* const other = SystemMemory::AllocateLarge(size);
+    EXPECT_NE(other, first);
+    for (void* const block : {again, smaller, other}) {
+        EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 64, 0U);
+        SystemMemory::FreeLarge(block);
+    }
+    // A small one comes from the heap, aligned as well.
+    void* const small = SystemMemory::AllocateLarge(100);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small) % 64, 0U);
+    SystemMemory::FreeLarge(small);
+
+    EXPECT_TRUE(isMapped(first));
+    SystemMemory::ReleaseFreed();
+    EXPECT_FALSE(isMapped(first));
+    EXPECT_FALSE(isMapped(other));
 }
 
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {

@@ -6,6 +6,7 @@
 #include "Imaging/Encoders/PaletteQuantizer.h"
 #include "Imaging/Encoders/PixelPacker.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/SystemMemory.h"
 
 #include <QtEndian>
 
@@ -110,9 +111,12 @@ void FilterAdaptive(const std::uint8_t* row, const std::uint8_t* previous, std::
     }
 }
 
+/// In blocks kept apart from the heaps, as every thread deflates them by the hundred.
 struct Piece {
-    QByteArray Filtered;
-    QByteArray Deflated;
+    SystemMemory::LargeBlock Filtered;
+    std::size_t FilteredSize = 0;
+    SystemMemory::LargeBlock Deflated;
+    std::size_t DeflatedSize = 0;
     uLong Adler = 1;
 };
 
@@ -120,19 +124,19 @@ void Deflate(Piece& piece, int level, bool isLast) {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, -15, 8, Z_FILTERED) != Z_OK)
         throw std::bad_alloc();
-    piece.Deflated.resize(
-        static_cast<qsizetype>(deflateBound(&stream, static_cast<uLong>(piece.Filtered.size())) + 16));
-    stream.next_in = reinterpret_cast<Bytef*>(piece.Filtered.data());
-    stream.avail_in = static_cast<uInt>(piece.Filtered.size());
-    stream.next_out = reinterpret_cast<Bytef*>(piece.Deflated.data());
-    stream.avail_out = static_cast<uInt>(piece.Deflated.size());
+    const std::size_t capacity = deflateBound(&stream, static_cast<uLong>(piece.FilteredSize)) + 16;
+    piece.Deflated = SystemMemory::MakeLargeBlock(capacity);
+    stream.next_in = reinterpret_cast<Bytef*>(piece.Filtered.get());
+    stream.avail_in = static_cast<uInt>(piece.FilteredSize);
+    stream.next_out = reinterpret_cast<Bytef*>(piece.Deflated.get());
+    stream.avail_out = static_cast<uInt>(capacity);
     const int result = deflate(&stream, isLast ? Z_FINISH : Z_SYNC_FLUSH);
-    piece.Deflated.truncate(static_cast<qsizetype>(stream.total_out));
+    piece.DeflatedSize = stream.total_out;
     deflateEnd(&stream);
     if (result != (isLast ? Z_STREAM_END : Z_OK))
         throw std::bad_alloc();
-    piece.Adler = adler32(1, reinterpret_cast<const Bytef*>(piece.Filtered.constData()),
-                          static_cast<uInt>(piece.Filtered.size()));
+    piece.Adler =
+        adler32(1, reinterpret_cast<const Bytef*>(piece.Filtered.get()), static_cast<uInt>(piece.FilteredSize));
 }
 
 class PngEncoder final : public ImageEncoder {
@@ -228,7 +232,8 @@ private:
             for (int count = 0; count < piecesAtOnce && top < size.height(); ++count) {
                 Piece& piece = pieces.emplace_back();
                 const int rows = std::min(rowsPerPiece, size.height() - top);
-                piece.Filtered.resize(static_cast<qsizetype>(rows * (rowBytes + 1)));
+                piece.FilteredSize = static_cast<std::size_t>(rows) * (rowBytes + 1);
+                piece.Filtered = SystemMemory::MakeLargeBlock(piece.FilteredSize);
                 for (int y = top; y < top + rows; ++y) {
                     if (indexed) {
                         indexed->PackRow(y, bits, row.data());
@@ -245,7 +250,7 @@ private:
                                 samples[at] = qToBigEndian(samples[at]);
                         }
                     }
-                    auto* out = reinterpret_cast<std::uint8_t*>(piece.Filtered.data()) + (y - top) * (rowBytes + 1);
+                    auto* out = reinterpret_cast<std::uint8_t*>(piece.Filtered.get()) + (y - top) * (rowBytes + 1);
                     if (isAdaptive)
                         FilterAdaptive(row.data(), previous.data(), rowBytes, step, out, scratch);
                     else
@@ -259,8 +264,8 @@ private:
                 Deflate(pieces[index], level, endsHere && index + 1 == pieces.size());
             });
             for (Piece& piece : pieces) {
-                adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Filtered.size()));
-                stream += piece.Deflated;
+                adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.FilteredSize));
+                stream.append(reinterpret_cast<const char*>(piece.Deflated.get()), qsizetype(piece.DeflatedSize));
             }
             // A chunk at a time, so that the stream is never held whole.
             if (!endsHere && stream.size() > qsizetype(pieceBytes)) {

@@ -4,6 +4,7 @@
 #include "Imaging/Render/ImagePipeline.h"
 #include "Imaging/Render/ParallelFor.h"
 #include "Imaging/Render/Placement.h"
+#include "Platform/SystemMemory.h"
 #include "Platform/UnhandledException.h"
 
 namespace Vistaloom {
@@ -18,11 +19,17 @@ RenderedImage Render(const ImagePyramidPtr& image, const ImageCanvasProcessingOp
     RenderedImage result{.RenderedColorSpaceProperties = pipeline.RenderedColorSpaceProperties()};
     if (area.isEmpty())
         return result;
-    result.Image =
-        QImage(area.size(), pipeline.OutputFormat() == PixelFormat::Bgra8 ? QImage::Format_ARGB32_Premultiplied
-                                                                          : QImage::Format_RGBA32FPx4_Premultiplied);
-    if (result.Image.isNull())
+    // Frames and strips come and go by the hundred: their memory is kept apart from the heaps, for the next.
+    const bool isBgra = pipeline.OutputFormat() == PixelFormat::Bgra8;
+    const qsizetype stride = qsizetype(area.width()) * (isBgra ? 4 : 16);
+    void* const block = SystemMemory::AllocateLarge(std::size_t(stride) * std::size_t(area.height()));
+    result.Image = QImage(static_cast<uchar*>(block), area.width(), area.height(), stride,
+                          isBgra ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGBA32FPx4_Premultiplied,
+                          SystemMemory::FreeLarge, block);
+    if (result.Image.isNull()) {
+        SystemMemory::FreeLarge(block);
         throw std::bad_alloc();
+    }
     const PixelView output{result.Image.bits(), result.Image.bytesPerLine(), area, pipeline.OutputFormat(),
                            pipeline.OutputAlpha()};
 
