@@ -89,7 +89,8 @@ constexpr std::size_t headerBytes = 64;
 /// tops outlast malloc_trim.
 class KeptBlocks {
 public:
-    std::byte* Take(std::size_t length) {
+    /// A kept block of at least `length`, whose whole length it sets `length` to; null when none fits.
+    std::byte* Take(std::size_t& length) {
         const std::lock_guard lock(mutex);
         // The smallest that fits, if it wastes no more than a quarter of itself.
         auto best = blocks.end();
@@ -100,6 +101,7 @@ public:
         if (best == blocks.end())
             return nullptr;
         std::byte* const start = best->Start;
+        length = best->Length;
         keptBytes -= best->Length;
         *best = blocks.back();
         blocks.pop_back();

@@ -345,8 +345,10 @@ TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) 
 
     EXPECT_TRUE(isMapped(first));
     SystemMemory::ReleaseFreed();
-    EXPECT_FALSE(isMapped(first));
-    EXPECT_FALSE(isMapped(other));
+    // Whole: the block that served a smaller one goes to its last page.
+    for (const void* const block : {first, other})
+        for (const auto* const at : {static_cast<const char*>(block), static_cast<const char*>(block) + size - 1})
+            EXPECT_FALSE(isMapped(at));
 }
 
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
