@@ -253,6 +253,11 @@ public:
                                         false);
         const std::uint16_t tileSize = Property(Ispe({side, side}));
 
+        // The coded pictures are gathered in memory of their whole size, with no copy as it grows.
+        qsizetype mediaSize = thumbnail ? thumbnail->Data.size() : 0;
+        for (const CodedPicture& tile : tiles)
+            mediaSize += tile.Data.size();
+        media.reserve(mediaSize + request.Exif.size() + request.Xmp.size() + 4);
         Item(1, "grid", gridProperties);
         const auto gridDescription = GridDescription(tiles.size());
         locations.push_back({1, 1, 0, static_cast<std::uint64_t>(gridDescription.size())});
@@ -421,7 +426,15 @@ private:
         // The media data's place depends on the metadata's size, which does not depend on it.
         const qsizetype metaSize = Meta(gridDescription, 0).size();
         const QByteArray meta = Meta(gridDescription, std::uint64_t(type.size() + metaSize + 8));
-        return type + meta + BoxWriter().Bytes(media).Finish("mdat");
+        // Some megabytes of media data, copied once.
+        const qsizetype mediaBoxSize = 8 + media.size();
+        if (mediaBoxSize > std::numeric_limits<std::uint32_t>::max())
+            throw MediaLoadError::TooLarge();
+        QByteArray file;
+        file.reserve(type.size() + meta.size() + mediaBoxSize);
+        file.append(type).append(meta).append(BoxWriter().U32(std::uint64_t(mediaBoxSize)).Bytes("mdat").Content());
+        file.append(media);
+        return file;
     }
 
     QSize picture;
