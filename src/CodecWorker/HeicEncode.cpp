@@ -8,11 +8,14 @@
 
 #include <QRect>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
 #include <libheif/heif.h>
 #include <oneapi/tbb/parallel_for.h>
+#include <oneapi/tbb/task_arena.h>
 
 namespace Vistaloom {
 namespace {
@@ -250,6 +253,11 @@ public:
                                         false);
         const std::uint16_t tileSize = Property(Ispe({side, side}));
 
+        // The coded pictures are gathered in memory of their whole size, with no copy as it grows.
+        qsizetype mediaSize = thumbnail ? thumbnail->Data.size() : 0;
+        for (const CodedPicture& tile : tiles)
+            mediaSize += tile.Data.size();
+        media.reserve(mediaSize + request.Exif.size() + request.Xmp.size() + 4);
         Item(1, "grid", gridProperties);
         const auto gridDescription = GridDescription(tiles.size());
         locations.push_back({1, 1, 0, static_cast<std::uint64_t>(gridDescription.size())});
@@ -418,7 +426,15 @@ private:
         // The media data's place depends on the metadata's size, which does not depend on it.
         const qsizetype metaSize = Meta(gridDescription, 0).size();
         const QByteArray meta = Meta(gridDescription, std::uint64_t(type.size() + metaSize + 8));
-        return type + meta + BoxWriter().Bytes(media).Finish("mdat");
+        // Some megabytes of media data, copied once.
+        const qsizetype mediaBoxSize = 8 + media.size();
+        if (mediaBoxSize > std::numeric_limits<std::uint32_t>::max())
+            throw MediaLoadError::TooLarge();
+        QByteArray file;
+        file.reserve(type.size() + meta.size() + mediaBoxSize);
+        file.append(type).append(meta).append(BoxWriter().U32(std::uint64_t(mediaBoxSize)).Bytes("mdat").Content());
+        file.append(media);
+        return file;
     }
 
     QSize picture;
@@ -433,24 +449,56 @@ private:
     QByteArray media;
 };
 
+/// How much a tile will cost to code, relative to the others: x265 takes longest over fine detail, which this counts as
+/// the steps between neighbouring greens of every other pixel of every other row.
+std::uint64_t DetailIn(const RgbPicture& picture, QRect area) {
+    area &= QRect(0, 0, picture.Width, picture.Height);
+    std::uint64_t detail = 0;
+    for (int y = area.top(); y < area.bottom(); y += 2)
+        for (int x = area.left(); x < area.right(); x += 2) {
+            const int green = picture.At(x, y)[1];
+            detail +=
+                std::uint64_t(std::abs(green - picture.At(x + 1, y)[1]) + std::abs(green - picture.At(x, y + 1)[1]));
+        }
+    return detail;
+}
+
 QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& picture, int side) {
     const int columns = (picture.Width + side - 1) / side, rows = (picture.Height + side - 1) / side;
     std::vector<CodedPicture> tiles(std::size_t(columns) * rows);
+    const auto areaOf = [&](std::size_t tile) {
+        return QRect(int(tile % columns) * side, int(tile / columns) * side, side, side);
+    };
+    // The thumbnail, then the tiles that cost most, so that no core is left with a costly one when the others are done.
+    std::vector<std::uint64_t> detail(tiles.size());
+    tbb::parallel_for(std::size_t{0}, tiles.size(),
+                      [&](std::size_t tile) { detail[tile] = DetailIn(picture, areaOf(tile)); });
+    std::vector<std::size_t> order(tiles.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::ranges::stable_sort(order, std::greater{}, [&](std::size_t tile) { return detail[tile]; });
     GridFile file({picture.Width, picture.Height}, side);
     std::optional<CodedPicture> thumbnail;
-    // One task a tile, and the thumbnail first, so that no core waits on another at the end.
+    std::atomic<std::size_t> next = 0;
+    // Each core takes the next task in that order when it is free.
     tbb::parallel_for(
-        std::size_t{0}, tiles.size() + 1,
-        [&](std::size_t task) {
-            if (task > 0) {
-                const std::size_t tile = task - 1;
-                const QRect area(int(tile % columns) * side, int(tile / columns) * side, side, side);
-                tiles[tile] = CodeAlone(picture.Area(area).get(), request.Quality, true);
-            } else if (request.EmbedThumbnail) {
-                const auto reduced = picture.Reduced(thumbnailSide);
-                file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
-                                       heif_image_get_height(reduced.get(), heif_channel_interleaved)});
-                thumbnail = CodeAlone(reduced.get(), request.Quality, true);
+        0, tbb::this_task_arena::max_concurrency(),
+        [&](int) {
+            for (std::size_t task; (task = next++) < tiles.size() + 1;) {
+                try {
+                    if (task > 0) {
+                        const std::size_t tile = order[task - 1];
+                        tiles[tile] = CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality, true);
+                    } else if (request.EmbedThumbnail) {
+                        const auto reduced = picture.Reduced(thumbnailSide);
+                        file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
+                                               heif_image_get_height(reduced.get(), heif_channel_interleaved)});
+                        thumbnail = CodeAlone(reduced.get(), request.Quality, true);
+                    }
+                } catch (...) {
+                    // The others take no more.
+                    next = tiles.size() + 1;
+                    throw;
+                }
             }
         },
         tbb::simple_partitioner());

@@ -5,6 +5,8 @@
 #include "Imaging/Core/PixelBuffer.h"
 #include "Platform/File.h"
 
+#include <QScopeGuard>
+
 #include <cstring>
 
 #include <fcntl.h>
@@ -45,6 +47,25 @@ MediaInput MediaInput::Open(const std::filesystem::path& path) {
 MediaInput MediaInput::FromBytes(QByteArray bytes) {
     auto source = std::make_shared<Source>();
     source->Bytes = std::move(bytes);
+    return MediaInput(std::move(source));
+}
+
+MediaInput MediaInput::Filled(std::uint64_t size, const std::function<void(std::span<std::uint8_t>)>& fill) {
+    FileDescriptor memory(memfd_create("vistaloom", MFD_CLOEXEC | MFD_ALLOW_SEALING));
+    if (!memory || ftruncate(memory.Get(), static_cast<off_t>(size)) != 0)
+        throw MediaLoadError::FromErrno(errno);
+    if (size > 0) {
+        void* mapped = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, memory.Get(), 0);
+        if (mapped == MAP_FAILED)
+            throw MediaLoadError::FromErrno(errno);
+        const auto unmap = qScopeGuard([&] { munmap(mapped, size); });
+        fill({static_cast<std::uint8_t*>(mapped), size});
+    }
+    // No longer mapped for writing, it can be sealed.
+    if (fcntl(memory.Get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE) != 0)
+        throw MediaLoadError::FromErrno(errno);
+    auto source = std::make_shared<Source>();
+    WithMediaErrors([&] { source->File.emplace(std::move(memory), "memory"); });
     return MediaInput(std::move(source));
 }
 

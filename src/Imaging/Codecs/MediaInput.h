@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 
@@ -18,6 +19,9 @@ public:
     /// Blocks. Anything but a regular file is refused without waiting for it.
     static MediaInput Open(const std::filesystem::path& path);
     static MediaInput FromBytes(QByteArray bytes);
+    /// `size` bytes of memory that `fill` writes once, from as many threads as it likes, and that can then no longer
+    /// change: another process is handed them without a copy.
+    static MediaInput Filled(std::uint64_t size, const std::function<void(std::span<std::uint8_t>)>& fill);
     /// Reads through a copy of the descriptor, never opening the file again, and keeps its access: a worker that was
     /// handed a file to write can write it, and it can read one that it could not open by its name.
     static MediaInput FromDescriptor(const FileDescriptor& descriptor);

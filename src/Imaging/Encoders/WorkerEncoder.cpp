@@ -4,6 +4,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PaletteQuantizer.h"
 #include "Imaging/Encoders/PixelPacker.h"
+#include "Imaging/Render/ParallelFor.h"
 
 namespace Vistaloom {
 namespace {
@@ -28,53 +29,56 @@ public:
                                     .Xmp = settings.Metadata.Xmp,
                                     .PhotoshopResources = settings.Metadata.PhotoshopResources,
                                     .EmbedThumbnail = settings.EmbedThumbnail};
+        const auto bytesOf = [&](const EncoderFrame& frame) {
+            const QSize size = frame.Pixels->Size();
+            return (std::size_t{1} * size.width() * info.BitsPerPixel + 7) / 8 * std::size_t(size.height());
+        };
         std::uint64_t total = 0;
         for (const EncoderFrame& frame : frames)
-            total += (std::uint64_t{1} * frame.Pixels->Size().width() * info.BitsPerPixel + 7) / 8 *
-                     frame.Pixels->Size().height();
+            total += bytesOf(frame);
         if (total > PixelBuffer::AllowedBytes() || total > std::uint64_t(std::numeric_limits<qsizetype>::max()))
             throw MediaLoadError::TooLarge();
-        QByteArray packed;
-        packed.reserve(static_cast<qsizetype>(total));
-        for (const EncoderFrame& frame : frames) {
-            const QSize size = frame.Pixels->Size();
-            request.FrameWidths.push_back(static_cast<std::uint32_t>(size.width()));
-            request.FrameHeights.push_back(static_cast<std::uint32_t>(size.height()));
-            if (isIndexed)
-                PackIndexed(frame, settings, info.BitsPerPixel, request.Palette, packed, cancellation);
-            else
-                PackSamples(*frame.Pixels, settings, packed, cancellation);
-        }
-
+        // Straight into the memory that the worker reads.
+        const MediaInput packed = MediaInput::Filled(total, [&](std::span<std::uint8_t> memory) {
+            for (const EncoderFrame& frame : frames) {
+                const QSize size = frame.Pixels->Size();
+                request.FrameWidths.push_back(static_cast<std::uint32_t>(size.width()));
+                request.FrameHeights.push_back(static_cast<std::uint32_t>(size.height()));
+                const std::size_t bytes = bytesOf(frame);
+                if (isIndexed)
+                    PackIndexed(frame, settings, info.BitsPerPixel, request.Palette, memory.first(bytes), cancellation);
+                else
+                    PackSamples(*frame.Pixels, settings, memory.first(bytes), cancellation);
+                memory = memory.subspan(bytes);
+            }
+        });
         WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
         ask.Encode = std::move(request);
-        const WorkerReply reply = AskWorker(MediaInput::FromBytes(std::move(packed)), ask, cancellation);
+        const WorkerReply reply = AskWorker(packed, ask, cancellation);
         if (reply.Encoded.isEmpty())
             throw MediaLoadError(CustomMediaIOError::Other, "The file could not be written.");
         output.Write(reply.Encoded.constData(), static_cast<std::size_t>(reply.Encoded.size()));
     }
 
 private:
-    static void PackSamples(const EncoderPixelSource& source, const EncoderSettings& settings, QByteArray& packed,
-                            const CancellationToken& cancellation) {
+    /// In strips on every core.
+    static void PackSamples(const EncoderPixelSource& source, const EncoderSettings& settings,
+                            std::span<std::uint8_t> packed, const CancellationToken& cancellation) {
         const QSize size = source.Size();
         const PixelPacker packer(settings.PixelFormat, settings.Matte, settings.IsLinear);
-        const auto rowBytes = static_cast<qsizetype>(packer.RowBytes(size.width()));
+        const std::size_t rowBytes = packer.RowBytes(size.width());
         const int stripRows = StripRowsFor(size.width(), source.IsHighBitDepth() ? 16 : 4);
-        for (int top = 0; top < size.height(); top += stripRows) {
-            const int count = std::min(stripRows, size.height() - top);
-            const QImage strip = source.Strip(top, count, cancellation);
-            for (int y = 0; y < count; ++y) {
-                const qsizetype at = packed.size();
-                packed.resize(at + rowBytes);
-                packer.Pack(strip, y, source.IsCmyk(), reinterpret_cast<std::uint8_t*>(packed.data() + at));
-            }
-        }
+        ParallelFor(std::size_t((size.height() + stripRows - 1) / stripRows), cancellation, [&](std::size_t strip) {
+            const int top = int(strip) * stripRows, count = std::min(stripRows, size.height() - top);
+            const QImage rows = source.Strip(top, count, cancellation);
+            for (int y = 0; y < count; ++y)
+                packer.Pack(rows, y, source.IsCmyk(), packed.data() + rowBytes * std::size_t(top + y));
+        });
     }
 
     /// A TIFF palette has no alpha; each page has its own, after those of the pages before it.
     static void PackIndexed(const EncoderFrame& frame, const EncoderSettings& settings, int bits, QByteArray& palettes,
-                            QByteArray& packed, const CancellationToken& cancellation) {
+                            std::span<std::uint8_t> packed, const CancellationToken& cancellation) {
         const QSize size = frame.Pixels->Size();
         const IndexedFrame indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
         QByteArray palette(qsizetype{4} << bits, '\0');
@@ -84,12 +88,9 @@ private:
             std::ranges::copy(bytes, palette.begin() + qsizetype(4 * at));
         }
         palettes.append(palette);
-        const qsizetype rowBytes = (static_cast<qsizetype>(size.width()) * bits + 7) / 8;
-        for (int y = 0; y < size.height(); ++y) {
-            const qsizetype at = packed.size();
-            packed.resize(at + rowBytes);
-            indexed.PackRow(y, bits, reinterpret_cast<std::uint8_t*>(packed.data() + at));
-        }
+        const std::size_t rowBytes = (std::size_t{1} * size.width() * bits + 7) / 8;
+        for (int y = 0; y < size.height(); ++y)
+            indexed.PackRow(y, bits, packed.data() + rowBytes * std::size_t(y));
     }
 
     CustomExportImageFormat format;

@@ -280,6 +280,37 @@ QByteArray ExifOf(const std::string& jpeg) {
 
 // A picture larger than a tile is a grid of tiles coded apart, as cameras write it: our reader, libheif's own tool and
 // the properties see the picture whole, with its profile, blocks and thumbnail.
+// The worker is handed its pixels packed a strip at a time on every core: pages of several strips each come back
+// bit for bit, each row in its place and each page after the one before it.
+TEST(Writers, TiffPagesOfManyStripsKeepEveryPixel) {
+    const QImage first = GrainyPicture({2048, 1100});
+    const QImage second = GrainyPicture({1500, 2900}).mirrored(true, false);
+    const WholeImagePixelSource firstPixels(first), secondPixels(second);
+    const std::array frames{EncoderFrame{&firstPixels}, EncoderFrame{&secondPixels}};
+    ByteArrayEncoderOutput output;
+    MakeEncoder(CustomExportImageFormat::Tiff)->Encode(frames, {.PixelFormat = RGB24Bit}, output, {});
+
+    const MediaInput input = MediaInput::FromBytes(output.Bytes());
+    for (const auto& [page, picture] : {std::pair{0U, &first}, {1U, &second}}) {
+        SCOPED_TRACE(page);
+        const ImageFramePtr decoded = DecodeImage(input, {.FrameIndex = page}).Frame;
+        ASSERT_EQ(decoded->FullSize, picture->size());
+        ASSERT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+        int wrongRows = 0;
+        for (int y = 0; y < picture->height(); ++y) {
+            const auto* expected = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
+            const std::uint8_t* got = decoded->Pixels.Row(y);
+            for (int x = 0; x < picture->width(); ++x)
+                if (qRed(expected[x]) != got[4 * x + 2] || qGreen(expected[x]) != got[4 * x + 1] ||
+                    qBlue(expected[x]) != got[4 * x]) {
+                    ++wrongRows;
+                    break;
+                }
+        }
+        EXPECT_EQ(wrongRows, 0);
+    }
+}
+
 TEST(Writers, HeicOfManyTilesReadsBackWhole) {
     const QImage card = TestCard({1100, 700}).convertToFormat(QImage::Format_RGB32);
     const WholeImagePixelSource pixels(card);
