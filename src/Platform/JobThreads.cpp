@@ -2,13 +2,8 @@
 
 #include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
+#include "Platform/ThreadQueue.h"
 
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
-
-#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -22,53 +17,15 @@ constexpr int jobNice = 19;
 
 thread_local bool isJobThread = false;
 
-/// Starts its threads as work comes, and keeps them.
-class Threads {
-public:
-    /// Never destroyed: a job may still be at work while the program exits.
-    static Threads& Instance() {
-        static auto* const threads = new Threads;
-        return *threads;
-    }
-
-    void Post(std::function<void()> work, bool first) {
-        const std::scoped_lock lock(mutex);
-        if (first)
-            queue.push_front(std::move(work));
-        else
-            queue.push_back(std::move(work));
-        if (queue.size() > idle && started < Count()) {
-            ++started;
-            std::thread([this] { Serve(); }).detach();
-        }
-        added.notify_one();
-    }
-
-private:
-    [[noreturn]] void Serve() {
-        pthread_setname_np(pthread_self(), "job");
+ThreadQueue& Threads() {
+    static auto& threads = *new ThreadQueue("job", SystemCores::Usable(), [] {
         LowerToJobPriority(gettid());
         isJobThread = true;
-        const JobWork asAJob;
-        std::unique_lock lock(mutex);
-        for (;;) {
-            ++idle;
-            added.wait(lock, [this] { return !queue.empty(); });
-            --idle;
-            auto work = std::move(queue.front());
-            queue.pop_front();
-            lock.unlock();
-            std::exchange(work, nullptr)();
-            lock.lock();
-        }
-    }
-
-    std::mutex mutex;
-    std::condition_variable added;
-    std::deque<std::function<void()>> queue;
-    unsigned started = 0;
-    unsigned idle = 0;
-};
+        // For the thread's whole life.
+        thread_local const JobWork asAJob;
+    });
+    return threads;
+}
 
 } // namespace
 
@@ -77,7 +34,7 @@ unsigned Count() {
 }
 
 void Post(std::function<void()> work, bool first) {
-    Threads::Instance().Post(std::move(work), first);
+    Threads().Add(std::move(work), first);
 }
 
 bool IsOne() {
