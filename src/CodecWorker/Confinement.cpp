@@ -126,6 +126,9 @@ void FilterSystemCalls() {
     // Its flags lie in memory, which a filter cannot read. Told that it is missing, the C library starts threads with
     // the call above.
     isReady = isReady && refuse(SCMP_SYS(clone3), ENOSYS);
+    // A thread keeps the cores that the worker was given: x265 would move the threads of its pools to every core of
+    // the machine, past those that the program was left to run on.
+    isReady = isReady && refuse(SCMP_SYS(sched_setaffinity), EPERM);
     // Typing into a terminal that the worker might hold.
     for (const unsigned long request : {TIOCSTI, TIOCLINUX})
         isReady = isReady && refuse(SCMP_SYS(ioctl), EPERM, SCMP_A1(SCMP_CMP_EQ, request));

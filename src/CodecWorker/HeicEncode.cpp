@@ -2,6 +2,11 @@
 // tile is written as cameras write it: a grid of tiles, each coded alone as an HEVC picture of its own, all of them
 // side by side on every core, where x265 would code one picture on a few. This libheif writes no grids, so the file is
 // put together here, from tiles that libheif codes one to a file.
+//
+// Each tile is coded in wavefronts, its rows of blocks a little behind the row above, on threads of its own: two while
+// other tiles wait, so that every core has work, and as many as its rows can keep busy once none waits, so that the
+// cores that the first tiles to finish leave are not idle at the end. x265 writes the same picture on any number of
+// threads, so the file does not depend on the cores or the order; wavefronts cost a few bytes in a thousand.
 #include "CodecWorker/EncodeFrames.h"
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/Owned.h"
@@ -12,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <string>
 
 #include <libheif/heif.h>
 #include <oneapi/tbb/parallel_for.h>
@@ -110,7 +116,11 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
     return picture;
 }
 
-Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, bool isOneOfMany) {
+/// For `MakeEncoder`: as many threads as x265 takes by itself, one a core.
+constexpr int everyCore = 0;
+
+/// Coding on that many threads; on more than one, in wavefronts.
+Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int threads) {
     heif_encoder* encoder = nullptr;
     Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
     Owned<heif_encoder, heif_encoder_release> owned(encoder);
@@ -122,9 +132,10 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", "32"));
-    // The grid's tiles and its thumbnail are what goes side by side: each codes on one thread.
-    if (isOneOfMany)
-        Check(heif_encoder_set_parameter_string(encoder, "x265:pools", "none"));
+    // A pool of threads of its own, where it goes side by side with others; with none, x265 codes no wavefronts.
+    if (threads != everyCore)
+        Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
+                                                threads > 1 ? std::to_string(threads).c_str() : "none"));
     return owned;
 }
 
@@ -231,9 +242,9 @@ CodedPicture ReadBack(const QByteArray& file) {
     return coded;
 }
 
-CodedPicture CodeAlone(const heif_image* image, float quality, bool isOneOfMany) {
+CodedPicture CodeAlone(const heif_image* image, float quality, int threads) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), quality, isOneOfMany);
+    const auto encoder = MakeEncoder(context.get(), quality, threads);
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr));
     return ReadBack(Write(context.get()));
 }
@@ -253,11 +264,6 @@ public:
                                         false);
         const std::uint16_t tileSize = Property(Ispe({side, side}));
 
-        // The coded pictures are gathered in memory of their whole size, with no copy as it grows.
-        qsizetype mediaSize = thumbnail ? thumbnail->Data.size() : 0;
-        for (const CodedPicture& tile : tiles)
-            mediaSize += tile.Data.size();
-        media.reserve(mediaSize + request.Exif.size() + request.Xmp.size() + 4);
         Item(1, "grid", gridProperties);
         const auto gridDescription = GridDescription(tiles.size());
         locations.push_back({1, 1, 0, static_cast<std::uint64_t>(gridDescription.size())});
@@ -360,9 +366,9 @@ private:
     }
 
     void Data(std::uint16_t id, const QByteArray& bytes) {
-        locations.push_back(
-            {id, 0, static_cast<std::uint64_t>(media.size()), static_cast<std::uint64_t>(bytes.size())});
-        media += bytes;
+        locations.push_back({id, 0, static_cast<std::uint64_t>(mediaSize), static_cast<std::uint64_t>(bytes.size())});
+        media.push_back(bytes);
+        mediaSize += bytes.size();
     }
 
     QByteArray GridDescription(std::size_t count) const {
@@ -426,14 +432,15 @@ private:
         // The media data's place depends on the metadata's size, which does not depend on it.
         const qsizetype metaSize = Meta(gridDescription, 0).size();
         const QByteArray meta = Meta(gridDescription, std::uint64_t(type.size() + metaSize + 8));
-        // Some megabytes of media data, copied once.
-        const qsizetype mediaBoxSize = 8 + media.size();
+        // Some megabytes of media data, copied once, from where each picture was coded.
+        const qsizetype mediaBoxSize = 8 + mediaSize;
         if (mediaBoxSize > std::numeric_limits<std::uint32_t>::max())
             throw MediaLoadError::TooLarge();
         QByteArray file;
         file.reserve(type.size() + meta.size() + mediaBoxSize);
         file.append(type).append(meta).append(BoxWriter().U32(std::uint64_t(mediaBoxSize)).Bytes("mdat").Content());
-        file.append(media);
+        for (const QByteArray& piece : media)
+            file.append(piece);
         return file;
     }
 
@@ -446,7 +453,9 @@ private:
     BoxWriter infos;
     std::vector<Location> locations;
     std::vector<Reference> references;
-    QByteArray media;
+    /// The media data, in the pieces that it is made of.
+    std::vector<QByteArray> media;
+    qsizetype mediaSize = 0;
 };
 
 /// How much a tile will cost to code, relative to the others: x265 takes longest over fine detail, which this counts as
@@ -479,20 +488,25 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     GridFile file({picture.Width, picture.Height}, side);
     std::optional<CodedPicture> thumbnail;
     std::atomic<std::size_t> next = 0;
-    // Each core takes the next task in that order when it is free.
+    const int lanes = tbb::this_task_arena::max_concurrency();
+    // A wavefront keeps a row going for every two blocks across, of 32 pixels.
+    const int mostThreads = std::max(2, side / 64);
+    // Each lane takes the next task in that order when it is free.
     tbb::parallel_for(
-        0, tbb::this_task_arena::max_concurrency(),
+        0, lanes,
         [&](int) {
             for (std::size_t task; (task = next++) < tiles.size() + 1;) {
                 try {
                     if (task > 0) {
                         const std::size_t tile = order[task - 1];
-                        tiles[tile] = CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality, true);
+                        const bool othersWait = tiles.size() - task >= std::size_t(lanes);
+                        tiles[tile] =
+                            CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality, othersWait ? 2 : mostThreads);
                     } else if (request.EmbedThumbnail) {
                         const auto reduced = picture.Reduced(thumbnailSide);
                         file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
                                                heif_image_get_height(reduced.get(), heif_channel_interleaved)});
-                        thumbnail = CodeAlone(reduced.get(), request.Quality, true);
+                        thumbnail = CodeAlone(reduced.get(), request.Quality, 1);
                     }
                 } catch (...) {
                     // The others take no more.
@@ -507,7 +521,7 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
 
 QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture& picture) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), request.Quality, false);
+    const auto encoder = MakeEncoder(context.get(), request.Quality, everyCore);
     const auto image = picture.Area({0, 0, picture.Width, picture.Height});
     if (!request.IccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(image.get(), "prof", request.IccProfile.constData(),

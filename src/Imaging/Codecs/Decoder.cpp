@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Decoder.h"
 
 #include "Imaging/Codecs/Formats/SampleLayout.h"
+#include "Imaging/Render/ParallelFor.h"
 #include "Platform/SystemMemory.h"
 
 namespace Vistaloom {
@@ -153,6 +154,21 @@ QSize Decoder::CheckedSize(std::int64_t width, std::int64_t height, std::uint64_
             throw MediaLoadError::Damaged("The file is too short for an image of the size that it claims.");
     }
     return {static_cast<int>(width), static_cast<int>(height)};
+}
+
+void FaultInOnEveryCore(PixelBuffer& pixels, const CancellationToken& cancellation) {
+    // Below this, sharing the pages out costs about as much as it saves.
+    constexpr std::size_t leastBytes = std::size_t{4} << 20;
+    constexpr std::size_t page = 4096, piece = std::size_t{2} << 20;
+    const std::size_t bytes = pixels.ByteCount();
+    if (bytes < leastBytes)
+        return;
+    auto* const start = reinterpret_cast<volatile std::uint8_t*>(pixels.Row(0));
+    ParallelFor((bytes + piece - 1) / piece, cancellation, [&](std::size_t at) {
+        // Every byte is zero still: writing one changes nothing but where the page is.
+        for (std::size_t offset = at * piece; offset < std::min(bytes, (at + 1) * piece); offset += page)
+            start[offset] = 0;
+    });
 }
 
 void MarkIncomplete(PixelBuffer& pixels) {

@@ -75,4 +75,9 @@ bool DecodeAsFarAsPossible(DecodeRows decodeRows, HasPixels hasPixels) {
 /// For a picture that stopped short: the pixels that were never written are transparent, where the format allows.
 void MarkIncomplete(PixelBuffer& pixels);
 
+/// For a large picture that one thread is about to fill row by row: its pages are given memory first, on every core.
+/// The system's first write to each page of a fresh buffer costs more than what a decoder writes there, and took
+/// a third of a photo's decode on the decoding thread.
+void FaultInOnEveryCore(PixelBuffer& pixels, const CancellationToken& cancellation);
+
 } // namespace Vistaloom

@@ -224,6 +224,7 @@ private:
 
         const QSize stored(static_cast<int>(jpeg.output_width), static_cast<int>(jpeg.output_height));
         PixelBuffer pixels(Oriented(stored, header.Orientation), format);
+        FaultInOnEveryCore(pixels, cancellation);
         int rowsDone = 0;
         const bool isWhole = DecodeAsFarAsPossible([&] { ReadRows(jpeg, pixels, 0, 0, stored.height(), rowsDone); },
                                                    [&] { return rowsDone > 0; });
