@@ -280,6 +280,8 @@ TEST_F(Workers, HandBackALargePictureInItsMemoryFile) {
 
 TEST_F(Workers, CancellingKillsOne) {
     auto decode = DecodeInFrozenWorker();
+    // Sent to the frozen worker: cancelled before then, it would take no worker with it.
+    ASSERT_TRUE(WaitUntil([&] { return IsWaitingForAWorker(cancellation.Token()); }));
     cancellation.Cancel();
     EXPECT_THROW(decode.get(), OperationCanceled);
     EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
