@@ -127,8 +127,9 @@ void FilterSystemCalls() {
     // the call above.
     isReady = isReady && refuse(SCMP_SYS(clone3), ENOSYS);
     // A thread keeps the cores that the worker was given: x265 would move the threads of its pools to every core of
-    // the machine, past those that the program was left to run on.
-    isReady = isReady && refuse(SCMP_SYS(sched_setaffinity), EPERM);
+    // the machine, past those that the program was left to run on. The call is answered as done, so that a library
+    // that places its threads (OpenMP's, as the environment asks) still starts them.
+    isReady = isReady && refuse(SCMP_SYS(sched_setaffinity), 0);
     // Typing into a terminal that the worker might hold.
     for (const unsigned long request : {TIOCSTI, TIOCLINUX})
         isReady = isReady && refuse(SCMP_SYS(ioctl), EPERM, SCMP_A1(SCMP_CMP_EQ, request));

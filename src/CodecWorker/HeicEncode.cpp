@@ -3,10 +3,10 @@
 // side by side on every core, where x265 would code one picture on a few. This libheif writes no grids, so the file is
 // put together here, from tiles that libheif codes one to a file.
 //
-// Each tile is coded in wavefronts, its rows of blocks a little behind the row above, on threads of its own: two while
-// other tiles wait, so that every core has work, and as many as its rows can keep busy once none waits, so that the
-// cores that the first tiles to finish leave are not idle at the end. x265 writes the same picture on any number of
-// threads, so the file does not depend on the cores or the order; wavefronts cost a few bytes in a thousand.
+// Each tile is coded in wavefronts, its rows of blocks a little behind the row above, on a pool of threads of its own:
+// one thread while the tiles that wait fill every lane, and more for the last ones, so that the cores of the lanes
+// that finish first are not idle at the end. x265 writes the same picture on any number of threads, so the file does
+// not depend on the cores; wavefronts cost less than a byte in a thousand.
 #include "CodecWorker/EncodeFrames.h"
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/Owned.h"
@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
+#include <optional>
 #include <string>
 
 #include <libheif/heif.h>
@@ -116,11 +117,13 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
     return picture;
 }
 
-/// For `MakeEncoder`: as many threads as x265 takes by itself, one a core.
-constexpr int everyCore = 0;
+/// x265's largest block, of which a wavefront keeps a row going for every two across.
+constexpr int blockSide = 32;
 
-/// Coding on that many threads; on more than one, in wavefronts.
-Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int threads) {
+/// Coding with a pool of that many threads, in wavefronts, or with none on one thread; without a count, with x265's
+/// own pool of a thread a core.
+Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality,
+                                                      std::optional<int> poolThreads) {
     heif_encoder* encoder = nullptr;
     Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
     Owned<heif_encoder, heif_encoder_release> owned(encoder);
@@ -131,11 +134,11 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
-    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", "32"));
-    // A pool of threads of its own, where it goes side by side with others; with none, x265 codes no wavefronts.
-    if (threads != everyCore)
+    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(blockSide).c_str()));
+    // With no pool, x265 codes no wavefronts.
+    if (poolThreads)
         Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
-                                                threads > 1 ? std::to_string(threads).c_str() : "none"));
+                                                *poolThreads > 0 ? std::to_string(*poolThreads).c_str() : "none"));
     return owned;
 }
 
@@ -242,9 +245,9 @@ CodedPicture ReadBack(const QByteArray& file) {
     return coded;
 }
 
-CodedPicture CodeAlone(const heif_image* image, float quality, int threads) {
+CodedPicture CodeAlone(const heif_image* image, float quality, int poolThreads) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), quality, threads);
+    const auto encoder = MakeEncoder(context.get(), quality, poolThreads);
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr));
     return ReadBack(Write(context.get()));
 }
@@ -432,15 +435,15 @@ private:
         // The media data's place depends on the metadata's size, which does not depend on it.
         const qsizetype metaSize = Meta(gridDescription, 0).size();
         const QByteArray meta = Meta(gridDescription, std::uint64_t(type.size() + metaSize + 8));
-        // Some megabytes of media data, copied once, from where each picture was coded.
+        // Some megabytes of media data, copied once, from each picture's own.
         const qsizetype mediaBoxSize = 8 + mediaSize;
         if (mediaBoxSize > std::numeric_limits<std::uint32_t>::max())
             throw MediaLoadError::TooLarge();
         QByteArray file;
         file.reserve(type.size() + meta.size() + mediaBoxSize);
         file.append(type).append(meta).append(BoxWriter().U32(std::uint64_t(mediaBoxSize)).Bytes("mdat").Content());
-        for (const QByteArray& piece : media)
-            file.append(piece);
+        for (const QByteArray& part : media)
+            file.append(part);
         return file;
     }
 
@@ -453,7 +456,7 @@ private:
     BoxWriter infos;
     std::vector<Location> locations;
     std::vector<Reference> references;
-    /// The media data, in the pieces that it is made of.
+    /// The media data, in the parts that it is made of.
     std::vector<QByteArray> media;
     qsizetype mediaSize = 0;
 };
@@ -489,8 +492,12 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     std::optional<CodedPicture> thumbnail;
     std::atomic<std::size_t> next = 0;
     const int lanes = tbb::this_task_arena::max_concurrency();
-    // A wavefront keeps a row going for every two blocks across, of 32 pixels.
-    const int mostThreads = std::max(2, side / 64);
+    // A tile taken while fewer wait than there are lanes has more threads the fewer are left, up to as many as its
+    // rows keep busy: its share of the cores that the lanes without a tile leave. The pools hold some two and a half
+    // threads a lane at the most, as each thread's stack counts against the worker's memory limit.
+    const auto poolThreadsFor = [&, mostThreads = std::max(1, side / (2 * blockSide))](std::size_t waiting) {
+        return std::clamp(lanes / static_cast<int>(std::min(waiting + 1, std::size_t(lanes))), 1, mostThreads);
+    };
     // Each lane takes the next task in that order when it is free.
     tbb::parallel_for(
         0, lanes,
@@ -499,14 +506,13 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
                 try {
                     if (task > 0) {
                         const std::size_t tile = order[task - 1];
-                        const bool othersWait = tiles.size() - task >= std::size_t(lanes);
-                        tiles[tile] =
-                            CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality, othersWait ? 2 : mostThreads);
+                        tiles[tile] = CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality,
+                                                poolThreadsFor(tiles.size() - task));
                     } else if (request.EmbedThumbnail) {
                         const auto reduced = picture.Reduced(thumbnailSide);
                         file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),
                                                heif_image_get_height(reduced.get(), heif_channel_interleaved)});
-                        thumbnail = CodeAlone(reduced.get(), request.Quality, 1);
+                        thumbnail = CodeAlone(reduced.get(), request.Quality, 0);
                     }
                 } catch (...) {
                     // The others take no more.
@@ -521,7 +527,7 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
 
 QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture& picture) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), request.Quality, everyCore);
+    const auto encoder = MakeEncoder(context.get(), request.Quality, std::nullopt);
     const auto image = picture.Area({0, 0, picture.Width, picture.Height});
     if (!request.IccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(image.get(), "prof", request.IccProfile.constData(),

@@ -1,12 +1,16 @@
 // The decoding workers of this process, for tests that stop or kill one in the middle of its work.
 #pragma once
 
+#include "Support/Wait.h"
+
+#include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include <sched.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -23,6 +27,28 @@ inline std::vector<pid_t> WorkerProcesses() {
             children.push_back(id);
     }
     return children;
+}
+
+/// Kills every worker of this process; whether each has been reaped in time.
+[[nodiscard]] inline bool StopEveryWorker() {
+    for (const pid_t process : WorkerProcesses())
+        kill(process, SIGKILL);
+    return WaitUntil([] { return WorkerProcesses().empty(); });
+}
+
+/// Whether this kernel can answer a worker's system calls in place of running them, as its confinement asks.
+inline bool KernelFiltersCalls() {
+    std::string actions;
+    std::getline(std::ifstream("/proc/sys/kernel/seccomp/actions_avail"), actions);
+    return actions.find("errno") != std::string::npos;
+}
+
+/// The cores that a thread of any process may run on.
+inline cpu_set_t CoresOf(pid_t thread) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(thread, sizeof cores, &cores);
+    return cores;
 }
 
 /// How much of its memory a process holds, in bytes.

@@ -4,6 +4,8 @@
 #include "Imaging/Render/ParallelFor.h"
 #include "Platform/SystemMemory.h"
 
+#include <unistd.h>
+
 namespace Vistaloom {
 namespace {
 
@@ -157,16 +159,18 @@ QSize Decoder::CheckedSize(std::int64_t width, std::int64_t height, std::uint64_
 }
 
 void FaultInOnEveryCore(PixelBuffer& pixels, const CancellationToken& cancellation) {
-    // Below this, sharing the pages out costs about as much as it saves.
-    constexpr std::size_t leastBytes = std::size_t{4} << 20;
-    constexpr std::size_t page = 4096, piece = std::size_t{2} << 20;
+    // A full-size photo's. A smaller picture takes few huge pages, which cost its decoder little.
+    constexpr std::size_t leastBytes = std::size_t{32} << 20;
+    constexpr std::size_t chunk = std::size_t{2} << 20;
     const std::size_t bytes = pixels.ByteCount();
     if (bytes < leastBytes)
         return;
     auto* const start = reinterpret_cast<volatile std::uint8_t*>(pixels.Row(0));
-    ParallelFor((bytes + piece - 1) / piece, cancellation, [&](std::size_t at) {
-        // Every byte is zero still: writing one changes nothing but where the page is.
-        for (std::size_t offset = at * piece; offset < std::min(bytes, (at + 1) * piece); offset += page)
+    const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    // By a write to each page: told to populate them, the kernel took several times as long over huge pages. Every
+    // byte is zero still, and stays so.
+    ParallelFor((bytes + chunk - 1) / chunk, cancellation, [&](std::size_t at) {
+        for (std::size_t offset = at * chunk; offset < std::min(bytes, (at + 1) * chunk); offset += page)
             start[offset] = 0;
     });
 }

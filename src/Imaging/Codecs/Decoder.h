@@ -76,8 +76,8 @@ bool DecodeAsFarAsPossible(DecodeRows decodeRows, HasPixels hasPixels) {
 void MarkIncomplete(PixelBuffer& pixels);
 
 /// For a large picture that one thread is about to fill row by row: its pages are given memory first, on every core.
-/// The system's first write to each page of a fresh buffer costs more than what a decoder writes there, and took
-/// a third of a photo's decode on the decoding thread.
+/// Giving a fresh buffer's pages memory at the decoder's first write to each took a third of a photo's decode on the
+/// decoding thread.
 void FaultInOnEveryCore(PixelBuffer& pixels, const CancellationToken& cancellation);
 
 } // namespace Vistaloom

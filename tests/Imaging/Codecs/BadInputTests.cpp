@@ -280,7 +280,7 @@ TEST_F(Workers, HandBackALargePictureInItsMemoryFile) {
 
 TEST_F(Workers, CancellingKillsOne) {
     auto decode = DecodeInFrozenWorker();
-    // Sent to the frozen worker: cancelled before then, it would take no worker with it.
+    // Waiting on the frozen worker, not merely asked for: cancelled sooner, it might take no worker with it.
     ASSERT_TRUE(WaitUntil([&] { return IsWaitingForAWorker(cancellation.Token()); }));
     cancellation.Cancel();
     EXPECT_THROW(decode.get(), OperationCanceled);
@@ -381,9 +381,7 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
         job.Done.get();
     EXPECT_EQ(window.get(), "RGBY");
     // As the tests after it expect, no worker is left waiting: each one killed is reaped, and none takes its place.
-    for (const pid_t process : WorkerProcesses())
-        kill(process, SIGKILL);
-    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+    EXPECT_TRUE(StopEveryWorker());
 }
 
 /// A process's nice value and scheduling policy.
@@ -396,9 +394,7 @@ std::pair<int, int> PriorityOf(pid_t process) {
 // A job's requests go to workers of a job's priority, which an unprivileged process cannot raise again: they serve no
 // request of the window's, which a worker of its own serves at the priority of this process.
 TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
-    for (const pid_t process : WorkerProcesses())
-        kill(process, SIGKILL);
-    ASSERT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+    ASSERT_TRUE(StopEveryWorker());
     const std::pair<int, int> windows = PriorityOf(getpid());
     for (int round = 0; round < 2; ++round) {
         std::async(std::launch::async, [this] {
@@ -412,20 +408,12 @@ TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
         EXPECT_EQ(priorities, (std::multiset<std::pair<int, int>>{windows, {19, SCHED_BATCH}})) << round;
     }
     // As the tests after it expect, no worker of a job's is left waiting.
-    for (const pid_t process : WorkerProcesses())
-        kill(process, SIGKILL);
-    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
+    EXPECT_TRUE(StopEveryWorker());
 }
 
 /// What a worker that waits for its next request may still do of its own accord.
 class ConfinedWorkers : public Workers {
 protected:
-    static bool KernelFiltersCalls() {
-        std::string actions;
-        std::getline(std::ifstream("/proc/sys/kernel/seccomp/actions_avail"), actions);
-        return actions.find("errno") != std::string::npos;
-    }
-
     static bool KernelHasLandlock() { return syscall(SYS_landlock_create_ruleset, nullptr, 0, 1U) >= 1; }
 
     /// Each thread's own line of its status.
@@ -474,6 +462,35 @@ TEST_F(ConfinedWorkers, AreRefusedNewSocketsAndProcesses) {
         EXPECT_EQ(result, -EPERM) << what;
     // Every thread, also those that started after the filter.
     EXPECT_THAT(Seccomp(worker), testing::Each(testing::MatchesRegex("Seccomp:.2")));
+}
+
+// A library's call to move a thread elsewhere is answered as done, and the thread stays on the cores that the worker
+// was given.
+TEST_F(ConfinedWorkers, KeepTheirThreadsOnTheCoresThatTheyWereGiven) {
+    const cpu_set_t given = CoresOf(worker);
+    if (CPU_COUNT(&given) < 2)
+        GTEST_SKIP() << "This worker runs on one core.";
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int core = 0; CPU_COUNT(&one) == 0; ++core)
+        if (CPU_ISSET(core, &given))
+            CPU_SET(core, &one);
+    WorkerCalls calls(worker);
+    if (!calls.IsAttached())
+        GTEST_SKIP() << "This system lets no process trace its child.";
+    const auto move = [&](const cpu_set_t& cores) {
+        return calls.Call(
+            SYS_sched_setaffinity,
+            {0, sizeof cores, calls.Place(std::string(reinterpret_cast<const char*>(&cores), sizeof cores))});
+    };
+    const long moved = move(one);
+    const cpu_set_t after = CoresOf(worker);
+    if (!KernelFiltersCalls()) {
+        move(given);
+        GTEST_SKIP() << "This kernel has no seccomp filters: the worker moved its thread to one core.";
+    }
+    EXPECT_EQ(moved, 0);
+    EXPECT_TRUE(CPU_EQUAL(&after, &given));
 }
 
 TEST_F(ConfinedWorkers, AreRefusedAFileThatTheyWereNotHanded) {

@@ -6,7 +6,6 @@
 #include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
-#include "Support/Wait.h"
 #include "Support/Workers.h"
 
 #include <QColorSpace>
@@ -14,10 +13,10 @@
 
 #include <future>
 #include <set>
+#include <system_error>
 
 #include <gtest/gtest.h>
 #include <sched.h>
-#include <signal.h>
 #include <zlib.h>
 
 namespace Vistaloom::Testing {
@@ -390,65 +389,52 @@ TEST(Writers, HeicOfManyTilesKeepsEveryRowInPlace) {
     EXPECT_LT(worst, 2.0) << "row " << worstRow;
 }
 
-/// The cores that a thread of some process may run on.
-cpu_set_t CoresOf(pid_t thread) {
-    cpu_set_t cores;
-    CPU_ZERO(&cores);
-    sched_getaffinity(thread, sizeof cores, &cores);
-    return cores;
-}
-
-void StopEveryWorker() {
-    for (const pid_t process : WorkerProcesses())
-        kill(process, SIGKILL);
-    ASSERT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }));
-}
-
-// The coder's threads run on the cores that the program was left, however many it starts: here half of them, which the
-// worker inherits as it starts.
-TEST(Writers, HeicTilesAreCodedOnTheCoresThatTheProgramWasGiven) {
+// x265's threads run on the cores that the program was left, however many it starts, and the file is the same on any
+// number of them: first on every core, then on half of them, which the worker inherits as it starts.
+TEST(Writers, AHeicIsCodedOnTheCoresThatTheProgramWasGivenAndIsTheSameOnAnyNumber) {
     const cpu_set_t all = CoresOf(0);
     if (CPU_COUNT(&all) < 2)
         GTEST_SKIP() << "This process runs on one core.";
     cpu_set_t half;
     CPU_ZERO(&half);
-    for (int core = 0, taken = 0; taken < CPU_COUNT(&all) / 2; ++core)
-        if (CPU_ISSET(core, &all)) {
+    for (int core = 0; CPU_COUNT(&half) < CPU_COUNT(&all) / 2; ++core)
+        if (CPU_ISSET(core, &all))
             CPU_SET(core, &half);
-            ++taken;
-        }
-    StopEveryWorker();
     const QImage grain = GrainyPicture({1100, 700});
     const WholeImagePixelSource pixels(grain);
-    auto encoding = std::async(std::launch::async, [&] {
-        sched_setaffinity(0, sizeof half, &half);
+    const auto encode = [&] {
         ByteArrayEncoderOutput output;
         const EncoderFrame frame{&pixels};
         MakeEncoder(CustomExportImageFormat::Heic)
             ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = 0.9F}, output, {});
         return output.Bytes();
+    };
+    // Also the workers' pool and this process's count of its cores are made here, on every core.
+    const QByteArray onEveryCore = encode();
+    ASSERT_TRUE(onEveryCore.contains("grid"));
+    ASSERT_TRUE(StopEveryWorker());
+    auto encoding = std::async(std::launch::async, [&] {
+        if (sched_setaffinity(0, sizeof half, &half) != 0)
+            throw std::system_error(errno, std::generic_category(), "Keeping to half the cores");
+        return encode();
     });
-    std::size_t mostThreads = 0;
     std::set<pid_t> outside;
     while (encoding.wait_for(std::chrono::milliseconds(1)) != std::future_status::ready)
         for (const pid_t worker : WorkerProcesses()) {
-            std::size_t threads = 0;
             std::error_code gone;
             for (const auto& task :
                  std::filesystem::directory_iterator("/proc/" + std::to_string(worker) + "/task", gone)) {
                 const pid_t thread = std::stoi(task.path().filename());
                 if (const cpu_set_t cores = CoresOf(thread); CPU_COUNT(&cores) > 0 && !CPU_EQUAL(&cores, &half))
                     outside.insert(thread);
-                ++threads;
             }
-            mostThreads = std::max(mostThreads, threads);
         }
-    EXPECT_TRUE(encoding.get().contains("grid"));
-    EXPECT_TRUE(outside.empty()) << outside.size() << " threads ran on other cores";
-    // The coder's own threads were among those seen: more than the worker's one a core.
-    EXPECT_GT(mostThreads, std::size_t(CPU_COUNT(&half)) + 2);
+    EXPECT_TRUE(encoding.get() == onEveryCore);
     // The tests after this one are served by workers on every core.
-    StopEveryWorker();
+    EXPECT_TRUE(StopEveryWorker());
+    if (!KernelFiltersCalls())
+        GTEST_SKIP() << "This kernel has no seccomp filters: x265 moves its threads as it likes.";
+    EXPECT_TRUE(outside.empty()) << outside.size() << " threads ran on other cores";
 }
 
 } // namespace
