@@ -65,6 +65,17 @@ std::string SamplesOf(const ImageFrame& frame) {
     return samples;
 }
 
+// A full-size photo's pages are given memory on every core before its one pass: cut short, it is still the picture
+// that djpeg makes of it, to the bit, the rows that libjpeg makes up for the missing data included.
+TEST(Jpeg, AFullSizePhotoCutShortIsThePictureThatDjpegMakesOfIt) {
+    const std::string whole = MakeJpeg({.Size = {3300, 2800}});
+    const std::string cut = whole.substr(0, whole.size() * 3 / 5);
+    const auto frame = Decode(cut);
+    ASSERT_EQ(frame->Pixels.Size(), QSize(3300, 2800));
+    EXPECT_TRUE(frame->IsIncomplete);
+    EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(cut, {}, true));
+}
+
 /// Whether the decode ran in strips, which it can only do where this process has several cores.
 bool RanInStrips(const std::function<void()>& decode) {
     const std::uint64_t before = JpegDecodesInStrips();
