@@ -165,7 +165,9 @@ TEST_F(LibraryInTheProgram, AnUnreadableLibraryIsToldOfAtTheStartAndKeptByTheNex
     const fs::path backup = SavedEffectsManager::AppManager().FileReadFailure()->Backup;
     EXPECT_THAT(atStart, HasSubstr("Your saved effect groups could not be read, so the list starts empty. " +
                                    Displayed(LibraryFile()) + ": The text is not valid JSON near line 1"));
-    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) + ";"));
+    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(backup) +
+                                   ", which stays until you "
+                                   "delete it."));
     FlyoutMenu& groups = OpenSavedGroups(panel);
     EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Groups that you save appear here."); }));
     panel.AddMenu().Hide();
@@ -314,10 +316,10 @@ TEST_F(LibraryInTheProgram, ABlockedLibrarySaysWhy) {
     EXPECT_THAT(OpenDialog()->Message().toStdString(), HasSubstr(why));
 }
 
-// Copies that earlier starts made are given up by the bounds at a damaged start, here through the bound of bytes, but
-// never the copy that holds a group which the list leaves out, of which the user was told; and a file of the user's
-// under the name of a copy is never taken for one.
-TEST_F(LibraryInTheProgram, ADamagedStartGivesUpOnlyTheStoresOwnCopies) {
+// A damaged start whose library would take the copies past their bounds, here the bound of bytes, gives up none of the
+// copies that earlier starts made, of which the user was told: it says that the library is moved aside whole by the
+// next save, and where, and the save does so. A file of the user's under the name of a copy is never taken for one.
+TEST_F(LibraryInTheProgram, ADamagedStartPastTheBoundsGivesUpNoCopy) {
     fs::path kept;
     QByteArray refused;
     {
@@ -351,17 +353,25 @@ TEST_F(LibraryInTheProgram, ADamagedStartGivesUpOnlyTheStoresOwnCopies) {
     CommitFile(LibraryFile(), R"({"SavedEffectList":[)", NameCollisionOption::ReplaceExisting);
     fs::resize_file(LibraryFile(), JsonStore::MaxBackupBytes + (200 << 20));
 
-    Start();
+    const std::uintmax_t size = fs::file_size(LibraryFile());
+
+    EffectsPanel& panel = Start();
     const std::string atStart = Answer("Saved effects");
     const auto& library = SavedEffectsManager::AppManager();
-    ASSERT_TRUE(library.FileReadFailure() && library.FileReadFailure()->IsKept);
-    const fs::path copy = library.FileReadFailure()->Backup;
-    EXPECT_THAT(atStart, HasSubstr("The file as it was is kept in " + Displayed(copy) +
-                                   "; of such copies, the newest 10 are kept, within 1 GiB."));
-    EXPECT_EQ(fs::file_size(copy), fs::file_size(LibraryFile()));
+    ASSERT_TRUE(library.FileReadFailure() && !library.FileReadFailure()->IsKept);
+    const fs::path aside = library.FileReadFailure()->Backup;
+    EXPECT_THAT(atStart, HasSubstr("Copies of it are made up to 10 files and 1 GiB together, which this one would "
+                                   "pass, so it is not copied: it stays as it is until the next save, which moves it "
+                                   "to " +
+                                   Displayed(aside) + "."));
+    SaveAGroupThroughItsCard(panel, "After");
+    ASSERT_TRUE(WaitUntil([&] { return !library.NeedsSavingOrIsSaving() && exists(aside); }));
+    EXPECT_EQ(fs::file_size(aside), size);
+    EXPECT_THAT(library.ReadFailureNotice().toStdString(),
+                HasSubstr("It has been moved aside, as it was, to " + Displayed(aside) + "."));
     EXPECT_EQ(ReadFile(kept), refused) << "the copy that holds the group left out";
     for (const fs::path& file : damaged)
-        EXPECT_FALSE(exists(file)) << file;
+        EXPECT_TRUE(exists(file)) << file;
     for (const fs::path& file : users)
         EXPECT_EQ(ReadFile(file), "mine") << file;
 }

@@ -4,6 +4,7 @@
 #include "Settings/StoreTestTools.h"
 #include "Settings/Stores/AppDataLoaderHelper.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QDateTime>
 #include <QProcess>
@@ -160,24 +161,59 @@ TEST_F(SettingsStore, TheNoticeOfAFileInTheWayTellsWhereItIsWhenItIsTold) {
     }
 }
 
-// A store gives up its oldest copies beyond their number, and never what it moved aside.
-TEST_F(SettingsStore, OnlyTheOldestCopiesAreGivenUp) {
-    MakeUnreadable(FileName);
-    EXPECT_TRUE(Await(manager.ResetSettings()));
-    for (std::size_t i = 0; i < JsonStore::MaxBackups + 2; ++i) {
-        WriteDataFile(FileName, QByteArray::number(static_cast<qulonglong>(i)) + ",");
-        NextRun();
-    }
-    const auto copies = Backups(FileName);
-    ASSERT_EQ(copies.size(), JsonStore::MaxBackups);
-    EXPECT_EQ(ReadFile(copies.front()), "2,");
-    EXPECT_EQ(ReadFile(copies.back()), QByteArray::number(static_cast<qulonglong>(JsonStore::MaxBackups + 1)) + ",");
-    EXPECT_TRUE(is_symlink(OnlyBackup(FileName, ".moved")));
+/// A start that finds the file damaged, and writes, as the program's start does; what the user is told of it.
+std::string DamagedStart(const QByteArray& text) {
+    WriteDataFile(FileName, text);
+    AppSettingsManager next(FileName);
+    Await(next.EnsureLoaded());
+    const std::string notice = next.ReadFailureNotice().toStdString();
+    Await(next.EnsureSettingsPackageVersion());
+    return notice;
 }
 
-// A store gives up only the copies that it made and recorded: files of the user's under the names of copies, dated
-// long ago, now or in years to come, stay however many copies the store makes, and take none of their places; so does
-// a file that the user wrote over a copy of the store's. The store's own go in the order in which it made them.
+/// The texts of the files, but for links.
+std::vector<QByteArray> Texts(const std::vector<std::filesystem::path>& files) {
+    std::vector<QByteArray> texts;
+    for (const auto& file : files)
+        if (!is_symlink(file))
+            texts.push_back(ReadFile(file));
+    return texts;
+}
+
+// No copy is ever given up, nor what was moved aside: past the bound of the copies' number a damaged file is moved
+// aside whole by the next write instead, and each notice says where it is and that it stays there.
+TEST_F(SettingsStore, NoCopyIsGivenUpAndPastTheirBoundTheFileIsMovedAside) {
+    MakeUnreadable(FileName);
+    EXPECT_TRUE(Await(manager.ResetSettings()));
+    std::vector<QByteArray> damaged;
+    for (std::size_t i = 0; i < JsonStore::MaxBackups + 2; ++i) {
+        damaged.push_back(QByteArray::number(static_cast<qulonglong>(i)) + ",");
+        const std::string notice = DamagedStart(damaged.back());
+        const auto copies = Backups(FileName);
+        if (i < JsonStore::MaxBackups) {
+            ASSERT_EQ(copies.size(), i + 1);
+            EXPECT_THAT(notice, testing::EndsWith("The file as it was is kept in " +
+                                                  ToDisplayText(copies.back()).toStdString() +
+                                                  ", which stays until you delete it."));
+        } else {
+            EXPECT_THAT(notice, testing::HasSubstr("Copies of it are made up to 10 files and 1 GiB together, which "
+                                                   "this one would pass, so it is not copied: it stays as it is until "
+                                                   "the next save, which moves it to "));
+        }
+    }
+    EXPECT_EQ(Texts(Backups(FileName)), std::vector(damaged.begin(), damaged.begin() + JsonStore::MaxBackups));
+    EXPECT_EQ(Texts(Backups(FileName, ".moved")), std::vector(damaged.begin() + JsonStore::MaxBackups, damaged.end()));
+    EXPECT_EQ(std::ranges::count_if(Backups(FileName, ".moved"), [](const auto& file) { return is_symlink(file); }), 1);
+
+    // The same bytes again are told as kept where they are already.
+    const std::string again = DamagedStart(damaged[3]);
+    EXPECT_THAT(again, testing::HasSubstr("kept in " + ToDisplayText(Backups(FileName)[3]).toStdString()));
+    EXPECT_EQ(Backups(FileName).size(), JsonStore::MaxBackups);
+}
+
+// Only the copies that the store made and recorded count for the bound: files of the user's under the names of
+// copies, dated long ago, now or in years to come, count for none and stay, and so does a file that the user wrote over
+// a copy of the store's, which then counts no longer.
 TEST_F(SettingsStore, NoFileOfTheUsersIsTakenForACopy) {
     std::map<std::filesystem::path, QByteArray> users;
     const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd-HH-mm-ss");
@@ -190,39 +226,75 @@ TEST_F(SettingsStore, NoFileOfTheUsersIsTakenForACopy) {
         }
     }
     ASSERT_EQ(users.size(), 33U);
-    const auto damagedStart = [](int i) {
-        WriteDataFile(FileName, QByteArray::number(i) + ",");
-        AppSettingsManager next(FileName);
-        Await(next.EnsureLoaded());
-        EXPECT_TRUE(next.FileReadFailure() && next.FileReadFailure()->IsKept);
-        return next.FileReadFailure()->Backup;
-    };
     const auto storesCopies = [&] {
-        std::vector<QByteArray> copies;
+        std::vector<std::filesystem::path> copies;
         for (const auto& copy : Backups(FileName))
             if (!users.contains(copy))
-                copies.push_back(ReadFile(copy));
+                copies.push_back(copy);
         return copies;
     };
-    std::vector<std::filesystem::path> made;
-    for (int i = 0; i < 13; ++i)
-        made.push_back(damagedStart(i));
-    for (const auto& [file, text] : users)
-        EXPECT_EQ(ReadFile(file), text) << file;
+    for (std::size_t i = 0; i < JsonStore::MaxBackups; ++i)
+        DamagedStart(QByteArray::number(static_cast<qulonglong>(i)) + ",");
     ASSERT_EQ(storesCopies().size(), JsonStore::MaxBackups);
-    EXPECT_EQ(storesCopies().front(), "3,");
+    EXPECT_EQ(OnlyBackup(FileName, ".moved"), std::filesystem::path());
 
-    // Once the user has written over the oldest copy that is left, it is theirs.
-    CommitFile(made[3], "mine now", NameCollisionOption::ReplaceExisting);
-    users[made[3]] = "mine now";
-    damagedStart(13);
-    EXPECT_EQ(ReadFile(made[3]), "mine now");
+    // Once the user has written over a copy, it is theirs, and the next damaged file is copied again.
+    const std::filesystem::path overwritten = storesCopies()[3];
+    CommitFile(overwritten, "mine now", NameCollisionOption::ReplaceExisting);
+    users[overwritten] = "mine now";
+    DamagedStart("10,");
+    EXPECT_EQ(Texts(storesCopies()).back(), "10,");
     EXPECT_EQ(storesCopies().size(), JsonStore::MaxBackups);
-    EXPECT_EQ(storesCopies().front(), "4,");
-    EXPECT_EQ(storesCopies().back(), "13,");
+    DamagedStart("11,");
+    EXPECT_EQ(ReadFile(OnlyBackup(FileName, ".moved")), "11,");
     EXPECT_EQ(users.size(), 34U);
     for (const auto& [file, text] : users)
         EXPECT_EQ(ReadFile(file), text) << file;
+}
+
+// Whatever stands at the name of the record of the copies and is no record (cut, far too long, a folder, a pipe, a
+// file that may not be read) is moved aside whole and told of with the copy, and the copies made after it are recorded.
+TEST(SettingsStoreOfAUser, ARecordOfTheCopiesThatCannotBeReadIsMovedAsideAndTold) {
+    const WithoutPrivileges user;
+    const std::filesystem::path record = JsonStore::CopyRecordPath(DataFile(FileName));
+    std::string entries;
+    for (int i = 0; i < 100'000; ++i)
+        entries += std::string(i ? "," : "") +
+                   R"({"Name":"settings.json.2001-01-01-00-00-00.bak","Device":1,"Inode":1,"Size":1,"Modified":1,)"
+                   R"("IsKeptAlways":false})";
+    const std::vector<std::pair<std::string, std::function<void()>>> cases{
+        {"cut", [&] { WriteDataFile(record.filename(), R"({"Copies":[{"Name":"settings.j)"); }},
+        {"100,000 entries",
+         [&] { WriteDataFile(record.filename(), QByteArray::fromStdString(R"({"Copies":[)" + entries + "]}")); }},
+        {"a folder", [&] { create_directories(record / "keep"); }},
+        {"a pipe", [&] { ASSERT_EQ(mkfifo(record.c_str(), 0600), 0); }},
+        {"mode 000",
+         [&] {
+             WriteDataFile(record.filename(), R"({"Copies":[]})");
+             std::filesystem::permissions(record, std::filesystem::perms::none);
+         }},
+    };
+    int start = 0;
+    for (const auto& [name, put] : cases) {
+        SCOPED_TRACE(name);
+        put();
+        const auto before = std::filesystem::symlink_status(record).type();
+        const std::string notice = DamagedStart(QByteArray::number(++start) + ",");
+        const auto moved = Backups(record.filename(), ".moved");
+        ASSERT_EQ(moved.size(), 1U);
+        EXPECT_EQ(std::filesystem::symlink_status(moved[0]).type(), before) << "moved whole";
+        EXPECT_THAT(notice, testing::HasSubstr("The record of the copies kept of it, " +
+                                               ToDisplayText(record).toStdString() + ", could not be read: "));
+        EXPECT_THAT(notice, testing::EndsWith("It has been moved aside, as it was, to " +
+                                              ToDisplayText(moved[0]).toStdString() + "."));
+        // The copy just made is the one that the new record names.
+        const Json copies = ReadDataFile(record.filename())["Copies"];
+        ASSERT_EQ(copies.size(), 1U);
+        EXPECT_EQ(ReadFile(DataFile(copies[0]["Name"].get<std::string>())), QByteArray::number(start) + ",");
+        std::filesystem::permissions(moved[0], std::filesystem::perms::owner_all);
+        std::filesystem::remove_all(moved[0]);
+        std::filesystem::remove(record);
+    }
 }
 
 TEST_F(SettingsStore, ABusyFileIsRetried) {

@@ -158,8 +158,9 @@ void LoadLargeLibraryBesideAHugeGroup(benchmark::State& state) {
 BENCHMARK(LoadLargeLibraryBesideAHugeGroup)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 /// A library of 1.3 GiB, 8,900 groups of 1,000 effects, cut short at its end, as a disk that filled up may leave it:
-/// how long its refusal takes, from the start of the read until the list starts empty and the file is copied aside, how
-/// far memory rises meanwhile, and what stays of it.
+/// how long its refusal takes, from the start of the read until the list starts empty and the file is kept, to be
+/// moved aside whole by the next save since it is larger than the copies may come to, how far memory rises meanwhile,
+/// and what stays of it.
 void RefuseALargeDamagedLibrary(benchmark::State& state) {
     const Testing::TemporaryFolder folder;
     const auto file = folder / "saved-effects.json";
@@ -186,7 +187,8 @@ void RefuseALargeDamagedLibrary(benchmark::State& state) {
             const Task<> load = store.EnsureLoaded();
             state.counters["longest_hold_ms"] = RunUntil([&] { return load.IsCompleted(); });
             state.counters["refused_ms"] = Milliseconds(Clock::now() - start).count();
-            if (!store.FileReadFailure() || !store.FileReadFailure()->IsKept || !store.GetSavedEffectList().empty())
+            const auto& failure = store.FileReadFailure();
+            if (!failure || !failure->IsPastCopyBounds || !store.GetSavedEffectList().empty())
                 state.SkipWithError("The damaged library was not refused and kept.");
         }
         state.counters["peak_mb"] = static_cast<double>(Testing::PeakResident() - before) / Megabyte;

@@ -254,12 +254,15 @@ QString LeftOutGroupsNotice(const SavedEffectsManager& store) {
             : QString("%1 keeps %2, and is copied to %3 before the list is next saved.")
                   .arg(ToDisplayText(store.FilePath()), isOne ? QString("it as it is") : QString("them as they are"),
                        ToDisplayText(store.LeftOutGroupsBackup()));
-    return QString("%1 not listed (%2): the list holds at most %3 groups, each of at most %4 effects, with names of at "
-                   "most %5 characters. %6")
-        .arg(groups, DescribeLeftOutGroups(store.LeftOutGroupNames(), store.LeftOutGroupCount()),
-             english.toString(qulonglong{Bounds::MaxGroupsInList}),
-             english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
-             english.toString(qulonglong{Bounds::MaxNameLength}), where);
+    const QString notice =
+        QString("%1 not listed (%2): the list holds at most %3 groups, each of at most %4 effects, with names of at "
+                "most %5 characters. %6")
+            .arg(groups, DescribeLeftOutGroups(store.LeftOutGroupNames(), store.LeftOutGroupCount()),
+                 english.toString(qulonglong{Bounds::MaxGroupsInList}),
+                 english.toString(qulonglong{Bounds::MaxEffectsInGroup}),
+                 english.toString(qulonglong{Bounds::MaxNameLength}), where);
+    const QString record = store.AreLeftOutGroupsInBackup() ? store.CopyRecordNotice() : QString();
+    return record.isEmpty() ? notice : notice + ' ' + record;
 }
 
 /// Why the library takes no group such as this one.

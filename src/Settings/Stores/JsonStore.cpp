@@ -8,8 +8,7 @@
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Settings/Stores/AppDataLoaderHelper.h"
-
-#include <QDateTime>
+#include "Settings/Stores/StoreFileRecord.h"
 
 #include <cstring>
 
@@ -21,126 +20,39 @@ namespace fs = std::filesystem;
 
 constexpr std::string_view CopyKind = JsonStore::CopyKind;
 constexpr std::string_view MovedKind = JsonStore::MovedKind;
-/// "2026-12-30-15-49-16": names of one file sort by it.
-constexpr auto StampFormat = "yyyy-MM-dd-HH-mm-ss";
 
-/// A backup of `file`: "<name>.<date><kind>", and "<name>.<date>-<n><kind>" for the nth of the same second.
-fs::path BackupName(const fs::path& file, const QString& stamp, int number, std::string_view kind) {
-    std::string name = file.filename().string() + "." + stamp.toStdString();
-    if (number > 1)
-        name += "-" + std::to_string(number);
-    return file.parent_path() / (name + std::string(kind));
+/// The record of the store's copies of `file`: a name beside it, of a copy of it.
+StoreFileRecord CopyRecordOf(const fs::path& file) {
+    return StoreFileRecord(JsonStore::CopyRecordPath(file), file.parent_path(), "Copies",
+                           [prefix = file.filename().string() + "."](const fs::path& name) {
+                               return name.string().starts_with(prefix) && name.string().ends_with(CopyKind);
+                           });
 }
 
-/// A copy that a store made of its file, as it was made: a file of the user's that takes its name later is another
-/// file, and no longer the store's to give up.
-struct MadeCopy {
-    fs::path Name;
-    std::uint64_t Device = 0;
-    std::uint64_t Inode = 0;
-    std::uint64_t Size = 0;
-    std::int64_t Modified = 0;
-    /// It holds what the file no longer does: no bound gives it up.
-    bool IsKeptAlways = false;
-
-    static std::optional<MadeCopy> Of(const fs::path& path, bool isKeptAlways) {
-        const std::optional<FileStatus> status = TryGetFileStatus(path);
-        if (!status || !status->IsRegularFile)
-            return std::nullopt;
-        return MadeCopy{path.filename(), status->Device, status->Inode, status->Size, status->DateModified.UtcTicks(),
-                        isKeptAlways};
-    }
-    /// The same file is at its name, unchanged and no link.
-    bool IsStillAt(const fs::path& folder) const {
-        std::error_code error;
-        if (fs::is_symlink(fs::symlink_status(folder / Name, error)))
-            return false;
-        const std::optional<MadeCopy> now = Of(folder / Name, IsKeptAlways);
-        return now && now->Device == Device && now->Inode == Inode && now->Size == Size && now->Modified == Modified;
-    }
-};
-
-/// More than a record of many thousands of copies: what is larger is no record of the store's.
-constexpr std::uint64_t MaxCopyRecordSize = 4 << 20;
-
-/// The store's copies of `file` that are still as it made them, oldest first. A record that is missing or cannot be
-/// read names none, so that nothing is given up for it.
-std::vector<MadeCopy> ReadCopyRecord(const fs::path& file) {
-    std::vector<MadeCopy> copies;
-    try {
-        const Json record = ParseJson(ReadFile(JsonStore::CopyRecordPath(file), MaxCopyRecordSize));
-        for (const Json& entry : RequireArray(RequireObject(record).at("Copies"))) {
-            MadeCopy copy{FromJson<fs::path>(entry.at("Name")),     entry.at("Device").get<std::uint64_t>(),
-                          entry.at("Inode").get<std::uint64_t>(),   entry.at("Size").get<std::uint64_t>(),
-                          entry.at("Modified").get<std::int64_t>(), entry.at("IsKeptAlways").get<bool>()};
-            // Only a name beside the file, of a copy of it.
-            if (copy.Name == copy.Name.filename() && copy.Name.string().starts_with(file.filename().string() + ".") &&
-                copy.Name.string().ends_with(CopyKind) && copy.IsStillAt(file.parent_path()))
-                copies.push_back(std::move(copy));
-        }
-    } catch (const FileError&) {
-        return {};
-    } catch (const std::exception&) {
-        return {}; // Not JSON, or not of this form.
-    }
-    return copies;
-}
-
-void WriteCopyRecord(const fs::path& file, const std::vector<MadeCopy>& copies) {
-    Json list = Json::array();
-    for (const MadeCopy& copy : copies)
-        list.push_back({{"Name", ToJson(copy.Name)},
-                        {"Device", copy.Device},
-                        {"Inode", copy.Inode},
-                        {"Size", copy.Size},
-                        {"Modified", copy.Modified},
-                        {"IsKeptAlways", copy.IsKeptAlways}});
-    CommitFile(JsonStore::CopyRecordPath(file), WriteJson(Json{{"Copies", std::move(list)}}),
-               NameCollisionOption::ReplaceExisting);
-}
-
-/// Of the store's copies, in the order made, those that the bounds give up: the oldest of those that may go, beyond the
-/// newest MaxBackups of them or beyond MaxBackupBytes together; one kept always counts for neither. The last, the copy
-/// just made, stays whatever its size, and whatever its date, should the clock have gone back since others were made.
-std::vector<MadeCopy> CopiesBeyondTheBounds(std::vector<MadeCopy>& copies) {
-    std::size_t count = 0;
-    std::uintmax_t total = 0;
-    for (const MadeCopy& copy : copies) {
+/// Whether one more copy of `size` bytes keeps the store's copies within MaxBackups of them and MaxBackupBytes
+/// together; one kept always counts for neither.
+bool IsWithinTheBounds(const std::vector<RecordedFile>& copies, std::uint64_t size) {
+    std::size_t count = 1;
+    std::uintmax_t total = size;
+    for (const RecordedFile& copy : copies) {
         if (!copy.IsKeptAlways) {
             ++count;
             total += copy.Size;
         }
     }
-    std::vector<MadeCopy> beyond;
-    for (auto copy = copies.begin(); copy + 1 < copies.end();) {
-        if (count <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes)
-            break;
-        if (copy->IsKeptAlways) {
-            ++copy;
-            continue;
-        }
-        --count;
-        total -= copy->Size;
-        beyond.push_back(std::move(*copy));
-        copy = copies.erase(copy);
-    }
-    return beyond;
+    return count <= JsonStore::MaxBackups && total <= JsonStore::MaxBackupBytes;
 }
 
-/// Records `made`, the newest of the store's copies of `file`, and gives up those beyond the bounds. A record that
-/// cannot be written gives up nothing: the copies that it would no longer name stay, as do those it never named.
-void RecordCopy(const fs::path& file, std::vector<MadeCopy> copies, MadeCopy made) {
-    std::erase_if(copies, [&made](const MadeCopy& copy) { return copy.Name == made.Name; });
-    copies.push_back(std::move(made));
-    const std::vector<MadeCopy> beyond = CopiesBeyondTheBounds(copies);
-    try {
-        WriteCopyRecord(file, copies);
-    } catch (const FileError&) {
+/// Records `made` as the newest of the store's copies. A record that cannot be written leaves the copy unrecorded, and
+/// so counting for no bound; one that stood in the record's way and could not be moved aside is not written over.
+void RecordCopy(StoreFileRecord& record, std::vector<RecordedFile> copies, RecordedFile made) {
+    if (record.SetAside() && record.SetAside()->MovedTo.empty())
         return;
-    }
-    for (const MadeCopy& copy : beyond) {
-        std::error_code ignored;
-        fs::remove(file.parent_path() / copy.Name, ignored);
+    std::erase_if(copies, [&made](const RecordedFile& copy) { return copy.Name == made.Name; });
+    copies.push_back(std::move(made));
+    try {
+        record.Write(copies);
+    } catch (const FileError&) {
     }
 }
 
@@ -163,27 +75,6 @@ bool HaveSameBytes(const fs::path& a, const fs::path& b) try {
     return false;
 }
 
-/// Later than every backup of `file` of the same second, so that names keep the order in which they were made even
-/// once earlier ones have been given up.
-fs::path FreeBackupName(const fs::path& file, std::string_view kind) {
-    const QString stamp = QDateTime::currentDateTime().toString(StampFormat);
-    const std::string prefix = file.filename().string() + "." + stamp.toStdString();
-    int last = 0;
-    std::error_code error;
-    for (fs::directory_iterator entry(file.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
-        const std::string name = entry->path().filename().string();
-        if (!name.starts_with(prefix))
-            continue;
-        const std::string rest = name.substr(prefix.size());
-        last = std::max(last, rest.starts_with('-') ? std::atoi(rest.c_str() + 1) : 1);
-    }
-    for (int number = last + 1;; ++number) {
-        fs::path name = BackupName(file, stamp, number, kind);
-        if (!fs::exists(fs::symlink_status(name, error)))
-            return name;
-    }
-}
-
 /// Renames what stands at `path` to `planned`, or to a new name if that has been taken since. Nothing when the rename
 /// fails: the commit then reports what is in its way.
 std::optional<fs::path> MoveAside(const fs::path& path, fs::path planned) {
@@ -195,7 +86,7 @@ std::optional<fs::path> MoveAside(const fs::path& path, fs::path planned) {
             if (error.Kind() != FileErrorKind::AlreadyExists)
                 return std::nullopt;
         }
-        planned = FreeBackupName(path, MovedKind);
+        planned = NewDatedBackupPath(path, MovedKind);
     }
     return std::nullopt;
 }
@@ -206,7 +97,7 @@ std::optional<fs::path> MoveAside(const fs::path& path, fs::path planned) {
 /// either, but its name can be taken.
 std::optional<fs::path> MoveStoreFileAside(const fs::path& path, const fs::path& planned) {
     CreatePrivateFolder(path.parent_path());
-    return MoveAside(path, planned.empty() ? FreeBackupName(path, MovedKind) : planned);
+    return MoveAside(path, planned.empty() ? NewDatedBackupPath(path, MovedKind) : planned);
 }
 
 /// A folder that comes after the read is in the commit's way, which fails: nothing is removed that the store did not
@@ -259,25 +150,28 @@ JsonStoreParser::WholeText(std::function<ApplyStep(const Json&)> parse) {
 JsonStore::JsonStore(const std::filesystem::path& file) : path(AppFolders::LocalData() / file) {}
 
 std::filesystem::path JsonStore::NewBackupPath(const std::filesystem::path& file, std::string_view kind) {
-    return FreeBackupName(file, kind);
+    return NewDatedBackupPath(file, kind);
 }
 
-std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
+JsonStore::BackupCopy JsonStore::CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
                                               CopyKeeping keeping) {
     const InputFile input(file);
     const bool isKeptAlways = keeping == CopyKeeping::Always;
-    std::vector<MadeCopy> copies = ReadCopyRecord(file);
-    for (const MadeCopy& copy : copies) {
+    StoreFileRecord record = CopyRecordOf(file);
+    std::vector<RecordedFile> copies = record.Read();
+    for (const RecordedFile& copy : copies) {
         if (copy.Size == input.Status().Size && HaveSameBytes(file, file.parent_path() / copy.Name)) {
-            MadeCopy same = copy;
+            RecordedFile same = copy;
             same.IsKeptAlways = same.IsKeptAlways || isKeptAlways;
-            RecordCopy(file, std::move(copies), same);
-            return file.parent_path() / same.Name;
+            RecordCopy(record, std::move(copies), same);
+            return {file.parent_path() / same.Name, record.SetAside()};
         }
     }
+    if (!isKeptAlways && !IsWithinTheBounds(copies, input.Status().Size))
+        return {{}, record.SetAside()};
 
     fs::path name = planned;
-    for (;; name = FreeBackupName(file, CopyKind)) {
+    for (;; name = NewDatedBackupPath(file, CopyKind)) {
         FileCommit backup(name, NameCollisionOption::FailIfExists);
         input.ForEachPiece([&backup](QByteArrayView piece) { backup.Write(piece); });
         try {
@@ -288,10 +182,10 @@ std::filesystem::path JsonStore::CopyToBackup(const std::filesystem::path& file,
                 throw;
         }
     }
-    // A copy that cannot be described is not recorded, and so never given up.
-    if (std::optional<MadeCopy> made = MadeCopy::Of(name, isKeptAlways))
-        RecordCopy(file, std::move(copies), std::move(*made));
-    return name;
+    // A copy that cannot be described is not recorded, and so counts for no bound.
+    if (std::optional<RecordedFile> made = RecordedFile::Of(name, isKeptAlways))
+        RecordCopy(record, std::move(copies), std::move(*made));
+    return {name, record.SetAside()};
 }
 
 std::filesystem::path JsonStore::CopyRecordPath(const std::filesystem::path& file) {
@@ -329,15 +223,36 @@ QString JsonStore::ReadFailureNotice() const {
         return {};
     const QString reason = readFailure->Reason.endsWith('.') ? readFailure->Reason : readFailure->Reason + '.';
     const QString backup = ToDisplayText(readFailure->Backup);
-    const QString where = readFailure->IsMoved ? QString("It has been moved aside, as it was, to %1.").arg(backup)
-                          : readFailure->IsKept
-                              ? QString("The file as it was is kept in %1; of such copies, the newest %2 are kept, "
-                                        "within %3.")
-                                    .arg(backup)
-                                    .arg(MaxBackups)
-                                    .arg(QLatin1StringView(MaxBackupBytesText))
-                              : QString("It stays as it is until the next save, which moves it to %1.").arg(backup);
-    return QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
+    const QString where =
+        readFailure->IsMoved ? QString("It has been moved aside, as it was, to %1.").arg(backup)
+        : readFailure->IsKept
+            ? QString("The file as it was is kept in %1, which stays until you delete it.").arg(backup)
+        : readFailure->IsPastCopyBounds
+            ? QString("Copies of it are made up to %1 files and %2 together, which this one would pass, so it is not "
+                      "copied: it stays as it is until the next save, which moves it to %3.")
+                  .arg(MaxBackups)
+                  .arg(QLatin1StringView(MaxBackupBytesText), backup)
+            : QString("It stays as it is until the next save, which moves it to %1.").arg(backup);
+    const QString notice = QString("%1 %2: %3 %4").arg(UnreadableFileText(), ToDisplayText(path), reason, where);
+    const QString record = CopyRecordNotice();
+    return record.isEmpty() ? notice : notice + ' ' + record;
+}
+
+QString JsonStore::CopyRecordNotice() const {
+    if (!copyRecordSetAside)
+        return {};
+    const SetAsideRecord& record = *copyRecordSetAside;
+    const QString reason = record.Reason.endsWith('.') ? record.Reason : record.Reason + '.';
+    const QString what = QString("The record of the copies kept of it, %1, could not be read: %2")
+                             .arg(ToDisplayText(record.Record), reason);
+    return record.MovedTo.empty()
+               ? QString("%1 It stays as it is, and the copy is not recorded.").arg(what)
+               : QString("%1 It has been moved aside, as it was, to %2.").arg(what, ToDisplayText(record.MovedTo));
+}
+
+void JsonStore::NoteCopyRecord(const std::optional<SetAsideRecord>& setAside) {
+    if (setAside)
+        copyRecordSetAside = setAside;
 }
 
 void JsonStore::MakeFileNoticeDue() {
@@ -393,29 +308,35 @@ Task<bool> JsonStore::Read() {
                 *apply = parse(file);
             } catch (...) {
                 *failure = std::current_exception();
-                *aside = FreeBackupName(file, MovedKind);
+                *aside = NewDatedBackupPath(file, MovedKind);
                 throw;
             }
         });
 
     readFailure.reset();
+    copyRecordSetAside.reset();
     isFileToBeMoved = false;
     const bool isMissing = error == AppDataLoaderError::FileNotFound && !(*failure && IsNoRegularFile(*failure));
     bool isUsable = !error || isMissing;
     if (error && !isMissing) {
         readFailure = ReadFailure{ReasonOf(*failure), *aside};
         if (error == AppDataLoaderError::JsonParseError) {
-            const auto copy = co_await RunOnPool([path = path]() -> std::optional<std::filesystem::path> {
+            const auto copy = co_await RunOnPool([path = path]() -> std::optional<BackupCopy> {
                 try {
-                    return CopyToBackup(path, FreeBackupName(path, CopyKind));
+                    return CopyToBackup(path, NewDatedBackupPath(path, CopyKind));
                 } catch (const FileError&) {
                     return std::nullopt;
                 }
             });
             isUsable = copy.has_value();
-            if (copy)
-                readFailure->Backup = *copy;
-            readFailure->IsKept = isUsable;
+            if (copy) {
+                NoteCopyRecord(copy->RecordSetAside);
+                // Past the bounds of the copies, the next write moves the file aside whole instead, as it is.
+                readFailure->IsPastCopyBounds = copy->Path.empty();
+                if (!copy->Path.empty())
+                    readFailure->Backup = copy->Path;
+            }
+            readFailure->IsKept = copy && !copy->Path.empty();
         } else {
             // A folder, a pipe or a device gives the defaults; a file that could not be read blocks saving.
             isUsable = error == AppDataLoaderError::FileNotFound;

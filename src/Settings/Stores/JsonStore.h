@@ -3,6 +3,7 @@
 #include "Platform/AsyncLock.h"
 #include "Platform/FileError.h"
 #include "Platform/JsonForward.h"
+#include "Settings/Stores/StoreFileRecord.h"
 
 #include <QObject>
 
@@ -46,10 +47,11 @@ private:
 ///    to "<name>.<date>.moved";
 ///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it; it
 ///    is then moved aside as well.
-/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. A store gives up only copies that
-/// it made itself, which it keeps a record of ("<name>.copies.json"): of those, the newest MaxBackups are kept, while
-/// they come to no more than MaxBackupBytes together; the one just made is kept in any case, and so is one made to keep
-/// what the file no longer holds. What was moved aside, and a file of the user's under a copy's name, is never removed.
+/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. No backup is ever removed: a copy
+/// holds what nothing else does. A store makes copies up to MaxBackups, within MaxBackupBytes together, counting only
+/// those that its record ("<name>.copies.json") names as its own and that are still as it made them; past that bound a
+/// file that cannot be parsed is moved aside whole by the next write instead, which costs no room. A copy made to keep
+/// what the file no longer holds is made whatever the bound, and counts for none.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
 class JsonStore : public QObject {
@@ -82,6 +84,9 @@ public:
         bool IsKept = false;
         /// It was moved there, whole, rather than copied.
         bool IsMoved = false;
+        /// It could not be parsed, and was not copied, since the copies would pass their bounds: the next write moves
+        /// it to Backup instead.
+        bool IsPastCopyBounds = false;
     };
     /// Of the last read.
     const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
@@ -91,6 +96,9 @@ public:
     QString ReadFailureNotice() const;
     /// `message`, and then the file and why it could not be read, when that is known: "<path>: Permission denied."
     QString WithReadFailureReason(const QString& message) const;
+    /// Of a record of the copies that stood in the way of the last copy made and was moved aside: where, and why.
+    /// Empty when there was none.
+    QString CopyRecordNotice() const;
     /// What is disabled while saving is blocked, and why, which the user may be able to mend.
     QString BlockedFileNotice() const { return WithReadFailureReason(BlockedFileText()); }
     /// True once after a read found a file that it could not use, and again when it was kept elsewhere than said
@@ -150,18 +158,26 @@ protected:
     /// for the file itself.
     static std::filesystem::path NewBackupPath(const std::filesystem::path& file, std::string_view kind);
     enum class CopyKeeping {
-        /// The copy is given up once it is beyond the bounds, as newer ones are made.
+        /// No copy is made that would take the store's copies past the bounds.
         WithinBounds,
-        /// The copy holds what the file will not hold again, such as groups that the store leaves out: no bound
-        /// gives it up.
+        /// The copy holds what the file will not hold again, such as groups that the store leaves out: it is made
+        /// whatever the bounds, and counts for none.
         Always,
     };
-    /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, records
-    /// it as the store's, and gives up the oldest of the store's copies beyond the bounds. A copy of the store's that
-    /// holds the same bytes already serves instead, and counts as the newest. Returns where the copy is. Blocks, so it
-    /// belongs on the pool; throws FileError.
-    static std::filesystem::path CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
-                                              CopyKeeping keeping = CopyKeeping::WithinBounds);
+    struct BackupCopy {
+        /// Where the copy is; empty when one more would pass the bounds, so that none was made.
+        std::filesystem::path Path;
+        /// The record of the copies, when what stood at its name could not be read as one.
+        std::optional<SetAsideRecord> RecordSetAside;
+    };
+    /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, and
+    /// records it as the store's; no copy is made that would take the store's copies past the bounds, unless it is kept
+    /// always. A copy of the store's that holds the same bytes already serves instead. Blocks, so it belongs on the
+    /// pool; throws FileError.
+    static BackupCopy CopyToBackup(const std::filesystem::path& file, const std::filesystem::path& planned,
+                                   CopyKeeping keeping = CopyKeeping::WithinBounds);
+    /// The user hears of a record of the copies that was moved aside with the notice of the copy.
+    void NoteCopyRecord(const std::optional<SetAsideRecord>& setAside);
     /// The files among the backups of `file`: its copies, what was moved aside, a "<name>.bak" of an earlier version
     /// and any file of the user's under such a name, but no folder, pipe or link.
     static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
@@ -183,6 +199,7 @@ private:
     /// What is in the file's place is moved aside by the next write: it could not be read, or is no file.
     bool isFileToBeMoved = false;
     std::optional<ReadFailure> readFailure;
+    std::optional<SetAsideRecord> copyRecordSetAside;
     /// A folder that stood in the file's place when it was written, and where it went.
     std::filesystem::path movedFolder;
     std::optional<FileError> writeFailure;

@@ -306,10 +306,11 @@ TEST_F(SavedEffectsStore, NoBackupIsWrittenOver) {
     EXPECT_EQ(piped.FileReadFailure()->Backup, OnlyBackup(FileName, ".moved"));
 }
 
-// A copy that keeps the groups which the list leaves out holds what the library no longer does: no bound gives it up,
-// nor the masks that it names, however many damaged libraries are copied after it. Those copies keep to the bounds,
-// and the masks that only a copy given up named go with the next clean-up.
-TEST_F(SavedEffectsStore, ACopyOfLeftOutGroupsOutlivesTheBounds) {
+// No copy is given up, nor the masks that it names. A damaged library larger than the bound of the copies' bytes is
+// moved aside whole by the next save instead of copied, and the next damaged one is copied beside it; once the copies
+// reach their number, the next damaged library is moved aside too. A copy that keeps the groups which the list leaves
+// out counts for neither bound.
+TEST_F(SavedEffectsStore, NoCopyIsGivenUpAndPastTheBoundsALibraryIsMovedAside) {
     EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
     const auto leftOutMask = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path();
     const QByteArray refused = WithFirstGroupBeyondTheBounds(ReadDataFile(FileName));
@@ -319,27 +320,55 @@ TEST_F(SavedEffectsStore, ACopyOfLeftOutGroupsOutlivesTheBounds) {
     ASSERT_TRUE(first.AreLeftOutGroupsInBackup());
     const std::filesystem::path kept = first.LeftOutGroupsBackup();
     const auto passingMask = LayerOf(first.GetSavedEffectList()[0]).DataFile.Path();
+    const QByteArray namingTheMask = ReadFile(DataFile(FileName)).chopped(2);
 
-    // Each later start meets another damaged library, the first of them one that names the passing group's mask.
-    std::vector<std::filesystem::path> copies;
-    for (std::size_t i = 0; i <= JsonStore::MaxBackups; ++i) {
-        WriteDataFile(FileName, i == 0 ? ReadFile(DataFile(FileName)).chopped(2) : "damaged " + QByteArray::number(i));
+    // Damaged at its start, and larger than the bound of the copies' bytes.
+    WriteDataFile(FileName, R"({"SavedEffectList":[)");
+    std::filesystem::resize_file(DataFile(FileName), JsonStore::MaxBackupBytes + (200 << 20));
+    std::filesystem::path large;
+    {
         SavedEffectsManager later(FileName);
         Await(later.EnsureLoaded());
-        ASSERT_TRUE(later.FileReadFailure() && later.FileReadFailure()->IsKept);
-        copies.push_back(later.FileReadFailure()->Backup);
+        ASSERT_TRUE(later.FileReadFailure());
+        EXPECT_FALSE(later.FileReadFailure()->IsKept);
+        large = later.FileReadFailure()->Backup;
+        EXPECT_THAT(later.ReadFailureNotice().toStdString(),
+                    testing::EndsWith("Copies of it are made up to 10 files and 1 GiB together, which this one would "
+                                      "pass, so it is not copied: it stays as it is until the next save, which moves "
+                                      "it to " +
+                                      ToDisplayText(large).toStdString() + "."));
+        EXPECT_EQ(Await(later.AddSavedEffect(SavedGroup("After"))).Change, Saved);
+        EXPECT_THAT(
+            later.ReadFailureNotice().toStdString(),
+            testing::EndsWith("It has been moved aside, as it was, to " + ToDisplayText(large).toStdString() + "."));
     }
-    ASSERT_TRUE(exists(kept));
+    EXPECT_EQ(std::filesystem::file_size(large), JsonStore::MaxBackupBytes + (200 << 20));
+
+    // The next damaged starts, the first of them of a library that names the passing group's mask, are copied until
+    // the copies reach their number, and every copy stays.
+    std::vector<std::filesystem::path> copies;
+    for (std::size_t i = 0; i <= JsonStore::MaxBackups; ++i) {
+        WriteDataFile(FileName, i == 0 ? namingTheMask : "damaged " + QByteArray::number(i));
+        SavedEffectsManager later(FileName);
+        Await(later.EnsureLoaded());
+        ASSERT_TRUE(later.FileReadFailure());
+        EXPECT_EQ(later.FileReadFailure()->IsKept, i < JsonStore::MaxBackups) << i;
+        if (later.FileReadFailure()->IsKept)
+            copies.push_back(later.FileReadFailure()->Backup);
+        EXPECT_EQ(Await(later.AddSavedEffect(SavedGroup("Next"))).Change, Saved);
+    }
+    ASSERT_EQ(copies.size(), JsonStore::MaxBackups);
+    EXPECT_EQ(ReadFile(copies[0]), namingTheMask);
+    for (const auto& copy : copies)
+        EXPECT_TRUE(exists(copy)) << copy;
     EXPECT_EQ(ReadFile(kept), refused);
-    EXPECT_FALSE(exists(copies.front())) << "the oldest damaged copy is given up";
-    EXPECT_EQ(Backups(FileName).size(), JsonStore::MaxBackups + 1);
+    EXPECT_TRUE(exists(large));
+    EXPECT_EQ(Backups(FileName, ".moved").size(), 2U);
 
     SavedEffectsManager last(FileName);
-    EXPECT_EQ(Await(last.AddSavedEffect(SavedGroup("Gone", Bytes(4000, 'g')))).Change, Saved);
-    EXPECT_EQ(Await(last.RemoveSavedEffect(last.GetSavedEffectList()[0])).Change, Saved);
+    EXPECT_EQ(Await(last.ClearSavedEffectList()).Change, Saved);
     EXPECT_TRUE(exists(leftOutMask)) << "named by the copy of the left-out group";
-    EXPECT_FALSE(exists(passingMask)) << "named only by a copy given up";
-    EXPECT_TRUE(exists(kept));
+    EXPECT_TRUE(exists(passingMask)) << "named by a damaged copy";
 }
 
 // A library that cannot be read starts empty, says why once, and is kept: copied at once when it can be read, and
@@ -699,23 +728,53 @@ TEST_F(SavedEffectsStore, TheMasksOfAKeptLibraryStay) {
     EXPECT_TRUE(exists(mask));
 }
 
-TEST_F(SavedEffectsStore, UnusedFilesAreLookedForEvery31Days) {
+// The clean-up deletes only what the library wrote itself, as its record tells from one run to the next: not a file of
+// the user's under a generated name, nor one that the user wrote over a mask of the library's.
+TEST_F(SavedEffectsStore, UnusedFilesThatTheLibraryWroteAreLookedForEvery31Days) {
     for (const int days : {30, 32}) {
         SCOPED_TRACE(days);
+        std::filesystem::path written;
+        std::filesystem::path overwritten;
+        {
+            SavedEffectsManager earlier(FileName);
+            ASSERT_EQ(Await(earlier.AddSavedEffect(SavedGroup("One", Bytes(4000, '1')))).Change, Saved);
+            ASSERT_EQ(Await(earlier.AddSavedEffect(SavedGroup("Two", Bytes(4000, '2')))).Change, Saved);
+            const GroupedSavedEffectList list = earlier.GetSavedEffectList();
+            written = LayerOf(list.end()[-2]).DataFile.Path();
+            overwritten = LayerOf(list.back()).DataFile.Path();
+        }
+        CommitFile(overwritten, "mine", NameCollisionOption::ReplaceExisting);
+        const std::filesystem::path users = store.AssetsFolder() / "gone~auto~ABC.qlvbin";
+        CommitFile(users, "x", NameCollisionOption::ReplaceExisting);
+        CommitFile(store.AssetsFolder() / "not generated.qlvbin", "x", NameCollisionOption::ReplaceExisting);
+        // A library that no longer names the masks.
         const DateTimeOffset cleaned = DateTimeOffset::UtcNow() - TimeSpan::FromDays(days);
         WriteDataFile(FileName,
                       QByteArray::fromStdString(R"({"SavedEffectList": [], "AutoGeneratedAssetsCleanedDate": ")" +
                                                 cleaned.ToString().toStdString() + R"("})"));
-        CreatePrivateFolder(store.AssetsFolder());
-        CommitFile(store.AssetsFolder() / "gone~auto~ABC.qlvbin", "x", NameCollisionOption::ReplaceExisting);
-        CommitFile(store.AssetsFolder() / "not generated.qlvbin", "x", NameCollisionOption::ReplaceExisting);
 
         SavedEffectsManager next(FileName);
         EXPECT_EQ(Await(next.AddSavedEffect(SavedGroup("New"))).Change, Saved);
-        EXPECT_EQ(exists(store.AssetsFolder() / "gone~auto~ABC.qlvbin"), days < 31);
+        EXPECT_EQ(exists(written), days < 31);
+        EXPECT_EQ(ReadFile(overwritten), "mine");
+        EXPECT_EQ(ReadFile(users), "x");
         EXPECT_TRUE(exists(store.AssetsFolder() / "not generated.qlvbin"));
         EXPECT_EQ(next.AutoGeneratedAssetsCleanedDate() > cleaned, days > 31);
     }
+}
+
+// A record of the library's masks that cannot be read is moved aside whole, and the masks that it named are kept.
+TEST_F(SavedEffectsStore, AMaskRecordThatCannotBeReadDeletesNothing) {
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
+    const auto mask = LayerOf(store.GetSavedEffectList()[0]).DataFile.Path();
+    const std::filesystem::path record = DataFile("saved-effect-assets.written.json");
+    const QByteArray cut = ReadFile(record).chopped(3);
+    CommitFile(record, cut, NameCollisionOption::ReplaceExisting);
+    EXPECT_EQ(Await(store.ClearSavedEffectList()).Change, Saved);
+    EXPECT_TRUE(exists(mask));
+    const std::filesystem::path moved = OnlyBackup(record.filename(), ".moved");
+    ASSERT_FALSE(moved.empty());
+    EXPECT_EQ(ReadFile(moved), cut);
 }
 
 TEST_F(SavedEffectsStore, OutsideFilesKeepTheirTokens) {
