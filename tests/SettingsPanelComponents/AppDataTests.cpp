@@ -417,6 +417,14 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     const std::vector<Case> cases{
         {[] { return GroupFileText("Huge", 400'000); }, "'Huge'"},
         {[] { return GroupFileText(QString(60'000'000, 'n'), 1); }, "'" + QString(60, 'n') + QChar(0x2026) + "'"},
+        // Groups in bounds, which the import would make into records, before the one beyond them.
+        {[] {
+             std::string many;
+             for (int i = 0; i < 200; ++i)
+                 many += GroupFileText(QString("In bounds %1").arg(i), SavedEffectFileBounds::MaxEffectsInGroup) + ",";
+             return many + GroupFileText("Last", SavedEffectFileBounds::MaxEffectsInGroup + 1);
+         },
+         "'Last'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Told.toStdString());
@@ -430,8 +438,14 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
         Task<> command = manager.ImportAppData();
         SystemMemory::ReleaseFreed();
         ResetPeakResident();
-        [[maybe_unused]] const std::uint64_t atStart = PeakResident();
+        const std::uint64_t atStart = PeakResident();
+        // The kernel counts each thread's pages in batches, so that a peak may read a little below the start.
+        [[maybe_unused]] const auto grown = [atStart] { return std::max(PeakResident(), atStart) - atStart; };
         AnswerFilePicker(file);
+        WaitForDialog("Import app data options");
+#if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
+        EXPECT_LT(grown(), size / 4) << "while the options show, of a file of " << size << " bytes";
+#endif
         Click(WaitForDialog("Import app data options"), "Import");
         TakeMessage("Confirm import", "Yes");
         EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\nSaved effect groups could not be "
@@ -440,7 +454,7 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
                                                     c.Told + ".");
         Await(std::move(command));
 #if !__has_feature(address_sanitizer) && !defined(__SANITIZE_ADDRESS__)
-        EXPECT_LT(PeakResident() - atStart, size / 4) << "of a file of " << size << " bytes";
+        EXPECT_LT(grown(), size / 4) << "of a file of " << size << " bytes";
 #endif
         EXPECT_EQ(store.GetSavedEffectList(), before);
         const auto& imported = ExportProfilesManager::AppManager().GetExportProfileList();
@@ -449,6 +463,22 @@ TEST_F(AppDataTest, ALibraryBeyondTheBoundsOfAGroupFileIsNotImported) {
     }
     AppDataParts().pop_back();
     AppDataParts().pop_back();
+}
+
+// A file larger than an import reads is refused before it is read, and the user hears why.
+TEST_F(AppDataTest, AFileOverTheSizeThatAnImportTakesSaysSo) {
+    const std::filesystem::path large = Folder.Write("large.json", "{}");
+    std::filesystem::resize_file(large, (256 << 20) + 1);
+    const QString tooLarge = "Failed to read the file: it is larger than 256 MiB, the most that an import takes.";
+    Task<> settings = manager.ImportSettings();
+    AnswerFilePicker(large);
+    EXPECT_EQ(TakeMessage("Error"), tooLarge);
+    Await(std::move(settings));
+
+    Task<> appData = manager.ImportAppData();
+    AnswerFilePicker(large);
+    EXPECT_EQ(TakeMessage("Import errors"), "The following errors occurred.\n\n" + tooLarge);
+    Await(std::move(appData));
 }
 
 TEST_F(AppDataTest, ACancelThatComesOnceTheLibraryIsImportedNamesWhatWasImported) {

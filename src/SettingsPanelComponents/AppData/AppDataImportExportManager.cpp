@@ -22,6 +22,7 @@ namespace {
 
 /// Far above any real export. It keeps a video that was picked by mistake out of the memory.
 constexpr std::uint64_t MaxImportSize = 256 << 20;
+constexpr auto MaxImportSizeText = "256 MiB";
 
 // The parts that were left out the last time, in any window. Not stored.
 QStringList leftOutOfExport;
@@ -58,109 +59,25 @@ DelayedCancelDialogOptions Progress(const QString& title, const QString& message
     return {.Title = title, .Message = message, .CloseOnClickOutside = false, .ShowAsFlyoutForTarget = {}};
 }
 
+/// What an import says of a file that it could not read: that it is over the size that an import takes, or the
+/// system's reason.
+QString UnreadableFileText(const FileError& error) {
+    if (error.Kind() == FileErrorKind::TooLarge)
+        return QString("Failed to read the file: it is larger than %1, the most that an import takes.")
+            .arg(MaxImportSizeText);
+    return "Failed to read the file. " + error.Sentence();
+}
+
 QString ReasonOf(const std::exception& error) {
     const auto* fileError = dynamic_cast<const FileError*>(&error);
     return fileError ? fileError->Reason() : QString::fromUtf8(error.what());
 }
 
-/// Builds the document as the parser goes, but for the members of the parts that read theirs themselves: the events of
-/// those go to their readers, and the document lacks them.
-class DocumentReader final : public Json::json_sax_t {
-public:
-    DocumentReader(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts)
-        : transfer(transfer), parts(parts) {}
-
-    Json Take() { return builder.Take(); }
-
-    bool null() override {
-        return Value([](Json::json_sax_t& to) { return to.null(); });
-    }
-    bool boolean(bool value) override {
-        return Value([&](Json::json_sax_t& to) { return to.boolean(value); });
-    }
-    bool number_integer(std::int64_t value) override {
-        return Value([&](Json::json_sax_t& to) { return to.number_integer(value); });
-    }
-    bool number_unsigned(std::uint64_t value) override {
-        return Value([&](Json::json_sax_t& to) { return to.number_unsigned(value); });
-    }
-    bool number_float(double value, const std::string& text) override {
-        return Value([&](Json::json_sax_t& to) { return to.number_float(value, text); });
-    }
-    bool string(std::string& value) override {
-        return Value([&](Json::json_sax_t& to) { return to.string(value); });
-    }
-    bool binary(Json::binary_t& /*value*/) override { return false; }
-    bool key(std::string& name) override {
-        if (reader)
-            return reader->Events().key(name);
-        if (depth == 1) {
-            const auto part = std::ranges::find_if(parts, [&](const AppDataPart& part) {
-                return part.MakeReader && JsonNamesMatch(part.ReaderKey, name);
-            });
-            if (part != parts.end()) {
-                // Of a repeated member the last counts, as in a tree.
-                reader = part->MakeReader();
-                transfer.PartReaders[part->ReaderKey] = reader;
-                return true;
-            }
-        }
-        return builder.key(name);
-    }
-    bool start_object(std::size_t size) override {
-        return Open([&](Json::json_sax_t& to) { return to.start_object(size); });
-    }
-    bool start_array(std::size_t size) override {
-        return Open([&](Json::json_sax_t& to) { return to.start_array(size); });
-    }
-    bool end_object() override {
-        return Close([](Json::json_sax_t& to) { return to.end_object(); });
-    }
-    bool end_array() override {
-        return Close([](Json::json_sax_t& to) { return to.end_array(); });
-    }
-    /// ParseJsonFile throws the parser's errors itself.
-    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
-                     const Json::exception& /*error*/) override {
-        return false;
-    }
-
-private:
-    /// Hands an event on: to the reader of the member that it belongs to, whose last event ends its part.
-    template <class Event>
-    bool Value(Event event) {
-        if (!reader)
-            return event(builder);
-        const bool handled = event(reader->Events());
-        if (depth == 1)
-            reader.reset();
-        return handled;
-    }
-    template <class Event>
-    bool Open(Event event) {
-        ++depth;
-        return event(reader ? reader->Events() : builder);
-    }
-    template <class Event>
-    bool Close(Event event) {
-        --depth;
-        return Value(event);
-    }
-
-    AppDataTransfer& transfer;
-    const std::vector<AppDataPart>& parts;
-    JsonTreeBuilder builder;
-    /// Of the member being read by its part.
-    std::shared_ptr<AppDataPartReader> reader;
-    /// Of the containers open.
-    int depth = 0;
-};
-
 /// Fills in the document, and gives the names of the parts that it lacks. Blocks; throws FileError and JsonError.
 QStringList ReadDocument(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts) {
     if (GetFileStatus(transfer.File).Size > MaxImportSize)
         throw FileError(EFBIG, transfer.File);
-    DocumentReader reader(transfer, parts);
+    AppDataDocumentReader reader(transfer, parts);
     std::optional<JsonValueCut> cut;
     for (const AppDataPart& part : parts)
         if (part.ReaderCut)
@@ -252,8 +169,8 @@ Task<> AppDataImportExportManager::ImportSettings() {
     QByteArray text;
     try {
         text = co_await RunOnPool([file] { return ReadFile(*file, MaxImportSize); });
-    } catch (const FileError&) {
-        ShowError(&workspace, "Failed to read the file.");
+    } catch (const FileError& error) {
+        ShowError(&workspace, UnreadableFileText(error));
         co_return;
     }
 
@@ -329,8 +246,8 @@ Task<> AppDataImportExportManager::ImportAppData() {
     QStringList missing;
     try {
         missing = co_await RunOnPool([transfer, parts = AppDataParts()] { return ReadDocument(*transfer, parts); });
-    } catch (const FileError&) {
-        transfer->Errors << "Failed to read the file.";
+    } catch (const FileError& error) {
+        transfer->Errors << UnreadableFileText(error);
     } catch (const JsonError&) {
         transfer->Errors << "File format not correct.";
     }

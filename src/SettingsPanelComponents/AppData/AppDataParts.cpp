@@ -80,7 +80,29 @@ AppDataPart MakeListPart(const StoredList& list) {
     };
 }
 
+/// A part's reader that hands the events of its member to a handler of the caller's.
+class EventsOf final : public AppDataPartReader {
+public:
+    explicit EventsOf(Json::json_sax_t& events) : events(events) {}
+    Json::json_sax_t& Events() override { return events; }
+    bool HasPart() const override { return true; }
+
+private:
+    Json::json_sax_t& events;
+};
+
 } // namespace
+
+void ReadAppDataMember(const std::filesystem::path& file, std::string_view key, Json::json_sax_t& events,
+                       std::optional<JsonValueCut> cut) {
+    AppDataTransfer transfer;
+    const std::vector<AppDataPart> parts{
+        {.ReaderKey = std::string(key), .MakeReader = [&events] { return std::make_shared<EventsOf>(events); }}};
+    AppDataDocumentReader reader(transfer, parts, AppDataDocumentReader::Rest::PassedOver);
+    if (cut)
+        cut->Within = key;
+    ParseJsonFile(file, reader, cut);
+}
 
 void ThrowAppDataPartUnreadable(const QString& partName) {
     throw std::runtime_error(

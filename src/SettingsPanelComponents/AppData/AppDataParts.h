@@ -70,6 +70,115 @@ struct AppDataPart {
 /// backup of it.
 [[noreturn]] void ThrowAppDataPartUnreadable(const QString& partName);
 
+/// Builds the document as the parser goes, but for the members of the parts that read theirs themselves: the events of
+/// those go to their readers, and the document lacks them. On the pool.
+class AppDataDocumentReader final : public Json::json_sax_t {
+public:
+    enum class Rest {
+        /// Built into the document.
+        Built,
+        /// Passed over: only the parts' members are read.
+        PassedOver,
+    };
+
+    AppDataDocumentReader(AppDataTransfer& transfer, const std::vector<AppDataPart>& parts, Rest rest = Rest::Built)
+        : transfer(transfer), parts(parts), isBuilding(rest == Rest::Built) {}
+
+    Json Take() { return builder.Take(); }
+
+    bool null() override {
+        return Value([](Json::json_sax_t& to) { return to.null(); });
+    }
+    bool boolean(bool value) override {
+        return Value([&](Json::json_sax_t& to) { return to.boolean(value); });
+    }
+    bool number_integer(std::int64_t value) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_integer(value); });
+    }
+    bool number_unsigned(std::uint64_t value) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_unsigned(value); });
+    }
+    bool number_float(double value, const std::string& text) override {
+        return Value([&](Json::json_sax_t& to) { return to.number_float(value, text); });
+    }
+    bool string(std::string& value) override {
+        return Value([&](Json::json_sax_t& to) { return to.string(value); });
+    }
+    bool binary(Json::binary_t& /*value*/) override { return false; }
+    bool key(std::string& name) override {
+        if (reader)
+            return reader->Events().key(name);
+        if (depth == 1) {
+            const auto part = std::ranges::find_if(parts, [&](const AppDataPart& part) {
+                return part.MakeReader && JsonNamesMatch(part.ReaderKey, name);
+            });
+            if (part != parts.end()) {
+                // Of a repeated member the last counts, as in a tree.
+                reader = part->MakeReader();
+                transfer.PartReaders[part->ReaderKey] = reader;
+                return true;
+            }
+        }
+        return !isBuilding || builder.key(name);
+    }
+    bool start_object(std::size_t size) override {
+        return Open([&](Json::json_sax_t& to) { return to.start_object(size); });
+    }
+    bool start_array(std::size_t size) override {
+        return Open([&](Json::json_sax_t& to) { return to.start_array(size); });
+    }
+    bool end_object() override {
+        return Close([](Json::json_sax_t& to) { return to.end_object(); });
+    }
+    bool end_array() override {
+        return Close([](Json::json_sax_t& to) { return to.end_array(); });
+    }
+    /// ParseJsonFile throws the parser's errors itself.
+    bool parse_error(std::size_t /*position*/, const std::string& /*token*/,
+                     const Json::exception& /*error*/) override {
+        return false;
+    }
+
+private:
+    /// Hands an event on: to the reader of the member that it belongs to, whose last event ends its part.
+    template <class Event>
+    bool Value(Event event) {
+        if (!reader)
+            return !isBuilding || event(builder);
+        const bool handled = event(reader->Events());
+        if (depth == 1)
+            reader.reset();
+        return handled;
+    }
+    template <class Event>
+    bool Open(Event event) {
+        ++depth;
+        if (reader)
+            return event(reader->Events());
+        return !isBuilding || event(builder);
+    }
+    template <class Event>
+    bool Close(Event event) {
+        --depth;
+        return Value(event);
+    }
+
+    AppDataTransfer& transfer;
+    const std::vector<AppDataPart>& parts;
+    const bool isBuilding;
+    JsonTreeBuilder builder;
+    /// Of the member being read by its part.
+    std::shared_ptr<AppDataPartReader> reader;
+    /// Of the containers open.
+    int depth = 0;
+};
+
+/// Parses the app-data file again and hands `events` the events of the document's own member `key` alone (but for
+/// case), with the values that `cut` names within it cut: for a part that builds its data only once it is imported.
+/// Throws JsonError and FileError. On the pool.
+void ReadAppDataMember(const std::filesystem::path& file, std::string_view key, Json::json_sax_t& events,
+                       std::optional<JsonValueCut> cut);
+
 /// In the order in which they are listed and worked on: the settings, the two lists, and then those that were added.
 std::vector<AppDataPart>& AppDataParts();
 

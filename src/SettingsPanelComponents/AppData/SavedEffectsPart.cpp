@@ -4,6 +4,7 @@
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "SettingsPanelComponents/AppData/AppDataParts.h"
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
@@ -16,30 +17,42 @@ namespace {
 constexpr auto Key = "SavedEffectsData";
 constexpr auto PartName = "Saved effect groups";
 
-/// The library of an app-data file is read as the library's own file is, as the parser goes, and held to the same
-/// bounds: an import makes a record of each of its effects, and the add-effect menu a card. A group beyond them is not
-/// built.
+/// Throws JsonError for a library with groups beyond the bounds, naming them: the import takes all or nothing.
+void RefuseIfLeftOut(const BoundedSavedEffectsStoredData& read) {
+    if (read.LeftOutGroups > 0)
+        throw JsonError(QStringLiteral("%1 beyond what your saved effects may hold, so that the library would not list "
+                                       "them: %2.")
+                            .arg(read.LeftOutGroups == 1
+                                     ? QStringLiteral("1 group in it is")
+                                     : QStringLiteral("%1 groups in it are").arg(read.LeftOutGroups),
+                                 DescribeLeftOutGroups(read.LeftOutNames, read.LeftOutGroups))
+                            .toStdString());
+}
+
+/// The library of an app-data file is held to the bounds of the library's own file as the parser goes, but built only
+/// once it is imported, and then only if no group passes them: an import makes a record of each of its effects, and the
+/// add-effect menu a card, and until then the options dialog holds nothing of it.
 class LibraryPartReader final : public AppDataPartReader {
 public:
     Json::json_sax_t& Events() override { return *reader; }
-    bool HasPart() const override { return read.has_value(); }
+    bool HasPart() const override { return tally.has_value(); }
 
-    /// Blocks: on the pool. Throws JsonError for a library with groups beyond the bounds, naming them.
-    SavedEffectsStoredData Take() {
-        if (read->LeftOutGroups > 0)
-            throw JsonError(QStringLiteral("%1 beyond what your saved effects may hold, so that the library would not "
-                                           "list them: %2.")
-                                .arg(read->LeftOutGroups == 1
-                                         ? QStringLiteral("1 group in it is")
-                                         : QStringLiteral("%1 groups in it are").arg(read->LeftOutGroups),
-                                     DescribeLeftOutGroups(read->LeftOutNames, read->LeftOutGroups))
-                                .toStdString());
+    /// Reads the file again, to build the groups. Blocks: on the pool. Throws JsonError for a library with groups
+    /// beyond the bounds, naming them, and FileError.
+    SavedEffectsStoredData Take(const std::filesystem::path& file) const {
+        RefuseIfLeftOut(*tally);
+        std::optional<BoundedSavedEffectsStoredData> read;
+        ReadAppDataMember(file, Key, *MakeSavedEffectsReader(read), SavedEffectsNameCut);
+        // The file may have changed since it was first read.
+        if (!read)
+            throw JsonError("The saved effect groups are no longer in the file.");
+        RefuseIfLeftOut(*read);
         return std::move(read->Data);
     }
 
 private:
-    std::optional<BoundedSavedEffectsStoredData> read;
-    std::unique_ptr<Json::json_sax_t> reader = MakeSavedEffectsReader(read);
+    std::optional<BoundedSavedEffectsStoredData> tally;
+    std::unique_ptr<Json::json_sax_t> reader = MakeSavedEffectsReader(tally, SavedEffectsReading::Tally);
 };
 
 void ListUnusable(AppDataTransfer& transfer, const std::vector<std::filesystem::path>& paths) {
@@ -86,10 +99,22 @@ Task<> Export(AppDataTransferPtr transfer) {
 }
 
 Task<> Import(AppDataTransferPtr transfer) {
-    SavedEffectsStoredData data = co_await RunOnPool(
-        [transfer] { return dynamic_cast<LibraryPartReader&>(*transfer->PartReaders.at(Key)).Take(); });
+    std::optional<SavedEffectsStoredData> data;
+    std::exception_ptr refusal;
+    try {
+        data = co_await RunOnPool([transfer] {
+            return dynamic_cast<const LibraryPartReader&>(*transfer->PartReaders.at(Key)).Take(transfer->File);
+        });
+    } catch (...) {
+        refusal = std::current_exception();
+    }
+    if (refusal) {
+        // What was built of a library that is refused is gone, but the allocator keeps its pages.
+        co_await RunOnPool(&SystemMemory::ReleaseFreed);
+        std::rethrow_exception(refusal);
+    }
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
-        std::move(data), transfer->Cancellation);
+        std::move(*data), transfer->Cancellation);
     // Cancelled before the library changed: the import tells so, as for any part that a Cancel came before.
     if (result.Change == SavedEffectsChange::Canceled)
         throw OperationCanceled();

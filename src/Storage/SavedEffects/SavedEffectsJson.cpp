@@ -199,12 +199,13 @@ private:
 /// bound, is skipped without being built. Of a repeated member the last counts, as in a tree.
 class LibraryReader final : public Json::json_sax_t {
 public:
-    /// Whether the groups and tokens are built, or only passed over, to see that the whole text can be read.
-    enum class Purpose { Read, Check };
+    /// Whether the groups and tokens are built; only passed over, to see that the whole text can be read; or held to
+    /// the bounds without being built, so that those left out are counted and named.
+    enum class Purpose { Read, Check, Tally };
 
     /// What it reads goes to `read`: nothing for a document that is null.
     explicit LibraryReader(std::optional<BoundedSavedEffectsStoredData>& read, Purpose purpose = Purpose::Read)
-        : read(read), isChecking(purpose == Purpose::Check) {}
+        : read(read), isChecking(purpose == Purpose::Check), isBuilding(purpose == Purpose::Read) {}
 
     bool null() override {
         return IsInPart() ? Part([this] { return builder.null(); }) : Value(nullptr);
@@ -228,7 +229,7 @@ public:
             groupName = ShortName(value);
         if (mode == Mode::Skip || (mode == Mode::Group && IsRefused(tally.String(value))))
             return true;
-        return builder.string(value);
+        return !isBuilding || builder.string(value);
     }
     bool binary(Json::binary_t& /*value*/) override { return false; }
     bool key(std::string& name) override {
@@ -239,7 +240,7 @@ public:
         isGroupNameNext = isGroup && depth == partDepth + 1 && JsonNamesMatch(name, "Name");
         if (mode == Mode::Skip || (mode == Mode::Group && IsRefused(tally.Key(name))))
             return true;
-        return builder.key(name);
+        return !isBuilding || builder.key(name);
     }
     bool start_object(std::size_t size) override { return Open(true, size); }
     bool start_array(std::size_t size) override { return Open(false, size); }
@@ -263,7 +264,7 @@ private:
         if (mode == Mode::Skip)
             return true;
         tally.Other();
-        return build();
+        return !isBuilding || build();
     }
 
     void StartMember(std::string_view name) {
@@ -331,7 +332,7 @@ private:
             StartPart(isObject && !isChecking ? Mode::Token : Mode::Skip);
         }
         ++depth;
-        return mode == Mode::Group || mode == Mode::Token ? builder.start_object(size) : true;
+        return (mode == Mode::Group || mode == Mode::Token) && isBuilding ? builder.start_object(size) : true;
     }
 
     bool Close(bool isObject) {
@@ -355,10 +356,10 @@ private:
             names.size() < BoundedSavedEffectsStoredData::MaxLeftOutNames)
             names << groupName;
         isGroup = false;
-        if (mode == Mode::Group) {
+        if (mode == Mode::Group && isBuilding) {
             if (auto group = ReadGroupedSavedEffect(builder.Take()))
                 read->Data.SavedEffectList.push_back(std::move(group));
-        } else if (mode == Mode::Token) {
+        } else if (mode == Mode::Token && isBuilding) {
             try {
                 read->Data.StoredFileTokens->push_back(FromJson<StoredFileToken>(builder.Take()));
             } catch (const JsonError&) {
@@ -371,7 +372,8 @@ private:
     bool IsRefused(Excess excess) {
         if (excess == Excess::None)
             return false;
-        builder.Take();
+        if (isBuilding)
+            builder.Take();
         ++read->LeftOutGroups;
         isGroupRefused = true;
         mode = Mode::Skip;
@@ -387,6 +389,7 @@ private:
 
     std::optional<BoundedSavedEffectsStoredData>& read;
     const bool isChecking;
+    const bool isBuilding;
     Mode mode = Mode::Document;
     Member member = Member::Other;
     /// Of the containers open.
@@ -495,8 +498,10 @@ QString DescribeLeftOutGroups(const QStringList& names, std::size_t count) {
     return QString("%1 and %2").arg(parts.mid(0, parts.size() - 1).join(", "), parts.back());
 }
 
-std::unique_ptr<Json::json_sax_t> MakeSavedEffectsReader(std::optional<BoundedSavedEffectsStoredData>& read) {
-    return std::make_unique<LibraryReader>(read);
+std::unique_ptr<Json::json_sax_t> MakeSavedEffectsReader(std::optional<BoundedSavedEffectsStoredData>& read,
+                                                         SavedEffectsReading reading) {
+    return std::make_unique<LibraryReader>(read, reading == SavedEffectsReading::Tally ? LibraryReader::Purpose::Tally
+                                                                                       : LibraryReader::Purpose::Read);
 }
 
 Json WriteSavedEffectListDocument(const GroupedSavedEffectList& list) {

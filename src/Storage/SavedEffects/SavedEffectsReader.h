@@ -12,8 +12,16 @@ namespace Vistaloom {
 /// the library's member so, as ReadSavedEffectsFile cuts those of the library's own file.
 inline constexpr JsonValueCut SavedEffectsNameCut{"Name", SavedEffectFileBounds::MaxNameLength};
 
+enum class SavedEffectsReading {
+    /// The groups within the bounds are built.
+    Build,
+    /// Nothing is built, but each group is held to the bounds, so that those left out are counted and named.
+    Tally,
+};
+
 /// Takes the parser's events of a library's document, as ReadSavedEffectsFile does, and puts what it reads in `read`
 /// by the document's last event: nothing for a document that is null. Throws JsonError as that does.
-std::unique_ptr<Json::json_sax_t> MakeSavedEffectsReader(std::optional<BoundedSavedEffectsStoredData>& read);
+std::unique_ptr<Json::json_sax_t> MakeSavedEffectsReader(std::optional<BoundedSavedEffectsStoredData>& read,
+                                                         SavedEffectsReading reading = SavedEffectsReading::Build);
 
 } // namespace Vistaloom
