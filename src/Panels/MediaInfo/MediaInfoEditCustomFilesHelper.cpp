@@ -104,8 +104,10 @@ Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChan
             return Written{std::move(keys), {}};
         } catch (const FileError& error) {
             return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
-        } catch (const WorkerStoppedError& error) {
-            return Written{{}, QString::fromUtf8(error.what())};
+        } catch (const WorkerStoppedError&) {
+            // Its words are a decoder's, of a file that it reads; the worker died or hung over a healthy file here,
+            // and the commit that it worked on never replaced it.
+            return Written{{}, "The save stopped before it was done, and the file is as it was."};
         } catch (const OperationCanceled&) {
             return Written{.IsStopped = true};
         }

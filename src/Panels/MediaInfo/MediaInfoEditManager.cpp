@@ -43,23 +43,6 @@ FieldRecords OwnRecords(const CustomFile& file) {
     return {file.BasicMediaProperties().get(), file.ExtraMediaProperties().get()};
 }
 
-/// Clears a field's saving flag however its save ends.
-class SavingFlag {
-public:
-    SavingFlag(MediaInfoEditViewModel& viewModel, MediaInfoField field) : viewModel(viewModel), field(field) {
-        viewModel.SetIsSaving(field, true);
-    }
-    ~SavingFlag() { Clear(); }
-    SavingFlag(const SavingFlag&) = delete;
-    SavingFlag& operator=(const SavingFlag&) = delete;
-
-    void Clear() { viewModel.SetIsSaving(field, false); }
-
-private:
-    MediaInfoEditViewModel& viewModel;
-    MediaInfoField field;
-};
-
 /// Whether any file may not be written, or its folder, where the new file is committed or the name changed.
 bool IsAnyReadOnly(const std::vector<StorageFilePtr>& files) {
     return std::ranges::any_of(files, [](const StorageFilePtr& file) {
@@ -75,6 +58,39 @@ std::vector<StorageFilePtr> StorageFiles(const CustomFileList& files) {
 }
 
 } // namespace
+
+/// Clears a field's saving flag however its save ends, where its files are shown, and takes the save off the list of
+/// those that run.
+class MediaInfoEditManager::SavingFlag {
+public:
+    SavingFlag(MediaInfoEditManager& manager, MediaInfoField field, std::optional<PendingSaves::iterator> save = {})
+        : manager(manager), field(field), save(save) {
+        manager.viewModel.SetIsSaving(field, true);
+    }
+    ~SavingFlag() { Clear(); }
+    SavingFlag(const SavingFlag&) = delete;
+    SavingFlag& operator=(const SavingFlag&) = delete;
+
+    void Clear() {
+        if (!save) {
+            manager.viewModel.SetIsSaving(field, false);
+            return;
+        }
+        if (*save == manager.pendingSaves.end())
+            return;
+        if (manager.IsShown(**save)) {
+            manager.viewModel.SetIsSaving(field, false);
+            manager.viewModel.SetIsWaitingForDecoder(field, false);
+        }
+        manager.pendingSaves.erase(*save);
+        *save = manager.pendingSaves.end();
+    }
+
+private:
+    MediaInfoEditManager& manager;
+    MediaInfoField field;
+    std::optional<PendingSaves::iterator> save;
+};
 
 MediaInfoEditManager::MediaInfoEditManager(CombinedWorkspace& workspace, MediaInfoEditViewModel& viewModel,
                                            CachingCustomFileStore& fileStore, QObject* parent)
@@ -129,7 +145,27 @@ void MediaInfoEditManager::CancelAllOtherInfoEditing() {
             continue;
         viewModel.SetIsEditing(row.Field, false);
         viewModel.SetIsSaving(row.Field, false);
+        viewModel.SetIsWaitingForDecoder(row.Field, false);
     }
+    // A save that runs is not cancelled with its editor, and shows again with its files.
+    ShowPendingSaves();
+}
+
+MediaInfoEditManager::PendingSave* MediaInfoEditManager::ShownSave(MediaInfoField field) {
+    const auto found = std::ranges::find_if(
+        pendingSaves, [&](const PendingSave& save) { return save.Field == field && IsShown(save); });
+    return found != pendingSaves.end() ? &*found : nullptr;
+}
+
+void MediaInfoEditManager::ShowPendingSaves() {
+    for (const PendingSave& save : pendingSaves) {
+        if (!IsShown(save))
+            continue;
+        viewModel.SetIsEditing(save.Field, true);
+        viewModel.SetValue(save.Field, save.Typed);
+        viewModel.SetIsSaving(save.Field, true);
+    }
+    ShowWaitingSaves();
 }
 
 Task<bool> MediaInfoEditManager::PromptConfirmEditMetadata() {
@@ -209,20 +245,22 @@ void MediaInfoEditManager::StopEdit(MediaInfoField field) {
 }
 
 void MediaInfoEditManager::StopSave(MediaInfoField field) {
-    if (const auto found = saveStops.find(field); found != saveStops.end())
-        found->second.Cancel();
+    if (PendingSave* save = ShownSave(field))
+        save->Stop.Cancel();
 }
 
 void MediaInfoEditManager::ShowWaitingSaves() {
     // Only a save's own requests count: a thumbnail or a decode that waits does not hold the save up.
-    for (const auto& [field, stop] : saveStops)
-        viewModel.SetIsWaitingForDecoder(field, IsWaitingForAWorker(stop.Token()));
+    for (const PendingSave& save : pendingSaves)
+        if (save.IsWriting && IsShown(save))
+            viewModel.SetIsWaitingForDecoder(save.Field, IsWaitingForAWorker(save.Stop.Token()));
 }
 
-void MediaInfoEditManager::EndSaveWrite(MediaInfoField field) {
-    saveStops.erase(field);
-    viewModel.SetIsWaitingForDecoder(field, false);
-    if (saveStops.empty())
+void MediaInfoEditManager::EndSaveWrite(PendingSave& save) {
+    save.IsWriting = false;
+    if (IsShown(save))
+        viewModel.SetIsWaitingForDecoder(save.Field, false);
+    if (std::ranges::none_of(pendingSaves, &PendingSave::IsWriting))
         waitingCheck->stop();
 }
 
@@ -253,7 +291,10 @@ Task<> MediaInfoEditManager::SaveEdit(MediaInfoField field) {
 Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,
                                   CustomFileList files) {
     const MediaInfoField field = row.Field;
-    SavingFlag saving(viewModel, field);
+    const PendingSaves::iterator pending =
+        pendingSaves.insert(pendingSaves.end(), {.Field = field, .Files = files, .Typed = viewModel.Value(field)});
+    PendingSave& save = *pending;
+    SavingFlag saving(*this, field, pending);
     const FieldContext context = Context();
     MetadataChanges changes = row.Changes(newValue, context);
     const auto succeeded = [&row, newValue](const MetadataKeySet& written) { return row.Succeeded(written, newValue); };
@@ -268,7 +309,7 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         changes.FrameIndex = choice.FrameIndex;
     }
 
-    saveStops[field] = {};
+    save.IsWriting = true;
     if (!waitingCheck->isActive())
         waitingCheck->start();
     const auto outcome = co_await Files::ModifyFilesMetadata(
@@ -276,14 +317,16 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         [succeeded, failure = row.FailureText](const MetadataKeySet& written) {
             return succeeded(written) ? QString() : failure;
         },
-        saveStops[field].Token());
-    const bool isGivenUp = saveStops[field].IsCancellationRequested();
-    EndSaveWrite(field);
+        save.Stop.Token());
+    const bool isGivenUp = save.Stop.IsCancellationRequested();
+    EndSaveWrite(save);
+    // The editor belongs to the files shown now: of others, only the files themselves change.
+    const bool isShown = IsShown(save);
     // Given up, with nothing written, the editor stays open with what was typed, to be saved again. Declined when
     // asked about several files, the edit ends as a cancelled frame choice does.
     if (!outcome) {
         saving.Clear();
-        if (isGivenUp)
+        if (isGivenUp || !isShown)
             co_return;
         co_return StopEdit(field);
     }
@@ -291,7 +334,9 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
     // Each file is judged by the field's own check, so that half a change never reads as saved.
     if (std::ranges::none_of(result, [&](const auto& entry) { return succeeded(entry.second); })) {
         saving.Clear();
-        co_return viewModel.SetError(field, row.FailureText);
+        if (isShown)
+            viewModel.SetError(field, row.FailureText);
+        co_return;
     }
 
     CustomFileList changed;
@@ -310,8 +355,10 @@ Task<> MediaInfoEditManager::Save(const MediaInfoFieldRow& row, FieldValue newVa
         });
     }
     UpdateOrderIfNeeded(row.Orders);
+    const bool isStillShown = IsShown(save);
     saving.Clear();
-    StopEdit(field);
+    if (isStillShown)
+        StopEdit(field);
 }
 
 Task<PromptForEditMetadataFrameIndexResult>
@@ -399,7 +446,7 @@ Task<> MediaInfoEditManager::SaveEditFileName() {
     if (const QString error = MediaInfoFileRename::CheckNewName(newName, file->File()->FileType()); !error.isEmpty())
         co_return viewModel.SetError(FileName, error);
 
-    SavingFlag saving(viewModel, FileName);
+    SavingFlag saving(*this, FileName);
     const bool isRenamed =
         co_await workspace.Operations().RunFileJob([storage = file->File(), newName](const CancellationToken&) {
             return MediaInfoFileRename::Rename(*storage, newName);

@@ -10,6 +10,7 @@
 #include "Platform/Task.h"
 #include "Storage/CachingCustomFileStore.h"
 
+#include <list>
 #include <map>
 #include <set>
 
@@ -72,9 +73,27 @@ private:
     std::optional<FieldValue> CurrentValue(const MediaInfoFieldRow& row, const CustomFileList& files) const;
     Task<> Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,
                 CustomFileList files);
+    /// A save of a field runs for its files, whichever the panel shows meanwhile: it shows while they are shown again.
+    struct PendingSave {
+        MediaInfoField Field;
+        CustomFileList Files;
+        /// What was typed, which the editor shows while the save runs.
+        EditorValue Typed;
+        /// Its write's requests carry its token.
+        BasicCancellationObject Stop;
+        bool IsWriting = false;
+    };
+    using PendingSaves = std::list<PendingSave>;
+    class SavingFlag;
+
+    bool IsShown(const PendingSave& save) const { return fileStore.GetFiles() == save.Files; }
+    /// The save of the field that runs for the files shown; null when there is none.
+    PendingSave* ShownSave(MediaInfoField field);
+    /// The editors of the saves that run for the files shown, as they were when the files were last shown.
+    void ShowPendingSaves();
     void ShowWaitingSaves();
-    /// The field's write is over, however it ended.
-    void EndSaveWrite(MediaInfoField field);
+    /// The save's write is over, however it ended.
+    void EndSaveWrite(PendingSave& save);
 
     CombinedWorkspace& workspace;
     MediaInfoEditViewModel& viewModel;
@@ -85,8 +104,7 @@ private:
     std::unique_ptr<ExportMetadataFrameChoiceDialog> frameChoiceDialog;
     /// What each editor held when it opened.
     std::map<MediaInfoField, EditorValue> startValues;
-    /// One for each field being saved, whose token its write's requests carry.
-    std::map<MediaInfoField, BasicCancellationObject> saveStops;
+    PendingSaves pendingSaves;
     /// Runs while any field's write does.
     QTimer* waitingCheck;
 };

@@ -172,8 +172,8 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
         std::chrono::seconds(20)));
     ASSERT_NE(busy, 0) << "the write ended before its worker was caught";
     kill(busy, SIGKILL);
-    app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The decoder stopped while "
-                     "reading the file, which is probably damaged.",
+    app.AnswerDialog("An error occurred for the file a.jpg. Failed to update the title. The save stopped before it "
+                     "was done, and the file is as it was.",
                      "OK");
     EXPECT_EQ(Testing::Await(alone)->front().second, MetadataKeySet{});
     EXPECT_EQ(app.Folder.Read("a.jpg"), photo);

@@ -282,6 +282,47 @@ TEST_F(MediaInfoPanelTest, TheWaitingNoticeFollowsTheSavesOwnRequestsOnly) {
     EXPECT_NO_THROW(decode.get());
 }
 
+// A save is of its files, not of the view: one that waits for its worker, seen again after a step to another file and
+// back, still shows what it saves and what it waits for, beside what the file held until then, and lands as ever.
+TEST_F(MediaInfoPanelTest, ASaveThatWaitsIsShownAgainAfterAStepAwayAndBack) {
+    app.Folder.Write("c.tif", Testing::MakeTiff({Testing::TestCardPage({64, 48})}));
+    app.OpenFolder();
+    SaveFirstTitle();
+    app.Show("c.tif");
+    const auto& info = panel.ViewModel().FileInfo();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !info.Info().DimensionsString.isEmpty(); }));
+    const QString dimensions = info.Info().DimensionsString;
+
+    const std::vector<pid_t> stopped = Testing::WorkerProcesses();
+    ASSERT_FALSE(stopped.empty());
+    for (const pid_t worker : stopped)
+        kill(worker, SIGSTOP);
+    StartTitle();
+    TitleBox().setPlainText("Pending");
+    Testing::Click(Editor(Title).SaveButton());
+    ASSERT_TRUE(
+        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }, std::chrono::seconds(5)));
+
+    app.Show("b.jpg");
+    WaitForTitle("Bee");
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsSaving(Title));
+    app.Show("c.tif");
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.DisplayedFiles() == CustomFileList{app.File("c.tif")}; }));
+    Testing::Settle();
+    EXPECT_TRUE(panel.ViewModel().EditInfo().IsSaving(Title));
+    EXPECT_TRUE(
+        Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), waitingNotice); }, std::chrono::seconds(5)));
+    EXPECT_EQ(TitleBox().toPlainText(), "Pending");
+    EXPECT_EQ(info.Info().DimensionsString, dimensions);
+
+    for (const pid_t worker : stopped)
+        kill(worker, SIGKILL);
+    WaitForTitle("Pending");
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !panel.ViewModel().EditInfo().IsSaving(Title); }));
+    EXPECT_FALSE(IsEditing(Title));
+    EXPECT_EQ(info.Info().DimensionsString, dimensions);
+}
+
 TEST_F(MediaInfoPanelTest, EnterSavesAndShiftEnterBreaksTheLineByTheSaveOption) {
     app.ChangeSettings(
         [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
