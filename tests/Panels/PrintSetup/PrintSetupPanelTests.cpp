@@ -112,6 +112,38 @@ TEST_F(PrintSetup, ShowsTheFramesAndVideoSectionsForTheFilesThatNeedThem) {
     EXPECT_FALSE(panel.ExportAllFramesSeparately());
 }
 
+QRect InWindow(const QWidget& widget) {
+    return {widget.mapTo(widget.window(), QPoint()), widget.size()};
+}
+
+// The sections that a click on "All files" brings, for a file of several pages and a video, come below the crop and
+// the size: the next click, aimed at the size's choices, lands where it was aimed.
+TEST_F(PrintSetup, AllFilesMovesNothingUnderThePointer) {
+    Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
+    MakeVideo(Folder.Path() / "clip.mp4");
+    OpenFolder();
+    Show("img1.jpg");
+    Settle();
+    auto& setSize = Find<QAbstractButton>(panel, "Set the printed size");
+    const QRect aimed = InWindow(setSize);
+    ASSERT_TRUE(panel.rect().contains(QRect(setSize.mapTo(&panel, QPoint()), setSize.size())));
+    Click(panel, "All files");
+    ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown() && panel.IsVideoStillSectionShown(); }));
+    Settle();
+    EXPECT_EQ(InWindow(setSize), aimed);
+    EXPECT_GT(InWindow(Find<QComboBox>(panel, "Frames")).top(), aimed.bottom());
+    Click(panel, "Set the printed size");
+    EXPECT_TRUE(setSize.isChecked());
+
+    // Tab follows them from the top down.
+    std::vector<QWidget*> chain{&Find<QAbstractButton>(panel, "All files")};
+    while (chain.size() < 500 && chain.back()->nextInFocusChain() != chain.front())
+        chain.push_back(chain.back()->nextInFocusChain());
+    const auto place = [&](QWidget& widget) { return std::ranges::find(chain, &widget) - chain.begin(); };
+    EXPECT_LT(place(Find<QAbstractButton>(panel, "Crop the outputs")), place(setSize));
+    EXPECT_LT(place(setSize), place(Find<QComboBox>(panel, "Frames")));
+}
+
 TEST_F(PrintSetup, ResetCollapsesTheColourSection) {
     QSignalSpy toggled(&panel.AdvancedSection(), &PrintAdvancedOptionsComponent::AreOptionsVisibleChanged);
     Click(panel, "Show");
