@@ -3,9 +3,12 @@
 #include "Platform/File.h"
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Support/Printing/TestPrintJobs.h"
+#include "Theme/Theme.h"
 
 #include <QPushButton>
+#include <QScreen>
 
 #include <gtest/gtest.h>
 
@@ -82,6 +85,27 @@ TEST_F(PrintingInTheWindow, APictureThatCannotBeDrawnIsNamedAndNeverBlanksAGoodP
     EXPECT_TRUE(ReadFile(pdf) == good) << "The good PDF was replaced.";
     EXPECT_TRUE(panel.IsOpen());
     EXPECT_EQ(panel.OkButton().text(), "Next");
+}
+
+// The print dialog takes the window's theme, as the delete question and the file picker do, also after a switch.
+TEST_F(PrintingInTheWindow, ThePrintDialogIsInTheThemeOfItsWindow) {
+    for (const CustomTheme theme : {CustomTheme::Light, CustomTheme::Dark, CustomTheme::Light}) {
+        app.ChangeSettings([&](SessionSettings& settings) { settings.Theme = theme; });
+        const bool isDark = theme == CustomTheme::Dark;
+        PrintDialog& dialog = OpenPrintDialog("Current file");
+        Settle();
+        EXPECT_EQ(Theme::IsDark(dialog.palette()), isDark);
+        // The card beside its title, as the screen shows it.
+        const QPoint corner = dialog.mapTo(&app.Window, QPoint(6, dialog.height() / 2));
+        const QColor shown = app.Window.screen()
+                                 ->grabWindow(app.Window.winId(), corner.x(), corner.y(), 1, 1)
+                                 .toImage()
+                                 .pixelColor(0, 0);
+        EXPECT_EQ(shown, Theme::Colors(isDark).Card) << (isDark ? "dark" : "light");
+        Click(dialog, "Cancel");
+        Require(WaitUntil([&] { return Printer().PrinterStatus() == CustomPrinterStatus::Ready; }),
+                "The print did not end.");
+    }
 }
 
 } // namespace
