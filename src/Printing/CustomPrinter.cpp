@@ -126,7 +126,12 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     OnPrintProgressChanged(CustomPrintProgress::PreSubmitting);
 
     std::vector<CustomPrintPage> pages = PrintPagination::UpdatePrintPages(*job, {choice.Page, false, {}});
-    const QString noRoom = pages.empty() ? QString() : PrintPagination::NoRoomReason(pages.front());
+    // The dialog refuses such pages too; whatever asked for them, pages of specks or blank pages are no print, and
+    // nothing is written.
+    if (QString noRoom = PrintPagination::NoRoomReason(*job, pages); !noRoom.isEmpty()) {
+        failureMessage = std::move(noRoom);
+        co_return CustomPrintProgress::Failed;
+    }
     int count = 0;
     for (const auto& page : pages)
         count += static_cast<int>(page.Images.size());
@@ -147,8 +152,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         if (isNoted(image))
             return;
         undrawnData.push_back(image.Data.get());
-        undrawnImages.push_back(
-            {image.Data->JobImage.Name, reason.isEmpty() ? QStringLiteral("The image could not be drawn.") : reason});
+        undrawnImages.push_back({image.Data->JobImage.Name, std::move(reason)});
     };
     int drawn = 0;
     // A cancel or a failure lets go of the writer on the pool too, where it ends its PDF and removes what it made.
@@ -159,14 +163,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
                 break;
             for (std::size_t i = 0; i < page.Images.size(); ++i) {
                 CustomPrintImage& image = page.Images[i];
-                if (IsUnreadable(image) && !isNoted(image)) {
-                    // Its size could not be read, so its pixels could not be placed: only why is asked, and a
-                    // render of one pixel tells that.
-                    const RenderedPrintImage probe = co_await image.Data->JobImage.Renderer->Render(1, 1, token);
-                    token.ThrowIfCancellationRequested();
-                    noteUndrawn(image,
-                                probe.Pixels ? QStringLiteral("Its size could not be read.") : probe.FailureReason);
-                } else if (NeedsPixels(image)) {
+                if (NeedsPixels(image) || (IsUnreadable(image) && !isNoted(image))) {
                     // Copies of an image on one page share one render.
                     const auto twin =
                         std::find_if(page.Images.begin(), page.Images.begin() + static_cast<std::ptrdiff_t>(i),
@@ -176,7 +173,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
                     if (twin != page.Images.begin() + static_cast<std::ptrdiff_t>(i)) {
                         image.Pixels = twin->Pixels;
                     } else {
-                        RenderedPrintImage rendered = co_await RenderPrintImage(image, job->ScaleOption, token);
+                        RenderedPrintImage rendered = co_await DrawPrintImage(image, job->ScaleOption, token);
                         token.ThrowIfCancellationRequested();
                         image.Pixels = std::move(rendered.Pixels);
                         if (!image.Pixels)
@@ -193,8 +190,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
     } catch (...) {
         failure = std::current_exception();
     }
-    // Pages of empty boxes alone are no print, nor pages whose margins leave no room for a picture: nothing is
-    // written, and a PDF file that was there stays as it was.
+    // Pages of empty boxes alone are no print: nothing is written, and a PDF file that was there stays as it was.
     const bool isNothingDrawn = drawn == 0;
     if (failure || isNothingDrawn) {
         co_await RunOnPool([writer = std::move(writer)]() mutable { writer.reset(); });
@@ -203,7 +199,7 @@ Task<CustomPrintProgress> CustomPrinter::SubmitPages(PrintDestinationChoice choi
         // Stopped before a picture was drawn, it is a cancel, whatever the empty boxes before it.
         if (status == CustomPrinterStatus::Canceling)
             co_return CustomPrintProgress::Canceled;
-        failureMessage = undrawnImages.empty() ? noRoom : DescribeUndrawnImages(undrawnImages);
+        failureMessage = undrawnImages.empty() ? QString() : DescribeUndrawnImages(undrawnImages);
         co_return CustomPrintProgress::Failed;
     }
     const bool isPartial = status == CustomPrinterStatus::Canceling;

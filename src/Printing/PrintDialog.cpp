@@ -8,6 +8,7 @@
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Pool.h"
+#include "Printing/CustomPrinter.h"
 #include "Printing/PrintImageRendering.h"
 #include "Printing/PrintPagination.h"
 
@@ -131,7 +132,7 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
       previousButton(new IconButton("chevron-left"_icon, QStringLiteral("Previous page"))),
       nextButton(new IconButton("chevron-right"_icon, QStringLiteral("Next page"))),
       pageLabel(new Label(QString(), TextRole::Quiet)),
-      noRoomNote(new Label(QString(), TextRole::Error)) {
+      noteLabel(new Label(QString(), TextRole::Error)) {
     SetTitle(this->job ? this->job->Name : QString());
     // A long file name would push the page's preview and "Page 1 of 1" down.
     SetTitleElideMode(Qt::ElideMiddle);
@@ -153,9 +154,9 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
         form->addRow(new Label(label), widget);
     }
     auto* settings = new QWidget();
-    noRoomNote->setWordWrap(true);
-    noRoomNote->hide();
-    settings->setLayout(Column({form, noRoomNote, Stretch{}}));
+    noteLabel->setWordWrap(true);
+    noteLabel->hide();
+    settings->setLayout(Column({form, noteLabel, Stretch{}}));
     settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     settings->setMinimumWidth(240);
 
@@ -342,29 +343,47 @@ void PrintDialog::Repaginate() {
     renderCancellation.Cancel();
     renderCancellation = {};
     pages.clear();
+    noRoomReason.clear();
     if (job) {
         const PrintPageDescription page = CurrentPage();
         PrintPagination::PaginationTarget target{page, true, preview->DeviceSizeFor(page.PageSize)};
-        for (auto& laidOut : PrintPagination::UpdatePrintPages(*job, target))
-            pages.push_back(std::make_shared<CustomPrintPage>(std::move(laidOut)));
+        std::vector<CustomPrintPage> laidOut = PrintPagination::UpdatePrintPages(*job, target);
+        // The print asks the same of its own pages, which differ from these only in their resolution.
+        noRoomReason = PrintPagination::NoRoomReason(*job, laidOut);
+        for (auto& one : laidOut)
+            pages.push_back(std::make_shared<CustomPrintPage>(std::move(one)));
     }
-    const QString noRoom = NoRoomReason();
-    noRoomNote->setText(noRoom);
-    noRoomNote->setVisible(!noRoom.isEmpty());
-    hasRoom = noRoom.isEmpty();
-    UpdatePrintButton();
+    UpdateNote();
     ShowPage(std::min(shownPage, std::max(0, PageCount() - 1)));
 }
 
-QString PrintDialog::NoRoomReason() const {
-    if (pages.empty() ||
-        std::ranges::any_of(pages, [](const auto& page) { return PrintPagination::HasRoomForImages(*page); }))
-        return {};
-    return PrintPagination::NoRoomReason(*pages.front());
+std::vector<UndrawnPrintImage> PrintDialog::UndrawnImages() const {
+    std::vector<UndrawnPrintImage> images;
+    for (const auto& [index, reason] : undrawnReasons)
+        images.push_back({job->Images[index].Name, reason});
+    return images;
+}
+
+bool PrintDialog::IsNothingDrawable() const {
+    return job && !job->Images.empty() && undrawnReasons.size() == job->Images.size();
+}
+
+void PrintDialog::UpdateNote() {
+    QString note = noRoomReason;
+    if (note.isEmpty() && !undrawnReasons.empty()) {
+        // What the print would say: a failure when not one image can be drawn, otherwise a print with empty boxes.
+        note = DescribeUndrawnImages(UndrawnImages());
+        if (!IsNothingDrawable())
+            note += undrawnReasons.size() == 1 ? QStringLiteral("\nIts box prints empty.")
+                                               : QStringLiteral("\nTheir boxes print empty.");
+    }
+    noteLabel->setText(note);
+    noteLabel->setVisible(!note.isEmpty());
+    UpdatePrintButton();
 }
 
 void PrintDialog::UpdatePrintButton() {
-    printButton->setEnabled(!isWaiting && hasRoom);
+    printButton->setEnabled(!isWaiting && noRoomReason.isEmpty() && !IsNothingDrawable());
 }
 
 void PrintDialog::ShowPage(int index) {
@@ -396,22 +415,28 @@ Task<> PrintDialog::RenderShownPage() {
         if (token.IsCancellationRequested())
             co_return;
         CustomPrintImage& image = page->Images[i];
-        if (!NeedsPixels(image))
+        const std::size_t index = image.Data ? image.Data->Index : 0;
+        // An image whose size could not be read is asked why once; it has no pixels to show.
+        if (!NeedsPixels(image) && !(IsUnreadable(image) && !undrawnReasons.contains(index)))
             continue;
-        // Copies of an image on one page share one render.
-        const auto twin = std::find_if(page->Images.begin(), page->Images.begin() + static_cast<std::ptrdiff_t>(i),
-                                       [&](const CustomPrintImage& other) {
-                                           return other.Data == image.Data && other.Dpi == image.Dpi && other.Pixels;
-                                       });
-        std::shared_ptr<const QImage> pixels;
-        if (twin != page->Images.begin() + static_cast<std::ptrdiff_t>(i))
-            pixels = twin->Pixels;
-        else
-            pixels = (co_await RenderPrintImage(image, job->ScaleOption, token)).Pixels;
-        // A render that ends after its page was dropped is discarded.
-        if (token.IsCancellationRequested())
-            co_return;
-        page->Images[i].Pixels = std::move(pixels);
+        // Copies of an image on one page share one render, or one failure.
+        const auto twin = std::find_if(
+            page->Images.begin(), page->Images.begin() + static_cast<std::ptrdiff_t>(i),
+            [&](const CustomPrintImage& other) { return other.Data == image.Data && other.Dpi == image.Dpi; });
+        if (twin != page->Images.begin() + static_cast<std::ptrdiff_t>(i)) {
+            image.Pixels = twin->Pixels;
+        } else {
+            RenderedPrintImage drawn = co_await DrawPrintImage(image, job->ScaleOption, token);
+            // A render that ends after its page was dropped is discarded.
+            if (token.IsCancellationRequested())
+                co_return;
+            if (drawn.Pixels)
+                undrawnReasons.erase(index);
+            else
+                undrawnReasons.insert_or_assign(index, std::move(drawn.FailureReason));
+            page->Images[i].Pixels = std::move(drawn.Pixels);
+            UpdateNote();
+        }
         preview->update();
     }
     Q_EMIT PreviewRendered();

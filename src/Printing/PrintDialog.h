@@ -1,14 +1,19 @@
 // The print dialog, inside its window and titled with the job's name: the destinations (the spooler's printers and
 // "Print to a PDF file"), the seven options and a preview of one page at a time. It paginates again when the
 // destination, the paper, the orientation or the borderless choice changes, and renders only the page shown, no
-// sharper than the preview can show. When the margins or the printed size leave no room for the pictures, it says so
-// beside the options, and Print is refused. Print asks a PDF file's name and closes it with a choice; Cancel, Escape
-// and the close button close it without. It never blocks. Interface thread.
+// sharper than the preview can show, through the page's own painting. When the margins or the printed size leave the
+// pictures no room to be seen, it says so beside the options, and Print is refused; an image that its page could not
+// draw is named there with why, as the print would name it, and once no image of the job can be drawn Print is refused
+// too. Print asks a PDF file's name and closes it with a choice; Cancel, Escape and the close button close it without.
+// It never blocks. Interface thread.
 #pragma once
 
 #include "CoreDialogs/DialogBase.h"
+#include "Printing/CustomPrinter.h"
 #include "Printing/PrintDestinations.h"
 #include "Printing/PrintPage.h"
+
+#include <map>
 
 class QBoxLayout;
 class QComboBox;
@@ -37,8 +42,11 @@ public:
 
     const std::vector<PrintDestination>& Destinations() const { return destinations; }
     int PageCount() const { return static_cast<int>(pages.size()); }
-    /// Why the pages have no room for any picture, shown beside the options; empty while some picture has room.
-    QString NoRoomReason() const;
+    /// Why the pages have no room for their pictures, shown beside the options; empty while every picture has room.
+    const QString& NoRoomReason() const { return noRoomReason; }
+    /// The images that the pages shown so far could not draw, in the job's order, with why: what the print would
+    /// name. When they are all of the job's images, Print is refused as the print would fail.
+    std::vector<UndrawnPrintImage> UndrawnImages() const;
     int ShownPage() const { return shownPage; }
     /// The page shown, while it is laid out.
     std::shared_ptr<const CustomPrintPage> ShownPageLayout() const;
@@ -62,7 +70,11 @@ private:
     void ApplyCapabilities();
     void Repaginate();
     void ShowPage(int index);
-    /// Print waits for a printer that is being asked, and for the file being picked, and is refused without room.
+    /// Says beside the options why Print is refused, or which images will print as empty boxes.
+    void UpdateNote();
+    bool IsNothingDrawable() const;
+    /// Print waits for a printer that is being asked, and for the file being picked, and is refused without room or
+    /// when not one image can be drawn.
     void UpdatePrintButton();
     Task<> RenderShownPage();
     Task<> Accept();
@@ -83,7 +95,9 @@ private:
     BasicCancellationObject renderCancellation;
     std::optional<PrintDestinationChoice> choice;
     bool isWaiting = false;
-    bool hasRoom = true;
+    QString noRoomReason;
+    /// Why each job image, by its place in the job, could not be drawn, as its renders found.
+    std::map<std::size_t, QString> undrawnReasons;
 
     QBoxLayout* columns;
     OptionComboBox<int>* destinationBox;
@@ -98,7 +112,7 @@ private:
     IconButton* previousButton;
     IconButton* nextButton;
     Label* pageLabel;
-    Label* noRoomNote;
+    Label* noteLabel;
     QPushButton* printButton;
 };
 

@@ -38,4 +38,20 @@ Task<RenderedPrintImage> RenderPrintImage(const CustomPrintImage& image, CustomP
     return image.Data->JobImage.Renderer->Render(size.Width, size.Height, std::move(cancellation));
 }
 
+Task<RenderedPrintImage> DrawPrintImage(CustomPrintImage image, CustomPrintScaleOption scaleOption,
+                                        CancellationToken cancellation) {
+    RenderedPrintImage drawn;
+    if (IsUnreadable(image)) {
+        const RenderedPrintImage probe = co_await image.Data->JobImage.Renderer->Render(1, 1, cancellation);
+        drawn.FailureReason = probe.Pixels ? QStringLiteral("Its size could not be read.") : probe.FailureReason;
+    } else if (NeedsPixels(image)) {
+        drawn = co_await RenderPrintImage(image, scaleOption, cancellation);
+    }
+    if (cancellation.IsCancellationRequested())
+        co_return {};
+    if (!drawn.Pixels && drawn.FailureReason.isEmpty())
+        drawn.FailureReason = QStringLiteral("The image could not be drawn.");
+    co_return drawn;
+}
+
 } // namespace Vistaloom

@@ -32,4 +32,10 @@ inline bool NeedsPixels(const CustomPrintImage& image) {
 Task<RenderedPrintImage> RenderPrintImage(const CustomPrintImage& image, CustomPrintScaleOption scaleOption,
                                           CancellationToken cancellation);
 
+/// A box that needs pixels, or one whose size could not be read, drawn as the preview and the print both draw it: its
+/// pixels, or why it has none, always in a sentence. An unreadable image gets no pixels, since they could not be
+/// placed: only why is asked, which a render of one pixel tells. Cancelled, it gives neither.
+Task<RenderedPrintImage> DrawPrintImage(CustomPrintImage image, CustomPrintScaleOption scaleOption,
+                                        CancellationToken cancellation);
+
 } // namespace Vistaloom

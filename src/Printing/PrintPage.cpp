@@ -5,6 +5,7 @@
 #include <QPaintEngine>
 #include <QPainter>
 
+#include <cmath>
 #include <map>
 #include <tuple>
 #include <unordered_set>
@@ -106,9 +107,25 @@ QRect ShownPixels(const QPainter& painter, const QImage& pixels) {
     return painter.clipBoundingRect().adjusted(hair, hair, -hair, -hair).toAlignedRect().intersected(pixels.rect());
 }
 
-/// `part` of `pixels`, without a copy when it is all of them.
+/// `part` of `pixels`, without a copy where the rows allow: a view into them, which lives no longer than the page's
+/// painting.
 QImage Part(const QImage& pixels, const QRect& part) {
-    return part == pixels.rect() ? pixels : pixels.copy(part);
+    if (part == pixels.rect())
+        return pixels;
+    if (pixels.depth() % 8 != 0)
+        return pixels.copy(part);
+    const uchar* first = pixels.constScanLine(part.y()) + static_cast<std::ptrdiff_t>(part.x()) * pixels.depth() / 8;
+    QImage view(first, part.width(), part.height(), pixels.bytesPerLine(), pixels.format());
+    view.setColorTable(pixels.colorTable());
+    return view;
+}
+
+/// Whether the pixels are drawn smaller than the device shows them. A PDF's picture carries no request to be
+/// smoothed, so that a picture made larger prints as hard blocks of its pixels; the preview draws it so too, and
+/// smooths only what it shrinks.
+bool IsReduced(const QTransform& toDevice) {
+    const double x = std::hypot(toDevice.m11(), toDevice.m12()), y = std::hypot(toDevice.m21(), toDevice.m22());
+    return x < 1 && y < 1;
 }
 
 /// One image's pixels, and the part of them that shows.
@@ -129,7 +146,6 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
     if (content.isEmpty())
         return;
     painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const bool isPdf = painter.paintEngine() && painter.paintEngine()->type() == QPaintEngine::Pdf;
     // Copies of one image on a page are prepared once, so that the PDF stores them once.
     std::map<PreparedKey, PreparedPixels> prepared;
@@ -154,12 +170,14 @@ void PaintPrintPage(QPainter& painter, const CustomPrintPage& page, bool grey) {
                 QTransform::fromScale(double{source.Width} / pixels.width(), double{source.Height} / pixels.height());
             painter.setTransform(toSource * image.Transform * painter.transform());
             // A PDF keeps whatever it is given, clipped or not: only the pixels that show go into it, so that what
-            // a crop or a filled box cut away cannot be taken out of the file. A screen paints through the clip.
-            if (const QRect shown = isPdf ? ShownPixels(painter, pixels) : pixels.rect(); !shown.isEmpty()) {
+            // a crop or a filled box cut away cannot be taken out of the file. The preview draws the same pixels, so
+            // that none beyond the crop blend into its edges.
+            if (const QRect shown = ShownPixels(painter, pixels); !shown.isEmpty()) {
                 const PreparedKey key{&pixels, shown};
                 auto found = prepared.find(key);
                 if (found == prepared.end())
                     found = prepared.emplace(key, Prepare(Part(pixels, shown), grey, isPdf)).first;
+                painter.setRenderHint(QPainter::SmoothPixmapTransform, IsReduced(painter.deviceTransform()));
                 painter.setRenderHint(QPainter::LosslessImageRendering, found->second.IsLossless);
                 painter.drawImage(shown.topLeft(), found->second.Pixels);
             }

@@ -15,6 +15,8 @@ namespace Vistaloom {
 /// One job image for one pagination. Every copy of the image on the pages shares it.
 struct CustomPrintImageData {
     CustomPrintJobImage JobImage;
+    /// Its place among the job's images, which outlives one pagination.
+    std::size_t Index = 0;
     /// The box that the image occupies on the page, in DIPs.
     Size PrintSize;
     /// The identity, or a quarter turn clockwise when the image was turned to suit the paper.
@@ -51,6 +53,8 @@ struct CustomPrintPage {
     PrintPageMargin Margin;
     /// The content area, at the origin of its own coordinates.
     Size ContentSize;
+    /// The least that a picture must show of itself on each side, in DIPs, to be seen on the destination's paper.
+    Size LeastShownSize;
     std::vector<CustomPrintImage> Images;
 };
 

@@ -1,6 +1,7 @@
 #include "Printing/PrintPagination.h"
 
 #include "MediaLayout/MediaLayoutHelper.h"
+#include "Platform/GeometryQt.h"
 #include "Printing/PrintImageLayout.h"
 
 #include <algorithm>
@@ -80,8 +81,9 @@ std::vector<std::shared_ptr<CustomPrintImageData>> SizeImages(const CustomPrintJ
     const std::vector<CustomPrintJobImage> sized = ImagesToSize(job);
     std::vector<std::shared_ptr<CustomPrintImageData>> data;
     data.reserve(job.Images.size());
-    for (const auto& image : job.Images)
-        data.push_back(std::make_shared<CustomPrintImageData>(CustomPrintImageData{image, {}, {}}));
+    for (std::size_t i = 0; i < job.Images.size(); ++i)
+        data.push_back(
+            std::make_shared<CustomPrintImageData>(CustomPrintImageData{.JobImage = job.Images[i], .Index = i}));
 
     const bool fixedSize = job.PrintWidth || job.PrintHeight || job.ImageDpi;
     const bool sharedScale = (job.DesiredImagesPerPage > 1 && !job.DistinctImagesPerPage) ||
@@ -374,6 +376,7 @@ std::vector<CustomPrintPage> UpdatePrintPages(const CustomPrintJob& job, const P
         page.PageSize = target.Page.PageSize;
         page.Margin = margin;
         page.ContentSize = container;
+        page.LeastShownSize = LeastShownSize(target.Page);
         std::optional<int> desired = job.DesiredImagesPerPage;
         if (job.DistinctImagesPerPage || index > 0)
             desired = std::min(desired.value_or(remaining), remaining);
@@ -388,20 +391,46 @@ std::vector<CustomPrintPage> UpdatePrintPages(const CustomPrintJob& job, const P
     return pages;
 }
 
+Size LeastShownSize(const PrintPageDescription& page) {
+    const auto side = [](std::uint32_t dpi) {
+        const double dots = dpi > 0 ? dpi : DefaultPrintDpi;
+        return std::max(LeastShownMillimetres / MillimetresPerInch, LeastShownDots / dots) * DipDpi;
+    };
+    return {side(page.DpiX), side(page.DpiY)};
+}
+
+QRectF ShownPart(const CustomPrintImage& image, Size contentSize) {
+    const QRectF box(image.Box.X, image.Box.Y, image.Box.Width, image.Box.Height);
+    QRectF shown = box & QRectF(QPointF(), ToQt(contentSize));
+    if (image.Clip)
+        shown &= ToQt(*image.Clip).translated(box.topLeft());
+    // A picture whose size is not known prints as its box; any other shows no more of the box than it covers.
+    const CustomPrintJobImage* source = image.Data ? &image.Data->JobImage : nullptr;
+    if (source && source->Renderer && source->ImageSize.Width > 0 && source->ImageSize.Height > 0)
+        shown &= image.Transform.mapRect(QRectF(QPointF(), ToQt(source->ImageSize))).translated(box.topLeft());
+    return shown;
+}
+
 bool HasRoomForImages(const CustomPrintPage& page) {
-    const Rect content(Point(), page.ContentSize);
+    const Size least = page.LeastShownSize;
     return std::ranges::any_of(page.Images, [&](const CustomPrintImage& image) {
-        Rect shown = image.Box.Intersected(content);
-        if (image.Clip)
-            shown = shown.Intersected(Rect(image.Box.Location() + image.Clip->Location(), image.Clip->GetSize()));
-        return !shown.IsEmpty() && shown.Width > 0 && shown.Height > 0;
+        const QRectF shown = ShownPart(image, page.ContentSize);
+        return shown.width() >= least.Width && shown.height() >= least.Height;
     });
 }
 
-QString NoRoomReason(const CustomPrintPage& page) {
-    return page.ContentSize.Width > 0 && page.ContentSize.Height > 0
-               ? QStringLiteral("The printed size leaves no room for the pictures.")
-               : QStringLiteral("The margins leave no room for the pictures.");
+QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages) {
+    const auto crowded =
+        std::ranges::find_if(pages, [](const CustomPrintPage& page) { return !HasRoomForImages(page); });
+    if (crowded == pages.end())
+        return {};
+    // A size that the job fixes is what leaves its pictures specks on a page with room for them; otherwise the margins
+    // are, around the pictures or between them.
+    const bool hasContent = crowded->ContentSize.Width >= crowded->LeastShownSize.Width &&
+                            crowded->ContentSize.Height >= crowded->LeastShownSize.Height;
+    const bool isSizeFixed = job.PrintWidth || job.PrintHeight || job.ImageDpi;
+    return hasContent && isSizeFixed ? QStringLiteral("The printed size leaves no room for the pictures.")
+                                     : QStringLiteral("The margins leave no room for the pictures.");
 }
 
 } // namespace Vistaloom::PrintPagination

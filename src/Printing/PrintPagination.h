@@ -6,6 +6,10 @@
 #include "Printing/PrintOptions.h"
 #include "Printing/PrintPage.h"
 
+#include <QRectF>
+
+#include <span>
+
 namespace Vistaloom::PrintPagination {
 
 inline constexpr double DipDpi = 96;
@@ -53,10 +57,23 @@ PrintOrientation ProposeOrientation(const CustomPrintJob& job);
 /// All pages of `job`, each with its boxes laid out; no pixels.
 std::vector<CustomPrintPage> UpdatePrintPages(const CustomPrintJob& job, const PaginationTarget& target);
 
-/// Whether some box of `page` shows a part of its image: margins wider than the paper leave the page no content area,
-/// and a printed size of nothing leaves its boxes without an area, so that the page would print blank.
+/// A picture shows at least a millimetre of itself on each side, and no fewer than a few of the destination's dots (a
+/// PDF file's at a photo print's resolution): less could not be seen on paper, and a page of such specks is no print.
+inline constexpr double LeastShownMillimetres = 1;
+inline constexpr double LeastShownDots = 3;
+inline constexpr double MillimetresPerInch = 25.4;
+/// The least that a picture must show on each side of a page of `page`, in DIPs.
+Size LeastShownSize(const PrintPageDescription& page);
+/// The part of the content area that shows the picture of `image`, or its box when its size is not known: the box
+/// within the content area, within its clip, and within the image itself as the transform places it.
+QRectF ShownPart(const CustomPrintImage& image, Size contentSize);
+/// Whether some picture of `page` shows at least its least shown size. Margins wider than the paper leave no content
+/// area, a printed size of nothing leaves boxes without an area, and margins that crowd many pictures, or a tiny
+/// printed size, leave specks: such a page would print blank or as specks. A speck beside pictures that can be seen is
+/// that picture's own size among them, as a small photo's at a scale shared with large ones.
 bool HasRoomForImages(const CustomPrintPage& page);
-/// Why a page without room for images has none, for the user.
-QString NoRoomReason(const CustomPrintPage& page);
+/// Why some page of `pages` has no room for its pictures, for the user; empty when every one has room. The dialog
+/// refuses Print with it and the print ends with it, so that both say the same.
+QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages);
 
 } // namespace Vistaloom::PrintPagination

@@ -160,6 +160,44 @@ TEST(Pagination, MarginsWiderThanThePaperGiveEmptyFiniteBoxes) {
     }
 }
 
+// A picture must show a millimetre of itself on each side, and 3 of the printer's dots; a PDF file has a photo print's
+// 300 dots to the inch.
+TEST(Pagination, APictureTooSmallToBeSeenLeavesThePageNoRoom) {
+    struct Case {
+        const char* Name;
+        double Millimetres;
+        std::uint32_t Dpi;
+        bool HasRoom;
+    };
+    const Case cases[] = {
+        {"a millimetre in a PDF file", 1.01, 0, true},
+        {"under a millimetre", 0.9, 1200, false},
+        {"a millimetre, under 3 of 50 dots", 1.2, 50, false},
+        {"3 of 50 dots", 1.6, 50, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        CustomPrintJob job = JobOf(1, 400, 400);
+        job.PrintWidth = test.Millimetres / MillimetresPerInch;
+        PrintPageDescription page = Letter();
+        page.DpiX = page.DpiY = test.Dpi;
+        const auto pages = UpdatePrintPages(job, {page, false, {}});
+        ASSERT_EQ(pages.size(), 1U);
+        EXPECT_EQ(HasRoomForImages(pages[0]), test.HasRoom);
+        EXPECT_EQ(NoRoomReason(job, pages),
+                  test.HasRoom ? QString() : QStringLiteral("The printed size leaves no room for the pictures."));
+    }
+
+    // A small photo beside a large one, at the scale that they share, is a speck beside a picture: the page prints.
+    CustomPrintJob mixed;
+    mixed.Images = {QuadrantImage(4000, 3000), QuadrantImage(4, 3)};
+    mixed.DesiredImagesPerPage = 2;
+    const auto pages = UpdatePrintPages(mixed, {Letter(), false, {}});
+    ASSERT_EQ(pages.size(), 1U);
+    EXPECT_LT(ShownPart(pages[0].Images[1], pages[0].ContentSize).width(), LeastShownSize(Letter()).Width);
+    EXPECT_TRUE(HasRoomForImages(pages[0]));
+}
+
 TEST(Pagination, ExtremeSizesAndResolutionsStayFinite) {
     for (const auto& [width, dpi] : {std::pair{1e300, 0.0}, {0.0, 1e-300}, {1e-300, 1e300}}) {
         CustomPrintJob job = JobOf(2);

@@ -382,34 +382,55 @@ TEST_F(Printer, ImagesThatCannotBeDrawnKeepTheirBoxesAndAreNamed) {
               "These images could not be drawn:\nbad.png: The file is damaged.\nbogus.mp4: The file is damaged.");
 }
 
-// Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte.
-TEST_F(Printer, APrintInWhichNoImageCanBeDrawnWritesNothing) {
-    const QByteArray kept = PrintGoodPdf("keep.pdf");
-
+// The preview says what the print would say, before a file is asked for: an image that its page cannot draw is named
+// with why, and when not one image of the job can be drawn, Print is refused.
+TEST_F(Printer, ThePreviewNamesWhatCannotBeDrawnAndRefusesAPrintOfNothing) {
     struct Case {
-        const char* File;
+        const char* Name;
         std::vector<CustomPrintJobImage> Images;
-        const char* Message;
+        QString Says;
+        bool CanPrint;
     };
     const std::vector<Case> cases{
-        {"keep.pdf",
+        {"a damaged file",
          {QuadrantImage(400, 300, true, "c.jpg")},
-         "The image c.jpg could not be drawn. The file is damaged."},
-        {"new.pdf",
-         {UnreadableImage("c.heic"), QuadrantImage(400, 300, true, "d.jpg")},
-         "These images could not be drawn:\nc.heic: The file is damaged.\nd.jpg: The file is damaged."}};
+         "The image c.jpg could not be drawn. The file is damaged.",
+         false},
+        {"a file whose size could not be read",
+         {UnreadableImage("c.heic")},
+         "The image c.heic could not be drawn. The file is damaged.",
+         false},
+        {"one of two",
+         {QuadrantImage(400, 300, true, "c.jpg"), QuadrantImage(400, 300, false, "d.jpg")},
+         "The image c.jpg could not be drawn. The file is damaged.\nIts box prints empty.",
+         true},
+    };
     for (const Case& test : cases) {
-        SCOPED_TRACE(test.File);
+        SCOPED_TRACE(test.Name);
         reports.clear();
-        PrintDialog& dialog = OpenDialog(JobOf(test.Images));
-        Click(dialog, "Print");
-        AnswerFilePicker(app.Folder / test.File);
+        auto job = std::make_shared<CustomPrintJob>(*JobOf(test.Images));
+        job->DesiredImagesPerPage = static_cast<std::int32_t>(test.Images.size());
+        PrintDialog& dialog = OpenDialog(job);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, test.Says); }));
+        EXPECT_EQ(Find<QPushButton>(dialog, "Print").isEnabled(), test.CanPrint);
+        Click(dialog, "Cancel");
         ASSERT_TRUE(WaitForEnd());
-        EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
-        EXPECT_EQ(printer.FailureMessage(), test.Message);
     }
+}
+
+// Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte. The
+// preview of the first page can tell only of its own image.
+TEST_F(Printer, APrintInWhichNoImageCanBeDrawnWritesNothing) {
+    const QByteArray kept = PrintGoodPdf("keep.pdf");
+    PrintDialog& dialog = OpenDialog(JobOf({UnreadableImage("c.heic"), QuadrantImage(400, 300, true, "d.jpg")}));
+    ASSERT_TRUE(WaitUntil([&] { return !dialog.UndrawnImages().empty(); }));
+    Click(dialog, "Print");
+    AnswerFilePicker(app.Folder / "keep.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Failed);
+    EXPECT_EQ(printer.FailureMessage(),
+              "These images could not be drawn:\nc.heic: The file is damaged.\nd.jpg: The file is damaged.");
     EXPECT_TRUE(ReadFile(app.Folder / "keep.pdf") == kept) << "The old PDF was replaced.";
-    EXPECT_FALSE(std::filesystem::exists(app.Folder / "new.pdf"));
     EXPECT_FALSE(TemporaryPdfsRemain());
 }
 
@@ -508,6 +529,68 @@ TEST_F(Printer, ThePreviewRendersOnlyThePageShownAtItsResolution) {
     Click(dialog, "Next page");
     EXPECT_EQ(dialog.ShownPage(), 2);
     ASSERT_TRUE(WaitUntil([&] { return !last.Requests.empty(); }));
+}
+
+/// The share of the picture's pixels in `image` that are of no colour of the picture, but blends of them: neutral
+/// pixels (the paper, its edge, the dialog) are no picture's.
+double BlendedShare(const QImage& image, const std::vector<QColor>& colours) {
+    int picture = 0, blended = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            const int chroma = std::max({pixel.red(), pixel.green(), pixel.blue()}) -
+                               std::min({pixel.red(), pixel.green(), pixel.blue()});
+            if (chroma < 24)
+                continue;
+            ++picture;
+            blended += std::ranges::none_of(colours, [&](const QColor& colour) {
+                return std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                           std::abs(pixel.blue() - colour.blue()) <
+                       40;
+            });
+        }
+    return picture > 1000 ? double(blended) / picture : 1.0;
+}
+
+// The preview draws the page's own pixels, as the PDF holds them: a crop of one pixel is that pixel alone, with none
+// of its neighbours blended in, and a picture made very large shows hard blocks of its pixels, as the PDF prints them.
+TEST_F(Printer, ThePreviewIsThePageAsItPrints) {
+    QImage checker(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < checker.height(); ++y)
+        for (int x = 0; x < checker.width(); ++x)
+            checker.setPixel(x, y, (x + y) % 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    struct Case {
+        const char* Name;
+        CustomPrintJobImage Image;
+        std::optional<Rect> Crop;
+        std::optional<double> Width;
+        std::vector<QColor> Colours;
+    };
+    CustomPrintJobImage blocks;
+    blocks.Renderer = std::make_shared<TestRenderer>(checker);
+    blocks.ImageSize = Size(400, 300);
+    const std::vector<Case> cases{
+        {"a crop of one pixel", QuadrantImage(40, 30), Rect(19, 14, 1, 1), {}, {Qt::red}},
+        {"1000 cm wide", blocks, {}, 1000 / 2.54, {Qt::red, Qt::blue}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        reports.clear();
+        auto job = std::make_shared<CustomPrintJob>(*JobOf({test.Image}));
+        job->Images[0].ImageArea = test.Crop;
+        job->PrintWidth = test.Width;
+        PrintDialog& dialog = OpenDialog(job);
+        ASSERT_TRUE(
+            WaitUntil([&] { return dialog.ShownPageLayout() && dialog.ShownPageLayout()->Images.at(0).Pixels; }));
+        Settle();
+        const QImage preview = Find<QWidget>(dialog, "Preview of the page").grab().toImage();
+        EXPECT_LT(BlendedShare(preview, test.Colours), 0.05);
+        Click(dialog, "Print");
+        const auto file = app.Folder / (std::string(test.Name) + ".pdf");
+        AnswerFilePicker(file);
+        ASSERT_TRUE(WaitForEnd());
+        EXPECT_LT(BlendedShare(RasterizePdfPage(file, 1, 30), test.Colours), 0.05);
+    }
 }
 
 /// Renders only when the test says so.
@@ -637,25 +720,44 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
         std::optional<Point> Dpi;
         QString Says;
         std::int32_t PerPage = 1;
+        int Images = 2;
+        const char* Paper = "A4";
     };
+    constexpr double cm = 1 / 2.54;
+    // Pictures too small to be seen are no room either: they would print as specks.
     const Case cases[] = {
         {"margins wider than the paper", CustomPrintMargin(20), {}, {}, {}, margins},
         {"filling the page between margins that meet", {6, 0, 6, 0}, CustomPrintScaleOption::Fill, {}, {}, margins},
         {"two on a page between margins that meet", {0, 6, 0, 6}, {}, {}, {}, margins, 2},
         {"a width of nothing", {}, {}, 0.0, {}, size},
         {"a huge resolution", {}, {}, {}, Point(1e300, 1e300), size},
+        {"13 on one page of 4 x 6 in between margins of 2.5 cm",
+         CustomPrintMargin(2.5 * cm),
+         {},
+         {},
+         {},
+         margins,
+         13,
+         13,
+         "4 × 6 in"},
+        {"1000 copies on a page between margins of 1 cm", CustomPrintMargin(1 * cm), {}, {}, {}, margins, 1000, 1},
+        {"0.4 mm between the side margins of A4", {10.48 * cm, 0, 10.48 * cm, 0}, {}, {}, {}, margins},
+        {"a width of a micrometre", {}, {}, 0.0001 * cm, {}, size},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
         reports.clear();
         auto job = std::make_shared<CustomPrintJob>();
-        job->Images = {QuadrantImage(400, 300), QuadrantImage(300, 400)};
+        for (int i = 0; i < test.Images; ++i)
+            job->Images.push_back(i % 2 ? QuadrantImage(400, 300) : QuadrantImage(300, 400));
         job->Margin = test.Margin;
         job->ScaleOption = test.Scale;
         job->PrintWidth = test.Width;
         job->ImageDpi = test.Dpi;
         job->DesiredImagesPerPage = test.PerPage;
         PrintDialog& dialog = OpenDialog(job);
+        Choose(Find<QComboBox>(dialog, "Paper size"), test.Paper);
+        Choose(Find<QComboBox>(dialog, "Orientation"), "Portrait");
         EXPECT_EQ(dialog.NoRoomReason(), test.Says);
         EXPECT_TRUE(ShowsText(dialog, test.Says));
         EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
@@ -682,6 +784,19 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
     ASSERT_TRUE(WaitForEnd());
     EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
     EXPECT_EQ(ReadPdf(app.Folder / "room.pdf").Images.size(), 1U);
+
+    // A picture of 2 mm is small, but it can be seen.
+    reports.clear();
+    job = std::make_shared<CustomPrintJob>();
+    job->Images = {QuadrantImage(300, 400)};
+    job->PrintWidth = 0.2 * cm;
+    PrintDialog& small = OpenDialog(job);
+    EXPECT_TRUE(small.NoRoomReason().isEmpty());
+    Click(small, "Print");
+    AnswerFilePicker(app.Folder / "small.pdf");
+    ASSERT_TRUE(WaitForEnd());
+    EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Submitted);
+    EXPECT_EQ(ReadPdf(app.Folder / "small.pdf").Images.size(), 1U);
 
     EXPECT_TRUE(ReadFile(app.Folder / "keep.pdf") == kept) << "The old PDF was replaced.";
     EXPECT_FALSE(TemporaryPdfsRemain());

@@ -56,12 +56,13 @@ PrintSetupPanel::PrintSetupPanel(const WindowContext& context)
       okButton(new QPushButton("Next")),
       exportImageOptionsCreationCache(std::make_shared<ExportImageOptionsCreationCache>()) {
     AddSection("Files", fileSelection);
-    // The shared sections carry their own headings.
-    generalWrapper = AddSection("Rotation and effects", generalSection);
+    // The shared sections carry their own headings. Those that only some files bring, as a click on "All files" may
+    // find, come below the crop and the size, so that they push neither of those down under the next click.
     AddSection({}, cropSection);
+    AddSection("Size and layout", sizeSection);
+    generalWrapper = AddSection("Rotation and effects", generalSection);
     multiFrameWrapper = AddSection({}, multiFrameSection);
     videoStillWrapper = AddSection({}, videoStillSection);
-    AddSection("Size and layout", sizeSection);
     otherOptionsWrapper = AddSection("Background", otherOptionsSection);
     AddSection({}, advancedSection);
     Body().addStretch();

@@ -228,7 +228,9 @@ QWidget* PrintSizeComponent::MakeLayoutRows() {
     auto* marginHint = WrappedNote("The least space around each image and between images");
     alignmentWrapper = Group(
         Column({new Label("Position on the page"), Row({horizontalAlignmentBox, verticalAlignmentBox, Stretch{}})}));
-    return Group(Column({scaleWrapper, new Label("Images per page"), Row({imagesPerPageBox, imagesPerPageTextBox}),
+    // The scale, which shows or goes with the number of images a page, comes below it, so that choosing that number
+    // moves nothing under the pointer.
+    return Group(Column({new Label("Images per page"), Row({imagesPerPageBox, imagesPerPageTextBox}), scaleWrapper,
                          Row({new Label("Margins"), marginUnit, Stretch{}}), marginHint, margins, alignmentWrapper,
                          autoRotateBox, matchPrinterDpiBox}));
 }

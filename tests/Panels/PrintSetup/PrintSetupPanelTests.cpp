@@ -112,6 +112,38 @@ TEST_F(PrintSetup, ShowsTheFramesAndVideoSectionsForTheFilesThatNeedThem) {
     EXPECT_FALSE(panel.ExportAllFramesSeparately());
 }
 
+QRect InWindow(const QWidget& widget) {
+    return {widget.mapTo(widget.window(), QPoint()), widget.size()};
+}
+
+// The sections that a click on "All files" brings, for a file of several pages and a video, come below the crop and
+// the size: the next click, aimed at the size's choices, lands where it was aimed.
+TEST_F(PrintSetup, AllFilesMovesNothingUnderThePointer) {
+    Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
+    MakeVideo(Folder.Path() / "clip.mp4");
+    OpenFolder();
+    Show("img1.jpg");
+    Settle();
+    auto& setSize = Find<QAbstractButton>(panel, "Set the printed size");
+    const QRect aimed = InWindow(setSize);
+    ASSERT_TRUE(panel.rect().contains(QRect(setSize.mapTo(&panel, QPoint()), setSize.size())));
+    Click(panel, "All files");
+    ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown() && panel.IsVideoStillSectionShown(); }));
+    Settle();
+    EXPECT_EQ(InWindow(setSize), aimed);
+    EXPECT_GT(InWindow(Find<QComboBox>(panel, "Frames")).top(), aimed.bottom());
+    Click(panel, "Set the printed size");
+    EXPECT_TRUE(setSize.isChecked());
+
+    // Tab follows them from the top down.
+    std::vector<QWidget*> chain{&Find<QAbstractButton>(panel, "All files")};
+    while (chain.size() < 500 && chain.back()->nextInFocusChain() != chain.front())
+        chain.push_back(chain.back()->nextInFocusChain());
+    const auto place = [&](QWidget& widget) { return std::ranges::find(chain, &widget) - chain.begin(); };
+    EXPECT_LT(place(Find<QAbstractButton>(panel, "Crop the outputs")), place(setSize));
+    EXPECT_LT(place(setSize), place(Find<QComboBox>(panel, "Frames")));
+}
+
 TEST_F(PrintSetup, ResetCollapsesTheColourSection) {
     QSignalSpy toggled(&panel.AdvancedSection(), &PrintAdvancedOptionsComponent::AreOptionsVisibleChanged);
     Click(panel, "Show");
@@ -240,8 +272,11 @@ TEST_F(PrintSetup, APrintOfAPhotoThatIsGoneLeavesTheOldPdf) {
     const QString shown = Workspace.Session().CurrentFile()->File()->Name();
     Click(panel.OkButton());
     ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+    // Gone once the preview has drawn it, so that only the print finds out.
+    PrintDialog& dialog = *printer.CurrentDialog();
+    ASSERT_TRUE(WaitUntil([&] { return dialog.ShownPageLayout() && dialog.ShownPageLayout()->Images.at(0).Pixels; }));
     std::filesystem::remove(Workspace.Session().CurrentFile()->File()->Path());
-    Click(*printer.CurrentDialog(), "Print");
+    Click(dialog, "Print");
     AnswerFilePicker(Folder.Path() / "keep.pdf");
     AnswerDialog(QString("Failed to print the image.\n\nThe image %1 could not be drawn. The file or folder could not "
                          "be found.")
@@ -275,23 +310,47 @@ TEST_F(PrintSetup, MarginsThatLeaveNoRoomAreToldBeforePrintingAndWriteNothing) {
     EXPECT_TRUE(ReadFile(Folder / "keep.pdf") == kept) << "The good PDF was replaced.";
 }
 
-// A frame asked for past the last of a TIFF's pages is said in the program's words, with the number that it has.
-TEST_F(PrintSetup, AFramePastTheLastSaysHowManyTheFileHas) {
+// A frame asked for past the last of a TIFF's pages, and a photo gone since it was chosen, are said in the preview
+// before any file is asked for, in the words that the print would use, and Print is refused.
+TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
     Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
     OpenFolder();
-    Show("pages.tif");
-    ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown(); }));
-    Choose(Find<QComboBox>(panel, "Frames"), "Specify");
-    Enter(Find<QLineEdit>(panel, "Frame number"), "9");
-    Click(panel, "Current file");
-    Click(panel.OkButton());
-    ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
-    Click(*printer.CurrentDialog(), "Print");
-    AnswerFilePicker(Folder.Path() / "frame.pdf");
-    ASSERT_TRUE(WaitUntil([&] { return !printer.FailureMessage().isEmpty(); }));
-    EXPECT_EQ(printer.FailureMessage(), "The image pages.tif could not be drawn. The file has only 5 frames.");
-    AnswerDialog("Failed to print the image.\n\n" + printer.FailureMessage(), "OK");
-    EXPECT_FALSE(std::filesystem::exists(Folder / "frame.pdf"));
+    struct Case {
+        const char* Name;
+        std::function<void()> Choose;
+        QString Says;
+    };
+    const std::vector<Case> cases{
+        {"frame 9 of 5",
+         [&] {
+             Show("pages.tif");
+             ASSERT_TRUE(WaitUntil([&] { return panel.IsMultiFrameSectionShown(); }));
+             Choose(Find<QComboBox>(panel, "Frames"), "Specify");
+             Enter(Find<QLineEdit>(panel, "Frame number"), "9");
+             Click(panel, "Current file");
+         },
+         "The image pages.tif could not be drawn. The file has only 5 frames."},
+        {"a photo gone",
+         [&] {
+             Show("img1.jpg");
+             Click(panel, "Current file");
+             std::filesystem::remove(Folder / "img1.jpg");
+         },
+         "The image img1.jpg could not be drawn. The file or folder could not be found."},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.Name);
+        test.Choose();
+        Click(panel.OkButton());
+        ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Previewing; }));
+        PrintDialog& dialog = *printer.CurrentDialog();
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, test.Says); }));
+        EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+        Click(dialog, "Cancel");
+        ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
+        Settle();
+        EXPECT_TRUE(panel.IsOpen());
+    }
 }
 
 /// A flat colour with grain, so that the PDF stores it as a photograph.

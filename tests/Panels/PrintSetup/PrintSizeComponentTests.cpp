@@ -52,6 +52,17 @@ protected:
     PrintSizeComponent& size = Window.Add(new PrintSizeComponent);
 };
 
+// Choosing how many images a page holds hides the scale of a page of one, below the choice: the choice and its number
+// box stay where the pointer left them.
+TEST_F(PrintSize, TheImagesPerPageChoiceStaysUnderThePointer) {
+    QComboBox& perPage = Combo("Images per page");
+    const QPoint before = perPage.mapTo(&Window, QPoint());
+    Choose(perPage, "Specify");
+    Commit("Number of images per page", "4");
+    ASSERT_FALSE(TryFind<QComboBox>(size, "Scale"));
+    EXPECT_EQ(perPage.mapTo(&Window, QPoint()), before);
+}
+
 TEST_F(PrintSize, StartsFromTheDefaultProfileAndWritesItBack) {
     EXPECT_EQ(Combo("Unit").currentText(), "cm");
     EXPECT_EQ(Combo("Scale").currentText(), "Fit");
