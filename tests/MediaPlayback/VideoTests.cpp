@@ -163,22 +163,35 @@ private:
 };
 
 TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
-    // A clip with its index at the front, so that either damage leaves it one that opens.
+    // Clips with their index at the front, so that any damage leaves them ones that open.
     MakeNumberedClip("whole.mp4", 8, {"-movflags", "+faststart"});
     const std::string clip = Folder.Read("whole.mp4");
     for (const char* name : {"cut.mp4", "cut-seek.mp4"})
         Folder.Write(name, std::string_view(clip).substr(0, clip.size() / 2));
-    // Every frame's data overwritten, the boxes that hold them left as they were.
-    std::string garbled = clip;
-    for (std::size_t box = 0, size = 0; box + 8 <= garbled.size(); box += size) {
-        size = qFromBigEndian<quint32>(garbled.data() + box);
-        ASSERT_GE(size, 8U);
-        if (garbled.compare(box + 4, 4, "mdat") == 0) {
-            for (std::size_t at = box + 8; at < std::min(box + size, garbled.size()); ++at)
-                garbled[at] = char(at * 2654435761U >> 13);
+    // The frames' data from a fraction of it on overwritten, pictures and sound alike, the boxes that hold them left
+    // as they were.
+    const auto garbled = [&](double from) {
+        std::string damaged = clip;
+        for (std::size_t box = 0, size = 0; box + 8 <= damaged.size(); box += size) {
+            size = qFromBigEndian<quint32>(damaged.data() + box);
+            if (size < 8)
+                throw std::runtime_error("The clip's boxes are not as written.");
+            if (damaged.compare(box + 4, 4, "mdat") == 0) {
+                const std::size_t end = std::min(box + size, damaged.size());
+                for (auto at = box + 8 + static_cast<std::size_t>(from * (end - box - 8)); at < end; ++at)
+                    damaged[at] = char(at * 2654435761U >> 13);
+            }
         }
-    }
-    Folder.Write("garbled.mp4", garbled);
+        return damaged;
+    };
+    Folder.Write("garbled.mp4", garbled(0));
+    // Its last third, read as ever: its pictures and sound stop at 5.3 s, and the core at once calls it the end.
+    for (const char* name : {"late.mp4", "late-seek.mp4"})
+        Folder.Write(name, garbled(2 / 3.0));
+    RunTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(Folder / "late.mp4"), "-c", "copy",
+                       QString::fromStdString(Folder / "late.mkv")});
+    // Its last frames alone, which a player passes over as a file a few frames short of its length.
+    Folder.Write("nearly.mp4", garbled(0.97));
     // A stream that begins after its first key frame, as a recording that was cut may: its decoder complains of the
     // frames before the next one.
     MakeNumberedClip("whole.mts", 8, {"-g", "30", "-bf", "0"});
@@ -189,11 +202,13 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
     PlayerDiagnostics log;
     OpenFolder();
 
-    // The whole clip plays to its end and has nothing to report; the late stream plays from its first key frame on.
-    for (const auto& [name, isWhole] : {std::pair{"whole.mp4", true}, {"late.mts", false}}) {
+    // The whole clip plays to its end and has nothing to report; the late stream plays from its first key frame on,
+    // and the clip that lost its last frames to its end.
+    for (const auto& [name, firstFrame, isWhole] :
+         {std::tuple{"whole.mp4", 0, true}, {"late.mts", 30, false}, {"nearly.mp4", 0, false}}) {
         SCOPED_TRACE(name);
         Show(name);
-        ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= (isWhole ? 0 : 30); }));
+        ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= firstFrame; }));
         Workspace.Playback().TogglePlayMedia();
         ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
         EXPECT_FALSE(Video().Player().Status().Failure);
@@ -204,8 +219,17 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
     QObject scope;
     QObject::connect(&Video().Player(), &MediaPlayer::MediaEnded, &scope, [&] { ++ends; });
     enum class Use { Play, SeekPastWhatIsLeft, Open };
-    for (const auto& [name, use] :
-         {std::pair{"cut.mp4", Use::Play}, {"cut-seek.mp4", Use::SeekPastWhatIsLeft}, {"garbled.mp4", Use::Open}}) {
+    // It stops where the pictures did, or where it was sent.
+    const struct {
+        const char* Name;
+        Use Use;
+        double StopsAt;
+    } cases[] = {
+        {"cut.mp4", Use::Play, 4},     {"cut-seek.mp4", Use::SeekPastWhatIsLeft, 6},
+        {"garbled.mp4", Use::Open, 0}, {"late.mp4", Use::Play, 5.3},
+        {"late.mkv", Use::Play, 5.3},  {"late-seek.mp4", Use::SeekPastWhatIsLeft, 6.5},
+    };
+    for (const auto& [name, use, stopsAt] : cases) {
         SCOPED_TRACE(name);
         Show(name);
         if (use == Use::Play) {
@@ -213,7 +237,7 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
             Workspace.Playback().TogglePlayMedia();
         } else if (use == Use::SeekPastWhatIsLeft) {
             ASSERT_TRUE(ShowsFrame(0));
-            Video().Player().Seek(std::chrono::seconds(6));
+            Video().Player().Seek(TimeSpan::FromSeconds(stopsAt));
         }
         ASSERT_TRUE(WaitUntil([&] { return Video().Player().Status().Failure.has_value(); }));
         EXPECT_EQ(Video().Player().Status().Failure->Error, MediaPlayerError::DecodingError);
@@ -221,16 +245,12 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
         EXPECT_TRUE(Image.IsShowingErrorMessage());
         EXPECT_FALSE(Video().IsPlaying());
 
-        // It stops where the pictures did, or where it was sent: the cut clip near its middle, the garbled one at
-        // its start.
         const VideoStatus& status = Video().Player().Status();
-        EXPECT_EQ(status.Duration, TimeSpan(std::chrono::seconds(8)));
+        EXPECT_NEAR(status.Duration.TotalSeconds(), 8, 0.05);
         if (use == Use::Play)
-            EXPECT_NEAR(status.Position.TotalSeconds(), 4, 1.5);
-        else if (use == Use::SeekPastWhatIsLeft)
-            EXPECT_EQ(status.Position, TimeSpan(std::chrono::seconds(6)));
+            EXPECT_NEAR(status.Position.TotalSeconds(), stopsAt, 1.5);
         else
-            EXPECT_EQ(status.Position, TimeSpan());
+            EXPECT_EQ(status.Position, TimeSpan::FromSeconds(stopsAt));
         EXPECT_FALSE(status.IsAtEnd);
         EXPECT_NE(ReadoutText("Time remaining"), "00:00:00");
 
@@ -345,6 +365,45 @@ TEST_F(VideoPlayback, TracksSwitchAndBothRenderersShowSubtitles) {
         Screenshot(Window, "subtitles" + QString::number(static_cast<int>(method)));
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return !showsRedText(); }));
+    }
+}
+
+// Choosing a track, again and again at known times, paused or playing, neither moves the video nor delays its lines.
+TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
+    const auto subtitles = Folder.Write("a.srt", "1\n00:00:00,500 --> 00:00:30,000\nHello\n");
+    MakeNumberedClip("a.mkv", 30, {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "2"});
+    ChangeSettings(
+        [](SessionSettings& settings) { settings.VideoSettings.ShowControls = ShowMediaControlsOption::Always; });
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    const auto choose = [&](const QString& track) {
+        Click(Image, "Subtitles and audio tracks");
+        Click(Window, track);
+    };
+    const auto position = [&] { return Video().Player().Status().Position.TotalSeconds(); };
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const int second = 1 + attempt % 3 * 2;
+        const bool isPlaying = attempt % 2 == 1;
+        SCOPED_TRACE(testing::Message() << "at " << second << (isPlaying ? " s, playing" : " s, paused"));
+        Video().Player().Pause();
+        Video().Player().Seek(std::chrono::seconds(second));
+        ASSERT_TRUE(ShowsFrame(second * 10));
+        if (isPlaying)
+            Video().Player().Play();
+        choose("Subtitle track 1");
+        ASSERT_TRUE(WaitUntil([&] { return !Video().Player().Status().SubtitleText.isEmpty(); }));
+        if (isPlaying) {
+            EXPECT_LT(position(), second + 2);
+            Video().Player().Pause();
+        } else {
+            Settle();
+            EXPECT_EQ(ShownFrame(), second * 10);
+            EXPECT_NEAR(position(), second, 0.05);
+        }
+        EXPECT_FALSE(Video().Player().Status().IsAtEnd);
+        choose("Subtitles off");
+        EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().SubtitleText.isEmpty(); }));
+        EXPECT_LT(position(), second + 3);
     }
 }
 

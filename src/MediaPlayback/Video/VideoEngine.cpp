@@ -21,7 +21,8 @@ constexpr int longestSubtitleSeconds = 7;
 /// come for this long, which is more than the sound runs ahead of the picture, but for no longer than the second bound.
 constexpr std::chrono::milliseconds lastFramesGap{200};
 constexpr std::chrono::seconds longestEndHold{1};
-/// A file that ends this much before its length, after its reading went wrong, has lost the rest.
+/// A file that ends this much before its length, after its reading or decoding went wrong, has lost the rest. One that
+/// ends a few frames short of what its container says is common, and whole.
 constexpr double shortestLostEnd = 1;
 /// Of what reading and decoding one file say has gone wrong, so much goes to the error log; a damaged file may say
 /// it for every frame.
@@ -127,14 +128,15 @@ public:
             return status; // As it was just before the end.
         const double position = std::max(0.0, mpv.Number("time-pos").value_or(0));
         // Errors alone do not fail a file, as a stream may begin with frames that cannot be decoded, nor does an end
-        // before its stated length. It fails when no frame came of its pictures, or when its reading went wrong and
-        // it ended well short of its length: where it had played to, or been moved to, since the core then calls the
-        // end of what it has its position.
+        // before its stated length. It fails when no frame came of its pictures, or when its reading or decoding went
+        // wrong and it ended well short of its length: where it had played to, or been moved to, since the core then
+        // calls the end of what it has its position. Pictures that cannot be decoded are passed over as fast as they
+        // are read, so without sound that goes on the core comes to the end at once, on the last good picture.
         if (fileErrors > 0 && !HasPicture())
             return FailDecoding(0);
         if (!isAtEnd)
             lastPositionBeforeEnd = position;
-        else if (hasReadError && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
+        else if (fileErrors > 0 && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
             return FailDecoding(lastPositionBeforeEnd);
         status.IsAtEnd = isAtEnd;
         // A file may understate its length. At the very end, though, the position is only the sound's padding.
@@ -185,7 +187,6 @@ private:
         status = {};
         isPlaying = false;
         fileErrors = 0;
-        hasReadError = false;
         lastPositionBeforeEnd = 0;
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
@@ -225,10 +226,8 @@ private:
 
     /// The library's words on what went wrong, for the error log.
     void TakeMessage(const mpv_event_log_message& message) {
-        const bool isFromReading = IsFromReading(message.prefix);
-        if (!isFromReading && !IsFromDecoding(message.prefix))
+        if (!IsFromReading(message.prefix) && !IsFromDecoding(message.prefix))
             return;
-        hasReadError = hasReadError || isFromReading;
         if (fileErrors++ >= mostReportedErrors)
             return;
         const std::string text = QString::fromUtf8(message.text).trimmed().toStdString();
@@ -315,7 +314,6 @@ private:
     bool isSoughtToEnd = false;
     /// What reading and decoding the file have said has gone wrong.
     int fileErrors = 0;
-    bool hasReadError = false;
     /// In seconds.
     double lastPositionBeforeEnd = 0;
     std::optional<HeldEnd> heldEnd;
