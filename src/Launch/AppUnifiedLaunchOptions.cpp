@@ -1,5 +1,6 @@
 #include "Launch/AppUnifiedLaunchOptions.h"
 
+#include "Imaging/Core/FileTypeHelper.h"
 #include "Launch/ScriptableAppLaunchOptions.h"
 #include "Platform/FolderListing.h"
 #include "Platform/Pool.h"
@@ -60,8 +61,10 @@ Task<std::vector<LaunchInput>> LookUpInputs(std::vector<LaunchInput> inputs) {
         for (auto& input : inputs) {
             const auto* path = std::get_if<std::filesystem::path>(&input);
             auto item = path && path->is_absolute() ? TryGetStorageItem(*path) : nullptr;
-            // A folder that cannot be read would list nothing, as if it were empty.
-            if (item && (!item->IsFolder() || FolderReadError(*path) == 0))
+            // A folder that cannot be read would list nothing, as if it were empty, and a file of a type that is
+            // not opened would bring the first file of its folder in its place.
+            if (item && (item->IsFolder() ? FolderReadError(*path) == 0
+                                          : FileTypeHelper::GetFileType(path->filename().native()) != nullptr))
                 input = std::move(item);
         }
         return std::move(inputs);

@@ -69,7 +69,7 @@ TEST(LaunchOptions, AConfigFileIsTheBaseOfItsOwnPaths) {
 
 TEST(LaunchOptions, TheFileSystemAndTheSettingDecideWhatIsListed) {
     const TemporaryFolder folder;
-    folder.Write("Trip.2024/photo");
+    folder.Write("Trip.2024/photo.jpg");
     const auto unify = [&](const Arguments& arguments, NeighboringFilesLoadOption setting = {}) {
         const auto unified =
             Await(AppUnifiedLaunchOptions::CreateFromScriptableOptions(Resolve(arguments, folder.Path()), setting));
@@ -77,13 +77,14 @@ TEST(LaunchOptions, TheFileSystemAndTheSettingDecideWhatIsListed) {
     };
     constexpr auto always = NeighboringFilesLoadOption::WholeFolderAlways;
     EXPECT_EQ(unify({"--Subfolders", "Trip.2024"}, always), std::pair(DoNotLoad, true));
-    EXPECT_EQ(unify({"--Subfolders", "Trip.2024/photo"}), std::pair(DoNotLoad, false));
-    EXPECT_EQ(unify({"--Subfolders", "Trip.2024/photo"}, always), std::pair(FromFolder, true));
-    EXPECT_EQ(unify({"--Neighbors", "2", "Trip.2024/photo"}), std::pair(FromFolder, false));
-    EXPECT_EQ(unify({"--Neighbors", "1", "Trip.2024/photo"}, always), std::pair(DoNotLoad, false));
-    EXPECT_EQ(unify({"--Neighbors", "2", "--Subfolders", "Trip.2024", "Trip.2024/photo"}), std::pair(DoNotLoad, false));
+    EXPECT_EQ(unify({"--Subfolders", "Trip.2024/photo.jpg"}), std::pair(DoNotLoad, false));
+    EXPECT_EQ(unify({"--Subfolders", "Trip.2024/photo.jpg"}, always), std::pair(FromFolder, true));
+    EXPECT_EQ(unify({"--Neighbors", "2", "Trip.2024/photo.jpg"}), std::pair(FromFolder, false));
+    EXPECT_EQ(unify({"--Neighbors", "1", "Trip.2024/photo.jpg"}, always), std::pair(DoNotLoad, false));
+    EXPECT_EQ(unify({"--Neighbors", "2", "--Subfolders", "Trip.2024", "Trip.2024/photo.jpg"}),
+              std::pair(DoNotLoad, false));
 
-    auto activated = std::get<AppUnifiedLaunchOptions>(CreateLaunchOptions({"Trip.2024/photo"}, folder.Path()));
+    auto activated = std::get<AppUnifiedLaunchOptions>(CreateLaunchOptions({"Trip.2024/photo.jpg"}, folder.Path()));
     activated.Inputs = Await(LookUpInputs(activated.Inputs));
     EXPECT_EQ(activated.NeighborsFor(NeighboringFilesLoadOption::NeighboringFiles), FromQuery);
     EXPECT_EQ(activated.NeighboringFilesQuery->Path(), folder / "Trip.2024");

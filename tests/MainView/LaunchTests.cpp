@@ -51,7 +51,6 @@ TEST_F(PageLaunch, ListsWhatTheArgumentsAskFor) {
         {{"Trip.2024"}, "a.jpg", 1},
         {{"--Input", "Trip.2024", "--Subfolders"}, "a.jpg", 2},
         {{"img10.JPG", "gone.jpg", "img1.jpg"}, "img10.JPG", 2},
-        {{"a.txt"}, "img1.jpg", 3},
     };
     for (const auto& each : cases) {
         SCOPED_TRACE(testing::PrintToString(each.Arguments));
@@ -81,13 +80,17 @@ TEST_F(PageLaunch, ReportsOptionsThatCannotBeReadAndStartsEmpty) {
     }
 }
 
-// Given as a file or through an option, a path that leads to no file or folder says what it is instead.
-TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolder) {
+// Given as a file or through an option, a path that leads to no file or folder, or to a file of a type that is not
+// opened, says what it is instead of opening another file of its folder.
+TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolderThatOpens) {
     ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
     std::filesystem::create_symlink("/dev/zero", Folder / "zero.jpg");
+    Folder.Write("star.avifs", MakeJpeg());
     for (const auto& [path, says] : {std::pair{"img3.jpg", "The file or folder could not be found."},
                                      {"pipe", "Only files and folders can be opened, and this is a pipe."},
-                                     {"zero.jpg", "Only files and folders can be opened, and this is a device."}}) {
+                                     {"zero.jpg", "Only files and folders can be opened, and this is a device."},
+                                     {"a.txt", "The file type is not supported."},
+                                     {"star.avifs", "The file type is not supported."}}) {
         for (const bool asOption : {false, true}) {
             SCOPED_TRACE(std::string(path) + (asOption ? " after --Input" : ""));
             Launch(asOption ? std::vector<std::string>{"--Input", path} : std::vector<std::string>{path});

@@ -2,6 +2,7 @@
 
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "Foundation/FileHelper.h"
+#include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/FileError.h"
 #include "Platform/FolderListing.h"
 #include "Platform/JsonForward.h"
@@ -29,8 +30,8 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
 }
 
 /// Why a path that a launch names could not be opened, or nothing when it was. A mistyped name, a folder that cannot be
-/// read, or a path to something that is no file, such as a pipe or a device, would otherwise be left out without a
-/// word. It asks the file system, so it runs on the pool.
+/// read, a file of a type that is not opened, or a path to something that is no file, such as a pipe or a device, would
+/// otherwise be left out without a word. It asks the file system, so it runs on the pool.
 std::optional<QString> WhyNotOpened(const LaunchInput& input) {
     const auto* path = std::get_if<std::filesystem::path>(&input);
     if (!path)
@@ -44,6 +45,8 @@ std::optional<QString> WhyNotOpened(const LaunchInput& input) {
                                                                                           : nullptr;
     if (kind)
         return QString("Only files and folders can be opened, and this is %1.").arg(kind);
+    if (type == fs::file_type::regular && !FileTypeHelper::GetFileType(path->filename().native()))
+        return QString("The file type is not supported.");
     if (type == fs::file_type::directory)
         error.assign(FolderReadError(*path), std::generic_category());
     return FileError(error ? error.value() : ENOENT, *path).Sentence();
