@@ -42,7 +42,10 @@
 #include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 #include <QSignalSpy>
+
+#include <csignal>
 
 #include <gmock/gmock.h>
 
@@ -291,6 +294,37 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});
     EXPECT_TRUE(shows(Qt::blue));
+}
+
+// A start that the running program does not answer, as a stopped one does not, gives up soon and says why, and starts
+// no second program over its data: the first takes the next start once it goes on.
+TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt) {
+    const VirtualDisplay display({800, 600});
+    const auto first = display.Start({PathOf("img2.jpg")});
+    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
+    const auto stopped = static_cast<pid_t>(first->processId());
+    ASSERT_EQ(kill(stopped, SIGSTOP), 0);
+    const auto goOn = qScopeGuard([&] { kill(stopped, SIGCONT); });
+
+    const auto second = display.Start({PathOf("img1.jpg")});
+    // Its message, in a window of its own.
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 2 && titles.back() == "Vistaloom";
+    })) << display.WindowTitles().join(", ").toStdString();
+    display.FocusWindow();
+    display.PressKey("Escape");
+    ASSERT_TRUE(second->waitForFinished());
+    EXPECT_EQ(second->exitCode(), EXIT_FAILURE);
+
+    ASSERT_EQ(kill(stopped, SIGCONT), 0);
+    const auto third = display.Start({"--Neighbors", "1", PathOf("img1.jpg")});
+    ASSERT_TRUE(third->waitForFinished());
+    EXPECT_EQ(third->exitCode(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 2; }));
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished());
+    EXPECT_EQ(first->exitCode(), 0);
 }
 
 TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {

@@ -5,6 +5,9 @@
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Pool.h"
+#include "Theme/Theme.h"
+
+#include <QMessageBox>
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,6 +41,26 @@ int Run(const AppLaunchOptions& options, SingleInstance& instance) {
     return QApplication::exec();
 }
 
+/// A process that holds the data folder and does not take the start, as one that was stopped does not. A second beside
+/// it would save over the settings and lists that it saves, so none is started, and the user is told why.
+int TellOfUnansweredInstance(std::optional<pid_t> process) {
+    const QString which = process ? QString(", as process %1,").arg(*process) : QString();
+    const QString text =
+        QString("Vistaloom is running already%1 but does not answer, so this start could not be handed "
+                "to it. A second Vistaloom beside it would save over its settings and lists.\n\n"
+                "If it was stopped, let it go on, or end it, and start Vistaloom again.")
+            .arg(which);
+    std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
+    const GuardedApplication application;
+    Theme::Install();
+    QMessageBox message(QMessageBox::NoIcon, "Vistaloom", text, QMessageBox::Close);
+    // The application ends its windows itself, so it ends with this one.
+    QObject::connect(&message, &QMessageBox::finished, &application, &QCoreApplication::quit);
+    message.show();
+    QApplication::exec();
+    return EXIT_FAILURE;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -49,8 +72,11 @@ int main(int argc, char** argv) {
         return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
     }
     SingleInstance instance;
-    if (instance.HandOver(invocation))
-        return EXIT_SUCCESS;
+    switch (instance.HandOver(invocation)) {
+    case HandOverOutcome::HandedOver: return EXIT_SUCCESS;
+    case HandOverOutcome::Unanswered: return TellOfUnansweredInstance(instance.UnansweringInstance());
+    case HandOverOutcome::Instance: break;
+    }
 
     const AppLaunchOptions options = CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder);
     BeginDecoding(options);

@@ -24,6 +24,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::size_t maxMessageSize = 64 << 20;
+/// How long a running instance has to take a start. Its interface thread is never held for long, and one that was
+/// stopped would otherwise keep the start waiting with nothing on the screen.
+constexpr std::chrono::milliseconds longestAnswer{1500};
 
 /// A folder that only this user can enter.
 fs::path SocketFolder() {
@@ -59,16 +62,24 @@ FileDescriptor NewSocket(int flags = 0) {
     return FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
 }
 
-void LimitWaiting(int socket) {
-    constexpr timeval limit{10, 0};
-    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &limit, sizeof limit);
+/// At least a millisecond: a socket without a limit waits for ever.
+void LimitWaiting(int socket, std::chrono::nanoseconds limit) {
+    using namespace std::chrono;
+    const auto micro = std::max<microseconds>(milliseconds(1), ceil<microseconds>(limit));
+    const timeval time{duration_cast<seconds>(micro).count(), (micro % seconds(1)).count()};
+    setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &time, sizeof time);
+    setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &time, sizeof time);
+}
+
+std::optional<ucred> Peer(int socket) {
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 ? std::optional(peer) : std::nullopt;
 }
 
 bool IsSameUser(int socket) {
-    ucred peer{};
-    socklen_t size = sizeof peer;
-    return getsockopt(socket, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == geteuid();
+    const auto peer = Peer(socket);
+    return peer && peer->uid == geteuid();
 }
 
 // A message is the folder and each argument, each ended by a zero byte. One byte in return acknowledges it.
@@ -89,7 +100,7 @@ std::optional<Invocation> Receive(int socket) {
     ssize_t count = 0;
     while (message.size() < maxMessageSize && (count = read(socket, block.data(), block.size())) > 0)
         message.append(block.data(), count);
-    // A sender that has given up waiting cannot be answered, and has opened its own window.
+    // A sender that has given up waiting cannot be answered, and has told the user so.
     if (count != 0 || !message.ends_with('\0') || send(socket, "", 1, MSG_NOSIGNAL) != 1)
         return std::nullopt;
 
@@ -101,11 +112,12 @@ std::optional<Invocation> Receive(int socket) {
 
 } // namespace
 
-bool SingleInstance::HandOver(const Invocation& invocation) {
+HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
+    using enum HandOverOutcome;
     try {
         CreatePrivateFolder(SocketFolder());
     } catch (const FileError&) {
-        return false;
+        return Instance;
     }
     folder = FileDescriptor(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
     // The lock file is never written: it holds nothing, and its open inode is what the instances lock. The commit
@@ -119,6 +131,7 @@ bool SingleInstance::HandOver(const Invocation& invocation) {
     const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
 
     // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
+    std::optional<std::chrono::steady_clock::time_point> answerDue;
     for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
         if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
@@ -133,20 +146,27 @@ bool SingleInstance::HandOver(const Invocation& invocation) {
                 lock = std::move(lockFile);
             else
                 listener = {};
-            return false;
+            return Instance;
         }
         const auto connection = NewSocket();
-        LimitWaiting(connection.Get());
         if (::connect(connection.Get(), socketAddress, sizeof address) == 0) {
+            const auto now = std::chrono::steady_clock::now();
+            answerDue = answerDue.value_or(now + longestAnswer);
+            LimitWaiting(connection.Get(), *answerDue - now);
             errno = 0;
             if (Send(connection.Get(), invocation))
-                return true;
-            if (errno == EAGAIN)
-                return false;
+                return HandedOver;
+            // It holds the lock, and so the data folder, without taking the start. Once it goes on, it finds the
+            // start withdrawn.
+            if (errno == EAGAIN || std::chrono::steady_clock::now() >= *answerDue) {
+                if (const auto peer = Peer(connection.Get()))
+                    unanswering = peer->pid;
+                return Unanswered;
+            }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return false;
+    return Instance;
 }
 
 void SingleInstance::Listen() {
@@ -180,7 +200,7 @@ void SingleInstance::Accept() {
     FileDescriptor connection(accept4(listener.Get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection || !IsSameUser(connection.Get()))
         return;
-    LimitWaiting(connection.Get());
+    LimitWaiting(connection.Get(), std::chrono::seconds(10));
     RunOnPool([self = QPointer(this), connection = std::move(connection)] {
         if (auto invocation = Receive(connection.Get()))
             Dispatcher::Application().Post([self, invocation] {

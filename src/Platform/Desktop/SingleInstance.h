@@ -6,7 +6,10 @@
 
 #include <QObject>
 
+#include <optional>
 #include <vector>
+
+#include <sys/types.h>
 
 namespace Vistaloom {
 
@@ -19,6 +22,16 @@ struct Invocation {
     bool operator==(const Invocation&) const = default;
 };
 
+enum class HandOverOutcome {
+    /// A running process has taken the invocation.
+    HandedOver,
+    /// This one is the instance from now on, or works alone where the folder of sockets cannot be used.
+    Instance,
+    /// A running process holds the data folder and does not answer, as one that was stopped does not. A second
+    /// process beside it would save over what it saves, so this one is not to start.
+    Unanswered,
+};
+
 class SingleInstance : public QObject {
     Q_OBJECT
 
@@ -26,9 +39,11 @@ public:
     /// Ends, if it has not.
     ~SingleInstance() override;
 
-    /// True when a running process has taken the invocation. Otherwise this one is the instance from now on, or, if
-    /// the other does not answer, works alone. It needs no application object, so a second start ends at once.
-    bool HandOver(const Invocation& invocation);
+    /// It needs no application object, so a second start ends at once. A running process that does not answer is
+    /// waited for a second or two.
+    HandOverOutcome HandOver(const Invocation& invocation);
+    /// The process that did not answer, when it is known.
+    std::optional<pid_t> UnansweringInstance() const { return unanswering; }
 
     /// Begins to take later starts, once there is an application object.
     void Listen();
@@ -48,6 +63,7 @@ private:
     FileDescriptor lock;
     FileDescriptor listener;
     std::unique_ptr<QObject> notifier;
+    std::optional<pid_t> unanswering;
 };
 
 } // namespace Vistaloom

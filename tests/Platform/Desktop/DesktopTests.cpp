@@ -258,17 +258,17 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsL
     };
     {
         SingleInstance first;
-        ASSERT_FALSE(first.HandOver({}));
+        ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
         std::optional<Invocation> received;
         QObject::connect(&first, &SingleInstance::Invoked, [&](const Invocation& given) { received = given; });
         const auto second = startAgain();
         first.Listen();
-        EXPECT_TRUE(Await(second));
+        EXPECT_EQ(Await(second), HandOverOutcome::HandedOver);
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
         ASSERT_EQ(InstanceFiles().size(), 2);
     }
     EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
-    EXPECT_FALSE(Await(startAgain()));
+    EXPECT_EQ(Await(startAgain()), HandOverOutcome::Instance);
     EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
 }
 
@@ -276,7 +276,7 @@ TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
     std::vector<std::string> names;
     {
         SingleInstance earlier;
-        ASSERT_FALSE(earlier.HandOver({}));
+        ASSERT_EQ(earlier.HandOver({}), HandOverOutcome::Instance);
         names = InstanceFiles();
     }
     ASSERT_EQ(names.size(), 2);
@@ -293,15 +293,40 @@ TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
     ASSERT_EQ(InstanceFiles(), names);
     {
         SingleInstance next;
-        ASSERT_FALSE(next.HandOver({}));
+        ASSERT_EQ(next.HandOver({}), HandOverOutcome::Instance);
         std::optional<Invocation> received;
         QObject::connect(&next, &SingleInstance::Invoked, [&](const Invocation& given) { received = given; });
         next.Listen();
         const Invocation invocation{"/", {"a.jpg"}};
-        EXPECT_TRUE(Await(RunOnPool([&] { return SingleInstance().HandOver(invocation); })));
+        EXPECT_EQ(Await(RunOnPool([&] { return SingleInstance().HandOver(invocation); })), HandOverOutcome::HandedOver);
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
     }
     EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
+}
+
+// An instance that takes no start, as one that was stopped does not, still holds the data folder: a start gives up
+// within a second or two, and does not take its place. Once it goes on, it finds that start withdrawn.
+TEST(SingleInstance, AStartThatTheInstanceDoesNotAnswerGivesUpSoonAndLeavesItInPlace) {
+    SingleInstance first;
+    ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
+    std::vector<Invocation> received;
+    QObject::connect(&first, &SingleInstance::Invoked, [&](const Invocation& given) { received.push_back(given); });
+
+    SingleInstance second;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(Await(RunOnPool([&] { return second.HandOver({"/", {"a.jpg"}}); })), HandOverOutcome::Unanswered);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_EQ(second.UnansweringInstance(), getpid());
+    second.End();
+    EXPECT_EQ(InstanceFiles().size(), 2);
+
+    first.Listen();
+    const Invocation later{"/", {"b.jpg"}};
+    EXPECT_EQ(Await(RunOnPool([&] { return SingleInstance().HandOver(later); })), HandOverOutcome::HandedOver);
+    EXPECT_TRUE(WaitUntil([&] { return !received.empty(); }));
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
+    RunQueuedWork();
+    EXPECT_EQ(received, std::vector<Invocation>{later});
 }
 
 TEST(TerminationSignals, ArriveThroughTheEventLoop) {
