@@ -384,13 +384,6 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
     EXPECT_TRUE(StopEveryWorker());
 }
 
-/// A process's nice value and scheduling policy.
-std::pair<int, int> PriorityOf(pid_t process) {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(process));
-    return {errno == 0 ? nice : -100, sched_getscheduler(process)};
-}
-
 // A job's requests go to workers of a job's priority, which an unprivileged process cannot raise again: they serve no
 // request of the window's, which a worker of its own serves at the priority of this process.
 TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
