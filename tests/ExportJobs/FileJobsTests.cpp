@@ -31,6 +31,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <csignal>
@@ -1250,12 +1251,6 @@ TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
     EXPECT_GE(share.Flushes(), 20);
 }
 
-/// The hidden files in `folder`, as named files: outputs made into a share that has no nameless ones.
-int HiddenNamesIn(const fs::path& folder) {
-    return static_cast<int>(std::ranges::count_if(
-        NamesIn(folder), [](const std::string& name) { return name.starts_with(".vistaloom-"); }));
-}
-
 /// Outputs made ahead into a share, which then stops answering while the job asks about the one in hand: Skip, and then
 /// Cancel and the job's end, let those outputs go on the pool, and the window never waits for the share.
 TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfaceThread) {
@@ -1274,13 +1269,17 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
     }
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
+    std::set<std::size_t> made;
+    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.insert(output); };
+    const auto forget = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
     const auto result = ExportModifyCustomFilesHelper::ExportFiles(
         files, profile, {}, ExportFilesDestinationType::UseSelected,
         ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace);
+    // The one asked about, and one after it, wait in their hidden files there.
     ASSERT_TRUE(WaitUntil([&] {
-        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists &&
+               made.contains(0) && made.size() >= 2;
     }));
-    ASSERT_TRUE(WaitUntil([&] { return HiddenNamesIn(share.Backing()) >= 2; }));
     share.Stop();
     // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
     // than hangs.
