@@ -1307,19 +1307,27 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
     EXPECT_EQ(share.FromWatchedThread(), 0);
 }
 
+/// Two small TIFFs, which the decoding workers read, and a profile that makes PNGs of them.
+struct TiffOutputs {
+    TiffOutputs() {
+        for (const char* name : {"a.tiff", "b.tiff"})
+            Files.push_back(std::make_shared<CustomFile>(
+                StorageFile::FromPath(Inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
+        Profile->ExportFormat = CustomExportImageFormat::Png;
+    }
+
+    TemporaryFolder Inputs;
+    CustomFileList Files;
+    std::shared_ptr<ExportProfile> Profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+};
+
 /// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
 /// for, and goes on once another worker takes over.
 TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (const char* name : {"a.tiff", "b.tiff"})
-        files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
+    const TiffOutputs tiffs;
     const auto exportInto = [&](const TemporaryFolder& folder) {
-        return ExportModifyCustomFilesHelper::ExportFiles(files, profile, {}, ExportFilesDestinationType::UseSelected,
-                                                          Into(folder), &Workspace);
+        return ExportModifyCustomFilesHelper::ExportFiles(
+            tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(folder), &Workspace);
     };
     // Workers are warm once one export has been through them.
     const TemporaryFolder first;
@@ -1346,18 +1354,12 @@ TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
 /// for its turn, not for a decoder that has not begun it; it goes on once a turn comes free.
 TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
     ASSERT_TRUE(StopEveryWorker());
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (const char* name : {"a.tiff", "b.tiff"})
-        files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
+    const TiffOutputs tiffs;
     std::optional<FrozenWorkers> frozen(std::in_place);
     const BasicCancellationObject holdersStop;
     std::vector<std::future<void>> holders;
     for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
-        holders.push_back(std::async(std::launch::async, [input = files.front()->File()->Path(), holdersStop] {
+        holders.push_back(std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), holdersStop] {
             const JobWork asAJob;
             try {
                 DecodeImage(MediaInput::Open(input), {}, holdersStop.Token());
@@ -1365,7 +1367,7 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
             }
         }));
     const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
     EXPECT_TRUE(WaitUntil([&] {
         return TryFind<FileJobProgressDialog>(Window) &&
                ShowsText(Dialog(), "Waiting for its turn at the decoders, which are busy with other files.");
