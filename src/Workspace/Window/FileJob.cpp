@@ -72,9 +72,10 @@ void FileJob::ShowFailures(bool isRunComplete) const {
     const qsizetype failed = failures.size();
     QString heading;
     if (!isRunComplete)
-        heading = QString("Before the job stopped, %1 of the %2 files were not %3:")
+        heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
                       .arg(failed)
                       .arg(options.TotalFiles)
+                      .arg(failed == 1 ? "was" : "were")
                       .arg(options.Done);
     else if (failed >= options.TotalFiles)
         heading = QString("None of the %1 files were %2:").arg(options.TotalFiles).arg(options.Done);
