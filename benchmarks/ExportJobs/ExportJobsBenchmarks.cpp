@@ -1,8 +1,9 @@
 // The file jobs at the sizes that users give them: twenty photos to 1920-wide JPEGs against vipsthumbnail run on
 // every core at once, one process a core as `xargs -P` runs it, a
 // thousand 3 MB files copied against cp -a and one sync, and moved within a file system; with the longest that each
-// held the interface thread.
+// held the interface thread; and how long the window waits when a share that an export writes to stops answering.
 #include "AppShell/Features.h"
+#include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/SystemCores.h"
@@ -11,9 +12,15 @@
 #include "Support/LargePhoto.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/Seconds.h"
+#include "Support/StalledFileSystem.h"
+#include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QCheckBox>
+
 #include <fstream>
+#include <set>
+#include <thread>
 
 #include <benchmark/benchmark.h>
 
@@ -164,6 +171,56 @@ void KeyToNextPhotoWhileExporting(benchmark::State& state) {
     state.counters["times_alone"] = Median(exporting) / Median(alone);
 }
 BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Thirty photos to 1920-wide JPEGs into a share that already holds their names. While the job asks about the first,
+/// the outputs after it are made into their hidden files there; the share stops answering for two seconds, and the user
+/// skips this and every existing file, then cancels. The longest that the window then waits for an answer, by the
+/// clock.
+void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
+    constexpr auto stall = std::chrono::seconds(2);
+    TestWorkspace app;
+    // Made on a thread of its own, which is the one that it would answer at once: the window's waits as any other.
+    std::unique_ptr<StalledFileSystem> share;
+    std::thread([&] { share = std::make_unique<StalledFileSystem>(StalledFileSystem::Begin::Answering); }).join();
+    if (!share->Unavailable().empty())
+        return state.SkipWithError(share->Unavailable().c_str());
+    const TemporaryFolder inputs;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "photo" + std::to_string(100 + i);
+        fs::create_hard_link(LargePhoto(), inputs / (name + ".jpg"));
+        std::ofstream(share->Backing() / (name + ".jpg")) << "old";
+    }
+    std::set<std::size_t> made;
+    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.insert(output); };
+    for ([[maybe_unused]] auto _ : state) {
+        auto job = ExportModifyCustomFilesHelper::ExportFiles(
+            FilesIn(inputs.Path()), ResizedJpegProfile(), {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share->Path())}, &app.Workspace);
+        const auto dialog = [&] { return TryFind<FileJobProgressDialog>(app.Window); };
+        // The one asked about, and one after it, wait in their hidden files.
+        if (!WaitUntil([&] { return dialog() && dialog()->PendingPrompt() && made.contains(0) && made.size() >= 2; },
+                       std::chrono::minutes(1)))
+            return state.SkipWithError("No outputs were made ahead while the job asked.");
+        share->Stop();
+        std::thread release([&] {
+            std::this_thread::sleep_for(stall);
+            share->Release();
+        });
+        EventLoopWatchdog watchdog;
+        const auto start = Clock::now();
+        Find<QCheckBox>(app.Window, "Do the same for every existing file").setChecked(true);
+        Click(*dialog(), "Skip");
+        RunUntil([&] { return Clock::now() - start > stall / 2; });
+        if (dialog())
+            Click(*dialog(), "Cancel");
+        RunUntil([&] { return job.IsCompleted(); });
+        release.join();
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
+    }
+    ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
+}
+BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// `count` files of 3 MB of noise, which no file system compresses.
 void WriteFiles(const fs::path& folder, int count) {

@@ -143,7 +143,8 @@ void FileJobProgressDialog::SetWaitingText(const QString& value) {
 }
 
 QString FileJobProgressDialog::ProgressText() const {
-    return QString("%1 of %2").arg(currentFileIndex + 1).arg(totalFiles);
+    // A job that counts its files as they are done is past the last one at its end.
+    return QString("%1 of %2").arg(std::min(currentFileIndex + 1, std::max(totalFiles, 1))).arg(totalFiles);
 }
 
 double FileJobProgressDialog::ProgressValue() const {

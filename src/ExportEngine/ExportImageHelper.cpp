@@ -167,7 +167,7 @@ class CommitOutput final : public EncoderOutput {
 public:
     template <typename Collision>
     CommitOutput(const std::filesystem::path& target, Collision collision) {
-        Tell([&] { commit = std::make_shared<FileCommit>(target, collision); });
+        Tell([&] { commit = ShareOffInterfaceThread(std::make_unique<FileCommit>(target, collision)); });
     }
     void Write(const void* data, std::size_t size) override {
         Tell([&] { commit->Write(QByteArrayView(static_cast<const char*>(data), static_cast<qsizetype>(size))); });

@@ -16,6 +16,7 @@
 #include "Workspace/Window/FileJob.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 
 #include <sys/resource.h>
@@ -31,6 +32,8 @@ namespace {
 struct FileOperationRow {
     ExportFileOperation Operation;
     const char* Title;
+    /// What it does to a file, for the message at its end.
+    const char* Done;
     void (*Perform)(const fs::path& from, const fs::path& to, bool replace);
     /// Its outputs are made whole beside their places first, and put in place many at a time, once all of them are
     /// on the disk: one wait for the disk in place of one a file. A move within a file system has nothing to wait for.
@@ -62,10 +65,10 @@ QString MoveFailureText(const CustomFile& input, const QString&, const QString& 
 }
 
 const std::array operationRows{
-    FileOperationRow{ExportFileOperation::Copy, "Copy progress", ExportCopyMoveCustomFilesHelper::CopyOneFile, true,
-                     false, CopyFailureText},
-    FileOperationRow{ExportFileOperation::Move, "Move progress", ExportCopyMoveCustomFilesHelper::MoveOneFile, false,
-                     true, MoveFailureText},
+    FileOperationRow{ExportFileOperation::Copy, "Copy progress", "copied", ExportCopyMoveCustomFilesHelper::CopyOneFile,
+                     true, false, CopyFailureText},
+    FileOperationRow{ExportFileOperation::Move, "Move progress", "moved", ExportCopyMoveCustomFilesHelper::MoveOneFile,
+                     false, true, MoveFailureText},
 };
 
 const FileOperationRow& RowOf(ExportFileOperation operation) {
@@ -179,6 +182,8 @@ namespace {
 
 /// A copy whole in its hidden file, to be put in place with the others of its batch.
 struct StagedCopy {
+    /// Of the input, among the job's.
+    std::size_t Index = 0;
     CustomFilePtr Input;
     QString Name;
     fs::path Target;
@@ -190,6 +195,9 @@ struct StagedCopy {
 
 /// The most bytes of copies that wait to be put in place together.
 constexpr std::uint64_t stagedBytesAtMost = 1ull << 30;
+/// The longest that the first copy of a batch waits, so that the count of files in place, which is the dialog's, moves
+/// on a slow disk too.
+constexpr std::chrono::seconds stagedTimeAtMost(2);
 
 /// The most copies that wait together: a thousand, or fewer where the process may open fewer files, since each holds
 /// its own open until it is in place. A quarter of what it may open is theirs.
@@ -242,8 +250,11 @@ struct CopyMoveState {
     std::int64_t Started = 0;
     /// The input in hand.
     std::size_t InHand = 0;
-    /// Copies made and not yet in place, in the job's order.
+    /// Copies made and not yet in place, in the job's order, and when the first of them was made.
     std::vector<StagedCopy> Staged;
+    std::chrono::steady_clock::time_point StagedSince;
+    /// The inputs before this one are done: in place, failed or left alone. The dialog counts them.
+    std::size_t Done = 0;
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
     ExportCustomFilesResult Result;
 };
@@ -366,6 +377,9 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
         }
         step = co_await Record(job, state, copy.Input, copy.Name, copy.Target, performed);
     }
+    // Told done only now, each in place or failed.
+    state->Done = staged.back().Index + 1;
+    job.SetFilesDone(static_cast<int>(state->Done));
     co_return step;
 }
 
@@ -373,6 +387,9 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
     const CustomFilePtr input = state->Files[i];
     state->InHand = i;
     state->Pending.Reach(i);
+    if (state->Staged.empty())
+        state->Done = i;
+    job.SetFilesDone(static_cast<int>(state->Done));
     if (!input->File())
         co_return FileJobStep::Continue;
     const std::int64_t place = state->Started++;
@@ -422,15 +439,15 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             replace = true;
         }
         if (state->Row.IsStaged && !look.IsInputItself) {
-            auto staged = std::make_shared<StagedCopy>(StagedCopy{input, name, target, replace});
+            auto staged = std::make_shared<StagedCopy>(StagedCopy{i, input, name, target, replace});
             performed = co_await WriteOnPool(
                 job, source, target, replace,
                 [staged, source, target](bool replace, const CancellationToken& cancellation) {
                     staged->MayReplace = replace;
-                    staged->Copy = CopyIntoCommit(source, target,
-                                                  replace ? NameCollisionOption::ReplaceExisting
-                                                          : NameCollisionOption::FailIfExists,
-                                                  cancellation);
+                    staged->Copy = ShareOffInterfaceThread(CopyIntoCommit(source, target,
+                                                                          replace ? NameCollisionOption::ReplaceExisting
+                                                                                  : NameCollisionOption::FailIfExists,
+                                                                          cancellation));
                     // Sent to the disk as it goes, so that the batch waits for little more than its last file.
                     staged->Copy->StartFlush();
                     staged->Size = GetFileStatus(source).Size;
@@ -438,8 +455,11 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
                 [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); });
             if (performed.IsDone.value_or(false)) {
                 // Told done once it is in place with its batch.
+                if (state->Staged.empty())
+                    state->StagedSince = std::chrono::steady_clock::now();
                 state->Staged.push_back(std::move(*staged));
-                if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost)
+                if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost ||
+                    std::chrono::steady_clock::now() - state->StagedSince >= stagedTimeAtMost)
                     co_return co_await PlaceStaged(job, state);
                 co_return FileJobStep::Continue;
             }
@@ -556,7 +576,8 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                          const CustomFile& input = *state->Files[state->InHand];
                          return state->Row.FailureText(input, input.File()->Name(), {}, false);
                      },
-                 .BeforeComplete = [state] { state->Finish(); }});
+                 .BeforeComplete = [state] { state->Finish(); },
+                 .Done = state->Row.Done});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     const std::size_t batches = (state->Files.size() + state->StagedFilesAtMost - 1) / state->StagedFilesAtMost;

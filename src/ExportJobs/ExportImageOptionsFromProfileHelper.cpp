@@ -10,6 +10,7 @@
 #include "MediaLayout/MediaLayoutHelper.h"
 #include "MediaSources/CustomCanvasBitmapSource.h"
 #include "Platform/FileError.h"
+#include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -204,7 +205,7 @@ GetCurrentCombinedExtraEffectDataForFile(CombinedWorkspace* workspace, std::shar
 }
 
 Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::shared_ptr<CustomFile> file,
-                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi) {
+                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi, bool asJob) {
     if (!resultPointer || !file)
         co_return;
     ExportImageOptionsWithSizeInfo& result = *resultPointer;
@@ -227,7 +228,10 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
     std::optional<CommonImageMetadata> metadata;
     if (file->File() && (needsSizeFromMetadata || includeImageDpi)) {
         metadata = co_await RunOnPool([path = file->File()->Path(), frame = frameIndex.value_or(0),
-                                       composed = !rawGifFrames]() -> std::optional<CommonImageMetadata> {
+                                       composed = !rawGifFrames, asJob]() -> std::optional<CommonImageMetadata> {
+            std::optional<JobWork> asAJob;
+            if (asJob)
+                asAJob.emplace();
             try {
                 return GetCommonImageMetadata(MediaInput::Open(path), frame, composed);
             } catch (const std::exception&) {
@@ -252,7 +256,7 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
 Task<ExportImageOptionsWithSizeInfo>
 GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* profilePointer,
                       std::shared_ptr<CustomFile> file, std::optional<std::uint32_t> frameIndexOverride, int sizeIndex,
-                      bool includeImageSize, bool includeImageDpi, ExportImageOptionsCreationCache* cache) {
+                      bool includeImageSize, bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob) {
     ExportImageOptionsWithSizeInfo result;
     if (!workspace || !file || !profilePointer)
         co_return result;
@@ -318,7 +322,7 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
                 layout = state.Properties();
                 imageSize = state.OriginalImageSize();
             } else {
-                co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi);
+                co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob);
                 isSizeLoaded = true;
                 if (result.OriginalImageSize && result.OriginalImageSize->Width > 0 &&
                     result.OriginalImageSize->Height > 0) {
@@ -502,7 +506,7 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
 
     result.ExportOptions = std::move(options);
     if (includeImageSize && !isSizeLoaded)
-        co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi);
+        co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob);
     co_return result;
 }
 

@@ -24,16 +24,18 @@ namespace ExportImageOptionsFromProfileHelper {
 
 /// The options of `file` under `profile`. `frameIndexOverride` exports one frame of several; `sizeIndex` picks the
 /// resize entry (out of range: the first). The colour-profile files are read once per `cache`, which may be null; a
-/// file that cannot be read adds a warning and is left out. Null arguments give a result without options.
+/// file that cannot be read adds a warning and is left out. Null arguments give a result without options. With
+/// `asJob`, what it reads of the file is a job's work (`JobWork`), asked of the job's own decoding workers.
 Task<ExportImageOptionsWithSizeInfo>
 GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* profile, std::shared_ptr<CustomFile> file,
                       std::optional<std::uint32_t> frameIndexOverride, int sizeIndex, bool includeImageSize,
-                      bool includeImageDpi, ExportImageOptionsCreationCache* cache);
+                      bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob = false);
 
 /// The size of the frame, upright, and with `includeImageDpi` its resolution; reading failures leave what is known.
-/// `result` outlives the wait.
+/// `result` outlives the wait. `asJob` as for GetExportImageOptions.
 Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* result, std::shared_ptr<CustomFile> file,
-                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi);
+                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi,
+                         bool asJob = false);
 
 /// The effects that an export of `file` renders: the window's for the visible file, else those remembered.
 Task<std::shared_ptr<CombinedExtraEffectData>>

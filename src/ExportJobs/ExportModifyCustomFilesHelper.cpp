@@ -16,6 +16,7 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 #include "Session/PhotoSession.h"
@@ -86,7 +87,10 @@ Task<std::vector<ExportFileWithOptions>> PlanOutputs(std::vector<CustomFilePtr> 
         if (framesSeparately && file->File()) {
             const auto* type = FileTypeHelper::GetFileType(file->File()->PathBytes());
             if (type && type->CanHaveMultipleFrames)
-                frameCount = co_await RunOnPool([path = file->File()->Path()] { return ReadFrameCount(path); });
+                frameCount = co_await RunOnPool([path = file->File()->Path()] {
+                    const JobWork asAJob;
+                    return ReadFrameCount(path);
+                });
         }
         for (std::uint32_t frame = 0; frame < std::max(frameCount, 1u); ++frame)
             planned.push_back({.File = file,
@@ -123,6 +127,7 @@ std::optional<CustomExportImageFormat> OutputFormatOf(const CustomFile& input,
 
 const QString waitingForDecoderText = "Waiting for the decoder, which has not begun this file. If it does not within "
                                       "a minute, another one takes its place.";
+const QString waitingForTurnText = "Waiting for its turn at the decoders, which are busy with other files.";
 
 const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
@@ -366,7 +371,7 @@ Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState>
     auto prepared = std::make_shared<PreparedOutput>();
     prepared->Built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         state->Workspace, state->Profile.get(), input, output.FrameIndexOverride, output.SizeIndex, false, false,
-        state->Cache);
+        state->Cache, true);
     const ExportImageOptionsPtr options =
         prepared->Built.ExportOptions ? prepared->Built.ExportOptions : std::make_shared<ExportImageOptions>();
     options->ExportFormat = OutputFormatOf(*input, options->ExportFormat);
@@ -460,6 +465,7 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
                 const auto [estimate, target] =
                     co_await RunOnPool([source = prepared->Source, target = prepared->Target, isAllFrames, isEstimated,
                                         stop = state->Stops[index].Token()] {
+                        const JobWork asAJob;
                         return std::pair(isEstimated ? OutputsInFlight::EstimatedBytes(source, isAllFrames, stop) : 0,
                                          TryGetFileStatus(target));
                     });
@@ -480,15 +486,27 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
         prepared.SetException(std::make_exception_ptr(OperationCanceled()));
 }
 
-/// What `work` gives, for the output in hand. Should no decoder begin that output, as when a worker was stopped from
-/// outside, the dialog says what it waits for, as long as it waits.
+/// What the output in hand, asking with `output`, waits for at the decoders, if anything.
+QString WaitingText(const CancellationToken& output) {
+    switch (WaitOfRequest(output)) {
+    case WorkerWait::None: return {};
+    case WorkerWait::ForTurn: return waitingForTurnText;
+    case WorkerWait::ForWorker: return waitingForDecoderText;
+    }
+    return {};
+}
+
+/// What `work` gives, for the output in hand, whose requests to the decoders, asked with `output`, go before those of
+/// the outputs made ahead. Should it wait for a turn there, or for a decoder that does not begin it, as when a worker
+/// was stopped from outside, the dialog says which, as long as it waits.
 template <typename Result>
 Task<Result> ShowingWaitsFor(FileJob& job, Task<Result> work, CancellationToken output) {
+    const FirstAmongJobs first(output);
     QTimer check;
     check.setInterval(250);
     QObject::connect(&check, &QTimer::timeout, [&job, output] {
         if (FileJobProgressDialog* dialog = job.Dialog())
-            dialog->SetWaitingText(IsWaitingForAWorker(output) ? waitingForDecoderText : QString());
+            dialog->SetWaitingText(WaitingText(output));
     });
     check.start();
     Result result = co_await work;
@@ -789,7 +807,8 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                      [state](std::size_t i) {
                          return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError, false);
                      },
-                 .BeforeComplete = [state] { state->Finish(); }});
+                 .BeforeComplete = [state] { state->Finish(); },
+                 .Done = "exported"});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     // The outputs ahead of the one in hand are made meanwhile, on the pool.

@@ -1,7 +1,9 @@
 #include "Platform/FileCommit.h"
 
+#include "Platform/Dispatcher.h"
 #include "Platform/Guid.h"
 #include "Platform/MountTable.h"
+#include "Platform/Pool.h"
 
 #include <array>
 #include <chrono>
@@ -15,8 +17,10 @@
 
 #include <fcntl.h>
 #include <linux/limits.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -61,6 +65,10 @@ bool CheckTarget(const fs::path& path, NameCollisionOption collision) {
 fs::path FolderOf(const fs::path& path) {
     return path.has_parent_path() ? path.parent_path() : ".";
 }
+
+/// Not in the kernel's list of this system's headers.
+constexpr unsigned long zfsSuperMagic = 0x2fc12fc1;
+constexpr unsigned long bcachefsSuperMagic = 0xca451a4e;
 
 constexpr std::string_view siblingPrefix = ".vistaloom-";
 constexpr std::string_view siblingSuffix = ".tmp";
@@ -250,6 +258,29 @@ private:
     std::multiset<std::string> ownPending;
 };
 
+/// Whether one syncfs of the file system that holds `file` puts the data of all of its files on the disk, as an fsync
+/// of each would: on the local file systems that flush in it. FUSE, CIFS and SMB send nothing to their server then, and
+/// FAT and exFAT do not empty the disk's cache; an unknown one counts as those do.
+bool SyncsAllFiles(int file) {
+    struct statfs system{};
+    if (fstatfs(file, &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case bcachefsSuperMagic:
+    case zfsSuperMagic:
+    // Flushes the file system above which it lies.
+    case OVERLAYFS_SUPER_MAGIC:
+    // Nothing to flush.
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC: return true;
+    default: return false;
+    }
+}
+
 bool NamesFile(const fs::path& path, const FileDescriptor& file) {
     struct stat named{}, opened{};
     return stat(path.c_str(), &named) == 0 && fstat(file.Get(), &opened) == 0 && named.st_dev == opened.st_dev &&
@@ -435,7 +466,7 @@ std::vector<std::exception_ptr> FileCommit::CommitTogether(std::span<FileCommit*
     // them all.
     each([](FileCommit& commit) { commit.StartFlush(); });
     // Then one flush of each file system for all of its files, which also tells of a failed write to any file there
-    // since the first of them was opened. Where it fails, each file's own flush says which.
+    // since the first of them was opened. Where it fails, or would not flush them all, each file's own flush says.
     std::map<dev_t, int> firstOnDevice;
     std::vector<dev_t> devices(commits.size());
     for (std::size_t i = 0; i < commits.size(); ++i) {
@@ -446,7 +477,7 @@ std::vector<std::exception_ptr> FileCommit::CommitTogether(std::span<FileCommit*
         }
     }
     for (const auto& [device, descriptor] : firstOnDevice)
-        if (syncfs(descriptor) == 0)
+        if (SyncsAllFiles(descriptor) && syncfs(descriptor) == 0)
             for (std::size_t i = 0; i < commits.size(); ++i)
                 if (!failures[i] && devices[i] == device)
                     commits[i]->isFlushed = true;
@@ -505,6 +536,15 @@ void CommitFile(const fs::path& path, QByteArrayView bytes, NameCollisionOption 
     FileCommit commit(path, collision);
     commit.Write(bytes);
     commit.Commit();
+}
+
+std::shared_ptr<FileCommit> ShareOffInterfaceThread(std::unique_ptr<FileCommit> commit) {
+    return std::shared_ptr<FileCommit>(commit.release(), [](FileCommit* released) {
+        std::unique_ptr<FileCommit> owned(released);
+        // The pool's thread destroys what its work captured.
+        if (Dispatcher::IsInterfaceThread())
+            RunOnPool([owned = std::move(owned)] {});
+    });
 }
 
 } // namespace Vistaloom

@@ -9,6 +9,7 @@
 #include <QByteArrayView>
 
 #include <exception>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -67,6 +68,10 @@ private:
 };
 
 void CommitFile(const std::filesystem::path& path, QByteArrayView bytes, NameCollisionOption collision);
+
+/// `commit`, shared so that wherever its last reference goes, it is destroyed off the interface thread: closing and
+/// removing a hidden file on a share that has stopped answering holds up the pool, never the window.
+std::shared_ptr<FileCommit> ShareOffInterfaceThread(std::unique_ptr<FileCommit> commit);
 
 /// Removes from `folder` the hidden files that commits killed before their rename left behind: only names of the
 /// commit's own pattern, and only those that no running write holds. On a network file system, whose locks cannot

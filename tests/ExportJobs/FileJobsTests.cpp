@@ -1,4 +1,5 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ExportImageHelper.h"
@@ -8,7 +9,9 @@
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Platform/FileError.h"
+#include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
@@ -28,10 +31,12 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QScopeGuard>
 
 #include <atomic>
 #include <csignal>
 #include <fstream>
+#include <future>
 #include <map>
 #include <ranges>
 #include <set>
@@ -1133,19 +1138,196 @@ TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) 
     }
 }
 
-/// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
-/// for, and goes on once another worker takes over.
-TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
+/// What an export reads of its inputs ahead of making them, their frames and their sizes, is asked of the job's own
+/// decoding workers, lowered as they start: no worker of the window's is started for it.
+TEST_F(FileJobs, AnExportsReadsGoToTheJobsOwnWorkers) {
+    ASSERT_TRUE(StopEveryWorker());
     const TemporaryFolder inputs;
     CustomFileList files;
     for (const char* name : {"a.tiff", "b.tiff"})
         files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
+            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48}), TestCardPage({32, 24})})))));
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
+    profile->MultiFrameImage.FrameOption = OutputFrameOption::AllSeparate;
+    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
+        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 4u);
+    const std::vector<pid_t> workers = WorkerProcesses();
+    EXPECT_FALSE(workers.empty());
+    for (const pid_t worker : workers)
+        EXPECT_EQ(PriorityOf(worker), std::pair(19, SCHED_BATCH)) << worker;
+    EXPECT_TRUE(StopEveryWorker());
+}
+
+/// Failures that "Continue after every error" answered unseen are each named at the job's end, with how many: an
+/// export's inputs that are no pictures, a copy's inputs that have gone.
+TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    for (const bool isCopy : {false, true}) {
+        SCOPED_TRACE(isCopy ? "copy" : "export");
+        const TemporaryFolder inputs, into;
+        CustomFileList files;
+        std::vector<std::string> failing;
+        for (int i = 1; i <= 5; ++i) {
+            const std::string name = "f" + std::to_string(i) + ".jpg";
+            const bool fails = i % 2 == 0;
+            inputs.Write(name, fails && !isCopy ? std::string("not a picture") : MakeJpeg());
+            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs / name)));
+            if (fails)
+                failing.push_back(name);
+        }
+        if (isCopy)
+            for (const std::string& name : failing)
+                fs::remove(inputs / name);
+        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {},
+                                                                                  true, Into(into), &Workspace)
+                                   : ExportModifyCustomFilesHelper::ExportFiles(files, profile, {},
+                                                                                ExportFilesDestinationType::UseSelected,
+                                                                                Into(into), &Workspace);
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        ASSERT_TRUE(Await(result));
+        const QString heading = QString("2 of the 5 files were not %1:").arg(isCopy ? "copied" : "exported");
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto* shown = TryFind<CustomMessageDialog>(Window);
+            return shown && shown->Message().startsWith(heading);
+        }));
+        const QString message = Find<CustomMessageDialog>(Window).Message();
+        EXPECT_EQ(message.count("\n\n"), 2);
+        for (const std::string& name : failing)
+            EXPECT_TRUE(message.contains(QString::fromStdString(name))) << message.toStdString();
+        Click(Find<CustomMessageDialog>(Window), "OK");
+    }
+}
+
+/// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
+/// n - 1 files before are in the target, so that a kill then loses none that it had passed.
+TEST_F(FileJobs, ACopyCountsAFileDoneOnlyOnceItIsInPlace) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 40; ++i)
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
+            inputs.Write("c" + std::to_string(10 + i) + ".jpg", std::string(256 << 10, char('a' + i % 26))))));
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                     Into(Target), &Workspace);
+    std::set<std::string> shown;
+    std::string passedBeforeInPlace;
+    ASSERT_TRUE(WaitUntil([&] {
+        if (const auto* dialog = TryFind<FileJobProgressDialog>(Window)) {
+            const int counted = dialog->CurrentFileIndex();
+            const auto inPlace = static_cast<int>(NamesIn(Target.Path()).size());
+            shown.insert(dialog->ProgressText().toStdString());
+            if (inPlace < std::min(counted, 40) && passedBeforeInPlace.empty())
+                passedBeforeInPlace = dialog->ProgressText().toStdString() + " with " + std::to_string(inPlace);
+        }
+        return result.IsCompleted();
+    }));
+    EXPECT_EQ(passedBeforeInPlace, "");
+    EXPECT_FALSE(shown.empty());
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 40u);
+}
+
+/// On a share whose file system flushes nothing to its server when the program syncs it whole, each copy is flushed
+/// itself before it is put in place, as each export is.
+TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
+    StalledFileSystem share(StalledFileSystem::Begin::Answering);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 20; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("s" + std::to_string(10 + i) + ".jpg", MakeJpeg()))));
+    const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Copy, files, {}, true,
+        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace));
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(share.Backing()).size(), 20u);
+    EXPECT_GE(share.Flushes(), 20);
+}
+
+/// Outputs made ahead into a share, which then stops answering while the job asks about the one in hand: Skip, and then
+/// Cancel and the job's end, let those outputs go on the pool, and the window never waits for the share.
+TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfaceThread) {
+    if (SystemCores::Usable() < 2)
+        GTEST_SKIP() << "One core makes one output at a time.";
+    StalledFileSystem share(StalledFileSystem::Begin::Answering);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 30; ++i) {
+        const std::string name = "p" + std::to_string(10 + i);
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write(name + ".jpg", MakeJpeg({.Size = QSize(64, 48)})))));
+        std::ofstream(share.Backing() / (name + ".png")) << "old";
+    }
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    std::set<std::size_t> made;
+    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.insert(output); };
+    const auto forget = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        files, profile, {}, ExportFilesDestinationType::UseSelected,
+        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace);
+    // The one asked about, and one after it, wait in their hidden files there.
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists &&
+               made.contains(0) && made.size() >= 2;
+    }));
+    share.Stop();
+    // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
+    // than hangs.
+    std::promise<void> pastCancel;
+    std::atomic<bool> gaveUp = false;
+    std::thread giveUp([&, past = pastCancel.get_future()] {
+        if (past.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+            gaveUp = true;
+            share.Release();
+        }
+    });
+    Answer(FileJobPromptKind::FileExists, "Skip", "Do the same for every existing file");
+    EXPECT_TRUE(WaitUntil([&] { return Dialog().ProgressText() == "2 of 30"; }));
+    Settle();
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    Click(Dialog(), "Cancel");
+    Settle();
+    pastCancel.set_value();
+    giveUp.join();
+    EXPECT_FALSE(gaveUp);
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    share.Release();
+    ASSERT_TRUE(Await(result));
+    Settle();
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+}
+
+/// Two small TIFFs, which the decoding workers read, and a profile that makes PNGs of them.
+struct TiffOutputs {
+    TiffOutputs() {
+        for (const char* name : {"a.tiff", "b.tiff"})
+            Files.push_back(std::make_shared<CustomFile>(
+                StorageFile::FromPath(Inputs.Write(name, MakeTiff({TestCardPage({64, 48})})))));
+        Profile->ExportFormat = CustomExportImageFormat::Png;
+    }
+
+    TemporaryFolder Inputs;
+    CustomFileList Files;
+    std::shared_ptr<ExportProfile> Profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+};
+
+/// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
+/// for, and goes on once another worker takes over.
+TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
+    const TiffOutputs tiffs;
     const auto exportInto = [&](const TemporaryFolder& folder) {
-        return ExportModifyCustomFilesHelper::ExportFiles(files, profile, {}, ExportFilesDestinationType::UseSelected,
-                                                          Into(folder), &Workspace);
+        return ExportModifyCustomFilesHelper::ExportFiles(
+            tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(folder), &Workspace);
     };
     // Workers are warm once one export has been through them.
     const TemporaryFolder first;
@@ -1162,6 +1344,40 @@ TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
     EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
     for (const pid_t worker : workers)
         kill(worker, SIGKILL);
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
+}
+
+/// While every turn at the decoders that jobs may take is held by other requests, the output in hand says that it waits
+/// for its turn, not for a decoder that has not begun it; it goes on once a turn comes free.
+TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
+    ASSERT_TRUE(StopEveryWorker());
+    const TiffOutputs tiffs;
+    std::optional<FrozenWorkers> frozen(std::in_place);
+    const BasicCancellationObject holdersStop;
+    std::vector<std::future<void>> holders;
+    for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
+        holders.push_back(std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), holdersStop] {
+            const JobWork asAJob;
+            try {
+                DecodeImage(MediaInput::Open(input), {}, holdersStop.Token());
+            } catch (const std::exception&) {
+            }
+        }));
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    EXPECT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) &&
+               ShowsText(Dialog(), "Waiting for its turn at the decoders, which are busy with other files.");
+    }));
+    EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
+    // Their workers killed, the holders' requests fail or go on to workers that answer, and give their turns back.
+    frozen.reset();
+    holdersStop.Cancel();
+    for (std::future<void>& holder : holders)
+        holder.get();
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);

@@ -1,13 +1,15 @@
 // A file system that stops answering, as a network share does when its server goes: mounted over a fresh temporary
 // folder, it answers nothing that any thread asks of it, so that the asking thread waits, until Release(), after which
-// every question fails at once. The thread that made it is answered at once with an error all along, and its
-// questions are counted, so that a test can tell that it asked without waiting forever for it. Mounting needs the
-// superuser and /dev/fuse; where that is not allowed, Unavailable() says why, for GTEST_SKIP.
+// every question fails at once. Made `Answering`, it is first a share that works, one flat folder whose files lie in
+// Backing(), until Stop(). The thread that made it is answered at once with an error all along, and its questions are
+// counted, so that a test can tell that it asked without waiting forever for it. Mounting needs the superuser and
+// /dev/fuse; where that is not allowed, Unavailable() says why, for GTEST_SKIP.
 #pragma once
 
 #include "Support/TemporaryFolder.h"
 
 #include <atomic>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -17,13 +19,20 @@ namespace Vistaloom::Testing {
 
 class StalledFileSystem {
 public:
-    StalledFileSystem();
+    enum class Begin { Stalled, Answering };
+    explicit StalledFileSystem(Begin begin = Begin::Stalled);
     ~StalledFileSystem();
     StalledFileSystem(const StalledFileSystem&) = delete;
     StalledFileSystem& operator=(const StalledFileSystem&) = delete;
 
     const std::string& Unavailable() const { return unavailable; }
     const std::filesystem::path& Path() const { return folder.Path(); }
+    /// Where the files of one that answers lie, for a test to put there and find, and where Path() shows them.
+    const std::filesystem::path& Backing() const { return backing.Path(); }
+    /// From now on it answers nothing, as one made stalled.
+    void Stop() { isStopped = true; }
+    /// How many times a file there was flushed to its disk (fsync or fdatasync) while it answered.
+    int Flushes() const { return flushes; }
 
     /// Questions from other threads that are waiting for an answer, or were.
     int Stalled() const { return stalled; }
@@ -34,13 +43,24 @@ public:
 
 private:
     void Serve();
+    struct Request;
+    /// As a plain folder does, while it answers.
+    void Answer(const Request& request);
+    std::uint64_t NodeOf(const std::string& name);
 
     TemporaryFolder folder;
+    TemporaryFolder backing;
+    /// The names of the files of one that answers, by their node, and the other way round.
+    std::map<std::uint64_t, std::string> names;
+    std::map<std::string, std::uint64_t> nodes;
+    std::uint64_t nextNode = 2;
     std::string unavailable;
     pid_t watched;
     int device = -1;
     std::atomic<int> stalled = 0;
     std::atomic<int> fromWatched = 0;
+    std::atomic<int> flushes = 0;
+    std::atomic<bool> isStopped = true;
     std::atomic<bool> isReleased = false;
     std::atomic<bool> isDone = false;
     std::thread server;

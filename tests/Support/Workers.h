@@ -3,14 +3,21 @@
 
 #include "Support/Wait.h"
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include <sched.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace Vistaloom::Testing {
@@ -36,6 +43,35 @@ inline std::vector<pid_t> WorkerProcesses() {
     return WaitUntil([] { return WorkerProcesses().empty(); });
 }
 
+/// Stops every decoding worker of this process as it appears, before it can begin the request that it was started for,
+/// until it goes: then it kills them all, so that their requests fail or go to workers started afresh.
+class FrozenWorkers {
+public:
+    FrozenWorkers() : thread([this] { Freeze(); }) {}
+    ~FrozenWorkers() {
+        isDone = true;
+        thread.join();
+        for (const pid_t worker : frozen)
+            kill(worker, SIGKILL);
+    }
+    FrozenWorkers(const FrozenWorkers&) = delete;
+    FrozenWorkers& operator=(const FrozenWorkers&) = delete;
+
+private:
+    void Freeze() {
+        while (!isDone) {
+            for (const pid_t worker : WorkerProcesses())
+                if (frozen.insert(worker).second)
+                    kill(worker, SIGSTOP);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+
+    std::atomic<bool> isDone = false;
+    std::set<pid_t> frozen;
+    std::thread thread;
+};
+
 /// Whether this kernel can answer a worker's system calls in place of running them, as its confinement asks.
 inline bool KernelFiltersCalls() {
     std::string actions;
@@ -49,6 +85,13 @@ inline cpu_set_t CoresOf(pid_t thread) {
     CPU_ZERO(&cores);
     sched_getaffinity(thread, sizeof cores, &cores);
     return cores;
+}
+
+/// A process's nice value and scheduling policy.
+inline std::pair<int, int> PriorityOf(pid_t process) {
+    errno = 0;
+    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(process));
+    return {errno == 0 ? nice : -100, sched_getscheduler(process)};
 }
 
 /// How much of its memory a process holds, in bytes.

@@ -1,5 +1,6 @@
 #include "Workspace/Window/FileJob.h"
 
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QWidget>
@@ -8,6 +9,7 @@ namespace Vistaloom {
 
 FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
     : TaskOwner(workspace.GetDispatcher()),
+      workspace(workspace),
       operations(workspace.Operations()),
       options(std::move(options)),
       dialog(std::make_unique<FileJobProgressDialog>(&workspace)) {
@@ -36,7 +38,8 @@ FileJob::~FileJob() {
 }
 
 Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step) {
-    for (std::size_t i = 0; i < count && !IsCanceled(); ++i) {
+    std::size_t i = 0;
+    for (; i < count && !IsCanceled(); ++i) {
         std::optional<QString> failure;
         std::exception_ptr thrown;
         try {
@@ -58,6 +61,29 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
             break;
     }
     Finish();
+    ShowFailures(i == count);
+}
+
+void FileJob::ShowFailures(bool isRunComplete) const {
+    // A run that the user stopped at a failure that they saw needs no word more.
+    if (options.Done.isEmpty() || options.TotalFiles < 2 || failures.isEmpty() || operation.Operation()->IsCanceled() ||
+        (!isRunComplete && !hasUnseenFailures))
+        return;
+    const qsizetype failed = failures.size();
+    QString heading;
+    if (!isRunComplete)
+        heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
+                      .arg(failed)
+                      .arg(options.TotalFiles)
+                      .arg(failed == 1 ? "was" : "were")
+                      .arg(options.Done);
+    else if (failed >= options.TotalFiles)
+        heading = QString("None of the %1 files were %2:").arg(options.TotalFiles).arg(options.Done);
+    else if (failed == 1)
+        heading = QString("One of the %1 files was not %2:").arg(options.TotalFiles).arg(options.Done);
+    else
+        heading = QString("%1 of the %2 files were not %3:").arg(failed).arg(options.TotalFiles).arg(options.Done);
+    ShowError(&workspace, heading + "\n\n" + failures.join("\n\n"));
 }
 
 bool FileJob::IsCanceled() const {
@@ -65,9 +91,16 @@ bool FileJob::IsCanceled() const {
 }
 
 void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
-    dialog->SetCurrentFileIndex(startedFiles++);
+    if (!isCountedByJob)
+        dialog->SetCurrentFileIndex(startedFiles);
+    ++startedFiles;
     dialog->SetCurrentFileInputName(inputName);
     dialog->SetCurrentFileOutputName(outputName);
+}
+
+void FileJob::SetFilesDone(int count) {
+    isCountedByJob = true;
+    dialog->SetCurrentFileIndex(count);
 }
 
 bool FileJob::CanAsk() {
@@ -80,9 +113,16 @@ bool FileJob::CanAsk() {
 
 Task<bool> FileJob::PromptContinueOnError(QString error) {
     CountFailure();
-    if (!CanAsk())
+    failures.append(error);
+    // Answered at once, as "apply to all" or a dialog that has gone do, the user did not see it; unless the user had
+    // cancelled, which is what stops the run.
+    if (!CanAsk()) {
+        hasUnseenFailures |= !IsCanceled();
         co_return false;
-    co_return co_await dialog->PromptContinueOnError(error);
+    }
+    Task<bool> answer = dialog->PromptContinueOnError(error);
+    hasUnseenFailures |= answer.IsCompleted() && !IsCanceled();
+    co_return co_await answer;
 }
 
 Task<ExportFileExistsOption> FileJob::PromptOverwriteFile() {

@@ -37,6 +37,11 @@ struct FileJobOptions {
     std::function<QString(std::size_t)> FailureText;
     /// Once the dialog is hidden and before the operation completes, however the run ended.
     std::function<void()> BeforeComplete;
+    /// What the job does to a file ("exported"). With it, a run of several files in which any failed ends with one
+    /// message that says how many were not done so and gives each one's failure, those that "apply to all" answered
+    /// unseen included: after the whole run, or a run stopped once one had gone unseen; never once the window has
+    /// cancelled the run.
+    QString Done;
 };
 
 enum class FileJobStep { Continue, Stop };
@@ -56,13 +61,19 @@ public:
     /// For work begun ahead of the file in hand: cancelled as soon as the dialog or the window cancels, and once the
     /// run is over, however it ended.
     CancellationToken AheadToken() const { return ahead.Token(); }
-    /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none.
+    /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none. The dialog
+    /// counts the files before it as done, unless the job counts them itself.
     void BeginFile(const QString& inputName, const QString& outputName = {});
+    /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
+    /// on the dialog counts `count` files as done, and BeginFile no longer moves the count.
+    void SetFilesDone(int count);
     int StartedFiles() const { return startedFiles; }
     /// The files that failed: those the run asked about going on after, and those a job reported on its own.
     int FailedFiles() const { return failedFiles; }
     /// For a failure that the job reports in a message of its own rather than in the dialog.
     void CountFailure() { ++failedFiles; }
+    /// The failures asked about, in the job's order.
+    const QStringList& Failures() const { return failures; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
@@ -91,7 +102,9 @@ public:
 private:
     void ShowDialog();
     bool CanAsk();
+    void ShowFailures(bool isRunComplete) const;
 
+    CombinedWorkspace& workspace;
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
     CustomAsyncOperationSource operation{true};
@@ -99,8 +112,11 @@ private:
     std::unique_ptr<FileJobProgressDialog> dialog;
     bool isDialogShown = false;
     bool isFinished = false;
+    bool isCountedByJob = false;
     int startedFiles = 0;
     int failedFiles = 0;
+    QStringList failures;
+    bool hasUnseenFailures = false;
 };
 
 } // namespace Vistaloom

@@ -15,6 +15,7 @@
 #include <QtEndian>
 
 #include <csignal>
+#include <deque>
 #include <fstream>
 #include <future>
 #include <random>
@@ -384,11 +385,51 @@ TEST_F(Workers, KeepTurnsForTheWindowThatAJobCannotTake) {
     EXPECT_TRUE(StopEveryWorker());
 }
 
-/// A process's nice value and scheduling policy.
-std::pair<int, int> PriorityOf(pid_t process) {
-    errno = 0;
-    const int nice = getpriority(PRIO_PROCESS, static_cast<id_t>(process));
-    return {errno == 0 ? nice : -100, sched_getscheduler(process)};
+// Each request says what it waits for, each wait counted from its own start: a turn while the jobs' turns are all
+// held, then the worker that it was given. The job's request that goes first takes the next turn that comes free,
+// before the others that waited longer.
+TEST_F(Workers, AJobsRequestThatGoesFirstTakesTheNextTurnAndEachSaysWhatItWaitsFor) {
+    ASSERT_TRUE(StopEveryWorker());
+    std::optional<FrozenWorkers> frozen(std::in_place);
+    struct Request {
+        BasicCancellationObject Stop;
+        std::future<void> Done;
+    };
+    std::deque<Request> requests;
+    const auto ask = [&] {
+        Request& request = requests.emplace_back();
+        request.Done = std::async(std::launch::async, [this, token = request.Stop.Token()] {
+            const JobWork asAJob;
+            try {
+                DecodeImage(InputOf(tiff), {}, token);
+            } catch (const std::exception&) {
+            }
+        });
+        return request.Stop.Token();
+    };
+    const auto allWaitFor = [](const std::vector<CancellationToken>& tokens, WorkerWait wait) {
+        return std::ranges::all_of(tokens,
+                                   [&](const CancellationToken& token) { return WaitOfRequest(token) == wait; });
+    };
+    std::vector<CancellationToken> holding, others;
+    for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
+        holding.push_back(ask());
+    ASSERT_TRUE(WaitUntil([&] { return allWaitFor(holding, WorkerWait::ForWorker); }));
+    for (int other = 0; other < 4; ++other)
+        others.push_back(ask());
+    const CancellationToken first = ask();
+    const FirstAmongJobs goesFirst(first);
+    ASSERT_TRUE(WaitUntil(
+        [&] { return WaitOfRequest(first) == WorkerWait::ForTurn && allWaitFor(others, WorkerWait::ForTurn); }));
+    requests.front().Stop.Cancel();
+    EXPECT_TRUE(WaitUntil([&] { return WaitOfRequest(first) == WorkerWait::ForWorker; }));
+    EXPECT_TRUE(allWaitFor(others, WorkerWait::ForTurn));
+    for (Request& request : requests)
+        request.Stop.Cancel();
+    frozen.reset();
+    for (Request& request : requests)
+        request.Done.get();
+    EXPECT_TRUE(StopEveryWorker());
 }
 
 // A job's requests go to workers of a job's priority, which an unprivileged process cannot raise again: they serve no

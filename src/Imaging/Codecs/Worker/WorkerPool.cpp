@@ -9,6 +9,7 @@
 
 #include <array>
 #include <csignal>
+#include <list>
 #include <map>
 #include <mutex>
 
@@ -31,16 +32,25 @@ constexpr std::chrono::seconds startTimeLimit(60);
 /// A worker tells at once that it has begun; one that has not after this long is waited for.
 constexpr std::chrono::seconds beginNotice(1);
 
-/// When each request that no worker has begun yet was asked, and with which token.
+/// The requests that no worker has begun yet, with their tokens: since when each has waited for a turn, or, once it
+/// has one, for the worker that it was given.
 class Unbegun {
 public:
-    explicit Unbegun(const CancellationToken& cancellation) {
+    explicit Unbegun(const CancellationToken& cancellation) : cancellation(cancellation) {
         const std::scoped_lock lock(Mutex());
-        asked = Asked().emplace(Clock::now(), cancellation);
+        asked = Asked().emplace(Clock::now(), Waiting{cancellation, WorkerWait::ForTurn});
     }
     Unbegun(const Unbegun&) = delete;
     Unbegun& operator=(const Unbegun&) = delete;
     ~Unbegun() { Begun(); }
+
+    /// From now on it waits for its worker, counted afresh.
+    void GivenTurn() {
+        const std::scoped_lock lock(Mutex());
+        if (asked)
+            Asked().erase(*asked);
+        asked = Asked().emplace(Clock::now(), Waiting{cancellation, WorkerWait::ForWorker});
+    }
 
     void Begun() {
         if (!asked)
@@ -49,22 +59,26 @@ public:
         Asked().erase(*std::exchange(asked, std::nullopt));
     }
 
-    static bool IsAnyOlderThan(const CancellationToken& cancellation, Clock::duration age) {
+    static WorkerWait WaitOf(const CancellationToken& cancellation, Clock::duration age) {
         if (!cancellation.CanBeCanceled())
-            return false;
+            return WorkerWait::None;
         const std::scoped_lock lock(Mutex());
         const auto now = Clock::now();
-        for (const auto& [time, token] : Asked()) {
+        for (const auto& [time, waiting] : Asked()) {
             if (now - time < age)
-                return false;
-            if (token == cancellation)
-                return true;
+                return WorkerWait::None;
+            if (waiting.Token == cancellation)
+                return waiting.For;
         }
-        return false;
+        return WorkerWait::None;
     }
 
 private:
-    using Requests = std::multimap<Clock::time_point, CancellationToken>;
+    struct Waiting {
+        CancellationToken Token;
+        WorkerWait For;
+    };
+    using Requests = std::multimap<Clock::time_point, Waiting>;
 
     static std::mutex& Mutex() {
         static auto* const mutex = new std::mutex;
@@ -75,6 +89,7 @@ private:
         return *asked;
     }
 
+    CancellationToken cancellation;
     std::optional<Requests::iterator> asked;
 };
 
@@ -135,27 +150,50 @@ public:
         return *pool;
     }
 
-    /// Waits for a turn, which `EndTurn` gives back. A job's request waits while a window's does.
+    /// Waits for a turn, which `EndTurn` gives back. A job's request waits while a window's does, and while one of a
+    /// job's that goes first does.
     void TakeTurn(bool isJob, const CancellationToken& cancellation) {
-        const auto wake = cancellation.OnCanceled([this] {
-            const std::scoped_lock lock(mutex);
-            changed.notify_all();
-        });
+        const auto wake = cancellation.OnCanceled([this] { Changed(); });
         std::unique_lock lock(mutex);
+        const auto isFirst = [&](const CancellationToken& token) { return std::ranges::count(first, token) > 0; };
         const auto mayTake = [&] {
             if (taken >= turns.All)
                 return false;
-            return !isJob || (takenByJobs < turns.ForJobs && windowsWaiting == 0);
+            if (!isJob)
+                return true;
+            return takenByJobs < turns.ForJobs && windowsWaiting == 0 &&
+                   (isFirst(cancellation) || std::ranges::none_of(jobsWaiting, isFirst));
         };
         if (!isJob)
             ++windowsWaiting;
+        const auto waiting = isJob ? jobsWaiting.insert(jobsWaiting.end(), cancellation) : jobsWaiting.end();
         changed.wait(lock, [&] { return mayTake() || cancellation.IsCancellationRequested(); });
-        if (!isJob && --windowsWaiting == 0)
-            // The jobs' requests that it held back may go, where turns are left.
+        if (isJob)
+            jobsWaiting.erase(waiting);
+        // The requests that it held back may go, where turns are left.
+        if (!isJob ? --windowsWaiting == 0 : isFirst(cancellation))
             changed.notify_all();
         cancellation.ThrowIfCancellationRequested();
         ++taken;
         takenByJobs += isJob ? 1 : 0;
+    }
+
+    void GoFirst(const CancellationToken& cancellation) {
+        const std::scoped_lock lock(mutex);
+        first.push_back(cancellation);
+        changed.notify_all();
+    }
+
+    void StopGoingFirst(const CancellationToken& cancellation) {
+        const std::scoped_lock lock(mutex);
+        if (const auto found = std::ranges::find(first, cancellation); found != first.end())
+            first.erase(found);
+        changed.notify_all();
+    }
+
+    void Changed() {
+        const std::scoped_lock lock(mutex);
+        changed.notify_all();
     }
 
     void EndTurn(bool isJob) {
@@ -234,6 +272,9 @@ private:
     unsigned taken = 0;
     unsigned takenByJobs = 0;
     unsigned windowsWaiting = 0;
+    /// The tokens of the jobs' requests that wait for a turn, and of those that go first among them.
+    std::list<CancellationToken> jobsWaiting;
+    std::vector<CancellationToken> first;
     /// The window's, then the jobs'.
     std::array<std::vector<std::unique_ptr<Worker>>, 2> idle;
     const FileDescriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
@@ -336,6 +377,7 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     const bool isJob = JobWork::IsCurrent();
     pool.TakeTurn(isJob, cancellation);
     const auto endTurn = qScopeGuard([&] { pool.EndTurn(isJob); });
+    unbegun.GivenTurn();
     const FileDescriptor file = input.ShareDescriptor();
     while (true) {
         auto worker = pool.Take(isJob);
@@ -353,8 +395,20 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     }
 }
 
+WorkerWait WaitOfRequest(const CancellationToken& cancellation) {
+    return Unbegun::WaitOf(cancellation, beginNotice);
+}
+
 bool IsWaitingForAWorker(const CancellationToken& cancellation) {
-    return Unbegun::IsAnyOlderThan(cancellation, beginNotice);
+    return WaitOfRequest(cancellation) != WorkerWait::None;
+}
+
+FirstAmongJobs::FirstAmongJobs(CancellationToken cancellation) : cancellation(std::move(cancellation)) {
+    Pool::Instance().GoFirst(this->cancellation);
+}
+
+FirstAmongJobs::~FirstAmongJobs() {
+    Pool::Instance().StopGoingFirst(cancellation);
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {

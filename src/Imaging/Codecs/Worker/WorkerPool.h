@@ -27,11 +27,34 @@ WorkerTurns WorkerTurnsOfThisMachine();
 /// `WorkerStoppedError`, and cancelling kills the worker.
 WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, const CancellationToken& cancellation);
 
-/// Whether a request asked with `cancellation` has waited a second or more for a worker to begin it: for a turn while
-/// every turn is taken, or for the worker that it was sent to, which begins at once unless it was stopped from outside
-/// or the machine is starved. Such a worker is given up a minute after the request was sent. A token that can never
-/// be cancelled names no request.
+enum class WorkerWait {
+    None,
+    /// For a turn, while every turn that the request may take is taken.
+    ForTurn,
+    /// For the worker that it was given with its turn, which begins at once unless it was stopped from outside or the
+    /// machine is starved. Such a worker is given up a minute after it was given the request, and another takes it.
+    ForWorker,
+};
+
+/// What a request asked with `cancellation` has waited for a second or more, each wait counted from its own start: a
+/// request that waited long for its turn is not yet waiting for its worker. A token that can never be cancelled names
+/// no request.
+WorkerWait WaitOfRequest(const CancellationToken& cancellation);
+/// Whether it waits for either.
 bool IsWaitingForAWorker(const CancellationToken& cancellation);
+
+/// While it lives, a job's requests asked with `cancellation` take the jobs' turns before those of other requests of
+/// jobs that wait: the output that the user waits for goes before those made ahead of their turn.
+class FirstAmongJobs {
+public:
+    explicit FirstAmongJobs(CancellationToken cancellation);
+    ~FirstAmongJobs();
+    FirstAmongJobs(const FirstAmongJobs&) = delete;
+    FirstAmongJobs& operator=(const FirstAmongJobs&) = delete;
+
+private:
+    CancellationToken cancellation;
+};
 
 /// A decoder for any format, in this process or through the workers.
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation);
