@@ -364,6 +364,26 @@ TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
     EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), 1U);
 }
 
+/// The older hierarchy keeps the quota and its period apart, under the names of the controllers mounted together.
+TEST_F(Files, UsableCoresFollowTheQuotaOfTheOlderHierarchy) {
+    const unsigned affinity = SystemCores::ReadUsable(folder.Path());
+    // A group of other controllers says nothing of the cores, whatever files it holds.
+    folder.Write("proc/self/cgroup", "5:cpuacct:/other\n4:cpu,cpuacct:/box/app\n3:cpuset:/\n0::/\n");
+    folder.Write("sys/fs/cgroup/cpuacct/other/cpu.cfs_quota_us", "100000\n");
+    folder.Write("sys/fs/cgroup/cpuacct/other/cpu.cfs_period_us", "100000\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/app/cpu.cfs_quota_us", "-1\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/app/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), affinity);
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/cpu.cfs_quota_us", "200000\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), std::min(affinity, 2U));
+    // Where the controller has a hierarchy of its own, it is mounted as "cpu".
+    folder.Write("proc/self/cgroup", "1:cpu:/box\n");
+    folder.Write("sys/fs/cgroup/cpu/box/cpu.cfs_quota_us", "50000\n");
+    folder.Write("sys/fs/cgroup/cpu/box/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), 1U);
+}
+
 TEST(PathText, AnyBytesSurviveTextAndUris) {
     EXPECT_EQ(ToStoredText("/café/😀.jpg"), QString("/café/😀.jpg"));
 
