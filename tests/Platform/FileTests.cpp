@@ -8,6 +8,7 @@
 #include "Support/KillAtRename.h"
 #include "Support/Printers.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 
 #include <csignal>
 #include <cstring>
@@ -349,6 +350,35 @@ TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) 
     for (const void* const block : {first, other})
         for (const auto* const at : {static_cast<const char*>(block), static_cast<const char*>(block) + size - 1})
             EXPECT_FALSE(isMapped(at));
+}
+
+/// A block of a thumbnail's size, which comes from the heap, serves the next of its size once freed. Were each asked of
+/// the heap with room to align it, a block freed would be too small for the next: a grid that renders its thumbnails by
+/// the thousand took 2 GB.
+TEST(LargeBlocks, ASmallOneFreedServesTheNextOfItsSize) {
+    constexpr std::size_t size = 100 << 10;
+    void* const first = SystemMemory::AllocateLarge(size);
+    // Keeps the first from the heap's top, where any request would fit.
+    void* const after = SystemMemory::AllocateLarge(size);
+    SystemMemory::FreeLarge(first);
+    void* const again = SystemMemory::AllocateLarge(size);
+    EXPECT_EQ(again, first);
+    SystemMemory::FreeLarge(again);
+    SystemMemory::FreeLarge(after);
+}
+
+/// A freed block that nothing takes goes back to the system of itself: a job that has ended or a window that is idle
+/// keeps none.
+TEST(LargeBlocks, AFreedOneThatServesNothingGoesBackOfItself) {
+    const auto isMapped = [](const void* block) {
+        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+    };
+    void* const block = SystemMemory::AllocateLarge(4 << 20);
+    SystemMemory::FreeLarge(block);
+    EXPECT_TRUE(isMapped(block));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !isMapped(block); }));
 }
 
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
