@@ -145,6 +145,7 @@ void MemoryKeptAfterExport(benchmark::State& state) {
         const std::uint64_t before = SystemMemory::Usage();
         state.SetIterationTime(exportInto(inputs.Path(), outputs.Path()));
         idle();
+        // Nothing where the process has shrunk.
         kept = std::max(kept, (double(SystemMemory::Usage()) - double(before)) / 1e6);
     }
     state.counters["kept_mb"] = kept;
