@@ -7,6 +7,7 @@
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Platform/SystemCores.h"
+#include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
 #include "Support/EventLoopHold.h"
 #include "Support/LargePhoto.h"
@@ -17,6 +18,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QCheckBox>
+#include <QTest>
 
 #include <fstream>
 #include <set>
@@ -118,6 +120,43 @@ void ExportTwentyPhotos(benchmark::State& state) {
     state.counters["longest_hold_thread_ms"] = hold;
 }
 BENCHMARK(ExportTwentyPhotos)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// What the process keeps of an export of 24 photos to PNG on every core once the job is done and nothing has
+/// happened for a while, against what it had before it: a job of two photos first, for what stays of any job.
+void MemoryKeptAfterExport(benchmark::State& state) {
+    TestWorkspace app;
+    const TemporaryFolder two, inputs, outputs;
+    for (int i = 0; i < 2; ++i)
+        fs::create_hard_link(LargePhoto(), two / ("photo" + std::to_string(100 + i) + ".jpg"));
+    for (int i = 0; i < 24; ++i)
+        fs::create_hard_link(LargePhoto(), inputs / ("photo" + std::to_string(100 + i) + ".jpg"));
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto exportInto = [&](const fs::path& inputFolder, const fs::path& folder) {
+        ClearFolder(folder);
+        return Measure([&] {
+                   return ExportModifyCustomFilesHelper::ExportFiles(
+                       FilesIn(inputFolder), profile, {}, ExportFilesDestinationType::UseSelected,
+                       ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(folder)},
+                       &app.Workspace);
+               })
+            .first;
+    };
+    // As a window that waits for the user.
+    const auto idle = [] { QTest::qWait(5000); };
+    double kept = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        exportInto(two.Path(), outputs.Path());
+        idle();
+        const std::uint64_t before = SystemMemory::Usage();
+        state.SetIterationTime(exportInto(inputs.Path(), outputs.Path()));
+        idle();
+        // Nothing where the process has shrunk.
+        kept = std::max(kept, (double(SystemMemory::Usage()) - double(before)) / 1e6);
+    }
+    state.counters["kept_mb"] = kept;
+}
+BENCHMARK(MemoryKeptAfterExport)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// From Right to the next photo drawn in a window, for a careful user who goes on once the photo after it has been
 /// read ahead: alone, then while another window of the program exports 100 photos to 1920-wide JPEGs. (The window

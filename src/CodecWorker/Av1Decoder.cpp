@@ -1,5 +1,6 @@
 #include "CodecWorker/Av1Decoder.h"
 
+#include "CodecWorker/DecodingThreads.h"
 #include "CodecWorker/Owned.h"
 
 #include <cerrno>
@@ -93,8 +94,10 @@ heif_error DecodeImage(void* decoder, heif_image** result) {
     settings.operating_point = decoding.Layers.OperatingPoint;
     settings.all_layers = decoding.Layers.Layer ? 1 : 0;
     settings.max_frame_delay = 1;
-    // No more pixels than 16,384 on a side, the most that a container may give: a stream that claims more is refused
-    // before its memory is taken.
+    // dav1d would otherwise take a thread for each core of the machine, past those that the process may use.
+    settings.n_threads = DecodingThreads::Count();
+    // No picture of more than 2^28 pixels, as many as 16,384 x 16,384: a stream that claims more is refused before its
+    // memory is taken. The bound is on the area and not on a side, so 65,536 x 4,096 passes.
     settings.frame_size_limit = 1U << 28;
     Dav1dContext* opened = nullptr;
     if (dav1d_open(&opened, &settings) < 0)

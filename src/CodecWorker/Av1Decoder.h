@@ -22,7 +22,7 @@ struct Av1Layers {
     std::optional<int> Layer;
 };
 
-/// The layers of each decode that this thread starts while it lives, as `HevcDecodingThreads` hands over its count.
+/// The layers of each decode that this thread starts while it lives, as `DecodingThreads` hands over its count.
 class Av1LayerSelection : ScopedThreadValue<Av1Layers> {
 public:
     explicit Av1LayerSelection(Av1Layers layers);

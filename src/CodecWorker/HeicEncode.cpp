@@ -10,6 +10,7 @@
 #include "CodecWorker/EncodeFrames.h"
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/Owned.h"
+#include "Platform/SystemCores.h"
 
 #include <QRect>
 
@@ -22,7 +23,6 @@
 
 #include <libheif/heif.h>
 #include <oneapi/tbb/parallel_for.h>
-#include <oneapi/tbb/task_arena.h>
 
 namespace Vistaloom {
 namespace {
@@ -120,10 +120,9 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
 /// x265's largest block, of which a wavefront keeps a row going for every two across.
 constexpr int blockSide = 32;
 
-/// Coding with a pool of that many threads, in wavefronts, or with none on one thread; without a count, with x265's
-/// own pool of a thread a core.
-Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality,
-                                                      std::optional<int> poolThreads) {
+/// Coding with a pool of that many threads, in wavefronts, or with none on one thread. x265 would otherwise make a pool
+/// of a thread for each core of the machine, past those that the process may use.
+Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int poolThreads) {
     heif_encoder* encoder = nullptr;
     Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
     Owned<heif_encoder, heif_encoder_release> owned(encoder);
@@ -136,9 +135,8 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(blockSide).c_str()));
     // With no pool, x265 codes no wavefronts.
-    if (poolThreads)
-        Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
-                                                *poolThreads > 0 ? std::to_string(*poolThreads).c_str() : "none"));
+    Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
+                                            poolThreads > 0 ? std::to_string(poolThreads).c_str() : "none"));
     return owned;
 }
 
@@ -491,7 +489,7 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     GridFile file({picture.Width, picture.Height}, side);
     std::optional<CodedPicture> thumbnail;
     std::atomic<std::size_t> next = 0;
-    const int lanes = tbb::this_task_arena::max_concurrency();
+    const int lanes = static_cast<int>(SystemCores::Usable());
     // A tile taken while fewer wait than there are lanes has more threads the fewer are left, up to as many as its
     // rows keep busy: its share of the cores that the lanes without a tile leave. The pools hold some two and a half
     // threads a lane at the most, as each thread's stack counts against the worker's memory limit.
@@ -527,7 +525,7 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
 
 QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture& picture) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), request.Quality, std::nullopt);
+    const auto encoder = MakeEncoder(context.get(), request.Quality, static_cast<int>(SystemCores::Usable()));
     const auto image = picture.Area({0, 0, picture.Width, picture.Height});
     if (!request.IccProfile.isEmpty())
         Check(heif_image_set_raw_color_profile(image.get(), "prof", request.IccProfile.constData(),

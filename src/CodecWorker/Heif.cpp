@@ -1,6 +1,7 @@
 // HEIC, HEIF and AVIF through libheif. It applies the container's own rotation and mirroring; an EXIF orientation only
 // repeats these, and is not applied again.
 #include "CodecWorker/Av1Decoder.h"
+#include "CodecWorker/DecodingThreads.h"
 #include "CodecWorker/Formats.h"
 #include "CodecWorker/HevcDecoder.h"
 #include "CodecWorker/Owned.h"
@@ -685,16 +686,14 @@ private:
     ImageFrame ReadFrame(const DecodeOptions& options, const CancellationToken& cancellation) override {
         const Handle thumbnail = isMonochrome || IsConstantLuminance() ? nullptr : FindThumbnail(options);
         const SampleLayout layout = LayoutOf(primary, isMonochrome);
-        // Much the fastest for AVIF; a picture of several layers gets the one that honours its choice of them. For
-        // HEIC, or where it is missing, libheif chooses.
-        const bool isLayered = item.Layers && item.Type == "av01";
+        // dav1d, much the fastest for AVIF, at the layers that the picture chooses and on the threads that this decode
+        // is given. For HEIC libheif chooses.
         const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
-        settings->decoder_id = isLayered ? LayeredAv1DecoderId : "dav1d";
+        settings->decoder_id = LayeredAv1DecoderId;
         const Av1LayerSelection layers(item.Layers.value_or(Av1Layers()));
         // A whole picture is shared out over every core. A thumbnail is too small for that, and a grid's tiles are
         // decoded side by side, one to a thread, here or by libheif.
-        const HevcDecodingThreads threads(thumbnail || item.Type == "grid" ? 1
-                                                                           : static_cast<int>(SystemCores::Usable()));
+        const DecodingThreads threads(thumbnail || item.Type == "grid" ? 1 : static_cast<int>(SystemCores::Usable()));
         // libheif turns the decoded picture, or each of a grid's tiles side by side, into planes of R, G and B, which
         // it then interleaves on one core: for a large photo that took a fifth of the decode. The planes are taken
         // and interleaved here, on every core, and an ordinary grid is laid out here too.
@@ -836,6 +835,7 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
     if (IsTrackOnly(input))
         return {};
     const PrimaryImage file(input);
+    RegisterLayeredAv1Decoder();
     const Handle& primary = file.Primary;
     heif_item_id id = 0;
     if (heif_image_handle_get_list_of_thumbnail_IDs(primary.get(), &id, 1) != 1)
@@ -843,8 +843,12 @@ QByteArray ReadHeifThumbnail(const MediaInput& input) {
     heif_image_handle* handle = nullptr;
     Check(heif_image_handle_get_thumbnail(primary.get(), id, &handle));
     const Handle thumbnail(handle);
+    // On one thread, as any decode that is given no count.
+    const Owned<heif_decoding_options, heif_decoding_options_free> settings(heif_decoding_options_alloc());
+    settings->decoder_id = LayeredAv1DecoderId;
     heif_image* decoded = nullptr;
-    Check(heif_decode_image(thumbnail.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr));
+    Check(heif_decode_image(thumbnail.get(), &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA,
+                            settings.get()));
     const Owned<heif_image, heif_image_release> image(decoded);
     int stride = 0;
     const std::uint8_t* samples = heif_image_get_plane_readonly(decoded, heif_channel_interleaved, &stride);

@@ -1,5 +1,6 @@
 #include "CodecWorker/HevcDecoder.h"
 
+#include "CodecWorker/DecodingThreads.h"
 #include "CodecWorker/Owned.h"
 
 #include <algorithm>
@@ -19,8 +20,6 @@ namespace {
 /// Past this libde265 only warns.
 constexpr int mostThreads = 32;
 
-thread_local int threadsOfEach = 1;
-
 using Context = Owned<de265_decoder_context, de265_free_decoder>;
 
 constexpr heif_error ok{heif_error_Ok, heif_suberror_Unspecified, "Success"};
@@ -38,12 +37,12 @@ heif_error NewDecoder(void** decoder) {
     if (!context)
         return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "libde265 has no memory"};
     // A picture coded without wavefronts decodes on the thread that asks for it. The threads take their name from
-    // the one that starts them.
-    if (threadsOfEach > 1) {
+    // the one that starts them: "hevc".
+    if (const int threads = DecodingThreads::Count(); threads > 1) {
         std::array<char, 16> name{};
         pthread_getname_np(pthread_self(), name.data(), name.size());
         pthread_setname_np(pthread_self(), "hevc");
-        de265_start_worker_threads(context.get(), std::min(threadsOfEach, mostThreads));
+        de265_start_worker_threads(context.get(), std::min(threads, mostThreads));
         pthread_setname_np(pthread_self(), name.data());
     }
     *decoder = new Context(std::move(context));
@@ -172,7 +171,5 @@ constexpr heif_decoder_plugin plugin{
 void RegisterThreadedHevcDecoder() {
     [[maybe_unused]] static const heif_error registered = heif_register_decoder_plugin(&plugin);
 }
-
-HevcDecodingThreads::HevcDecodingThreads(int count) : ScopedThreadValue(threadsOfEach, std::max(count, 1)) {}
 
 } // namespace Vistaloom

@@ -6,6 +6,7 @@
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/SystemCores.h"
 
 #include <QRect>
 #include <QScopeGuard>
@@ -267,7 +268,7 @@ private:
         // Each thread holds a block or two of samples: very large ones are read by fewer threads.
         constexpr std::size_t mostHeldBytes = 512 << 20, taskBytes = 256 << 10;
         const int threads = static_cast<int>(
-            std::clamp<std::size_t>(mostHeldBytes / (2 * blockBytes), 1, tbb::this_task_arena::max_concurrency()));
+            std::clamp<std::size_t>(mostHeldBytes / (2 * blockBytes), 1, std::size_t{SystemCores::Usable()}));
         if (count == 1 || threads == 1 || !CanReadBlocksApart()) {
             BlockReader reader(tiff.get());
             readBlocks(reader, 0, count);

@@ -1,9 +1,9 @@
 #include "Platform/Pool.h"
 
+#include "Platform/SystemCores.h"
 #include "Platform/ThreadQueue.h"
 
 #include <algorithm>
-#include <thread>
 
 namespace Vistaloom {
 
@@ -11,7 +11,7 @@ namespace {
 
 ThreadQueue& Pool() {
     // The pool has more threads than cores, since its work often blocks.
-    static auto& pool = *new ThreadQueue("pool", std::max(16u, 3 * std::thread::hardware_concurrency()));
+    static auto& pool = *new ThreadQueue("pool", std::max(16U, 3 * SystemCores::Usable()));
     return pool;
 }
 

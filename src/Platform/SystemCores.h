@@ -6,7 +6,8 @@
 
 namespace Vistaloom::SystemCores {
 
-/// The cores of this process's affinity, bounded by its control groups' CPU quota (cpu.max). At least 1. Read once.
+/// The cores of this process's affinity, bounded by its control groups' CPU quotas: cpu.max, or in the older hierarchy
+/// cpu.cfs_quota_us. At least 1. Read once.
 unsigned Usable();
 /// The same, read afresh: the affinity of this process, and the quota from the /proc and /sys under `root`.
 unsigned ReadUsable(const std::filesystem::path& root);

@@ -1,16 +1,21 @@
 #include "Platform/SystemMemory.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <limits>
 #include <mutex>
 #include <new>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -71,22 +76,22 @@ std::uint64_t ReadBound(const fs::path& root, std::string_view meminfoKey, bool 
 constexpr std::size_t largeBytes = std::size_t{256} << 10;
 /// What the kept blocks may add up to between two releases.
 constexpr std::size_t keptBytesLimit = std::size_t{128} << 20;
-/// Before each block, its length; the rest of the line keeps the block aligned for vector loads.
+/// A kept block that has served nothing for this long goes back to the system: frames and strips follow each other
+/// within milliseconds, and once a job has ended and the window is idle, no next one may come for hours.
+constexpr auto keptFor = std::chrono::seconds(2);
+/// A block is aligned to this, for vector loads, and has its header within as much before it.
 constexpr std::size_t headerBytes = 64;
 
-/// glibc keeps a heap for each thread that allocates at once, and malloc_trim gives back the free blocks inside each,
-/// but of a thread's heap not its top, which goes only when that heap frees again while its top is above the trim
-/// threshold. Left to itself, glibc raises that threshold to twice the largest mapped block freed, up to 64 MiB: after
-/// an export of 24-megapixel photos each heap of the pool's threads kept a few megabytes of strips and pieces, 50 to
-/// 280 MB in all on 15 cores. A low threshold gives those back at once, but the renderer then faults its blocks in
-/// again on every frame (five to ten times as slow); so the thresholds are fixed where a frame of 1920 x 1080 raises
-/// them anyway, and the blocks that an export makes by the hundred are kept apart (AllocateLarge). Set before main, for
-/// every process that links this, the decoding workers included.
-[[maybe_unused]] const bool isAllocatorSet =
-    mallopt(M_MMAP_THRESHOLD, 8 << 20) == 1 && mallopt(M_TRIM_THRESHOLD, 16 << 20) == 1;
+/// Just before each block: where its memory starts, and the length of its mapping, or 0 for memory from a heap.
+struct BlockHeader {
+    std::byte* Start;
+    std::size_t Length;
+};
 
-/// Freed large blocks, kept whole for the next of about their size until ReleaseFreed(), apart from the heaps, whose
-/// tops outlast malloc_trim.
+/// Freed large blocks, kept whole for the next of about their size until ReleaseFreed() or until they have long served
+/// nothing, apart from the heaps: glibc gives back the top of a thread's heap only when that heap frees again while its
+/// top is above a threshold, which it raises with the largest blocks freed, and malloc_trim leaves those tops alone. So
+/// the blocks that jobs make by the hundred come from here, and glibc's thresholds are left to adapt for everyone else.
 class KeptBlocks {
 public:
     /// A kept block of at least `length`, whose whole length it sets `length` to; null when none fits.
@@ -112,8 +117,15 @@ public:
         {
             const std::lock_guard lock(mutex);
             if (keptBytes + length <= keptBytesLimit) {
-                blocks.push_back({start, length});
+                blocks.push_back({start, length, Clock::now()});
                 keptBytes += length;
+                if (!hasReleaser) {
+                    hasReleaser = true;
+                    std::thread([this] { ReleaseUnused(); }).detach();
+                }
+                // The releaser waits without end only while none is kept.
+                if (blocks.size() == 1)
+                    given.notify_one();
                 return;
             }
         }
@@ -132,13 +144,40 @@ public:
     }
 
 private:
+    using Clock = std::chrono::steady_clock;
     struct Block {
         std::byte* Start;
         std::size_t Length;
+        Clock::time_point Kept;
     };
+
+    /// On a thread of its own, for the life of the process.
+    [[noreturn]] void ReleaseUnused() {
+        pthread_setname_np(pthread_self(), "kept blocks");
+        std::unique_lock lock(mutex);
+        for (;;) {
+            given.wait(lock, [this] { return !blocks.empty(); });
+            const Clock::time_point oldest = std::ranges::min(blocks, {}, &Block::Kept).Kept;
+            given.wait_until(lock, oldest + keptFor);
+            std::vector<Block> unused;
+            const auto end = std::partition(blocks.begin(), blocks.end(),
+                                            [&](const Block& block) { return Clock::now() - block.Kept < keptFor; });
+            unused.assign(end, blocks.end());
+            blocks.erase(end, blocks.end());
+            for (const Block& block : unused)
+                keptBytes -= block.Length;
+            lock.unlock();
+            for (const Block& block : unused)
+                munmap(block.Start, block.Length);
+            lock.lock();
+        }
+    }
+
     std::mutex mutex;
+    std::condition_variable given;
     std::vector<Block> blocks;
     std::size_t keptBytes = 0;
+    bool hasReleaser = false;
 };
 
 KeptBlocks& Kept() {
@@ -155,8 +194,10 @@ void* AllocateLarge(std::size_t bytes) {
     std::byte* start = nullptr;
     std::size_t length = headerBytes + bytes;
     if (length < largeBytes) {
-        start = static_cast<std::byte*>(
-            std::aligned_alloc(headerBytes, (length + headerBytes - 1) / headerBytes * headerBytes));
+        // Aligned here, not by aligned_alloc: glibc's asks its heap for the block and the alignment together and gives
+        // back what it does not use, so that a block freed is too small for the next of its size. The heaps then grew
+        // by each thumbnail that the grid rendered, to 2 GB over 100,000 files.
+        start = static_cast<std::byte*>(std::malloc(length));
         length = 0;
     } else {
         const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -169,19 +210,25 @@ void* AllocateLarge(std::size_t bytes) {
     }
     if (!start)
         throw std::bad_alloc();
-    *reinterpret_cast<std::size_t*>(start) = length;
-    return start + headerBytes;
+    // malloc aligns to 16 bytes, so that the header always fits in the 64 before the block.
+    const auto at = reinterpret_cast<std::uintptr_t>(start);
+    std::byte* const block =
+        length != 0 ? start + headerBytes
+                    : start + ((at + sizeof(BlockHeader) + headerBytes - 1) / headerBytes * headerBytes - at);
+    const BlockHeader header{start, length};
+    std::memcpy(block - sizeof header, &header, sizeof header);
+    return block;
 }
 
 void FreeLarge(void* block) {
     if (!block)
         return;
-    std::byte* const start = static_cast<std::byte*>(block) - headerBytes;
-    const std::size_t length = *reinterpret_cast<std::size_t*>(start);
-    if (length == 0)
-        std::free(start);
+    BlockHeader header{};
+    std::memcpy(&header, static_cast<std::byte*>(block) - sizeof header, sizeof header);
+    if (header.Length == 0)
+        std::free(header.Start);
     else
-        Kept().Give(start, length);
+        Kept().Give(header.Start, header.Length);
 }
 
 std::uint64_t Limit() {

@@ -1022,7 +1022,8 @@ TEST_F(FileJobs, TheMemoryOfAnExportGoesBackWhenItEnds) {
     GTEST_SKIP() << "The sanitizer keeps freed memory aside, and its own beside each block.";
 #endif
     const TemporaryFolder inputs, warmed;
-    const std::string photo = MakeJpeg({.Size = {6000, 4000}});
+    // With grain, as a camera's photo has it: its PNG is some 50 MB, which a flat picture would not come near.
+    const std::string photo = MakeJpeg(GrainyPicture({6000, 4000}));
     CustomFileList files;
     for (int i = 0; i < 16; ++i)
         files.push_back(std::make_shared<CustomFile>(

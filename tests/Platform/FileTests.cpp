@@ -8,6 +8,7 @@
 #include "Support/KillAtRename.h"
 #include "Support/Printers.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 
 #include <csignal>
 #include <cstring>
@@ -351,6 +352,35 @@ TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) 
             EXPECT_FALSE(isMapped(at));
 }
 
+/// A block of a thumbnail's size, which comes from the heap, serves the next of its size once freed. Were each asked of
+/// the heap with room to align it, a block freed would be too small for the next: a grid that renders its thumbnails by
+/// the thousand took 2 GB.
+TEST(LargeBlocks, ASmallOneFreedServesTheNextOfItsSize) {
+    constexpr std::size_t size = 100 << 10;
+    void* const first = SystemMemory::AllocateLarge(size);
+    // Keeps the first from the heap's top, where any request would fit.
+    void* const after = SystemMemory::AllocateLarge(size);
+    SystemMemory::FreeLarge(first);
+    void* const again = SystemMemory::AllocateLarge(size);
+    EXPECT_EQ(again, first);
+    SystemMemory::FreeLarge(again);
+    SystemMemory::FreeLarge(after);
+}
+
+/// A freed block that nothing takes goes back to the system of itself: a job that has ended or a window that is idle
+/// keeps none.
+TEST(LargeBlocks, AFreedOneThatServesNothingGoesBackOfItself) {
+    const auto isMapped = [](const void* block) {
+        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
+        unsigned char resident = 0;
+        return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+    };
+    void* const block = SystemMemory::AllocateLarge(4 << 20);
+    SystemMemory::FreeLarge(block);
+    EXPECT_TRUE(isMapped(block));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !isMapped(block); }));
+}
+
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
     const unsigned affinity = SystemCores::ReadUsable(folder.Path());
     EXPECT_GE(affinity, 1U);
@@ -361,6 +391,26 @@ TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
     folder.Write("sys/fs/cgroup/user/cpu.max", "150000 100000\n");
     EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), std::min(affinity, 2U));
     folder.Write("sys/fs/cgroup/user/app/cpu.max", "20000 100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), 1U);
+}
+
+/// The older hierarchy keeps the quota and its period apart, under the names of the controllers mounted together.
+TEST_F(Files, UsableCoresFollowTheQuotaOfTheOlderHierarchy) {
+    const unsigned affinity = SystemCores::ReadUsable(folder.Path());
+    // A group of other controllers says nothing of the cores, whatever files it holds.
+    folder.Write("proc/self/cgroup", "5:cpuacct:/other\n4:cpu,cpuacct:/box/app\n3:cpuset:/\n0::/\n");
+    folder.Write("sys/fs/cgroup/cpuacct/other/cpu.cfs_quota_us", "100000\n");
+    folder.Write("sys/fs/cgroup/cpuacct/other/cpu.cfs_period_us", "100000\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/app/cpu.cfs_quota_us", "-1\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/app/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), affinity);
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/cpu.cfs_quota_us", "200000\n");
+    folder.Write("sys/fs/cgroup/cpu,cpuacct/box/cpu.cfs_period_us", "100000\n");
+    EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), std::min(affinity, 2U));
+    // Where the controller has a hierarchy of its own, it is mounted as "cpu".
+    folder.Write("proc/self/cgroup", "1:cpu:/box\n");
+    folder.Write("sys/fs/cgroup/cpu/box/cpu.cfs_quota_us", "50000\n");
+    folder.Write("sys/fs/cgroup/cpu/box/cpu.cfs_period_us", "100000\n");
     EXPECT_EQ(SystemCores::ReadUsable(folder.Path()), 1U);
 }
 

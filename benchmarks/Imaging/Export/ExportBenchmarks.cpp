@@ -101,8 +101,11 @@ void Export(benchmark::State& state, Case test) {
         };
         const auto ourQuality = quality(MediaInput::FromBytes(ourFile)),
                    peerQuality = quality(MediaInput::Open(peerOutput));
-        if (ourQuality && peerQuality)
+        if (ourQuality && peerQuality) {
             state.counters["psnr_db_minus_peer"] = *ourQuality - *peerQuality;
+            // Nothing where ours is the nearer.
+            state.counters["psnr_db_below_peer"] = std::max(0.0, *peerQuality - *ourQuality);
+        }
     }
 }
 

@@ -14,6 +14,7 @@ namespace {
 constexpr std::uint16_t orientationTag = 0x0112, exifPointerTag = 0x8769, colorSpaceTag = 0xA001;
 constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003, makerNoteTag = 0x927C;
 constexpr std::uint16_t resolutionXTag = 0x011A, resolutionYTag = 0x011B, resolutionUnitTag = 0x0128;
+constexpr std::uint16_t yCbCrPositioningTag = 0x0213;
 constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5;
 constexpr std::uint32_t inches = 2;
 
@@ -226,8 +227,27 @@ bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
 }
 
 QByteArray MinimalExif() {
-    // Little-endian, the first directory at 8, with no entries and no next one.
-    return QByteArray("II*\0\x08\0\0\0\0\0\0\0\0\0", 14);
+    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: 72 dots per inch, and
+    // chroma samples centred, as JPEG's are; then the two resolutions' values.
+    QByteArray bytes(8 + 2 + 12 * 4 + 4, '\0');
+    Tiff tiff(bytes);
+    tiff.isLittle = true;
+    bytes.replace(0, 4, QByteArrayView("II*\0", 4));
+    tiff.Set(4, 4, 8);
+    tiff.Set(8, 2, 4);
+    const auto put = [&](int index, std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
+        const qsizetype entry = 10 + 12 * index;
+        tiff.Set(entry, 2, tag);
+        tiff.Set(entry + 2, 2, type);
+        tiff.Set(entry + 4, 4, 1);
+        tiff.Set(entry + 8, type == shortType ? 2 : 4, value);
+    };
+    const QByteArray resolution = Rational(tiff, 72);
+    put(0, resolutionXTag, rationalType, tiff.Append(resolution));
+    put(1, resolutionYTag, rationalType, tiff.Append(resolution));
+    put(2, resolutionUnitTag, shortType, inches);
+    put(3, yCbCrPositioningTag, shortType, 1);
+    return bytes;
 }
 
 QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {

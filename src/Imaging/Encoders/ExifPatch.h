@@ -42,7 +42,8 @@ bool SetJpegOrientation(QByteArray& jpeg, int orientation);
 /// The orientation of a JPEG's EXIF block; nothing without one.
 std::optional<int> ReadJpegOrientation(const QByteArray& jpeg);
 
-/// The least block that holds a thumbnail: a header and an empty first directory.
+/// The least block that holds a thumbnail: a header and a first directory of what EXIF asks of it, the resolution at 72
+/// dots per inch and the chroma's positioning.
 QByteArray MinimalExif();
 
 /// The orientation in XMP, set to `orientation` where it is; 0 removes it.

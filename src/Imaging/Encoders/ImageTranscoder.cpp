@@ -211,7 +211,8 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
 }
 
 EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
-                                std::optional<int> colorSpace, QByteArray thumbnail) {
+                                std::optional<int> colorSpace, std::optional<std::pair<double, double>> dpi,
+                                QByteArray thumbnail) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
         // Without an orientation asked for, the upright pixels need none; `Common` keeps no maker note.
@@ -228,8 +229,12 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
     }
     if (!thumbnail.isEmpty()) {
-        metadata.Exif = PatchExif(metadata.Exif.isEmpty() ? MinimalExif() : metadata.Exif,
-                                  {.Dimensions = size, .ColorSpace = colorSpace, .Thumbnail = std::move(thumbnail)});
+        // A block made for it says the picture's resolution, as its JFIF segment does.
+        const bool isMade = metadata.Exif.isEmpty();
+        metadata.Exif = PatchExif(isMade ? MinimalExif() : metadata.Exif, {.Resolution = isMade ? dpi : std::nullopt,
+                                                                           .Dimensions = size,
+                                                                           .ColorSpace = colorSpace,
+                                                                           .Thumbnail = std::move(thumbnail)});
     }
     return metadata;
 }
@@ -338,8 +343,10 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         thumbnail =
             MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
     const std::optional<int> colorSpace = ExifColorSpace(options.EmbedColorProfileMethod, settings.IccProfile);
-    settings.Metadata = CarriedMetadata(input, options, options.FrameOptions.front().MetadataOrientation,
-                                        firstPlan.Area.size(), colorSpace, std::move(thumbnail));
+    settings.Metadata = CarriedMetadata(
+        input, options, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace,
+        settings.DpiX > 0 && settings.DpiY > 0 ? std::optional(std::pair(settings.DpiX, settings.DpiY)) : std::nullopt,
+        std::move(thumbnail));
     // With PreferExifTag, the tag alone says sRGB where the block has it.
     if (options.EmbedColorProfileMethod == ExportEmbedColorProfileMethod::PreferExifTag && colorSpace == 1 &&
         ReadExifColorSpace(settings.Metadata.Exif) == 1)

@@ -12,6 +12,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <initializer_list>
+#include <span>
+#include <vector>
 
 #include <zlib.h>
 
@@ -32,19 +35,28 @@ public:
     explicit ChunkWriter(EncoderOutput& output) : output(output) {}
 
     void Write(const char* type, const QByteArray& data) {
-        for (qsizetype at = 0; at == 0 || at < data.size(); at += static_cast<qsizetype>(largestChunk)) {
-            const QByteArray part = data.mid(at, static_cast<qsizetype>(largestChunk));
-            std::uint8_t length[4];
-            qToBigEndian(static_cast<quint32>(part.size()), length);
-            output.Write(length, 4);
-            uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(part.constData()), static_cast<uInt>(part.size()));
-            output.Write(type, 4);
-            output.Write(part.constData(), static_cast<std::size_t>(part.size()));
-            std::uint8_t check[4];
-            qToBigEndian(static_cast<quint32>(crc), check);
-            output.Write(check, 4);
+        for (qsizetype at = 0; at == 0 || at < data.size(); at += static_cast<qsizetype>(largestChunk))
+            Write(type, {QByteArrayView(data).sliced(at, std::min(data.size() - at, qsizetype(largestChunk)))});
+    }
+
+    /// One chunk of those parts one after another, which are less than `largestChunk` together.
+    void Write(const char* type, std::initializer_list<QByteArrayView> parts) { Write(type, std::span(parts)); }
+    void Write(const char* type, std::span<const QByteArrayView> parts) {
+        qsizetype size = 0;
+        uLong crc = crc32(0, reinterpret_cast<const Bytef*>(type), 4);
+        for (const QByteArrayView part : parts) {
+            size += part.size();
+            crc = crc32(crc, reinterpret_cast<const Bytef*>(part.data()), static_cast<uInt>(part.size()));
         }
+        std::uint8_t length[4];
+        qToBigEndian(static_cast<quint32>(size), length);
+        output.Write(length, 4);
+        output.Write(type, 4);
+        for (const QByteArrayView part : parts)
+            output.Write(part.data(), static_cast<std::size_t>(part.size()));
+        std::uint8_t check[4];
+        qToBigEndian(static_cast<quint32>(crc), check);
+        output.Write(check, 4);
     }
 
 private:
@@ -225,7 +237,7 @@ private:
         QImage strip;
         int stripTop = 0, stripCount = 0;
         uLong adler = 1;
-        QByteArray stream("\x78\x5E", 2);
+        bool isFirst = true;
         for (int top = 0; top < size.height();) {
             // Filtering follows the rows in order; deflating the pieces does not.
             std::vector<Piece> pieces;
@@ -263,18 +275,21 @@ private:
             ParallelFor(pieces.size(), cancellation, [&](std::size_t index) {
                 Deflate(pieces[index], level, endsHere && index + 1 == pieces.size());
             });
+            // A chunk of the pieces as they stand, after the stream's header and before its check, so that the stream
+            // is never held whole nor copied into a buffer of the heaps.
+            std::vector<QByteArrayView> parts;
+            if (isFirst)
+                parts.emplace_back("\x78\x5E", 2);
+            isFirst = false;
             for (Piece& piece : pieces) {
                 adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.FilteredSize));
-                stream.append(reinterpret_cast<const char*>(piece.Deflated.get()), qsizetype(piece.DeflatedSize));
+                parts.emplace_back(reinterpret_cast<const char*>(piece.Deflated.get()), qsizetype(piece.DeflatedSize));
             }
-            // A chunk at a time, so that the stream is never held whole.
-            if (!endsHere && stream.size() > qsizetype(pieceBytes)) {
-                chunks.Write("IDAT", stream);
-                stream.clear();
-            }
+            const QByteArray check = BigEndian32(static_cast<std::uint32_t>(adler));
+            if (endsHere)
+                parts.emplace_back(check);
+            chunks.Write("IDAT", parts);
         }
-        stream += BigEndian32(static_cast<std::uint32_t>(adler));
-        chunks.Write("IDAT", stream);
     }
 };
 

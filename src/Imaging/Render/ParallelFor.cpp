@@ -2,17 +2,25 @@
 
 #include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
+#include "Platform/SystemCores.h"
 
 #include <atomic>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
 
+#include <oneapi/tbb/global_control.h>
 #include <oneapi/tbb/parallel_for.h>
 #include <oneapi/tbb/task_arena.h>
 
 namespace Vistaloom {
 namespace {
+
+/// TBB counts the cores of the affinity alone, past a control group's quota, whose threads would then wait for their
+/// turn: it runs no more threads than the process may use, in every arena. Set before main, for every process that
+/// links this, the decoding workers included; never destroyed, as loops may run while the process exits.
+[[maybe_unused]] const tbb::global_control* const threadLimit =
+    new tbb::global_control(tbb::global_control::max_allowed_parallelism, SystemCores::Usable());
 
 /// A loop of a job's, whose indices the thread that runs it and the job's threads that come to help take in turn.
 class JobLoop {

@@ -1,5 +1,7 @@
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Encoders/ExifPatch.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -13,8 +15,9 @@
 namespace Vistaloom::Testing {
 namespace {
 
-/// Each tag of the second directory of a TIFF block, the thumbnail's, with its value or where the value is.
-std::map<std::uint16_t, std::uint32_t> ThumbnailEntries(const QByteArray& block) {
+/// Each tag of the first directory of a TIFF block, or of the second, the thumbnail's, with its value or where the
+/// value is; 0 says whether the block is little-endian.
+std::map<std::uint16_t, std::uint32_t> DirectoryEntries(const QByteArray& block, bool isSecond) {
     const bool isLittle = block.startsWith("II");
     const auto u = [&](qsizetype at, int size) -> std::uint32_t {
         const char* data = block.constData() + at;
@@ -23,10 +26,10 @@ std::map<std::uint16_t, std::uint32_t> ThumbnailEntries(const QByteArray& block)
         return isLittle ? qFromLittleEndian<quint32>(data) : qFromBigEndian<quint32>(data);
     };
     const std::uint32_t first = u(4, 4);
-    const std::uint32_t second = u(first + 2 + 12 * u(first, 2), 4);
+    const std::uint32_t directory = isSecond ? u(first + 2 + 12 * u(first, 2), 4) : first;
     std::map<std::uint16_t, std::uint32_t> entries;
-    for (std::uint32_t index = 0; second && index < u(second, 2); ++index) {
-        const qsizetype entry = second + 2 + 12 * index;
+    for (std::uint32_t index = 0; directory && index < u(directory, 2); ++index) {
+        const qsizetype entry = directory + 2 + 12 * index;
         entries[std::uint16_t(u(entry, 2))] = u(entry + 2, 2) == 3 ? u(entry + 8, 2) : u(entry + 8, 4);
     }
     entries[0] = isLittle;
@@ -47,7 +50,7 @@ TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
     const QByteArray block = PatchExif(MinimalExif(), {.Thumbnail = thumbnail});
     EXPECT_TRUE(block.endsWith(thumbnail));
     // Its directory has what the format asks of it, the resolution included: 72 dots per inch.
-    const auto entries = ThumbnailEntries(block);
+    const auto entries = DirectoryEntries(block, true);
     for (const std::uint16_t tag : {0x0103, 0x011A, 0x011B, 0x0128, 0x0201, 0x0202})
         EXPECT_TRUE(entries.contains(tag)) << std::hex << tag;
     EXPECT_EQ(entries.at(0x0128), 2u);
@@ -68,6 +71,40 @@ TEST(ExifPatch, ChangesValuesWhereTheyStandAndAppendsAThumbnail) {
               R"(<rdf:Description tiff:Orientation="1"/>)");
     EXPECT_EQ(PatchXmpOrientation("<tiff:Orientation>8</tiff:Orientation>", 1),
               "<tiff:Orientation>1</tiff:Orientation>");
+}
+
+/// A JPEG that had no EXIF block and is given a thumbnail has one whose first directory holds what EXIF asks of it: the
+/// picture's resolution and the chroma's positioning.
+TEST(ExifPatch, ABlockMadeForAThumbnailHasWhatItsFirstDirectoryNeeds) {
+    CustomExportOptions options;
+    options.OutputFormat = CustomExportImageFormat::Jpeg;
+    options.EmbedThumbnail = true;
+    options.DpiX = options.DpiY = 300;
+    const MediaInput input = MediaInput::FromBytes(QByteArray::fromStdString(MakeJpeg({.Size = {64, 48}})));
+    ASSERT_FALSE(input.ReadAll().contains(QByteArray("Exif\0\0", 6)));
+    ByteArrayEncoderOutput output;
+    TranscodeImageWithOptions(input, options, output);
+    const QByteArray jpeg = output.Bytes();
+    const qsizetype at = jpeg.indexOf(QByteArray("Exif\0\0", 6));
+    ASSERT_GT(at, 0);
+    const QByteArray block = jpeg.mid(at + 6, qFromBigEndian<quint16>(jpeg.constData() + at - 2) - 8);
+    const auto entries = DirectoryEntries(block, false);
+    for (const std::uint16_t tag : {0x011A, 0x011B, 0x0128, 0x0213})
+        EXPECT_TRUE(entries.contains(tag)) << std::hex << tag;
+    EXPECT_EQ(entries.at(0x0128), 2u);
+    EXPECT_EQ(entries.at(0x0213), 1u);
+    const auto rational = [&](std::uint16_t tag) {
+        const char* value = block.constData() + entries.at(tag);
+        return entries.at(0) ? double(qFromLittleEndian<quint32>(value)) / qFromLittleEndian<quint32>(value + 4)
+                             : double(qFromBigEndian<quint32>(value)) / qFromBigEndian<quint32>(value + 4);
+    };
+    EXPECT_EQ(rational(0x011A), 300.0);
+    EXPECT_EQ(rational(0x011B), 300.0);
+    EXPECT_EQ(DirectoryEntries(block, true).count(0x0201), 1u);
+    // Made alone, the block says the usual 72 dots per inch.
+    const QByteArray minimal = MinimalExif();
+    const char* x = minimal.constData() + DirectoryEntries(minimal, false).at(0x011A);
+    EXPECT_EQ(double(qFromLittleEndian<quint32>(x)) / qFromLittleEndian<quint32>(x + 4), 72.0);
 }
 
 /// The EXIF segment and the quantisation tables are found where the decoder finds them, whatever stands between the
