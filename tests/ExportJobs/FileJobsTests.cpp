@@ -1037,8 +1037,11 @@ TEST_F(FileJobs, TheMemoryOfAnExportGoesBackWhenItEnds) {
     SystemMemory::ReleaseFreed();
     const std::uint64_t before = SystemMemory::Usage();
 
-    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
+    // Sixteen such PNGs take a few seconds on an idle machine, and far longer on one that is busy with other work.
+    auto job = ExportModifyCustomFilesHelper::ExportFiles(files, profile, {}, ExportFilesDestinationType::UseSelected,
+                                                          Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return job.IsCompleted(); }, std::chrono::minutes(2)));
+    const auto done = std::move(job).Result();
     ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
     ASSERT_EQ(NamesIn(Target.Path()).size(), files.size());
     // Each photo was 96 MB of pixels, rendered in strips of about 4 MB on each thread, which kept megabytes of them in
