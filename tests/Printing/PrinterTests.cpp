@@ -761,6 +761,7 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(dialog.NoRoomReason(), test.Says);
         EXPECT_TRUE(ShowsText(dialog, test.Says));
         EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+        EXPECT_EQ(QApplication::focusWidget(), &Find<QComboBox>(dialog, "Printer")) << "The first ring is not shown.";
         Click(dialog, "Cancel");
         ASSERT_TRUE(WaitForEnd());
         EXPECT_EQ(reports.back().Progress, CustomPrintProgress::Canceled);
