@@ -90,7 +90,8 @@ protected:
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
 class KeysOnHold final : public QObject {
 public:
-    explicit KeysOnHold(QWidget& window) : QObject(&window), window(window) {
+    /// For a box that opens within `opener`.
+    explicit KeysOnHold(QWidget& opener) : QObject(opener.window()), window(*opener.window()), opener(&opener) {
         if (QWindow* handle = window.windowHandle())
             handle->installEventFilter(this);
     }
@@ -99,8 +100,11 @@ public:
         QWindow* handle = window.windowHandle();
         if (handle)
             handle->removeEventFilter(this);
+        // Only a box that opened has them: the container itself, or the page, would pass them on to the shortcuts.
         const QWidget* focused = window.focusWidget();
-        if (handle && focused && FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused))
+        const bool hasOpened = focused && opener && focused != opener && opener->isAncestorOf(focused) &&
+                               FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused);
+        if (handle && hasOpened)
             for (const auto& key : keys) {
                 const QPointer<QWindow> alive(handle);
                 if (!alive)
@@ -123,6 +127,7 @@ protected:
 
 private:
     QWidget& window;
+    QPointer<QWidget> opener;
     std::vector<std::unique_ptr<QKeyEvent>> keys;
 };
 
@@ -175,8 +180,18 @@ void FocusKeyBlock::StandsForAnItem(QWidget& widget) {
     widget.setProperty(standsForAnItem, true);
 }
 
+bool FocusKeyBlock::LetGoOfKeys(QWidget& control) {
+    for (QWidget* ancestor = control.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        for (FocusKeyBlock* block : ancestor->findChildren<FocusKeyBlock*>(Qt::FindDirectChildrenOnly))
+            if (block->control == &control) {
+                block->GiveBackKeys(&control);
+                return true;
+            }
+    return false;
+}
+
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
-    const QPointer hold(new KeysOnHold(*widget.window()));
+    const QPointer hold(new KeysOnHold(widget));
     return CustomDeferral([hold] {
         if (hold)
             hold->Release();

@@ -5,6 +5,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Theme/Icon.h"
@@ -135,7 +136,17 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
     waiting->hide();
 
-    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waiting}));
+    // The start may wait for the disk, and what is typed meanwhile waits for the box: that shows.
+    auto* openingText = new Label("Checking that the file can be changed...", TextRole::Quiet);
+    openingText->setWordWrap(true);
+    opening = Group(Row({new ProgressRing(16), Stretch{openingText}}));
+    opening->hide();
+    openingDelay = new QTimer(this);
+    openingDelay->setSingleShot(true);
+    openingDelay->setInterval(150);
+    connect(openingDelay, &QTimer::timeout, opening, &QWidget::show);
+
+    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, opening, editor, waiting}));
     layout()->setSpacing(2);
     connect(editButton, &IconButton::clicked, this, &MediaInfoFieldEditor::StartRequested);
     connect(saveButton, &QPushButton::clicked, this, &MediaInfoFieldEditor::SaveRequested);
@@ -231,6 +242,16 @@ void MediaInfoFieldEditor::SetIsDifferent(bool value) {
 
 void MediaInfoFieldEditor::SetCanStart(bool value) {
     editButton->setVisible(value);
+}
+
+CustomDeferral MediaInfoFieldEditor::ShowOpening() {
+    openingDelay->start();
+    return CustomDeferral([self = QPointer(this)] {
+        if (!self)
+            return;
+        self->openingDelay->stop();
+        self->opening->hide();
+    });
 }
 
 QWidget* MediaInfoFieldEditor::FocusTarget() const {
