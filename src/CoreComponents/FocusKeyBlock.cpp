@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QWindow>
 
+#include <optional>
+
 namespace Vistaloom {
 namespace {
 
@@ -118,17 +120,32 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        // A question that the opening asks has its keys as usual.
-        if (IsInCard(window.focusWidget()))
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // A question that the opening asks has its keys as usual, but not typing for the box that was under way as it
+        // came up: a letter, which it has no use for, and what follows without a pause, as the space of "First title"
+        // that would otherwise answer it unread.
+        if (IsInCard(window.focusWidget()) && !IsTyping(key))
             return false;
-        keys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event)->clone()));
+        if (key.type() == QEvent::KeyPress)
+            lastTyped = key.timestamp();
+        keys.push_back(std::unique_ptr<QKeyEvent>(key.clone()));
         return true;
     }
 
 private:
+    bool IsTyping(const QKeyEvent& key) const {
+        constexpr quint64 pause = 500; // Milliseconds of the system's clock of input.
+        if (lastTyped && key.timestamp() >= *lastTyped && key.timestamp() - *lastTyped < pause)
+            return true;
+        const QString text = key.text();
+        return key.type() == QEvent::KeyPress && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+               !text.isEmpty() && text.front().isPrint() && !text.front().isSpace();
+    }
+
     QWidget& window;
     QPointer<QWidget> opener;
     std::vector<std::unique_ptr<QKeyEvent>> keys;
+    std::optional<quint64> lastTyped; // The time of the last key press held.
 };
 
 } // namespace

@@ -23,7 +23,8 @@
 // - Escape in a text box gives the keys back as the box hides would (`LetGoOfKeys`), once the box has put back what
 //   it stood for: a box of a value its stored value, a search box its emptiness (its first Escape empties it).
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
-//   (`HoldKeysUntilFocused`): they never reach a shortcut behind it.
+//   (`HoldKeysUntilFocused`): they never reach a shortcut behind it. The question has its keys, but not typing for the
+//   box that was under way as it came up (a letter, and what follows without a pause).
 // - When the container hides with the keys within it, by whatever path (Escape from any of its controls, its own
 //   buttons, a click outside), they go to the window, whose focus proxy is the page: the picture's keys work at once.
 // Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.

@@ -1,6 +1,7 @@
 // Where the keys go in the assembled program once a dialog, a panel or a slider has had them: keys that reach the
 // window past a control are its shortcuts, and a letter flags the photo.
 #include "AssembledPage.h"
+#include "CoreComponents/IconButton.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/DialogBase.h"
@@ -367,6 +368,41 @@ TEST_F(KeysAndFocusTest, EscapeInATextBoxPutsItsValueBackAndGivesTheKeysBack) {
     PressKey(app.Window, Qt::Key_X);
     EXPECT_FALSE(IsFlagged("img1.jpg"));
     EXPECT_EQ(search.text(), "");
+}
+
+// The first edit's warning comes up at the click on a pencil, as the user goes on typing: it takes none of that typing,
+// whose space would answer it unread, and the box that opens once it is answered gets all of it.
+TEST_F(KeysAndFocusTest, TheFirstEditsWarningLeavesWhatIsTypedAsItComesUpToTheBox) {
+    app.OpenPhotos(1);
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = true;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    });
+    auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+    ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
+    Click(title.EditButton());
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() != nullptr; }));
+    // As X11 sends them, a key every 80 ms.
+    quint64 time = 1000;
+    const auto send = [&](Qt::Key key, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            event.setTimestamp(time += 40);
+            QCoreApplication::sendEvent(app.Window.windowHandle(), &event);
+        }
+    };
+    for (const QChar letter : QString("First title"))
+        send(letter == ' ' ? Qt::Key_Space : Qt::Key(Qt::Key_A + letter.toUpper().unicode() - 'A'), letter);
+    Settle();
+    ASSERT_NE(OpenDialog(), nullptr) << "The typing answered the warning";
+    EXPECT_FALSE(app.Window.isFullScreen());
+    time += 2000;
+    send(Qt::Key_Return, "\r");
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == title.FocusTarget(); }));
+    Settle();
+    const QString typed = qobject_cast<QPlainTextEdit*>(title.FocusTarget())->toPlainText();
+    EXPECT_TRUE(typed.endsWith("First title")) << typed.toStdString();
 }
 
 } // namespace

@@ -137,7 +137,7 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     waiting->hide();
 
     // The start may wait for the disk, and what is typed meanwhile waits for the box: that shows.
-    auto* openingText = new Label("Checking that the file can be changed...", TextRole::Quiet);
+    auto* openingText = new Label("Opening the editor...", TextRole::Quiet);
     openingText->setWordWrap(true);
     opening = Group(Row({new ProgressRing(16), Stretch{openingText}}));
     opening->hide();

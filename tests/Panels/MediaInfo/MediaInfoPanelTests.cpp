@@ -103,7 +103,7 @@ TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhi
     Testing::Click(Editor(Title).EditButton());
     for (const char letter : std::string("First title"))
         QTest::keyClick(panel.window()->windowHandle(), letter);
-    const QString opening = "Checking that the file can be changed...";
+    const QString opening = "Opening the editor...";
     EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), opening); }));
     EXPECT_FALSE(IsEditing(Title));
     go.set_value();
