@@ -405,5 +405,27 @@ TEST_F(KeysAndFocusTest, TheFirstEditsWarningLeavesWhatIsTypedAsItComesUpToTheBo
     EXPECT_TRUE(typed.endsWith("First title")) << typed.toStdString();
 }
 
+// Escape in a file info field puts its value back, as its Cancel does, and the keys go back with the editor: X then
+// flags the photo, and nothing is saved, whatever the saving option.
+TEST_F(KeysAndFocusTest, EscapeInAFileInfoFieldCancelsItsEditAndGivesTheKeysBack) {
+    app.OpenPhotos(1);
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+    });
+    auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    Await(panel.StartEdit(MediaInfoField::Title));
+    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == &title; }));
+    QTest::keyClicks(&title, "Bee");
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsEditing(MediaInfoField::Title));
+    EXPECT_NE(Focus(), &title);
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged("img1.jpg"));
+    Settle();
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "");
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

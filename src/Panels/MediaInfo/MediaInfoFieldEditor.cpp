@@ -286,6 +286,13 @@ bool MediaInfoFieldEditor::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT EnterPressed(static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
         return true;
     }
+    // Escape in a box puts back what the field stood for, as Cancel does, and the keys go back with the editor.
+    const bool isBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
+    if (isBox && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        Q_EMIT CancelRequested();
+        return true;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
