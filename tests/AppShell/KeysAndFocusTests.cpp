@@ -50,6 +50,16 @@ protected:
 
     DialogBase* OpenDialog() const { return dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()); }
 
+    /// On img1.jpg, with its fields editable at once, and the first edit's warning if asked for.
+    MediaInfoPanel& OpenFileInfoOnAPhoto(bool warns) {
+        app.OpenPhotos(1);
+        app.ChangeAppSettings([warns](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = warns;
+            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+        });
+        return app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    }
+
     AssembledPage app;
 };
 
@@ -373,12 +383,7 @@ TEST_F(KeysAndFocusTest, EscapeInATextBoxPutsItsValueBackAndGivesTheKeysBack) {
 // The first edit's warning comes up at the click on a pencil, as the user goes on typing: it takes none of that typing,
 // whose space would answer it unread, and the box that opens once it is answered gets all of it.
 TEST_F(KeysAndFocusTest, TheFirstEditsWarningLeavesWhatIsTypedAsItComesUpToTheBox) {
-    app.OpenPhotos(1);
-    app.ChangeAppSettings([](AppSettings& settings) {
-        settings.ShowEditMetadataWarningDialog = true;
-        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
-    });
-    auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    auto& panel = OpenFileInfoOnAPhoto(true);
     MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
     ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
     Click(title.EditButton());
@@ -408,12 +413,7 @@ TEST_F(KeysAndFocusTest, TheFirstEditsWarningLeavesWhatIsTypedAsItComesUpToTheBo
 // Escape in a file info field puts its value back, as its Cancel does, and the keys go back with the editor: X then
 // flags the photo, and nothing is saved, whatever the saving option.
 TEST_F(KeysAndFocusTest, EscapeInAFileInfoFieldCancelsItsEditAndGivesTheKeysBack) {
-    app.OpenPhotos(1);
-    app.ChangeAppSettings([](AppSettings& settings) {
-        settings.ShowEditMetadataWarningDialog = false;
-        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
-    });
-    auto& panel = app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    auto& panel = OpenFileInfoOnAPhoto(false);
     Await(panel.StartEdit(MediaInfoField::Title));
     auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
     ASSERT_TRUE(WaitUntil([&] { return Focus() == &title; }));
