@@ -14,6 +14,8 @@
 #include <QRadioButton>
 #include <QWindow>
 
+#include <optional>
+
 namespace Vistaloom {
 namespace {
 
@@ -90,7 +92,8 @@ protected:
 /// The key presses that came while the keys were on hold, waiting for the box that is opening.
 class KeysOnHold final : public QObject {
 public:
-    explicit KeysOnHold(QWidget& window) : QObject(&window), window(window) {
+    /// For a box that opens within `opener`.
+    explicit KeysOnHold(QWidget& opener) : QObject(opener.window()), window(*opener.window()), opener(&opener) {
         if (QWindow* handle = window.windowHandle())
             handle->installEventFilter(this);
     }
@@ -99,8 +102,11 @@ public:
         QWindow* handle = window.windowHandle();
         if (handle)
             handle->removeEventFilter(this);
+        // Only a box that opened has them: the container itself, or the page, would pass them on to the shortcuts.
         const QWidget* focused = window.focusWidget();
-        if (handle && focused && FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused))
+        const bool hasOpened = focused && opener && focused != opener && opener->isAncestorOf(focused) &&
+                               FocusKeyBlock::TakesKeys(*focused) && !IsInCard(focused);
+        if (handle && hasOpened)
             for (const auto& key : keys) {
                 const QPointer<QWindow> alive(handle);
                 if (!alive)
@@ -114,16 +120,32 @@ protected:
     bool eventFilter(QObject*, QEvent* event) override {
         if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
             return false;
-        // A question that the opening asks has its keys as usual.
-        if (IsInCard(window.focusWidget()))
+        const auto& key = *static_cast<QKeyEvent*>(event);
+        // A question that the opening asks has its keys as usual, but not typing for the box that was under way as it
+        // came up: a letter, which it has no use for, and what follows without a pause, as the space of "First title"
+        // that would otherwise answer it unread.
+        if (IsInCard(window.focusWidget()) && !IsTyping(key))
             return false;
-        keys.push_back(std::unique_ptr<QKeyEvent>(static_cast<QKeyEvent*>(event)->clone()));
+        if (key.type() == QEvent::KeyPress)
+            lastTyped = key.timestamp();
+        keys.push_back(std::unique_ptr<QKeyEvent>(key.clone()));
         return true;
     }
 
 private:
+    bool IsTyping(const QKeyEvent& key) const {
+        constexpr quint64 pause = 500; // Milliseconds of the system's clock of input.
+        if (lastTyped && key.timestamp() >= *lastTyped && key.timestamp() - *lastTyped < pause)
+            return true;
+        const QString text = key.text();
+        return key.type() == QEvent::KeyPress && !(key.modifiers() & (Qt::ControlModifier | Qt::AltModifier)) &&
+               !text.isEmpty() && text.front().isPrint() && !text.front().isSpace();
+    }
+
     QWidget& window;
+    QPointer<QWidget> opener;
     std::vector<std::unique_ptr<QKeyEvent>> keys;
+    std::optional<quint64> lastTyped; // The time of the last key press held.
 };
 
 } // namespace
@@ -175,8 +197,18 @@ void FocusKeyBlock::StandsForAnItem(QWidget& widget) {
     widget.setProperty(standsForAnItem, true);
 }
 
+bool FocusKeyBlock::LetGoOfKeys(QWidget& control) {
+    for (QWidget* ancestor = control.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
+        for (FocusKeyBlock* block : ancestor->findChildren<FocusKeyBlock*>(Qt::FindDirectChildrenOnly))
+            if (block->control == &control) {
+                block->GiveBackKeys(&control);
+                return true;
+            }
+    return false;
+}
+
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
-    const QPointer hold(new KeysOnHold(*widget.window()));
+    const QPointer hold(new KeysOnHold(widget));
     return CustomDeferral([hold] {
         if (hold)
             hold->Release();

@@ -20,8 +20,11 @@
 // - A box that is disabled while its own work runs, as a text box during its save, keeps the keys: the container holds
 //   them, with the shortcuts still off, and gives them back once it is enabled again, unless the user has put the
 //   focus elsewhere meanwhile.
+// - Escape in a text box gives the keys back as the box hides would (`LetGoOfKeys`), once the box has put back what
+//   it stood for: a box of a value its stored value, a search box its emptiness (its first Escape empties it).
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
-//   (`HoldKeysUntilFocused`): they never reach a shortcut behind it.
+//   (`HoldKeysUntilFocused`): they never reach a shortcut behind it. The question has its keys, but not typing for the
+//   box that was under way as it came up (a letter, and what follows without a pause).
 // - When the container hides with the keys within it, by whatever path (Escape from any of its controls, its own
 //   buttons, a click outside), they go to the window, whose focus proxy is the page: the picture's keys work at once.
 // Flyouts and dialogs give the keys back themselves as they close (WindowLayer). Interface thread.
@@ -58,8 +61,14 @@ public:
     /// which would destroy the photo on screen, does nothing.
     static void StandsForAnItem(QWidget& widget);
 
+    /// `control`, which has the keys, is done with them, as a text box at Escape: they go back to where they were
+    /// before it took them, else to its container, as when it hides. False where no container follows it, as in a
+    /// dialog or a flyout, whose own Escape closes it.
+    static bool LetGoOfKeys(QWidget& control);
+
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
-    /// it takes them, and are dropped otherwise. A dialog or a flyout that opens meanwhile has its keys as usual.
+    /// it lies within `widget` and takes them, as the box that opened, and are dropped otherwise: neither `widget`
+    /// itself nor anything beside it gets them. A dialog or a flyout that opens meanwhile has its keys as usual.
     static CustomDeferral HoldKeysUntilFocused(QWidget& widget);
 
 protected:

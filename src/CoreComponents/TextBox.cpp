@@ -1,5 +1,7 @@
 #include "CoreComponents/TextBox.h"
 
+#include "CoreComponents/FocusKeyBlock.h"
+
 #include <QKeyEvent>
 #include <QPointer>
 #include <QStyleOptionFrame>
@@ -100,8 +102,13 @@ void TextBox::keyPressEvent(QKeyEvent* event) {
         Commit();
         if (self)
             Q_EMIT returnPressed();
-    } else if (event->key() == Qt::Key_Escape && isEdited) {
+    } else if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        // What was typed goes, and so do the keys. In a dialog or a menu, whose own Escape closes it, an edit that
+        // is put back takes the key, and the next one closes.
+        const bool wasEdited = std::exchange(isEdited, false);
         ShowStoredText();
+        if (!FocusKeyBlock::LetGoOfKeys(*this) && !wasEdited)
+            event->ignore();
     } else {
         QLineEdit::keyPressEvent(event);
         // A shortcut may take the box away, or act on the value: what was typed is entered first, as on leaving.

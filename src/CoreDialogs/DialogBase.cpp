@@ -5,6 +5,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/PlainText.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
@@ -98,7 +99,15 @@ Task<> DialogBase::Announce(Task<> shown) {
 void DialogBase::ShowInitialFocus() {
     // As on the desktop: a question shows at once which button Space would press, whichever way it was asked.
     window()->setAttribute(Qt::WA_KeyboardFocusChange);
-    initialFocus->setFocus(Qt::OtherFocusReason);
+    QWidget* target = initialFocus;
+    // A primary button that is greyed as the dialog shows, as Print while the page has no room for the pictures, can
+    // take no focus: the first control that can has it, before the close button of the title.
+    if (!target->isEnabled()) {
+        QWidgetList stops = TabStopsInReadingOrder(*this);
+        stops.removeOne(closeButton);
+        target = stops.isEmpty() ? closeButton : stops.front();
+    }
+    target->setFocus(Qt::OtherFocusReason);
 }
 
 bool DialogBase::IsShown() const {

@@ -1,5 +1,6 @@
 #include "MainImageComponent/MainImage.h"
 
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/ProgressRing.h"
 #include "Foundation/MathHelperCore.h"
 #include "MainImageComponent/MainImageCanvasBitmapManager.h"
@@ -203,6 +204,9 @@ void MainImage::UpdateErrorMessage(bool replace) {
         connect(errorMessage, &MediaLoadErrorMessageElement::ReloadRequested, this, &MainImage::ReloadRequested);
         PlaceChildren();
         errorMessage->setVisible(!isPaintedElsewhere);
+        // It comes after the video's bar, which came with the video: Tab takes them as they lie on the screen, the
+        // message in the middle first.
+        PutTabStopsInScreenOrder(std::array<QWidget*, 1>{this});
     }
     HandleContentChanged();
     if (wasShowing != IsShowingErrorMessage())

@@ -1,6 +1,7 @@
 #include "MainImageComponent/MediaLoadErrorMessageElement.h"
 
 #include "CoreComponents/Contracts/IUIManager.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/LinkButton.h"
 #include "Foundation/ConfigurationContainer.h"
@@ -90,6 +91,9 @@ MediaLoadErrorMessageElement::MediaLoadErrorMessageElement(MediaLoadErrorMessage
     if (!message.Details.isEmpty())
         addText(message.Details, TextRole::Small);
 
+    // Its Retry follows the window's rule for the keys: it lets the arrows through to the shortcuts, and leaves the
+    // keys with the message while it is greyed, not with the next button of the window.
+    new FocusKeyBlock(*this, ui);
     auto* retry = new QPushButton("Retry");
     retry->setFocusPolicy(Qt::TabFocus);
     column->addWidget(retry, 0, Qt::AlignHCenter);

@@ -1,6 +1,7 @@
 // Where the keys go in the assembled program once a dialog, a panel or a slider has had them: keys that reach the
 // window past a control are its shortcuts, and a letter flags the photo.
 #include "AssembledPage.h"
+#include "CoreComponents/IconButton.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreDialogs/DialogBase.h"
@@ -9,6 +10,8 @@
 #include "ImageGridComponent/ImageGrid.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "MainImageComponent/MainImage.h"
+#include "MainImageComponent/MediaLoadErrorMessageElement.h"
+#include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
@@ -21,9 +24,11 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include <fstream>
 
@@ -44,6 +49,16 @@ protected:
     QWidget* Focus() const { return app.Window.focusWidget(); }
 
     DialogBase* OpenDialog() const { return dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()); }
+
+    /// On img1.jpg, with its fields editable at once, and the first edit's warning if asked for.
+    MediaInfoPanel& OpenFileInfoOnAPhoto(bool warns) {
+        app.OpenPhotos(1);
+        app.ChangeAppSettings([warns](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = warns;
+            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+        });
+        return app.OpenPanel<MediaInfoPanel>(PanelType::MediaInfoPanel);
+    }
 
     AssembledPage app;
 };
@@ -280,6 +295,136 @@ TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheOtherKeys
     EXPECT_TRUE(IsFlagged("img1.jpg"));
     PressKey(app.Window, Qt::Key_Right);
     EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
+}
+
+// The top bar hidden with its own Hide, reached with Tab, gives the keys to the picture: Space opens the bar again, and
+// Enter and Space go on doing what they do on the picture, not on the hidden button.
+TEST_F(KeysAndFocusTest, TheTopBarHiddenWithItsOwnButtonGivesTheKeysToThePicture) {
+    app.OpenPhotos(2);
+    app.Workspace().ToggleMainMenu(true);
+    auto& hide = Find<QAbstractButton>(app.Window, "Hide");
+    for (int i = 0; i < 40 && Focus() != &hide; ++i)
+        PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_EQ(Focus(), &hide);
+    PressKey(app.Window, Qt::Key_Return);
+    ASSERT_FALSE(app.Workspace().IsMainMenuOpen());
+    EXPECT_EQ(Focus(), app.Page.get());
+    PressKey(app.Window, Qt::Key_Space);
+    EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
+}
+
+// A video that fails: Tab takes the top bar, then the message's Retry in the middle, then the video's bar below. Retry
+// pressed with the keys greys itself and leaves them where the shortcuts work, not on the next button of a bar, which
+// Enter would press.
+TEST_F(KeysAndFocusTest, TabTakesAFailedVideosRetryBetweenTheBarsAndItsPressGivesNoBarButtonTheKeys) {
+    app.Folder.Write("bad.mp4", std::string(4000, 'x'));
+    app.Open("bad.mp4");
+    app.Workspace().ToggleMainMenu(true);
+    QAbstractButton* retry = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (retry = TryFind(app.Window, "Retry")) != nullptr; }));
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMediaControls>(app.Window) != nullptr; }));
+    Settle();
+    const auto middle = [&](const QWidget* widget) { return widget->mapTo(&app.Window, widget->rect().center()).y(); };
+    auto& hide = Find<QAbstractButton>(app.Window, "Hide");
+    for (int i = 0; i < 60 && Focus() != &hide; ++i)
+        PressKey(app.Window, Qt::Key_Tab);
+    ASSERT_EQ(Focus(), &hide);
+    std::vector<int> places;
+    do {
+        places.push_back(middle(Focus()));
+        PressKey(app.Window, Qt::Key_Tab);
+    } while (Focus() != &hide && places.size() < 60);
+    const auto atRetry = std::ranges::find(places, middle(retry));
+    ASSERT_NE(atRetry, places.end()) << "Tab did not reach Retry";
+    EXPECT_TRUE(std::all_of(places.begin(), atRetry, [&](int y) { return y < middle(retry); }));
+    EXPECT_TRUE(std::all_of(atRetry + 1, places.end(), [&](int y) { return y > middle(retry); }));
+
+    while (Focus() != retry)
+        PressKey(app.Window, Qt::Key_Tab);
+    PressKey(app.Window, Qt::Key_Space);
+    Settle();
+    EXPECT_FALSE(qobject_cast<QAbstractButton*>(Focus())) << NameOf(*Focus()).toStdString();
+    PressKey(app.Window, Qt::Key_Return);
+    EXPECT_TRUE(app.Workspace().IsMainMenuOpen());
+}
+
+// Escape in a text box puts back what it stood for and gives the keys back: a value box at once, with its stored value;
+// a search box empties first, and gives them back at the next. Letters are then the window's shortcuts again.
+TEST_F(KeysAndFocusTest, EscapeInATextBoxPutsItsValueBackAndGivesTheKeysBack) {
+    app.OpenPhotos(1, {320, 240});
+    auto& effects = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    Q_EMIT effects.AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                                false);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<TextBox>(effects, "Exposure") != nullptr; }));
+    auto& value = Find<TextBox>(effects, "Exposure");
+    const QString stored = value.text();
+    Type(value, "1.5");
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_EQ(value.text(), stored);
+    EXPECT_NE(Focus(), &value);
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged("img1.jpg"));
+    EXPECT_EQ(value.text(), stored);
+
+    auto& metadata = app.OpenPanel<MetadataDetailsPanel>(PanelType::MetadataDetailsPanel);
+    auto& search = Find<QLineEdit>(metadata, "Search metadata");
+    ASSERT_EQ(Focus(), &search);
+    QTest::keyClicks(&search, "exif");
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_EQ(search.text(), "");
+    EXPECT_EQ(Focus(), &search);
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_NE(Focus(), &search);
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_FALSE(IsFlagged("img1.jpg"));
+    EXPECT_EQ(search.text(), "");
+}
+
+// The first edit's warning comes up at the click on a pencil, as the user goes on typing: it takes none of that typing,
+// whose space would answer it unread, and the box that opens once it is answered gets all of it.
+TEST_F(KeysAndFocusTest, TheFirstEditsWarningLeavesWhatIsTypedAsItComesUpToTheBox) {
+    auto& panel = OpenFileInfoOnAPhoto(true);
+    MediaInfoFieldEditor& title = panel.Editor(MediaInfoField::Title);
+    ASSERT_TRUE(WaitUntil([&] { return title.EditButton().isVisible(); }));
+    Click(title.EditButton());
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() != nullptr; }));
+    // As X11 sends them, a key every 80 ms.
+    quint64 time = 1000;
+    const auto send = [&](Qt::Key key, const QString& text) {
+        for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+            QKeyEvent event(type, key, Qt::NoModifier, text);
+            event.setTimestamp(time += 40);
+            QCoreApplication::sendEvent(app.Window.windowHandle(), &event);
+        }
+    };
+    for (const QChar letter : QString("First title"))
+        send(letter == ' ' ? Qt::Key_Space : Qt::Key(Qt::Key_A + letter.toUpper().unicode() - 'A'), letter);
+    Settle();
+    ASSERT_NE(OpenDialog(), nullptr) << "The typing answered the warning";
+    EXPECT_FALSE(app.Window.isFullScreen());
+    time += 2000;
+    send(Qt::Key_Return, "\r");
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == title.FocusTarget(); }));
+    Settle();
+    const QString typed = qobject_cast<QPlainTextEdit*>(title.FocusTarget())->toPlainText();
+    EXPECT_TRUE(typed.endsWith("First title")) << typed.toStdString();
+}
+
+// Escape in a file info field puts its value back, as its Cancel does, and the keys go back with the editor: X then
+// flags the photo, and nothing is saved, whatever the saving option.
+TEST_F(KeysAndFocusTest, EscapeInAFileInfoFieldCancelsItsEditAndGivesTheKeysBack) {
+    auto& panel = OpenFileInfoOnAPhoto(false);
+    Await(panel.StartEdit(MediaInfoField::Title));
+    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
+    ASSERT_TRUE(WaitUntil([&] { return Focus() == &title; }));
+    QTest::keyClicks(&title, "Bee");
+    PressKey(app.Window, Qt::Key_Escape);
+    EXPECT_FALSE(panel.ViewModel().EditInfo().IsEditing(MediaInfoField::Title));
+    EXPECT_NE(Focus(), &title);
+    PressKey(app.Window, Qt::Key_X);
+    EXPECT_TRUE(IsFlagged("img1.jpg"));
+    Settle();
+    EXPECT_EQ(panel.ViewModel().FileInfo().Info().TitleString, "");
 }
 
 } // namespace

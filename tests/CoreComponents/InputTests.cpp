@@ -1,3 +1,4 @@
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
@@ -11,7 +12,9 @@
 #include "Theme/Theme.h"
 
 #include <QAbstractItemView>
+#include <QFrame>
 #include <QHelpEvent>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -19,6 +22,42 @@
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
+
+// Keys typed while a box opens wait for it, and go into it once it has the focus. Where none opens, they are dropped:
+// the container that held them, as a panel, would hand them on to the window's shortcuts.
+TEST(HoldKeysUntilFocused, GivesTheKeysToTheBoxThatOpensAndToNothingElse) {
+    TestWindow window;
+    auto& panel = window.Add(new QFrame);
+    panel.setFocusPolicy(Qt::ClickFocus);
+    auto* box = new QLineEdit(&panel);
+    box->hide();
+    int reached = 0;
+    struct Counter : QObject {
+        int& Count;
+        explicit Counter(int& count) : Count(count) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            Count += event->type() == QEvent::KeyPress;
+            return false;
+        }
+    } counter(reached);
+    window.windowHandle()->installEventFilter(&counter);
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "a box opens" : "none opens");
+        reached = 0;
+        box->clear();
+        box->setVisible(opens);
+        panel.setFocus();
+        {
+            const CustomDeferral held = FocusKeyBlock::HoldKeysUntilFocused(panel);
+            QTest::keyClick(window.windowHandle(), 'f');
+            EXPECT_EQ(reached, 0);
+            if (opens)
+                box->setFocus();
+        }
+        EXPECT_EQ(box->text(), QString(opens ? "f" : ""));
+        EXPECT_EQ(reached, opens ? 1 : 0);
+    }
+}
 
 TEST(NumberBox, ShowsTheClampedOrRestoredValueAfterEnter) {
     TestWindow window;

@@ -1,6 +1,7 @@
 #include "CoreComponents/Layout/CustomVirtualStackPanel.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/Layout/WrapPanel.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
@@ -63,6 +64,27 @@ TEST(WrapPanel, OneRowOrOneEachKeepsTheOrder) {
         panel->setGeometry({0, 0, width, 100});
         EXPECT_EQ((std::array{items[0].pos(), items[1].pos(), items[2].pos()}), places) << width;
     }
+}
+
+// Places are read line by line and each line from the left; places whose heights overlap share a line.
+TEST(ReadingOrder, PutsPlacesOfOverlappingHeightOnOneLine) {
+    const struct {
+        const char* Case;
+        std::vector<QRect> Places;
+        std::vector<std::size_t> Order;
+    } cases[] = {
+        // Centred at 111 and 112: one line however the middles fall.
+        {"a bar of buttons one pixel apart", {{200, 96, 40, 30}, {100, 98, 40, 28}, {300, 96, 40, 30}}, {1, 0, 2}},
+        {"a small button beside a box", {{120, 9, 16, 16}, {0, 2, 110, 30}}, {1, 0}},
+        {"two rows", {{0, 40, 50, 30}, {60, 0, 50, 30}, {0, 0, 50, 30}}, {2, 1, 0}},
+        // A tall place shares its line with the first of the rows beside it.
+        {"a tall place beside rows",
+         {{60, 40, 50, 30}, {60, 0, 50, 30}, {0, 0, 50, 400}, {0, 410, 50, 30}},
+         {2, 1, 0, 3}},
+        {"rows that only touch", {{0, 30, 50, 30}, {60, 0, 50, 30}}, {1, 0}},
+    };
+    for (const auto& [name, places, order] : cases)
+        EXPECT_EQ(ReadingOrder(places), order) << name;
 }
 
 TEST(WrapPanel, ShowsASeparatorOnlyBetweenTwoItemsOfOneRow) {

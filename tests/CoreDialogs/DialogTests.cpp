@@ -1,3 +1,4 @@
+#include "CoreComponents/Toggles.h"
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
 #include "CoreDialogs/CustomCancelDialog.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
@@ -87,6 +88,23 @@ TEST_F(Dialogs, ReturnPressesTheDefaultButtonWhereverTheFocusIs) {
         ASSERT_TRUE(shown.IsCompleted());
         EXPECT_EQ(dialog.Result(), expected);
     }
+}
+
+// A primary button greyed as the dialog shows can take no focus: the ring is at once on the first control that can,
+// and not on the close button of the title.
+TEST_F(Dialogs, AGreyedPrimaryButtonLeavesTheFirstRingToTheFirstControl) {
+    struct Greyed : DialogBase {
+        explicit Greyed(IUIManager* ui) : DialogBase(ui) {
+            SetTitle("Print");
+            Body().addWidget(Choice);
+            AddClosingButton("Cancel");
+            AddButton("Print", ButtonKind::Primary)->setEnabled(false);
+        }
+        CheckBox* Choice = new CheckBox("Both sides");
+    } dialog(ui);
+    dialog.Show();
+    EXPECT_EQ(window.focusWidget(), dialog.Choice);
+    EXPECT_TRUE(window.testAttribute(Qt::WA_KeyboardFocusChange));
 }
 
 TEST_F(Dialogs, TypedConfirmationMustMatchExactly) {

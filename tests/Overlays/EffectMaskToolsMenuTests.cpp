@@ -54,6 +54,34 @@ TEST_F(ToolsMenuTest, ShowsTheSubToolsOfTheToolInUse) {
         EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
 }
 
+// Tab goes through the bar's buttons from left to right, those of the tool in use too, which are made anew with it.
+TEST_F(ToolsMenuTest, TabGoesThroughTheBarFromLeftToRight) {
+    Tools().SetSelectedTool(EffectMaskOverlayTool::DrawSelect);
+    ASSERT_TRUE(WaitUntil([&] { return menu->isVisibleTo(&overlay); }));
+    Settle();
+    std::vector<QWidget*> buttons;
+    for (auto* button : menu->findChildren<BarButton*>())
+        if (button->isVisibleTo(menu) && button->isEnabled())
+            buttons.push_back(button);
+    const auto left = [&](const QWidget* widget) { return widget->mapTo(&overlay, QPoint()).x(); };
+    std::ranges::sort(buttons, {}, left);
+    ASSERT_GE(buttons.size(), 5U);
+    buttons.front()->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> visited;
+    while (menu->isAncestorOf(overlay.focusWidget()) && visited.size() < 20) {
+        visited.push_back(overlay.focusWidget());
+        QTest::keyClick(overlay.focusWidget(), Qt::Key_Tab);
+    }
+    std::vector<QString> names;
+    for (const QWidget* widget : visited)
+        if (std::ranges::find(buttons, widget) != buttons.end())
+            names.push_back(widget->accessibleName());
+    std::vector<QString> expected;
+    for (const QWidget* widget : buttons)
+        expected.push_back(widget->accessibleName());
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(ToolsMenuTest, LabelsGoBelow600AndOptionsWrapBelow800) {
     struct Case {
         int Width;

@@ -756,6 +756,10 @@ TEST_F(Printer, PagesWithoutRoomForAPictureAreRefusedBeforeAnythingIsWritten) {
         job->ImageDpi = test.Dpi;
         job->DesiredImagesPerPage = test.PerPage;
         PrintDialog& dialog = OpenDialog(job);
+        // The first ring is on Print, or on the first control where Print is greyed from the start.
+        auto& print = Find<QPushButton>(dialog, "Print");
+        EXPECT_EQ(QApplication::focusWidget(),
+                  print.isEnabled() ? static_cast<QWidget*>(&print) : &Find<QComboBox>(dialog, "Printer"));
         Choose(Find<QComboBox>(dialog, "Paper size"), test.Paper);
         Choose(Find<QComboBox>(dialog, "Orientation"), "Portrait");
         EXPECT_EQ(dialog.NoRoomReason(), test.Says);

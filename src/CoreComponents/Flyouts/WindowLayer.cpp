@@ -1,6 +1,7 @@
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
 #include "CoreComponents/Flyouts/ClosingClick.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
 
@@ -17,22 +18,6 @@ void ScrollIntoView(QWidget& widget) {
     for (QWidget* ancestor = widget.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         if (auto* area = qobject_cast<QScrollArea*>(ancestor))
             area->ensureWidgetVisible(&widget, 0, Theme::Spacing);
-}
-
-/// The tab stops below `parent` in reading order, which Qt's own chain loses when widgets change their parent.
-void CollectTabStops(const QWidget& parent, QWidgetList& stops) {
-    QWidgetList children = parent.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
-    children.removeIf(
-        [](const QWidget* child) { return !child->isVisible() || !child->isEnabled() || child->isWindow(); });
-    std::ranges::sort(children, {}, [](const QWidget* child) {
-        constexpr int lineHeight = 8; // Neighbours on a line are centred, give or take a pixel.
-        return std::pair(child->geometry().center().y() / lineHeight, child->x());
-    });
-    for (QWidget* child : children) {
-        if (child->focusPolicy() & Qt::TabFocus && !child->focusProxy())
-            stops.append(child);
-        CollectTabStops(*child, stops);
-    }
 }
 
 /// The card's surface and shadow, beneath its content. It is a widget of its own so that, moved or resized, it has all
@@ -126,8 +111,7 @@ void WindowLayer::KeepFocus(QWidget* old, QWidget* now) {
     previousFocus = now;
     QWidget* back = old && IsWithin(old, *this) && old->isVisible() && old->isEnabled() ? old : nullptr;
     if (!back) {
-        QWidgetList stops;
-        CollectTabStops(*this, stops);
+        const QWidgetList stops = TabStopsInReadingOrder(*this);
         back = stops.isEmpty() ? this : stops.front();
     }
     back->setFocus(Qt::OtherFocusReason);
@@ -159,8 +143,7 @@ bool WindowLayer::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool WindowLayer::focusNextPrevChild(bool next) {
-    QWidgetList stops;
-    CollectTabStops(*this, stops);
+    QWidgetList stops = TabStopsInReadingOrder(*this);
     // With no stop left, as when the focused rows go, the card keeps the focus itself: its keys still reach it.
     if (stops.isEmpty()) {
         if (isVisible() && !hasFocus())
@@ -184,8 +167,7 @@ bool WindowLayer::focusNextPrevChild(bool next) {
 }
 
 void WindowLayer::FocusOuterStop(bool last) {
-    QWidgetList stops;
-    CollectTabStops(*this, stops);
+    const QWidgetList stops = TabStopsInReadingOrder(*this);
     if (stops.isEmpty())
         return;
     QWidget* stop = last ? stops.back() : stops.front();

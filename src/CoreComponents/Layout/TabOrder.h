@@ -2,7 +2,11 @@
 // that moves its parts about or that reuses its rows as it scrolls puts its stops back in the order of the screen.
 #pragma once
 
+#include <QRect>
+#include <QWidgetList>
+
 #include <span>
+#include <vector>
 
 class QWidget;
 
@@ -13,5 +17,15 @@ namespace Vistaloom {
 /// the stops come and go or move, as a section opens, this is called as Tab is pressed (in `focusNextPrevChild`):
 /// their places are known only while they are shown.
 void PutTabStopsInScreenOrder(std::span<QWidget* const> regions);
+
+/// The stops below `root` that can take the focus now (shown and enabled), in reading order, each container's in
+/// its place: Qt's own chain loses that order when widgets change their parent.
+QWidgetList TabStopsInReadingOrder(const QWidget& root);
+
+/// The order in which places are read, as indices into `places`: line by line from the top, and each line from the
+/// left. Places whose heights overlap are on one line, whatever their heights and their middles: a small button beside
+/// a box, or a button one pixel lower than its neighbour. A line ends at the bottom of its shortest place, so that a
+/// tall one beside a column of rows shares a line with the first row only.
+std::vector<std::size_t> ReadingOrder(std::span<const QRect> places);
 
 } // namespace Vistaloom

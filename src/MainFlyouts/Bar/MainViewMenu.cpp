@@ -2,6 +2,7 @@
 
 #include "Commands/Rows/CommandConditions.h"
 #include "CoreComponents/BarButton.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "MainFlyouts/Bar/MenuBarSurface.h"
@@ -93,6 +94,10 @@ MainViewMenu::MainViewMenu(const WindowContext& context, QWidget& page)
             button->installEventFilter(this);
     }
 
+    // A bar that hides with the keys on one of its buttons, as after its own Hide, gives them to the picture: Qt would
+    // leave them on the hidden button, which would take Space and Enter from the shortcuts that open the bar again.
+    for (MenuBarSurface* bar : {topBar.data(), bottomBar.data()})
+        FocusKeyBlock::GiveKeysBackAsItHides(*bar);
     CombinedWorkspace& workspace = context.Workspace;
     for (const MenuBarSurface* bar : {topBar.data(), bottomBar.data()}) {
         connect(bar, &MenuBarSurface::Clicked, this, [&workspace] {

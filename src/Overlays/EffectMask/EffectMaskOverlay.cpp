@@ -3,6 +3,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/FocusKeyBlock.h"
+#include "CoreComponents/Layout/TabOrder.h"
 #include "CoreComponents/ViewModels/MainShellUICommonViewModel.h"
 #include "Foundation/InputEventArgs.h"
 #include "MediaLayout/MediaLayoutHelper.h"
@@ -508,6 +509,9 @@ void EffectMaskOverlay::leaveEvent(QEvent*) {
 }
 
 bool EffectMaskOverlay::focusNextPrevChild(bool next) {
+    // The bar's buttons of the tool in use are made anew as the tool changes, after the rest of the bar.
+    if (toolsMenu)
+        PutTabStopsInScreenOrder(std::array{toolsMenu});
     sidePanel->PutTabStopsInOrder();
     return IBaseOverlay::focusNextPrevChild(next);
 }

@@ -5,6 +5,7 @@
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/ProgressRing.h"
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MetadataEditText.h"
 #include "Theme/Icon.h"
@@ -135,7 +136,17 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     waiting = Group(Column({waitingText, Row({Stretch{}, stopSave})}));
     waiting->hide();
 
-    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, editor, waiting}));
+    // The start may wait for the disk, and what is typed meanwhile waits for the box: that shows.
+    auto* openingText = new Label("Opening the editor...", TextRole::Quiet);
+    openingText->setWordWrap(true);
+    opening = Group(Row({new ProgressRing(16), Stretch{openingText}}));
+    opening->hide();
+    openingDelay = new QTimer(this);
+    openingDelay->setSingleShot(true);
+    openingDelay->setInterval(150);
+    connect(openingDelay, &QTimer::timeout, opening, &QWidget::show);
+
+    setLayout(Column({Row({caption, Stretch{differs}, editButton}), valueView, opening, editor, waiting}));
     layout()->setSpacing(2);
     connect(editButton, &IconButton::clicked, this, &MediaInfoFieldEditor::StartRequested);
     connect(saveButton, &QPushButton::clicked, this, &MediaInfoFieldEditor::SaveRequested);
@@ -233,6 +244,16 @@ void MediaInfoFieldEditor::SetCanStart(bool value) {
     editButton->setVisible(value);
 }
 
+CustomDeferral MediaInfoFieldEditor::ShowOpening() {
+    openingDelay->start();
+    return CustomDeferral([self = QPointer(this)] {
+        if (!self)
+            return;
+        self->openingDelay->stop();
+        self->opening->hide();
+    });
+}
+
 QWidget* MediaInfoFieldEditor::FocusTarget() const {
     if (textBox)
         return textBox;
@@ -263,6 +284,13 @@ void MediaInfoFieldEditor::InsertNewLineAtSelection(QPlainTextEdit& box) {
 bool MediaInfoFieldEditor::eventFilter(QObject* watched, QEvent* event) {
     if (IsEnter(event) && watched->isWidgetType()) {
         Q_EMIT EnterPressed(static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
+        return true;
+    }
+    // Escape in a box puts back what the field stood for, as Cancel does, and the keys go back with the editor.
+    const bool isBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
+    if (isBox && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
+        static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        Q_EMIT CancelRequested();
         return true;
     }
     return QWidget::eventFilter(watched, event);

@@ -6,6 +6,7 @@
 
 #include "CoreComponents/Toggles.h"
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
+#include "Platform/CustomDeferral.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -15,6 +16,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QTimeEdit;
+class QTimer;
 class QVBoxLayout;
 
 namespace Vistaloom {
@@ -36,6 +38,9 @@ public:
     void SetIsDifferent(bool value);
     /// Whether the edit button is offered.
     void SetCanStart(bool value);
+    /// Says that the editor is opening, until disposed of: what is typed meanwhile waits for its box. A start that
+    /// is over at once shows nothing.
+    CustomDeferral ShowOpening();
 
     /// The widget that takes the focus after a start, if any.
     QWidget* FocusTarget() const;
@@ -104,6 +109,8 @@ private:
     Label* errorLabel;
     /// Outside the editor, which is off while it saves.
     QWidget* waiting;
+    QWidget* opening;
+    QTimer* openingDelay;
     QPushButton* saveButton;
     QPushButton* cancelButton;
     QPointer<QWidget> focusBeforeSaving;

@@ -613,8 +613,9 @@ void MediaInfoPanel::ShowInfo() {
 Task<> MediaInfoPanel::StartEdit(MediaInfoField field) {
     if (field == FileName)
         co_return co_await StartEditFileName();
-    // What is typed as the first edit's warning closes is for the box that opens after it.
+    // What is typed from the click on, and as the first edit's warning closes, is for the box that opens after it.
     const CustomDeferral keys = FocusKeyBlock::HoldKeysUntilFocused(*this);
+    const CustomDeferral opening = Editor(field).ShowOpening();
     if (!co_await editManager.StartEdit(field))
         co_return;
     FocusAfterStart(field);
@@ -623,6 +624,7 @@ Task<> MediaInfoPanel::StartEdit(MediaInfoField field) {
 
 Task<> MediaInfoPanel::StartEditFileName() {
     const CustomDeferral keys = FocusKeyBlock::HoldKeysUntilFocused(*this);
+    const CustomDeferral opening = Editor(FileName).ShowOpening();
     if (!co_await editManager.StartEdit(FileName))
         co_return;
     FocusAfterStart(FileName);

@@ -6,6 +6,7 @@
 #include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/SearchBox.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
@@ -261,7 +262,7 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
       imageController(workspace.GetDispatcher(), this),
       videoController(workspace.GetDispatcher(), this),
       list(new EntryListView),
-      searchBox(new QLineEdit),
+      searchBox(new SearchBox("Search by name or id")),
       saveCsvButton(new QPushButton("Save as CSV...")),
       loadingText(new Label("Reading the metadata...", TextRole::Quiet)),
       errorText(new Label(QString(), TextRole::Error)),
@@ -275,8 +276,6 @@ MetadataDetailsPanel::MetadataDetailsPanel(const WindowContext& context)
     videoController.LayoutController().SetSchemaMaxWidth(0);
     videoController.SetFileLoadDataOwnerKey(this);
 
-    searchBox->setPlaceholderText("Search by name or id");
-    searchBox->setClearButtonEnabled(true);
     searchBox->setAccessibleName("Search metadata");
     saveCsvButton->setToolTip("Save every item of the file as a table");
 

@@ -14,7 +14,6 @@
 
 #include <QTimer>
 
-class QLineEdit;
 class QListView;
 class QPushButton;
 
@@ -25,6 +24,7 @@ class CustomFlyout;
 class MetadataDetailsExpandFlyoutContent;
 class MetadataDetailsMoreFlyoutContent;
 class MetadataDetailsThumbnailViewer;
+class SearchBox;
 struct WindowContext;
 
 /// What a panel-level update asks for.
@@ -108,7 +108,7 @@ private:
     VideoMetadataDetailsController videoController;
     MetadataEntryModel model;
     QListView* list;
-    QLineEdit* searchBox;
+    SearchBox* searchBox;
     QPushButton* saveCsvButton;
     Label* loadingText;
     Label* errorText;

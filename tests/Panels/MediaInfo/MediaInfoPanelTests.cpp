@@ -20,8 +20,11 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
+#include <QWindow>
 
 #include <future>
+#include <thread>
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -86,6 +89,29 @@ protected:
     FeatureRegistry features;
     MediaInfoPanel panel{{app.Workspace, features}};
 };
+
+// A start that waits for the disk says so from the click on, and what is typed meanwhile goes into the box that opens.
+TEST_F(MediaInfoPanelTest, AStartThatWaitsSaysSoAndItsBoxGetsWhatWasTypedMeanwhile) {
+    app.ChangeSettings(
+        [](SessionSettings& s) { s.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn; });
+    Testing::Settle();
+    // Every thread of the pool waits, and the check of the file behind them.
+    std::promise<void> go;
+    const std::shared_future<void> gone = go.get_future().share();
+    for (unsigned i = 0; i < std::max(16U, 3 * std::thread::hardware_concurrency()); ++i)
+        (void)RunOnPool([gone] { gone.wait(); });
+    Testing::Click(Editor(Title).EditButton());
+    for (const char letter : std::string("First title"))
+        QTest::keyClick(panel.window()->windowHandle(), letter);
+    const QString opening = "Opening the editor...";
+    EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), opening); }));
+    EXPECT_FALSE(IsEditing(Title));
+    go.set_value();
+    ASSERT_TRUE(Testing::WaitUntil([&] { return panel.window()->focusWidget() == &TitleBox(); }));
+    Testing::Settle();
+    EXPECT_TRUE(TitleBox().toPlainText().endsWith("First title")) << TitleBox().toPlainText().toStdString();
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), opening));
+}
 
 TEST_F(MediaInfoPanelTest, ManySelectedFilesShowWhatTheyShareAndALaterChoiceIsNotOverwritten) {
     for (int i = 0; i < 150; ++i)
