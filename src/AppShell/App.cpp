@@ -3,9 +3,9 @@
 #include "AppShell/AppSavedEffectsStore.h"
 #include "AppShell/Features.h"
 #include "AppShell/MainWindow.h"
+#include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
-#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/Launch/LaunchInputsLoader.h"
@@ -36,6 +36,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QScopeGuard>
 
 namespace Vistaloom {
 
@@ -106,6 +107,20 @@ std::vector<std::pair<JsonStore*, QString>> StoresToTellOf() {
             {&AppStorageItemAccessList::Instance(), "Files and folders"}};
 }
 
+/// What the stores hold that their files do not, as the last writes failed: a line of each, with why. Empty when the
+/// files hold everything.
+QString UnsavedChanges() {
+    QStringList lines;
+    for (const auto& [store, title] : StoresToTellOf())
+        if (store->HasUnsavedChanges())
+            lines << title + ": " + store->UnsavedChangesReason();
+    return lines.join('\n');
+}
+
+/// How long a close waits for the writes that it starts before it asks: a file system that does not answer must not
+/// hold it, and the exit goes on writing.
+constexpr std::chrono::seconds CloseSaveWait{2};
+
 /// Keeps to where the store's file is while it shows, when it tells of a file that could not be read: the save that
 /// moves the file aside may come while the user reads where it is.
 Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString title, QString notice,
@@ -130,8 +145,10 @@ App::App() : features(CreateFeatureRegistry()) {
     initialLoadSettingsTask = settings.LoadSettingsAndInitialize();
     AddExportProfiles();
     AddSavedEffects();
-    for (const auto& [store, title] : StoresToTellOf())
+    for (const auto& [store, title] : StoresToTellOf()) {
         connect(store, &JsonStore::FileNoticeDue, this, &App::TellOfStoreFiles);
+        connect(store, &JsonStore::WriteNoticeDue, this, &App::TellOfStoreFiles);
+    }
     AddExportProfilesAppDataPart();
     AppSaveDataCombinedManager::AppManager().Initialize();
 
@@ -163,10 +180,7 @@ Task<> App::FinishStarting() {
     SavedEffectsManager::AppManager().EnsureLoaded();
     // The start's own write comes before the notices: a settings file that it moves aside is told of where it went,
     // not as one that the next save will move.
-    AppSettingsManager& settings = AppSettingsManager::AppManager();
-    if (!co_await settings.EnsureSettingsPackageVersion() && settings.WriteFailure())
-        settingsWriteNotice = ExportCommonMessages::WithWriteFailureReason(
-            "Your settings could not be written to disk. Another try follows later.", *settings.WriteFailure());
+    co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
     if (isExiting)
         co_return;
     TellOfStoreFiles();
@@ -192,7 +206,8 @@ Task<> App::DoLaunch(AppLaunchOptions options) {
 }
 
 void App::TellOfStoreFiles() {
-    if (!isStarted || isExiting || windows.empty())
+    // A close that asks tells of the writes that failed itself.
+    if (!isStarted || isExiting || isAskingToEnd || windows.empty())
         return;
     // The window that the user is in: the one last opened may be behind it, as a window manager may leave a new window
     // unfocused. A dialog or a menu of a window stands for it.
@@ -212,12 +227,12 @@ void App::TellOfStoreFiles() {
     }
     for (const auto& [store, title] : StoresToTellOf()) {
         std::optional<QString> notice;
-        if (store == &AppSettingsManager::AppManager() && settingsWriteNotice)
-            notice = std::exchange(settingsWriteNotice, std::nullopt);
-        else if (store == &SavedEffectsManager::AppManager())
+        if (store == &SavedEffectsManager::AppManager())
             notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice();
         else if (store->TakeFileNotice())
             notice = store->ReadFailureNotice();
+        if (!notice)
+            notice = store->TakeWriteNotice();
         // One at a time: the next follows once this one is closed.
         if (notice) {
             const bool isOfTheRead = *notice == store->ReadFailureNotice();
@@ -231,11 +246,61 @@ void App::OpenNewWindow(const AppLaunchOptions& options) {
     if (isExiting)
         return;
     auto created = std::make_unique<MainWindow>(features, options, Settings().InitialWindowSizeModeMode);
-    const MainWindow* window = windows.emplace_back(std::move(created)).get();
+    MainWindow* window = windows.emplace_back(std::move(created)).get();
+    window->CanClose = [this](MainWindow& closing) { return MayCloseNow(closing); };
     connect(window, &MainWindow::Closed, this, [this, window] { HandleWindowClosed(window); });
     connect(window, &MainWindow::Activated, this, [this, window] {
         std::ranges::stable_partition(windows, [window](const auto& other) { return other.get() != window; });
     });
+}
+
+bool App::MayCloseNow(MainWindow& window) {
+    // Only the close of the last window ends the program, and with it what the stores hold in memory alone.
+    if (isExiting || windows.size() > 1)
+        return true;
+    if (!isAskingToEnd && !AppSaveDataCombinedManager::AppManager().IsSavingOrNeedsSaving() &&
+        UnsavedChanges().isEmpty())
+        return true;
+    CloseWhenAgreed(&window);
+    return false;
+}
+
+Task<> App::CloseWhenAgreed(QPointer<MainWindow> window) {
+    if (co_await MayEnd(window)) {
+        if (window)
+            window->CloseWithoutAsking();
+    } else {
+        // What waited for the question.
+        TellOfStoreFiles();
+    }
+}
+
+Task<bool> App::MayEnd(QPointer<MainWindow> window) {
+    if (std::exchange(isAskingToEnd, true))
+        co_return false;
+    const auto asked = qScopeGuard([this] { isAskingToEnd = false; });
+    // What has changed since the last write, and what failed to be written, gets a try first.
+    AppSaveDataCombinedManager& saver = AppSaveDataCombinedManager::AppManager();
+    if (saver.IsSavingOrNeedsSaving()) {
+        const CancelableDelay limit(CloseSaveWait);
+        co_await WhenAny(saver.SaveSettingsAndData(), limit.GetTask());
+    }
+    const QString unsaved = UnsavedChanges();
+    if (unsaved.isEmpty() || !window || isExiting)
+        co_return true;
+    // The question names them all, so their notices need not follow.
+    for (const auto& [store, title] : StoresToTellOf())
+        if (store->HasUnsavedChanges())
+            store->TakeWriteNotice();
+    CustomConfirmDialog question(&window->Page().Workspace());
+    question.SetTitle("Changes not saved");
+    question.SetMessage(QString("These could not be written to disk, and are lost if the program ends now:\n\n%1\n\n"
+                                "While the program runs, it tries again every %2 seconds.")
+                            .arg(unsaved)
+                            .arg(AppSaveDataCombinedManager::SaveInterval.count()));
+    question.SetButtonTexts("Close anyway", "Keep open");
+    co_await question.Show(false);
+    co_return question.Result();
 }
 
 void App::HandleWindowClosed(const MainWindow* window) {

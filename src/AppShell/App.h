@@ -6,6 +6,7 @@
 #include "Launch/AppLaunchOptions.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <optional>
@@ -37,9 +38,13 @@ Q_SIGNALS:
 private:
     void OpenNewWindow(const AppLaunchOptions& options);
     void HandleWindowClosed(const MainWindow* window);
+    /// The close of the last window first writes what has changed; what could still not be written is named to the
+    /// user, who may close anyway or keep the program open.
+    bool MayCloseNow(MainWindow& window);
+    Task<> CloseWhenAgreed(QPointer<MainWindow> window);
+    Task<bool> MayEnd(QPointer<MainWindow> window);
     Task<> FinishStarting();
-    /// What a store found wrong with its file, once, in the window that the user is in; and that the start's own
-    /// write of the settings failed.
+    /// What a store found wrong with its file, and a write of it that failed, once, in the window that the user is in.
     void TellOfStoreFiles();
 
     const FeatureRegistry features;
@@ -47,8 +52,7 @@ private:
     std::vector<std::unique_ptr<MainWindow>> windows;
     bool isExiting = false;
     bool isStarted = false;
-    /// Why the start's write of the settings failed, until the user is told.
-    std::optional<QString> settingsWriteNotice;
+    bool isAskingToEnd = false;
 };
 
 } // namespace Vistaloom

@@ -4,6 +4,7 @@
 #include "Settings/Model/AppSettings.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -98,7 +99,16 @@ void MainWindow::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
 }
 
+void MainWindow::CloseWithoutAsking() {
+    isCloseAgreed = true;
+    close();
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!isCloseAgreed && CanClose && !CanClose(*this)) {
+        event->ignore();
+        return;
+    }
     QWidget::closeEvent(event);
     Q_EMIT Closed();
 }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <functional>
+
 namespace Vistaloom {
 
 class MainPage;
@@ -25,6 +27,11 @@ public:
 
     MainPage& Page() const { return *page; }
 
+    /// Asked as the window is closed: when it answers false, the window stays open, and the asker closes it later
+    /// with CloseWithoutAsking if it is to close after all.
+    std::function<bool(MainWindow&)> CanClose;
+    void CloseWithoutAsking();
+
 Q_SIGNALS:
     void Activated();
     /// It has been hidden, and is for its owner to destroy.
@@ -37,6 +44,7 @@ protected:
 private:
     FeatureRegistry features;
     std::unique_ptr<MainPage> page;
+    bool isCloseAgreed = false;
 };
 
 } // namespace Vistaloom

@@ -105,10 +105,14 @@ Task<bool> SaveExportProfile(ExportProfilePtr profile, ExportProfilePtr toReplac
 
 Task<bool> SaveExportProfilesOrShowError(IUIManager* uiManager) {
     auto& store = ExportProfilesManager::AppManager();
+    const CustomDeferral told = store.TellWriteFailureHere();
     if (co_await store.SaveIfNeeded())
         co_return true;
-    if (uiManager && !store.IsSavingBlocked())
-        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later.");
+    if (uiManager && !store.IsSavingBlocked()) {
+        store.TakeWriteNotice(true);
+        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later. " +
+                                          store.UnsavedChangesReason());
+    }
     co_return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "CoreComponents/Flyouts/FlyoutListDrag.h"
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/PlainText.h"
 #include "CoreComponents/RenameBox.h"
@@ -53,6 +54,8 @@ ExportProfilesMenu::ExportProfilesMenu(CombinedWorkspace& workspace, QWidget* pa
 
     loadMenu->AddCommand("file-earmark-arrow-up"_icon, "From a file\u2026", [this] { LoadFromFile(); });
     loadErrorLine = loadMenu->AddControl(loadError);
+    unsavedLabel = new Label({}, TextRole::Error);
+    unsavedLine = loadMenu->AddControl(unsavedLabel);
     loadMenu->AddSeparator();
     loadMenu->AddRow(rowsBox);
     loadMenu->AddSeparator();
@@ -99,6 +102,7 @@ void ExportProfilesMenu::Open() {
     followed << connect(&Store(), &ExportProfilesManager::ExportProfileListChanged, this,
                         [this] { UpdateControls(true); })
              << connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, [this] { UpdateControls(true); })
+             << connect(&Store(), &JsonStore::UnsavedChangesChanged, this, [this] { UpdateControls(false); })
              << connect(&Store(), &JsonStore::Loaded, this, [this] { UpdateControls(true); })
              << connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this,
                         [this] { UpdateControls(false); });
@@ -130,6 +134,8 @@ void ExportProfilesMenu::UpdateControls(bool updateExportProfileList) {
         return;
     loadError->SetMessage(Store().BlockedFileNotice());
     loadErrorLine->setVisible(Store().IsSavingBlocked());
+    unsavedLabel->setText(Store().UnsavedChangesNotice());
+    unsavedLine->setVisible(Store().HasUnsavedChanges());
     if (updateExportProfileList)
         UpdateExportProfiles();
     const QString name = workspace.SettingsManager().SavedAppSettings().DefaultExportProfile;

@@ -19,6 +19,7 @@ namespace Vistaloom {
 
 class AppDataLoadErrorControl;
 class FlyoutListDrag;
+class Label;
 class CombinedWorkspace;
 class ImportExportProfileListOptionsDialog;
 
@@ -86,6 +87,9 @@ private:
     FlyoutMenu* loadMenu;
     AppDataLoadErrorControl* loadError;
     QWidget* loadErrorLine;
+    /// Says so while the list holds changes that its file does not.
+    Label* unsavedLabel;
+    QWidget* unsavedLine;
     QWidget* rowsBox;
     QVBoxLayout* rows;
     /// The profiles in the order their rows show them, and the dragging of those rows.

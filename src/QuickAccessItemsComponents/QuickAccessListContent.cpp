@@ -16,6 +16,7 @@ namespace Vistaloom {
 QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : workspace(workspace) {
     AppStoredDataManager& store = AppStoredDataManager::AppManager();
     loadError = new AppDataLoadErrorControl;
+    unsavedText = new Label({}, TextRole::Error);
     quickAccessItems = new QuickAccessItemsListView(workspace, store.QuickAccessItems());
     recentFiles = new QuickAccessItemsListView(workspace, store.RecentFiles());
     recentFiles->RemoveNotFoundItems = true;
@@ -27,7 +28,8 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     emptyListText = new Label(
         "Nothing here yet. Use + to keep the files and folders that you come back to one click away.", TextRole::Quiet);
     emptyListText->setContentsMargins(0, 4, 0, 4);
-    QVBoxLayout* column = Column({loadError, quickAccessItems, recentFilesSeparator, recentFiles, emptyListText});
+    QVBoxLayout* column =
+        Column({loadError, unsavedText, quickAccessItems, recentFilesSeparator, recentFiles, emptyListText});
     column->setSpacing(4);
     setLayout(column);
 
@@ -38,6 +40,7 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     const auto update = &QuickAccessListContent::UpdateControls;
     connect(&store, &JsonStore::Loaded, this, update);
     connect(&store, &JsonStore::IsSavingBlockedChanged, this, update);
+    connect(&store, &JsonStore::UnsavedChangesChanged, this, update);
     connect(&store.QuickAccessItems(), &QuickAccessItemsManager::ItemsChanged, this, update);
     connect(&store.RecentFiles(), &QuickAccessItemsManager::ItemsChanged, this, update);
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, update);
@@ -52,6 +55,7 @@ void QuickAccessListContent::UpdateControls() {
         workspace.SettingsManager().SavedAppSettings().EnableRecentFiles && store.RecentFiles().EntryCount() > 0;
     loadError->SetMessage(store.BlockedFileNotice());
     loadError->setVisible(store.IsSavingBlocked());
+    unsavedText->SetTextOrHide(store.UnsavedChangesNotice());
     quickAccessItems->setVisible(hasPinned);
     recentFilesSeparator->setVisible(hasRecent);
     recentFiles->setVisible(hasRecent);

@@ -10,6 +10,7 @@ namespace Vistaloom {
 
 class AppDataLoadErrorControl;
 class CombinedWorkspace;
+class Label;
 class QuickAccessItemsListView;
 
 class QuickAccessListContent : public QWidget {
@@ -29,6 +30,8 @@ private:
 
     CombinedWorkspace& workspace;
     AppDataLoadErrorControl* loadError;
+    /// Says so while the lists hold changes that their file does not.
+    Label* unsavedText;
     QuickAccessItemsListView* quickAccessItems;
     QWidget* recentFilesSeparator;
     QuickAccessItemsListView* recentFiles;

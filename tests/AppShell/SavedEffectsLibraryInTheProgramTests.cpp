@@ -387,7 +387,8 @@ TEST_F(LibraryInTheProgram, TheSettingsWrittenAtTheStartOnAFullDiskSayWhy) {
     disk.Fill();
     Start();
     EXPECT_EQ(Answer("Settings"), "Your settings could not be written to disk. Another try follows later. " +
-                                      ExportCommonMessages::DiskFullErrorMessage.toStdString());
+                                      Displayed(LibraryFile().parent_path() / "settings.json") +
+                                      ": No space left on device.");
     disk.Empty();
     EXPECT_TRUE(Await(AppSettingsManager::AppManager().SaveIfNeeded()));
 }

@@ -4,6 +4,7 @@
 #include "Settings/StoreTestTools.h"
 #include "Settings/Stores/AppDataLoaderHelper.h"
 #include "Settings/Stores/AppSettingsManager.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/WithoutPrivileges.h"
 
 #include <QDateTime>
@@ -131,6 +132,99 @@ TEST_F(SettingsStore, AFailedWriteIsTriedAgain) {
     EXPECT_EQ(ReadFile(moved / "keep" / "notes.txt"), "mine");
     EXPECT_TRUE(manager.TakeFileNotice());
     EXPECT_THAT(manager.ReadFailureNotice().toStdString(), testing::HasSubstr(moved.string()));
+}
+
+/// The settings file on a small disk of its own, read.
+class SettingsOnASmallDisk : public SettingsStore {
+protected:
+    void SetUp() override {
+        if (!disk.Unavailable().empty())
+            GTEST_SKIP() << disk.Unavailable();
+        std::filesystem::create_symlink(disk / FileName, DataFile(FileName));
+        Await(manager.EnsureLoaded());
+    }
+
+    const SmallFileSystem disk{64 << 10};
+};
+
+// A write that fails is told once, with the file and the system's reason, and the store holds what is not yet saved
+// until a write succeeds: the retries in between say nothing more.
+TEST_F(SettingsOnASmallDisk, AFailedWriteIsToldOnceWithWhyAndMarkedUntilOneSucceeds) {
+    const QSignalSpy due(&manager, &JsonStore::WriteNoticeDue);
+    const QSignalSpy marked(&manager, &JsonStore::UnsavedChangesChanged);
+    disk.Fill();
+
+    EXPECT_FALSE(Await(SetInterval(2)));
+    const std::string reason = ToDisplayText(DataFile(FileName)).toStdString() + ": No space left on device.";
+    EXPECT_TRUE(manager.HasUnsavedChanges());
+    EXPECT_EQ(manager.UnsavedChangesNotice().toStdString(), "Not saved yet. " + reason + " Another try follows later.");
+    EXPECT_EQ(due.size(), 1);
+    EXPECT_EQ(marked.size(), 1);
+    EXPECT_EQ(manager.TakeWriteNotice().value_or("(none)").toStdString(),
+              "Your settings could not be written to disk. Another try follows later. " + reason);
+    EXPECT_FALSE(manager.TakeWriteNotice());
+    EXPECT_FALSE(Await(SetInterval(3)));
+    EXPECT_FALSE(Await(manager.SaveIfNeeded()));
+    EXPECT_EQ(due.size(), 1);
+    EXPECT_EQ(marked.size(), 1);
+
+    disk.Empty();
+    EXPECT_TRUE(Await(manager.SaveIfNeeded()));
+    EXPECT_FALSE(manager.HasUnsavedChanges());
+    EXPECT_TRUE(manager.UnsavedChangesNotice().isEmpty());
+    EXPECT_EQ(marked.size(), 2);
+    EXPECT_EQ(NextRun().SavedSessionSettings.SlideshowInterval, 3);
+}
+
+// A caller that tells of its own change holds the store's notice back: it takes it, or the program tells it once the
+// caller lets go.
+TEST_F(SettingsOnASmallDisk, AFailedWriteIsToldByTheCallerThatHoldsItOrElseByTheProgram) {
+    const QSignalSpy due(&manager, &JsonStore::WriteNoticeDue);
+    disk.MakeReadOnly();
+    {
+        const CustomDeferral told = manager.TellWriteFailureHere();
+        EXPECT_FALSE(Await(SetInterval(2)));
+        EXPECT_FALSE(manager.TakeWriteNotice());
+        EXPECT_EQ(due.size(), 0);
+        EXPECT_THAT(manager.TakeWriteNotice(true).value_or("(none)").toStdString(),
+                    testing::EndsWith(": Read-only file system."));
+    }
+    EXPECT_EQ(due.size(), 0);
+    EXPECT_FALSE(manager.TakeWriteNotice());
+
+    AppSettingsManager other(FileName);
+    Await(other.EnsureLoaded());
+    const QSignalSpy otherDue(&other, &JsonStore::WriteNoticeDue);
+    {
+        const CustomDeferral told = other.TellWriteFailureHere();
+        AppSettings changed = other.Settings();
+        changed.SavedSessionSettings.SlideshowInterval = 4;
+        EXPECT_FALSE(Await(other.UpdateSettings(changed)));
+        EXPECT_EQ(otherDue.size(), 0);
+    }
+    EXPECT_EQ(otherDue.size(), 1);
+    EXPECT_THAT(other.TakeWriteNotice().value_or("(none)").toStdString(),
+                testing::StartsWith("Your settings could not be written to disk."));
+}
+
+// A copy whose record cannot be written is kept, and the user hears that the record does not list it, and why.
+TEST_F(SettingsStore, ACopyWhoseRecordCannotBeWrittenIsToldOf) {
+    const SmallFileSystem disk(64 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.MakeReadOnly();
+    WriteDataFile(FileName, "{ cut");
+    const std::filesystem::path record = JsonStore::CopyRecordPath(DataFile(FileName));
+    std::filesystem::create_symlink(disk / "record.json", record);
+
+    Await(manager.EnsureLoaded());
+    ASSERT_TRUE(manager.FileReadFailure());
+    const std::filesystem::path copy = manager.FileReadFailure()->Backup;
+    EXPECT_EQ(ReadFile(copy), "{ cut");
+    EXPECT_EQ(manager.TakeWriteNotice().value_or("(none)").toStdString(),
+              "The record of the copies that the program keeps of " + ToDisplayText(DataFile(FileName)).toStdString() +
+                  " could not be written, so it does not list the copy " + ToDisplayText(copy).toStdString() + ". " +
+                  ToDisplayText(record).toStdString() + ": Read-only file system.");
 }
 
 // What the user is told of a folder or a pipe in the file's place is true when it is told: until the first write it is

@@ -72,6 +72,7 @@ private:
     QString BlockedFileText() const override {
         return "The export profiles list is disabled due to an error loading the data.";
     }
+    QString UnwrittenFileText() const override { return "Your export profiles could not be written to disk."; }
 
     bool CanChange() const { return HasLoaded(); }
     void Commit(ExportProfileList newList);

@@ -52,10 +52,12 @@ GroupedSavedEffectPtr Mutable(const GroupedSavedEffectDataPtr& saved) {
     return std::const_pointer_cast<GroupedSavedEffectData>(saved);
 }
 
-/// Tells how an import or a clear went; nothing for a change that was saved.
+/// Tells how an import or a clear went; nothing for a change that was saved. A failed write is told here rather than
+/// by the library, whose TellWriteFailureHere() the change held.
 Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
     switch (result.Change) {
     case SavedEffectsChange::NotSaved:
+        Store().TakeWriteNotice(true);
         co_await ShowError(ui, GroupedSavedEffectHelperWithUI::WithWriteFailureReason(
                                    "The saved effects changed, but they could not be written to disk. Another try "
                                    "follows later.",
@@ -371,6 +373,8 @@ AddEffectMenu::AddEffectMenu(QObject* parent)
     connect(&Store(), &SavedEffectsManager::SavedEffectListChanged, this, &AddEffectMenu::UpdateSavedEffects,
             Qt::QueuedConnection);
     connect(&Store(), &JsonStore::IsSavingBlockedChanged, this, &AddEffectMenu::UpdateControls, Qt::QueuedConnection);
+    connect(&Store(), &JsonStore::UnsavedChangesChanged, this, &AddEffectMenu::UpdateSavedEffects,
+            Qt::QueuedConnection);
     savedDrag->SetRowIndex([](const QWidget& line) { return static_cast<const SavedGroupLine&>(line).Index(); });
     connect(savedDrag, &FlyoutListDrag::MoveRequested, this, [this](int from, int to, bool after) {
         if (const GroupedSavedEffectPtr moved = SavedGroupAt(from), target = SavedGroupAt(to); moved && target)
@@ -517,6 +521,8 @@ void AddEffectMenu::UpdateSavedEffects() {
                                              savedList->ContainerFromItem(savedItems[index].get()) == line)
             line->Show(savedItems[index]);
     emptyListLabel->setVisible(groups.empty());
+    unsavedLabel->setText(Store().UnsavedChangesNotice());
+    unsavedLine->setVisible(Store().HasUnsavedChanges());
     exportListRow->setEnabled(!groups.empty());
     clearListRow->setEnabled(!groups.empty());
     TellOfLibraryFile();
@@ -533,6 +539,8 @@ void AddEffectMenu::TellOfLibraryFile() {
 void AddEffectMenu::MakeSavedEffectsList() {
     ClearSavedEffects();
     emptyListLabel = new Label("Groups that you save appear here.", TextRole::Quiet);
+    unsavedLabel = new Label({}, TextRole::Error);
+    unsavedLine = savedMenu->AddControl(unsavedLabel);
     savedMenu->AddControl(emptyListLabel);
     savedList = new CustomVirtualStackPanel({
         .Create =
@@ -587,6 +595,8 @@ void AddEffectMenu::ClearSavedEffects() {
     savedItems.clear();
     savedMenu->Clear();
     savedList = nullptr;
+    unsavedLabel = nullptr;
+    unsavedLine = nullptr;
     measuringLine = nullptr;
     loadingRow = nullptr;
 }
@@ -717,6 +727,7 @@ Task<> AddEffectMenu::ImportSavedEffectList() {
                                        : "The list was already added when you pressed Cancel.";
     // A cancel before the library swaps its list changes nothing: the library checks the token before its swap.
     const LateCancelNotice notice(progress, lateCancel);
+    const CustomDeferral told = Store().TellWriteFailureHere();
     const SavedEffectsChangeResult result = replace
                                                 ? co_await Store().ReplaceSavedEffectList(loaded.Result, cancel.Token())
                                                 : co_await Store().AddSavedEffectList(loaded.Result, cancel.Token());
@@ -763,6 +774,7 @@ Task<> AddEffectMenu::ClearSavedEffectList() {
     progress.emplace(uiManager, cancel, DelayedCancelDialogOptions{.Title = "Clearing", .Message = "Clearing list..."});
     const QString lateCancel = "The list was already cleared when you pressed Cancel.";
     const LateCancelNotice notice(progress, lateCancel);
+    const CustomDeferral told = Store().TellWriteFailureHere();
     const SavedEffectsChangeResult result = co_await Store().ClearSavedEffectList(cancel.Token());
     progress->CancelTimerAndHide();
     if (!self)
@@ -812,6 +824,7 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
                 SettingsGroup::ShowDeleteSavedEffectWarningDialog,
                 [](SessionSettings& s) { s.EffectsSettings.ShowDeleteSavedEffectWarningDialog = false; }));
     }
+    const CustomDeferral told = Store().TellWriteFailureHere();
     const SavedEffectsChangeResult result = co_await Store().RemoveSavedEffect(Mutable(saved));
     if (self)
         co_await ReportChange(uiManager, result);
@@ -820,6 +833,7 @@ Task<> AddEffectMenu::DeleteSavedEffect(GroupedSavedEffectDataPtr saved) {
 Task<> AddEffectMenu::ReorderSavedEffect(GroupedSavedEffectDataPtr saved, GroupedSavedEffectDataPtr target,
                                          bool after) {
     const QPointer self(this);
+    const CustomDeferral told = Store().TellWriteFailureHere();
     const SavedEffectsChangeResult result = co_await Store().ReorderSavedEffect(Mutable(saved), Mutable(target), after);
     if (self)
         co_await ReportChange(uiManager, result);

@@ -29,6 +29,7 @@ class CustomVirtualStackPanel;
 class FlyoutListDrag;
 class FlyoutMenu;
 class ImportSavedEffectListOptionsDialog;
+class Label;
 class MenuRow;
 template <class T>
 class OptionComboBox;
@@ -121,6 +122,9 @@ private:
     /// The new names of the groups whose rename is being saved, which their lines show meanwhile.
     std::unordered_map<const GroupedSavedEffectData*, QString> namesBeingSaved;
     QWidget* emptyListLabel = nullptr;
+    /// Says so while the list holds changes that its file does not.
+    Label* unsavedLabel = nullptr;
+    QWidget* unsavedLine = nullptr;
     MenuRow* exportListRow = nullptr;
     MenuRow* clearListRow = nullptr;
     FlyoutListDrag* savedDrag;

@@ -340,6 +340,8 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
                 toRemove = clash;
         }
     }
+    // A write that fails is told here, in the words of the change.
+    const CustomDeferral told = store.TellWriteFailureHere();
     SavedEffectsChangeResult result =
         replaced ? co_await store.ReplaceSavedEffect(group, replaced, true) : co_await store.AddSavedEffect(group);
     if (result.IsChanged() && toRemove) {
@@ -358,6 +360,7 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
             ui, &store, "The saved effects list is disabled due to an error loading the data.", BlockedData::Other);
         co_return false;
     case SavedEffectsChange::NotSaved:
+        store.TakeWriteNotice(true);
         co_await ShowError(ui, WithWriteFailureReason(replaced && IsRenameOf(*group, *replaced)
                                                           ? "The group is renamed in your effects, but they could not "
                                                             "be written to disk. Another try follows later."

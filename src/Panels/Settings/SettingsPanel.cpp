@@ -1,10 +1,12 @@
 #include "Panels/Settings/SettingsPanel.h"
 
 #include "Commands/FeatureRegistry.h"
+#include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Panels/Settings/SettingsJumpList.h"
 #include "Panels/Settings/SettingsPageStack.h"
+#include "Settings/Stores/AppSettingsManager.h"
 #include "SettingsPanelComponents/AppData/SettingsLoadErrorBar.h"
 #include "SettingsPanelComponents/AppData/SettingsMenuButton.h"
 #include "SettingsPanelComponents/SettingsViewModel.h"
@@ -30,7 +32,14 @@ SettingsPanel::SettingsPanel(const WindowContext& context, QWidget* parent)
     AddTitleAction(menuButton);
     connect(menuButton, &SettingsMenuButton::SettingsWereReset, this, &SettingsPanel::Close);
 
-    AddHeader(Group(Column({jumpList, new SettingsLoadErrorBar(context.Workspace, *this)})));
+    // What the cards show as the defaults is in memory alone while the settings could not be written.
+    auto* unsaved = new Label({}, TextRole::Error);
+    const auto showUnsaved = [unsaved] {
+        unsaved->SetTextOrHide(AppSettingsManager::AppManager().UnsavedChangesNotice());
+    };
+    connect(&AppSettingsManager::AppManager(), &JsonStore::UnsavedChangesChanged, unsaved, showUnsaved);
+    showUnsaved();
+    AddHeader(Group(Column({jumpList, new SettingsLoadErrorBar(context.Workspace, *this), unsaved})));
     Body().addWidget(pages);
     connect(jumpList, &SettingsJumpList::SectionChosen, pages, &SettingsPageStack::ScrollTo);
 }

@@ -58,6 +58,9 @@ private:
         return "The list of the files and folders that you chose for the program is disabled due to an error loading "
                "the data.";
     }
+    QString UnwrittenFileText() const override {
+        return "The list of the files and folders that you chose for the program could not be written to disk.";
+    }
     Task<> RemoveIf(std::function<bool(const QString&)> isUnwanted);
 
     std::map<QString, Entry> entries;

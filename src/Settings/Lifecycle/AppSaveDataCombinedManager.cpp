@@ -7,12 +7,6 @@
 
 namespace Vistaloom {
 
-namespace {
-
-constexpr std::chrono::seconds SaveInterval{30};
-
-} // namespace
-
 AppSaveDataCombinedManager& AppSaveDataCombinedManager::AppManager() {
     static auto& manager = *new AppSaveDataCombinedManager;
     return manager;

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+#include <chrono>
+
 namespace Vistaloom {
 
 class JsonStore;
@@ -17,6 +19,7 @@ class AppSaveDataCombinedManager : public QObject {
 
 public:
     static AppSaveDataCombinedManager& AppManager();
+    static constexpr std::chrono::seconds SaveInterval{30};
 
     /// Starts the timer and listens to AppEventManager. Later calls do nothing.
     void Initialize();

@@ -34,8 +34,7 @@ Task<bool> AppSettingsManager::UpdateSettings(AppSettings newSettings) {
         co_return true;
 
     UpdateSettingsWithLastOpenedFileInfo();
-    co_await SaveAndAnnounce();
-    co_return !IsSavingBlocked();
+    co_return co_await SaveAndAnnounce();
 }
 
 Task<bool> AppSettingsManager::ResetSettings() {

@@ -28,7 +28,8 @@ public:
     const AppSettings& Settings() const { return settings; }
 
     /// Takes a changed copy, but for the session groups that it marks as overridden, then saves and raises
-    /// SettingsChanged. The result is false while saving is blocked; the change still holds for this run.
+    /// SettingsChanged. Tells whether the file holds the change: false while saving is blocked or when the write failed
+    /// (WriteFailure()); the change still holds for this run.
     Task<bool> UpdateSettings(AppSettings newSettings);
     /// Restores the factory settings, also over a file that could not be read.
     Task<bool> ResetSettings();
@@ -56,6 +57,7 @@ private:
         return "Your settings could not be read, so the defaults are in use.";
     }
     QString BlockedFileText() const override { return "Saving settings is disabled due to an error loading the data."; }
+    QString UnwrittenFileText() const override { return "Your settings could not be written to disk."; }
 
     Task<> AssignTokens();
     Task<bool> SaveAndAnnounce();

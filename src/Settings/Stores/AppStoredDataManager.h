@@ -37,6 +37,9 @@ private:
     QString BlockedFileText() const override {
         return "The quick access list is disabled due to an error loading the data.";
     }
+    QString UnwrittenFileText() const override {
+        return "Your quick access list and recent files could not be written to disk.";
+    }
 
     AppStoredData Snapshot(AppStoredDataIncludeOptions options) const;
 

@@ -44,16 +44,19 @@ bool IsWithinTheBounds(const std::vector<RecordedFile>& copies, std::uint64_t si
 }
 
 /// Records `made` as the newest of the store's copies. A record that cannot be written leaves the copy unrecorded, and
-/// so counting for no bound; one that stood in the record's way and could not be moved aside is not written over.
-void RecordCopy(StoreFileRecord& record, std::vector<RecordedFile> copies, RecordedFile made) {
+/// so counting for no bound, and tells why; one that stood in the record's way and could not be moved aside is not
+/// written over.
+std::optional<FileError> RecordCopy(StoreFileRecord& record, std::vector<RecordedFile> copies, RecordedFile made) {
     if (record.SetAside() && record.SetAside()->MovedTo.empty())
-        return;
+        return std::nullopt;
     std::erase_if(copies, [&made](const RecordedFile& copy) { return copy.Name == made.Name; });
     copies.push_back(std::move(made));
     try {
         record.Write(copies);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        return error;
     }
+    return std::nullopt;
 }
 
 /// False also when either cannot be read.
@@ -163,8 +166,8 @@ JsonStore::BackupCopy JsonStore::CopyToBackup(const std::filesystem::path& file,
         if (copy.Size == input.Status().Size && HaveSameBytes(file, file.parent_path() / copy.Name)) {
             RecordedFile same = copy;
             same.IsKeptAlways = same.IsKeptAlways || isKeptAlways;
-            RecordCopy(record, std::move(copies), same);
-            return {file.parent_path() / same.Name, record.SetAside()};
+            std::optional<FileError> recordFailure = RecordCopy(record, std::move(copies), same);
+            return {file.parent_path() / same.Name, record.SetAside(), std::move(recordFailure)};
         }
     }
     if (!isKeptAlways && !IsWithinTheBounds(copies, input.Status().Size))
@@ -183,9 +186,20 @@ JsonStore::BackupCopy JsonStore::CopyToBackup(const std::filesystem::path& file,
         }
     }
     // A copy that cannot be described is not recorded, and so counts for no bound.
+    std::optional<FileError> recordFailure;
     if (std::optional<RecordedFile> made = RecordedFile::Of(name, isKeptAlways))
-        RecordCopy(record, std::move(copies), std::move(*made));
-    return {name, record.SetAside()};
+        recordFailure = RecordCopy(record, std::move(copies), std::move(*made));
+    return {name, record.SetAside(), std::move(recordFailure)};
+}
+
+void JsonStore::TellOfCopyRecordFailure(const BackupCopy& backup) {
+    if (!backup.RecordFailure)
+        return;
+    // Told after the notice of the file that was copied, which follows.
+    copyRecordNotice = QString("The record of the copies that the program keeps of %1 could not be written, so it does "
+                               "not list the copy %2. %3: %4.")
+                           .arg(ToDisplayText(path), ToDisplayText(backup.Path), ToDisplayText(CopyRecordPath(path)),
+                                backup.RecordFailure->Reason());
 }
 
 std::filesystem::path JsonStore::CopyRecordPath(const std::filesystem::path& file) {
@@ -253,6 +267,47 @@ QString JsonStore::CopyRecordNotice() const {
 void JsonStore::NoteCopyRecord(const std::optional<SetAsideRecord>& setAside) {
     if (setAside)
         copyRecordSetAside = setAside;
+}
+
+QString JsonStore::UnsavedChangesReason() const {
+    if (!HasUnsavedChanges())
+        return {};
+    return QString("%1: %2.").arg(ToDisplayText(path), writeFailure->Reason());
+}
+
+QString JsonStore::UnsavedChangesNotice() const {
+    if (!HasUnsavedChanges())
+        return {};
+    return QString("Not saved yet. %1 Another try follows later.").arg(UnsavedChangesReason());
+}
+
+std::optional<QString> JsonStore::TakeWriteNotice(bool isTheCallersToTell) {
+    if (isTheCallersToTell)
+        return std::exchange(writeNotice, std::nullopt);
+    QStringList notices;
+    if (copyRecordNotice)
+        notices << *std::exchange(copyRecordNotice, std::nullopt);
+    if (writeNotice && !writeTellers.IsDeferred())
+        notices << *std::exchange(writeNotice, std::nullopt);
+    return notices.isEmpty() ? std::nullopt : std::optional(notices.join("\n\n"));
+}
+
+void JsonStore::MakeWriteNoticeDue(QString notice) {
+    writeNotice = std::move(notice);
+    if (!writeTellers.IsDeferred())
+        Q_EMIT WriteNoticeDue();
+}
+
+void JsonStore::SetWriteFailure(std::optional<FileError> failure) {
+    const bool wasFailing = writeFailure.has_value();
+    const QString before = UnsavedChangesReason();
+    writeFailure = std::move(failure);
+    // Told once until a write succeeds: the retries every half minute would otherwise repeat it.
+    if (writeFailure && !wasFailing)
+        MakeWriteNoticeDue(
+            QString("%1 Another try follows later. %2").arg(UnwrittenFileText(), UnsavedChangesReason()));
+    if (UnsavedChangesReason() != before)
+        Q_EMIT UnsavedChangesChanged();
 }
 
 void JsonStore::MakeFileNoticeDue() {
@@ -331,6 +386,7 @@ Task<bool> JsonStore::Read() {
             isUsable = copy.has_value();
             if (copy) {
                 NoteCopyRecord(copy->RecordSetAside);
+                TellOfCopyRecordFailure(*copy);
                 // Past the bounds of the copies, the next write moves the file aside whole instead, as it is.
                 readFailure->IsPastCopyBounds = copy->Path.empty();
                 if (!copy->Path.empty())
@@ -396,12 +452,12 @@ Task<bool> JsonStore::Write() {
         isFileToBeMoved = isFileToBeMoved && !moved;
         co_await RunOnPool([path = path, serialize = std::move(serialize)] { WriteStoreFile(path, serialize()); });
         isFileToBeMoved = false;
-        writeFailure.reset();
+        SetWriteFailure(std::nullopt);
         co_await FinishSave();
         co_return true;
     } catch (const FileError& error) {
         // A full or read-only disk: the next save tries again.
-        writeFailure = error;
+        SetWriteFailure(error);
     } catch (...) {
         ReportUnhandledException(std::current_exception());
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AsyncLock.h"
+#include "Platform/CustomDeferral.h"
 #include "Platform/FileError.h"
 #include "Platform/JsonForward.h"
 #include "Settings/Stores/StoreFileRecord.h"
@@ -47,11 +48,13 @@ private:
 ///    to "<name>.<date>.moved";
 ///  - one that exists but cannot be read blocks saving, until a retry succeeds or the user agrees to overwrite it; it
 ///    is then moved aside as well.
-/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. No backup is ever removed: a copy
-/// holds what nothing else does. A store makes copies up to MaxBackups, within MaxBackupBytes together, counting only
-/// those that its record ("<name>.copies.json") names as its own and that are still as it made them; past that bound a
-/// file that cannot be parsed is moved aside whole by the next write instead, which costs no room. A copy made to keep
-/// what the file no longer holds is made whatever the bound, and counts for none.
+/// The user hears of each once (FileNoticeDue), and of what a blocked store disables. A write that fails is told once,
+/// with its reason (WriteNoticeDue), and tried again later; until one succeeds, what is in memory and not in the file
+/// is what the program would lose (HasUnsavedChanges). No backup is ever removed: a copy holds what nothing else does.
+/// A store makes copies up to MaxBackups, within MaxBackupBytes together, counting only those that its record
+/// ("<name>.copies.json") names as its own and that are still as it made them; past that bound a file that cannot be
+/// parsed is moved aside whole by the next write instead, which costs no room. A copy made to keep what the file no
+/// longer holds is made whatever the bound, and counts for none.
 ///
 /// Interface thread; reading, parsing and writing happen on the pool.
 class JsonStore : public QObject {
@@ -117,6 +120,21 @@ public:
     Task<bool> SaveIfNeeded();
     /// Why the last write failed; nothing once one has succeeded.
     const std::optional<FileError>& WriteFailure() const { return writeFailure; }
+    /// The last write failed and what it was to hold is still only in memory: the program would lose it if it ended.
+    bool HasUnsavedChanges() const { return writeFailure && NeedsSavingOrIsSaving(); }
+    /// Why those changes are not on the disk: "<path>: No space left on device."; nothing without them.
+    QString UnsavedChangesReason() const;
+    /// The line that a list of the store's shows while it holds more than its file: "Not saved yet. <path>: No space
+    /// left on device. Another try follows later."; nothing when the file holds everything.
+    QString UnsavedChangesNotice() const;
+
+    /// What the user is to hear of the store's writes, once: a write that failed, with why, and a record of the
+    /// store's copies that could not be written. Not the write while a caller that tells of its own change holds
+    /// TellWriteFailureHere(); that caller takes the write's notice alone, with `isTheCallersToTell`.
+    std::optional<QString> TakeWriteNotice(bool isTheCallersToTell = false);
+    /// Held by a caller that tells the user how its change went, and so takes the notice of a failed write itself with
+    /// TakeWriteNotice(true). A notice that it leaves untold is told in the usual way once it lets go.
+    CustomDeferral TellWriteFailureHere() { return writeTellers.GetDeferral(); }
 
 Q_SIGNALS:
     void IsSavingBlockedChanged();
@@ -124,6 +142,10 @@ Q_SIGNALS:
     void Loaded();
     /// TakeFileNotice() has something to tell.
     void FileNoticeDue();
+    /// TakeWriteNotice() has something to tell.
+    void WriteNoticeDue();
+    /// HasUnsavedChanges() or the reason for them has changed: a write failed, or one has put everything in the file.
+    void UnsavedChangesChanged();
     /// What ReadFailureNotice() says has changed, though it is no news: a write moved the file where the user was
     /// told that it would go. A notice that shows says so.
     void FileNoticeChanged();
@@ -146,6 +168,8 @@ protected:
     /// What the user cannot do while saving is blocked: "The saved effects list is disabled due to an error loading
     /// the data."
     virtual QString BlockedFileText() const = 0;
+    /// What failed when a write did: "Your settings could not be written to disk."
+    virtual QString UnwrittenFileText() const = 0;
 
     /// Used each time the file is read.
     virtual Parser GetParser() = 0;
@@ -169,6 +193,8 @@ protected:
         std::filesystem::path Path;
         /// The record of the copies, when what stood at its name could not be read as one.
         std::optional<SetAsideRecord> RecordSetAside;
+        /// Why the record could not be written, if it could not: the copy then counts for no bound.
+        std::optional<FileError> RecordFailure;
     };
     /// Copies `file` to a backup of its own, a piece at a time, at `planned` unless that has been taken since, and
     /// records it as the store's; no copy is made that would take the store's copies past the bounds, unless it is kept
@@ -178,6 +204,8 @@ protected:
                                    CopyKeeping keeping = CopyKeeping::WithinBounds);
     /// The user hears of a record of the copies that was moved aside with the notice of the copy.
     void NoteCopyRecord(const std::optional<SetAsideRecord>& setAside);
+    /// Tells the user, as of a failed write, that the record of `backup` could not be written.
+    void TellOfCopyRecordFailure(const BackupCopy& backup);
     /// The files among the backups of `file`: its copies, what was moved aside, a "<name>.bak" of an earlier version
     /// and any file of the user's under such a name, but no folder, pipe or link.
     static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
@@ -190,6 +218,8 @@ private:
     /// False when there is a file whose content could be neither used nor kept.
     Task<bool> Read();
     Task<bool> Write();
+    void SetWriteFailure(std::optional<FileError> failure);
+    void MakeWriteNoticeDue(QString notice);
 
     const std::filesystem::path path;
     AsyncLock fileLock;
@@ -204,6 +234,13 @@ private:
     std::filesystem::path movedFolder;
     std::optional<FileError> writeFailure;
     bool isFileNoticeDue = false;
+    /// What the user is yet to hear of the writes: one that failed, and a record of copies that could not be written.
+    std::optional<QString> writeNotice;
+    std::optional<QString> copyRecordNotice;
+    CustomDeferralSource writeTellers{[this] {
+        if (!writeTellers.IsDeferred() && writeNotice)
+            Q_EMIT WriteNoticeDue();
+    }};
 };
 
 } // namespace Vistaloom

@@ -62,8 +62,14 @@ Task<> ExportList(StoredList list, AppDataTransferPtr transfer) {
 }
 
 Task<> ImportList(StoredList list, AppDataTransferPtr transfer) {
-    if (!co_await AppStoredDataManager::AppManager().LoadFromAppStoredData(ReadLists(transfer->Document), list.Only))
-        transfer->Errors << list.Name + ": the imported list could not be saved.";
+    AppStoredDataManager& store = AppStoredDataManager::AppManager();
+    // A write that fails is told among the import's errors.
+    const CustomDeferral told = store.TellWriteFailureHere();
+    if (!co_await store.LoadFromAppStoredData(ReadLists(transfer->Document), list.Only)) {
+        store.TakeWriteNotice(true);
+        transfer->Errors
+            << (list.Name + ": the imported list could not be saved. " + store.UnsavedChangesReason()).trimmed();
+    }
 }
 
 Task<> ClearList(StoredList list, CancellationToken) {

@@ -32,10 +32,17 @@ Task<> Export(AppDataTransferPtr transfer) {
 }
 
 Task<> Import(AppDataTransferPtr transfer) {
-    const bool isSaved = co_await ExportProfilesManager::AppManager().LoadFromExportProfilesStoredData(
+    ExportProfilesManager& store = ExportProfilesManager::AppManager();
+    // A write that fails is told among the import's errors.
+    const CustomDeferral told = store.TellWriteFailureHere();
+    const bool isSaved = co_await store.LoadFromExportProfilesStoredData(
         ReadExportProfilesStoredData(*FindAppDataPart(transfer->Document, Key)));
-    if (!isSaved)
-        transfer->Errors << QStringLiteral("%1: the imported profiles could not be saved.").arg(PartName);
+    if (!isSaved) {
+        store.TakeWriteNotice(true);
+        transfer->Errors << QStringLiteral("%1: the imported profiles could not be saved. %2")
+                                .arg(PartName, store.UnsavedChangesReason())
+                                .trimmed();
+    }
     co_await UpdateRenameLabel();
 }
 

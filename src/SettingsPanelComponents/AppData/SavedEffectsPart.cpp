@@ -113,12 +113,15 @@ Task<> Import(AppDataTransferPtr transfer) {
         co_await RunOnPool(&SystemMemory::ReleaseFreed);
         std::rethrow_exception(refusal);
     }
+    // A write that fails is told among the import's errors.
+    const CustomDeferral told = SavedEffectsManager::AppManager().TellWriteFailureHere();
     const auto result = co_await SavedEffectsManager::AppManager().LoadFromSavedEffectsStoredData(
         std::move(*data), transfer->Cancellation);
     // Cancelled before the library changed: the import tells so, as for any part that a Cancel came before.
     if (result.Change == SavedEffectsChange::Canceled)
         throw OperationCanceled();
     if (result.Change == SavedEffectsChange::NotSaved) {
+        SavedEffectsManager::AppManager().TakeWriteNotice(true);
         const QString message = QStringLiteral("%1: the imported library could not be saved.").arg(PartName);
         transfer->Errors << (result.WriteFailure
                                  ? ExportCommonMessages::WithWriteFailureReason(message, *result.WriteFailure)

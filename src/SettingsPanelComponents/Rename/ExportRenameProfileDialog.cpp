@@ -120,6 +120,9 @@ Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> prof
         co_return false;
     const QString label = ExportRenameProfileHelper::GetProfileLabel(profile ? &*profile : nullptr);
     auto& settings = AppSettingsManager::AppManager();
+    // A write that fails is told by ShowDefaultExportRenameProfileNotStored.
+    const CustomDeferral toldOfProfiles = store.TellWriteFailureHere();
+    const CustomDeferral toldOfSettings = settings.TellWriteFailureHere();
     std::optional<Task<bool>> settingsSaved;
     if (settings.Settings().DefaultExportRenameProfile != label) {
         AppSettings changed = settings.Settings();
@@ -127,7 +130,12 @@ Task<bool> SetDefaultExportRenameProfile(std::optional<ExportRenameProfile> prof
         settingsSaved = settings.UpdateSettings(std::move(changed));
     }
     const bool isStored = co_await store.SaveIfNeeded();
-    co_return (!settingsSaved || co_await *settingsSaved) && isStored;
+    const bool isSaved = (!settingsSaved || co_await *settingsSaved) && isStored;
+    if (!isSaved) {
+        store.TakeWriteNotice(true);
+        settings.TakeWriteNotice(true);
+    }
+    co_return isSaved;
 }
 
 Task<> ShowDefaultExportRenameProfileNotStored(IUIManager* uiManager) {
@@ -137,9 +145,11 @@ Task<> ShowDefaultExportRenameProfileNotStored(IUIManager* uiManager) {
                                          "The export profiles list is disabled due to an error loading the data.",
                                          BlockedData::Other);
     else
-        co_await ShowError(uiManager,
-                           "The names of exported files could not be stored as the default. Saving is tried again "
-                           "later.");
+        co_await ShowError(uiManager, QString("The names of exported files could not be stored as the default. Saving "
+                                              "is tried again later. %1")
+                                          .arg(store.UnsavedChangesReason() + ' ' +
+                                               AppSettingsManager::AppManager().UnsavedChangesReason())
+                                          .trimmed());
 }
 
 } // namespace Vistaloom

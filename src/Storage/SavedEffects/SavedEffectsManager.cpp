@@ -131,6 +131,10 @@ QString SavedEffectsManager::UnreadableFileText() const {
     return "Your saved effect groups could not be read, so the list starts empty.";
 }
 
+QString SavedEffectsManager::UnwrittenFileText() const {
+    return "Your saved effect groups could not be written to disk.";
+}
+
 QString SavedEffectsManager::BlockedFileText() const {
     return "The saved effects list is disabled due to an error loading the data.";
 }
@@ -153,6 +157,7 @@ Task<JsonStore::Serializer> SavedEffectsManager::PrepareSave() {
         if (copy) {
             leftOutBackup = copy->Path;
             NoteCopyRecord(copy->RecordSetAside);
+            TellOfCopyRecordFailure(*copy);
         }
         isBackupDue = false;
         isMoveToBackupUntold = isLeftOutInBackup;

@@ -120,6 +120,7 @@ private:
     Task<> FinishSave() override;
     QString UnreadableFileText() const override;
     QString BlockedFileText() const override;
+    QString UnwrittenFileText() const override;
 
     /// Loads, and holds the change lock; null when blocked.
     Task<std::optional<CustomDeferral>> BeginChange();

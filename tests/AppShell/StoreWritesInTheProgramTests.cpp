@@ -1,0 +1,372 @@
+// What the assembled program says of the writes of its stores that fail: on a full disk, and in a data folder that the
+// user may not write to. Each store's failure is told with why; its list marks what its file does not hold; and the
+// close names what would be lost, and lets the user close or keep the program open.
+#include "AppShell/App.h"
+#include "AppShell/MainWindow.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/Flyouts/FlyoutMenu.h"
+#include "CoreComponents/NumberBox.h"
+#include "CoreDialogs/DialogBase.h"
+#include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "Foundation/ProductVersionHelper.h"
+#include "MainView/MainPage.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectsPanel.h"
+#include "Panels/Export/ExportPanel.h"
+#include "Platform/AppFolders.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Json.h"
+#include "Platform/PathText.h"
+#include "Session/PhotoSession.h"
+#include "Settings/Files/AppStorageItemAccessList.h"
+#include "Settings/Lifecycle/AppSaveDataCombinedManager.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Stores/AppStoredDataManager.h"
+#include "Storage/SavedEffects/SavedEffectFixtures.h"
+#include "Storage/SavedEffects/SavedEffectsManager.h"
+#include "Support/Media/MediaFixtures.h"
+#include "Support/SmallFileSystem.h"
+#include "Support/StalledFileSystem.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+#include "Support/WithoutPrivileges.h"
+#include "Workspace/CombinedWorkspace.h"
+
+#include <QApplication>
+#include <QScopeGuard>
+#include <QSignalSpy>
+
+#include <map>
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+fs::path DataFolder() {
+    CreatePrivateFolder(AppFolders::LocalData());
+    return AppFolders::LocalData();
+}
+
+/// A store of the program, with the title of its notices and the words that say its write failed.
+struct StoreCase {
+    QString Title;
+    JsonStore* Store;
+    std::string Unwritten;
+};
+
+std::vector<StoreCase> EveryStore() {
+    return {
+        {"Settings", &AppSettingsManager::AppManager(), "Your settings could not be written to disk."},
+        {"Quick access and recent files", &AppStoredDataManager::AppManager(),
+         "Your quick access list and recent files could not be written to disk."},
+        {"Saved effects", &SavedEffectsManager::AppManager(), "Your saved effect groups could not be written to disk."},
+        {"Export profiles", &ExportProfilesManager::AppManager(), "Your export profiles could not be written to disk."},
+        {"Files and folders", &AppStorageItemAccessList::Instance(),
+         "The list of the files and folders that you chose for the program could not be written to disk."},
+    };
+}
+
+class StoreWritesInTheProgram : public testing::Test {
+protected:
+    StoreWritesInTheProgram() { folder.Write("img1.jpg", MakeJpeg({.Color = Qt::gray})); }
+
+    /// Starts the program on a picture, and waits until every store has read its file.
+    void Start() {
+        app.emplace();
+        Await(app->DoLaunch(CreateLaunchOptions({"img1.jpg"}, folder.Path())));
+        window = app->Windows().front().get();
+        window->resize(1200, 800);
+        if (!WaitUntil([&] { return Workspace().Session().CurrentFile() != nullptr; }))
+            throw std::runtime_error("The picture is not shown.");
+        for (const StoreCase& store : EveryStore())
+            Await(store.Store->EnsureLoaded());
+        // The start's own writes are in place before the test refuses the next ones, and the start has told what it
+        // had to: it does so once it has set the program's icon and written the version that runs.
+        Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+        const AppSettingsManager& settings = AppSettingsManager::AppManager();
+        if (!WaitUntil([&] {
+                return !QApplication::windowIcon().isNull() && !settings.NeedsSavingOrIsSaving() &&
+                       settings.Settings().PackageVersion == ProductVersionHelper::CurrentProductVersionString();
+            }))
+            throw std::runtime_error("The program does not finish starting.");
+        Settle();
+    }
+
+    CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
+    DialogBase* OpenDialog() const { return qobject_cast<DialogBase*>(Workspace().CurrentlyOpenDialog()); }
+
+    /// Waits for a dialog titled `title`, closing with OK the notices that come before it, which `told` keeps by
+    /// their titles. Its message, or nothing when it does not come.
+    std::optional<std::string> AwaitDialog(const QString& title) {
+        std::optional<std::string> message;
+        const bool shows = WaitUntil([&] {
+            DialogBase* dialog = OpenDialog();
+            if (!dialog)
+                return false;
+            if (dialog->Title() == title) {
+                message = dialog->Message().toStdString();
+                return true;
+            }
+            told[dialog->Title()].push_back(dialog->Message().toStdString());
+            Click(*dialog, "OK");
+            return false;
+        });
+        return shows ? message : std::nullopt;
+    }
+
+    /// Closes the notice that shows, if one does, and keeps what it said in `told`.
+    void CloseNotice() {
+        if (DialogBase* dialog = OpenDialog()) {
+            told[dialog->Title()].push_back(dialog->Message().toStdString());
+            Click(*dialog, "OK");
+        }
+    }
+
+    /// What the notice of a store's failed write says, with `reason` after the file's name.
+    static std::string WriteNotice(const StoreCase& store, const std::string& reason) {
+        return store.Unwritten + " Another try follows later. " + ToDisplayText(store.Store->FilePath()).toStdString() +
+               ": " + reason;
+    }
+
+    /// A change to each store, each of which the program writes at once; the settings' through "Make default", as the
+    /// user does it.
+    void ChangeEveryStore() {
+        Workspace().TogglePanel(PanelType::SettingsPanel, {});
+        ASSERT_TRUE(WaitUntil([&] { return TryFind<NumberBox>(*window, "Time per picture"); }));
+        Enter(Find<NumberBox>(*window, "Time per picture"), "2");
+        ASSERT_TRUE(WaitUntil([&] { return TryFind(*window, "Make default"); }));
+        Click(*window, "Make default");
+
+        const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+        AppStoredDataManager::AppManager().QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+        SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup("Mine"));
+        auto profile = std::make_shared<ExportProfile>();
+        profile->Name = "Seaside web";
+        ExportProfilesManager::AppManager().AddExportProfile(profile);
+        ExportProfilesManager::AppManager().SaveIfNeeded();
+        AppStorageItemAccessList::Instance().Add({StorageFolder::FromPath(folder.Path())});
+    }
+
+    /// Each store was told of once, with why: `reason`, after the file's name.
+    void ExpectEveryStoreToldWith(const std::string& reason) {
+        const auto allTold = [&] {
+            CloseNotice();
+            return std::ranges::all_of(EveryStore(), [&](const StoreCase& store) {
+                return TimesTold(store.Title, WriteNotice(store, reason));
+            });
+        };
+        EXPECT_TRUE(WaitUntil(allTold));
+        for (const StoreCase& store : EveryStore()) {
+            SCOPED_TRACE(store.Title.toStdString());
+            EXPECT_EQ(TimesTold(store.Title, WriteNotice(store, reason)), 1);
+            EXPECT_TRUE(store.Store->HasUnsavedChanges());
+        }
+        // Once: the next tries say nothing more.
+        Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+        Settle();
+        EXPECT_FALSE(OpenDialog());
+    }
+
+    EffectsPanel& OpenEffects() const {
+        if (!TryFind<EffectsPanel>(*window))
+            PressKey(*window, Qt::Key_A, Qt::AltModifier);
+        if (!WaitUntil([&] { return TryFind<EffectsPanel>(*window) && TryFind(*window, "Add effect"); }))
+            throw std::runtime_error("The effects panel does not open.");
+        return Find<EffectsPanel>(*window);
+    }
+
+    /// The menu of the saved groups, opened through "Add effect".
+    static FlyoutMenu& OpenSavedGroups(EffectsPanel& effects) {
+        Click(effects, "Add effect");
+        if (!WaitUntil([&] {
+                const CustomFlyout* flyout = effects.AddMenu().Flyout();
+                return flyout && TryFind(*flyout->Content(), "My effect groups");
+            }))
+            throw std::runtime_error("The menu does not open.");
+        Click(*effects.AddMenu().Flyout()->Content(), "My effect groups");
+        return effects.AddMenu().SavedEffectsMenu();
+    }
+
+    /// How often the notices of that title said `text`: one notice may tell of several things.
+    int TimesTold(const QString& title, const std::string& text) {
+        int times = 0;
+        for (const std::string& message : told[title])
+            for (std::size_t at = message.find(text); at != std::string::npos; at = message.find(text, at + 1))
+                ++times;
+        return times;
+    }
+
+    /// Closes the last window, which asks first: its question names every store and why.
+    std::string AskToClose() {
+        window->close();
+        const std::optional<std::string> question = AwaitDialog("Changes not saved");
+        return question.value_or("(not asked)");
+    }
+
+    TemporaryFolder folder;
+    std::optional<App> app;
+    MainWindow* window = nullptr;
+    /// The notices that the window showed, by their titles.
+    std::map<QString, std::vector<std::string>> told;
+};
+
+// A full disk: every store's write is told, and so is a record of copies that cannot be written; the lists say what is
+// not yet saved, and the close asks; once there is room again, the close writes everything and asks nothing.
+TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTheCloseAsks) {
+    const SmallFileSystem disk(512 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    // Every file of the data folder lies on the small disk.
+    DataFolder();
+    for (const StoreCase& store : EveryStore())
+        fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
+    // The quick access list cannot be read, and the record of the copy that the start makes lies on a full disk.
+    CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
+    const SmallFileSystem recordDisk(64 << 10);
+    recordDisk.Fill();
+    const fs::path lists = AppStoredDataManager::AppManager().FilePath();
+    fs::create_symlink(recordDisk / "record.json", JsonStore::CopyRecordPath(lists));
+    Start();
+    ASSERT_TRUE(AppStoredDataManager::AppManager().FileReadFailure());
+    const fs::path copy = AppStoredDataManager::AppManager().FileReadFailure()->Backup;
+    EXPECT_EQ(ReadFile(copy), "{ cut");
+    const std::string unrecorded =
+        "The record of the copies that the program keeps of " + ToDisplayText(lists).toStdString() +
+        " could not be written, so it does not list the copy " + ToDisplayText(copy).toStdString() + ". " +
+        ToDisplayText(JsonStore::CopyRecordPath(lists)).toStdString() + ": No space left on device.";
+    // The start tells of the file that it could not read, and then of the copy's record.
+    ASSERT_TRUE(WaitUntil([&] {
+        CloseNotice();
+        return TimesTold("Quick access and recent files", unrecorded) == 1 && !OpenDialog();
+    }));
+
+    disk.Fill();
+    ChangeEveryStore();
+    ExpectEveryStoreToldWith("No space left on device.");
+    EXPECT_EQ(TimesTold("Quick access and recent files", unrecorded), 1);
+
+    // Each list that the user looks at says that it holds more than its file.
+    AppSettingsManager& settings = AppSettingsManager::AppManager();
+    EXPECT_TRUE(ShowsText(*window, settings.UnsavedChangesNotice()));
+    Workspace().TogglePanel(PanelType::SettingsPanel, {});
+    PressKey(*window, Qt::Key_Q);
+    EXPECT_TRUE(
+        WaitUntil([&] { return ShowsText(*window, AppStoredDataManager::AppManager().UnsavedChangesNotice()); }));
+    PressKey(*window, Qt::Key_Q);
+    EffectsPanel& effects = OpenEffects();
+    FlyoutMenu& groups = OpenSavedGroups(effects);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, "Mine"); }));
+    EXPECT_TRUE(ShowsText(groups, SavedEffectsManager::AppManager().UnsavedChangesNotice()));
+    effects.AddMenu().Hide();
+    PressKey(*window, Qt::Key_E, Qt::AltModifier);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<ExportPanel>(*window) && TryFind(*window, "Profiles"); }));
+    Click(*window, "Profiles");
+    Click(*window, "Load");
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(*window, "Seaside web"); }));
+    EXPECT_TRUE(ShowsText(*window, ExportProfilesManager::AppManager().UnsavedChangesNotice()));
+    PressKey(*window, Qt::Key_Escape);
+    PressKey(*window, Qt::Key_Escape);
+
+    // The close says what would be lost; the user may keep the program open.
+    const std::string question = AskToClose();
+    for (const StoreCase& store : EveryStore())
+        EXPECT_THAT(question,
+                    HasSubstr(store.Title.toStdString() + ": " + ToDisplayText(store.Store->FilePath()).toStdString() +
+                              ": No space left on device."));
+    Click(*OpenDialog(), "Keep open");
+    Settle();
+    EXPECT_TRUE(window->isVisible());
+    ASSERT_EQ(app->Windows().size(), 1U);
+
+    // With room again, the close writes everything first, and asks nothing.
+    disk.Empty();
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    for (const StoreCase& store : EveryStore())
+        EXPECT_FALSE(store.Store->HasUnsavedChanges()) << store.Title.toStdString();
+    EXPECT_EQ(ParseJson(ReadFile(disk / "saved-effects.json"))["SavedEffectList"][0]["Name"], "Mine");
+    EXPECT_EQ(ParseJson(ReadFile(disk / "settings.json"))["SavedSessionSettings"]["SlideshowInterval"], 2);
+}
+
+// A data folder that the user may not write to: each store's write says so. A list cleared there shows as empty, and
+// says that its file still holds the groups; the close names what is lost, and the user may close anyway.
+TEST_F(StoreWritesInTheProgram, InAFolderThatMayNotBeWrittenEveryStoreTellsWhyAndTheCloseNamesWhatIsLost) {
+    const WithoutPrivileges asAUser;
+    Start();
+    for (const char* name : {"Warm", "Cold"})
+        ASSERT_EQ(Await(SavedEffectsManager::AppManager().AddSavedEffect(SavedGroup(name))).Change,
+                  SavedEffectsChange::Saved);
+    ASSERT_EQ(chmod(DataFolder().c_str(), 0555), 0);
+    const auto writable = qScopeGuard([] { chmod(DataFolder().c_str(), 0755); });
+
+    ChangeEveryStore();
+    ExpectEveryStoreToldWith("Permission denied.");
+
+    // "Clear list" is told in its own words, with why; the menu then shows no group, and says that it is not saved.
+    EffectsPanel& effects = OpenEffects();
+    FlyoutMenu& groups = OpenSavedGroups(effects);
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(groups, "Warm"); }));
+    Click(groups, "Clear list...");
+    ASSERT_TRUE(AwaitDialog("Warning"));
+    Click(*OpenDialog(), "Yes");
+    const std::optional<std::string> error = AwaitDialog("Error");
+    ASSERT_TRUE(error);
+    EXPECT_THAT(*error, HasSubstr("could not be written to disk. Another try follows later."));
+    Click(*OpenDialog(), "OK");
+    SavedEffectsManager& library = SavedEffectsManager::AppManager();
+    EXPECT_TRUE(library.GetSavedEffectList().empty());
+    const QString mark = library.UnsavedChangesNotice();
+    EXPECT_EQ(mark.toStdString(), "Not saved yet. " + ToDisplayText(library.FilePath()).toStdString() +
+                                      ": Permission denied. Another try follows later.");
+    // The menu that the question closed shows so when it opens again.
+    if (!groups.isVisible())
+        OpenSavedGroups(effects);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsText(groups, mark); }));
+    EXPECT_TRUE(ShowsText(groups, "Groups that you save appear here."));
+    EXPECT_EQ(ParseJson(ReadFile(library.FilePath()))["SavedEffectList"].size(), 2U);
+    effects.AddMenu().Hide();
+
+    // Closing anyway ends the program, and leaves the files as they were.
+    const std::string question = AskToClose();
+    EXPECT_THAT(question, HasSubstr("Saved effects: " + ToDisplayText(library.FilePath()).toStdString() +
+                                    ": Permission denied."));
+    const QSignalSpy exited(&*app, &App::Exited);
+    Click(*OpenDialog(), "Close anyway");
+    ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    EXPECT_EQ(ParseJson(ReadFile(library.FilePath()))["SavedEffectList"].size(), 2U);
+}
+
+// A disk that stops answering holds neither the close nor the interface thread: the close waits a moment for the write
+// that it starts, and goes on; the program ends once the disk gives up.
+TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
+    StalledFileSystem share;
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    Start();
+    ExportProfilesManager& profiles = ExportProfilesManager::AppManager();
+    fs::remove(profiles.FilePath());
+    fs::create_symlink(share.Path() / profiles.FilePath().filename(), profiles.FilePath());
+    auto profile = std::make_shared<ExportProfile>();
+    profile->Name = "Seaside web";
+    ASSERT_TRUE(profiles.AddExportProfile(profile));
+
+    const QSignalSpy closed(window, &MainWindow::Closed);
+    const QSignalSpy exited(&*app, &App::Exited);
+    window->close();
+    EXPECT_TRUE(WaitUntil([&] { return !closed.empty(); }));
+    EXPECT_GT(share.Stalled(), 0);
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    EXPECT_TRUE(exited.empty());
+    share.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
