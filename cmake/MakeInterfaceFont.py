@@ -2,7 +2,7 @@
 
 Its contextual alternates are left out: they turn the "x" of "4000x3000" into a multiplication sign and "->" into an
 arrow, so that a file name or a typed text would not read as it is. Every other feature stays, so that kerning, marks
-and the scripts that need shaping are drawn as usual.
+and the scripts that need shaping are drawn as usual. Its outlines are made TrueType's (see to_truetype).
 
 The source may be a static face, or a variable font pinned at the face's weight and slant.
 
@@ -122,6 +122,43 @@ def mark_as_bold(font, family, italic):
             top.FamilyName, top.FullName, top.Weight = family, family + " " + style, "Bold"
 
 
+def to_truetype(font):
+    """Gives a face of cubic outlines (CFF) the quadratic outlines of TrueType, as the fonts that stand in for other
+    scripts mostly have. The text system draws CFF outlines darkened and blends them for a gamma, which makes light text
+    on dark a third heavier than dark text on light, and than the TrueType fonts beside it in that theme."""
+    from fontTools.pens.cu2quPen import Cu2QuPen
+    from fontTools.pens.ttGlyphPen import TTGlyphPen
+    from fontTools.ttLib import newTable
+
+    order = font.getGlyphOrder()
+    outlines = font.getGlyphSet()
+    glyphs = {}
+    for name in order:
+        pen = TTGlyphPen(outlines)
+        outlines[name].draw(Cu2QuPen(pen, max_err=1.0, reverse_direction=True))
+        glyphs[name] = pen.glyph()
+    for tag in ("CFF ", "CFF2", "VORG"):
+        if tag in font:
+            del font[tag]
+    font["loca"] = newTable("loca")
+    glyf = font["glyf"] = newTable("glyf")
+    glyf.glyphOrder = order
+    glyf.glyphs = glyphs
+    glyf.compile(font)
+    metrics = font["hmtx"].metrics
+    for name, glyph in glyphs.items():
+        metrics[name] = (metrics[name][0], getattr(glyph, "xMin", 0))
+    maxp = font["maxp"] = newTable("maxp")
+    maxp.tableVersion = 0x00010000
+    for field in ("maxTwilightPoints", "maxStorage", "maxFunctionDefs", "maxInstructionDefs", "maxStackElements",
+                  "maxSizeOfInstructions", "maxComponentElements"):
+        setattr(maxp, field, 0)
+    maxp.maxZones = 1
+    post = font["post"]
+    post.formatType, post.extraNames, post.mapping, post.glyphOrder = 2.0, [], {}, order
+    font.sfntVersion = "\000\001\000\000"
+
+
 def fixed_instance(font, weight, italic):
     """A variable font pinned at `weight` and, where it varies them, at its italic or its slant: a static face."""
     from fontTools.varLib import instancer
@@ -199,6 +236,8 @@ def main():
         mark_as_bold(font, family, italic == "1")
     else:
         rename(font, family_name, family)
+    if "CFF " in font or "CFF2" in font:
+        to_truetype(font)
     font.save(output)
 
 

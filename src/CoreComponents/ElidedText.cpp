@@ -1,8 +1,14 @@
 #include "CoreComponents/ElidedText.h"
 
+#include "Theme/Emoji.h"
+
+#include <QGlyphRun>
+#include <QTextLayout>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 namespace Vistaloom {
 namespace {
@@ -87,6 +93,10 @@ bool GoesWithPrevious(char32_t code) {
     }
 }
 
+bool IsRegionalIndicator(char32_t code) {
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
 /// Whether the letters of a script keep their shapes and widths whatever stands beside them.
 bool KeepsItsShapes(QChar::Script script) {
     switch (script) {
@@ -116,16 +126,18 @@ bool KeepsItsShapes(QChar::Script script) {
 TextWidthBound::TextWidthBound(const QFont& font)
     : font(font), metrics(font), advances(std::size_t{1} << 16, unknown) {}
 
-int TextWidthBound::Of(QStringView line) {
-    float sum = 0;
-    qsizetype count = 0;
-    bool isShaped = false;
-    for (qsizetype start = 0; start < line.size(); ++count) {
+template <typename Visit>
+void TextWidthBound::ForEachCluster(QStringView line, Visit visit) {
+    for (qsizetype start = 0; start < line.size();) {
         // A cluster: a letter with the marks and joiners that follow it, and after a joiner the letter that it joins.
         qsizetype end = start;
         const char32_t first = TakeCodePoint(line, end);
         bool hasMarks = GoesWithPrevious(first);
-        isShaped = isShaped || !KeepsItsShapes(QChar::script(first));
+        bool isShaped = !KeepsItsShapes(QChar::script(first));
+        // Two regional indicators are one flag.
+        if (qsizetype next = end;
+            IsRegionalIndicator(first) && next < line.size() && IsRegionalIndicator(TakeCodePoint(line, next)))
+            end = next;
         for (qsizetype next = end; next < line.size(); end = next) {
             const char32_t code = TakeCodePoint(line, next);
             if (!GoesWithPrevious(code))
@@ -134,36 +146,78 @@ int TextWidthBound::Of(QStringView line) {
             if (code == zeroWidthJoiner && next < line.size())
                 isShaped = isShaped || !KeepsItsShapes(QChar::script(TakeCodePoint(line, next)));
         }
+        Cluster cluster{.Width = 0, .IsColor = false};
         if (end == start + 1 && !hasMarks) {
-            sum += AdvanceOf(line[start].unicode());
+            cluster.Width = AdvanceOf(line[start].unicode());
         } else {
-            float width = WidthOfCluster(line.sliced(start, end - start));
+            cluster = MeasureCluster(line.sliced(start, end - start));
             // Marks on no letter, or on a sign that takes none, may be shown on a dotted circle, as the shaping of
             // their script does among letters of it.
-            if (hasMarks && !QChar::isLetterOrNumber(first))
-                width += AdvanceOf(dottedCircle.unicode());
-            sum += width;
+            if (hasMarks && !QChar::isLetterOrNumber(first) && !cluster.IsColor)
+                cluster.Width += AdvanceOf(dottedCircle.unicode());
         }
+        visit(start, end, cluster, isShaped);
         start = end;
     }
+}
+
+TextWidthBound::Bound TextWidthBound::BoundOf(QStringView line) {
+    float sum = 0;
+    qsizetype count = 0;
+    bool isShaped = false;
+    bool hasColor = false;
+    ForEachCluster(line, [&](qsizetype, qsizetype, const Cluster& cluster, bool isClusterShaped) {
+        sum += cluster.Width;
+        isShaped = isShaped || isClusterShaped;
+        hasColor = hasColor || cluster.IsColor;
+        ++count;
+    });
     if (isShaped)
         sum *= shapingAllowance;
-    return static_cast<int>(std::ceil(sum + pairAllowance * static_cast<float>(count)));
+    return {static_cast<int>(std::ceil(sum + pairAllowance * static_cast<float>(count))), hasColor};
+}
+
+int TextWidthBound::Of(QStringView line) {
+    return BoundOf(line).Width;
+}
+
+int TextWidthBound::LaidOutWidth(const QString& line, bool hasColor) {
+    if (!hasColor)
+        return QFontMetrics(font).horizontalAdvance(line);
+    // A colour font's glyphs are pictures that it decodes whenever it is asked for their advances, at each layout:
+    // the pictures are measured once, as clusters, and only the text between them is laid out. Nothing is shaped
+    // across a picture, so the parts add up to the whole.
+    float sum = 0;
+    qsizetype textStart = 0;
+    const auto addTextUpTo = [&](qsizetype end) {
+        if (end > textStart)
+            sum += static_cast<float>(metrics.horizontalAdvance(line.sliced(textStart, end - textStart)));
+    };
+    ForEachCluster(line, [&](qsizetype start, qsizetype end, const Cluster& cluster, bool) {
+        if (!cluster.IsColor)
+            return;
+        addTextUpTo(start);
+        sum += cluster.Width;
+        textStart = end;
+    });
+    addTextUpTo(line.size());
+    return static_cast<int>(std::ceil(sum));
 }
 
 std::optional<TextWidthBound::Widest> TextWidthBound::WidestOf(std::span<const QString> lines) {
-    std::vector<std::pair<int, std::size_t>> bounds;
+    std::vector<std::tuple<int, std::size_t, bool>> bounds;
     bounds.reserve(lines.size());
-    for (std::size_t i = 0; i < lines.size(); ++i)
-        bounds.emplace_back(Of(lines[i]), i);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const Bound bound = BoundOf(lines[i]);
+        bounds.emplace_back(bound.Width, i, bound.HasColor);
+    }
     std::ranges::sort(bounds, std::greater{});
-    const QFontMetrics layout(font);
     std::optional<Widest> widest;
-    for (std::size_t i = 0; i < bounds.size() && (!widest || bounds[i].first > widest->Width); ++i) {
-        const auto [bound, index] = bounds[i];
+    for (std::size_t i = 0; i < bounds.size() && (!widest || std::get<0>(bounds[i]) > widest->Width); ++i) {
+        const auto [bound, index, hasColor] = bounds[i];
         if (i >= MaxLaidOut)
             return Widest{index, bound};
-        if (const int width = layout.horizontalAdvance(lines[index]); !widest || width > widest->Width)
+        if (const int width = LaidOutWidth(lines[index], hasColor); !widest || width > widest->Width)
             widest = Widest{index, width};
     }
     return widest;
@@ -176,14 +230,22 @@ float TextWidthBound::AdvanceOf(char16_t letter) {
     return advance;
 }
 
-float TextWidthBound::WidthOfCluster(QStringView cluster) {
-    const QString key = cluster.toString();
+TextWidthBound::Cluster TextWidthBound::MeasureCluster(QStringView text) {
+    const QString key = text.toString();
     if (const auto found = clusters.constFind(key); found != clusters.cend())
         return *found;
-    const auto width = static_cast<float>(metrics.horizontalAdvance(key));
+    // Laid out as it is drawn, an emoji of several characters whole in the colour font.
+    QTextLayout layout(key, font);
+    layout.setFormats(Theme::EmojiSequences(key, font));
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    Cluster cluster{.Width = static_cast<float>(line.naturalTextWidth()), .IsColor = false};
+    for (const QGlyphRun& run : layout.glyphRuns())
+        cluster.IsColor = cluster.IsColor || Theme::IsColorFont(run.rawFont());
     if (clusters.size() < maxClusters)
-        clusters.insert(key, width);
-    return width;
+        clusters.insert(key, cluster);
+    return cluster;
 }
 
 } // namespace Vistaloom

@@ -39,15 +39,30 @@ public:
     static constexpr std::size_t MaxLaidOut = 256;
 
 private:
+    struct Cluster {
+        float Width = 0;
+        /// Drawn from a colour font, whose advances cost a picture's decoding at each layout.
+        bool IsColor = false;
+    };
+    struct Bound {
+        int Width = 0;
+        bool HasColor = false;
+    };
+    /// Visits each cluster of the line as (start, end, its measure, whether its script shapes it).
+    template <typename Visit>
+    void ForEachCluster(QStringView line, Visit visit);
+    Bound BoundOf(QStringView line);
+    /// The width that the layout gives the line.
+    int LaidOutWidth(const QString& line, bool hasColor);
     float AdvanceOf(char16_t letter);
-    float WidthOfCluster(QStringView cluster);
+    Cluster MeasureCluster(QStringView cluster);
 
     QFont font;
     QFontMetricsF metrics;
     /// The advance of each letter of the basic plane once it was met, by its code.
     std::vector<float> advances;
     /// Of letters with their marks and joiners, and of those beyond the basic plane.
-    QHash<QString, float> clusters;
+    QHash<QString, Cluster> clusters;
 };
 
 } // namespace Vistaloom

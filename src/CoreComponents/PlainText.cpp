@@ -1,5 +1,7 @@
 #include "CoreComponents/PlainText.h"
 
+#include "Theme/Emoji.h"
+
 #include <QHash>
 #include <QPainter>
 #include <QTextLayout>
@@ -15,6 +17,7 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
     option.setTextDirection(DirectionOf(layout.text()));
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    layout.setFormats(Theme::EmojiSequences(layout.text(), layout.font()));
 
     constexpr int leading = 2;
     QSize extent(0, 0);
@@ -80,10 +83,40 @@ Qt::LayoutDirection DirectionOf(const QString& text) {
 }
 
 void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QString& text) {
-    const Qt::LayoutDirection before = painter.layoutDirection();
-    painter.setLayoutDirection(DirectionOf(text));
-    painter.drawText(area, flags | Qt::AlignAbsolute, text);
-    painter.setLayoutDirection(before);
+    QList<QTextLayout::FormatRange> emoji = Theme::EmojiSequences(text, painter.font());
+    if (emoji.isEmpty()) {
+        const Qt::LayoutDirection before = painter.layoutDirection();
+        painter.setLayoutDirection(DirectionOf(text));
+        painter.drawText(area, flags | Qt::AlignAbsolute, text);
+        painter.setLayoutDirection(before);
+        return;
+    }
+    // Laid out as the painter lays out a line, with each emoji of several characters drawn whole.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), painter.font());
+    QTextOption option((Qt::Alignment(flags) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+    option.setTextDirection(DirectionOf(text));
+    option.setWrapMode(QTextOption::NoWrap);
+    layout.setTextOption(option);
+    layout.setFormats(std::move(emoji));
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(area.width());
+        line.setPosition(QPointF(0, std::ceil(height)));
+        height = std::ceil(height) + line.height();
+    }
+    layout.endLayout();
+    const qreal top = flags & Qt::AlignBottom    ? area.height() - height
+                      : flags & Qt::AlignVCenter ? (area.height() - height) / 2
+                                                 : 0;
+    const bool clips = !(flags & Qt::TextDontClip);
+    if (clips) {
+        painter.save();
+        painter.setClipRect(area, Qt::IntersectClip);
+    }
+    layout.draw(&painter, QPointF(area.left(), area.top() + top));
+    if (clips)
+        painter.restore();
 }
 
 QString Isolated(const QString& text) {

@@ -12,12 +12,15 @@
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
+#include "Theme/Emoji.h"
 #include "Theme/Theme.h"
 
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QRandomGenerator>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 using namespace Vistaloom;
 using namespace Vistaloom::Testing;
@@ -239,6 +242,85 @@ TEST(TextWidthBound, FindsTheWidestLine) {
     EXPECT_GE(found->Width, layout.horizontalAdvance(*widest));
     EXPECT_LE(found->Width, layout.horizontalAdvance(*widest) * 5 / 4) << "a few pixels to spare, not a column";
     EXPECT_GE(layout.horizontalAdvance(lines[found->Index]) * 5 / 4, found->Width);
+}
+
+// A line with pictures from a colour font, whose advances the font decodes the pictures for at each layout, is measured
+// without laying them out again, at the width that it is drawn with.
+TEST(TextWidthBound, MeasuresALineWithPicturesAsItIsDrawn) {
+    Theme::Install();
+    for (const TextRole role : {TextRole::Body, TextRole::Heading}) {
+        const QFont font = Theme::Font(role);
+        TextWidthBound bound(font);
+        for (const QString& line :
+             {NamesInManyScripts().back(),
+              QString::fromUtf8("Pride 🏳️‍🌈 parade 1️⃣ 🏃‍♀️ ❤️ 🇯🇵")}) {
+            QTextLayout layout(line, font);
+            layout.setFormats(Theme::EmojiSequences(line, font));
+            layout.beginLayout();
+            const QTextLine laidOut = layout.createLine();
+            layout.endLayout();
+            const int drawn = static_cast<int>(std::ceil(laidOut.naturalTextWidth()));
+            const std::vector<QString> lines{line};
+            const std::optional<TextWidthBound::Widest> found = bound.WidestOf(lines);
+            ASSERT_TRUE(found);
+            EXPECT_GE(found->Width, drawn) << line.toStdString();
+            EXPECT_LE(found->Width, drawn + 1) << line.toStdString();
+        }
+    }
+}
+
+/// The columns that `text`, drawn in a line by PaintTextLine, inks in a white image.
+int InkedColumns(const QString& text, const QFont& font) {
+    QImage image(400, 60, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::black);
+        PaintTextLine(painter, image.rect(), Qt::AlignCenter | Qt::TextSingleLine, text);
+    }
+    int columns = 0;
+    for (int x = 0; x < image.width(); ++x)
+        for (int y = 0; y < image.height(); ++y)
+            if (image.pixel(x, y) != qRgb(255, 255, 255)) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+// An emoji of several characters is drawn whole, as one picture from the colour font, where Qt would take a font for
+// each character apart: a white flag and a rainbow beside it for the rainbow flag. Digits, "#" and the symbols that
+// are text unless asked for in colour are drawn as they were.
+TEST(PlainText, DrawsAnEmojiOfSeveralCharactersWhole) {
+    Theme::Install();
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    for (const TextRole role : {TextRole::Small, TextRole::Body, TextRole::Heading, TextRole::Title}) {
+        const QFont font = Theme::Font(role);
+        const int one = InkedColumns(QString::fromUtf8("🌈"), font);
+        for (const char* sequence : {"🏳️‍🌈", "🏴‍☠️", "🏃‍♀️", "1️⃣", "❤️", "👁️‍🗨️",
+                                     "👨‍👩‍👧", "👍🏽"}) {
+            EXPECT_LE(InkedColumns(QString::fromUtf8(sequence), font), one + 2)
+                << sequence << " in role " << static_cast<int>(role);
+            EXPECT_EQ(MeasureWrappedText(QString::fromUtf8(sequence), font, 400).width(),
+                      MeasureWrappedText(QString::fromUtf8("🌈"), font, 400).width())
+                << sequence;
+        }
+        const QString text = QString::fromUtf8("#1 2024 ♥ ☺ ✈ ↔ © x");
+        EXPECT_TRUE(Theme::EmojiSequences(text, font).isEmpty());
+        QImage drawn(300, 40, QImage::Format_ARGB32_Premultiplied);
+        QImage asBefore = drawn;
+        for (QImage* image : {&drawn, &asBefore}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            painter.setFont(font);
+            if (image == &drawn)
+                PaintTextLine(painter, image->rect(), Qt::AlignCenter, text);
+            else
+                painter.drawText(image->rect(), Qt::AlignCenter, text);
+        }
+        EXPECT_EQ(drawn, asBefore);
+    }
 }
 
 /// The pixels of `widget` in the accent colour of its theme, give or take the blending of an edge.

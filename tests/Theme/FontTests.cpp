@@ -8,6 +8,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 using namespace Vistaloom;
 
@@ -33,22 +34,24 @@ std::pair<QList<quint32>, QList<quint32>> DrawnAndOwnGlyphs(const QString& text,
     return glyphs;
 }
 
-/// How much ink the text takes, drawn in black on white.
-qint64 Ink(const QString& text, const QFont& font) {
+/// How much ink the text takes, drawn in `text` on `background` (black on white unless given), as a share of the
+/// difference between the two: what a fully covered pixel takes is one.
+double Ink(const QString& text, const QFont& font, QColor ink = Qt::black, QColor background = Qt::white) {
     QImage image(QFontMetrics(font).horizontalAdvance(text) + 20, 2 * QFontMetrics(font).height(),
                  QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
+    image.fill(background);
     {
         QPainter painter(&image);
         painter.setFont(font);
-        painter.setPen(Qt::black);
+        painter.setPen(ink);
         painter.drawText(10, QFontMetrics(font).height(), text);
     }
-    qint64 ink = 0;
+    const int ground = qGray(background.rgb());
+    qint64 sum = 0;
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
-            ink += 255 - qGray(image.pixel(x, y));
-    return ink;
+            sum += std::abs(qGray(image.pixel(x, y)) - ground);
+    return static_cast<double>(sum) / std::abs(qGray(ink.rgb()) - ground);
 }
 
 } // namespace
@@ -119,5 +122,33 @@ TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
         QFont inter(QStringLiteral("Vistaloom Inter"), -1, role == TextRole::Heading ? QFont::Medium : QFont::DemiBold);
         inter.setPixelSize(emphasised.pixelSize());
         EXPECT_EQ(Ink("Sunset.jpg", emphasised), Ink("Sunset.jpg", inter)) << static_cast<int>(role);
+    }
+}
+
+// Every text role draws each script as heavy in the Dark theme as in the Light one, as Latin is: light text on dark
+// is not drawn heavier in one font than in the fonts beside it, so that a dark menu or a caption on a picture keeps
+// one weight.
+TEST(InterfaceFont, EachScriptKeepsItsWeightInBothThemes) {
+    const QString texts[] = {
+        QStringLiteral("Sunset 2024.jpg"),
+        QString::fromUtf8("الغروب"),   // Arabic
+        QString::fromUtf8("שלום"),     // Hebrew
+        QString::fromUtf8("क्षितिज"),   // Devanagari
+        QString::fromUtf8("한국어"),   // Hangul
+        QString::fromUtf8("風景写真"), // Han
+    };
+    const ThemeColors& dark = Theme::Colors(true);
+    const ThemeColors& light = Theme::Colors(false);
+    for (const TextRole role : {TextRole::Small, TextRole::Body, TextRole::Heading, TextRole::Section, TextRole::Title,
+                                TextRole::BarLabel, TextRole::Readout}) {
+        const QFont font = Theme::Font(role);
+        const auto darkOverLight = [&](const QString& text) {
+            return Ink(text, font, dark.Text, dark.Card) / Ink(text, font, light.Text, light.Card);
+        };
+        const double latin = darkOverLight(texts[0]);
+        EXPECT_NEAR(latin, 1, 0.1) << "in role " << static_cast<int>(role);
+        for (const QString& text : texts)
+            EXPECT_NEAR(darkOverLight(text), latin, 0.08)
+                << text.toStdString() << " in role " << static_cast<int>(role);
     }
 }

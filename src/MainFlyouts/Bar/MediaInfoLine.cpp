@@ -52,7 +52,7 @@ void MediaInfoLine::paintEvent(QPaintEvent*) {
     if (firstLineCount < pieces.size())
         text += "\n" + elided(pieces.sliced(firstLineCount));
     painter.setPen(Theme::Colors(*this).QuietText);
-    painter.drawText(area, Qt::AlignVCenter, text);
+    PaintTextLine(painter, area, Qt::AlignVCenter, text);
 }
 
 } // namespace Vistaloom

@@ -1,0 +1,114 @@
+#include "Theme/Emoji.h"
+
+#include <QFont>
+#include <QHash>
+#include <QRawFont>
+
+namespace Vistaloom::Theme {
+namespace {
+
+constexpr char32_t zeroWidthJoiner = 0x200D;
+constexpr char32_t emojiPresentation = 0xFE0F;
+constexpr char32_t enclosingKeycap = 0x20E3;
+
+char32_t CodePointAt(const QString& text, qsizetype at, qsizetype& length) {
+    const QChar first = text[at];
+    if (first.isHighSurrogate() && at + 1 < text.size() && text[at + 1].isLowSurrogate()) {
+        length = 2;
+        return QChar::surrogateToUcs4(first, text[at + 1]);
+    }
+    length = 1;
+    return first.unicode();
+}
+
+/// A picture that may begin a sequence: a symbol, among which are all the emoji.
+bool IsPicture(char32_t code) {
+    return QChar::category(code) == QChar::Symbol_Other;
+}
+
+bool IsKeycapBase(char32_t code) {
+    return (code >= '0' && code <= '9') || code == '#' || code == '*';
+}
+
+/// What an emoji takes after it: its presentation selector, a keycap's frame, a skin tone, the tags of a
+/// subdivision's flag.
+bool ModifiesEmoji(char32_t code) {
+    return code == emojiPresentation || code == enclosingKeycap || (code >= 0x1F3FB && code <= 0x1F3FF) ||
+           (code >= 0xE0020 && code <= 0xE007F);
+}
+
+/// The family of the desktop's colour emoji font, found once; empty for none.
+const QString& ColorEmojiFamily() {
+    static const QString family = [] {
+        const QRawFont font = QRawFont::fromFont(QFont(QStringLiteral("emoji")));
+        return font.isValid() && IsColorFont(font) ? font.familyName() : QString();
+    }();
+    return family;
+}
+
+} // namespace
+
+bool IsColorFont(const QRawFont& font) {
+    static QHash<QString, bool> known;
+    const QString key = font.familyName() + u'\n' + font.styleName();
+    if (const auto found = known.constFind(key); found != known.cend())
+        return *found;
+    bool isColor = false;
+    for (const char* table : {"COLR", "CBDT", "sbix", "SVG "})
+        isColor = isColor || !font.fontTable(table).isEmpty();
+    return known[key] = isColor;
+}
+
+std::optional<QFont> ColorEmojiFont(const QFont& font) {
+    if (ColorEmojiFamily().isEmpty())
+        return std::nullopt;
+    QFont emoji = font;
+    emoji.setFamilies({ColorEmojiFamily()});
+    emoji.setWeight(QFont::Normal);
+    // Within a sequence, the selector and the joiners are the emoji font's to shape, not a fallback's.
+    emoji.setStyleStrategy(QFont::StyleStrategy(font.styleStrategy() | QFont::NoFontMerging));
+    return emoji;
+}
+
+QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> sequences;
+    std::optional<QTextCharFormat> format;
+    for (qsizetype at = 0, length = 0; at < text.size(); at += length) {
+        const char32_t first = CodePointAt(text, at, length);
+        if (!IsPicture(first) && !IsKeycapBase(first))
+            continue;
+        qsizetype end = at + length;
+        bool isSequence = false;
+        bool hasKeycap = false;
+        while (end < text.size()) {
+            qsizetype nextLength = 0;
+            const char32_t next = CodePointAt(text, end, nextLength);
+            if (ModifiesEmoji(next)) {
+                isSequence = true;
+                hasKeycap = hasKeycap || next == enclosingKeycap;
+                end += nextLength;
+            } else if (qsizetype joinedLength = 0; next == zeroWidthJoiner && end + 1 < text.size() &&
+                                                   IsPicture(CodePointAt(text, end + 1, joinedLength))) {
+                isSequence = true;
+                end += 1 + joinedLength;
+            } else {
+                break;
+            }
+        }
+        // A digit, "#" or "*" is an emoji only in its keycap.
+        if (isSequence && (IsPicture(first) || hasKeycap)) {
+            if (!format) {
+                const std::optional<QFont> emoji = ColorEmojiFont(font);
+                if (!emoji)
+                    return {};
+                format.emplace();
+                format->setFont(*emoji, QTextCharFormat::FontPropertiesAll);
+            }
+            sequences.append({static_cast<int>(at), static_cast<int>(end - at), *format});
+        }
+        length = end - at;
+    }
+    return sequences;
+}
+
+} // namespace Vistaloom::Theme

@@ -1,0 +1,27 @@
+// Emoji of several characters, given whole to the desktop's colour emoji font. Interface thread only.
+#pragma once
+
+#include <QList>
+#include <QTextLayout>
+
+#include <optional>
+
+class QFont;
+class QRawFont;
+
+namespace Vistaloom::Theme {
+
+/// The desktop's colour emoji font at the size of `font`, standing in for no other font; none without one.
+std::optional<QFont> ColorEmojiFont(const QFont& font);
+
+/// Whether the font draws its glyphs in colour, as an emoji font does.
+bool IsColorFont(const QRawFont& font);
+
+/// The stretches of `text` that are emoji made of several characters (a flag of a white flag and a rainbow, a runner
+/// with a gender sign, a keycap, a heart asked for in colour), each as a format of the colour emoji font, for a
+/// `QTextLayout` to draw them whole, as the desktop does. Qt 6.4 takes a font for each character apart, and so would
+/// draw the white flag, its presentation selector and the rainbow from different fonts, side by side. Empty where
+/// there are none, or no colour emoji font.
+QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font);
+
+} // namespace Vistaloom::Theme
