@@ -192,6 +192,17 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
                        QString::fromStdString(Folder / "late.mkv")});
     // Its last frames alone, which a player passes over as a file a few frames short of its length.
     Folder.Write("nearly.mp4", garbled(0.97));
+    // A silent MKV whose last third is garbage, its container's own data as well: a seek into that part comes to rest
+    // on the last picture before it, short of where it was sent and not at the end.
+    MakeNumberedClip("silent.mp4", 8, {"-an"});
+    RunTool("ffmpeg", {"-v", "quiet", "-i", QString::fromStdString(Folder / "silent.mp4"), "-c", "copy",
+                       QString::fromStdString(Folder / "silent.mkv")});
+    std::string tail = Folder.Read("silent.mkv");
+    for (const char* made : {"silent.mp4", "silent.mkv"})
+        std::filesystem::remove(Folder / made);
+    for (std::size_t at = tail.size() * 2 / 3; at < tail.size(); ++at)
+        tail[at] = char(at * 2654435761U >> 13);
+    Folder.Write("tail-seek.mkv", tail);
     // A stream that begins after its first key frame, as a recording that was cut may: its decoder complains of the
     // frames before the next one.
     MakeNumberedClip("whole.mts", 8, {"-g", "30", "-bf", "0"});
@@ -225,9 +236,13 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
         Use Use;
         double StopsAt;
     } cases[] = {
-        {"cut.mp4", Use::Play, 4},     {"cut-seek.mp4", Use::SeekPastWhatIsLeft, 6},
-        {"garbled.mp4", Use::Open, 0}, {"late.mp4", Use::Play, 5.3},
-        {"late.mkv", Use::Play, 5.3},  {"late-seek.mp4", Use::SeekPastWhatIsLeft, 6.5},
+        {"cut.mp4", Use::Play, 4},
+        {"cut-seek.mp4", Use::SeekPastWhatIsLeft, 6},
+        {"garbled.mp4", Use::Open, 0},
+        {"late.mp4", Use::Play, 5.3},
+        {"late.mkv", Use::Play, 5.3},
+        {"late-seek.mp4", Use::SeekPastWhatIsLeft, 6.5},
+        {"tail-seek.mkv", Use::SeekPastWhatIsLeft, 7},
     };
     for (const auto& [name, use, stopsAt] : cases) {
         SCOPED_TRACE(name);

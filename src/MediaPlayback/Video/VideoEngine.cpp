@@ -77,6 +77,8 @@ public:
             heldEnd.reset();
         if (request.Kind != Action::Set && request.Kind != Action::CatchUp)
             isSoughtToEnd = false;
+        if (request.Kind != Action::Set)
+            soughtPosition.reset();
         switch (request.Kind) {
         case Action::Open: return Open(request.Value);
         case Action::Seek:
@@ -84,7 +86,10 @@ public:
             // Without sound the core stops on the last frame, which begins before the end.
             isSoughtToEnd =
                 lastPositionBeforeEnd >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
-            return Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
+            Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
+            if (IsBusy())
+                soughtPosition = lastPositionBeforeEnd;
+            return;
         case Action::StepBack:
             return Move({"frame-back-step"}, IsPastLastFrame() ? Awaited::LastFrame : Awaited::Seeking);
         case Action::StepForward:
@@ -112,7 +117,12 @@ public:
         }
         // A step forward plays for one frame.
         const bool hasStepped = awaited == Awaited::Stepping && mpv.Flag("pause");
-        if (const auto deadline = MoveDeadline(); hasStepped || (deadline && Clock::now() >= *deadline))
+        const auto deadline = MoveDeadline();
+        const bool isOverdue = deadline && Clock::now() >= *deadline;
+        // A seek that never showed its frame has not come to rest anywhere yet.
+        if (isOverdue)
+            soughtPosition.reset();
+        if (hasStepped || isOverdue)
             awaited = Awaited::Nothing;
     }
 
@@ -134,6 +144,10 @@ public:
         // are read, so without sound that goes on the core comes to the end at once, on the last good picture.
         if (fileErrors > 0 && !HasPicture())
             return FailDecoding(0);
+        // A seek into a part that cannot be read may also come to rest on the last picture before it, short of where it
+        // was sent and not at the end.
+        if (fileErrors > 0 && !isAtEnd && soughtPosition && position + shortestLostEnd < *soughtPosition)
+            return FailDecoding(*soughtPosition);
         if (!isAtEnd)
             lastPositionBeforeEnd = position;
         else if (fileErrors > 0 && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
@@ -188,6 +202,7 @@ private:
         isPlaying = false;
         fileErrors = 0;
         lastPositionBeforeEnd = 0;
+        soughtPosition.reset();
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
@@ -316,6 +331,8 @@ private:
     int fileErrors = 0;
     /// In seconds.
     double lastPositionBeforeEnd = 0;
+    /// Where the last seek sent it, in seconds, until another move.
+    std::optional<double> soughtPosition;
     std::optional<HeldEnd> heldEnd;
 };
 
