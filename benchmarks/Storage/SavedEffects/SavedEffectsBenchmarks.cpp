@@ -273,25 +273,30 @@ void HashAndCommitMask(benchmark::State& state) {
 }
 BENCHMARK(HashAndCommitMask)->Unit(benchmark::kMillisecond);
 
-/// 10,000 generated files, of which the library uses all but 100.
+/// 10,000 generated files that the library wrote, of which it uses all but 100.
 void CleanUpAmongManyFiles(benchmark::State& state) {
     const Testing::TemporaryFolder folder;
+    const std::filesystem::path record = folder / "written.json";
     GroupedSavedEffectList groups;
+    std::vector<std::filesystem::path> written;
     for (int i = 0; i < 9900; ++i) {
         auto group = std::make_shared<GroupedSavedEffectData>();
         EffectMaskLayerData layer;
         layer.DataType = EffectMaskDataType::BitmapA8;
-        layer.DataFile.FilePath = folder.Write(std::to_string(i) + "~auto~HASH.qlvbin");
+        layer.DataFile.FilePath = written.emplace_back(folder.Write(std::to_string(i) + "~auto~HASH.qlvbin"));
         group->EffectMask = std::make_shared<EffectMaskData>();
         group->EffectMask->Layers = {layer};
         groups.push_back(group);
     }
+    RecordWrittenGeneratedAssetFiles(record, folder.Path(), written);
     for (auto _ : state) {
         state.PauseTiming();
+        written.clear();
         for (int i = 0; i < 100; ++i)
-            folder.Write("unused" + std::to_string(i) + "~auto~HASH.qlvbin");
+            written.push_back(folder.Write("unused" + std::to_string(i) + "~auto~HASH.qlvbin"));
+        RecordWrittenGeneratedAssetFiles(record, folder.Path(), written);
         state.ResumeTiming();
-        if (DeleteUnusedGeneratedAssetFiles(folder.Path(), UsedGeneratedAssetNames(groups)) != 100)
+        if (DeleteUnusedRecordedAssetFiles(record, folder.Path(), UsedGeneratedAssetNames(groups)) != 100)
             state.SkipWithError("The clean-up missed files.");
     }
 }

@@ -51,21 +51,23 @@ std::set<std::string> UsedGeneratedAssetNames(const GroupedSavedEffectList& grou
 /// is there but cannot be read, whose names are then unknown.
 std::optional<std::set<std::string>> GeneratedAssetNamesIn(const std::filesystem::path& file);
 
-/// Deletes the generated files in `folder` whose names begin with `prefix` (any with an empty one) and that are not
-/// in `used`. A file that cannot be deleted is skipped. Gives the number deleted.
-int DeleteUnusedGeneratedAssetFiles(const std::filesystem::path& folder, const std::set<std::string>& used,
-                                    std::string_view prefix = {}, const CancellationToken& cancellation = {});
+/// The record of the generated files that the program wrote itself into a folder of its own, such as the library's:
+/// "<folder>.written.json" beside it.
+std::filesystem::path OwnFolderAssetRecord(const std::filesystem::path& folder);
+/// The record of those that it wrote into a folder that the user chose, beside a document there: kept in the program's
+/// data and named after the folder's path, since nothing in the user's folder may decide what is deleted.
+std::filesystem::path ChosenFolderAssetRecord(const std::filesystem::path& folder);
 
-/// Adds the files that a pass wrote into `folder` to the record of those that the library wrote itself,
-/// "<folder>.written.json" beside it, each as it is now. A record that cannot be written leaves them unrecorded, and so
-/// never deleted.
-void RecordWrittenGeneratedAssetFiles(const std::filesystem::path& folder,
+/// Adds the files that a pass wrote into `folder` to `record`, that of the files that the program wrote there itself,
+/// each as it is now. A record that cannot be written leaves them unrecorded, and so never deleted.
+void RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record, const std::filesystem::path& folder,
                                       const std::vector<std::filesystem::path>& written);
 
-/// Deletes the generated files in `folder` that its record names as the library's own, still as they were written,
-/// and that are not in `used`. A file of any other origin under such a name, or one changed since, is never deleted.
-/// Gives the number deleted.
-int DeleteUnusedRecordedAssetFiles(const std::filesystem::path& folder, const std::set<std::string>& used);
+/// Deletes the generated files in `folder` whose names begin with `prefix` (any with an empty one), that `record`
+/// names as the program's own, still as they were written, and that are not in `used`. A file of any other origin under
+/// such a name, or one changed since, is never deleted. Gives the number deleted.
+int DeleteUnusedRecordedAssetFiles(const std::filesystem::path& record, const std::filesystem::path& folder,
+                                   const std::set<std::string>& used, std::string_view prefix = {});
 
 /// Points generated files that lie in another folder to the file of that name in `folder`, where there is one.
 void RelocateGeneratedAssetFiles(SavedEffectDataBase& record, const std::filesystem::path& folder);

@@ -196,7 +196,7 @@ Task<> SavedEffectsManager::FinishSave() {
                     return false;
                 used.merge(*named);
             }
-            DeleteUnusedRecordedAssetFiles(folder, used);
+            DeleteUnusedRecordedAssetFiles(OwnFolderAssetRecord(folder), folder, used);
             return true;
         });
     isPruneDue = isPruneDue || !isCleaned;
@@ -240,7 +240,7 @@ Task<AssetStepResult> SavedEffectsManager::StoreAssets(GroupedSavedEffectList gr
             std::ranges::move(step.WrittenPaths, std::back_inserter(result.WrittenPaths));
         }
         // Only what the library wrote itself is ever deleted by it.
-        RecordWrittenGeneratedAssetFiles(folder, result.WrittenPaths);
+        RecordWrittenGeneratedAssetFiles(OwnFolderAssetRecord(folder), folder, result.WrittenPaths);
         return result;
     });
 }
