@@ -40,8 +40,10 @@ bool Command::Execute(const WindowContext& context, CommandFilesRule files) cons
     return true;
 }
 
-bool Command::ExecuteForKey(const WindowContext& context) const {
-    return (!KeyWhen || KeyWhen(MakeCall(*this, context, nullptr))) && Execute(context);
+bool Command::ExecuteForKey(const WindowContext& context, KeysHolder holder) const {
+    const bool isReached = holder == KeysHolder::Viewer ||
+                           (holder == KeysHolder::Control && Keys != CommandKeys::Viewer) || Keys == CommandKeys::Card;
+    return isReached && (!KeyWhen || KeyWhen(MakeCall(*this, context, nullptr))) && Execute(context);
 }
 
 const Command& GetCommand(CommandId id) {

@@ -6,6 +6,7 @@
 #include "Commands/CommandFiles.h"
 #include "Commands/FeatureRegistry.h"
 #include "Commands/MenuCommand.h"
+#include "Foundation/InputEventArgs.h"
 #include "Settings/Shortcuts/CustomKeyboardShortcut.h"
 #include "Theme/Icon.h"
 
@@ -23,6 +24,16 @@ struct CommandCall : WindowContext {
 
 using CommandCondition = std::function<bool(const CommandCall&)>;
 
+/// Where the window's keys must be for a command's keys to run it (see KeysHolder).
+enum class CommandKeys {
+    /// With the viewer or the grid: it acts on files or on the list, at which a key from a control was not aimed.
+    Viewer,
+    /// Also with a control, but never behind a dialog, a flyout or a menu.
+    Window,
+    /// Also with a dialog: it acts on the dialog, which it closes.
+    Card,
+};
+
 struct Command {
     CommandId Id;
     Vistaloom::Icon Icon;
@@ -39,6 +50,7 @@ struct Command {
     CommandCondition When;
     /// One that holds for its keys alone.
     CommandCondition KeyWhen;
+    CommandKeys Keys = CommandKeys::Window;
     /// One that holds for its buttons alone.
     CommandCondition MenuWhen;
     /// What it switches on is on: a panel is open, a mode is chosen.
@@ -52,7 +64,8 @@ struct Command {
     bool IsAvailable(const WindowContext& context, CommandFilesRule files = nullptr) const;
     /// Does nothing, and says so, unless it is available.
     bool Execute(const WindowContext& context, CommandFilesRule files = nullptr) const;
-    bool ExecuteForKey(const WindowContext& context) const;
+    /// For a key that came while `holder` had the keys.
+    bool ExecuteForKey(const WindowContext& context, KeysHolder holder) const;
 };
 
 /// Every id has a row, but for the action None.

@@ -1,9 +1,11 @@
 #include "CoreComponents/ComboBox.h"
 
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/PlainText.h"
 #include "Theme/Theme.h"
 
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QStyleOptionComboBox>
 #include <QStylePainter>
 #include <QTextDocument>
@@ -61,6 +63,17 @@ bool ComboBox::event(QEvent* event) {
         return true;
     }
     return QComboBox::event(event);
+}
+
+void ComboBox::keyPressEvent(QKeyEvent* event) {
+    // An arrow, Home, End or a letter would change the choice of a closed list unseen, behind the card's own keys: the
+    // order of the files, the background, where an effect applies.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool opens = (event->key() == Qt::Key_Space || event->key() == Qt::Key_F4) && !modifiers;
+    const bool opensWithAlt = event->key() == Qt::Key_Down && modifiers == Qt::AltModifier;
+    if (!isEditable() && FlyoutLayer::Containing(this) && !opens && !opensWithAlt)
+        return event->ignore();
+    QComboBox::keyPressEvent(event);
 }
 
 void ComboBox::paintEvent(QPaintEvent*) {

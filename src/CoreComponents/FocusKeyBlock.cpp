@@ -28,7 +28,8 @@ bool IsInCard(const QWidget* widget) {
 }
 
 constexpr const char* takesKeysAsAButton = "takesKeysAsAButton";
-constexpr const char* standsForAnItem = "standsForAnItem";
+/// Set on a container, whose bare surface has the keys as the viewer does.
+constexpr const char* isKeysSurface = "isKeysSurface";
 
 /// Selected text that is copied with its own key, which the window's copy of the file must not overtake.
 bool CopiesSelectedText(const QWidget& widget, const QKeyEvent& key) {
@@ -155,6 +156,7 @@ FocusKeyBlock::FocusKeyBlock(QWidget& container, IUIManager& uiManager, QWidget*
     connect(qApp, &QApplication::focusChanged, this, &FocusKeyBlock::FocusChanged);
     connect(&uiManager, &IUIManager::WindowKeyDownPreview, this, &FocusKeyBlock::KeepOwnKeys);
     container.installEventFilter(this);
+    container.setProperty(isKeysSurface, true);
 }
 
 bool FocusKeyBlock::TakesKeys(const QWidget& widget) {
@@ -193,8 +195,16 @@ void FocusKeyBlock::GiveKeysBackAsItHides(QWidget& container) {
     new KeysBackAsItHides(container);
 }
 
-void FocusKeyBlock::StandsForAnItem(QWidget& widget) {
-    widget.setProperty(standsForAnItem, true);
+KeysHolder FocusKeyBlock::WhoHasTheKeys(const QWidget& window) {
+    for (const auto* layer : window.findChildren<const WindowLayer*>(Qt::FindDirectChildrenOnly))
+        if (layer->isVisible())
+            return KeysHolder::Card;
+    // The window's own focus: the key came to it, also while another window is active, as under a test's driver.
+    const QWidget* focused = window.focusWidget();
+    if (!focused || focused == &window || focused == window.focusProxy() || focused->property(isKeysSurface).toBool() ||
+        focused->metaObject() == &QWidget::staticMetaObject)
+        return KeysHolder::Viewer;
+    return IsInCard(focused) ? KeysHolder::Card : KeysHolder::Control;
 }
 
 bool FocusKeyBlock::LetGoOfKeys(QWidget& control) {
@@ -294,11 +304,6 @@ void FocusKeyBlock::KeepOwnKeys(WindowKeyDownPreviewEventArgs& key) const {
     if (isArrow && !key.ControlModifier && !key.ShiftModifier && !key.AltModifier &&
         qobject_cast<const QRadioButton*>(focused))
         key.ShouldPreventDefault = true;
-    // The photo on screen is not what has the keys.
-    for (const QWidget* item = focused; item && item != &container && key.KeyCode == Delete;
-         item = item->parentWidget())
-        if (item->property(standsForAnItem).toBool())
-            key.ShouldPreventDefault = true;
 }
 
 bool FocusKeyBlock::eventFilter(QObject* watched, QEvent* event) {

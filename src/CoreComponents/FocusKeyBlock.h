@@ -12,8 +12,10 @@
 //   focus on to their neighbours.
 // - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
 //   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
-// - A key that would destroy acts on what has the keys, or not at all: a control that stands for an item of its own,
-//   as a row of a list, keeps Delete from the window, whose Delete is for the photo on screen.
+// - A shortcut that acts on a file or on the list (Delete, F2, the clipboard, the flag, rotation, the steps) acts only
+//   while the viewer or the grid has the keys, or a bare surface of a container, where no control stands for anything
+//   else: a key let through by a control was not aimed at the photo on screen. While a dialog, a flyout or a menu
+//   stands, no shortcut of the window acts behind it (`WhoHasTheKeys`, which the window's dispatch asks).
 // - When the control that has the keys goes (hidden, disabled or destroyed), as an editor does when it ends, the keys
 //   go back to where they were before that control took them. A button whose job disables it, or anything without a
 //   place to go back to, leaves them with the container, where the shortcuts work: never on a hidden or disabled one.
@@ -57,9 +59,9 @@ public:
     /// The rule for a container that hides, below, for one without a block of its own, such as an overlay whose
     /// surface takes the keys.
     static void GiveKeysBackAsItHides(QWidget& container);
-    /// `widget` stands for an item of its own, as a row of a list does: while it has the keys, the window's Delete,
-    /// which would destroy the photo on screen, does nothing.
-    static void StandsForAnItem(QWidget& widget);
+    /// Who has the keys of `window` now: a card that stands over it, else a control, else the viewer (the page, or the
+    /// bare surface of a container).
+    static KeysHolder WhoHasTheKeys(const QWidget& window);
 
     /// `control`, which has the keys, is done with them, as a text box at Escape: they go back to where they were
     /// before it took them, else to its container, as when it hides. False where no container follows it, as in a
@@ -83,8 +85,7 @@ private:
     /// The focused box was disabled by its own work: the container holds the keys for it.
     void HoldKeys();
     void UpdateBlock();
-    /// A radio button keeps the arrows from the window's shortcuts, also at the end of its group, and a control that
-    /// stands for an item keeps Delete.
+    /// A radio button keeps the arrows from the window's shortcuts, also at the end of its group.
     void KeepOwnKeys(WindowKeyDownPreviewEventArgs& key) const;
 
     QWidget& container;

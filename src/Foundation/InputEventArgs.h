@@ -5,6 +5,16 @@
 
 namespace Vistaloom {
 
+/// Who has a window's keys, as its shortcuts see it. In this order, each holds more of the keys than the one before.
+enum class KeysHolder {
+    /// The picture, the grid, or a panel's bare surface: the keys are aimed at the file on screen and the list.
+    Viewer,
+    /// A control of a panel, a bar or an overlay: a key that it lets through is not aimed at a file.
+    Control,
+    /// A dialog, a flyout or a menu, which stands over the window: nothing behind it is what the keys are aimed at.
+    Card,
+};
+
 /// Passed to listeners before the window handles a key press itself.
 struct WindowKeyDownPreviewEventArgs {
     const VirtualKey KeyCode = VirtualKey::None;
@@ -17,6 +27,8 @@ struct WindowKeyDownPreviewEventArgs {
     const bool IsKeyBlocked = false;
     /// A control has already used the key.
     const bool IsHandled = false;
+    /// Who had the keys as the key came, or has them once it has been used, whichever holds more.
+    const KeysHolder Holder = KeysHolder::Viewer;
     /// A listener sets this to keep the key's shortcut from running.
     bool ShouldPreventDefault = false;
 };

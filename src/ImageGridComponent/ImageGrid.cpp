@@ -193,6 +193,9 @@ void ImageGrid::HandleKey(WindowKeyDownPreviewEventArgs& key) {
         !IsFreeInGrid(key.KeyCode, workspace.Settings().KeyboardShortcutSettings))
         return;
     key.ShouldPreventDefault = true;
+    // A step of the list, at which a key that a control let through was not aimed.
+    if (key.Holder != KeysHolder::Viewer)
+        return;
     PhotoSession& session = workspace.Session();
     if (auto file = viewModel.Manager().FileInAdjacentLine(session.CurrentFile(), key.KeyCode == VirtualKey::Down))
         session.SetCurrentFile(std::move(file), true);

@@ -1,7 +1,6 @@
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 
 #include "CoreComponents/ElidedText.h"
-#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/PlainText.h"
 #include "Platform/PathText.h"
@@ -41,7 +40,6 @@ int PaintLine(QPainter& painter, const QRect& area, const QString& text, TextRol
 QuickAccessItemRow::QuickAccessItemRow(const QuickAccessListItemsManager& manager)
     : manager(manager), removeButton(new IconButton("x-lg"_icon, "Remove from the list", this)) {
     setFocusPolicy(Qt::TabFocus);
-    FocusKeyBlock::StandsForAnItem(*this);
     setAttribute(Qt::WA_Hover);
     removeButton->SetSmall(true);
     connect(removeButton, &IconButton::clicked, this, &QuickAccessItemRow::RemoveRequested);

@@ -20,6 +20,8 @@
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Settings/Model/AppSettings.h"
 #include "Support/SmallFileSystem.h"
+#include "Workspace/Layout/MediaLayoutState.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QClipboard>
 #include <QKeyEvent>
@@ -250,7 +252,7 @@ TEST_F(KeysAndFocusTest, AMessageThatFollowsABusyNoticeClosesOnEnterAndSpace) {
     EXPECT_EQ(std::filesystem::file_size(photo), size);
 }
 
-// F2 in an effect's value box renames the photo, and what was typed there is entered first, as leaving the box does.
+// F1 in an effect's value box opens the help, and what was typed there is entered first, as leaving the box does.
 TEST_F(KeysAndFocusTest, AShortcutTypedInAValueBoxEntersItsText) {
     app.OpenPhotos(1, {320, 240});
     auto& panel = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
@@ -265,18 +267,18 @@ TEST_F(KeysAndFocusTest, AShortcutTypedInAValueBoxEntersItsText) {
     const QObject watching;
     QObject::connect(&app.Workspace(), &IUIManager::WindowKeyDownPreview, &watching,
                      [&](const WindowKeyDownPreviewEventArgs& key) {
-                         if (key.KeyCode == VirtualKey::F2)
+                         if (key.KeyCode == VirtualKey::F1)
                              valueAtShortcut = slider->Value();
                      });
-    PressKey(app.Window, Qt::Key_F2);
-    EXPECT_TRUE(WaitUntil([&] { return TryFind<MediaInfoPanel>(app.Window) != nullptr; }));
+    PressKey(app.Window, Qt::Key_F1);
+    EXPECT_TRUE(WaitUntil([&] { return app.Workspace().IsPanelOpen(PanelType::HelpPanel); }));
     EXPECT_EQ(valueAtShortcut, 1.5);
     EXPECT_EQ(slider->Value(), 1.5);
 }
 
-// A readout clicked for its text lets the arrows and the letters through to the window's shortcuts, but what is
-// selected of it is what Ctrl+C copies, not the photo.
-TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheOtherKeysThrough) {
+// A readout clicked for its text copies what is selected of it with Ctrl+C, and lets the other keys through to the
+// window's shortcuts, but for those on the photo and the list: Ctrl+C copies no photo, X flags none, Right steps not.
+TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheViewsKeysThrough) {
     app.OpenPhotos(2);
     auto& panel = app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
     auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
@@ -288,13 +290,17 @@ TEST_F(KeysAndFocusTest, AClickedReadoutCopiesItsSelectedTextAndLetsTheOtherKeys
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pick");
     readout->setSelection(0, 0);
     PressKey(app.Window, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_TRUE(WaitUntil([] { return QGuiApplication::clipboard()->mimeData()->hasUrls(); }))
-        << "Ctrl+C without a selection did not copy the photo";
-
     PressKey(app.Window, Qt::Key_X);
-    EXPECT_TRUE(IsFlagged("img1.jpg"));
     PressKey(app.Window, Qt::Key_Right);
-    EXPECT_TRUE(app.WaitUntilShown("img2.jpg"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "Pick");
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls()) << "Ctrl+C copied the photo";
+    EXPECT_FALSE(IsFlagged("img1.jpg"));
+    EXPECT_EQ(app.CurrentName(), "img1.jpg");
+
+    const double scale = app.Workspace().Layout().State().Scale();
+    PressKey(app.Window, Qt::Key_Up);
+    EXPECT_GT(app.Workspace().Layout().State().Scale(), scale);
+    EXPECT_EQ(Focus(), readout);
 }
 
 // The top bar hidden with its own Hide, reached with Tab, gives the keys to the picture: Space opens the bar again, and

@@ -1,5 +1,5 @@
 // The keys in an open menu and in a group of choices of the assembled window: an open menu has them all until it
-// closes, and a radio group takes the arrows, while the window's other shortcuts go on working.
+// closes, and a radio group takes the arrows, while the window's other shortcuts go on working, but for those on files.
 #include "AssembledPage.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/MenuRow.h"
@@ -78,9 +78,15 @@ TEST_P(AddEffectMenuKeysTest, TheOpenMenuKeepsTheArrowsAndItsChoiceGoesToTheShow
     EXPECT_EQ(card->Title(), "Sepia");
     EXPECT_EQ(app.CurrentName(), name);
 
-    // Closed, the menu gives the keys back to the window.
+    // Closed, the menu gives the keys back to where they were: to the panel, where Right steps, or to the link that
+    // opened it, which takes no key on files.
     PressKey(app.Window, Qt::Key_Right);
-    EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; }));
+    if (withTheKeys) {
+        EXPECT_EQ(Focus(), &add);
+        EXPECT_EQ(app.CurrentName(), name);
+    } else {
+        EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; }));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(OpenedWithTheMouseOrTheKeys, AddEffectMenuKeysTest, testing::Bool());
@@ -126,9 +132,12 @@ TEST_P(RadioGroupKeysTest, TheArrowsMoveTheChoiceAndTheOtherKeysReachTheWindow) 
     EXPECT_EQ(app.CurrentName(), name) << "An arrow stepped the photo";
     EXPECT_EQ(Scale(), scale) << "An arrow zoomed";
 
-    // The letters are still the window's.
+    // The other keys are the window's, but for those on the photo and the list: X flags nothing, Z switches the zoom.
     PressKey(app.Window, Qt::Key_X);
-    EXPECT_TRUE(IsFlagged());
+    EXPECT_FALSE(IsFlagged());
+    const ImageZoomOption zoom = app.Workspace().Layout().State().ZoomOption();
+    PressKey(app.Window, Qt::Key_Z);
+    EXPECT_NE(app.Workspace().Layout().State().ZoomOption(), zoom);
     EXPECT_EQ(Focus(), &first);
 }
 

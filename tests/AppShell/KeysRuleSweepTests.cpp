@@ -1,12 +1,15 @@
 // The window's rule for its keys, held against every panel, flyout, menu and dialog of the assembled program. Each row
 // brings one up and does one of its actions, with the mouse or with the keys. Then Left, Right, Enter, Space, Escape
-// and a letter go where the rule says: to the window's shortcuts, unless a box to type in has the keys. The photo steps
-// only then, the letter flags it only then, and the action does not run again: nothing is written, the clipboard keeps
-// what it was given. Every control of the window that can have the keys is found by walking the widgets of each place
-// (the window, each panel, overlay, menu, flyout and dialog, the video bar), and a kind of control of a place without a
-// row is a failure: a new panel, flyout or dialog adds its place and rows here, not a test. Each place is also walked
-// with Tab, against its layout, and each panel, overlay and question is closed every way that it closes, from each
-// kind of control that it has with the keys. Each row is a test of its own, so that ctest runs them side by side.
+// and a letter go where the rule says: to the window's shortcuts, unless a box to type in has the keys, and those on
+// files and the list only from the viewer or the grid. The photo steps and the letter flags it only then, and the
+// action does not run again: nothing is written, the clipboard keeps what it was given. From every kind of control of
+// every place, every key of the README's table that the control leaves to the window is pressed: from a control, none
+// that acts on a file or on the list acts; from a card (a menu, a flyout or a dialog), none acts behind it. Every
+// control of the window that can have the keys is found by walking the widgets of each place (the window, each panel,
+// overlay, menu, flyout and dialog, the video bar), and a kind of control of a place without a row is a failure: a new
+// panel, flyout or dialog adds its place and rows here, not a test. Each place is also walked with Tab, against its
+// layout, and each panel, overlay and question is closed every way that it closes, from each kind of control that it
+// has with the keys. Each row is a test of its own, so that ctest runs them side by side.
 #include "AssembledPage.h"
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
@@ -25,6 +28,7 @@
 #include "Imaging/Color/ColorProfile.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/BuiltIn/HighlightsAndShadowsEffectData.h"
+#include "MainImageComponent/MainImage.h"
 #include "MediaPlayback/Bars/TransportBar.h"
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
@@ -39,8 +43,11 @@
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Panels/MetadataDetails/MetadataDetailsPanel.h"
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
+#include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "Printing/CustomPrinter.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
+#include "Settings/Stores/AppStoredDataManager.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Theme/Theme.h"
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
@@ -80,14 +87,15 @@ namespace {
 enum class Keys {
     /// The window's shortcuts work.
     Window,
-    /// A button reached with Tab has them: Space and Enter press it, the other keys are the window's shortcuts.
+    /// A button reached with Tab has them: Space and Enter press it, the other keys are the window's shortcuts, but for
+    /// those on files and the list.
     Button,
     /// A box to type in has them all.
     Box,
-    /// A control reached with Tab that takes only the keys that press it (which the row does not press): the arrows
-    /// and the letters are the window's shortcuts.
+    /// A control reached with Tab, or a text clicked, that takes only the keys that press it (which the row does not
+    /// press): the other keys are the window's shortcuts, but for those on files and the list.
     Pressable,
-    /// A radio button reached with Tab: the arrows move the choice within its group, the letters are the window's.
+    /// A radio button reached with Tab: the arrows move the choice within its group, the other keys are as a button's.
     Group,
     /// A control that uses the keys itself, as a value box or a slider: the window's shortcuts have none.
     Taken,
@@ -320,18 +328,209 @@ public:
     KeysRuleSweep() : SweepWindow(GetParam().WithAVideo, GetParam().WithACameraPhoto, GetParam().WithAColorProfile) {}
 };
 
-/// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more.
+/// A key of the README's table.
+struct TableKey {
+    Qt::Key Key;
+    Qt::KeyboardModifiers Modifiers = {};
+    /// It acts on a file or on the list: only while the viewer or the grid has the keys.
+    bool IsOnFiles = false;
+};
+
+std::string KeyName(const TableKey& key) {
+    return QKeySequence(key.Modifiers | key.Key).toString().toStdString();
+}
+
+const std::vector<TableKey>& TableKeys() {
+    constexpr auto ctrl = Qt::ControlModifier;
+    constexpr auto alt = Qt::AltModifier;
+    static const std::vector<TableKey> keys = {
+        {Qt::Key_Left, {}, true},
+        {Qt::Key_Right, {}, true},
+        {Qt::Key_Home, {}, true},
+        {Qt::Key_End, {}, true},
+        {Qt::Key_Up},
+        {Qt::Key_Down},
+        {Qt::Key_Z},
+        {Qt::Key_I},
+        {Qt::Key_J},
+        {Qt::Key_K},
+        {Qt::Key_L},
+        {Qt::Key_R, ctrl, true},
+        {Qt::Key_F},
+        {Qt::Key_F11},
+        {Qt::Key_Space},
+        {Qt::Key_C},
+        {Qt::Key_S, alt},
+        {Qt::Key_A, alt},
+        {Qt::Key_J, alt},
+        {Qt::Key_E, alt},
+        {Qt::Key_P, ctrl},
+        {Qt::Key_P, alt},
+        {Qt::Key_F, alt},
+        {Qt::Key_G, alt},
+        {Qt::Key_G},
+        {Qt::Key_P},
+        {Qt::Key_F5},
+        {Qt::Key_O},
+        {Qt::Key_9},
+        {Qt::Key_0},
+        {Qt::Key_Comma},
+        {Qt::Key_Period},
+        {Qt::Key_T},
+        {Qt::Key_X, {}, true},
+        {Qt::Key_C, ctrl, true},
+        {Qt::Key_X, ctrl, true},
+        {Qt::Key_V, ctrl, true},
+        {Qt::Key_Delete, {}, true},
+        {Qt::Key_D, ctrl, true},
+        {Qt::Key_Q},
+        {Qt::Key_F1},
+        {Qt::Key_K, alt},
+        {Qt::Key_I, alt},
+        {Qt::Key_F2, {}, true},
+        {Qt::Key_R, alt},
+    };
+    return keys;
+}
+
+/// Whether the control that has the keys uses `key` itself: a button's Space, a group's arrows, a box's typing and
+/// editing, a slider's arrows and ends; in a card, also the arrows, Home and End that move the focus on, which the rows
+/// of drop-downs and Home and End try apart.
+bool IsOwnKey(Keys keys, const TableKey& key, bool isCard) {
+    const bool isPlain = !(key.Modifiers & (Qt::ControlModifier | Qt::AltModifier));
+    const bool isFunction = key.Key >= Qt::Key_F1 && key.Key <= Qt::Key_F35;
+    const bool isArrow = key.Key >= Qt::Key_Left && key.Key <= Qt::Key_Down;
+    const bool movesOn = isArrow || key.Key == Qt::Key_Home || key.Key == Qt::Key_End;
+    const bool edits =
+        key.Modifiers == Qt::ControlModifier && (key.Key == Qt::Key_C || key.Key == Qt::Key_X || key.Key == Qt::Key_V);
+    switch (keys) {
+    case Keys::Box:
+    case Keys::Taken: return (isPlain && !isFunction) || edits;
+    case Keys::Group:
+        if (isPlain && isArrow)
+            return true;
+        [[fallthrough]];
+    default: return (isPlain && key.Key == Qt::Key_Space) || (isCard && isPlain && movesOn);
+    }
+}
+
+/// What the window's shortcuts change: the photo and the list, and all that lies behind a card.
+struct Scene {
+    QString Name;
+    bool IsFlagged = false;
+    CustomFlipRotation Rotation;
+    std::size_t Files = 0;
+    int QuickAccess = 0;
+    double Scale = 0;
+    bool IsFullScreen = false;
+    UIMediaViewModeOption ViewMode{};
+    std::vector<PanelType> Panels;
+    bool IsPlayingSlideshow = false;
+    bool IsMenuOpen = false;
+    QWidget* Dialog = nullptr;
+    bool IsRenaming = false;
+
+    bool operator==(const Scene&) const = default;
+};
+
+Scene SceneOf(SweepWindow& sweep) {
+    AssembledPage& app = sweep.app;
+    CombinedWorkspace& workspace = app.Workspace();
+    Scene scene{.Name = app.CurrentName(),
+                .IsFlagged = sweep.IsFlagged(),
+                .Rotation = workspace.Layout().State().FlipRotation(),
+                .Files = app.Session().FilesFiltered().size(),
+                .QuickAccess = AppStoredDataManager::AppManager().QuickAccessItems().EntryCount(),
+                .Scale = workspace.Layout().State().Scale(),
+                .IsFullScreen = app.Window.isFullScreen(),
+                .ViewMode = workspace.CurrentViewMode(),
+                .IsPlayingSlideshow = workspace.IsPlayingSlideshow(),
+                .IsMenuOpen = workspace.IsMainMenuOpen(),
+                .Dialog = workspace.CurrentlyOpenDialog()};
+    for (const auto& [type, properties] : workspace.UI().OpenPanels)
+        scene.Panels.push_back(type);
+    auto* info = TryFind<MediaInfoPanel>(app.Window);
+    scene.IsRenaming = info && info->isVisible() && info->ViewModel().EditInfo().IsEditing(MediaInfoField::FileName);
+    return scene;
+}
+
+std::string Differences(const Scene& a, const Scene& b) {
+    std::string what;
+    const auto add = [&](bool differs, const char* name) {
+        if (differs)
+            what += std::string(what.empty() ? "" : ", ") + name;
+    };
+    add(a.Name != b.Name, "the photo");
+    add(a.IsFlagged != b.IsFlagged, "its flag");
+    add(a.Rotation != b.Rotation, "its turn");
+    add(a.Files != b.Files, "the list");
+    add(a.QuickAccess != b.QuickAccess, "quick access");
+    add(a.Scale != b.Scale, "the zoom");
+    add(a.IsFullScreen != b.IsFullScreen, "full screen");
+    add(a.ViewMode != b.ViewMode, "the view");
+    add(a.Panels != b.Panels, "the panels");
+    add(a.IsPlayingSlideshow != b.IsPlayingSlideshow, "the slideshow");
+    add(a.IsMenuOpen != b.IsMenuOpen, "the menu bar");
+    add(a.Dialog != b.Dialog, "the dialog");
+    add(a.IsRenaming != b.IsRenaming, "a rename");
+    return what;
+}
+
+/// Presses each key of the README's table that the control which has the keys leaves to the window, from a card all
+/// of them, elsewhere those that act on a file or on the list: none acts, and the keys stay where they are.
+void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bool zooms = false) {
+    AssembledPage& app = sweep.app;
+    QWidget* control = sweep.Focus();
+    const Scene before = SceneOf(sweep);
+    for (const TableKey& key : TableKeys()) {
+        if ((!isCard && !key.IsOnFiles) || IsOwnKey(keys, key, isCard))
+            continue;
+        PressKey(app.Window, key.Key, key.Modifiers);
+        Scene now = SceneOf(sweep);
+        if (zooms)
+            now.Scale = before.Scale;
+        EXPECT_TRUE(now == before) << KeyName(key) << " changed " << Differences(before, now);
+        if (isCard)
+            EXPECT_TRUE(sweep.IsCardShown()) << KeyName(key) << " closed the card";
+        else if ((key.Key < Qt::Key_Home || key.Key > Qt::Key_Down) || key.Modifiers)
+            EXPECT_EQ(sweep.Focus(), control) << KeyName(key) << " moved the keys";
+        else if (sweep.Focus() != control) // A bar's buttons move the focus along it.
+            control->setFocus(Qt::TabFocusReason);
+        if (testing::Test::HasFailure())
+            return;
+    }
+}
+
+/// From a control that lets the other keys through: those on files and the list do nothing, and M still shows or
+/// hides the menu bar.
+void ExpectTheViewsShortcutsAlone(SweepWindow& sweep, Keys keys) {
+    QWidget* control = sweep.Focus();
+    ExpectTheTableToActOnNothing(sweep, keys, false);
+    const bool isMenuOpen = sweep.app.Workspace().IsMainMenuOpen();
+    if (sweep.app.Workspace().UI().IsBlocked(UIFeature::MainMenuToggle)) // As an overlay over the picture does.
+        return;
+    PressKey(sweep.app.Window, Qt::Key_M);
+    EXPECT_NE(sweep.app.Workspace().IsMainMenuOpen(), isMenuOpen) << "M did not toggle the menu";
+    PressKey(sweep.app.Window, Qt::Key_M);
+    EXPECT_EQ(sweep.app.Workspace().IsMainMenuOpen(), isMenuOpen);
+    EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
+}
+
+/// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more. With
+/// the keys on a button, Space presses it, and those on files and the list do nothing.
 void PressTheKeysOnTheWindow(SweepWindow& sweep, Keys keys) {
     AssembledPage& app = sweep.app;
     QWidget* button = keys == Keys::Button ? sweep.Focus() : nullptr;
     const QString name = app.CurrentName();
     const bool isMenuOpen = app.Workspace().IsMainMenuOpen();
 
-    PressKey(app.Window, Qt::Key_Right);
-    EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; })) << "Right did not step";
-    PressKey(app.Window, Qt::Key_Left);
-    EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() == name; })) << "Left did not step back";
-    EXPECT_TRUE(app.WaitUntilShown(name));
+    if (!button) {
+        PressKey(app.Window, Qt::Key_Right);
+        EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; })) << "Right did not step";
+        PressKey(app.Window, Qt::Key_Left);
+        EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() == name; })) << "Left did not step back";
+        EXPECT_TRUE(app.WaitUntilShown(name));
+    }
 
     PressKey(app.Window, Qt::Key_Return);
     PressKey(app.Window, Qt::Key_Enter);
@@ -345,13 +544,15 @@ void PressTheKeysOnTheWindow(SweepWindow& sweep, Keys keys) {
         EXPECT_NE(app.Workspace().IsMainMenuOpen(), isMenuOpen) << "Space did not toggle the menu";
     PressKey(app.Window, Qt::Key_Space);
     EXPECT_EQ(app.Workspace().IsMainMenuOpen(), isMenuOpen);
-    if (button)
+    if (button) {
         EXPECT_EQ(sweep.Focus(), button) << "The keys left the button";
-
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_FALSE(sweep.IsFlagged());
+        ExpectTheViewsShortcutsAlone(sweep, keys);
+    } else {
+        PressKey(app.Window, Qt::Key_X);
+        EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
+        PressKey(app.Window, Qt::Key_X);
+        EXPECT_FALSE(sweep.IsFlagged());
+    }
 
     PressKey(app.Window, Qt::Key_Escape);
     EXPECT_EQ(app.Workspace().CurrentlyOpenDialog(), nullptr);
@@ -381,17 +582,14 @@ void PressTheKeysInABox(SweepWindow& sweep) {
     EXPECT_EQ(text(), before + " x");
 }
 
-/// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it. The keys stay
-/// on `control`, if given, at least until the photo changes.
-void ExpectTheWindowsShortcuts(SweepWindow& sweep, const QWidget* control = nullptr) {
+/// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it.
+void ExpectTheWindowsShortcuts(SweepWindow& sweep) {
     AssembledPage& app = sweep.app;
     const QString name = app.CurrentName();
     PressKey(app.Window, Qt::Key_X);
     EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
     PressKey(app.Window, Qt::Key_X);
     EXPECT_FALSE(sweep.IsFlagged());
-    if (control)
-        EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
     if (!app.Workspace().Navigation().IsChangePictureBlocked()) {
         PressKey(app.Window, Qt::Key_Right);
         EXPECT_TRUE(WaitUntil([&] { return app.CurrentName() != name; })) << "Right did not step";
@@ -415,8 +613,8 @@ void ExpectNoShortcut(SweepWindow& sweep, std::initializer_list<Qt::Key> keys, b
     EXPECT_FALSE(sweep.IsFlagged()) << "X flagged the photo";
 }
 
-/// A radio button has the keys: an arrow moves the choice along its group, the other arrow back, and X is the
-/// window's. At the group's end, the arrows go the other way.
+/// A radio button has the keys: an arrow moves the choice along its group, the other arrow back, and the keys on files
+/// and the list do nothing. At the group's end, the arrows go the other way.
 void PressTheKeysInAGroup(SweepWindow& sweep) {
     AssembledPage& app = sweep.app;
     auto* first = qobject_cast<QAbstractButton*>(sweep.Focus());
@@ -435,10 +633,7 @@ void PressTheKeysInAGroup(SweepWindow& sweep) {
     EXPECT_TRUE(first->isChecked());
     Settle();
     EXPECT_EQ(app.CurrentName(), name) << "an arrow stepped the photo";
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_TRUE(sweep.IsFlagged()) << "X did not flag the photo";
-    PressKey(app.Window, Qt::Key_X);
-    EXPECT_FALSE(sweep.IsFlagged());
+    ExpectTheViewsShortcutsAlone(sweep, Keys::Group);
 }
 
 /// Escape closes the open cards, the topmost first.
@@ -465,7 +660,6 @@ TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
     // Whatever the action wrote or copied is there once; the keys write and copy nothing more.
     const Files written = WrittenFiles();
     QGuiApplication::clipboard()->setText("Left as it was");
-    QWidget* control = Focus();
     switch (row.After) {
     case Keys::Window:
     case Keys::Button:
@@ -475,15 +669,17 @@ TEST_P(KeysRuleSweep, TheKeysGoWhereTheRuleSays) {
     case Keys::Box:
         EXPECT_FALSE(ShortcutsWork());
         PressTheKeysInABox(*this);
+        ExpectTheTableToActOnNothing(*this, row.After, false);
         break;
     case Keys::Pressable:
         EXPECT_TRUE(ShortcutsWork()) << "The keys are on " << (Focus() ? NameOf(*Focus()).toStdString() : "nothing");
-        ExpectTheWindowsShortcuts(*this, control);
+        ExpectTheViewsShortcutsAlone(*this, row.After);
         break;
     case Keys::Group: PressTheKeysInAGroup(*this); break;
     case Keys::Taken:
         EXPECT_FALSE(ShortcutsWork());
         ExpectNoShortcut(*this, {Qt::Key_Left, Qt::Key_Right, Qt::Key_X});
+        ExpectTheTableToActOnNothing(*this, row.After, false);
         break;
     case Keys::Card:
         // Checked by the row while the card is open; once it has closed, the keys are the window's.
@@ -657,8 +853,8 @@ std::vector<Row> EditRows() {
                             PressKey(sweep.app.Window, Qt::Key_End);
                         },
                         Keys::Box});
-    // The first edit's warning, answered with Space and followed at once by a letter, before the editor has opened:
-    // the letter is the title's, and no shortcut's.
+    // The first edit's warning, answered with Space and followed at once by the keys on files and a letter, before the
+    // editor has opened: they are the title's, and no shortcut's.
     rows.push_back({"File info, the first edit's warning answered with Space",
                     [](SweepWindow& sweep) {
                         sweep.app.ChangeAppSettings(
@@ -669,10 +865,17 @@ std::vector<Row> EditRows() {
                         ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().CurrentlyOpenDialog(); }));
                         Settle();
                         QWindow* handle = sweep.app.Window.windowHandle();
+                        const Scene before = SceneOf(sweep);
                         QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_Space, ' ', {});
+                        for (const TableKey& key : TableKeys())
+                            if (key.IsOnFiles && !IsOwnKey(Keys::Box, key, false))
+                                QTest::keyClick(handle, key.Key, key.Modifiers);
                         QTest::sendKeyEvent(QTest::Click, handle, Qt::Key_F, 'f', {});
                         ASSERT_TRUE(WaitUntil([&] { return sweep.Focus() == title.FocusTarget(); }));
                         Settle();
+                        Scene after = SceneOf(sweep);
+                        after.Dialog = before.Dialog; // Space answered the warning.
+                        EXPECT_TRUE(after == before) << "A waiting key changed " << Differences(before, after);
                         auto& box = *qobject_cast<QPlainTextEdit*>(title.FocusTarget());
                         EXPECT_TRUE(box.toPlainText().endsWith("f")) << box.toPlainText().toStdString();
                         EXPECT_FALSE(sweep.app.Window.isFullScreen());
@@ -720,13 +923,15 @@ std::vector<Row> ChoiceRows() {
                             WaitUntil([&] { return (box = TryFind<QComboBox>(sweep.app.Window, "Works in")); }));
                         EXPECT_EQ(box->currentText(), sweep.chosen);
                     }});
-    // Its readouts can be selected, and take no keys.
-    rows.push_back({"Image inspector, the point's readout clicked", [](SweepWindow& sweep) {
+    // Its readouts can be selected, and take no keys but the copy of what is selected.
+    rows.push_back({"Image inspector, the point's readout clicked",
+                    [](SweepWindow& sweep) {
                         auto& panel = sweep.app.OpenPanel<PanelBase>(PanelType::ImageInspectorPanel);
                         auto* readout = &Find<QLabel>(panel, "Pick a point of the image.");
                         Click(*readout);
                         ASSERT_EQ(sweep.Focus(), readout);
-                    }});
+                    },
+                    Keys::Pressable});
     return rows;
 }
 
@@ -1113,6 +1318,35 @@ std::function<QWidget&(SweepWindow&)> SubCardOf(QString row, std::function<QWidg
     };
 }
 
+/// The export panel over the three photos, selected in the grid: its preview pages through them, and it lists them.
+QWidget& OpenExportOfThree(SweepWindow& sweep) {
+    PressKey(sweep.app.Window, Qt::Key_G);
+    if (!WaitUntil([&] { return sweep.app.Session().FilesOrdered().size() == 3; }))
+        throw std::runtime_error("The grid did not list the photos.");
+    const CustomFileList all = sweep.app.Session().FilesOrdered();
+    sweep.app.Session().Selection().SetSelectedFiles(all, all.front());
+    return OpenExport(sweep);
+}
+
+/// The flyout of the first colour picker of the settings, where the background's colour is chosen.
+QWidget& OpenColorPicker(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
+    if (!WaitUntil([&] { return panel.HasAllPages(); }))
+        throw std::runtime_error("The settings did not show.");
+    Click(Find<QAbstractButton>(panel, "Pick a color"));
+    return OpenCard(sweep);
+}
+
+QWidget& OpenPrintPreview(SweepWindow& sweep) {
+    auto& panel = sweep.app.OpenPanel<PrintSetupPanel>(PanelType::PrintSetupPanel);
+    Click(panel.OkButton());
+    if (!WaitUntil([&] {
+            return CustomPrinter::Of(sweep.app.Workspace()).PrinterStatus() == CustomPrinterStatus::Previewing;
+        }))
+        throw std::runtime_error("The print preview did not open.");
+    return OpenCard(sweep);
+}
+
 std::vector<Place> Places() {
     using enum Control;
     std::vector<Place> places = {
@@ -1203,6 +1437,19 @@ std::vector<Place> Places() {
                       {MenuEntry},
                       true});
     places.push_back({"Profiles flyout", CardOf("Profiles", PanelOf(PanelType::ExportPanel)), {MenuEntry}, true});
+    places.push_back({"Export panel, over three files",
+                      OpenExportOfThree,
+                      {Button, CheckBox, RadioButton, DropDown, ValueBox, Slider, Text}});
+    places.push_back({"Colour picker flyout", OpenColorPicker, {Button, DropDown, TextBox, ValueBox, Slider}, true});
+    places.push_back({"Context menu",
+                      [](SweepWindow& sweep) -> QWidget& {
+                          QWidget& picture = sweep.app.Page->CurrentImage();
+                          Click(picture, picture.rect().center(), Qt::RightButton);
+                          return OpenCard(sweep);
+                      },
+                      {Button, MenuEntry},
+                      true});
+    places.push_back({"Print preview", OpenPrintPreview, {Button, DropDown}, true});
     places.push_back(
         {"Metadata value flyout", MetadataFlyoutOf(MetadataEntryAction::ExpandValue), {Button, TextBox}, true});
     places.push_back({"Metadata item flyout", MetadataFlyoutOf(MetadataEntryAction::More), {Text}, true});
@@ -1253,6 +1500,15 @@ std::vector<Place> Places() {
     return places;
 }
 
+/// Places swept by their rows alone, each of which closes the card again: the window is not yet destroyed whole with an
+/// effect card's menu open.
+std::vector<Place> PlacesSweptByRows() {
+    return {{"Effect card's more actions menu",
+             CardOf("More actions", OpenEffectsWithAnEffect),
+             {Control::MenuEntry, Control::DropDown},
+             true}};
+}
+
 /// The checked button of the group of `radio`, where Tab enters the group.
 QAbstractButton& CheckedOfGroup(QRadioButton& radio) {
     if (radio.group() && radio.group()->checkedButton())
@@ -1283,7 +1539,6 @@ void GiveTheKeys(QWidget& control, Control kind) {
 
 Keys KeysOf(Control kind) {
     switch (kind) {
-    case Control::Text: return Keys::Window;
     case Control::TextBox: return Keys::Box;
     case Control::RadioButton: return Keys::Group;
     case Control::ValueBox:
@@ -1319,9 +1574,68 @@ std::pair<QWidget*, QWidget*> OpenWithTheKeysOn(const Place& place, Control kind
     return {&root, control};
 }
 
+/// The quick access panel, whose list holds the photo on screen.
+QWidget& OpenQuickAccessWithAFile(SweepWindow& sweep) {
+    Await(sweep.app.Workspace().QuickAccess().AddCurrentFileToQuickAccessList());
+    return sweep.app.OpenPanel<PanelBase>(PanelType::QuickAccessListPanel);
+}
+
+/// A control at which the window's keys on files were not aimed, given the keys with Tab.
+Row Aimed(std::string name, std::function<QWidget&(SweepWindow&)> open, QString control) {
+    return {std::move(name),
+            [=](SweepWindow& sweep) {
+                QWidget& root = open(sweep);
+                Find<QWidget>(root, control).setFocus(Qt::TabFocusReason);
+                Settle();
+            },
+            Keys::Pressable};
+}
+
+std::vector<Row> AimedRows() {
+    std::vector<Row> rows = {
+        Aimed("Effects panel, an effect card's chevron", OpenEffectsWithAnEffect, "Click to collapse"),
+        Aimed("Export panel, the preview's next input", OpenExportOfThree, "Next input"),
+        Aimed("Export panel, its reset", PanelOf(PanelType::ExportPanel), "Reset the options"),
+        Aimed("Export panel, Crop the outputs", PanelOf(PanelType::ExportPanel), "Crop the outputs"),
+        Aimed("Quick access panel, its settings", PanelOf(PanelType::QuickAccessListPanel), "Quick access settings"),
+        Aimed("Quick access panel, its clearing", OpenQuickAccessWithAFile, "Clear the list"),
+    };
+    // Each control of file info in turn.
+    rows.push_back({"File info panel, each of its controls given the keys", [](SweepWindow& sweep) {
+                        MediaInfoPanel& panel = sweep.OpenFileInfo();
+                        for (QWidget* control : ControlsOf(panel)) {
+                            SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
+                            const std::optional<Control> kind = KindOf(*control);
+                            ASSERT_TRUE(kind);
+                            GiveTheKeys(*control, *kind);
+                            ExpectTheTableToActOnNothing(sweep, KeysOf(*kind), false);
+                            if (testing::Test::HasFailure())
+                                return;
+                        }
+                        panel.setFocus(Qt::OtherFocusReason);
+                    }});
+    return rows;
+}
+
+/// A closed drop-down in a flyout or a menu takes no arrow, Home or End: they move the focus on, and its choice stays.
+void ExpectTheCardsKeysToLeaveTheChoice(SweepWindow& sweep, QComboBox& box) {
+    const int chosen = box.currentIndex();
+    bool hasMoved = false;
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_End, Qt::Key_Home}) {
+        box.setFocus(Qt::TabFocusReason);
+        PressKey(sweep.app.Window, key);
+        EXPECT_EQ(box.currentIndex(), chosen) << QKeySequence(key).toString().toStdString() << " changed the choice";
+        EXPECT_FALSE(box.view()->isVisible());
+        hasMoved = hasMoved || sweep.Focus() != &box;
+    }
+    EXPECT_TRUE(hasMoved) << "No key moved the focus on";
+}
+
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
-    for (const Place& place : Places())
+    std::vector<Place> places = Places();
+    std::ranges::move(PlacesSweptByRows(), std::back_inserter(places));
+    for (const Place& place : places)
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
                             [place, kind](SweepWindow& sweep) {
@@ -1329,11 +1643,11 @@ std::vector<Row> PlaceRows() {
                                 if (!control)
                                     return;
                                 SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
-                                if (place.IsCard && kind == Control::DropDown) {
-                                    // In a card, where no shortcut waits for them, Up and Down are the drop-down's.
-                                    ExpectNoShortcut(sweep, {Qt::Key_Right, Qt::Key_Left, Qt::Key_X}, place.Zooms);
-                                    CloseTheCards(sweep);
-                                } else if (place.IsCard) {
+                                if (place.IsCard && kind == Control::DropDown && FlyoutLayer::Containing(control))
+                                    ExpectTheCardsKeysToLeaveTheChoice(sweep, *qobject_cast<QComboBox*>(control));
+                                if (place.IsCard) {
+                                    control->setFocus(Qt::TabFocusReason);
+                                    ExpectTheTableToActOnNothing(sweep, KeysOf(kind), true, place.Zooms);
                                     ExpectNoShortcut(sweep,
                                                      {Qt::Key_Down, Qt::Key_Right, Qt::Key_Left, Qt::Key_Up, Qt::Key_X},
                                                      place.Zooms);
@@ -1426,7 +1740,7 @@ std::vector<Row> CloseRows() {
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
     for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
-                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), PlaceRows(), CloseRows()})
+                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }

@@ -1,12 +1,14 @@
 #include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreComponents/Label.h"
+#include "CoreComponents/OptionComboBox.h"
 #include "CoreComponents/TextBox.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 #include "Theme/Theme.h"
 
+#include <QAbstractItemView>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QScrollArea>
@@ -218,6 +220,37 @@ TEST_F(Flyouts, AFocusedControlThatHidesHandsTheFocusOnUnseen) {
     EXPECT_FALSE(Theme::HasVisibleFocus(*window.focusWidget()));
     PressKey(window, Qt::Key_Escape);
     EXPECT_FALSE(flyout->IsOpen());
+}
+
+// In a menu, a closed drop-down takes only the keys that open it: the arrows move the focus on from it, Home and End go
+// to the menu's ends, and no key changes its choice unseen. Outside a menu it takes its keys as ever.
+TEST_F(Flyouts, AClosedDropDownInOneTakesOnlyTheKeysThatOpenIt) {
+    auto* box = new OptionComboBox<int>({{0, "Center"}, {1, "Top"}, {2, "Bottom"}});
+    menu->AddControl(box);
+    Click(button);
+    // The box is the menu's last stop.
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_B}) {
+        box->setFocus(Qt::TabFocusReason);
+        PressKey(window, key);
+        EXPECT_EQ(box->Value(), 0) << QKeySequence(key).toString().toStdString();
+        if (key == Qt::Key_Down || key == Qt::Key_Up || key == Qt::Key_Home)
+            EXPECT_NE(window.focusWidget(), box) << QKeySequence(key).toString().toStdString();
+    }
+    Find(window, "Copy").setFocus(Qt::TabFocusReason);
+    PressKey(window, Qt::Key_End);
+    EXPECT_EQ(window.focusWidget(), box) << "End did not go to the last stop";
+    PressKey(window, Qt::Key_Home);
+    EXPECT_EQ(window.focusWidget(), &Find(window, "Copy")) << "Home did not go to the first stop";
+    box->setFocus(Qt::TabFocusReason);
+    PressKey(window, Qt::Key_Space);
+    EXPECT_TRUE(WaitUntil([&] { return box->view()->isVisible(); }));
+    box->hidePopup();
+    flyout->Hide();
+
+    auto& outside = window.Add(new OptionComboBox<int>({{0, "Center"}, {1, "Top"}}));
+    outside.setFocus(Qt::TabFocusReason);
+    PressKey(window, Qt::Key_Down);
+    EXPECT_EQ(outside.Value(), 1);
 }
 
 TEST_F(Flyouts, RowsShownUnderARestingPointerLookHoveredOnlyWhereItIs) {

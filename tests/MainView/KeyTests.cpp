@@ -1,15 +1,18 @@
 #include "Commands/Command.h"
+#include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "Settings/Shortcuts/AppKeyboardShortcutDefinitions.h"
 #include "Storage/CustomFileSavedProperties.h"
 #include "Support/Page/TestMainPage.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 
 #include <QLineEdit>
+#include <QPushButton>
 
 namespace Vistaloom::Testing {
 namespace {
 
 using Action = AppKeyboardShortcutAction;
+using Modifier = CustomKeyboardShortcutModifier;
 
 class PageKeys : public testing::Test, public TestMainPage {
 protected:
@@ -85,6 +88,59 @@ TEST_F(PageKeys, EscapeClosesADialogBeforeItLeavesFullScreen) {
     EXPECT_TRUE(Window.isFullScreen());
     PressKey(Window, Qt::Key_Escape);
     EXPECT_FALSE(Window.isFullScreen());
+    EXPECT_TRUE(exists(Folder / "img1.jpg"));
+}
+
+// The shortcuts act where they are aimed, whatever keys they are bound to: those on files and the list from the
+// picture alone, the others from a control too, and none behind an open flyout or a dialog.
+TEST_F(PageKeys, ActOnFilesFromThePictureAloneAndNeverBehindACard) {
+    ChangeSettings([](SessionSettings& settings) {
+        settings.KeyboardShortcutSettings.KeyboardShortcuts = {{VirtualKey::B, {}, Action::ToggleFlag},
+                                                               {VirtualKey::Delete, {}, Action::None},
+                                                               {VirtualKey::Delete, Modifier::Shift, Action::Delete},
+                                                               {VirtualKey::F3, {}, Action::ToggleSlideshow}};
+    });
+    const auto nothingActed = [&] {
+        Settle();
+        return CurrentName() == "img1.jpg" && !Session().CurrentFile()->IsFlagged &&
+               !Workspace().CurrentlyOpenDialog() && !Workspace().IsPlayingSlideshow();
+    };
+    QPushButton button("Button", Page.get());
+    button.show();
+    button.setFocus(Qt::TabFocusReason);
+    PressKey(Window, Qt::Key_B);
+    PressKey(Window, Qt::Key_Delete, Qt::ShiftModifier);
+    PressKey(Window, Qt::Key_PageDown);
+    EXPECT_TRUE(nothingActed());
+    EXPECT_EQ(Window.focusWidget(), &button);
+    const double scale = Layout().Scale();
+    PressKey(Window, Qt::Key_Up);
+    EXPECT_GT(Layout().Scale(), scale);
+
+    CustomFlyout flyout(new QPushButton("Inside"));
+    flyout.ShowAt(button);
+    ASSERT_TRUE(WaitUntil([&] { return flyout.IsOpen(); }));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_F3, Qt::NoModifier},
+                                         {Qt::Key_B, Qt::NoModifier},
+                                         {Qt::Key_Delete, Qt::ShiftModifier},
+                                         {Qt::Key_I, Qt::AltModifier}})
+        PressKey(Window, key, modifiers);
+    EXPECT_TRUE(nothingActed());
+    EXPECT_FALSE(Workspace().IsPanelOpen(PanelType::MediaInfoPanel));
+    flyout.Hide();
+
+    Page->setFocus();
+    PressKey(Window, Qt::Key_B);
+    EXPECT_TRUE(Session().CurrentFile()->IsFlagged);
+    PressKey(Window, Qt::Key_Delete, Qt::ShiftModifier);
+    ASSERT_TRUE(WaitUntil([&] { return Workspace().CurrentlyOpenDialog(); }));
+    // Behind the question, neither the flag nor a function key acts; Escape, which closes it, is its own.
+    PressKey(Window, Qt::Key_B);
+    PressKey(Window, Qt::Key_F3);
+    EXPECT_TRUE(Session().CurrentFile()->IsFlagged);
+    EXPECT_FALSE(Workspace().IsPlayingSlideshow());
+    PressKey(Window, Qt::Key_Escape);
+    EXPECT_FALSE(Workspace().CurrentlyOpenDialog());
     EXPECT_TRUE(exists(Folder / "img1.jpg"));
 }
 

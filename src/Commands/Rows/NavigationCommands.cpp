@@ -12,11 +12,13 @@ using Action = AppKeyboardShortcutAction;
 using Call = const CommandCall&;
 using Navigation = WorkspaceMediaNavigationManager;
 
-/// A move that is not possible does nothing, so only its buttons need a condition.
+/// A move that is not possible does nothing, so only its buttons need a condition. A step of the list takes the
+/// viewer's keys.
 Command Move(Action action, Icon icon, const char* label, void (Navigation::*move)(), bool (Navigation::*can)() const) {
     return {.Id = action,
             .Icon = icon,
             .Label = label,
+            .Keys = CommandKeys::Viewer,
             .MenuWhen = [can](Call call) { return (call.Workspace.Navigation().*can)(); },
             .Run = [move](Call call) { (call.Workspace.Navigation().*move)(); }};
 }

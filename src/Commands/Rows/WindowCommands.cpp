@@ -103,6 +103,7 @@ std::vector<Command> WindowCommands() {
          .Icon = "x-lg"_icon,
          .Label = "Close dialog",
          .When = IsDialogOpen,
+         .Keys = CommandKeys::Card,
          .Run = [](Call call) { call.Workspace.HideDialog(); }},
         {.Id = Action::CloseWindow,
          .Icon = "x-square"_icon,

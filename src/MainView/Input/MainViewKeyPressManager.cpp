@@ -1,6 +1,7 @@
 #include "MainView/Input/MainViewKeyPressManager.h"
 
 #include "Commands/Command.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "Settings/Model/SessionSettings.h"
 #include "Settings/Shortcuts/AppKeyboardShortcutDefinitions.h"
 #include "Settings/Shortcuts/CustomKeyboardShortcutKnownKeys.h"
@@ -63,13 +64,24 @@ bool MainViewKeyPressManager::HandleInput(QWindow& handle, QEvent& event) {
         return false;
 
     const KeyCombination key = CombinationOf(static_cast<QKeyEvent&>(event));
-    // The key may close the very thing that blocks it.
+    // The key may close the very thing that blocks it, or that has the keys.
     const bool wasBlocked = IsBlocked(key);
+    const KeysHolder holder = WhoHasTheKeys();
     const QPointer self(this);
     static_cast<QObject&>(handle).event(&event);
     if (self)
-        HandleKeyDown(key, event.isAccepted(), wasBlocked);
+        HandleKeyDown(key, event.isAccepted(), wasBlocked, holder);
     return true;
+}
+
+KeysHolder MainViewKeyPressManager::WhoHasTheKeys() const {
+    if (context.Workspace.CurrentlyOpenDialog())
+        return KeysHolder::Card;
+    const KeysHolder holder = FocusKeyBlock::WhoHasTheKeys(*context.Workspace.Window().window());
+    // What takes the window's keys for itself, as the mask editor's picture or a panel that holds them for a box in
+    // the middle of its save, is no viewer: a function key that it lets through is not aimed at the file.
+    const bool isTaken = context.Workspace.UI().IsBlocked(UIFeature::CoreKeyPressEvents);
+    return holder == KeysHolder::Viewer && isTaken ? KeysHolder::Control : holder;
 }
 
 bool MainViewKeyPressManager::IsBlocked(KeyCombination key) const {
@@ -80,7 +92,8 @@ bool MainViewKeyPressManager::IsBlocked(KeyCombination key) const {
                                                           : UIFeature::CoreKeyPressEvents);
 }
 
-void MainViewKeyPressManager::HandleKeyDown(KeyCombination key, bool isHandled, bool wasBlocked) {
+void MainViewKeyPressManager::HandleKeyDown(KeyCombination key, bool isHandled, bool wasBlocked,
+                                            KeysHolder holderBefore) {
     const SessionSettings& settings = context.Workspace.Settings();
     WindowKeyDownPreviewEventArgs args{.KeyCode = key.KeyCode,
                                        .ControlModifier = HasModifier(key.Modifiers, Modifier::Control),
@@ -88,7 +101,8 @@ void MainViewKeyPressManager::HandleKeyDown(KeyCombination key, bool isHandled, 
                                        .AltModifier = HasModifier(key.Modifiers, Modifier::Alt),
                                        .IsKeyDisabled = IsDisabled(key, settings),
                                        .IsKeyBlocked = wasBlocked || IsBlocked(key),
-                                       .IsHandled = isHandled};
+                                       .IsHandled = isHandled,
+                                       .Holder = std::max(holderBefore, WhoHasTheKeys())};
     Q_EMIT context.Workspace.WindowKeyDownPreview(args);
     if (args.IsKeyDisabled || args.IsKeyBlocked || args.ShouldPreventDefault || (isHandled && IsUnoverridable(key)))
         return;
@@ -96,7 +110,7 @@ void MainViewKeyPressManager::HandleKeyDown(KeyCombination key, bool isHandled, 
     for (const auto action : shortcuts.ResolveKeyboardShortcutActions(settings.KeyboardShortcutSettings, key)) {
         // A settings file may hold any number.
         const bool isKnown = AppKeyboardShortcutDefinitions::GetActionForDisplay(action);
-        if (isKnown && GetCommand(action).ExecuteForKey(context) &&
+        if (isKnown && GetCommand(action).ExecuteForKey(context, args.Holder) &&
             action == AppKeyboardShortcutAction::CloseOpenDialogAndStopProcessing)
             return;
     }
