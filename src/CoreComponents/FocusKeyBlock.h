@@ -6,10 +6,10 @@
 //   desktop; Tab enters a group at its checked button. A click leaves the keys where they were (the style gives such
 //   controls no click focus). A control that paints buttons of its own, as a list whose entries have them, takes the
 //   keys as a button does. Text that can be selected with the mouse takes only the key that copies what is selected.
-// - An open menu or flyout, opened from within the container, has every key but Alt and the function keys, Escape
+// - An open menu or flyout, opened from within the container, has every key, Alt, the function keys and Escape
 //   included, which closes it: nothing that is typed in it reaches the window behind until it closes. Also while no
 //   control of it has the keys, as after a click on one of its rows. Its buttons take the arrows, which move the
-//   focus on to their neighbours.
+//   focus on to their neighbours, and a closed drop-down in it takes only the keys that open it.
 // - The mask editor's picture, which its drawing tools take the keys on, is such a control: the editor keeps the
 //   shortcuts off while the picture has the keys. Its buttons, boxes and menus follow this rule.
 // - A shortcut that acts on a file or on the list (Delete, F2, the clipboard, the flag, rotation, the steps) acts only

@@ -1,5 +1,5 @@
-// What the four flyouts of the menu bar share: while one is open the cursor stays, the keys belong to it but for Alt
-// and the function keys, and it follows the window. Interface thread.
+// What the four flyouts of the menu bar share: while one is open the cursor stays, the keys belong to it, Alt and the
+// function keys too, and it follows the window. Interface thread.
 #pragma once
 
 #include "Commands/FeatureRegistry.h"

@@ -429,8 +429,6 @@ struct Scene {
     bool IsMenuOpen = false;
     QWidget* Dialog = nullptr;
     bool IsRenaming = false;
-
-    bool operator==(const Scene&) const = default;
 };
 
 Scene SceneOf(SweepWindow& sweep) {
@@ -454,6 +452,7 @@ Scene SceneOf(SweepWindow& sweep) {
     return scene;
 }
 
+/// What differs between the two, for a person; empty where nothing does.
 std::string Differences(const Scene& a, const Scene& b) {
     std::string what;
     const auto add = [&](bool differs, const char* name) {
@@ -489,7 +488,8 @@ void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bo
         Scene now = SceneOf(sweep);
         if (zooms)
             now.Scale = before.Scale;
-        EXPECT_TRUE(now == before) << KeyName(key) << " changed " << Differences(before, now);
+        const std::string changed = Differences(before, now);
+        EXPECT_TRUE(changed.empty()) << KeyName(key) << " changed " << changed;
         if (isCard)
             EXPECT_TRUE(sweep.IsCardShown()) << KeyName(key) << " closed the card";
         else if ((key.Key < Qt::Key_Home || key.Key > Qt::Key_Down) || key.Modifiers)
@@ -875,7 +875,8 @@ std::vector<Row> EditRows() {
                         Settle();
                         Scene after = SceneOf(sweep);
                         after.Dialog = before.Dialog; // Space answered the warning.
-                        EXPECT_TRUE(after == before) << "A waiting key changed " << Differences(before, after);
+                        const std::string changed = Differences(before, after);
+                        EXPECT_TRUE(changed.empty()) << "A waiting key changed " << changed;
                         auto& box = *qobject_cast<QPlainTextEdit*>(title.FocusTarget());
                         EXPECT_TRUE(box.toPlainText().endsWith("f")) << box.toPlainText().toStdString();
                         EXPECT_FALSE(sweep.app.Window.isFullScreen());

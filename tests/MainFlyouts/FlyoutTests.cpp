@@ -28,13 +28,18 @@ TEST_P(EveryMenu, KeepsTheKeysUntilItClosesInAnyWay) {
     const std::function<void()> waysToClose[] = {
         [&] { PressKey(app.Window, Qt::Key_Escape); },
         [&] { Click(app.Window, QPoint(2, app.Window.height() - 2)); },
-        [&] { PressKey(app.Window, Qt::Key_S, Qt::AltModifier); },
     };
     for (const auto& close : waysToClose) {
         app.OpenMenu(GetParam());
         PressKey(app.Window, Qt::Key_End);
         EXPECT_TRUE(isBlocked());
         EXPECT_EQ(app.Session().CurrentFileFilteredIndex(), 0);
+        // Nor do Alt and the function keys act behind it.
+        PressKey(app.Window, Qt::Key_S, Qt::AltModifier);
+        PressKey(app.Window, Qt::Key_F11);
+        EXPECT_TRUE(app.Flyout());
+        EXPECT_FALSE(app.Workspace().IsPanelOpen(PanelType::SettingsPanel));
+        EXPECT_FALSE(app.Window.isFullScreen());
         close();
         EXPECT_FALSE(app.Flyout());
         EXPECT_FALSE(isBlocked());

@@ -35,13 +35,18 @@ TEST(MenuBar, StepsThroughTheFilesAndSaysWhereItIs) {
     EXPECT_FALSE(TryFind(app.Window, "Next"));
 }
 
-TEST(MenuBar, KeepsItsFocusWhileTheArrowKeysStep) {
+// A button of the bar that has the keys is not what the keys on the list are aimed at: they step nothing, and the
+// focus stays. From the picture they step.
+TEST(MenuBar, KeepsItsFocusAndTheListWhileTheArrowKeysArePressed) {
     MenuPage app;
     QWidget& button = Find(app.Window, "More");
-    button.setFocus();
+    button.setFocus(Qt::TabFocusReason);
+    PressKey(app.Window, Qt::Key_Right);
+    EXPECT_TRUE(app.Shows("1 of 3"));
+    EXPECT_TRUE(button.hasFocus());
+    app.Window.setFocus();
     PressKey(app.Window, Qt::Key_Right);
     EXPECT_TRUE(app.Shows("2 of 3"));
-    EXPECT_TRUE(button.hasFocus());
 }
 
 TEST(MenuBar, GoesToATypedPosition) {

@@ -13,7 +13,7 @@ bool AreRichContextMenusSupported(const CombinedWorkspace& workspace) {
 
 CommandContextMenu::CommandContextMenu(const WindowContext& context, Layout rich, Layout plain)
     : context(context), rich(rich), plain(plain) {
-    // Alt and the function keys go on working, and what they open must not lie under the menu.
+    // What one of its rows opens, a panel or a flyout, must not lie under the menu.
     connect(&context.Workspace.UI(), &WorkspaceUIManagerExtra::PanelToggled, this, &CommandContextMenu::Hide);
     connect(&context.Workspace.UI(), &WorkspaceUIManagerExtra::FlyoutShown, this, &CommandContextMenu::Hide);
 }
