@@ -501,11 +501,12 @@ void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bo
     }
 }
 
-/// From a control that lets the other keys through: those on files and the list do nothing, and M still shows or
-/// hides the menu bar.
+/// From a control that lets the other keys through: those on files and the list do nothing and leave the keys there,
+/// and M still shows or hides the menu bar (which gives back the keys of a button of its own as it hides).
 void ExpectTheViewsShortcutsAlone(SweepWindow& sweep, Keys keys) {
     QWidget* control = sweep.Focus();
     ExpectTheTableToActOnNothing(sweep, keys, false);
+    EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
     const bool isMenuOpen = sweep.app.Workspace().IsMainMenuOpen();
     if (sweep.app.Workspace().UI().IsBlocked(UIFeature::MainMenuToggle)) // As an overlay over the picture does.
         return;
@@ -513,7 +514,6 @@ void ExpectTheViewsShortcutsAlone(SweepWindow& sweep, Keys keys) {
     EXPECT_NE(sweep.app.Workspace().IsMainMenuOpen(), isMenuOpen) << "M did not toggle the menu";
     PressKey(sweep.app.Window, Qt::Key_M);
     EXPECT_EQ(sweep.app.Workspace().IsMainMenuOpen(), isMenuOpen);
-    EXPECT_EQ(sweep.Focus(), control) << "The keys left the control";
 }
 
 /// Left, Right, Enter, Space, Escape and X, with the keys on the window: each does its shortcut, and no more. With
