@@ -1,5 +1,6 @@
 #include "AppShell/App.h"
 #include "AppShell/GuardedApplication.h"
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Launch/AppLaunchOptions.h"
 #include "MediaSources/EarlyImageDecode.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -80,6 +81,7 @@ int main(int argc, char** argv) {
 
     const AppLaunchOptions options = CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder);
     BeginDecoding(options);
+    PrepareWorkerStarts();
 
     const GuardedApplication application;
     const int status = Run(options, instance);

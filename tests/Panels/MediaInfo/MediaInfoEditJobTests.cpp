@@ -1,5 +1,6 @@
 // Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
 // that follow, the last on a fake clock.
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/ExportCommonMessages.h"
@@ -75,6 +76,19 @@ protected:
         if (applyToAll)
             Testing::Find<QCheckBox>(*ProgressDialog(), "Continue after every error").setChecked(true);
         Testing::Click(*ProgressDialog(), button);
+    }
+
+    /// The message at the job's end, which it closes: how many files were not updated, and each one's failure.
+    void ExpectEndNames(const QString& heading, const QStringList& names) {
+        CustomMessageDialog* end = nullptr;
+        ASSERT_TRUE(Testing::WaitUntil([&] {
+            return (end = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog())) != nullptr;
+        }));
+        const QString message = end->Message();
+        EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
+        for (const QString& name : names)
+            EXPECT_TRUE(message.contains("An error occurred for the file " + name)) << message.toStdString();
+        Testing::Click(*end, "OK");
     }
 
     void ExpectJobOver() const {
@@ -259,6 +273,8 @@ TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {
         EXPECT_EQ(result[1].second, MetadataKeySet{"System.Title"});
         EXPECT_TRUE(result[2].second.empty());
         EXPECT_EQ(TitleOnDisk(app.Folder / (prefix + "good.jpg").toStdString()), "New");
+        // Also the file that "Continue after every error" answered unseen.
+        ExpectEndNames("2 of the 3 files were not updated:", {prefix + "bad1.jpg", prefix + "bad2.jpg"});
         ExpectJobOver();
     }
 }

@@ -1,5 +1,6 @@
 // Making a flip and turn permanent in real files: by pixels and by the orientation tag, one file and several, a video
 // and a read-only file among them, the prompts, and a dialog that is dismissed before the job asks.
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ExportResult.h"
@@ -108,6 +109,14 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     EXPECT_FALSE(IsTurned(files[0]));
     EXPECT_TRUE(IsTurned(files[1])) << "a file that failed keeps its turn, to be tried again";
     EXPECT_FALSE(IsTurned(files[2]));
+    // The end names the file that was not rotated.
+    CustomMessageDialog* end = nullptr;
+    ASSERT_TRUE(Testing::WaitUntil(
+        [&] { return (end = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog())) != nullptr; }));
+    EXPECT_EQ(end->Message(),
+              "One of the 3 files was not rotated:\n\nFailed to rotate the file b.mp4. The operation is "
+              "not supported for video files.");
+    Testing::Click(*end, "OK");
     EXPECT_EQ(app.Workspace.CurrentlyOpenDialog(), nullptr);
     // The shown one is read again, and shows what is stored without a turn on top.
     EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
