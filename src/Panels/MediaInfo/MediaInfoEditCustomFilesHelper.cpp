@@ -206,7 +206,8 @@ Task<std::optional<ModifyFilesResult>> ModifyFilesMetadata(CombinedWorkspace& wo
     // Several files show their progress from the start, however quickly they are written.
     FileJob job(workspace, {.Title = "Update progress",
                             .TotalFiles = static_cast<int>(files.size()),
-                            .Dialog = FileJobDialogRule::AtOnce});
+                            .Dialog = FileJobDialogRule::AtOnce,
+                            .Done = "updated"});
     co_await RunJob(job, state);
     co_return state->Result;
 }

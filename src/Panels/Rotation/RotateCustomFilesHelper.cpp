@@ -142,7 +142,8 @@ Task<bool> RotateFiles(CombinedWorkspace& workspace, CustomFileList files, Custo
     const bool isSeveral = state->Files.size() > 1;
     FileJob job(workspace, {.Title = "Rotate progress",
                             .TotalFiles = static_cast<int>(state->Files.size()),
-                            .Dialog = isSeveral ? FileJobDialogRule::AtOnce : FileJobDialogRule::Never});
+                            .Dialog = isSeveral ? FileJobDialogRule::AtOnce : FileJobDialogRule::Never,
+                            .Done = "rotated"});
     co_await job.Run(state->Files.size(),
                      [&workspace, &job, state](std::size_t index) { return RotateStep(workspace, job, state, index); });
     FinishRun(workspace, state->Run);

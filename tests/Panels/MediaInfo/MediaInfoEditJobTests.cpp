@@ -1,5 +1,6 @@
 // Writing one change into several real files: the question, the progress, the prompts, the stops, and the refreshes
 // that follow, the last on a fake clock.
+#include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/ExportCommonMessages.h"
@@ -259,6 +260,18 @@ TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {
         EXPECT_EQ(result[1].second, MetadataKeySet{"System.Title"});
         EXPECT_TRUE(result[2].second.empty());
         EXPECT_EQ(TitleOnDisk(app.Folder / (prefix + "good.jpg").toStdString()), "New");
+        // The end names both, the one that "Continue after every error" let go unseen too.
+        const auto* end = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog());
+        ASSERT_TRUE(Testing::WaitUntil([&] {
+            end = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog());
+            return end != nullptr;
+        }));
+        const QString message = end->Message();
+        EXPECT_TRUE(message.startsWith("2 of the 3 files were not updated:\n\n")) << message.toStdString();
+        EXPECT_EQ(message.count("An error occurred for the file "), 2) << message.toStdString();
+        for (const QString bad : {"bad1.jpg", "bad2.jpg"})
+            EXPECT_TRUE(message.contains(prefix + bad)) << message.toStdString();
+        Testing::Click(*app.Workspace.CurrentlyOpenDialog(), "OK");
         ExpectJobOver();
     }
 }
