@@ -21,6 +21,7 @@
 #include <QTest>
 
 #include <fstream>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -160,7 +161,8 @@ BENCHMARK(MemoryKeptAfterExport)->UseManualTime()->Iterations(1)->Unit(benchmark
 
 /// From Right to the next photo drawn in a window, for a careful user who goes on once the photo after it has been
 /// read ahead: alone, then while another window of the program exports 100 photos to 1920-wide JPEGs. (The window
-/// that exports shows its progress dialog, which takes the keys.)
+/// that exports shows its progress dialog, which takes the keys.) The reading ahead is timed too, from one photo
+/// drawn until the one after the next has its picture: the decode that the export slows as well.
 void KeyToNextPhotoWhileExporting(benchmark::State& state) {
     constexpr int steps = 12;
     TestMainPage app({1920, 1080});
@@ -175,29 +177,38 @@ void KeyToNextPhotoWhileExporting(benchmark::State& state) {
     const auto files = FilesIn(inputs.Path());
 
     std::size_t shown = 0;
-    const auto step = [&] {
+    std::optional<Clock::time_point> lastShown;
+    std::vector<double> readAheadAlone, readAheadExporting;
+    const auto step = [&](std::vector<double>& readAhead) {
         const CustomFilePtr next = app.Session().FilesFiltered().at(shown + 1);
         if (!WaitUntil([&] { return next->HasMediaSource(); }, std::chrono::minutes(1)))
             throw std::runtime_error("The next photo was not read ahead.");
+        // It began once the photo before it was drawn; the first step has no such start.
+        if (lastShown)
+            readAhead.push_back(MillisecondsSince(*lastShown));
         const auto start = Clock::now();
         PressKey(app.Window, Qt::Key_Right);
         if (!app.WaitUntilShown(next->File()->Name()))
             throw std::runtime_error(
                 ("Right did not show the next photo: " + app.CurrentName() + " " + next->File()->Name()).toStdString());
         ++shown;
-        return MillisecondsSince(start);
+        const double milliseconds = MillisecondsSince(start);
+        lastShown = Clock::now();
+        return milliseconds;
     };
     std::vector<double> alone, exporting;
     for ([[maybe_unused]] auto _ : state) {
         for (int i = 0; i < steps; ++i)
-            alone.push_back(step());
+            alone.push_back(step(readAheadAlone));
         auto job = ExportModifyCustomFilesHelper::ExportFiles(
             files, ResizedJpegProfile(), {}, ExportFilesDestinationType::UseSelected,
             ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(outputs.Path())},
             &exporter.Workspace);
+        // The photo after the next was read ahead alone.
+        lastShown.reset();
         const auto start = Clock::now();
         for (int i = 0; i < steps && !job.IsCompleted(); ++i)
-            exporting.push_back(step());
+            exporting.push_back(step(readAheadExporting));
         state.SetIterationTime(MillisecondsSince(start) / 1000);
         if (!WaitUntil([&] { return job.IsCompleted(); }, std::chrono::minutes(5)))
             return state.SkipWithError("The export did not end.");
@@ -208,6 +219,9 @@ void KeyToNextPhotoWhileExporting(benchmark::State& state) {
     state.counters["alone_ms"] = Median(alone);
     state.counters["ms"] = Median(exporting);
     state.counters["times_alone"] = Median(exporting) / Median(alone);
+    state.counters["read_ahead_alone_ms"] = Median(readAheadAlone);
+    state.counters["read_ahead_ms"] = Median(readAheadExporting);
+    state.counters["read_ahead_times_alone"] = Median(readAheadExporting) / Median(readAheadAlone);
 }
 BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 

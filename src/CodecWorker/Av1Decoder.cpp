@@ -1,8 +1,10 @@
 #include "CodecWorker/Av1Decoder.h"
 
 #include "CodecWorker/DecodingThreads.h"
+#include "CodecWorker/HeifPicture.h"
 #include "CodecWorker/Owned.h"
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -36,54 +38,29 @@ struct PictureReference {
     ~PictureReference() { dav1d_picture_unref(&Picture); }
 };
 
-/// The picture's planes, copied as libheif keeps them, with its own word on its colours.
 heif_error ToHeifImage(const Dav1dPicture& picture, heif_image** result) {
     const Dav1dPixelLayout layout = picture.p.layout;
-    const bool isGrey = layout == DAV1D_PIXEL_LAYOUT_I400;
     static constexpr heif_chroma chromaOf[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422,
                                                heif_chroma_444};
     if (layout < DAV1D_PIXEL_LAYOUT_I400 || layout > DAV1D_PIXEL_LAYOUT_I444 || picture.p.bpc < 8 || picture.p.bpc > 16)
         return undecodable;
-    heif_image* made = nullptr;
-    if (const heif_error error =
-            heif_image_create(picture.p.w, picture.p.h, isGrey ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
-                              chromaOf[layout], &made);
-        error.code != heif_error_Ok)
-        return error;
-    Owned<heif_image, heif_image_release> image(made);
-
-    static constexpr heif_channel channels[] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
     const int halvesX = layout == DAV1D_PIXEL_LAYOUT_I420 || layout == DAV1D_PIXEL_LAYOUT_I422 ? 1 : 0;
     const int halvesY = layout == DAV1D_PIXEL_LAYOUT_I420 ? 1 : 0;
-    for (int channel = 0; channel < (isGrey ? 1 : 3); ++channel) {
-        const int width = channel == 0 ? picture.p.w : (picture.p.w + halvesX) >> halvesX;
-        const int height = channel == 0 ? picture.p.h : (picture.p.h + halvesY) >> halvesY;
-        if (const heif_error error = heif_image_add_plane(made, channels[channel], width, height, picture.p.bpc);
-            error.code != heif_error_Ok)
-            return error;
-        int toStride = 0;
-        std::uint8_t* to = heif_image_get_plane(made, channels[channel], &toStride);
-        const auto* from = static_cast<const std::uint8_t*>(picture.data[channel]);
-        const std::ptrdiff_t fromStride = picture.stride[channel == 0 ? 0 : 1];
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * (picture.p.bpc > 8 ? 2 : 1);
-        if (!from || !to || static_cast<std::size_t>(toStride) < rowBytes)
-            return undecodable;
-        for (int y = 0; y < height; ++y)
-            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride, from + y * fromStride, rowBytes);
-    }
-    if (const Dav1dSequenceHeader* sequence = picture.seq_hdr) {
-        const Owned<heif_color_profile_nclx, heif_nclx_color_profile_free> colors(heif_nclx_color_profile_alloc());
-        if (!colors)
-            return {heif_error_Memory_allocation_error, heif_suberror_Unspecified,
-                    "no memory for the color description"};
-        heif_nclx_color_profile_set_color_primaries(colors.get(), static_cast<std::uint16_t>(sequence->pri));
-        heif_nclx_color_profile_set_transfer_characteristics(colors.get(), static_cast<std::uint16_t>(sequence->trc));
-        heif_nclx_color_profile_set_matrix_coefficients(colors.get(), static_cast<std::uint16_t>(sequence->mtrx));
-        colors->full_range_flag = static_cast<std::uint8_t>(sequence->color_range != 0);
-        heif_image_set_nclx_color_profile(made, colors.get());
-    }
-    *result = image.release();
-    return ok;
+    std::array<DecodedPlane, 3> planes;
+    const int count = layout == DAV1D_PIXEL_LAYOUT_I400 ? 1 : 3;
+    for (int channel = 0; channel < count; ++channel)
+        planes[channel] = {.Width = channel == 0 ? picture.p.w : (picture.p.w + halvesX) >> halvesX,
+                           .Height = channel == 0 ? picture.p.h : (picture.p.h + halvesY) >> halvesY,
+                           .Bits = picture.p.bpc,
+                           .Rows = static_cast<const std::uint8_t*>(picture.data[channel]),
+                           .Stride = picture.stride[channel == 0 ? 0 : 1]};
+    std::optional<DecodedColors> colors;
+    if (const Dav1dSequenceHeader* sequence = picture.seq_hdr)
+        colors = DecodedColors{.Primaries = static_cast<std::uint16_t>(sequence->pri),
+                               .Transfer = static_cast<std::uint16_t>(sequence->trc),
+                               .Matrix = static_cast<std::uint16_t>(sequence->mtrx),
+                               .IsFullRange = sequence->color_range != 0};
+    return Vistaloom::ToHeifImage(chromaOf[layout], std::span(planes).first(count), colors, undecodable, result);
 }
 
 /// The chosen layer's picture, or without one the last that the operating point gives: its highest layer.

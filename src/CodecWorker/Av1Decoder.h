@@ -3,7 +3,7 @@
 // may be larger than the picture that the file gives: a picture of several layers would then be refused.
 #pragma once
 
-#include "CodecWorker/ScopedThreadValue.h"
+#include "Platform/ScopedThreadValue.h"
 
 #include <optional>
 

@@ -3,7 +3,7 @@
 // those of a grid's tiles on threads of its own, which take one each as the tiles are decoded side by side.
 #pragma once
 
-#include "CodecWorker/ScopedThreadValue.h"
+#include "Platform/ScopedThreadValue.h"
 
 namespace Vistaloom {
 

@@ -1,11 +1,11 @@
 #include "CodecWorker/HevcDecoder.h"
 
 #include "CodecWorker/DecodingThreads.h"
+#include "CodecWorker/HeifPicture.h"
 #include "CodecWorker/Owned.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <span>
 #include <utility>
 
@@ -73,56 +73,29 @@ heif_error PushData(void* decoder, const void* data, std::size_t size) {
     return ok;
 }
 
-/// The picture's planes, copied as libheif keeps them.
 heif_error ToHeifImage(const de265_image* picture, heif_image** result) {
     const de265_chroma chroma = de265_get_chroma_format(picture);
     if (chroma < de265_chroma_mono || chroma > de265_chroma_444)
         return Failure(DE265_WARNING_INVALID_CHROMA_FORMAT);
-    const bool isGrey = chroma == de265_chroma_mono;
     static constexpr heif_chroma chromaOf[] = {heif_chroma_monochrome, heif_chroma_420, heif_chroma_422,
                                                heif_chroma_444};
-    heif_image* made = nullptr;
-    if (const heif_error error =
-            heif_image_create(de265_get_image_width(picture, 0), de265_get_image_height(picture, 0),
-                              isGrey ? heif_colorspace_monochrome : heif_colorspace_YCbCr, chromaOf[chroma], &made);
-        error.code != heif_error_Ok)
-        return error;
-    Owned<heif_image, heif_image_release> image(made);
-
-    static constexpr heif_channel channels[] = {heif_channel_Y, heif_channel_Cb, heif_channel_Cr};
-    for (int channel = 0; channel < (isGrey ? 1 : 3); ++channel) {
-        const int width = de265_get_image_width(picture, channel), height = de265_get_image_height(picture, channel);
-        const int bits = de265_get_bits_per_pixel(picture, channel);
-        if (width <= 0 || height <= 0 || bits <= 0 || bits > 16)
-            return Failure(DE265_ERROR_UNSPECIFIED_DECODING_ERROR);
-        if (const heif_error error = heif_image_add_plane(made, channels[channel], width, height, bits);
-            error.code != heif_error_Ok)
-            return error;
-        int fromStride = 0, toStride = 0;
-        const std::uint8_t* from = de265_get_image_plane(picture, channel, &fromStride);
-        std::uint8_t* to = heif_image_get_plane(made, channels[channel], &toStride);
-        const std::size_t rowBytes = static_cast<std::size_t>(width) * (bits > 8 ? 2 : 1);
-        if (!from || !to || static_cast<std::size_t>(fromStride) < rowBytes ||
-            static_cast<std::size_t>(toStride) < rowBytes)
-            return Failure(DE265_ERROR_UNSPECIFIED_DECODING_ERROR);
-        for (int y = 0; y < height; ++y)
-            std::memcpy(to + static_cast<std::ptrdiff_t>(y) * toStride,
-                        from + static_cast<std::ptrdiff_t>(y) * fromStride, rowBytes);
+    std::array<DecodedPlane, 3> planes;
+    const int count = chroma == de265_chroma_mono ? 1 : 3;
+    for (int channel = 0; channel < count; ++channel) {
+        int stride = 0;
+        planes[channel].Rows = de265_get_image_plane(picture, channel, &stride);
+        planes[channel].Stride = stride;
+        planes[channel].Width = de265_get_image_width(picture, channel);
+        planes[channel].Height = de265_get_image_height(picture, channel);
+        planes[channel].Bits = de265_get_bits_per_pixel(picture, channel);
     }
-    // The picture's own word on its colours, which libheif follows where the file says nothing.
-    const Owned<heif_color_profile_nclx, heif_nclx_color_profile_free> colors(heif_nclx_color_profile_alloc());
-    if (!colors)
-        return {heif_error_Memory_allocation_error, heif_suberror_Unspecified, "no memory for the color description"};
-    heif_nclx_color_profile_set_color_primaries(colors.get(),
-                                                static_cast<std::uint16_t>(de265_get_image_colour_primaries(picture)));
-    heif_nclx_color_profile_set_transfer_characteristics(
-        colors.get(), static_cast<std::uint16_t>(de265_get_image_transfer_characteristics(picture)));
-    heif_nclx_color_profile_set_matrix_coefficients(
-        colors.get(), static_cast<std::uint16_t>(de265_get_image_matrix_coefficients(picture)));
-    colors->full_range_flag = static_cast<std::uint8_t>(de265_get_image_full_range_flag(picture) != 0);
-    heif_image_set_nclx_color_profile(made, colors.get());
-    *result = image.release();
-    return ok;
+    const DecodedColors colors{.Primaries = static_cast<std::uint16_t>(de265_get_image_colour_primaries(picture)),
+                               .Transfer =
+                                   static_cast<std::uint16_t>(de265_get_image_transfer_characteristics(picture)),
+                               .Matrix = static_cast<std::uint16_t>(de265_get_image_matrix_coefficients(picture)),
+                               .IsFullRange = de265_get_image_full_range_flag(picture) != 0};
+    return Vistaloom::ToHeifImage(chromaOf[chroma], std::span(planes).first(count), colors,
+                                  Failure(DE265_ERROR_UNSPECIFIED_DECODING_ERROR), result);
 }
 
 /// The picture that libheif's own decoder hands over: the last that is out before decoding ends or first stops, for

@@ -78,16 +78,9 @@ private:
 
 } // namespace
 
-std::optional<FileIdentity> FileIdentity::Of(const std::filesystem::path& file) {
-    struct stat status{};
-    if (stat(file.c_str(), &status) != 0)
-        return {};
-    return FileIdentity{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
-}
-
-bool FileIdentity::operator==(const FileIdentity& other) const {
-    return Device == other.Device && Inode == other.Inode && Size == other.Size &&
-           Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+bool IsAsBefore(const std::filesystem::path& path, const std::optional<FileStatus>& before) {
+    const std::optional<FileStatus> now = TryGetFileStatus(path);
+    return now.has_value() == before.has_value() && (!now || now->IsUnchangedSince(*before));
 }
 
 MetadataWriteLock::MetadataWriteLock(const std::filesystem::path& file)
@@ -103,7 +96,7 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
                            const CancellationToken& cancellation) {
     try {
         std::error_code error;
-        const std::optional<FileIdentity> before = FileIdentity::Of(output);
+        const std::optional<FileStatus> before = TryGetFileStatus(output);
         FileCommit commit(output, NameCollisionOption::ReplaceExisting);
         CopyInto(input, commit.Descriptor());
         const FileDescriptor copy(fcntl(commit.Descriptor(), F_DUPFD_CLOEXEC, 0));
@@ -114,8 +107,7 @@ MetadataKeySet WriteInCopy(const std::filesystem::path& input, const std::filesy
             if (requested.contains(key.toStdString()))
                 done.insert(key.toStdString());
         }
-        if (reply.Outcome != WorkerReply::State::Done || done.empty() || !accept(done) ||
-            FileIdentity::Of(output) != before)
+        if (reply.Outcome != WorkerReply::State::Done || done.empty() || !accept(done) || !IsAsBefore(output, before))
             return {};
         commit.Commit();
         return done;

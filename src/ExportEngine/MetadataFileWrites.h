@@ -4,25 +4,17 @@
 
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
+#include "Platform/File.h"
 
 #include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-#include <sys/stat.h>
-
 namespace Vistaloom {
 
-struct FileIdentity {
-    dev_t Device = 0;
-    ino_t Inode = 0;
-    off_t Size = 0;
-    timespec Modified{};
-
-    static std::optional<FileIdentity> Of(const std::filesystem::path& file);
-    bool operator==(const FileIdentity& other) const;
-};
+/// Whether the file at `path` is as `before` found it: unchanged since, or still not there.
+bool IsAsBefore(const std::filesystem::path& path, const std::optional<FileStatus>& before);
 
 /// Held while a file is written, from whichever window.
 class [[nodiscard]] MetadataWriteLock {

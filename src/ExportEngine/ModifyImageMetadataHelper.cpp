@@ -57,11 +57,11 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
 
 /// Replaces `output` with the bytes, unless the file has changed since `before` was taken. Nothing of a failed commit
 /// is left.
-bool Commit(const std::filesystem::path& output, const std::optional<FileIdentity>& before, QByteArrayView bytes) {
+bool Commit(const std::filesystem::path& output, const std::optional<FileStatus>& before, QByteArrayView bytes) {
     try {
         FileCommit commit(output, NameCollisionOption::ReplaceExisting);
         commit.Write(bytes);
-        if (before && FileIdentity::Of(output) != before)
+        if (before && !IsAsBefore(output, before))
             return false;
         commit.Commit();
         return true;
@@ -136,7 +136,7 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
         return WriteInCopy(input, output, request, requested, accept, cancellation);
     }
     const bool isSameFile = IsSameFile(input, output);
-    const std::optional<FileIdentity> before = isSameFile ? FileIdentity::Of(output) : std::nullopt;
+    const std::optional<FileStatus> before = isSameFile ? TryGetFileStatus(output) : std::nullopt;
     QByteArray written;
     MetadataKeySet done;
     try {
@@ -163,7 +163,7 @@ bool ModifyImageMetadataRotationInPlace(const std::filesystem::path& file, Custo
         return true;
     const MetadataWriteLock writing(file);
     try {
-        const std::optional<FileIdentity> before = FileIdentity::Of(file);
+        const std::optional<FileStatus> before = TryGetFileStatus(file);
         MediaInput input = MediaInput::Open(file);
         const std::uint32_t frameCount = std::max<std::uint32_t>(ReadImageInfo(input, cancellation).FrameCount, 1);
         QByteArray written;

@@ -1,9 +1,12 @@
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
 
 #include "CoreDialogs/CustomConfirmDialog.h"
+#include "ExportJobs/ExportJobFiles.h"
+#include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Launch/AppWindowingHelper.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -125,6 +128,17 @@ Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QStr
     co_return co_await Confirm(
         workspace, "Warning",
         QString("A file with the name %1 already exists. Are you sure you want to overwrite it?").arg(name), false);
+}
+
+Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::filesystem::path target, QString name) {
+    if (!IsValidOutputFileName(name))
+        co_return SingleOutputPlace::InFolder;
+    if (FileHelper::GetFileExtension(name.toStdString()).empty())
+        co_return SingleOutputPlace::NoExtension;
+    if (!co_await RunOnPool([target] { return ExportJobFiles::Exists(target); }))
+        co_return SingleOutputPlace::AtTarget;
+    co_return co_await ConfirmReplacingExistingFile(workspace, name) ? SingleOutputPlace::OverTarget
+                                                                     : SingleOutputPlace::KeptTarget;
 }
 
 void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,

@@ -74,6 +74,21 @@ Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspac
 /// Asks whether the one output of a job, which exists under `name`, may be written over.
 Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name);
 
+/// Where the one output of a job goes that is named `name` at `target`, in a chosen folder.
+enum class SingleOutputPlace {
+    /// Not a name that a file can have: the run names it again in the folder and reports it as that output's failure.
+    InFolder,
+    AtTarget,
+    /// Over the file there, as the user agreed.
+    OverTarget,
+    /// A name without an extension: nothing is written.
+    NoExtension,
+    /// The user keeps the file there.
+    KeptTarget,
+};
+/// Looks at the target on the pool, and asks before one that exists is written over.
+Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::filesystem::path target, QString name);
+
 /// Starts reading the written files again (`currentFileToRefresh` first) and opening the outputs when asked; does not
 /// wait for either. Safe without a window.
 void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,

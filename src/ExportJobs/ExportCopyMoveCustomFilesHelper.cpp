@@ -535,20 +535,18 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
-            const bool isValid = ExportCommonCustomFilesHelper::IsValidOutputFileName(name);
-            if (isValid && FileHelper::GetFileExtension(name.toStdString()).empty())
-                co_return std::nullopt;
             const fs::path target = folder->Path() / name.toStdString();
-            if (!isValid) {
-                // Not a name a file can have: the run names it again and reports it as that output's failure.
+            using enum ExportCommonCustomFilesHelper::SingleOutputPlace;
+            const auto place = co_await ExportCommonCustomFilesHelper::PlaceSingleOutput(workspace, target, name);
+            if (place == NoExtension)
+                co_return std::nullopt;
+            if (place == KeptTarget)
+                co_return result;
+            if (place == InFolder)
                 state->OutputFolder = folder;
-            } else if (co_await RunOnPool([target] { return ExportJobFiles::Exists(target); })) {
-                if (!co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name))
-                    co_return result;
-                state->SingleOutputMayReplace = true;
-            }
-            if (!state->OutputFolder)
+            else
                 state->SingleOutput = target;
+            state->SingleOutputMayReplace = place == OverTarget;
         }
     } else {
         const CustomFilePtr input = state->Files.front();

@@ -1,5 +1,6 @@
 #include "Foundation/FileHelper.h"
 
+#include "Platform/File.h"
 #include "Platform/MountTable.h"
 #include "Platform/PathText.h"
 #include "Platform/StorageItem.h"
@@ -149,8 +150,7 @@ bool AreFilesEqual(const StorageItem* a, const StorageItem* b, bool fullCompare)
         return a == b;
     if (const std::string path = a->PathBytes(); !path.empty() && path == b->PathBytes())
         return true;
-    std::error_code missing;
-    return fullCompare && std::filesystem::equivalent(a->Path(), b->Path(), missing);
+    return fullCompare && IsSameFile(a->Path(), b->Path());
 }
 
 } // namespace Vistaloom::FileHelper

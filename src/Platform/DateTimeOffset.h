@@ -32,6 +32,8 @@ public:
     static DateTimeOffset UtcNow();
     /// In UTC, which costs nothing; call ToLocalTime before showing it.
     static DateTimeOffset FromUnixTime(std::int64_t seconds, std::int64_t nanoseconds = 0);
+    /// In UTC, from what UtcTicks gave.
+    static constexpr DateTimeOffset FromUtcTicks(std::int64_t ticks) { return {ticks, TimeSpan()}; }
     /// Without an offset the parts are local time. Nothing for a date or a time that does not exist.
     static std::optional<DateTimeOffset> FromParts(const DateTimeParts& parts, std::optional<TimeSpan> offset = {});
 

@@ -76,6 +76,18 @@ bool IsSameFile(const fs::path& a, const fs::path& b) {
     return second && first->IsSameItem(*second);
 }
 
+bool NamesFile(const fs::path& path, const FileDescriptor& file) {
+    const auto named = TryGetFileStatus(path);
+    const auto opened = named ? ReadStatus(file.Get(), "", AT_EMPTY_PATH) : std::nullopt;
+    return opened && named->IsSameItem(*opened);
+}
+
+bool NamesFile(const FileDescriptor& folder, const fs::path& name, const FileDescriptor& file) {
+    const auto named = ReadStatus(folder.Get(), name.c_str(), 0);
+    const auto opened = named ? ReadStatus(file.Get(), "", AT_EMPTY_PATH) : std::nullopt;
+    return opened && named->IsSameItem(*opened);
+}
+
 FileDescriptor::~FileDescriptor() {
     if (descriptor >= 0)
         close(descriptor);

@@ -25,6 +25,11 @@ struct FileStatus {
     std::uint64_t Inode = 0;
 
     bool IsSameItem(const FileStatus& other) const { return Device == other.Device && Inode == other.Inode; }
+    /// The same file, with the size and the modification time that it had `before`: not written since, as far as a
+    /// look can tell.
+    bool IsUnchangedSince(const FileStatus& before) const {
+        return IsSameItem(before) && Size == before.Size && DateModified == before.DateModified;
+    }
 };
 
 /// Follows symbolic links.
@@ -34,6 +39,11 @@ std::optional<FileStatus> TryGetFileStatus(const std::filesystem::path& path);
 /// The same file by device and inode, whatever the two paths say: through links, other spellings and hard links.
 /// False when either cannot be looked at.
 bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+class FileDescriptor;
+/// Whether `path`, or `name` within the open `folder`, still leads to the open `file`, by device and inode.
+bool NamesFile(const std::filesystem::path& path, const FileDescriptor& file);
+bool NamesFile(const FileDescriptor& folder, const std::filesystem::path& name, const FileDescriptor& file);
 
 /// Owns a file descriptor.
 class FileDescriptor {

@@ -281,12 +281,6 @@ bool SyncsAllFiles(int file) {
     }
 }
 
-bool NamesFile(const fs::path& path, const FileDescriptor& file) {
-    struct stat named{}, opened{};
-    return stat(path.c_str(), &named) == 0 && fstat(file.Get(), &opened) == 0 && named.st_dev == opened.st_dev &&
-           named.st_ino == opened.st_ino;
-}
-
 std::string LinkTo(const FileDescriptor& descriptor) {
     return "/proc/self/fd/" + std::to_string(descriptor.Get());
 }

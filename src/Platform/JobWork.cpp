@@ -1,7 +1,5 @@
 #include "Platform/JobWork.h"
 
-#include <utility>
-
 namespace Vistaloom {
 namespace {
 
@@ -9,11 +7,7 @@ thread_local bool isJobWork = false;
 
 } // namespace
 
-JobWork::JobWork() : wasJobWork(std::exchange(isJobWork, true)) {}
-
-JobWork::~JobWork() {
-    isJobWork = wasJobWork;
-}
+JobWork::JobWork() : ScopedThreadValue(isJobWork, true) {}
 
 bool JobWork::IsCurrent() {
     return isJobWork;

@@ -2,20 +2,16 @@
 // window's own work wherever the two meet, at the decoding workers and on the cores. Any thread.
 #pragma once
 
+#include "Platform/ScopedThreadValue.h"
+
 namespace Vistaloom {
 
 /// While it lives, what this thread does is a job's work.
-class JobWork {
+class JobWork : ScopedThreadValue<bool> {
 public:
     JobWork();
-    ~JobWork();
-    JobWork(const JobWork&) = delete;
-    JobWork& operator=(const JobWork&) = delete;
 
     static bool IsCurrent();
-
-private:
-    bool wasJobWork;
 };
 
 } // namespace Vistaloom

@@ -1074,16 +1074,19 @@ TEST_F(FileJobs, ACopyOfManyFilesHoldsNoMoreOpenThanTheProcessMay) {
 }
 
 /// With "Read only one file at a time", an export and a copy have one input open at any moment, where otherwise they
-/// read one a core at once.
+/// read one a core at once. Each input is open long enough to be seen: a photo while it is decoded, a file of
+/// megabytes while it is copied.
 TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
     ChangeAppSettings([](AppSettings& settings) { settings.DisableParallelFileReads = true; });
     const TemporaryFolder inputs, copies;
-    CustomFileList files;
+    CustomFileList files, large;
     std::set<std::string> paths;
     for (int i = 0; i < 8; ++i) {
         const fs::path path = inputs.Write("photo" + std::to_string(i) + ".jpg", MakeJpeg({.Size = {1200, 900}}));
         files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(path)));
-        paths.insert(path.string());
+        const fs::path big = inputs.Write("large" + std::to_string(i) + ".jpg", std::string(8 << 20, char('a' + i)));
+        large.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(big)));
+        paths.insert({path.string(), big.string()});
     }
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
@@ -1092,14 +1095,14 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
         const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
             files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
-        EXPECT_LE(watch.Most(), 1);
+        EXPECT_EQ(watch.Most(), 1);
     }
     {
         const OpenFilesWatch watch(paths);
-        const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+        const auto done = Await(ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, large, {}, true,
                                                                              Into(copies), &Workspace));
         ASSERT_TRUE(done && done->ExportedAny && !done->HasFailed);
-        EXPECT_LE(watch.Most(), 1);
+        EXPECT_EQ(watch.Most(), 1);
     }
     EXPECT_EQ(NamesIn(Target.Path()).size(), 8u);
     EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);

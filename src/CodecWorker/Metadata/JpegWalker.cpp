@@ -48,9 +48,8 @@ std::optional<QSize> JpegFrameSize(const QByteArray& bytes) {
     while (const std::optional<JpegSegment> segment = segments.Next()) {
         if (segment->Code == StartOfScan)
             return {};
-        if (segment->IsFrame() && segment->DataSize >= 5)
-            return QSize(BigEndian<std::uint16_t>(bytes, segment->DataAt + 3),
-                         BigEndian<std::uint16_t>(bytes, segment->DataAt + 1));
+        if (segment->IsFrame())
+            return FrameSizeOf(segments.Data(*segment));
     }
     return {};
 }
@@ -69,8 +68,8 @@ JpegMetadata WalkJpeg(const MediaInput& input) {
         if (marker == App0) {
             if (std::optional<MetadataBlock> block = Jfif(data))
                 result.Blocks.push_back(std::move(*block));
-        } else if (marker == App1 && (HasSignature(data, 0, "Exif\0\0") || HasSignature(data, 0, "Exif\0\xFF"))) {
-            const TiffWalker exif(MediaInput::FromBytes(data.mid(6)));
+        } else if (marker == App1 && HasExifPrefix(data)) {
+            const TiffWalker exif(MediaInput::FromBytes(data.mid(ExifPrefixSize)));
             MetadataBlock app1{Format::App1};
             for (MetadataBlock& block : exif.ReadExifBlock()) {
                 if (block.Format == Format::Thumbnail && !block.Items.empty() && !block.Items.back().Id.index())

@@ -193,8 +193,8 @@ std::optional<std::pair<qsizetype, qsizetype>> FindExif(const QByteArray& jpeg) 
         if (segment->Code == JpegSegment::StartOfScan)
             return {};
         const auto data = static_cast<qsizetype>(segment->DataAt), size = static_cast<qsizetype>(segment->DataSize);
-        if (segment->Code == JpegSegment::App1 && size >= 6 && HasSignature(jpeg, data, "Exif\0\0"))
-            return std::pair{data + 6, size - 6};
+        if (segment->Code == JpegSegment::App1 && HasExifPrefix(segments.Data(*segment)))
+            return std::pair{data + ExifPrefixSize, size - ExifPrefixSize};
     }
     return {};
 }

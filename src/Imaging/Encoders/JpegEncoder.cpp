@@ -23,7 +23,6 @@ namespace Vistaloom {
 namespace {
 
 constexpr int maxMarkerPayload = 65533;
-constexpr char exifSignature[] = "Exif\0";
 constexpr char xmpSignature[] = "http://ns.adobe.com/xap/1.0/";
 constexpr char photoshopSignature[] = "Photoshop 3.0";
 
@@ -215,7 +214,7 @@ private:
         if (settings.PixelFormat == CustomExportPixelFormat::CMYK32Bit && settings.DpiX > 0 && settings.DpiY > 0)
             exif = PatchExif(exif.isEmpty() ? MinimalExif() : exif,
                              {.Resolution = std::pair{settings.DpiX, settings.DpiY}});
-        jpeg.Marker(JPEG_APP0 + 1, exifSignature, sizeof exifSignature, exif);
+        jpeg.Marker(JPEG_APP0 + 1, ExifPrefix, ExifPrefixSize, exif);
         jpeg.Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp);
         if (!settings.IccProfile.isEmpty())
             jpeg_write_icc_profile(&jpeg, reinterpret_cast<const JOCTET*>(settings.IccProfile.constData()),

@@ -80,7 +80,7 @@ public:
             return;
         if (manager.IsShown(**save)) {
             manager.viewModel.SetIsSaving(field, false);
-            manager.viewModel.SetIsWaitingForDecoder(field, false);
+            manager.viewModel.SetWaiting(field, WorkerWait::None);
         }
         manager.pendingSaves.erase(*save);
         *save = manager.pendingSaves.end();
@@ -145,7 +145,7 @@ void MediaInfoEditManager::CancelAllOtherInfoEditing() {
             continue;
         viewModel.SetIsEditing(row.Field, false);
         viewModel.SetIsSaving(row.Field, false);
-        viewModel.SetIsWaitingForDecoder(row.Field, false);
+        viewModel.SetWaiting(row.Field, WorkerWait::None);
     }
     // A save that runs is not cancelled with its editor, and shows again with its files.
     ShowPendingSaves();
@@ -253,13 +253,13 @@ void MediaInfoEditManager::ShowWaitingSaves() {
     // Only a save's own requests count: a thumbnail or a decode that waits does not hold the save up.
     for (const PendingSave& save : pendingSaves)
         if (save.IsWriting && IsShown(save))
-            viewModel.SetIsWaitingForDecoder(save.Field, IsWaitingForAWorker(save.Stop.Token()));
+            viewModel.SetWaiting(save.Field, WaitOfRequest(save.Stop.Token()));
 }
 
 void MediaInfoEditManager::EndSaveWrite(PendingSave& save) {
     save.IsWriting = false;
     if (IsShown(save))
-        viewModel.SetIsWaitingForDecoder(save.Field, false);
+        viewModel.SetWaiting(save.Field, WorkerWait::None);
     if (std::ranges::none_of(pendingSaves, &PendingSave::IsWriting))
         waitingCheck->stop();
 }

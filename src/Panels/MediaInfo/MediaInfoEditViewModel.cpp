@@ -36,8 +36,8 @@ void MediaInfoEditViewModel::SetIsSaving(MediaInfoField field, bool value) {
     Q_EMIT IsSavingChanged();
 }
 
-void MediaInfoEditViewModel::SetIsWaitingForDecoder(MediaInfoField field, bool value) {
-    Set(field, &MediaInfoFieldState::IsWaitingForDecoder, value, MediaInfoFieldProperty::IsWaitingForDecoder);
+void MediaInfoEditViewModel::SetWaiting(MediaInfoField field, WorkerWait value) {
+    Set(field, &MediaInfoFieldState::Waiting, value, MediaInfoFieldProperty::Waiting);
 }
 
 void MediaInfoEditViewModel::SetError(MediaInfoField field, const QString& value) {

@@ -1,9 +1,10 @@
-// The editing state of the media info panel's fields: whether each can be edited, is open, is being saved, waits for a
-// decoder to begin its save, the error of its last attempt and the value being edited, which is the only copy of what
-// was typed. The edit manager writes it; the panel shows it and writes back what the user types. A setter that brings
-// nothing new raises nothing. Interface thread.
+// The editing state of the media info panel's fields: whether each can be edited, is open, is being saved, what its
+// save waits for at the decoders, the error of its last attempt and the value being edited, which is the only copy of
+// what was typed. The edit manager writes it; the panel shows it and writes back what the user types. A setter that
+// brings nothing new raises nothing. Interface thread.
 #pragma once
 
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Panels/MediaInfo/MediaInfoEditFields.h"
 
 #include <QObject>
@@ -16,13 +17,13 @@ struct MediaInfoFieldState {
     bool CanEdit = false;
     bool IsEditing = false;
     bool IsSaving = false;
-    /// Its save has waited a while for a decoder that has not begun it.
-    bool IsWaitingForDecoder = false;
+    /// What its save has waited a while for: a turn at the decoders, or the decoder that has not begun it.
+    WorkerWait Waiting = WorkerWait::None;
     QString Error;
     EditorValue Value;
 };
 
-enum class MediaInfoFieldProperty { CanEdit, IsEditing, IsSaving, IsWaitingForDecoder, Error, Value };
+enum class MediaInfoFieldProperty { CanEdit, IsEditing, IsSaving, Waiting, Error, Value };
 
 class MediaInfoEditViewModel : public QObject {
     Q_OBJECT
@@ -34,7 +35,7 @@ public:
     bool CanEdit(MediaInfoField field) const { return State(field).CanEdit; }
     bool IsEditing(MediaInfoField field) const { return State(field).IsEditing; }
     bool IsSaving(MediaInfoField field) const { return State(field).IsSaving; }
-    bool IsWaitingForDecoder(MediaInfoField field) const { return State(field).IsWaitingForDecoder; }
+    WorkerWait Waiting(MediaInfoField field) const { return State(field).Waiting; }
     const QString& Error(MediaInfoField field) const { return State(field).Error; }
     const EditorValue& Value(MediaInfoField field) const { return State(field).Value; }
     /// Whether any field is being saved.
@@ -46,7 +47,7 @@ public:
     void SetCanEditLocationAltitude(bool value);
     void SetIsEditing(MediaInfoField field, bool value);
     void SetIsSaving(MediaInfoField field, bool value);
-    void SetIsWaitingForDecoder(MediaInfoField field, bool value);
+    void SetWaiting(MediaInfoField field, WorkerWait value);
     void SetError(MediaInfoField field, const QString& value);
     void SetValue(MediaInfoField field, const EditorValue& value);
     /// What the user types, one part at a time.

@@ -126,9 +126,7 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
     editor = Group(Column({editors, errorLabel, Row({Stretch{}, cancelButton, saveButton})}));
     errorLabel->hide();
     // A save that a worker has not begun would wait in silence otherwise, with its buttons off.
-    auto* waitingText = new Label("Waiting for the decoder, which has not begun the save. If it does not within a "
-                                  "minute, another one takes its place.",
-                                  TextRole::Quiet);
+    waitingText = new Label({}, TextRole::Quiet);
     waitingText->setWordWrap(true);
     auto* stopSave = new QPushButton("Stop waiting");
     stopSave->setToolTip("Give up the save; the file stays as it was");
@@ -156,7 +154,7 @@ MediaInfoFieldEditor::MediaInfoFieldEditor(const MediaInfoFieldRow& row, MediaIn
             Refresh(property);
     });
     for (const Property property :
-         {Property::IsEditing, Property::IsSaving, Property::IsWaitingForDecoder, Property::Error, Property::Value})
+         {Property::IsEditing, Property::IsSaving, Property::Waiting, Property::Error, Property::Value})
         Refresh(property);
 }
 
@@ -305,7 +303,7 @@ void MediaInfoFieldEditor::Refresh(Property property) {
         editButton->setEnabled(!state.IsEditing);
         break;
     case Property::IsSaving: ShowSaving(state); break;
-    case Property::IsWaitingForDecoder: waiting->setVisible(state.IsSaving && state.IsWaitingForDecoder); break;
+    case Property::Waiting: ShowWaiting(state); break;
     case Property::Error:
         errorLabel->SetTextOrHide(state.Error);
         if (!state.Error.isEmpty())
@@ -331,6 +329,20 @@ void MediaInfoFieldEditor::KeepButtonsInView() const {
     }
 }
 
+void MediaInfoFieldEditor::ShowWaiting(const MediaInfoFieldState& state) {
+    switch (state.Waiting) {
+    case WorkerWait::None: break;
+    case WorkerWait::ForTurn:
+        waitingText->setText("Waiting for its turn at the decoders, which are busy with other files.");
+        break;
+    case WorkerWait::ForWorker:
+        waitingText->setText("Waiting for the decoder, which has not begun the save. If it does not within a minute, "
+                             "another one takes its place.");
+        break;
+    }
+    waiting->setVisible(state.IsSaving && state.Waiting != WorkerWait::None);
+}
+
 void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
     // Disabling the editor hands its focus on to whatever comes next in the window, where keys are shortcuts.
     // A save that ends with the editor still open, after a failure or its messages, gives the focus back.
@@ -339,7 +351,7 @@ void MediaInfoFieldEditor::ShowSaving(const MediaInfoFieldState& state) {
         focusBeforeSaving = focused && editor->isAncestorOf(focused) ? focused : nullptr;
     }
     editor->setEnabled(!state.IsSaving);
-    waiting->setVisible(state.IsSaving && state.IsWaitingForDecoder);
+    ShowWaiting(state);
     if (state.IsSaving || !focusBeforeSaving)
         return;
     // A save that succeeds closes the editor right after; only one that leaves it open is known once that is done.

@@ -77,6 +77,7 @@ protected:
 private:
     void Refresh(MediaInfoFieldProperty property);
     void ShowSaving(const MediaInfoFieldState& state);
+    void ShowWaiting(const MediaInfoFieldState& state);
     void KeepButtonsInView() const;
     void ShowValue();
     void RebuildItems();
@@ -109,6 +110,7 @@ private:
     Label* errorLabel;
     /// Outside the editor, which is off while it saves.
     QWidget* waiting;
+    Label* waitingText;
     QWidget* opening;
     QTimer* openingDelay;
     QPushButton* saveButton;

@@ -3,21 +3,11 @@
 #include "ExportEngine/Profiles/ExportRenameProfileHelper.h"
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/File.h"
 #include "Platform/Guid.h"
 #include "Platform/PathText.h"
 
-#include <sys/stat.h>
-
 namespace Vistaloom::MediaInfoFileRename {
-namespace {
-
-bool IsSameFile(const std::filesystem::path& a, const std::filesystem::path& b) {
-    struct stat first{}, second{};
-    return ::stat(a.c_str(), &first) == 0 && ::stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
-           first.st_ino == second.st_ino;
-}
-
-} // namespace
 
 QString CheckNewName(const QString& newName, const QString& fileType) {
     if (newName.isEmpty() || !FileHelper::IsValidFileName(newName)) {

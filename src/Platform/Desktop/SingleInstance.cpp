@@ -44,13 +44,6 @@ std::string LockName() {
     return SocketName() + ".lock";
 }
 
-/// Whether the name still leads to the open file, which an instance that ends takes away.
-bool IsStillNamed(const FileDescriptor& folder, const std::string& name, const FileDescriptor& file) {
-    struct stat named{}, opened{};
-    return fstatat(folder.Get(), name.c_str(), &named, 0) == 0 && fstat(file.Get(), &opened) == 0 &&
-           named.st_dev == opened.st_dev && named.st_ino == opened.st_ino;
-}
-
 /// Goes through the open folder, because a socket's address has room for only a short path.
 sockaddr_un SocketAddress(const FileDescriptor& folder) {
     sockaddr_un address{AF_UNIX};
@@ -135,7 +128,7 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
         if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
-            if (!IsStillNamed(folder, LockName(), lockFile)) {
+            if (!NamesFile(folder, LockName(), lockFile)) {
                 lockFile = openLockFile();
                 continue;
             }

@@ -43,8 +43,10 @@ bool RecordedFile::IsStillAt(const std::filesystem::path& folder) const {
     std::error_code error;
     if (fs::is_symlink(fs::symlink_status(folder / Name, error)))
         return false;
-    const std::optional<RecordedFile> now = Of(folder / Name, IsKeptAlways);
-    return now && now->Device == Device && now->Inode == Inode && now->Size == Size && now->Modified == Modified;
+    const std::optional<FileStatus> now = TryGetFileStatus(folder / Name);
+    const FileStatus recorded{
+        .Size = Size, .DateModified = DateTimeOffset::FromUtcTicks(Modified), .Device = Device, .Inode = Inode};
+    return now && now->IsRegularFile && now->IsUnchangedSince(recorded);
 }
 
 std::filesystem::path NewDatedBackupPath(const std::filesystem::path& file, std::string_view kind) {

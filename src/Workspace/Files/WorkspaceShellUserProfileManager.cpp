@@ -4,6 +4,7 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Platform/FileError.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
@@ -40,7 +41,7 @@ std::optional<fs::path> MakeCopy(const StorageFile& source, const Purpose& purpo
 void RemoveEarlierCopies(const fs::path& copy, const fs::path& source) {
     std::error_code error;
     for (fs::directory_iterator entry(copy.parent_path(), error), end; !error && entry != end; entry.increment(error)) {
-        if (std::error_code ignored; entry->path() != copy && !fs::equivalent(entry->path(), source, ignored))
+        if (std::error_code ignored; entry->path() != copy && !IsSameFile(entry->path(), source))
             fs::remove(entry->path(), ignored);
     }
 }

@@ -1,4 +1,6 @@
+#include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Core/MediaLoadError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/TemporaryFolder.h"
 
@@ -62,6 +64,33 @@ TEST(JpegSegments, WalkAFileAsItsBytes) {
     JpegSegments segments(QByteArray::fromStdString(file));
     segments.Next();
     EXPECT_EQ(segments.Data(*segments.Next()), QByteArray(0xFFFD, 'c'));
+}
+
+/// Every reader of a frame header, the decoder's, its strips' and the metadata's, judges it by one rule: one too short
+/// for the components that it counts is damage, and a later frame does not stand in for it.
+TEST(JpegSegments, AFrameHeaderTooShortForItsComponentsIsDamage) {
+    const std::vector<std::pair<std::string, std::optional<QSize>>> cases{
+        {"\x08\x00\x30\x00\x40\x01\x01\x11\x00"s, QSize(64, 48)},
+        {"\x08\x00\x30\x00\x40\x03\x01\x22\x00\x02\x11\x01\x03\x11\x01"s, QSize(64, 48)},
+        {"\x08\x00\x30\x00\x40\x03\x01\x22\x00"s, std::nullopt},
+        {"\x08\x00\x30\x00\x40"s, std::nullopt},
+        {"\x08\x00\x30"s, std::nullopt},
+    };
+    for (const auto& [data, expected] : cases) {
+        SCOPED_TRACE(QByteArray::fromStdString(data).toHex(' ').toStdString());
+        EXPECT_EQ(FrameSizeOf(QByteArray::fromStdString(data)), expected);
+    }
+
+    // A short frame header before a whole picture.
+    const std::string jpeg = MakeJpeg();
+    const std::string file = jpeg.substr(0, 2) + "\xFF\xC0\x00\x08\x08\x00\x30\x00\x40\x03"s + jpeg.substr(2);
+    EXPECT_THROW(DecodeImage(MediaInput::FromBytes(QByteArray::fromStdString(file)), {}, {}), MediaLoadError);
+}
+
+TEST(JpegSegments, AnExifSegmentIsKnownByItsPrefixWithEitherPad) {
+    for (const auto& [data, expected] : std::vector<std::pair<std::string, bool>>{
+             {"Exif\0\0MM"s, true}, {"Exif\0\xFFII"s, true}, {"Exif\0A"s, false}, {"Exif\0"s, false}, {"Exif"s, false}})
+        EXPECT_EQ(HasExifPrefix(QByteArray::fromStdString(data)), expected) << data;
 }
 
 } // namespace

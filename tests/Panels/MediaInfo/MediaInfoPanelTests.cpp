@@ -84,6 +84,7 @@ protected:
     const QString waitingNotice =
         "Waiting for the decoder, which has not begun the save. If it does not within a minute, "
         "another one takes its place.";
+    const QString turnNotice = "Waiting for its turn at the decoders, which are busy with other files.";
 
     Testing::TestWorkspace app;
     FeatureRegistry features;
@@ -273,6 +274,45 @@ TEST_F(MediaInfoPanelTest, ASaveThatNoWorkerBeginsSaysWhatItWaitsFor) {
     EXPECT_EQ(TitleOnDisk(), "Second");
     for (const pid_t worker : stopped)
         kill(worker, SIGKILL);
+}
+
+// A save that waits for its turn, while other files hold every decoder, says so, and not that its decoder has not begun
+// it; it lands once the decoders are free.
+TEST_F(MediaInfoPanelTest, ASaveThatWaitsForItsTurnSaysSo) {
+    SaveFirstTitle();
+    ASSERT_TRUE(Testing::StopEveryWorker());
+    std::optional<Testing::FrozenWorkers> frozen(std::in_place);
+    const std::string tiff = Testing::MakeTiff({Testing::TestCardPage({8, 8})});
+    std::vector<std::unique_ptr<BasicCancellationObject>> stops;
+    std::vector<std::future<void>> holding;
+    for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().All; ++turn) {
+        const auto& stop = stops.emplace_back(std::make_unique<BasicCancellationObject>());
+        holding.push_back(std::async(std::launch::async, [&tiff, token = stop->Token()] {
+            try {
+                DecodeImage(MediaInput::FromBytes(QByteArray::fromStdString(tiff)), {}, token);
+            } catch (const std::exception&) {
+            }
+        }));
+    }
+    ASSERT_TRUE(Testing::WaitUntil([&] {
+        return std::ranges::all_of(stops, [](const auto& stop) { return IsWaitingForAWorker(stop->Token()); });
+    }));
+
+    StartTitle();
+    TitleBox().setPlainText("Waited");
+    Testing::Click(Editor(Title).SaveButton());
+    EXPECT_TRUE(Testing::WaitUntil([&] { return Testing::ShowsText(Editor(Title), turnNotice); }));
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
+
+    frozen.reset();
+    for (const auto& stop : stops)
+        stop->Cancel();
+    for (std::future<void>& held : holding)
+        held.get();
+    WaitForTitle("Waited");
+    EXPECT_EQ(TitleOnDisk(), "Waited");
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), turnNotice));
+    EXPECT_FALSE(Testing::ShowsText(Editor(Title), waitingNotice));
 }
 
 // Only the save's own requests count: while a decode waits for a worker that was stopped, a save that waits for its

@@ -67,6 +67,16 @@ protected:
         Testing::Click(*ProgressDialog(), button);
     }
 
+    /// Waits for the message that ends a job with failures, checks it and closes it.
+    void ExpectEndMessage(const QString& heading, const QStringList& failures) const {
+        const QString expected = heading + "\n\n" + failures.join("\n\n");
+        ASSERT_TRUE(Testing::WaitUntil([&] {
+            const auto* shown = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog());
+            return shown && shown->Message() == expected;
+        })) << expected.toStdString();
+        Testing::Click(*app.Workspace.CurrentlyOpenDialog(), "OK");
+    }
+
     static bool IsTurned(const CustomFilePtr& file) {
         return file->FindSavedProperties() && file->FindSavedProperties()->FlipRotation.has_value();
     }
@@ -100,8 +110,10 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     Task<bool> job = Helper::RotateFiles(app.Workspace, {files[0], files[1], files[2]}, Method::Pixels, true);
     ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() != nullptr; }));
     EXPECT_TRUE(Testing::ShowsText(*ProgressDialog(), "Rotate progress"));
-    AnswerError("Failed to rotate the file b.mp4. The operation is not supported for video files.", false, "Continue");
+    const QString videoFailure = "Failed to rotate the file b.mp4. The operation is not supported for video files.";
+    AnswerError(videoFailure, false, "Continue");
     EXPECT_TRUE(Testing::Await(std::move(job)));
+    ExpectEndMessage("One of the 3 files was not rotated:", {videoFailure});
 
     EXPECT_EQ(StoredSize(app.Folder / "a.png"), QSize(48, 64));
     EXPECT_EQ(StoredSize(app.Folder / "c.jpg"), QSize(48, 64));
@@ -146,6 +158,11 @@ TEST_F(RotateFilesJobTest, ApplyToAllSkipsLaterFailuresAndAJobWithoutSuccessAnsw
     AnswerError("Failed to rotate the file a.mp4. The operation is not supported for video files.", true, "Continue");
     EXPECT_FALSE(Testing::Await(std::move(job)));
     EXPECT_EQ(app.Folder.Read("c.gif"), Testing::MakeGif()) << "a GIF has no orientation tag to set";
+    // Those that "Continue after every error" let go unseen are named at the end with the one that was asked about.
+    ExpectEndMessage("None of the 3 files were rotated:",
+                     {"Failed to rotate the file a.mp4. The operation is not supported for video files.",
+                      "Failed to rotate the file b.mp4. The operation is not supported for video files.",
+                      "Failed to rotate the file c.gif. Attempting to set the orientation metadata failed."});
 }
 
 TEST_F(RotateFilesJobTest, OneFileThatFailsIsToldInAMessageAndAReadOnlyOneSaysWhy) {

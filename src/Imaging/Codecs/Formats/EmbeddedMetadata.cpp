@@ -1,6 +1,7 @@
 #include "Imaging/Codecs/Formats/EmbeddedMetadata.h"
 
 #include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Codecs/Formats/TiffDirectory.h"
 
 namespace Vistaloom {
@@ -55,8 +56,8 @@ std::optional<DateTimeOffset> ParseMetadataDate(const QByteArray& text) {
 }
 
 void EmbeddedMetadata::OfferExif(QByteArray block) {
-    if (HasSignature(block, 0, "Exif\0"))
-        block.remove(0, 6);
+    if (HasExifPrefix(block))
+        block.remove(0, ExifPrefixSize);
     if (!Exif && !block.isEmpty())
         Exif = MediaInput::FromBytes(std::move(block));
 }

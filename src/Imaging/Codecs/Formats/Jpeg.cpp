@@ -159,7 +159,10 @@ private:
         constexpr char photoshopSignature[] = "Photoshop 3.0\0";
         constexpr qsizetype mostResources = 16 << 20;
         if (JpegSegment::IsFrame(marker) && !header.Size.isValid()) {
-            header.Size = {BigEndian<std::uint16_t>(data, 3), BigEndian<std::uint16_t>(data, 1)};
+            const std::optional<QSize> size = FrameSizeOf(data);
+            if (!size)
+                throw MediaLoadError::Damaged();
+            header.Size = *size;
             header.StoredFormat = CustomPixelFormatInfo::Uniform(ByteAt(data, 5), false, ByteAt(data, 0));
         } else if (marker == RestartInterval) {
             restartInterval = BigEndian<std::uint16_t>(data, 0);
@@ -167,7 +170,7 @@ private:
             // Its units count from inches as 1, where TIFF's count from 2.
             header.Dpi = ResolutionFromUnit(BigEndian<std::uint16_t>(data, 8), BigEndian<std::uint16_t>(data, 10),
                                             ByteAt(data, 7) + 1U);
-        } else if (marker == App1 && HasSignature(data, 0, "Exif\0")) {
+        } else if (marker == App1 && HasExifPrefix(data)) {
             metadata.OfferExif(data);
         } else if (marker == App1 && HasSignature(data, 0, xmpSignature)) {
             metadata.Xmp = data.mid(sizeof(xmpSignature) - 1);
@@ -269,7 +272,7 @@ private:
                 return layout;
             } else if (segment->IsFrame()) {
                 if (layout.HeightAt > 0 || (segment->Code != BaselineFrame && segment->Code != ExtendedFrame) ||
-                    segment->DataSize < 6)
+                    !FrameSizeOf(segments.Data(*segment)))
                     return std::nullopt;
                 layout.HeightAt = layout.Header.size() + 5;
                 layout.Header += file.sliced(at, end - at);
@@ -282,50 +285,6 @@ private:
             }
         }
         return std::nullopt;
-    }
-
-    /// Whether a strip's header, as libjpeg read it, is the whole picture's in all but its height: its components,
-    /// their sampling and tables, the scan and the restart interval.
-    static bool Agrees(const jpeg_decompress_struct& strip, const jpeg_decompress_struct& whole, JDIMENSION height) {
-        const auto sameQuantization = [](const JQUANT_TBL* ours, const JQUANT_TBL* theirs) {
-            return ours == theirs || (ours && theirs && std::ranges::equal(ours->quantval, theirs->quantval));
-        };
-        const auto sameHuffman = [](const JHUFF_TBL* ours, const JHUFF_TBL* theirs) {
-            return ours == theirs || (ours && theirs && std::ranges::equal(ours->bits, theirs->bits) &&
-                                      std::ranges::equal(ours->huffval, theirs->huffval));
-        };
-        const auto component = [](const jpeg_component_info& info) {
-            return std::tuple(info.component_id, info.h_samp_factor, info.v_samp_factor, info.quant_tbl_no);
-        };
-        const auto inScan = [](const jpeg_component_info* info) {
-            return std::tuple(info->component_index, info->dc_tbl_no, info->ac_tbl_no);
-        };
-        const auto picture = [](const jpeg_decompress_struct& jpeg) {
-            return std::tuple(jpeg.image_width, jpeg.num_components, jpeg.jpeg_color_space, jpeg.data_precision,
-                              jpeg.progressive_mode, jpeg.arith_code, jpeg.restart_interval, jpeg.saw_JFIF_marker,
-                              jpeg.saw_Adobe_marker, jpeg.Adobe_transform, jpeg.comps_in_scan, jpeg.Ss, jpeg.Se,
-                              jpeg.Ah, jpeg.Al);
-        };
-        if (strip.image_height != height || picture(strip) != picture(whole))
-            return false;
-        for (int at = 0; at < whole.num_components; ++at) {
-            if (component(strip.comp_info[at]) != component(whole.comp_info[at]))
-                return false;
-        }
-        for (int at = 0; at < whole.comps_in_scan; ++at) {
-            if (inScan(strip.cur_comp_info[at]) != inScan(whole.cur_comp_info[at]))
-                return false;
-        }
-        for (int at = 0; at < NUM_QUANT_TBLS; ++at) {
-            if (!sameQuantization(strip.quant_tbl_ptrs[at], whole.quant_tbl_ptrs[at]))
-                return false;
-        }
-        for (int at = 0; at < NUM_HUFF_TBLS; ++at) {
-            if (!sameHuffman(strip.dc_huff_tbl_ptrs[at], whole.dc_huff_tbl_ptrs[at]) ||
-                !sameHuffman(strip.ac_huff_tbl_ptrs[at], whole.ac_huff_tbl_ptrs[at]))
-                return false;
-        }
-        return true;
     }
 
     /// A picture whose scan has restart markers is decoded in strips on every core. A strip starts and ends where
@@ -411,11 +370,8 @@ private:
 
             try {
                 Decompressor jpeg(MediaInput::FromBytes(part), cancellation);
+                // Its header is the file's own segments with another height, so it reads as the whole picture's.
                 jpeg_read_header(&jpeg, true);
-                if (!Agrees(jpeg, whole, static_cast<JDIMENSION>(stripHeight))) {
-                    isAmiss = true;
-                    return;
-                }
                 ChooseOutput(jpeg);
                 jpeg.scale_num = 1;
                 jpeg.scale_denom = divisor;

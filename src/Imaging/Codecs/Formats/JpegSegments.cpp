@@ -1,5 +1,7 @@
 #include "Imaging/Codecs/Formats/JpegSegments.h"
 
+#include "Imaging/Codecs/Formats/Bytes.h"
+
 #include <cstring>
 
 namespace Vistaloom {
@@ -108,6 +110,17 @@ QByteArray JpegSegments::Data(const JpegSegment& segment) {
         return input->Read(segment.DataAt, segment.DataSize);
     const auto at = static_cast<qsizetype>(std::min(segment.DataAt, size));
     return window.sliced(at, std::min(static_cast<qsizetype>(segment.DataSize), window.size() - at));
+}
+
+bool HasExifPrefix(QByteArrayView data) {
+    return HasSignature(data, 0, "Exif\0") && HasBytes(data, 0, ExifPrefixSize) &&
+           (data[ExifPrefixSize - 1] == '\0' || data[ExifPrefixSize - 1] == '\xFF');
+}
+
+std::optional<QSize> FrameSizeOf(QByteArrayView data) {
+    if (!HasBytes(data, 0, 6) || !HasBytes(data, 6, 3U * Vistaloom::ByteAt(data, 5)))
+        return std::nullopt;
+    return QSize(BigEndian<std::uint16_t>(data, 3), BigEndian<std::uint16_t>(data, 1));
 }
 
 } // namespace Vistaloom

@@ -11,6 +11,7 @@
 #include "Imaging/Codecs/MediaInput.h"
 
 #include <QByteArray>
+#include <QSize>
 
 #include <cstdint>
 #include <optional>
@@ -64,6 +65,17 @@ struct JpegSegment {
         return code == Temporary || (code >= FirstRestart && code <= EndOfImage);
     }
 };
+
+/// The EXIF segment, APP1, opens with "Exif", a zero and a pad byte before its TIFF structure. The pad is written as a
+/// zero; some writers put 0xFF there, which is read as well.
+inline constexpr char ExifPrefix[] = "Exif\0\0";
+inline constexpr qsizetype ExifPrefixSize = sizeof ExifPrefix - 1;
+bool HasExifPrefix(QByteArrayView data);
+
+/// The picture's size, width by height, in a frame segment's data. Nothing where the data is too short for the
+/// precision, the size and each component that it counts: that stream is damaged, and since a picture has one frame,
+/// no later one stands in for it.
+std::optional<QSize> FrameSizeOf(QByteArrayView data);
 
 /// Walks a stream from its start-of-image marker, which must be its first two bytes; one thread at a time.
 class JpegSegments {

@@ -1,4 +1,5 @@
-// A value of the thread's own, such as the way its decodes are made, set for as long as the object lives.
+// A value of the thread's own, such as whether its work is a job's or the way its decodes are made, set for as long as
+// the object lives. Any thread.
 #pragma once
 
 #include <utility>
