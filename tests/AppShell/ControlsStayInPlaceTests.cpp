@@ -203,8 +203,16 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
         const ScrollArea& body = panel->BodyScrollArea();
         const auto places = [&] {
             std::map<const QWidget*, std::pair<int, int>> across;
+            // A text box's own bar moves what it shows, as it should: only the panel's places are looked at.
+            const auto isInABoxOfItsOwn = [&](const QWidget* widget) {
+                for (const QWidget* above = widget->parentWidget(); above != body.widget();
+                     above = above->parentWidget())
+                    if (qobject_cast<const QAbstractScrollArea*>(above))
+                        return true;
+                return false;
+            };
             for (const QWidget* widget : body.widget()->findChildren<QWidget*>())
-                if (widget->isVisible())
+                if (widget->isVisible() && !isInABoxOfItsOwn(widget))
                     across[widget] = {widget->mapTo(body.widget(), QPoint()).x(), widget->width()};
             return across;
         };
