@@ -46,12 +46,18 @@ bool IsLeadingSlash(const QString& text, qsizetype i) {
            before.category() == QChar::Punctuation_InitialQuote;
 }
 
-/// The text as it is laid out: its lines apart, and a path's leading "/" joined to its first name, so that no line
-/// ends in it as if the path were done.
+/// A hyphen within a word, as in a file's name, which a line would otherwise end in, parting the name.
+bool IsHyphenInWord(const QString& text, qsizetype i) {
+    return text[i] == u'-' && i + 1 < text.size() && !text[i + 1].isSpace() && text[i + 1] != QChar::LineSeparator;
+}
+
+/// The text as it is laid out: its lines apart, and a path's leading "/" joined to its first name and a hyphen to what
+/// follows it, so that no line ends in one as if the path or the name were done. A word too long for a line still
+/// breaks where it must.
 QString LaidOutText(QString text) {
     text.remove(u'\r').replace(u'\n', QChar::LineSeparator);
     for (qsizetype i = text.size() - 1; i >= 0; --i)
-        if (IsLeadingSlash(text, i))
+        if (IsLeadingSlash(text, i) || IsHyphenInWord(text, i))
             text.insert(i + 1, QChar(0x2060)); // The word joiner.
     return text;
 }

@@ -2,6 +2,7 @@
 // failed.
 #pragma once
 
+#include "Foundation/FileHelper.h"
 #include "Platform/FileError.h"
 
 #include <QString>
@@ -20,6 +21,22 @@ inline const QString ReadOnlyFolderErrorMessage =
 inline const QString ReadOnlySourceFolderErrorMessage =
     "The file cannot be removed from its folder: the folder or its file system is read-only. To move the file, allow "
     "writing to its folder, or copy it instead.";
+// The same where the user may not write what others may: its owner has not let them.
+inline const QString NoPermissionFileErrorMessage =
+    "The file cannot be changed: permission to write to the file or its folder is denied. To change it, ask the "
+    "owner for that permission, or copy it to a folder that you can write to and open it there.";
+inline const QString NoPermissionFileMultipleErrorMessage =
+    "One or more files cannot be changed: permission to write to a file or its folder is denied. To change them, ask "
+    "the owner for that permission, or copy them to a folder that you can write to and open them there.";
+inline const QString NoPermissionFolderErrorMessage =
+    "The folder cannot be written to: permission to write to it is denied. To save the file there, ask the owner for "
+    "that permission, or choose another folder.";
+inline const QString NoPermissionSourceFolderErrorMessage =
+    "The file cannot be removed from its folder: permission to write to the folder is denied. To move the file, ask "
+    "the owner for that permission, or copy it instead.";
+inline const QString NothingToChangeMessage =
+    "Only its metadata may change, and none of the metadata is kept: there is nothing to change. To change it, keep "
+    "its metadata, or let the picture change too.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
 inline const QString NameTooLongErrorMessage =
@@ -28,12 +45,30 @@ inline const QString NameTooLongErrorMessage =
 inline const QString PendingInputErrorMessage =
     "Its new name is that of a file still to be handled, which it would replace.";
 
+/// Whether what refused a write is a permission that the owner of the file or of its folder withholds, rather than a
+/// read-only mode or file system. Touches the disk.
+inline bool IsPermissionDenied(const FileError& error) {
+    using enum FileHelper::WriteBar;
+    if (error.Code() != EACCES)
+        return false;
+    const auto bar = FileHelper::WhyNotWritable(error.Path());
+    return (bar == None ? FileHelper::WhyNotWritable(error.Path().parent_path()) : bar) == PermissionDenied;
+}
+
+/// The message for a file, or one or more files, that cannot be changed for `bar`.
+inline const QString& CannotChangeFileMessage(FileHelper::WriteBar bar, bool multipleFiles = false) {
+    if (bar == FileHelper::WriteBar::PermissionDenied)
+        return multipleFiles ? NoPermissionFileMultipleErrorMessage : NoPermissionFileErrorMessage;
+    return multipleFiles ? ReadOnlyFileMultipleErrorMessage : ReadOnlyFileErrorMessage;
+}
+
 /// The sentence that follows a failure's own, saying why the file could not be written.
 inline QString WriteFailureReason(const FileError& error) {
     if (error.Code() == ENAMETOOLONG)
         return NameTooLongErrorMessage;
     switch (error.Kind()) {
-    case FileErrorKind::AccessDenied: return ReadOnlyFileErrorMessage;
+    case FileErrorKind::AccessDenied:
+        return IsPermissionDenied(error) ? NoPermissionFileErrorMessage : ReadOnlyFileErrorMessage;
     case FileErrorKind::DiskFull: return DiskFullErrorMessage;
     default: return error.Sentence();
     }
@@ -41,7 +76,9 @@ inline QString WriteFailureReason(const FileError& error) {
 
 /// The same for a file that is written anew into a folder, which is what refuses it.
 inline QString NewFileWriteFailureReason(const FileError& error) {
-    return error.Kind() == FileErrorKind::AccessDenied ? ReadOnlyFolderErrorMessage : WriteFailureReason(error);
+    if (error.Kind() != FileErrorKind::AccessDenied)
+        return WriteFailureReason(error);
+    return IsPermissionDenied(error) ? NoPermissionFolderErrorMessage : ReadOnlyFolderErrorMessage;
 }
 
 /// The same for a file that is moved out of its folder, which is what refuses to let it go. A folder that can be
@@ -49,7 +86,9 @@ inline QString NewFileWriteFailureReason(const FileError& error) {
 inline QString SourceFolderFailureReason(const FileError& error) {
     if (error.Code() == EPERM)
         return error.Sentence();
-    return error.Kind() == FileErrorKind::AccessDenied ? ReadOnlySourceFolderErrorMessage : WriteFailureReason(error);
+    if (error.Kind() != FileErrorKind::AccessDenied)
+        return WriteFailureReason(error);
+    return IsPermissionDenied(error) ? NoPermissionSourceFolderErrorMessage : ReadOnlySourceFolderErrorMessage;
 }
 
 /// `message`, and after it why the file could not be written when that is what failed.

@@ -42,14 +42,15 @@ struct FileOperationRow {
     bool RecordsInput;
     /// The failure of one file, with `reason`, the sentence that says its cause, where one is known, and whether the
     /// input is read-only, where that was looked at.
-    QString (*FailureText)(const CustomFile& input, const QString& outputName, const QString& reason, bool isReadOnly);
+    QString (*FailureText)(const CustomFile& input, const QString& outputName, const QString& reason,
+                           FileHelper::WriteBar inputBar);
 };
 
 QString WithReason(QString text, const QString& reason) {
     return reason.isEmpty() ? text : text + " " + reason;
 }
 
-QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason, bool) {
+QString CopyFailureText(const CustomFile&, const QString& outputName, const QString& reason, FileHelper::WriteBar) {
     return WithReason(QString("Failed to create the output file %1.")
                           .arg(ExportCommonCustomFilesHelper::OutputFileNameText(outputName)),
                       reason);
@@ -57,10 +58,10 @@ QString CopyFailureText(const CustomFile&, const QString& outputName, const QStr
 
 /// A known cause comes first: a move needs the folders to allow it, not the file, which is only a guess where the
 /// cause is not known.
-QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason, bool isReadOnly) {
+QString MoveFailureText(const CustomFile& input, const QString&, const QString& reason, FileHelper::WriteBar inputBar) {
     const QString text = QString("Failed to move the file %1.").arg(input.File()->Name());
-    if (reason.isEmpty() && isReadOnly)
-        return text + " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    if (reason.isEmpty() && inputBar != FileHelper::WriteBar::None)
+        return text + " " + ExportCommonMessages::CannotChangeFileMessage(inputBar);
     return WithReason(text, reason);
 }
 
@@ -326,12 +327,13 @@ Task<FileJobStep> Record(FileJob& job, std::shared_ptr<CopyMoveState> state, Cus
     if (recorded)
         state->OutputFiles.push_back(recorded);
     if (!*isDone) {
-        const bool isReadOnly = state->Row.Operation == ExportFileOperation::Move &&
-                                co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
-                                    return FileHelper::IsReadOnly(file.get());
-                                });
+        const auto inputBar = state->Row.Operation != ExportFileOperation::Move
+                                  ? FileHelper::WriteBar::None
+                                  : co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
+                                        return FileHelper::WhyNotWritable(file.get());
+                                    });
         co_return co_await ReportFailure(job, state->Workspace, state->Naming.IsSingleInput,
-                                         state->Row.FailureText(*input, name, performed.Reason, isReadOnly));
+                                         state->Row.FailureText(*input, name, performed.Reason, inputBar));
     }
     state->SuccessfulOutputFiles.push_back(recorded);
     co_return FileJobStep::Continue;
@@ -416,7 +418,7 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             co_return FileJobStep::Stop;
         co_return co_await ReportFailure(
             job, state->Workspace, isSingleInput,
-            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), false));
+            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), {}));
     }
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
@@ -572,7 +574,7 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
                  .FailureText =
                      [state](std::size_t) {
                          const CustomFile& input = *state->Files[state->InHand];
-                         return state->Row.FailureText(input, input.File()->Name(), {}, false);
+                         return state->Row.FailureText(input, input.File()->Name(), {}, {});
                      },
                  .BeforeComplete = [state] { state->Finish(); },
                  .Done = state->Row.Done});

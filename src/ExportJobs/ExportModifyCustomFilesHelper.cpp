@@ -43,18 +43,24 @@ namespace ExportModifyCustomFilesHelper {
 namespace {
 
 /// The failure of one output, with its cause where one is known: `reason` is the sentence that says it.
-/// `isReadOnlyInput`: the output is its input, which is read-only.
-QString FailureText(const CustomFile& input, CustomExportResult result, bool isReadOnlyInput, QString reason = {}) {
+/// `inputBar`: the output is its input, which this keeps from being written.
+QString FailureText(const CustomFile& input, CustomExportResult result,
+                    FileHelper::WriteBar inputBar = FileHelper::WriteBar::None, QString reason = {}) {
     QString text = QString("Failed to export the file %1.").arg(input.File()->Name());
     if (result == CustomExportResult::MetadataRotationError)
         text += " Attempting to set the orientation metadata failed.";
     else if (result == CustomExportResult::VideoNotSupportedError)
         text += " The operation is not supported for video files.";
-    if (isReadOnlyInput)
-        text += " It could not be overwritten. " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    if (inputBar != FileHelper::WriteBar::None)
+        text += " It could not be overwritten. " + ExportCommonMessages::CannotChangeFileMessage(inputBar);
     else if (!reason.isEmpty())
         text += " " + reason;
     return text;
+}
+
+/// A metadata-only export that keeps none of the metadata, which would leave nothing that it may change.
+bool HasNothingToChange(const ExportImageProfile& profile) {
+    return profile.ModifyMetadataOnly && profile.PreserveMetadata == CustomPreserveMetadataOption::None;
 }
 
 const std::vector<Point>* ResizeEntries(const ExportProfile& profile, bool wantsScales) {
@@ -549,7 +555,7 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     state->CurrentInputFileIndex = output.InputFileIndex + 1;
     // What a video gives is a still: written over the video, it would take the video's place and its content.
     if (isOverwrite && prepared->IsVideo)
-        co_return co_await Ask(job, FailureText(*input, CustomExportResult::VideoNotSupportedError, false));
+        co_return co_await Ask(job, FailureText(*input, CustomExportResult::VideoNotSupportedError));
 
     const ExportImageOptionsWithSizeInfo& built = prepared->Built;
     if (built.Warnings && !built.Warnings->isEmpty() &&
@@ -580,8 +586,9 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
         collision = NameCollisionOption::ReplaceExisting;
     } else if (look.Exists) {
         if (state->Pending.IsPending(look.Status))
-            co_return co_await Ask(job, FailureText(*input, CustomExportResult::GenericError, false,
-                                                    ExportCommonMessages::PendingInputErrorMessage));
+            co_return co_await Ask(job,
+                                   FailureText(*input, CustomExportResult::GenericError, FileHelper::WriteBar::None,
+                                               ExportCommonMessages::PendingInputErrorMessage));
         if (co_await job.PromptOverwriteFile() == ExportFileExistsOption::Skip)
             co_return FileJobStep::Continue;
         collision = NameCollisionOption::ReplaceExisting;
@@ -639,11 +646,13 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     const StorageFilePtr written = isInputItself ? input->File() : StorageFile::FromPath(target);
     if (result != CustomExportResult::Success) {
         // The commit left nothing behind: there is nothing to clear away.
-        const bool isReadOnly =
-            isInputItself && co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
-                return FileHelper::IsReadOnly(file.get());
-            });
-        co_return co_await Ask(job, FailureText(*input, result, isReadOnly, reason));
+        const auto inputBar = isInputItself ? co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
+            return FileHelper::WhyNotWritable(file.get());
+        })
+                                            : FileHelper::WriteBar::None;
+        if (result == CustomExportResult::MetadataRotationError && HasNothingToChange(*state->Profile))
+            result = CustomExportResult::GenericError, reason = ExportCommonMessages::NothingToChangeMessage;
+        co_return co_await Ask(job, FailureText(*input, result, inputBar, reason));
     }
     state->OutputFiles.push_back(written);
 
@@ -797,16 +806,15 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
         }
     }
 
-    FileJob job(*workspace,
-                {.Title = "Export progress",
-                 .TotalFiles = static_cast<int>(state->Outputs.size()),
-                 .Dialog = state->Outputs.size() >= 2 ? FileJobDialogRule::AtOnce : FileJobDialogRule::AtFirstPrompt,
-                 .FailureText =
-                     [state](std::size_t i) {
-                         return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError, false);
-                     },
-                 .BeforeComplete = [state] { state->Finish(); },
-                 .Done = "exported"});
+    FileJob job(
+        *workspace,
+        {.Title = "Export progress",
+         .TotalFiles = static_cast<int>(state->Outputs.size()),
+         .Dialog = state->Outputs.size() >= 2 ? FileJobDialogRule::AtOnce : FileJobDialogRule::AtFirstPrompt,
+         .FailureText =
+             [state](std::size_t i) { return FailureText(*state->Outputs[i].File, CustomExportResult::GenericError); },
+         .BeforeComplete = [state] { state->Finish(); },
+         .Done = "exported"});
     state->Pending = co_await RunOnPool(
         [paths = ExportJobFiles::InputPaths(state->Files)] { return ExportJobFiles::PendingInputs(paths); });
     // The outputs ahead of the one in hand are made meanwhile, on the pool.
@@ -851,7 +859,8 @@ Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> 
     if (exported.Result != CustomExportResult::Success) {
         QString text = QString("Failed to export the file %1 to the clipboard.").arg(file->File()->Name());
         if (exported.Result == CustomExportResult::MetadataRotationError)
-            text += " Attempting to set the orientation metadata failed.";
+            text += HasNothingToChange(*exportProfile) ? " " + ExportCommonMessages::NothingToChangeMessage
+                                                       : QString(" Attempting to set the orientation metadata failed.");
         else if (exported.Result == CustomExportResult::VideoNotSupportedError)
             text += " The operation is not supported for video files.";
         co_await ShowError(workspace, text);

@@ -9,8 +9,10 @@
 #include <QTextBoundaryFinder>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace Vistaloom::FileHelper {
@@ -119,26 +121,37 @@ QString FitFileName(const QString& stem, const QString& ending, qsizetype reserv
     return stem.first(end) + ending;
 }
 
-namespace {
-
-/// Whether the item exists and may not be written.
-bool IsPathReadOnly(const Path& path) {
+WriteBar WhyNotWritable(const Path& path) {
     using enum std::filesystem::perms;
     std::error_code error;
     const auto permissions = std::filesystem::status(path, error).permissions();
+    if (error)
+        return WriteBar::None;
+    struct statvfs fileSystem{};
+    if (statvfs(path.c_str(), &fileSystem) == 0 && (fileSystem.f_flag & ST_RDONLY) != 0)
+        return WriteBar::ReadOnlyFileSystem;
     // The mode is looked at too, because the system lets the superuser write anything.
-    return !error &&
-           ((permissions & (owner_write | group_write | others_write)) == none || access(path.c_str(), W_OK) != 0);
+    if ((permissions & (owner_write | group_write | others_write)) == none)
+        return WriteBar::ReadOnlyMode;
+    if (access(path.c_str(), W_OK) == 0)
+        return WriteBar::None;
+    return errno == EROFS ? WriteBar::ReadOnlyFileSystem : WriteBar::PermissionDenied;
 }
 
-} // namespace
+WriteBar WhyNotWritable(const StorageItem* item) {
+    return item ? WhyNotWritable(item->Path()) : WriteBar::None;
+}
+
+WriteBar WhyFolderNotWritable(const StorageItem* item) {
+    return item ? WhyNotWritable(item->Path().parent_path()) : WriteBar::None;
+}
 
 bool IsReadOnly(const StorageItem* item) {
-    return item && IsPathReadOnly(item->Path());
+    return WhyNotWritable(item) != WriteBar::None;
 }
 
 bool IsInReadOnlyFolder(const StorageItem* item) {
-    return item && IsPathReadOnly(item->Path().parent_path());
+    return WhyFolderNotWritable(item) != WriteBar::None;
 }
 
 QString GetStorageItemPathOrName(const StorageItem* item) {

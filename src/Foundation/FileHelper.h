@@ -43,6 +43,22 @@ QString ReplaceInvalidCharacters(const QString& name, QChar replacement = u'_');
 /// left after the stem for other names made from it, when that is more than the ending takes.
 QString FitFileName(const QString& stem, const QString& ending, qsizetype reserved = 0);
 
+/// What keeps a path from being written, from the first that applies.
+enum class WriteBar {
+    None,
+    /// The file system is mounted read-only.
+    ReadOnlyFileSystem,
+    /// The mode grants no one the right to write.
+    ReadOnlyMode,
+    /// Others may write it, but not this user: its owner has not let them.
+    PermissionDenied,
+};
+/// Why the item at `path` may not be written, or None where it may or does not exist. Touches the disk.
+WriteBar WhyNotWritable(const Path& path);
+/// Why the item may not be written. Touches the disk.
+WriteBar WhyNotWritable(const StorageItem* item);
+/// Why the folder that holds the item, or its file system, keeps it from being renamed, moved or deleted.
+WriteBar WhyFolderNotWritable(const StorageItem* item);
 /// Whether the item exists and may not be written. Touches the disk.
 bool IsReadOnly(const StorageItem* item);
 /// Whether the folder that holds the item, or its file system, keeps it from being renamed, moved or deleted.

@@ -43,8 +43,11 @@ PanelBase::PanelBase(PanelType panelType, const QString& title, IUIManagerExtra&
 
     QVBoxLayout* page = Column({body, Stretch{}});
     page->setSpacing(0);
-    page->setContentsMargins(PanelMargin, 4, PanelMargin, PanelMargin);
     scrollArea = new ScrollArea(Group(page));
+    // Content that grows or shrinks past the bar's threshold stays where it is: the bar's room is always kept, within
+    // the panel's margin, so that the content is as wide as it would be without it.
+    scrollArea->SetReservesScrollBarRoom(true);
+    page->setContentsMargins(PanelMargin, 4, PanelMargin - scrollArea->ScrollBarRoom(), PanelMargin);
 
     frame = Column({titleRow, Stretch{scrollArea}});
     frame->setSpacing(0);

@@ -3,6 +3,7 @@
 #include "AssembledPage.h"
 #include "CoreComponents/Layout/ScrollArea.h"
 #include "Imaging/Effects/BuiltIn/TintEffectData.h"
+#include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EditorBase/EffectEyeDropperActionsMenu.h"
 #include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <map>
 
 #include <gtest/gtest.h>
 
@@ -170,6 +173,62 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
     ASSERT_TRUE(WaitUntil([&] { return !app.Workspace().Tools().SelectedTool(); }));
     Settle();
     EXPECT_EQ(panel.geometry(), before);
+}
+
+// Every panel keeps its scroll bar's room, so that nothing in it moves sideways or changes width as the bar comes with
+// a window that becomes too low for it, or goes.
+TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesAndGoes) {
+    app.OpenPhotos(1, {320, 240});
+    const QSize size = app.Window.size();
+    const auto openPanel = [&]() -> PanelBase* {
+        PanelBase* open = nullptr;
+        const bool isOpen = WaitUntil([&] {
+            for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
+                if (panel->isVisible())
+                    open = panel;
+            return open != nullptr;
+        });
+        return isOpen ? open : nullptr;
+    };
+    int barsSeen = 0;
+    for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
+        const auto type = static_cast<PanelType>(number);
+        app.Window.resize(size);
+        app.Workspace().TogglePanel(type, {});
+        Settle();
+        PanelBase* panel = openPanel();
+        if (!panel)
+            continue; // A number that no panel has.
+        SCOPED_TRACE(panel->metaObject()->className());
+        const ScrollArea& body = panel->BodyScrollArea();
+        const auto places = [&] {
+            std::map<const QWidget*, std::pair<int, int>> across;
+            // A text box's own bar moves what it shows, as it should: only the panel's places are looked at.
+            const auto isInABoxOfItsOwn = [&](const QWidget* widget) {
+                for (const QWidget* above = widget->parentWidget(); above != body.widget();
+                     above = above->parentWidget())
+                    if (qobject_cast<const QAbstractScrollArea*>(above))
+                        return true;
+                return false;
+            };
+            for (const QWidget* widget : body.widget()->findChildren<QWidget*>())
+                if (widget->isVisible() && !isInABoxOfItsOwn(widget))
+                    across[widget] = {widget->mapTo(body.widget(), QPoint()).x(), widget->width()};
+            return across;
+        };
+        const auto before = places();
+        const bool hadBar = body.verticalScrollBar()->isVisible();
+        app.Window.resize(size.width(), 250);
+        Settle();
+        barsSeen += hadBar != body.verticalScrollBar()->isVisible();
+        for (const auto& [widget, place] : places())
+            if (before.contains(widget))
+                EXPECT_EQ(place, before.at(widget))
+                    << widget->metaObject()->className() << " " << widget->accessibleName().toStdString();
+        app.Workspace().TogglePanel(type, {.ShowOrHide = false});
+        Settle();
+    }
+    EXPECT_GT(barsSeen, 0) << "no panel's bar came";
 }
 
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,

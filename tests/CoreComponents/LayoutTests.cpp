@@ -29,7 +29,7 @@ TEST(WrapPanel, BreaksAndAlignsRowsAndSkipsHiddenItems) {
     EXPECT_EQ(panel->heightForWidth(140), 20);
 
     const std::pair<ContentAlignment, std::array<int, 3>> cases[] = {
-        {Start, {0, 50, 0}}, {Center, {10, 60, 35}}, {End, {20, 70, 70}}, {Stretch, {0, 60, 35}}};
+        {Start, {0, 50, 0}}, {Center, {10, 60, 35}}, {End, {20, 70, 70}}, {Stretch, {0, 70, 35}}};
     for (const auto& [alignment, lefts] : cases) {
         panel->SetContentAlignment(alignment);
         panel->setGeometry({0, 0, 110, 100});
@@ -56,7 +56,9 @@ TEST(WrapPanel, OneRowOrOneEachKeepsTheOrder) {
         int Width;
         std::array<QPoint, 3> Items;
     } cases[] = {
-        {160, {{{0, 0}, {50, 0}, {100, 0}}}},
+        // Stretched, the last ends where the line does, as the last of a line of two would.
+        {160, {{{0, 0}, {60, 0}, {120, 0}}}},
+        {161, {{{0, 0}, {60, 0}, {121, 0}}}},
         {110, {{{0, 0}, {0, 25}, {0, 50}}}},
     };
     for (const auto& [width, places] : cases) {

@@ -147,16 +147,20 @@ TEST(Label, DrawsARightToLeftNameInItsOwnDirection) {
 
 // A name shortened in the middle keeps its ends and shows one ellipsis, which never meets a full stop: "Pana….jpg"
 // would read as four dots. Every width, from the least to the whole name.
-// A path at the end of a line goes on to the next whole: its leading "/" never ends a line by itself, as if the path
-// were done there.
-TEST(WrappedText, APathsLeadingSlashStaysWithItsFirstName) {
+// A path or a name at the end of a line goes on to the next whole: its leading "/" never ends a line by itself, as if
+// the path were done there, nor does a name break at its hyphen.
+TEST(WrappedText, APathsLeadingSlashAndANamesHyphenStayWithWhatFollows) {
     const QFont font = Theme::Font(TextRole::Body);
     const QFontMetrics metrics(font);
-    const QString lead = "It is kept in";
-    for (const QString& path : {QString("/tmp."), QString("(/tmp)."), Isolated("/tmp") + "."}) {
+    // Longer than the name, which then fits on a line of its own.
+    const QString lead = "It is kept in the folder named";
+    for (const auto& [path, joint] :
+         {std::pair{QString("/tmp."), u'/'}, std::pair{QString("(/tmp)."), u'/'},
+          std::pair{Isolated("/tmp") + ".", u'/'}, std::pair{QString("my-holiday.jpg."), u'-'},
+          std::pair{Isolated("my-holiday.jpg") + ".", u'-'}}) {
         SCOPED_TRACE(path.toStdString());
-        // Room for the lead and the path up to its slash, but not for its first name.
-        const int width = metrics.horizontalAdvance(lead + " " + path.left(path.indexOf('/') + 1)) + 2;
+        // Room for the lead and the path up to its slash or hyphen, but not for what follows.
+        const int width = metrics.horizontalAdvance(lead + " " + path.left(path.indexOf(joint) + 1)) + 2;
         EXPECT_LE(MeasureWrappedText(lead + " " + path, font, width).width(), metrics.horizontalAdvance(lead) + 2)
             << "the first line ends before the path";
     }

@@ -1,11 +1,15 @@
+#include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/WithoutPrivileges.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
+#include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -44,15 +48,68 @@ TEST(FileCommandsInAnUnwritableFolder, FailWithAMessageAndLoseNothing) {
 
     app.Workspace.Files().ConfirmDeleteFiles({app.Session.CurrentFile()});
     app.AnswerDialog(
-        "Failed to delete the file img1.jpg. The file img1.jpg cannot be changed: its folder or file system "
-        "is read-only.",
-        "OK");
+        "Failed to delete the file img1.jpg. It cannot be changed: its folder or file system is read-only.", "OK");
     EXPECT_FALSE(Await(app.Workspace.Files().DuplicateFile(app.Session.CurrentFile(), false)));
     app.AnswerDialog("Failed to duplicate the file.", "OK");
 
     EXPECT_EQ(app.Folder.Read("img1.jpg"), MakeJpeg());
     EXPECT_EQ(app.Names(), QStringList({"img1.jpg", "img2.jpg"}));
     fs::permissions(app.Folder.Path(), fs::perms::owner_write, fs::perm_options::add);
+}
+
+/// Gives a folder to another user, with mode 755, and takes it back at the end from a process that keeps the rights
+/// that the test drops.
+class GivenToAnotherOwner {
+public:
+    explicit GivenToAnotherOwner(const fs::path& folder) {
+        isGiven = chown(folder.c_str(), 65534, 65534) == 0 && pipe(ends) == 0;
+        if (!isGiven)
+            return;
+        taker = fork();
+        if (taker == 0) {
+            char done = 0;
+            [[maybe_unused]] const auto read = ::read(ends[0], &done, 1);
+            _exit(chown(folder.c_str(), getuid(), getgid()) == 0 ? 0 : 1);
+        }
+    }
+    ~GivenToAnotherOwner() {
+        if (!isGiven)
+            return;
+        [[maybe_unused]] const auto written = write(ends[1], "x", 1);
+        waitpid(taker, nullptr, 0);
+        close(ends[0]);
+        close(ends[1]);
+    }
+    bool IsGiven() const { return isGiven; }
+
+private:
+    bool isGiven = false;
+    int ends[2]{};
+    pid_t taker = -1;
+};
+
+TEST(FileCommandsInAFolderOfAnotherOwner, SayThatPermissionIsDenied) {
+    const TemporaryFolder theirs;
+    theirs.Write("img1.jpg", MakeJpeg());
+    fs::permissions(theirs.Path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                       fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(theirs.Path() / "img1.jpg", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const GivenToAnotherOwner given(theirs.Path());
+    if (!given.IsGiven())
+        GTEST_SKIP() << "Giving a folder to another user takes the superuser.";
+    const WithoutPrivileges user;
+    EXPECT_EQ(FileHelper::WhyNotWritable(theirs.Path()), FileHelper::WriteBar::PermissionDenied);
+    EXPECT_EQ(FileHelper::WhyNotWritable(theirs.Path() / "img1.jpg"), FileHelper::WriteBar::ReadOnlyMode);
+
+    TestWorkspace app;
+    Await(app.Workspace.SelectFiles().SelectFilesAndFolders({StorageFolder::FromPath(theirs.Path())}));
+    ASSERT_TRUE(app.WaitUntilShown("img1.jpg"));
+    app.ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = false; });
+    app.Workspace.Files().ConfirmDeleteFiles({app.Session.CurrentFile()});
+    app.AnswerDialog("Failed to delete the file img1.jpg. It cannot be changed: permission to write to its folder is "
+                     "denied.",
+                     "OK");
+    EXPECT_TRUE(fs::exists(theirs.Path() / "img1.jpg"));
 }
 
 TEST_F(FileCommands, RemovedFilesStayOnTheDisk) {

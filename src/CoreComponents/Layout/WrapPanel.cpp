@@ -7,15 +7,19 @@
 namespace Vistaloom {
 namespace {
 
+/// Where the items of a line go: the first at `Offset`, each after the one before and its gap, with the `Spread`
+/// shared out between the gaps, so that a stretched line's last item ends at the line's end.
 struct Distribution {
     int Offset;
-    int Gap;
+    int Spread = 0;
+
+    int ShareBefore(int index, int itemCount) const { return itemCount > 1 ? Spread * index / (itemCount - 1) : 0; }
 };
 
-Distribution Distribute(ContentAlignment alignment, int spare, int itemCount, int gap) {
+Distribution Distribute(ContentAlignment alignment, int spare, int itemCount) {
     if (alignment != ContentAlignment::Stretch)
-        return {AlignedOffset(alignment, spare), gap};
-    return itemCount > 1 ? Distribution{0, spare / (itemCount - 1)} : Distribution{spare / 2, gap};
+        return {AlignedOffset(alignment, spare)};
+    return itemCount > 1 ? Distribution{0, spare} : Distribution{spare / 2};
 }
 
 } // namespace
@@ -139,16 +143,24 @@ void WrapPanel::setGeometry(const QRect& rect) {
         if (isSeparator)
             item->setGeometry({inner.topLeft(), QSize(0, 0)});
 
-    auto [v, runGap] = Distribute(acrossRuns, room.V - TotalSize(runs).V, static_cast<int>(runs.size()), gaps.V);
-    for (const Run& run : runs) {
+    const int runCount = static_cast<int>(runs.size());
+    const Distribution acrossLines = Distribute(acrossRuns, room.V - TotalSize(runs).V, runCount);
+    int v = acrossLines.Offset;
+    for (int line = 0; line < runCount; ++line) {
+        const Run& run = runs[line];
         const ContentAlignment along = isOneRowOrOneEach && runs.size() > 1 ? ContentAlignment::Start : alongRun;
-        auto [u, itemGap] = Distribute(along, room.U - run.Size.U, static_cast<int>(run.Items.size()), gaps.U);
-        for (const auto& [item, size] : run.Items) {
-            item->setGeometry({inner.topLeft() + UvMeasure{u, v}.ToPoint(orientation),
-                               UvMeasure{size.U, run.Size.V}.ToSize(orientation)});
-            u += size.U + itemGap;
+        const int itemCount = static_cast<int>(run.Items.size());
+        const Distribution alongLine = Distribute(along, room.U - run.Size.U, itemCount);
+        int u = alongLine.Offset;
+        for (int index = 0; index < itemCount; ++index) {
+            const auto& [item, size] = run.Items[index];
+            const int at = u + alongLine.ShareBefore(index, itemCount);
+            item->setGeometry(
+                {inner.topLeft() + UvMeasure{at, v + acrossLines.ShareBefore(line, runCount)}.ToPoint(orientation),
+                 UvMeasure{size.U, run.Size.V}.ToSize(orientation)});
+            u += size.U + gaps.U;
         }
-        v += run.Size.V + runGap;
+        v += run.Size.V + gaps.V;
     }
 }
 

@@ -43,11 +43,15 @@ FieldRecords OwnRecords(const CustomFile& file) {
     return {file.BasicMediaProperties().get(), file.ExtraMediaProperties().get()};
 }
 
-/// Whether any file may not be written, or its folder, where the new file is committed or the name changed.
-bool IsAnyReadOnly(const std::vector<StorageFilePtr>& files) {
-    return std::ranges::any_of(files, [](const StorageFilePtr& file) {
-        return FileHelper::IsReadOnly(file.get()) || FileHelper::IsInReadOnlyFolder(file.get());
-    });
+/// What keeps the first file that is kept from it from being written, or its folder, where the new file is committed
+/// or the name changed.
+FileHelper::WriteBar WhyAnyNotWritable(const std::vector<StorageFilePtr>& files) {
+    using enum FileHelper::WriteBar;
+    for (const StorageFilePtr& file : files)
+        for (const auto bar : {FileHelper::WhyNotWritable(file.get()), FileHelper::WhyFolderNotWritable(file.get())})
+            if (bar != None)
+                return bar;
+    return None;
 }
 
 std::vector<StorageFilePtr> StorageFiles(const CustomFileList& files) {
@@ -183,9 +187,8 @@ Task<bool> MediaInfoEditManager::PromptConfirmEditMetadata() {
     co_return dialog.Result();
 }
 
-void MediaInfoEditManager::ShowReadOnlyMessageDialog(bool multipleFiles) {
-    ShowError(&workspace, multipleFiles ? ExportCommonMessages::ReadOnlyFileMultipleErrorMessage
-                                        : ExportCommonMessages::ReadOnlyFileErrorMessage);
+void MediaInfoEditManager::ShowReadOnlyMessageDialog(FileHelper::WriteBar bar, bool multipleFiles) {
+    ShowError(&workspace, ExportCommonMessages::CannotChangeFileMessage(bar, multipleFiles));
 }
 
 Task<CustomFileList> MediaInfoEditManager::TryGetFilesToStartEdit() {
@@ -200,8 +203,9 @@ Task<CustomFileList> MediaInfoEditManager::TryGetFilesToStartEdit() {
     CustomFileList files = fileStore.GetFiles();
     if (files.empty())
         co_return files;
-    if (co_await RunOnPool([storage = StorageFiles(files)] { return IsAnyReadOnly(storage); })) {
-        ShowReadOnlyMessageDialog(files.size() > 1);
+    if (const auto bar = co_await RunOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
+        bar != FileHelper::WriteBar::None) {
+        ShowReadOnlyMessageDialog(bar, files.size() > 1);
         co_return {};
     }
     co_return files;
@@ -418,8 +422,9 @@ Task<bool> MediaInfoEditManager::StartEditFileName() {
     const CustomFileList files = fileStore.GetFiles();
     if (files.size() != 1)
         co_return false;
-    if (co_await RunOnPool([storage = StorageFiles(files)] { return IsAnyReadOnly(storage); })) {
-        ShowReadOnlyMessageDialog(false);
+    if (const auto bar = co_await RunOnPool([storage = StorageFiles(files)] { return WhyAnyNotWritable(storage); });
+        bar != FileHelper::WriteBar::None) {
+        ShowReadOnlyMessageDialog(bar, false);
         co_return false;
     }
     // The files may have changed while the disk was asked.

@@ -5,6 +5,7 @@
 // renames one file. All state that shows lives in the edit view model. Interface thread.
 #pragma once
 
+#include "Foundation/FileHelper.h"
 #include "Panels/MediaInfo/MediaInfoEditViewModel.h"
 #include "Platform/Cancellation.h"
 #include "Platform/Task.h"
@@ -68,7 +69,7 @@ private:
     Task<bool> StartEditFileName();
     Task<> SaveEditFileName();
     Task<bool> PromptConfirmEditMetadata();
-    void ShowReadOnlyMessageDialog(bool multipleFiles);
+    void ShowReadOnlyMessageDialog(FileHelper::WriteBar bar, bool multipleFiles);
     /// What the files share of the field; the first is read where the editing source is.
     std::optional<FieldValue> CurrentValue(const MediaInfoFieldRow& row, const CustomFileList& files) const;
     Task<> Save(const MediaInfoFieldRow& row, FieldValue newValue, std::optional<FieldValue> current,

@@ -99,8 +99,8 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
         co_return FileJobStep::Continue;
     }
 
-    const bool isReadOnly = co_await RunOnPool([storage] { return FileHelper::IsReadOnly(storage.get()); });
-    const QString message = GetFailureMessage(name, result, isReadOnly, reason);
+    const auto bar = co_await RunOnPool([storage] { return FileHelper::WhyNotWritable(storage.get()); });
+    const QString message = GetFailureMessage(name, result, bar, reason);
     if (state->Files.size() > 1)
         co_return co_await job.PromptContinueOnError(message) ? FileJobStep::Continue : FileJobStep::Stop;
     co_await ShowError(&workspace, message);
@@ -118,14 +118,15 @@ CustomFlipRotation GetCurrentFlipRotationForFile(const CombinedWorkspace& worksp
     return saved && saved->FlipRotation ? *saved->FlipRotation : CustomFlipRotation{};
 }
 
-QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly, const QString& reason) {
+QString GetFailureMessage(const QString& fileName, CustomExportResult result, FileHelper::WriteBar bar,
+                          const QString& reason) {
     QString message = "Failed to rotate the file " + fileName + ".";
     if (result == CustomExportResult::MetadataRotationError)
         message += " Attempting to set the orientation metadata failed.";
     else if (result == CustomExportResult::VideoNotSupportedError)
         message += " The operation is not supported for video files.";
-    if (isReadOnly)
-        message += " " + ExportCommonMessages::ReadOnlyFileErrorMessage;
+    if (bar != FileHelper::WriteBar::None)
+        message += " " + ExportCommonMessages::CannotChangeFileMessage(bar);
     else if (!reason.isEmpty())
         message += " " + reason;
     return message;

@@ -4,6 +4,7 @@
 // files forget their flip and turn and are read again. Interface thread.
 #pragma once
 
+#include "Foundation/FileHelper.h"
 #include "MediaLayout/CustomFlipRotation.h"
 #include "Platform/Task.h"
 #include "Storage/CustomFile.h"
@@ -35,7 +36,8 @@ Task<bool> RotateFiles(CombinedWorkspace& workspace, CustomFileList files, Custo
 Task<bool> RotateFileInPlace(CombinedWorkspace& workspace, CustomFilePtr file);
 
 /// What a failed file is told with; `reason` says why its write failed, where that is known.
-QString GetFailureMessage(const QString& fileName, CustomExportResult result, bool isReadOnly,
+/// `bar` is what keeps the file from being written, if anything.
+QString GetFailureMessage(const QString& fileName, CustomExportResult result, FileHelper::WriteBar bar,
                           const QString& reason = {});
 
 } // namespace RotateCustomFilesHelper

@@ -81,16 +81,32 @@ Task<CustomFileList> WorkspaceFileManager::DeleteFiles(CustomFileList files) {
 Task<> WorkspaceFileManager::ShowDeleteFileErrorDialog(CustomFileList failedFiles) {
     std::erase(failedFiles, nullptr);
     const auto failed = StorageFilesOf(failedFiles);
-    const auto readOnly = co_await RunOnPool([files = failed]() mutable {
-        // A file's own mode does not keep it from the trash; its folder's does.
-        std::erase_if(files, [](const StorageFilePtr& file) { return !FileHelper::IsInReadOnlyFolder(file.get()); });
-        return files;
+    using FileHelper::WriteBar;
+    // A file's own mode does not keep it from the trash; its folder's does.
+    const auto bars = co_await RunOnPool([files = failed] {
+        std::vector<WriteBar> bars;
+        for (const StorageFilePtr& file : files)
+            bars.push_back(FileHelper::WhyFolderNotWritable(file.get()));
+        return bars;
     });
     QString message = "Failed to delete the " + ListNames(failed) + ".";
-    if (readOnly.size() == 1)
-        message += " The " + ListNames(readOnly) + " cannot be changed: its folder or file system is read-only.";
-    else if (!readOnly.empty())
-        message += " The " + ListNames(readOnly) + " cannot be changed: their folders or file systems are read-only.";
+    for (const bool isDenied : {false, true}) {
+        std::vector<StorageFilePtr> kept;
+        for (std::size_t i = 0; i < failed.size(); ++i)
+            if (bars[i] != WriteBar::None && (bars[i] == WriteBar::PermissionDenied) == isDenied)
+                kept.push_back(failed[i]);
+        if (kept.empty())
+            continue;
+        const bool isOne = kept.size() == 1;
+        // The files already named are not named again.
+        message += " " + (kept.size() == failed.size() ? QString(isOne ? "It" : "They") : "The " + ListNames(kept));
+        if (isDenied)
+            message += isOne ? " cannot be changed: permission to write to its folder is denied."
+                             : " cannot be changed: permission to write to their folders is denied.";
+        else
+            message += isOne ? " cannot be changed: its folder or file system is read-only."
+                             : " cannot be changed: their folders or file systems are read-only.";
+    }
     co_await ShowError(&ui, message);
 }
 

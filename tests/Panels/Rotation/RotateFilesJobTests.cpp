@@ -99,7 +99,10 @@ TEST(RotateFailureMessageTest, NamesTheFileAndWhatWentWrong) {
              Case{Result::VideoNotSupportedError, false, start + " The operation is not supported for video files."},
              Case{Result::GenericError, true, start + " " + ExportCommonMessages::ReadOnlyFileErrorMessage},
          })
-        EXPECT_EQ(Helper::GetFailureMessage("a.jpg", c.Result, c.IsReadOnly), c.Expected);
+        EXPECT_EQ(
+            Helper::GetFailureMessage("a.jpg", c.Result,
+                                      c.IsReadOnly ? FileHelper::WriteBar::ReadOnlyMode : FileHelper::WriteBar::None),
+            c.Expected);
 }
 
 TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {

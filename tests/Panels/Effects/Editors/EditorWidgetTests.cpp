@@ -92,6 +92,16 @@ TEST(LevelsEditor, TheOutputGradientIsTheChannelsInLinearLightOverACheckerboardF
     EXPECT_EQ(value.back().second, QColor(255, 255, 255));
 }
 
+// The white points of the input and of the output end where their sliders do, one above the other.
+TEST(LevelsEditor, BothWhitePointsEndAtTheSlidersEnd) {
+    TypedEditor<LevelsEffectEditor> test;
+    const auto right = [&](const QWidget& widget) { return widget.mapTo(&test.window, QPoint(widget.width(), 0)).x(); };
+    const LevelsChannelPanel& panel = *test.Get().ChannelPanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel.TextBoxes()[2]->isVisible(); }));
+    EXPECT_EQ(right(*panel.TextBoxes()[2]), right(*panel.TextBoxes()[4]));
+    EXPECT_EQ(right(*panel.TextBoxes()[2]), right(*panel.OutputSlider()));
+}
+
 TEST(LevelsEditor, TheChannelPanelShowsTheChosenChannelAndTheResetActsOnItAlone) {
     TypedEditor<LevelsEffectEditor> test;
     Levels& vm = test.Get().Model();
