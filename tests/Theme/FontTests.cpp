@@ -127,13 +127,14 @@ TEST(InterfaceFont, FontsThatStandInForOtherScriptsTakeTheLabelsWeight) {
 
 // Every text role draws each script as heavy in the Dark theme as in the Light one, as Latin is: light text on dark
 // is not drawn heavier in one font than in the fonts beside it, so that a dark menu or a caption on a picture keeps
-// one weight.
+// one weight. A font of CFF outlines that stands in for a script (Loma's OpenType faces, for Thai) is drawn heavier.
 TEST(InterfaceFont, EachScriptKeepsItsWeightInBothThemes) {
     const QString texts[] = {
         QStringLiteral("Sunset 2024.jpg"),
         QString::fromUtf8("الغروب"),   // Arabic
         QString::fromUtf8("שלום"),     // Hebrew
         QString::fromUtf8("क्षितिज"),   // Devanagari
+        QString::fromUtf8("สวัสดีครับ"),  // Thai
         QString::fromUtf8("한국어"),   // Hangul
         QString::fromUtf8("風景写真"), // Han
     };
