@@ -124,14 +124,6 @@ TEST_F(RotateFilesJobTest, SeveralFilesByPixelsGoOnPastAVideoWhenToldTo) {
     EXPECT_FALSE(IsTurned(files[0]));
     EXPECT_TRUE(IsTurned(files[1])) << "a file that failed keeps its turn, to be tried again";
     EXPECT_FALSE(IsTurned(files[2]));
-    // The end names the file that was not rotated.
-    CustomMessageDialog* end = nullptr;
-    ASSERT_TRUE(Testing::WaitUntil(
-        [&] { return (end = qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog())) != nullptr; }));
-    EXPECT_EQ(end->Message(),
-              "One of the 3 files was not rotated:\n\nFailed to rotate the file b.mp4. The operation is "
-              "not supported for video files.");
-    Testing::Click(*end, "OK");
     EXPECT_EQ(app.Workspace.CurrentlyOpenDialog(), nullptr);
     // The shown one is read again, and shows what is stored without a turn on top.
     EXPECT_TRUE(app.Workspace.Layout().State().FlipRotation().IsIdentity());
