@@ -202,6 +202,11 @@ void JsonStore::TellOfCopyRecordFailure(const BackupCopy& backup) {
                                 backup.RecordFailure->Reason());
 }
 
+void JsonStore::TellOfRecordFailure(QString notice) {
+    copyRecordNotice = std::move(notice);
+    Q_EMIT WriteNoticeDue();
+}
+
 std::filesystem::path JsonStore::CopyRecordPath(const std::filesystem::path& file) {
     return file.parent_path() / (file.filename().string() + ".copies.json");
 }

@@ -206,6 +206,8 @@ protected:
     void NoteCopyRecord(const std::optional<SetAsideRecord>& setAside);
     /// Tells the user, as of a failed write, that the record of `backup` could not be written.
     void TellOfCopyRecordFailure(const BackupCopy& backup);
+    /// Tells the user now, in the active window, that another record of the store's own files could not be written.
+    void TellOfRecordFailure(QString notice);
     /// The files among the backups of `file`: its copies, what was moved aside, a "<name>.bak" of an earlier version
     /// and any file of the user's under such a name, but no folder, pipe or link.
     static std::vector<std::filesystem::path> BackupFilesOf(const std::filesystem::path& file);
@@ -234,7 +236,8 @@ private:
     std::filesystem::path movedFolder;
     std::optional<FileError> writeFailure;
     bool isFileNoticeDue = false;
-    /// What the user is yet to hear of the writes: one that failed, and a record of copies that could not be written.
+    /// What the user is yet to hear of the writes: one that failed, and a record of the store's files that could not
+    /// be written.
     std::optional<QString> writeNotice;
     std::optional<QString> copyRecordNotice;
     CustomDeferralSource writeTellers{[this] {

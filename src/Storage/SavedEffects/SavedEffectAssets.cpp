@@ -193,15 +193,16 @@ std::filesystem::path ChosenFolderAssetRecord(const std::filesystem::path& folde
     return AppFolders::LocalData() / "written-mask-files" / (digest.toHex().toStdString() + ".json");
 }
 
-void RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record, const std::filesystem::path& folder,
-                                      const std::vector<std::filesystem::path>& written) {
+std::optional<FileError> RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record,
+                                                          const std::filesystem::path& folder,
+                                                          const std::vector<std::filesystem::path>& written) {
     if (written.empty())
-        return;
+        return std::nullopt;
     StoreFileRecord files = WrittenAssetRecord(record, folder);
     std::vector<RecordedFile> recorded = files.Read();
     // What stood in the record's way and stays there is not written over.
     if (files.SetAside() && files.SetAside()->MovedTo.empty())
-        return;
+        return std::nullopt;
     std::set<std::filesystem::path> names;
     for (const std::filesystem::path& path : written)
         names.insert(path.filename());
@@ -213,8 +214,10 @@ void RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record, const
     try {
         CreatePrivateFolder(record.parent_path());
         files.Write(recorded);
-    } catch (const FileError&) {
+    } catch (const FileError& error) {
+        return error;
     }
+    return std::nullopt;
 }
 
 int DeleteUnusedRecordedAssetFiles(const std::filesystem::path& record, const std::filesystem::path& folder,

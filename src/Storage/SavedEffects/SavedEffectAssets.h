@@ -59,9 +59,11 @@ std::filesystem::path OwnFolderAssetRecord(const std::filesystem::path& folder);
 std::filesystem::path ChosenFolderAssetRecord(const std::filesystem::path& folder);
 
 /// Adds the files that a pass wrote into `folder` to `record`, that of the files that the program wrote there itself,
-/// each as it is now. A record that cannot be written leaves them unrecorded, and so never deleted.
-void RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record, const std::filesystem::path& folder,
-                                      const std::vector<std::filesystem::path>& written);
+/// each as it is now. A record that cannot be written leaves them unrecorded, and so never deleted, and gives why; one
+/// that stood in the record's way and could not be moved aside is not written over.
+std::optional<FileError> RecordWrittenGeneratedAssetFiles(const std::filesystem::path& record,
+                                                          const std::filesystem::path& folder,
+                                                          const std::vector<std::filesystem::path>& written);
 
 /// Deletes the generated files in `folder` whose names begin with `prefix` (any with an empty one), that `record`
 /// names as the program's own, still as they were written, and that are not in `used`. A file of any other origin under

@@ -150,6 +150,8 @@ private:
     bool isLeftOutInBackup = false;
     /// The write that copied the file is not yet in place, or the user has not heard of it.
     bool isMoveToBackupUntold = false;
+    /// The user has heard that the record of the masks written could not be written, and no record has been since.
+    bool isMaskRecordFailureTold = false;
 };
 
 } // namespace Vistaloom

@@ -24,6 +24,7 @@ namespace {
 
 using namespace Testing;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAreArray;
 using enum SavedEffectsChange;
@@ -775,6 +776,34 @@ TEST_F(SavedEffectsStore, AMaskRecordThatCannotBeReadDeletesNothing) {
     const std::filesystem::path moved = OnlyBackup(record.filename(), ".moved");
     ASSERT_FALSE(moved.empty());
     EXPECT_EQ(ReadFile(moved), cut);
+}
+
+// A record of the masks written that cannot be written leaves them in place, unrecorded, and the user hears of it once,
+// with why, until a record is written again.
+TEST_F(SavedEffectsStore, AMaskRecordThatCannotBeWrittenIsToldOnce) {
+    const SmallFileSystem disk(64 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.Fill();
+    const std::filesystem::path record = DataFile("saved-effect-assets.written.json");
+    std::filesystem::create_symlink(disk / "record.json", record);
+    const QSignalSpy due(&store, &JsonStore::WriteNoticeDue);
+
+    EXPECT_EQ(Add(SavedGroup("Masked", Bytes(4000, 'm'))), Saved);
+    EXPECT_TRUE(exists(LayerOf(store.GetSavedEffectList()[0]).DataFile.Path()));
+    EXPECT_EQ(due.size(), 1);
+    const std::optional<QString> notice = store.TakeWriteNotice();
+    ASSERT_TRUE(notice);
+    EXPECT_THAT(notice->toStdString(), HasSubstr(ToDisplayText(record).toStdString() + ": No space left on device."));
+    EXPECT_EQ(Add(SavedGroup("Again", Bytes(4000, 'a'))), Saved);
+    EXPECT_FALSE(store.TakeWriteNotice());
+
+    disk.Empty();
+    EXPECT_EQ(Add(SavedGroup("Recorded", Bytes(4000, 'r'))), Saved);
+    EXPECT_FALSE(store.TakeWriteNotice());
+    disk.Fill();
+    EXPECT_EQ(Add(SavedGroup("Full again", Bytes(4000, 'f'))), Saved);
+    EXPECT_TRUE(store.TakeWriteNotice());
 }
 
 TEST_F(SavedEffectsStore, OutsideFilesKeepTheirTokens) {
