@@ -1,6 +1,5 @@
 #include "AppShell/App.h"
 #include "AppShell/GuardedApplication.h"
-#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Launch/AppLaunchOptions.h"
 #include "MediaSources/EarlyImageDecode.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -81,7 +80,6 @@ int main(int argc, char** argv) {
 
     const AppLaunchOptions options = CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder);
     BeginDecoding(options);
-    PrepareWorkerStarts();
 
     const GuardedApplication application;
     const int status = Run(options, instance);

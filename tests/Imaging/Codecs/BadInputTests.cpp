@@ -3,7 +3,6 @@
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
-#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemMemory.h"
 #include "Support/Media/FormatFixtures.h"
@@ -450,39 +449,6 @@ TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
         EXPECT_EQ(priorities, (std::multiset<std::pair<int, int>>{windows, {19, SCHED_BATCH}})) << round;
     }
     // As the tests after it expect, no worker of a job's is left waiting.
-    EXPECT_TRUE(StopEveryWorker());
-}
-
-// A process starts at the priority of the thread that starts it, and a job's thread has lowered itself for good: a
-// job's worker, asked for there, loads its libraries at the program's priority all the same, which on a busy machine is
-// seconds sooner, and lowers itself only then.
-TEST_F(Workers, AJobsWorkerAskedForOnAJobsThreadLoadsAtTheProgramsPriority) {
-    ASSERT_TRUE(StopEveryWorker());
-    const std::pair<int, int> windows = PriorityOf(getpid());
-    std::optional<FrozenWorkers> frozen(std::in_place);
-    std::promise<void> decoded;
-    JobThreads::Post([&] {
-        try {
-            Decode(tiff);
-        } catch (const std::exception&) {
-            // The frozen worker is killed; the decode that it stood in for is not what is looked at.
-        }
-        decoded.set_value();
-    });
-    std::optional<std::pair<int, int>> loading;
-    ASSERT_TRUE(WaitUntil([&] {
-        const std::vector<pid_t> workers = WorkerProcesses();
-        if (!workers.empty())
-            loading = PriorityOf(workers.front());
-        return loading.has_value();
-    }));
-    EXPECT_EQ(*loading, windows);
-    frozen.reset();
-    decoded.get_future().get();
-    Decode(tiff);
-    for (const pid_t process : WorkerProcesses())
-        if (PriorityOf(process) != windows)
-            EXPECT_EQ(PriorityOf(process), std::pair(19, SCHED_BATCH));
     EXPECT_TRUE(StopEveryWorker());
 }
 

@@ -1,15 +1,14 @@
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 
 #include "Imaging/Codecs/Formats/Formats.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
-#include "Platform/ThreadQueue.h"
 
 #include <QScopeGuard>
 
 #include <array>
 #include <csignal>
-#include <future>
 #include <list>
 #include <map>
 #include <mutex>
@@ -117,12 +116,13 @@ public:
         std::error_code ignored;
         std::string program =
             std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "vistaloom-codec";
-        // One for a job lowers itself once its libraries are loaded, before it starts a thread: lowered from here, it
-        // would load them at a job's priority, which takes seconds on a busy machine.
-        std::string forJobs(WorkerForJobsArgument);
-        const std::array<char*, 3> arguments{program.data(), isForJobs ? forJobs.data() : nullptr, nullptr};
+        const std::array<char*, 2> arguments{program.data(), nullptr};
         if (const int error = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments.data(), environ))
             throw MediaLoadError(CustomMediaIOError::Other, "The decoder " + program + " could not be started.", error);
+        // It starts no thread before its first request, and each that it starts then inherits this. One started from
+        // a job's thread has it already.
+        if (isForJobs)
+            JobThreads::LowerToJobPriority(process);
     }
 
     ~Worker() {
@@ -211,17 +211,7 @@ public:
             worker->WasIdle = true;
             return worker;
         }
-        // A process starts at the priority of the thread that starts it, and a job's thread has lowered its own for
-        // good, so every worker is started by one thread that keeps the priority of the thread that made the pool.
-        auto started = std::make_shared<std::promise<std::unique_ptr<Worker>>>();
-        starter.Add([started, isJob] {
-            try {
-                started->set_value(std::make_unique<Worker>(isJob));
-            } catch (...) {
-                started->set_exception(std::current_exception());
-            }
-        });
-        return started->get_future().get();
+        return std::make_unique<Worker>(isJob);
     }
 
     void Keep(std::unique_ptr<Worker> worker, bool isJob) {
@@ -238,8 +228,6 @@ private:
         if (!wake)
             throw MediaLoadError::FromErrno(errno);
         std::thread([this] { Watch(); }).detach();
-        // Its one thread is made now, on this thread's priority.
-        starter.Add([] {});
     }
 
     void Wake() const {
@@ -290,7 +278,6 @@ private:
     /// The window's, then the jobs'.
     std::array<std::vector<std::unique_ptr<Worker>>, 2> idle;
     const FileDescriptor wake{eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)};
-    ThreadQueue starter{"worker-start", 1};
 };
 
 WorkerStoppedError DecoderFailed() {
@@ -422,10 +409,6 @@ FirstAmongJobs::FirstAmongJobs(CancellationToken cancellation) : cancellation(st
 
 FirstAmongJobs::~FirstAmongJobs() {
     Pool::Instance().StopGoingFirst(cancellation);
-}
-
-void PrepareWorkerStarts() {
-    Pool::Instance();
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {

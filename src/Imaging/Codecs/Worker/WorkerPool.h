@@ -56,10 +56,6 @@ private:
     CancellationToken cancellation;
 };
 
-/// Makes the thread that starts every worker, at the calling thread's priority, which a worker keeps while it loads.
-/// The program calls it as it starts, before a job has lowered a thread; otherwise the first request makes it.
-void PrepareWorkerStarts();
-
 /// A decoder for any format, in this process or through the workers.
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation);
 
