@@ -356,6 +356,9 @@ TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) 
 /// the heap with room to align it, a block freed would be too small for the next: a grid that renders its thumbnails by
 /// the thousand took 2 GB.
 TEST(LargeBlocks, ASmallOneFreedServesTheNextOfItsSize) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "The sanitizer keeps freed memory aside before it serves a block again.";
+#endif
     constexpr std::size_t size = 100 << 10;
     void* const first = SystemMemory::AllocateLarge(size);
     // Keeps the first from the heap's top, where any request would fit.
