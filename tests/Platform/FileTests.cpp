@@ -318,6 +318,9 @@ TEST_F(Files, AvailableMemoryIsWhatTheMachineAndEachGroupHaveLeft) {
 
 /// A large block that is freed serves the next of about its size, and goes back to the system with the freed memory.
 TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "The sanitizer's own allocator maps its blocks where the freed ones were.";
+#endif
     const auto isMapped = [](const void* block) {
         const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
         unsigned char resident = 0;
