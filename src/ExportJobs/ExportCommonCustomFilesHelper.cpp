@@ -3,9 +3,12 @@
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportJobs/ExportJobFiles.h"
 #include "Foundation/FileHelper.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Imaging/Metadata/MediaPropertiesFactory.h"
 #include "Launch/AppWindowingHelper.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -78,19 +81,41 @@ bool OutputNaming::MovesCounterOn() const {
 }
 
 Task<QString> NameOutput(OutputNaming naming, std::shared_ptr<CustomFile> file,
-                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output) {
+                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output, bool asJob,
+                         CancellationToken cancellation) {
     const ExportRenameProfile& profile = naming.RenameProfile;
     const bool needsDates = output.IsRenameOn && (ExportRenameProfileHelper::ProfileRequiresDateTaken(&profile) ||
                                                   ExportRenameProfileHelper::ProfileRequiresDateModified(&profile));
-    if (needsDates && !file->BasicMediaProperties() &&
-        file->BasicPropertiesLoadState() != CustomFileDataLoadState::Loaded && file->MediaLoader()) {
+    const bool isKnown = file->BasicMediaProperties() ||
+                         file->BasicPropertiesLoadState() == CustomFileDataLoadState::Loaded || !file->File();
+    ExportRenameFileProperties properties = ExportComponentRenameHelper::GetFileProperties(*file, format);
+    if (needsDates && !isKnown && asJob) {
+        // What the window's loader would read of it, without taking the window's turns.
+        const BasicMediaProperties read =
+            co_await RunOnPool([path = file->File()->Path(), isVideo = file->IsVideo(), cancellation] {
+                const JobWork asAJob;
+                BasicMediaProperties dates;
+                PropertyKeyList keys = isVideo ? MediaPropertiesFactory::BasicVideoPropertiesKeys()
+                                               : MediaPropertiesFactory::BasicPhotoPropertiesKeys();
+                keys.push_back(PropertyKeys::DateModified);
+                try {
+                    MediaPropertiesFactory::LoadBasicMediaPropertiesFromDictionary(
+                        ReadMediaProperties(path, keys, cancellation), dates, isVideo);
+                } catch (const std::exception&) {
+                    // A file that cannot be read has no dates to name it by.
+                }
+                return dates;
+            });
+        properties.FileDateTaken = read.DateTaken;
+        properties.FileDateModified = read.DateModified;
+    } else if (needsDates && !isKnown && file->MediaLoader()) {
         const auto owner = std::make_shared<char>();
         co_await file->MediaLoader()->LoadFileDataAndWait(
             file, CustomFilePart::BasicProperties,
             {.Owner = owner.get(), .Priority = CustomFileLoadDataPriority::High});
+        properties = ExportComponentRenameHelper::GetFileProperties(*file, format);
     }
-    co_return ExportComponentRenameHelper::GetSuggestedOutputFileName(
-        profile, ExportComponentRenameHelper::GetFileProperties(*file, format), output);
+    co_return ExportComponentRenameHelper::GetSuggestedOutputFileName(profile, properties, output);
 }
 
 namespace ExportCommonCustomFilesHelper {

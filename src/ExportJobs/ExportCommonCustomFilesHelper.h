@@ -7,6 +7,7 @@
 #include "ExportEngine/ExportCustomFilesOptions.h"
 #include "ExportEngine/Profiles/ExportComponentRenameHelper.h"
 #include "ExportEngine/Profiles/ExportRenameProfile.h"
+#include "Platform/Cancellation.h"
 #include "Platform/StorageItem.h"
 #include "Platform/Task.h"
 #include "Storage/FileLoadOptions.h"
@@ -51,9 +52,12 @@ struct OutputNaming {
     bool MovesCounterOn() const;
 };
 
-/// The name of one output, reading the input's dates first when the pattern needs them and they are not known.
+/// The name of one output, reading the input's dates first when the pattern needs them and they are not known: through
+/// the window's loader, or with `asJob` as a job's work (`JobWork`), asked of the job's own decoding workers with
+/// `cancellation`, the token of the output that it is for.
 Task<QString> NameOutput(OutputNaming naming, std::shared_ptr<CustomFile> file,
-                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output);
+                         std::optional<CustomExportImageFormat> format, SuggestedOutputName output, bool asJob = false,
+                         CancellationToken cancellation = {});
 
 namespace ExportCommonCustomFilesHelper {
 

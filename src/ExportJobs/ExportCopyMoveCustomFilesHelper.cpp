@@ -403,7 +403,8 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
         target = *state->SingleOutput;
         name = QString::fromStdString(target.filename().string());
     } else {
-        const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(place));
+        const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(place),
+                                                   state->Files.size() >= 2);
         name = ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
         target = state->OutputFolder->Path() / name.toStdString();
     }

@@ -205,12 +205,14 @@ GetCurrentCombinedExtraEffectDataForFile(CombinedWorkspace* workspace, std::shar
 }
 
 Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::shared_ptr<CustomFile> file,
-                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi, bool asJob) {
+                         std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi, bool asJob,
+                         CancellationToken output) {
     if (!resultPointer || !file)
         co_return;
     ExportImageOptionsWithSizeInfo& result = *resultPointer;
-    if (!file->BasicMediaProperties() && file->BasicPropertiesLoadState() != CustomFileDataLoadState::Loaded &&
-        file->MediaLoader()) {
+    // A job reads a size that the window does not know from the file itself, below, at its own workers.
+    if (!asJob && !file->BasicMediaProperties() &&
+        file->BasicPropertiesLoadState() != CustomFileDataLoadState::Loaded && file->MediaLoader()) {
         const auto owner = std::make_shared<char>();
         co_await file->MediaLoader()->LoadFileDataAndWait(
             file, CustomFilePart::BasicProperties,
@@ -227,17 +229,18 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
                          (!rawGifFrames && type && type->FramesCanBeComposed));
     std::optional<CommonImageMetadata> metadata;
     if (file->File() && (needsSizeFromMetadata || includeImageDpi)) {
-        metadata = co_await RunOnPool([path = file->File()->Path(), frame = frameIndex.value_or(0),
-                                       composed = !rawGifFrames, asJob]() -> std::optional<CommonImageMetadata> {
-            std::optional<JobWork> asAJob;
-            if (asJob)
-                asAJob.emplace();
-            try {
-                return GetCommonImageMetadata(MediaInput::Open(path), frame, composed);
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        });
+        metadata =
+            co_await RunOnPool([path = file->File()->Path(), frame = frameIndex.value_or(0), composed = !rawGifFrames,
+                                asJob, output]() -> std::optional<CommonImageMetadata> {
+                std::optional<JobWork> asAJob;
+                if (asJob)
+                    asAJob.emplace();
+                try {
+                    return GetCommonImageMetadata(MediaInput::Open(path), frame, composed, output);
+                } catch (const std::exception&) {
+                    return std::nullopt;
+                }
+            });
     }
     bool appliesToFrame = true;
     if (needsSizeFromMetadata && metadata && !metadata->Size.isEmpty()) {
@@ -256,7 +259,8 @@ Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* resultPointer, std::sha
 Task<ExportImageOptionsWithSizeInfo>
 GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* profilePointer,
                       std::shared_ptr<CustomFile> file, std::optional<std::uint32_t> frameIndexOverride, int sizeIndex,
-                      bool includeImageSize, bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob) {
+                      bool includeImageSize, bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob,
+                      CancellationToken output) {
     ExportImageOptionsWithSizeInfo result;
     if (!workspace || !file || !profilePointer)
         co_return result;
@@ -322,7 +326,7 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
                 layout = state.Properties();
                 imageSize = state.OriginalImageSize();
             } else {
-                co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob);
+                co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob, output);
                 isSizeLoaded = true;
                 if (result.OriginalImageSize && result.OriginalImageSize->Width > 0 &&
                     result.OriginalImageSize->Height > 0) {
@@ -506,7 +510,7 @@ GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* pr
 
     result.ExportOptions = std::move(options);
     if (includeImageSize && !isSizeLoaded)
-        co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob);
+        co_await PopulateImageSize(&result, file, frameIndex, rawGifFrames, includeImageDpi, asJob, output);
     co_return result;
 }
 

@@ -8,6 +8,7 @@
 #include "ExportEngine/ExportImageOptions.h"
 #include "ExportEngine/Profiles/ExportProfile.h"
 #include "MediaLayout/CustomFlipRotation.h"
+#include "Platform/Cancellation.h"
 #include "Platform/Task.h"
 
 #include <filesystem>
@@ -25,17 +26,19 @@ namespace ExportImageOptionsFromProfileHelper {
 /// The options of `file` under `profile`. `frameIndexOverride` exports one frame of several; `sizeIndex` picks the
 /// resize entry (out of range: the first). The colour-profile files are read once per `cache`, which may be null; a
 /// file that cannot be read adds a warning and is left out. Null arguments give a result without options. With
-/// `asJob`, what it reads of the file is a job's work (`JobWork`), asked of the job's own decoding workers.
+/// `asJob`, what it reads of the file is a job's work (`JobWork`), read by the job itself rather than through the
+/// window's loader and asked of the job's own decoding workers with `output`, the token of the output that it is for.
 Task<ExportImageOptionsWithSizeInfo>
 GetExportImageOptions(CombinedWorkspace* workspace, const ExportImageProfile* profile, std::shared_ptr<CustomFile> file,
                       std::optional<std::uint32_t> frameIndexOverride, int sizeIndex, bool includeImageSize,
-                      bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob = false);
+                      bool includeImageDpi, ExportImageOptionsCreationCache* cache, bool asJob = false,
+                      CancellationToken output = {});
 
 /// The size of the frame, upright, and with `includeImageDpi` its resolution; reading failures leave what is known.
-/// `result` outlives the wait. `asJob` as for GetExportImageOptions.
+/// `result` outlives the wait. `asJob` and `output` as for GetExportImageOptions.
 Task<> PopulateImageSize(ExportImageOptionsWithSizeInfo* result, std::shared_ptr<CustomFile> file,
                          std::optional<std::uint32_t> frameIndex, bool rawGifFrames, bool includeImageDpi,
-                         bool asJob = false);
+                         bool asJob = false, CancellationToken output = {});
 
 /// The effects that an export of `file` renders: the window's for the visible file, else those remembered.
 Task<std::shared_ptr<CombinedExtraEffectData>>

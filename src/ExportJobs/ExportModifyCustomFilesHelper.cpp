@@ -377,7 +377,7 @@ Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState>
     auto prepared = std::make_shared<PreparedOutput>();
     prepared->Built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         state->Workspace, state->Profile.get(), input, output.FrameIndexOverride, output.SizeIndex, false, false,
-        state->Cache, true);
+        state->Cache, true, state->Stops[index].Token());
     const ExportImageOptionsPtr options =
         prepared->Built.ExportOptions ? prepared->Built.ExportOptions : std::make_shared<ExportImageOptions>();
     options->ExportFormat = OutputFormatOf(*input, options->ExportFormat);
@@ -412,7 +412,8 @@ Task<std::shared_ptr<PreparedOutput>> PrepareOutput(std::shared_ptr<ModifyState>
             request.ResizeSize = Size(output.ResizeSize->X, output.ResizeSize->Y);
         if (severalSizes && output.ResizeScale)
             request.ResizeScale = Size(output.ResizeScale->X, output.ResizeScale->Y);
-        const QString wanted = co_await NameOutput(state->Naming, input, options->ExportFormat, request);
+        const QString wanted = co_await NameOutput(state->Naming, input, options->ExportFormat, request, true,
+                                                   state->Stops[index].Token());
         name = ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
     }
 

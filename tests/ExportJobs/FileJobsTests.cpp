@@ -1162,26 +1162,72 @@ TEST_F(FileJobs, AShareThatNoLongerAnswersIsNeverWaitedForOnTheInterfaceThread) 
     }
 }
 
-/// What an export reads of its inputs ahead of making them, their frames and their sizes, is asked of the job's own
-/// decoding workers, lowered as they start: no worker of the window's is started for it.
-TEST_F(FileJobs, AnExportsReadsGoToTheJobsOwnWorkers) {
-    ASSERT_TRUE(StopEveryWorker());
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (const char* name : {"a.tiff", "b.tiff"})
-        files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name, MakeTiff({TestCardPage({64, 48}), TestCardPage({32, 24})})))));
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
-    profile->MultiFrameImage.FrameOption = OutputFrameOption::AllSeparate;
-    const auto done = Await(ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace));
-    ASSERT_TRUE(done && done->ExportedAny);
-    EXPECT_EQ(NamesIn(Target.Path()).size(), 4u);
-    const std::vector<pid_t> workers = WorkerProcesses();
-    EXPECT_FALSE(workers.empty());
-    for (const pid_t worker : workers)
-        EXPECT_EQ(PriorityOf(worker), std::pair(19, SCHED_BATCH)) << worker;
+/// What a job reads of its inputs ahead of making them (their frames, their sizes for a crop to the view, their dates
+/// for a name) is asked of the job's own decoding workers, lowered as they start, also for inputs that the window lists
+/// and has not read yet: no worker of the window's is started for it.
+TEST_F(FileJobs, AJobsReadsGoToTheJobsOwnWorkers) {
+    ExportRenameFilesOptions byDate = FixedName();
+    byDate.RenameProfile->AddPrefix = ExportRenameAffixOption::DateModified;
+    const auto withCrop = [](ExportProfileCropType type) {
+        return [type](ExportProfile& profile) {
+            profile.CropIsOn = true;
+            profile.Crop.CropType = type;
+        };
+    };
+    const struct {
+        const char* Case;
+        std::function<void(ExportProfile&)> Change;
+        std::optional<ExportRenameFilesOptions> Rename;
+        bool IsCopy = false;
+        std::size_t Outputs = 2;
+    } cases[] = {
+        {"every frame apart",
+         [](ExportProfile& profile) { profile.MultiFrameImage.FrameOption = OutputFrameOption::AllSeparate; },
+         {},
+         false,
+         4},
+        {"cropped to the visible area", withCrop(ExportProfileCropType::ToVisible), {}},
+        {"cropped to the clip", withCrop(ExportProfileCropType::ToClip), {}},
+        {"named by its date", [](ExportProfile&) {}, byDate},
+        {"copied under its date", {}, byDate, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        ASSERT_TRUE(StopEveryWorker());
+        const TemporaryFolder inputs, into;
+        CustomFileList files;
+        for (const char* name : {"a.tiff", "b.tiff"}) {
+            const fs::path path = inputs.Write(name, MakeTiff({TestCardPage({64, 48}), TestCardPage({32, 24})}));
+            fs::last_write_time(path,
+                                std::chrono::file_clock::from_sys(std::chrono::sys_seconds(
+                                    std::chrono::sys_days(std::chrono::year(2001) / 2 / 3) + std::chrono::hours(12))));
+            auto file = std::make_shared<CustomFile>(StorageFile::FromPath(path));
+            file->SetMediaLoader(&Session.FileMediaLoader());
+            files.push_back(std::move(file));
+        }
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        if (c.Change)
+            c.Change(*profile);
+        const auto done = Await(
+            c.IsCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, c.Rename, true,
+                                                                    Into(into), &Workspace)
+                     : ExportModifyCustomFilesHelper::ExportFiles(
+                           files, profile, c.Rename, ExportFilesDestinationType::UseSelected, Into(into), &Workspace));
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        const std::set<std::string> names = NamesIn(into.Path());
+        EXPECT_EQ(names.size(), c.Outputs);
+        if (c.Rename)
+            for (const std::string& name : names)
+                EXPECT_TRUE(name.starts_with("2001")) << name;
+        const std::vector<pid_t> workers = WorkerProcesses();
+        EXPECT_FALSE(workers.empty());
+        for (const pid_t worker : workers)
+            EXPECT_EQ(PriorityOf(worker), std::pair(19, SCHED_BATCH)) << worker;
+        for (const CustomFilePtr& file : files)
+            EXPECT_FALSE(file->BasicMediaProperties()) << file->File()->Name().toStdString();
+    }
     EXPECT_TRUE(StopEveryWorker());
 }
 
@@ -1375,37 +1421,45 @@ TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
 }
 
 /// While every turn at the decoders that jobs may take is held by other requests, the output in hand says that it waits
-/// for its turn, not for a decoder that has not begun it; it goes on once a turn comes free.
+/// for its turn, not for a decoder that has not begun it, also while what it reads first (its size for a crop to the
+/// view) waits; it goes on once a turn comes free.
 TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
-    ASSERT_TRUE(StopEveryWorker());
-    const TiffOutputs tiffs;
-    std::optional<FrozenWorkers> frozen(std::in_place);
-    const BasicCancellationObject holdersStop;
-    std::vector<std::future<void>> holders;
-    for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
-        holders.push_back(std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), holdersStop] {
-            const JobWork asAJob;
-            try {
-                DecodeImage(MediaInput::Open(input), {}, holdersStop.Token());
-            } catch (const std::exception&) {
-            }
+    for (const bool isCropped : {false, true}) {
+        SCOPED_TRACE(isCropped ? "cropped to the visible area" : "whole");
+        ASSERT_TRUE(StopEveryWorker());
+        const TiffOutputs tiffs;
+        const TemporaryFolder into;
+        tiffs.Profile->CropIsOn = isCropped;
+        tiffs.Profile->Crop.CropType = ExportProfileCropType::ToVisible;
+        std::optional<FrozenWorkers> frozen(std::in_place);
+        const BasicCancellationObject holdersStop;
+        std::vector<std::future<void>> holders;
+        for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
+            holders.push_back(
+                std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), holdersStop] {
+                    const JobWork asAJob;
+                    try {
+                        DecodeImage(MediaInput::Open(input), {}, holdersStop.Token());
+                    } catch (const std::exception&) {
+                    }
+                }));
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+        EXPECT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) &&
+                   ShowsText(Dialog(), "Waiting for its turn at the decoders, which are busy with other files.");
         }));
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
-    EXPECT_TRUE(WaitUntil([&] {
-        return TryFind<FileJobProgressDialog>(Window) &&
-               ShowsText(Dialog(), "Waiting for its turn at the decoders, which are busy with other files.");
-    }));
-    EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
-    // Their workers killed, the holders' requests fail or go on to workers that answer, and give their turns back.
-    frozen.reset();
-    holdersStop.Cancel();
-    for (std::future<void>& holder : holders)
-        holder.get();
-    const auto done = Await(result);
-    ASSERT_TRUE(done && done->ExportedAny);
-    EXPECT_FALSE(done->HasFailed);
-    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
+        EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
+        // Their workers killed, the holders' requests fail or go on to workers that answer, and give their turns back.
+        frozen.reset();
+        holdersStop.Cancel();
+        for (std::future<void>& holder : holders)
+            holder.get();
+        const auto done = Await(result);
+        ASSERT_TRUE(done && done->ExportedAny);
+        EXPECT_FALSE(done->HasFailed);
+        EXPECT_EQ(NamesIn(into.Path()), (std::set<std::string>{"a.png", "b.png"}));
+    }
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
