@@ -481,14 +481,16 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
 }
 
 /// The files of one batch, each as its own step would be, then put in place together. A cancel stops after the file
-/// in hand, as between steps, and what was copied is still put in place.
+/// in hand, as between steps, and what was copied is still put in place; the run then stops, short of its files.
 Task<FileJobStep> CopyOrMoveBatch(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t batch) {
     const std::size_t first = batch * state->StagedFilesAtMost;
     const std::size_t end = std::min(state->Files.size(), first + state->StagedFilesAtMost);
     FileJobStep step = FileJobStep::Continue;
     for (std::size_t i = first; i < end && step == FileJobStep::Continue; ++i) {
-        if (i > first && job.IsCanceled())
+        if (i > first && job.IsCanceled()) {
+            step = FileJobStep::Stop;
             break;
+        }
         step = co_await CopyOrMoveFile(job, state, i);
     }
     if (co_await PlaceStaged(job, state) == FileJobStep::Stop)

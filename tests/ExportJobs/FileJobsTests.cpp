@@ -1232,44 +1232,53 @@ TEST_F(FileJobs, AJobsReadsGoToTheJobsOwnWorkers) {
 }
 
 /// Failures that "Continue after every error" answered unseen are each named at the job's end, with how many: an
-/// export's inputs that are no pictures, a copy's inputs that have gone.
+/// export's inputs that are no pictures, a copy's inputs that have gone. A job cancelled later, at the question about
+/// an existing output, says that it stopped before the rest.
 TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
     auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
     profile->ExportFormat = CustomExportImageFormat::Png;
-    for (const bool isCopy : {false, true}) {
-        SCOPED_TRACE(isCopy ? "copy" : "export");
-        const TemporaryFolder inputs, into;
-        CustomFileList files;
-        std::vector<std::string> failing;
-        for (int i = 1; i <= 5; ++i) {
-            const std::string name = "f" + std::to_string(i) + ".jpg";
-            const bool fails = i % 2 == 0;
-            inputs.Write(name, fails && !isCopy ? std::string("not a picture") : MakeJpeg());
-            files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs / name)));
-            if (fails)
-                failing.push_back(name);
-        }
-        if (isCopy)
+    for (const bool isCopy : {false, true})
+        for (const bool isCancelled : {false, true}) {
+            SCOPED_TRACE(std::string(isCopy ? "copy" : "export") + (isCancelled ? ", cancelled" : ""));
+            const TemporaryFolder inputs, into;
+            CustomFileList files;
+            std::vector<std::string> failing;
+            const int count = isCancelled ? 6 : 5;
+            for (int i = 1; i <= count; ++i) {
+                const std::string name = "f" + std::to_string(i) + ".jpg";
+                const bool fails = i == 2 || i == 4;
+                inputs.Write(name, fails && !isCopy ? std::string("not a picture") : MakeJpeg());
+                files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs / name)));
+                if (fails)
+                    failing.push_back(name);
+            }
+            if (isCopy)
+                for (const std::string& name : failing)
+                    fs::remove(inputs / name);
+            if (isCancelled)
+                into.Write(isCopy ? "f5.jpg" : "f5.png", "old");
+            const auto result =
+                isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                      Into(into), &Workspace)
+                       : ExportModifyCustomFilesHelper::ExportFiles(
+                             files, profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
+            Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+            if (isCancelled)
+                Answer(FileJobPromptKind::FileExists, "Cancel");
+            ASSERT_TRUE(Await(result));
+            const QString heading = QString("%1 of the %2 files were not %3:")
+                                        .arg(isCancelled ? "Before the job stopped, 2" : "2")
+                                        .arg(count)
+                                        .arg(isCopy ? "copied" : "exported");
+            ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
+            const QString message = Find<CustomMessageDialog>(Window).Message();
+            EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
+            EXPECT_EQ(message.count("\n\n"), 2);
             for (const std::string& name : failing)
-                fs::remove(inputs / name);
-        const auto result = isCopy ? ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {},
-                                                                                  true, Into(into), &Workspace)
-                                   : ExportModifyCustomFilesHelper::ExportFiles(files, profile, {},
-                                                                                ExportFilesDestinationType::UseSelected,
-                                                                                Into(into), &Workspace);
-        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
-        ASSERT_TRUE(Await(result));
-        const QString heading = QString("2 of the 5 files were not %1:").arg(isCopy ? "copied" : "exported");
-        ASSERT_TRUE(WaitUntil([&] {
-            const auto* shown = TryFind<CustomMessageDialog>(Window);
-            return shown && shown->Message().startsWith(heading);
-        }));
-        const QString message = Find<CustomMessageDialog>(Window).Message();
-        EXPECT_EQ(message.count("\n\n"), 2);
-        for (const std::string& name : failing)
-            EXPECT_TRUE(message.contains(QString::fromStdString(name))) << message.toStdString();
-        Click(Find<CustomMessageDialog>(Window), "OK");
-    }
+                EXPECT_TRUE(message.contains(QString::fromStdString(name))) << message.toStdString();
+            Click(Find<CustomMessageDialog>(Window), "OK");
+            EXPECT_FALSE(fs::exists(into / "f6.png") || fs::exists(into / "f6.jpg"));
+        }
 }
 
 /// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
