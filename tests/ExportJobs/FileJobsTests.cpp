@@ -1331,59 +1331,67 @@ TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
 }
 
 /// Outputs made ahead into a share, which then stops answering while the job asks about the one in hand: Skip, and then
-/// Cancel and the job's end, let those outputs go on the pool, and the window never waits for the share.
+/// Cancel and the job's end, or a window that closes, let those outputs go on the pool, and the window never waits for
+/// the share.
 TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfaceThread) {
     if (SystemCores::Usable() < 2)
         GTEST_SKIP() << "One core makes one output at a time.";
-    StalledFileSystem share(StalledFileSystem::Begin::Answering);
-    if (!share.Unavailable().empty())
-        GTEST_SKIP() << share.Unavailable();
-    const TemporaryFolder inputs;
-    CustomFileList files;
-    for (int i = 0; i < 30; ++i) {
-        const std::string name = "p" + std::to_string(10 + i);
-        files.push_back(std::make_shared<CustomFile>(
-            StorageFile::FromPath(inputs.Write(name + ".jpg", MakeJpeg({.Size = QSize(64, 48)})))));
-        std::ofstream(share.Backing() / (name + ".png")) << "old";
-    }
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ExportFormat = CustomExportImageFormat::Png;
-    std::set<std::size_t> made;
-    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.insert(output); };
-    const auto forget = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        files, profile, {}, ExportFilesDestinationType::UseSelected,
-        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace);
-    // The one asked about, and one after it, wait in their hidden files there.
-    ASSERT_TRUE(WaitUntil([&] {
-        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists &&
-               made.contains(0) && made.size() >= 2;
-    }));
-    share.Stop();
-    // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
-    // than hangs.
-    std::promise<void> pastCancel;
-    std::atomic<bool> gaveUp = false;
-    std::thread giveUp([&, past = pastCancel.get_future()] {
-        if (past.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
-            gaveUp = true;
-            share.Release();
+    for (const bool isWindowClosing : {false, true}) {
+        SCOPED_TRACE(isWindowClosing ? "the window closes" : "Skip, then Cancel");
+        StalledFileSystem share(StalledFileSystem::Begin::Answering);
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        const TemporaryFolder inputs;
+        CustomFileList files;
+        for (int i = 0; i < 30; ++i) {
+            const std::string name = "p" + std::to_string(10 + i);
+            files.push_back(std::make_shared<CustomFile>(
+                StorageFile::FromPath(inputs.Write(name + ".jpg", MakeJpeg({.Size = QSize(64, 48)})))));
+            std::ofstream(share.Backing() / (name + ".png")) << "old";
         }
-    });
-    Answer(FileJobPromptKind::FileExists, "Skip", "Do the same for every existing file");
-    EXPECT_TRUE(WaitUntil([&] { return Dialog().ProgressText() == "2 of 30"; }));
-    Settle();
-    EXPECT_EQ(share.FromWatchedThread(), 0);
-    Click(Dialog(), "Cancel");
-    Settle();
-    pastCancel.set_value();
-    giveUp.join();
-    EXPECT_FALSE(gaveUp);
-    EXPECT_EQ(share.FromWatchedThread(), 0);
-    share.Release();
-    ASSERT_TRUE(Await(result));
-    Settle();
-    EXPECT_EQ(share.FromWatchedThread(), 0);
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ExportFormat = CustomExportImageFormat::Png;
+        std::set<std::size_t> made;
+        ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.insert(output); };
+        const auto forget = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(share.Path())}, &Workspace);
+        // The one asked about, and one after it, wait in their hidden files there.
+        ASSERT_TRUE(WaitUntil([&] {
+            return TryFind<FileJobProgressDialog>(Window) &&
+                   Dialog().PendingPrompt() == FileJobPromptKind::FileExists && made.contains(0) && made.size() >= 2;
+        }));
+        share.Stop();
+        // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
+        // than hangs.
+        std::promise<void> pastCancel;
+        std::atomic<bool> gaveUp = false;
+        std::thread giveUp([&, past = pastCancel.get_future()] {
+            if (past.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+                gaveUp = true;
+                share.Release();
+            }
+        });
+        if (isWindowClosing) {
+            Workspace.Operations().CancelAllAsyncOperations();
+        } else {
+            Answer(FileJobPromptKind::FileExists, "Skip", "Do the same for every existing file");
+            EXPECT_TRUE(WaitUntil([&] { return Dialog().ProgressText() == "2 of 30"; }));
+            Settle();
+            EXPECT_EQ(share.FromWatchedThread(), 0);
+            Click(Dialog(), "Cancel");
+        }
+        Settle();
+        pastCancel.set_value();
+        giveUp.join();
+        EXPECT_FALSE(gaveUp);
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        share.Release();
+        ASSERT_TRUE(Await(result));
+        Settle();
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+    }
 }
 
 /// Two small TIFFs, which the decoding workers read, and a profile that makes PNGs of them.
