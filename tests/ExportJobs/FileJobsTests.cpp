@@ -33,11 +33,13 @@
 #include <QMimeData>
 #include <QScopeGuard>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <ranges>
 #include <set>
 #include <thread>
@@ -1449,17 +1451,24 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
         tiffs.Profile->CropIsOn = isCropped;
         tiffs.Profile->Crop.CropType = ExportProfileCropType::ToVisible;
         std::optional<FrozenWorkers> frozen(std::in_place);
-        const BasicCancellationObject holdersStop;
+        std::vector<std::unique_ptr<BasicCancellationObject>> holdersStops;
         std::vector<std::future<void>> holders;
-        for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn)
+        for (unsigned turn = 0; turn < WorkerTurnsOfThisMachine().ForJobs; ++turn) {
+            const auto& stop = holdersStops.emplace_back(std::make_unique<BasicCancellationObject>());
             holders.push_back(
-                std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), holdersStop] {
+                std::async(std::launch::async, [input = tiffs.Files.front()->File()->Path(), token = stop->Token()] {
                     const JobWork asAJob;
                     try {
-                        DecodeImage(MediaInput::Open(input), {}, holdersStop.Token());
+                        DecodeImage(MediaInput::Open(input), {}, token);
                     } catch (const std::exception&) {
                     }
                 }));
+        }
+        // Every turn is taken before the export asks for one; on a busy machine the holders may start late.
+        ASSERT_TRUE(WaitUntil([&] {
+            return std::ranges::all_of(holdersStops,
+                                       [](const auto& stop) { return IsWaitingForAWorker(stop->Token()); });
+        }));
         const auto result = ExportModifyCustomFilesHelper::ExportFiles(
             tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
         EXPECT_TRUE(WaitUntil([&] {
@@ -1469,7 +1478,8 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
         EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
         // Their workers killed, the holders' requests fail or go on to workers that answer, and give their turns back.
         frozen.reset();
-        holdersStop.Cancel();
+        for (const auto& stop : holdersStops)
+            stop->Cancel();
         for (std::future<void>& holder : holders)
             holder.get();
         const auto done = Await(result);
