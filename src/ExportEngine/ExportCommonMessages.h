@@ -37,6 +37,9 @@ inline const QString NoPermissionSourceFolderErrorMessage =
 inline const QString NothingToChangeMessage =
     "Only its metadata may change, and none of the metadata is kept: there is nothing to change. To change it, keep "
     "its metadata, or let the picture change too.";
+inline const QString CannotKeepCommonMetadataMessage =
+    "Only its metadata may change, but keeping only the common metadata would need the picture to be written again. "
+    "To change it, keep all of its metadata, or let the picture change too.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
 inline const QString NameTooLongErrorMessage =
