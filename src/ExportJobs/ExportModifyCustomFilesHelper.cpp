@@ -58,18 +58,8 @@ QString FailureText(const CustomFile& input, CustomExportResult result,
     return text;
 }
 
-/// Why a metadata-only export cannot be made for the metadata that it keeps, which is no fault of the orientation:
-/// keeping none leaves nothing that it may change, and keeping only the common metadata would write the picture again.
-/// Empty where it keeps all.
 QString MetadataToKeepRefusal(const ExportImageProfile& profile) {
-    if (!profile.ModifyMetadataOnly)
-        return {};
-    switch (profile.PreserveMetadata) {
-    case CustomPreserveMetadataOption::None: return ExportCommonMessages::NothingToChangeMessage;
-    case CustomPreserveMetadataOption::Common: return ExportCommonMessages::CannotKeepCommonMetadataMessage;
-    case CustomPreserveMetadataOption::All: return {};
-    }
-    return {};
+    return ExportCommonMessages::MetadataToKeepRefusal(profile.ModifyMetadataOnly, profile.PreserveMetadata);
 }
 
 const std::vector<Point>* ResizeEntries(const ExportProfile& profile, bool wantsScales) {
