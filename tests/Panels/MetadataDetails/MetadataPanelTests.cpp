@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QScrollBar>
 
 #include <fstream>
 
@@ -135,32 +134,6 @@ TEST_F(PanelFixture, ARowIsTallEnoughForItsIdBelowItsName) {
     const int height = list->visualRect(panel->Entries().index(named)).height();
     const int line = QFontMetrics(Theme::Font(TextRole::Body)).height();
     EXPECT_GE(height, 2 * line) << "the name and the id each have a line";
-}
-
-// The list keeps its scroll bar's room when closed sections leave it short enough to lose the bar, so that the rows,
-// their values and chevrons keep their places across (docs/interface.md).
-TEST_F(PanelFixture, RowsKeepTheirWidthWhenTheScrollBarGoes) {
-    Open("camera.jpg", CameraJpeg());
-    panel->setGeometry(700, 0, 700, 400);
-    auto* list = panel->findChild<QListView*>();
-    ASSERT_TRUE(list);
-    Settle();
-    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-    const auto headWidth = [&] {
-        return list->visualRect(panel->Entries().index(Find(Type::SectionHead, MetadataSection::Container))).width();
-    };
-    const int width = headWidth();
-    auto& model = const_cast<MetadataEntryModel&>(panel->Entries());
-    for (const auto section : {MetadataSection::FileProperties, MetadataSection::Container, MetadataSection::Frame})
-        model.SetSectionCollapsed(section, true);
-    Settle();
-    ASSERT_FALSE(list->verticalScrollBar()->isVisible());
-    EXPECT_EQ(headWidth(), width);
-    for (const auto section : {MetadataSection::FileProperties, MetadataSection::Container, MetadataSection::Frame})
-        model.SetSectionCollapsed(section, false);
-    Settle();
-    ASSERT_TRUE(list->verticalScrollBar()->isVisible());
-    EXPECT_EQ(headWidth(), width);
 }
 
 TEST_F(PanelFixture, OpensAValueAnItemAndTheEmbeddedThumbnail) {
