@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Foundation/FileHelper.h"
+#include "Imaging/Encoders/ExportFormats.h"
 #include "Platform/FileError.h"
 
 #include <QString>
@@ -37,6 +38,9 @@ inline const QString NoPermissionSourceFolderErrorMessage =
 inline const QString NothingToChangeMessage =
     "Only its metadata may change, and none of the metadata is kept: there is nothing to change. To change it, keep "
     "its metadata, or let the picture change too.";
+inline const QString CannotKeepCommonMetadataMessage =
+    "Only its metadata may change, but keeping only the common metadata would need the picture to be written again. "
+    "To change it, keep all of its metadata, or let the picture change too.";
 inline const QString DiskFullErrorMessage =
     "The disk is full. To write the file, make room on the disk, or choose a folder on another disk.";
 inline const QString NameTooLongErrorMessage =
@@ -44,6 +48,20 @@ inline const QString NameTooLongErrorMessage =
     "pattern.";
 inline const QString PendingInputErrorMessage =
     "Its new name is that of a file still to be handled, which it would replace.";
+
+/// Why a metadata-only export cannot be made for the metadata that it keeps, which is no fault of the orientation:
+/// keeping none leaves nothing that it may change, and keeping only the common metadata would write the picture again.
+/// Empty where it keeps all, or may change the picture.
+inline QString MetadataToKeepRefusal(bool modifiesMetadataOnly, CustomPreserveMetadataOption kept) {
+    if (!modifiesMetadataOnly)
+        return {};
+    switch (kept) {
+    case CustomPreserveMetadataOption::None: return NothingToChangeMessage;
+    case CustomPreserveMetadataOption::Common: return CannotKeepCommonMetadataMessage;
+    case CustomPreserveMetadataOption::All: return {};
+    }
+    return {};
+}
 
 /// Whether what refused a write is a permission that the owner of the file or of its folder withholds, rather than a
 /// read-only mode or file system. Touches the disk.

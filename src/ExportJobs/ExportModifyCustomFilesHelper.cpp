@@ -58,9 +58,8 @@ QString FailureText(const CustomFile& input, CustomExportResult result,
     return text;
 }
 
-/// A metadata-only export that keeps none of the metadata, which would leave nothing that it may change.
-bool HasNothingToChange(const ExportImageProfile& profile) {
-    return profile.ModifyMetadataOnly && profile.PreserveMetadata == CustomPreserveMetadataOption::None;
+QString MetadataToKeepRefusal(const ExportImageProfile& profile) {
+    return ExportCommonMessages::MetadataToKeepRefusal(profile.ModifyMetadataOnly, profile.PreserveMetadata);
 }
 
 const std::vector<Point>* ResizeEntries(const ExportProfile& profile, bool wantsScales) {
@@ -651,8 +650,9 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
             return FileHelper::WhyNotWritable(file.get());
         })
                                             : FileHelper::WriteBar::None;
-        if (result == CustomExportResult::MetadataRotationError && HasNothingToChange(*state->Profile))
-            result = CustomExportResult::GenericError, reason = ExportCommonMessages::NothingToChangeMessage;
+        if (result == CustomExportResult::MetadataRotationError)
+            if (QString refusal = MetadataToKeepRefusal(*state->Profile); !refusal.isEmpty())
+                result = CustomExportResult::GenericError, reason = std::move(refusal);
         co_return co_await Ask(job, FailureText(*input, result, inputBar, reason));
     }
     state->OutputFiles.push_back(written);
@@ -859,10 +859,10 @@ Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> 
     const ExportToMemoryResult exported = co_await exportTo(options);
     if (exported.Result != CustomExportResult::Success) {
         QString text = QString("Failed to export the file %1 to the clipboard.").arg(file->File()->Name());
-        if (exported.Result == CustomExportResult::MetadataRotationError)
-            text += HasNothingToChange(*exportProfile) ? " " + ExportCommonMessages::NothingToChangeMessage
-                                                       : QString(" Attempting to set the orientation metadata failed.");
-        else if (exported.Result == CustomExportResult::VideoNotSupportedError)
+        if (exported.Result == CustomExportResult::MetadataRotationError) {
+            const QString refusal = MetadataToKeepRefusal(*exportProfile);
+            text += " " + (refusal.isEmpty() ? QString("Attempting to set the orientation metadata failed.") : refusal);
+        } else if (exported.Result == CustomExportResult::VideoNotSupportedError)
             text += " The operation is not supported for video files.";
         co_await ShowError(workspace, text);
         co_return ExportCustomFilesResult{.HasFailed = true};

@@ -4,6 +4,7 @@
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/ProgressRing.h"
+#include "ExportEngine/ExportCommonMessages.h"
 #include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportPrintCommonComponents/OutputFileNameLine.h"
@@ -200,6 +201,11 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
     const ExportToMemoryResult exported =
         file->IsVideo() ? co_await ExportVideoFrameHelper::ExportVideoFrameToStream(input, options, cancellation)
                         : co_await ExportImageHelper::ExportImageFileToStream(input, options, true, true, cancellation);
+    if (exported.Result == CustomExportResult::MetadataRotationError)
+        if (QString refusal =
+                ExportCommonMessages::MetadataToKeepRefusal(options->ModifyMetadataOnly, options->PreserveMetadata);
+            !refusal.isEmpty())
+            co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = std::move(refusal)};
     if (exported.Result != CustomExportResult::Success)
         co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = exported.FailureReason};
     co_return co_await RunOnPool(

@@ -36,6 +36,7 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
@@ -296,9 +297,10 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     EXPECT_TRUE(shows(Qt::blue));
 }
 
-// A start that the running program does not answer, as a stopped one does not, gives up soon and says why, and starts
-// no second program over its data: the first takes the next start once it goes on.
+// A start that the running program does not answer, as a stopped one does not, gives up soon and says why, in the
+// theme of its windows, and starts no second program over its data: the first takes the next start once it goes on.
 TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt) {
+    ChangeSettings([](AppSettings& settings) { settings.SavedSessionSettings.Theme = CustomTheme::Light; });
     const VirtualDisplay display({800, 600});
     const auto first = display.Start({PathOf("img2.jpg")});
     ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
@@ -312,6 +314,10 @@ TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt)
         const QStringList titles = display.WindowTitles();
         return titles.size() == 2 && titles.back() == "Vistaloom";
     })) << display.WindowTitles().join(", ").toStdString();
+    // Its margin, beside the text.
+    const QPoint margin = display.NewestWindow().topLeft() + QPoint(4, 4);
+    EXPECT_TRUE(WaitUntil([&] { return display.PixelAt(margin) == QColor(Theme::Colors(false).Panel); }))
+        << display.PixelAt(margin).name().toStdString();
     display.FocusWindow();
     display.PressKey("Escape");
     ASSERT_TRUE(second->waitForFinished());

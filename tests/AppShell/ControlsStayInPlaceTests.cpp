@@ -15,6 +15,7 @@
 #include "Support/SmallFileSystem.h"
 #include "Workspace/Tools/WorkspaceToolsManager.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -214,6 +215,11 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
             for (const QWidget* widget : body.widget()->findChildren<QWidget*>())
                 if (widget->isVisible() && !isInABoxOfItsOwn(widget))
                     across[widget] = {widget->mapTo(body.widget(), QPoint()).x(), widget->width()};
+            // A list in place of the body, as the metadata panel's, lays its rows out on its viewport.
+            for (const QAbstractItemView* list : panel->findChildren<QAbstractItemView*>())
+                if (list->isVisible() && !body.isAncestorOf(list))
+                    across[list->viewport()] = {list->viewport()->mapTo(panel, QPoint()).x(),
+                                                list->viewport()->width()};
             return across;
         };
         const auto before = places();

@@ -729,21 +729,25 @@ TEST_F(FileJobs, AMetadataOnlyExportOverTheInputsChangesTheTagAloneOrNothing) {
     EXPECT_EQ(fs::last_write_time(Folder / "img3.jpg"), untouched);
 }
 
-// Changing only the metadata while keeping none of it changes nothing, and says so rather than blame the orientation.
-TEST_F(FileJobs, AMetadataOnlyExportThatKeepsNoMetadataSaysThereIsNothingToChange) {
-    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
-    profile->ModifyMetadataOnly = true;
-    profile->PreserveMetadata = CustomPreserveMetadataOption::None;
-    const auto inputs = Inputs();
-    const std::string before = Folder.Read("img1.jpg");
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        inputs, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
-    ASSERT_TRUE(WaitUntil([&] {
-        return ShowsText(Window, "Failed to export the file img1.jpg. " + ExportCommonMessages::NothingToChangeMessage);
-    }));
-    Answer(FileJobPromptKind::Error, "Cancel");
-    Await(result);
-    EXPECT_EQ(Folder.Read("img1.jpg"), before);
+// Changing only the metadata while keeping none of it, or only the common part, is refused for what it keeps, rather
+// than blamed on the orientation.
+TEST_F(FileJobs, AMetadataOnlyExportThatKeepsLessThanAllSaysWhyItChangesNothing) {
+    for (const auto& [kept, message] :
+         {std::pair(CustomPreserveMetadataOption::None, ExportCommonMessages::NothingToChangeMessage),
+          std::pair(CustomPreserveMetadataOption::Common, ExportCommonMessages::CannotKeepCommonMetadataMessage)}) {
+        auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+        profile->ModifyMetadataOnly = true;
+        profile->PreserveMetadata = kept;
+        const auto inputs = Inputs();
+        const std::string before = Folder.Read("img1.jpg");
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            inputs, profile, {}, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(Window, "Failed to export the file img1.jpg. " + message); }))
+            << message.toStdString();
+        Answer(FileJobPromptKind::Error, "Cancel");
+        Await(result);
+        EXPECT_EQ(Folder.Read("img1.jpg"), before);
+    }
 }
 
 // An input that cannot be read says why, in the viewer's words; one deleted after it was chosen, in the program's.

@@ -157,10 +157,21 @@ TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAn
     outside.CropUseAutoSettings = false;
     outside.Crop.CropType = ExportProfileCropType::SpecifyPixels;
     outside.Crop.CropArea = Rect(5000, 5000, 10, 10);
+    // A metadata-only change that keeps less than all of the metadata is refused for that, as the export refuses it.
+    ExportProfile keepsNone;
+    keepsNone.ModifyMetadataOnly = true;
+    keepsNone.PreserveMetadata = CustomPreserveMetadataOption::None;
+    ExportProfile keepsCommon = keepsNone;
+    keepsCommon.PreserveMetadata = CustomPreserveMetadataOption::Common;
     for (const auto& [profile, text] :
          {std::pair{&huge, "No preview: a JPEG can be at most 65,500 pixels a side, and this output would be "
                            "1,000,000 × 750,000."},
-          std::pair{&outside, "No preview: the area to export lies outside the picture."}}) {
+          std::pair{&outside, "No preview: the area to export lies outside the picture."},
+          std::pair{&keepsNone, "No preview: only its metadata may change, and none of the metadata is kept: there is "
+                                "nothing to change. To change it, keep its metadata, or let the picture change too."},
+          std::pair{&keepsCommon, "No preview: only its metadata may change, but keeping only the common metadata "
+                                  "would need the picture to be written again. To change it, keep all of its "
+                                  "metadata, or let the picture change too."}}) {
         preview->SetExportProfile(profile);
         ASSERT_TRUE(WaitUntil([&] { return !preview->IsUpdating() && !preview->HasPreviewImage(); }));
         EXPECT_TRUE(preview->PropertiesText().isEmpty());

@@ -1,10 +1,15 @@
 #include "AppShell/App.h"
 #include "AppShell/GuardedApplication.h"
+#include "CoreComponents/ViewModels/UICoreViewModel.h"
+#include "Foundation/CustomColorConverter.h"
 #include "Launch/AppLaunchOptions.h"
 #include "MediaSources/EarlyImageDecode.h"
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
+#include "Platform/File.h"
 #include "Platform/Pool.h"
+#include "Settings/Stores/AppSettingsManager.h"
+#include "Settings/Tables/SettingsJson.h"
 #include "Theme/Theme.h"
 
 #include <QMessageBox>
@@ -41,6 +46,22 @@ int Run(const AppLaunchOptions& options, SingleInstance& instance) {
     return QApplication::exec();
 }
 
+/// Whether a new window of the running program would be dark, by the settings that it saved. The file is only read:
+/// it is that program's. One that cannot be read gives the defaults' theme, as it would to that program.
+bool NewWindowsAreDark() {
+    AppSettings stored;
+    try {
+        stored = FromJson<AppSettings>(ParseJson(ReadFile(AppSettingsManager::AppManager().FilePath())));
+    } catch (const std::exception&) {
+    }
+    const SessionSettings& settings = stored.SavedSessionSettings;
+    UICoreViewModel theme;
+    theme.UpdateTheme(settings.Theme == CustomTheme::Auto ? std::nullopt
+                                                          : std::optional(settings.Theme == CustomTheme::Dark),
+                      CustomColorConverter::ColorFromString(settings.BackgroundColor));
+    return theme.IsDarkTheme();
+}
+
 /// A process that holds the data folder and does not take the start, as one that was stopped does not. A second beside
 /// it would save over the settings and lists that it saves, so none is started, and the user is told why.
 int TellOfUnansweredInstance(std::optional<pid_t> process) {
@@ -54,6 +75,9 @@ int TellOfUnansweredInstance(std::optional<pid_t> process) {
     const GuardedApplication application;
     Theme::Install();
     QMessageBox message(QMessageBox::NoIcon, "Vistaloom", text, QMessageBox::Close);
+    // The style gives a dialog the program's palette as it is polished: the window's own comes after.
+    message.ensurePolished();
+    Theme::Apply(message, NewWindowsAreDark());
     // The application ends its windows itself, so it ends with this one.
     QObject::connect(&message, &QMessageBox::finished, &application, &QCoreApplication::quit);
     message.show();

@@ -31,6 +31,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 
 namespace Vistaloom {
 namespace {
@@ -154,6 +155,16 @@ protected:
                 return true;
             }
         return QListView::focusNextPrevChild(next);
+    }
+    // The bar's room is kept while it is hidden, as a panel's body keeps it, so that a search or a closed section that
+    // leaves the rows shorter than the list moves no value or chevron sideways.
+    void updateGeometries() override {
+        QListView::updateGeometries();
+        const int room = verticalScrollBar()->isVisibleTo(this)
+                             ? 0
+                             : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, verticalScrollBar());
+        if (viewportMargins().right() != room)
+            setViewportMargins(0, 0, room, 0);
     }
     // The press selects nothing, and leaves the stop where it was.
     void mousePressEvent(QMouseEvent* event) override { event->accept(); }

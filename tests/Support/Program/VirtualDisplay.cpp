@@ -88,6 +88,14 @@ QStringList VirtualDisplay::WindowTitles() const {
     return titles;
 }
 
+QRect VirtualDisplay::NewestWindow() const {
+    const auto shown = ShownWindows();
+    XWindowAttributes attributes{};
+    if (shown.empty() || !XGetWindowAttributes(display, shown.back(), &attributes))
+        return {};
+    return {attributes.x, attributes.y, attributes.width, attributes.height};
+}
+
 QColor VirtualDisplay::PixelAt(QPoint point) const {
     XImage* image = XGetImage(display, DefaultRootWindow(display), point.x(), point.y(), 1, 1, AllPlanes, ZPixmap);
     const QColor color(static_cast<QRgb>(XGetPixel(image, 0, 0)));

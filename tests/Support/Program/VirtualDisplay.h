@@ -3,6 +3,7 @@
 
 #include <QColor>
 #include <QProcess>
+#include <QRect>
 
 #include <memory>
 
@@ -20,6 +21,8 @@ public:
 
     /// Of the windows that are shown, in the order in which they were made.
     QStringList WindowTitles() const;
+    /// Where the newest of the shown windows lies on the screen; empty while none is shown.
+    QRect NewestWindow() const;
     QColor PixelAt(QPoint point) const;
 
     /// There is no window manager, so the keyboard has to be handed to the newest window.
