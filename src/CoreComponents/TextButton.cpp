@@ -60,7 +60,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setFont(Theme::Font(role));
     const QRect area = rect().adjusted(padding.left(), 0, -padding.right(), 0);
     PaintTextLine(painter, area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                  ElidedText(painter.fontMetrics(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
+                  ElidedText(painter.font(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
 }
 
 } // namespace Vistaloom

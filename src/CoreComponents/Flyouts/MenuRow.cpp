@@ -74,7 +74,7 @@ QRect MenuRow::LabelRect() const {
 }
 
 QString MenuRow::ShownLabel() const {
-    return ElidedText(fontMetrics(), UnescapeAmpersands(text()), Qt::ElideRight, LabelRect().width());
+    return ElidedText(font(), UnescapeAmpersands(text()), Qt::ElideRight, LabelRect().width());
 }
 
 bool MenuRow::event(QEvent* event) {
