@@ -35,8 +35,8 @@ void TextButton::SetActive(bool value) {
 }
 
 QSize TextButton::sizeHint() const {
-    const QFontMetrics metrics(Theme::Font(role));
-    return QSize(metrics.horizontalAdvance(UnescapeAmpersands(text())) + 1, metrics.height()).grownBy(padding);
+    const QFont font = Theme::Font(role);
+    return QSize(TextLineWidth(font, UnescapeAmpersands(text())) + 1, QFontMetrics(font).height()).grownBy(padding);
 }
 
 QSize TextButton::minimumSizeHint() const {

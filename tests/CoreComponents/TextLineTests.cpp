@@ -25,9 +25,11 @@ struct NamePlace {
     const char* Name;
     std::function<QWidget*()> Make;
     std::function<void(QWidget&, const QString&)> Show;
-    /// Where the text is drawn: the control itself, or the viewport of a list.
-    std::function<QWidget&(QWidget&)> Surface = [](QWidget& widget) -> QWidget& { return widget; };
+    /// Where the text is drawn, where that is not the control itself: the viewport of a list.
+    std::function<QWidget&(QWidget&)> Surface;
     QSize Size{260, 44};
+    /// Whether its size hint is that of its text, in which it shows the text whole.
+    bool IsSizedByItsText = false;
 };
 
 template <class Widget>
@@ -37,10 +39,11 @@ std::function<void(QWidget&, const QString&)> Shows(void (Widget::*set)(const QS
 
 /// The columns of `place` in which the text inks what the control without it leaves bare.
 int TextColumns(const NamePlace& place, QWidget& widget, const QString& text) {
+    QWidget& surface = place.Surface ? place.Surface(widget) : widget;
     place.Show(widget, {});
-    const QImage blank = place.Surface(widget).grab().toImage();
+    const QImage blank = surface.grab().toImage();
     place.Show(widget, text);
-    const QImage drawn = place.Surface(widget).grab().toImage();
+    const QImage drawn = surface.grab().toImage();
     int columns = 0;
     for (int x = 0; x < drawn.width(); ++x)
         for (int y = 0; y < drawn.height(); ++y)
@@ -59,18 +62,33 @@ std::vector<NamePlace> NamePlaces() {
              label->SetElideMode(Qt::ElideRight);
              return label;
          },
-         Shows(&QLabel::setText)},
+         Shows(&QLabel::setText),
+         {},
+         {260, 44},
+         true},
         {"a label that wraps", [] { return new Label({}); }, Shows(&QLabel::setText)},
-        {"a menu row", [] { return new MenuRow("bookmark"_icon, {}); },
-         [](QWidget& row, const QString& text) { static_cast<MenuRow&>(row).SetLabel(text); }},
-        {"a text button", [] { return new TextButton; },
-         [](QWidget& button, const QString& text) { static_cast<TextButton&>(button).SetLabel(text); }},
+        {"a menu row",
+         [] { return new MenuRow("bookmark"_icon, {}); },
+         [](QWidget& row, const QString& text) { static_cast<MenuRow&>(row).SetLabel(text); },
+         {},
+         {260, 44},
+         true},
+        {"a text button",
+         [] { return new TextButton; },
+         [](QWidget& button, const QString& text) { static_cast<TextButton&>(button).SetLabel(text); },
+         {},
+         {260, 44},
+         true},
         {"a bar button's label", [] { return new BarButton("folder"_icon, {}, "Open"); },
          Shows(&QAbstractButton::setText)},
-        {"a push button", [] { return new QPushButton; },
+        {"a push button",
+         [] { return new QPushButton; },
          [](QWidget& button, const QString& text) {
              static_cast<QPushButton&>(button).setText(EscapeAmpersands(text));
-         }},
+         },
+         {},
+         {260, 44},
+         true},
         {"a drop-down list", [] { return new ComboBox; },
          [](QWidget& widget, const QString& text) {
              auto& box = static_cast<ComboBox&>(widget);
@@ -109,6 +127,24 @@ TEST(TextLine, EveryPlaceThatDrawsANameDrawsAnEmojiWhole) {
         ASSERT_GT(one, 4);
         for (const char* sequence : {"🏳️‍🌈", "1️⃣", "🏴‍☠️"})
             EXPECT_LE(TextColumns(place, widget, QString::fromUtf8(sequence)), one + 2) << sequence;
+    }
+}
+
+// A control as wide as it asks to be for a name shows the name whole, with nothing shortened.
+TEST(TextLine, AControlSizedForANameShowsItWhole) {
+    TestWindow window;
+    const QString name = QString::fromUtf8("Pride 🏳️‍🌈 parade 1️⃣");
+    for (const NamePlace& place : NamePlaces()) {
+        if (!place.IsSizedByItsText)
+            continue;
+        SCOPED_TRACE(place.Name);
+        QWidget& widget = window.Add(place.Make());
+        place.Show(widget, name);
+        const QSize hint = widget.sizeHint();
+        widget.setFixedSize(hint + QSize(200, 0));
+        const int whole = TextColumns(place, widget, name);
+        widget.setFixedSize(hint);
+        EXPECT_EQ(TextColumns(place, widget, name), whole);
     }
 }
 

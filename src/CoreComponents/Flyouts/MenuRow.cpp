@@ -57,7 +57,7 @@ int MenuRow::TrailerWidth() const {
 }
 
 QSize MenuRow::sizeHint() const {
-    const int label = fontMetrics().horizontalAdvance(UnescapeAmpersands(text()));
+    const int label = TextLineWidth(font(), UnescapeAmpersands(text()));
     return {LabelStart() + label + Theme::Scaled(28) + TrailerWidth() + padding, Theme::ControlHeight()};
 }
 
