@@ -1,5 +1,7 @@
 #include "CoreComponents/BarButton.h"
 
+#include "CoreComponents/ElidedText.h"
+#include "Theme/TextLine.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
@@ -36,9 +38,9 @@ void BarButton::PaintContent(QPainter& painter, Icon shownIcon, const QColor& co
 
     painter.setFont(Theme::Font(TextRole::BarLabel));
     painter.setPen(palette().color(QPalette::PlaceholderText));
-    const bool isShortened = !shortLabel.isEmpty() && painter.fontMetrics().horizontalAdvance(text()) > width();
-    painter.drawText(QRect(0, top + iconHeight, width(), labelHeight), Qt::AlignCenter | Qt::TextDontClip,
-                     painter.fontMetrics().elidedText(isShortened ? shortLabel : text(), Qt::ElideRight, width() + 1));
+    const bool isShortened = !shortLabel.isEmpty() && TextLineWidth(painter.font(), text()) > width();
+    PaintTextLine(painter, QRect(0, top + iconHeight, width(), labelHeight), Qt::AlignCenter | Qt::TextDontClip,
+                  ElidedText(painter.font(), isShortened ? shortLabel : text(), Qt::ElideRight, width() + 1));
 }
 
 } // namespace Vistaloom

@@ -55,7 +55,7 @@ QSize ComboBox::minimumSizeHint() const {
 
 bool ComboBox::event(QEvent* event) {
     if (event->type() == QEvent::ToolTip && toolTip().isEmpty() && !ShowsWrapped() &&
-        fontMetrics().horizontalAdvance(currentText()) > TextArea(width()).width()) {
+        TextLineWidth(font(), currentText()) > TextArea(width()).width()) {
         // As plain text, which Qt keeps on one line; rich text it would wrap into a narrow column.
         const QString name = currentText();
         QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(),

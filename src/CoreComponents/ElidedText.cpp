@@ -1,6 +1,7 @@
 #include "CoreComponents/ElidedText.h"
 
 #include "Theme/Emoji.h"
+#include "Theme/TextLine.h"
 
 #include <QGlyphRun>
 #include <QTextLayout>
@@ -22,7 +23,11 @@ qsizetype CharacterBefore(const QString& text, qsizetype end) {
 
 } // namespace
 
-QString ElidedText(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width) {
+QString ElidedText(const QFont& font, const QString& text, Qt::TextElideMode mode, int width) {
+    // QFontMetrics would measure an emoji of several characters as its parts side by side.
+    if (mode == Qt::ElideNone || TextLineWidth(font, text) <= width)
+        return text;
+    const QFontMetrics metrics(font);
     const QString elided = metrics.elidedText(text, mode, width);
     const qsizetype at = elided.indexOf(ellipsis);
     if (elided == text || at < 0)
@@ -147,7 +152,9 @@ void TextWidthBound::ForEachCluster(QStringView line, Visit visit) {
                 isShaped = isShaped || !KeepsItsShapes(QChar::script(TakeCodePoint(line, next)));
         }
         Cluster cluster{.Width = 0, .IsColor = false};
-        if (end == start + 1 && !hasMarks) {
+        // A symbol alone may be a picture of the colour font (✅), which is measured once, as a cluster is, and
+        // known as one, so that the layout of its line leaves it out.
+        if (end == start + 1 && !hasMarks && QChar::category(first) != QChar::Symbol_Other) {
             cluster.Width = AdvanceOf(line[start].unicode());
         } else {
             cluster = MeasureCluster(line.sliced(start, end - start));

@@ -13,8 +13,9 @@ namespace Vistaloom {
 
 /// As QFontMetrics::elidedText, but the ellipsis never meets a full stop, where the two read as four dots
 /// ("Pana….jpg"). The part after it takes the character before the stop, and the part before gives up the room; where
-/// there is none to give, the stop is left out.
-QString ElidedText(const QFontMetrics& metrics, const QString& text, Qt::TextElideMode mode, int width);
+/// there is none to give, the stop is left out. A text that fits as it is drawn (PaintTextLine, with each emoji of
+/// several characters whole) is left whole.
+QString ElidedText(const QFont& font, const QString& text, Qt::TextElideMode mode, int width);
 
 /// The widths of many lines of one font, for the widest of them, far quicker than laying each out: laying out 10,000
 /// names in scripts that take their shapes from their neighbours holds the window for a tenth of a second. A bound
@@ -61,7 +62,7 @@ private:
     QFontMetricsF metrics;
     /// The advance of each letter of the basic plane once it was met, by its code.
     std::vector<float> advances;
-    /// Of letters with their marks and joiners, and of those beyond the basic plane.
+    /// Of letters with their marks and joiners, of symbols, and of those beyond the basic plane.
     QHash<QString, Cluster> clusters;
 };
 

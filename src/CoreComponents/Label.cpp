@@ -73,8 +73,8 @@ QString Label::ElidedText() const {
     const QString lead = shown.left(elideKeptLength);
     const int restWidth = width - fontMetrics().horizontalAdvance(lead);
     if (lead.isEmpty() || elideMode == Qt::ElideNone || restWidth <= 0)
-        return Vistaloom::ElidedText(fontMetrics(), shown, elideMode, width);
-    return lead + Vistaloom::ElidedText(fontMetrics(), shown.mid(lead.size()), elideMode, restWidth);
+        return Vistaloom::ElidedText(font(), shown, elideMode, width);
+    return lead + Vistaloom::ElidedText(font(), shown.mid(lead.size()), elideMode, restWidth);
 }
 
 bool Label::event(QEvent* event) {

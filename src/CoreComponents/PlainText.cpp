@@ -84,47 +84,6 @@ void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text,
     layout.draw(&painter, area.topLeft() + QPoint(0, top));
 }
 
-Qt::LayoutDirection DirectionOf(const QString& text) {
-    return text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-}
-
-void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QString& text) {
-    QList<QTextLayout::FormatRange> emoji = Theme::EmojiSequences(text, painter.font());
-    if (emoji.isEmpty()) {
-        const Qt::LayoutDirection before = painter.layoutDirection();
-        painter.setLayoutDirection(DirectionOf(text));
-        painter.drawText(area, flags | Qt::AlignAbsolute, text);
-        painter.setLayoutDirection(before);
-        return;
-    }
-    // Laid out as the painter lays out a line, with each emoji of several characters drawn whole.
-    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), painter.font());
-    QTextOption option((Qt::Alignment(flags) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
-    option.setTextDirection(DirectionOf(text));
-    option.setWrapMode(QTextOption::NoWrap);
-    layout.setTextOption(option);
-    layout.setFormats(std::move(emoji));
-    qreal height = 0;
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        line.setLineWidth(area.width());
-        line.setPosition(QPointF(0, std::ceil(height)));
-        height = std::ceil(height) + line.height();
-    }
-    layout.endLayout();
-    const qreal top = flags & Qt::AlignBottom    ? area.height() - height
-                      : flags & Qt::AlignVCenter ? (area.height() - height) / 2
-                                                 : 0;
-    const bool clips = !(flags & Qt::TextDontClip);
-    if (clips) {
-        painter.save();
-        painter.setClipRect(area, Qt::IntersectClip);
-    }
-    layout.draw(&painter, QPointF(area.left(), area.top() + top));
-    if (clips)
-        painter.restore();
-}
-
 QString Isolated(const QString& text) {
     // First strong isolate ... pop directional isolate.
     return QChar(0x2068) + text + QChar(0x2069);
@@ -139,7 +98,8 @@ QString UnescapeAmpersands(QString text) {
 }
 
 QString PlainToolTip(const QString& text) {
-    return text.isEmpty() ? text : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(text.toHtmlEscaped());
+    return text.isEmpty() ? text
+                          : QStringLiteral("<p style='white-space:pre-wrap'>%1</p>").arg(Theme::EmojiMarkup(text));
 }
 
 } // namespace Vistaloom

@@ -1,6 +1,8 @@
 // Measuring and drawing plain text that wraps at words, and inside a word that is longer than a line.
 #pragma once
 
+#include "Theme/TextLine.h"
+
 #include <QString>
 #include <Qt>
 
@@ -15,11 +17,6 @@ QSize MeasureWrappedText(const QString& text, const QFont& font, int width);
 /// Draws the text in its own direction, as PaintTextLine does, wrapped to the area's width.
 void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text, Qt::Alignment alignment);
 
-/// The direction in which a paragraph of `text` reads: that of its first letter that has one, as a text box takes it.
-Qt::LayoutDirection DirectionOf(const QString& text);
-/// Draws one line of text in its own direction, so that a right-to-left name reads as it does in a text box (the
-/// ".jpg" of a Hebrew name at its left), at the place that `flags` give it whatever its direction.
-void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QString& text);
 /// A name set into a sentence or a row of other texts, where it keeps its own direction and leaves theirs alone.
 QString Isolated(const QString& text);
 

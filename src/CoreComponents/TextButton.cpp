@@ -35,8 +35,8 @@ void TextButton::SetActive(bool value) {
 }
 
 QSize TextButton::sizeHint() const {
-    const QFontMetrics metrics(Theme::Font(role));
-    return QSize(metrics.horizontalAdvance(UnescapeAmpersands(text())) + 1, metrics.height()).grownBy(padding);
+    const QFont font = Theme::Font(role);
+    return QSize(TextLineWidth(font, UnescapeAmpersands(text())) + 1, QFontMetrics(font).height()).grownBy(padding);
 }
 
 QSize TextButton::minimumSizeHint() const {
@@ -60,7 +60,7 @@ void TextButton::paintEvent(QPaintEvent*) {
     painter.setFont(Theme::Font(role));
     const QRect area = rect().adjusted(padding.left(), 0, -padding.right(), 0);
     PaintTextLine(painter, area, Qt::AlignCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                  ElidedText(painter.fontMetrics(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
+                  ElidedText(painter.font(), UnescapeAmpersands(text()), Qt::ElideMiddle, area.width()));
 }
 
 } // namespace Vistaloom

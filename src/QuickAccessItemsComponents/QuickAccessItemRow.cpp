@@ -30,7 +30,7 @@ int PaintLine(QPainter& painter, const QRect& area, const QString& text, TextRol
               Qt::Alignment alignment) {
     painter.setFont(Theme::Font(role));
     painter.setPen(color);
-    const QString shown = ElidedText(painter.fontMetrics(), text, Qt::ElideMiddle, area.width());
+    const QString shown = ElidedText(painter.font(), text, Qt::ElideMiddle, area.width());
     PaintTextLine(painter, area, static_cast<int>(alignment) | Qt::TextSingleLine, shown);
     return painter.fontMetrics().horizontalAdvance(shown);
 }

@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QHash>
 #include <QRawFont>
+#include <QTextCharFormat>
 
 namespace Vistaloom::Theme {
 namespace {
@@ -109,6 +110,20 @@ QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont&
         length = end - at;
     }
     return sequences;
+}
+
+QString EmojiMarkup(const QString& text) {
+    QString markup;
+    qsizetype at = 0;
+    for (const QTextLayout::FormatRange& sequence : EmojiSequences(text, QFont())) {
+        markup += text.sliced(at, sequence.start - at).toHtmlEscaped();
+        markup += QStringLiteral("<span style=\"font-family:'%1'\">%2</span>")
+                      .arg(ColorEmojiFamily().toHtmlEscaped(), text.sliced(sequence.start, sequence.length)
+                                                                   .remove(QChar(char16_t(emojiPresentation)))
+                                                                   .toHtmlEscaped());
+        at = sequence.start + sequence.length;
+    }
+    return markup + text.sliced(at).toHtmlEscaped();
 }
 
 } // namespace Vistaloom::Theme

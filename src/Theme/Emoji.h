@@ -24,4 +24,9 @@ bool IsColorFont(const QRawFont& font);
 /// there are none, or no colour emoji font.
 QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font);
 
+/// `text` as rich text, escaped, with each emoji of several characters in a span of the colour emoji font, for a tool
+/// tip, which Qt draws from rich text. The span leaves out the presentation selectors, which the font draws none of:
+/// rich text cannot keep Qt from taking another font for them, which would part the emoji there.
+QString EmojiMarkup(const QString& text);
+
 } // namespace Vistaloom::Theme

@@ -1,7 +1,9 @@
 #include "Theme/Style.h"
 
+#include "Theme/Emoji.h"
 #include "Theme/Icon.h"
 #include "Theme/Painting.h"
+#include "Theme/TextLine.h"
 #include "Theme/Theme.h"
 
 #include <QAbstractItemView>
@@ -56,6 +58,13 @@ struct Look {
     bool IsEnabled, IsHovered, IsPressed, IsOn, HasFocus, ShowsFocus;
 };
 
+/// The text as it fits `width` drawn in `font`: shortened where it is wider as PaintTextLine draws it, which
+/// QFontMetrics alone overstates for an emoji of several characters.
+QString FittedText(const QFont& font, const QString& text, int width, int flags = 0,
+                   Qt::TextElideMode mode = Qt::ElideRight) {
+    return TextLineWidth(font, text, flags) <= width ? text : QFontMetrics(font).elidedText(text, mode, width, flags);
+}
+
 bool IsPrimary(const QStyleOptionButton& button) {
     return button.features & QStyleOptionButton::DefaultButton && button.state & QStyle::State_Enabled;
 }
@@ -77,9 +86,8 @@ void DrawButtonLabel(const QStyleOptionButton& button, QPainter& painter) {
     const QColor color = IsPrimary(button) ? look.Colors.OnAccent : look.Text();
     const int iconWidth = button.icon.isNull() ? 0 : button.iconSize.width();
     const int textStart = iconWidth + (iconWidth > 0 && !button.text.isEmpty() ? Theme::Spacing : 0);
-    const QString text = button.fontMetrics.elidedText(button.text, Qt::ElideRight, button.rect.width() - textStart,
-                                                       Qt::TextShowMnemonic);
-    const int width = textStart + button.fontMetrics.size(Qt::TextShowMnemonic, text).width();
+    const QString text = FittedText(painter.font(), button.text, button.rect.width() - textStart, Qt::TextShowMnemonic);
+    const int width = textStart + TextLineWidth(painter.font(), text, Qt::TextShowMnemonic);
     const QRect content = button.rect.adjusted((button.rect.width() - width) / 2, 0, 0, 0);
 
     const QRect iconArea(content.topLeft(), QSize(iconWidth, content.height()));
@@ -88,7 +96,7 @@ void DrawButtonLabel(const QStyleOptionButton& button, QPainter& painter) {
     else
         button.icon.paint(&painter, iconArea);
     painter.setPen(color);
-    painter.drawText(content.adjusted(textStart, 0, 0, 0), Qt::AlignVCenter | Qt::TextHideMnemonic, text);
+    PaintTextLine(painter, content.adjusted(textStart, 0, 0, 0), Qt::AlignVCenter | Qt::TextHideMnemonic, text);
 }
 
 void DrawIndicator(const QStyleOption& option, QPainter& painter, bool isRound) {
@@ -135,8 +143,29 @@ void DrawComboBoxLabel(const QStyleOptionComboBox& combo, QRect area, QPainter& 
     if (combo.editable)
         return;
     painter.setPen(Look(combo).Text());
-    painter.drawText(area, Qt::AlignVCenter | Qt::TextSingleLine,
-                     combo.fontMetrics.elidedText(combo.currentText, Qt::ElideRight, area.width()));
+    PaintTextLine(painter, area, Qt::AlignVCenter | Qt::TextSingleLine,
+                  FittedText(painter.font(), combo.currentText, area.width()));
+}
+
+/// A row of a list, such as a drop-down list's or the file picker's, with its text drawn as every line of text is:
+/// Qt's own drawing lays the row out itself, with a font for each character apart.
+void DrawItemViewItem(const QStyle& style, QStyleOptionViewItem item, QPainter& painter, const QWidget* widget) {
+    const QString text = std::exchange(item.text, {});
+    style.drawControl(QStyle::CE_ItemViewItem, &item, &painter, widget);
+    item.text = text;
+    // As Qt places the text of a row, within its focus frame's margin.
+    const int margin = style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect area = style.subElementRect(QStyle::SE_ItemViewItemText, &item, widget).adjusted(margin, 0, -margin, 0);
+    QPalette::ColorGroup group = item.state & QStyle::State_Enabled ? QPalette::Normal : QPalette::Disabled;
+    if (group == QPalette::Normal && !(item.state & QStyle::State_Active))
+        group = QPalette::Inactive;
+    painter.save();
+    painter.setFont(item.font);
+    painter.setPen(
+        item.palette.color(group, item.state & QStyle::State_Selected ? QPalette::HighlightedText : QPalette::Text));
+    PaintTextLine(painter, area, static_cast<int>(item.displayAlignment) | Qt::TextSingleLine,
+                  FittedText(item.font, text, area.width(), 0, item.textElideMode));
+    painter.restore();
 }
 
 void DrawScrollThumb(const QStyleOptionSlider& bar, const QRectF& thumb, QPainter& painter) {
@@ -419,6 +448,8 @@ void Style::drawControl(ControlElement element, const QStyleOption* option, QPai
         return DrawProgressBar(*bar, *painter);
     if (const auto* item = qstyleoption_cast<const QStyleOptionViewItem*>(option)) {
         const auto quiet = WithQuietSelection(*item);
+        if (element == CE_ItemViewItem && !Theme::EmojiSequences(item->text, item->font).isEmpty())
+            return DrawItemViewItem(*this, quiet, *painter, widget);
         return QProxyStyle::drawControl(element, &quiet, painter, widget);
     }
     if (const auto* item = qstyleoption_cast<const QStyleOptionMenuItem*>(option)) {
@@ -435,6 +466,18 @@ void Style::drawComplexControl(ComplexControl control, const QStyleOptionComplex
     if (const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option); bar && control == CC_ScrollBar)
         return DrawScrollThumb(*bar, ScrollBarPart(*bar, SC_ScrollBarSlider), *painter);
     QProxyStyle::drawComplexControl(control, option, painter, widget);
+}
+
+void Style::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette, bool,
+                         const QString& text, QPalette::ColorRole textRole) const {
+    if (text.isEmpty())
+        return;
+    // The text of a check box, a radio button, a tool button or a plain tool tip, as every line of text is drawn.
+    const QPen pen = painter->pen();
+    if (textRole != QPalette::NoRole)
+        painter->setPen(QPen(palette.brush(textRole), pen.widthF()));
+    PaintTextLine(*painter, rect, flags, text);
+    painter->setPen(pen);
 }
 
 QIcon Style::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {

@@ -168,14 +168,15 @@ TEST(WrappedText, APathsLeadingSlashAndANamesHyphenStayWithWhatFollows) {
 
 TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
     Theme::Install();
-    const QFontMetrics metrics(Theme::Font(TextRole::Heading));
+    const QFont font = Theme::Font(TextRole::Heading);
+    const QFontMetrics metrics(font);
     const QChar ellipsis(0x2026);
     for (const QString& name : {QString("Panasonic DMC-LC70 (Lumix).jpg"), QString("IMG_2041.tar.gz"),
                                 QString("a.b.c.d.e.f.g.h.jpeg"), QString("Fl\U0001F33Cwer\U0001F33C.png")}) {
         for (const Qt::TextElideMode mode : {Qt::ElideMiddle, Qt::ElideLeft, Qt::ElideRight}) {
             for (int width = 0; width <= metrics.horizontalAdvance(name); ++width) {
                 SCOPED_TRACE(QString("%1, mode %2, width %3").arg(name).arg(mode).arg(width).toStdString());
-                const QString shown = ElidedText(metrics, name, mode, width);
+                const QString shown = ElidedText(font, name, mode, width);
                 const qsizetype at = shown.indexOf(ellipsis);
                 if (at < 0) {
                     EXPECT_TRUE(shown.isEmpty() || shown == name) << shown.toStdString();
@@ -257,7 +258,8 @@ TEST(TextWidthBound, MeasuresALineWithPicturesAsItIsDrawn) {
         TextWidthBound bound(font);
         for (const QString& line :
              {NamesInManyScripts().back(),
-              QString::fromUtf8("Pride 🏳️‍🌈 parade 1️⃣ 🏃‍♀️ ❤️ 🇯🇵")}) {
+              QString::fromUtf8("Pride 🏳️‍🌈 parade 1️⃣ 🏃‍♀️ ❤️ 🇯🇵"),
+              QString::fromUtf8("Done ✅ ⌚ list © 2024")}) {
             QTextLayout layout(line, font);
             layout.setFormats(Theme::EmojiSequences(line, font));
             layout.beginLayout();

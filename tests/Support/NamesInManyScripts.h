@@ -22,7 +22,8 @@ inline QStringList NamesInManyScripts() {
         QString::fromUtf8("Cafe\u0301 cre\u0300me"),               // Latin with combining accents
         QString::fromUtf8("\u0301 leading mark"),
         QString::fromUtf8(
-            "Sunset 🌅 family 👨‍👩‍👧 👍🏽 🇫🇷"), // emoji, joined ones, a skin tone, a flag
+            "Sunset 🌅 family 👨‍👩‍👧 👍🏽 🇫🇷 ✅"), // emoji, joined ones, a skin tone, a flag,
+                                                                            // one of the basic plane
     };
 }
 

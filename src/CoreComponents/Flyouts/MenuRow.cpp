@@ -57,7 +57,7 @@ int MenuRow::TrailerWidth() const {
 }
 
 QSize MenuRow::sizeHint() const {
-    const int label = fontMetrics().horizontalAdvance(UnescapeAmpersands(text()));
+    const int label = TextLineWidth(font(), UnescapeAmpersands(text()));
     return {LabelStart() + label + Theme::Scaled(28) + TrailerWidth() + padding, Theme::ControlHeight()};
 }
 
@@ -74,7 +74,7 @@ QRect MenuRow::LabelRect() const {
 }
 
 QString MenuRow::ShownLabel() const {
-    return ElidedText(fontMetrics(), UnescapeAmpersands(text()), Qt::ElideRight, LabelRect().width());
+    return ElidedText(font(), UnescapeAmpersands(text()), Qt::ElideRight, LabelRect().width());
 }
 
 bool MenuRow::event(QEvent* event) {

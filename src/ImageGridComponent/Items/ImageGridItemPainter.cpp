@@ -144,7 +144,7 @@ void ImageGridItemPainter::PaintInfo(const ImageGridItem& item, const ImageGridI
     const auto paintLines = [&](const QStringList& texts, const QColor& color, Qt::TextElideMode elision) {
         painter.setPen(color);
         for (const QString& text : texts) {
-            PaintTextLine(painter, line, flags, ElidedText(painter.fontMetrics(), text, elision, line.width()));
+            PaintTextLine(painter, line, flags, ElidedText(painter.font(), text, elision, line.width()));
             line.translate(0, lineHeight);
         }
     };

@@ -1,5 +1,6 @@
 #include "MainFlyouts/Bar/MediaInfoLine.h"
 
+#include "CoreComponents/ElidedText.h"
 #include "CoreComponents/PlainText.h"
 #include "Theme/Theme.h"
 
@@ -35,10 +36,10 @@ void MediaInfoLine::paintEvent(QPaintEvent*) {
     const QRect area = rect().adjusted(Theme::Spacing, 0, -Theme::Spacing, 0);
     QPainter painter(this);
     const auto fits = [&](qsizetype count) {
-        return painter.fontMetrics().horizontalAdvance(JoinedIsolated(pieces.first(count))) <= area.width();
+        return TextLineWidth(painter.font(), JoinedIsolated(pieces.first(count))) <= area.width();
     };
     const auto elided = [&](const QStringList& line) {
-        return painter.fontMetrics().elidedText(JoinedIsolated(line), Qt::ElideRight, area.width());
+        return ElidedText(painter.font(), JoinedIsolated(line), Qt::ElideRight, area.width());
     };
 
     painter.setFont(Theme::Font(TextRole::Quiet));

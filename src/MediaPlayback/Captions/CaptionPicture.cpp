@@ -1,8 +1,11 @@
 #include "MediaPlayback/Captions/CaptionPicture.h"
 
 #include "CoreComponents/CustomShadow.h"
+#include "CoreComponents/ElidedText.h"
+#include "CoreComponents/PlainText.h"
 #include "Foundation/CustomColorConverter.h"
 #include "MediaPlayback/Captions/MainImageCaptions.h"
+#include "Theme/Emoji.h"
 #include "Theme/Icon.h"
 #include "Theme/Theme.h"
 
@@ -46,12 +49,13 @@ QStringList BreakIntoLines(QString text, const QFont& font, int width, int maxLi
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
+    layout.setFormats(Theme::EmojiSequences(text, font));
     QStringList lines;
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
         if (lines.size() + 1 >= maxLines) {
-            lines << QFontMetrics(font).elidedText(text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
+            lines << ElidedText(font, text.mid(line.textStart()).simplified(), Qt::ElideRight, width);
             break;
         }
         lines << text.mid(line.textStart(), line.textLength()).trimmed();
@@ -114,7 +118,7 @@ void PaintItem(QPainter& painter, const Item& item, QPoint origin, Qt::Alignment
     QRect line(origin + QPoint(item.SymbolsWidth(), 0),
                QSize(item.Size().width() - item.SymbolsWidth(), item.LineHeight()));
     for (const QString& text : item.Lines) {
-        painter.drawText(line, alignment | Qt::TextSingleLine | Qt::TextDontClip, text);
+        PaintTextLine(painter, line, alignment | Qt::TextSingleLine | Qt::TextDontClip, text);
         line.translate(0, line.height());
     }
 }

@@ -1,5 +1,6 @@
 #include "MediaPlayback/Video/SubtitleCue.h"
 
+#include "Theme/Emoji.h"
 #include "Theme/Theme.h"
 
 #include <QPainter>
@@ -67,7 +68,8 @@ void LayOut(QTextLayout& text, const QList<QTextLayout::FormatRange>& runs, doub
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     text.setFont(font);
     text.setTextOption(option);
-    text.setFormats(runs);
+    // Each emoji of several characters whole, over the style of its run.
+    text.setFormats(runs + Theme::EmojiSequences(text.text(), font));
     text.beginLayout();
     for (QTextLine line = text.createLine(); line.isValid(); line = text.createLine()) {
         line.setLineWidth(width);

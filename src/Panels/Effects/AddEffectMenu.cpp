@@ -255,7 +255,7 @@ public:
     QFont NameFont() const { return add->font(); }
     /// The width that the line needs for a group whose name is that wide, without what goes around it.
     int WidthFor(const QString& name, int nameWidth) {
-        return WidthFor(name) - add->fontMetrics().horizontalAdvance(name) + nameWidth;
+        return WidthFor(name) - TextLineWidth(add->font(), name) + nameWidth;
     }
     /// The width that the line needs for a group of that name.
     int WidthFor(const QString& name) {

@@ -1,6 +1,7 @@
 #include "Panels/MetadataDetails/MetadataEntryList.h"
 
 #include "MetadataDetailsPanelComponents/MetadataItemLayoutController.h"
+#include "Theme/Emoji.h"
 #include "Theme/Icon.h"
 #include "Theme/Painting.h"
 #include "Theme/Theme.h"
@@ -44,20 +45,29 @@ QFont FontOf(const MetadataEntry& entry, bool forValue) {
     }
 }
 
-int TextHeight(const QFont& font, int width, const QString& text) {
-    if (text.isEmpty() || width <= 0)
-        return 0;
-    // Measured as painted: drawing breaks the line at each line feed, a bare layout would not.
-    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
+/// Lays the text out as it is drawn, wrapped to `width`, at each line feed too, with each emoji of several characters
+/// whole; returns its height.
+int LayOut(QTextLayout& layout, const QString& text, const QFont& font, int width) {
+    layout.setText(QString(text).replace(u'\n', QChar::LineSeparator));
+    layout.setFont(font);
     layout.setTextOption(WrapOption());
+    layout.setFormats(Theme::EmojiSequences(layout.text(), font));
     layout.beginLayout();
     qreal height = 0;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        height += line.height();
+        line.setPosition(QPointF(0, std::ceil(height)));
+        height = std::ceil(height) + line.height();
     }
     layout.endLayout();
     return int(std::ceil(height));
+}
+
+int TextHeight(const QFont& font, int width, const QString& text) {
+    if (text.isEmpty() || width <= 0)
+        return 0;
+    QTextLayout layout;
+    return LayOut(layout, text, font, width);
 }
 
 QString RowName(const MetadataItemViewModel& row) {
@@ -430,9 +440,15 @@ void MetadataEntryDelegate::paint(QPainter* painter, const QStyleOptionViewItem&
     if (hasFocus && chosen < 0)
         PaintFocusRing(*painter, rect, Theme::ControlRadius, colors);
     const auto draw = [&](const QRect& area, const QString& text, const QFont& font, const QColor& color) {
-        painter->setFont(font);
+        if (text.isEmpty() || area.width() <= 0)
+            return;
+        QTextLayout layout;
+        LayOut(layout, text, font, area.width());
         painter->setPen(color);
-        painter->drawText(QRectF(area), text, WrapOption());
+        painter->save();
+        painter->setClipRect(area, Qt::IntersectClip);
+        layout.draw(painter, area.topLeft());
+        painter->restore();
     };
     const auto chevron = [&](const QRect& text, bool collapsed) {
         // Tells whether a click opens or folds it.

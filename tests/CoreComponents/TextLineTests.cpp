@@ -1,0 +1,166 @@
+#include "CoreComponents/BarButton.h"
+#include "CoreComponents/ComboBox.h"
+#include "CoreComponents/ElidedText.h"
+#include "CoreComponents/Flyouts/MenuRow.h"
+#include "CoreComponents/Label.h"
+#include "CoreComponents/PlainText.h"
+#include "CoreComponents/TextButton.h"
+#include "Support/Window/TestWindow.h"
+#include "Theme/Emoji.h"
+#include "Theme/Theme.h"
+
+#include <QCheckBox>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <functional>
+
+using namespace Vistaloom;
+using namespace Vistaloom::Testing;
+
+namespace {
+
+/// A control that draws a name, and how it is given one.
+struct NamePlace {
+    const char* Name;
+    std::function<QWidget*()> Make;
+    std::function<void(QWidget&, const QString&)> Show;
+    /// Where the text is drawn, where that is not the control itself: the viewport of a list.
+    std::function<QWidget&(QWidget&)> Surface;
+    QSize Size{260, 44};
+    /// Whether its size hint is that of its text, in which it shows the text whole.
+    bool IsSizedByItsText = false;
+};
+
+template <class Widget>
+std::function<void(QWidget&, const QString&)> Shows(void (Widget::*set)(const QString&)) {
+    return [set](QWidget& widget, const QString& text) { (static_cast<Widget&>(widget).*set)(text); };
+}
+
+/// The columns of `place` in which the text inks what the control without it leaves bare.
+int TextColumns(const NamePlace& place, QWidget& widget, const QString& text) {
+    QWidget& surface = place.Surface ? place.Surface(widget) : widget;
+    place.Show(widget, {});
+    const QImage blank = surface.grab().toImage();
+    place.Show(widget, text);
+    const QImage drawn = surface.grab().toImage();
+    int columns = 0;
+    for (int x = 0; x < drawn.width(); ++x)
+        for (int y = 0; y < drawn.height(); ++y)
+            if (drawn.pixel(x, y) != blank.pixel(x, y)) {
+                ++columns;
+                break;
+            }
+    return columns;
+}
+
+std::vector<NamePlace> NamePlaces() {
+    return {
+        {"a label that elides",
+         [] {
+             auto* label = new Label({});
+             label->SetElideMode(Qt::ElideRight);
+             return label;
+         },
+         Shows(&QLabel::setText),
+         {},
+         {260, 44},
+         true},
+        {"a label that wraps", [] { return new Label({}); }, Shows(&QLabel::setText)},
+        {"a menu row",
+         [] { return new MenuRow("bookmark"_icon, {}); },
+         [](QWidget& row, const QString& text) { static_cast<MenuRow&>(row).SetLabel(text); },
+         {},
+         {260, 44},
+         true},
+        {"a text button",
+         [] { return new TextButton; },
+         [](QWidget& button, const QString& text) { static_cast<TextButton&>(button).SetLabel(text); },
+         {},
+         {260, 44},
+         true},
+        {"a bar button's label", [] { return new BarButton("folder"_icon, {}, "Open"); },
+         Shows(&QAbstractButton::setText)},
+        {"a push button",
+         [] { return new QPushButton; },
+         [](QWidget& button, const QString& text) {
+             static_cast<QPushButton&>(button).setText(EscapeAmpersands(text));
+         },
+         {},
+         {260, 44},
+         true},
+        {"a drop-down list", [] { return new ComboBox; },
+         [](QWidget& widget, const QString& text) {
+             auto& box = static_cast<ComboBox&>(widget);
+             box.clear();
+             box.addItem(text);
+         }},
+        {"a check box that the style draws", [] { return new QCheckBox; },
+         [](QWidget& box, const QString& text) { static_cast<QCheckBox&>(box).setText(EscapeAmpersands(text)); }},
+        // A tool tip is a label of Qt's: plain text as such, a name as PlainToolTip makes it.
+        {"a plain tool tip", [] { return new QLabel; }, Shows(&QLabel::setText)},
+        {"the tool tip of a name", [] { return new QLabel; },
+         [](QWidget& label, const QString& text) { static_cast<QLabel&>(label).setText(PlainToolTip(text)); }},
+        {"a row of a list, as of a drop-down list open or the file picker", [] { return new QListWidget; },
+         [](QWidget& widget, const QString& text) {
+             auto& list = static_cast<QListWidget&>(widget);
+             list.clear();
+             list.addItem(text);
+             list.doItemsLayout(); // Which the list would wait for an event to do.
+         },
+         [](QWidget& list) -> QWidget& { return *static_cast<QListWidget&>(list).viewport(); }, QSize(260, 90)},
+    };
+}
+
+} // namespace
+
+// Every control that draws a name draws an emoji of several characters whole, as the desktop does, where Qt would take
+// a font for each character apart: a white flag and a rainbow for the rainbow flag, a "1" beside a keycap's frame.
+TEST(TextLine, EveryPlaceThatDrawsANameDrawsAnEmojiWhole) {
+    TestWindow window;
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    for (const NamePlace& place : NamePlaces()) {
+        SCOPED_TRACE(place.Name);
+        QWidget& widget = window.Add(place.Make());
+        widget.setFixedSize(place.Size);
+        const int one = TextColumns(place, widget, QString::fromUtf8("🌈"));
+        ASSERT_GT(one, 4);
+        for (const char* sequence : {"🏳️‍🌈", "1️⃣", "🏴‍☠️"})
+            EXPECT_LE(TextColumns(place, widget, QString::fromUtf8(sequence)), one + 2) << sequence;
+    }
+}
+
+// A control as wide as it asks to be for a name shows the name whole, with nothing shortened.
+TEST(TextLine, AControlSizedForANameShowsItWhole) {
+    TestWindow window;
+    const QString name = QString::fromUtf8("Pride 🏳️‍🌈 parade 1️⃣");
+    for (const NamePlace& place : NamePlaces()) {
+        if (!place.IsSizedByItsText)
+            continue;
+        SCOPED_TRACE(place.Name);
+        QWidget& widget = window.Add(place.Make());
+        place.Show(widget, name);
+        const QSize hint = widget.sizeHint();
+        widget.setFixedSize(hint + QSize(200, 0));
+        const int whole = TextColumns(place, widget, name);
+        widget.setFixedSize(hint);
+        EXPECT_EQ(TextColumns(place, widget, name), whole);
+    }
+}
+
+// A name is shortened only where it is wider than it is drawn, with its emoji whole: QFontMetrics alone measures the
+// rainbow flag as a white flag and a rainbow side by side.
+TEST(TextLine, ANameAsWideAsItIsDrawnIsNotShortened) {
+    Theme::Install();
+    for (const TextRole role : {TextRole::Body, TextRole::Heading, TextRole::BarLabel}) {
+        const QFont font = Theme::Font(role);
+        for (const char* name : {"Pride 🏳️‍🌈 parade.jpg", "Keys 1️⃣ 2️⃣", "Plain.jpg", "&Save && close"}) {
+            const QString text = QString::fromUtf8(name);
+            EXPECT_EQ(ElidedText(font, text, Qt::ElideRight, TextLineWidth(font, text)), text) << name;
+            EXPECT_NE(ElidedText(font, text, Qt::ElideRight, TextLineWidth(font, text) - 6), text) << name;
+        }
+        const QString button = QString::fromUtf8("&Save && close 🏳️‍🌈");
+        EXPECT_EQ(TextLineWidth(font, button, Qt::TextShowMnemonic),
+                  TextLineWidth(font, QString::fromUtf8("Save & close 🏳️‍🌈")));
+    }
+}
