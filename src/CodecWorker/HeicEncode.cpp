@@ -1,13 +1,15 @@
 // HEIC through libheif, with HEVC by its x265, a thumbnail item and the EXIF and XMP blocks. A picture larger than one
 // tile is written as cameras write it: a grid of tiles, each coded alone as an HEVC picture of its own, all of them
 // side by side on every core, where x265 would code one picture on a few. This libheif writes no grids, so the file is
-// put together here, from tiles that libheif codes one to a file.
+// put together here, from tiles that libheif codes one to a file. The tiles' encoder sets x265 up as libheif's own
+// does, but codes the blocks along the edges where tiles meet finer at low quality, as no decoder smooths those edges.
 //
 // Each tile is coded in wavefronts, its rows of blocks a little behind the row above, on a pool of threads of its own:
 // one thread while the tiles that wait fill every lane, and more for the last ones, so that the cores of the lanes
 // that finish first are not idle at the end. x265 writes the same picture on any number of threads, so the file does
 // not depend on the cores; wavefronts cost less than a byte in a thousand.
 #include "CodecWorker/EncodeFrames.h"
+#include "CodecWorker/HevcTileEncoder.h"
 #include "CodecWorker/Metadata/Walkers.h"
 #include "CodecWorker/Owned.h"
 #include "Platform/SystemCores.h"
@@ -122,10 +124,18 @@ constexpr int blockSide = 32;
 
 /// Coding with a pool of that many threads, in wavefronts, or with none on one thread. x265 would otherwise make a pool
 /// of a thread for each core of the machine, past those that the process may use.
-Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int poolThreads) {
-    heif_encoder* encoder = nullptr;
-    Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder));
-    Owned<heif_encoder, heif_encoder_release> owned(encoder);
+/// A tile of a grid, with its `TileSeam`s, is coded by the tiles' encoder.
+Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, float quality, int poolThreads,
+                                                      std::optional<int> seams = {}) {
+    Owned<heif_encoder, heif_encoder_release> owned;
+    if (seams) {
+        owned = MakeTileEncoder(context, *seams);
+    } else {
+        heif_encoder* made = nullptr;
+        Check(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &made));
+        owned.reset(made);
+    }
+    heif_encoder* encoder = owned.get();
     Check(heif_encoder_set_lossy_quality(encoder, std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100)));
     // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
     // of fewer candidate modes, the quantization weighed for the chosen one alone, blocks of at most 32 pixels and
@@ -243,9 +253,9 @@ CodedPicture ReadBack(const QByteArray& file) {
     return coded;
 }
 
-CodedPicture CodeAlone(const heif_image* image, float quality, int poolThreads) {
+CodedPicture CodeAlone(const heif_image* image, float quality, int poolThreads, std::optional<int> seams = {}) {
     const Owned<heif_context, heif_context_free> context(heif_context_alloc());
-    const auto encoder = MakeEncoder(context.get(), quality, poolThreads);
+    const auto encoder = MakeEncoder(context.get(), quality, poolThreads, seams);
     Check(heif_context_encode_image(context.get(), image, encoder.get(), nullptr, nullptr));
     return ReadBack(Write(context.get()));
 }
@@ -479,6 +489,11 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     const auto areaOf = [&](std::size_t tile) {
         return QRect(int(tile % columns) * side, int(tile / columns) * side, side, side);
     };
+    const auto seamsOf = [&](std::size_t tile) {
+        const auto column = int(tile % columns), row = int(tile / columns);
+        return (column > 0 ? LeftSeam : 0) | (row > 0 ? TopSeam : 0) | (column < columns - 1 ? RightSeam : 0) |
+               (row < rows - 1 ? BottomSeam : 0);
+    };
     // The thumbnail, then the tiles that cost most, so that no core is left with a costly one when the others are done.
     std::vector<std::uint64_t> detail(tiles.size());
     tbb::parallel_for(std::size_t{0}, tiles.size(),
@@ -490,6 +505,8 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
     std::optional<CodedPicture> thumbnail;
     std::atomic<std::size_t> next = 0;
     const int lanes = static_cast<int>(SystemCores::Usable());
+    // Before the thumbnail's lane looks up libheif's own encoder.
+    RegisterTileEncoder();
     // A tile taken while fewer wait than there are lanes has more threads the fewer are left, up to as many as its
     // rows keep busy: its share of the cores that the lanes without a tile leave. The pools hold some two and a half
     // threads a lane at the most, as each thread's stack counts against the worker's memory limit.
@@ -505,7 +522,7 @@ QByteArray WriteGrid(const WorkerEncodeRequest& request, const RgbPicture& pictu
                     if (task > 0) {
                         const std::size_t tile = order[task - 1];
                         tiles[tile] = CodeAlone(picture.Area(areaOf(tile)).get(), request.Quality,
-                                                poolThreadsFor(tiles.size() - task));
+                                                poolThreadsFor(tiles.size() - task), seamsOf(tile));
                     } else if (request.EmbedThumbnail) {
                         const auto reduced = picture.Reduced(thumbnailSide);
                         file.SetThumbnailSize({heif_image_get_width(reduced.get(), heif_channel_interleaved),

@@ -389,6 +389,56 @@ TEST(Writers, HeicOfManyTilesKeepsEveryRowInPlace) {
     EXPECT_LT(worst, 2.0) << "row " << worstRow;
 }
 
+// No decoder smooths the edges where two tiles meet, so at low quality the blocks along them are coded finer: the same
+// pixels have no more error at a seam than inside a tile, where the picture is coded from half a tile further on.
+TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
+    constexpr int side = 2048, shift = 256, band = 4;
+    const QImage leaves = LeavesPicture({side + shift, side + shift});
+    for (const float quality : {0.2F, 0.4F}) {
+        SCOPED_TRACE(quality);
+        // The squared error of each pixel of that part of the picture.
+        const auto errorsOf = [&](int from) {
+            const QImage part = leaves.copy(from, from, side, side);
+            const WholeImagePixelSource pixels(part);
+            const EncoderFrame frame{&pixels};
+            ByteArrayEncoderOutput output;
+            MakeEncoder(CustomExportImageFormat::Heic)
+                ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = quality}, output, {});
+            const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(output.Bytes())).Frame;
+            EXPECT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+            std::vector<double> errors(std::size_t(side) * side);
+            for (int y = 0; y < side; ++y) {
+                const auto* expected = reinterpret_cast<const QRgb*>(part.constScanLine(y));
+                const std::uint8_t* got = decoded->Pixels.Row(y);
+                for (int x = 0; x < side; ++x)
+                    for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
+                                                     {qGreen(expected[x]), got[4 * x + 1]},
+                                                     {qBlue(expected[x]), got[4 * x]}})
+                        errors[std::size_t(y) * side + x] += double(want - have) * double(want - have);
+            }
+            return errors;
+        };
+        const std::vector<double> atSeams = errorsOf(0), inside = errorsOf(shift);
+        const auto isNearSeam = [](int at) { return std::abs((at + 256) % 512 - 256 + 0.5) < band; };
+        double seams = 0, same = 0, elsewhere = 0, count = 0, elsewhereCount = 0;
+        for (int y = shift; y < side; ++y)
+            for (int x = shift; x < side; ++x) {
+                const double error = atSeams[std::size_t(y) * side + x];
+                if (isNearSeam(x) || isNearSeam(y)) {
+                    seams += error;
+                    same += inside[std::size_t(y - shift) * side + (x - shift)];
+                    ++count;
+                } else {
+                    elsewhere += error;
+                    ++elsewhereCount;
+                }
+            }
+        // Unmended, 1.04 at quality 40 and 1.08 at 20.
+        EXPECT_LT(seams / same, 1.02);
+        EXPECT_LT(seams / count / (elsewhere / elsewhereCount), 1.1);
+    }
+}
+
 // x265's threads run on the cores that the program was left, however many it starts, and the file is the same on any
 // number of them: first on every core, then on half of them, which the worker inherits as it starts.
 TEST(Writers, AHeicIsCodedOnTheCoresThatTheProgramWasGivenAndIsTheSameOnAnyNumber) {

@@ -6,6 +6,9 @@
 #include <QImageWriter>
 #include <QProcess>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <random>
 
 #include <gif_lib.h>
@@ -132,6 +135,58 @@ QImage GrainyPicture(QSize size) {
         for (int x = 0; x < image.width(); ++x) {
             const auto grain = static_cast<int>(random() % 20);
             row[x] = qRgb(x / 30 + grain, y / 20 + grain, (x + y) / 50 + grain);
+        }
+    }
+    return image;
+}
+
+QImage LeavesPicture(QSize size) {
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    std::minstd_rand random(11);
+    const auto uniform = [&] { return double(random() - std::minstd_rand::min()) / (std::minstd_rand::max() - 1); };
+    // Radii from 10 to 300 pixels, as many of each as make every size cover as much: most of it is covered five times.
+    constexpr double smallest = 10, largest = 300;
+    const int count = size.width() * size.height() / 350;
+    for (int leaf = 0; leaf < count; ++leaf) {
+        const double radius = 1 / std::sqrt(1 / (smallest * smallest) -
+                                            uniform() * (1 / (smallest * smallest) - 1 / (largest * largest)));
+        const double centreX = uniform() * (size.width() + 2 * radius) - radius,
+                     centreY = uniform() * (size.height() + 2 * radius) - radius;
+        std::array<double, 3> base{}, acrossX{}, acrossY{};
+        for (int channel = 0; channel < 3; ++channel) {
+            base[channel] = 30 + 200 * uniform();
+            acrossX[channel] = (uniform() - 0.5) * 60 / radius;
+            acrossY[channel] = (uniform() - 0.5) * 60 / radius;
+        }
+        const double stripes = uniform() < 0.3 ? 0.3 + uniform() : 0, depth = 12 * uniform(), phase = 6 * uniform();
+        for (int y = std::max(0, int(centreY - radius - 1)); y < std::min(size.height(), int(centreY + radius + 2));
+             ++y) {
+            auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = std::max(0, int(centreX - radius - 1)); x < std::min(size.width(), int(centreX + radius + 2));
+                 ++x) {
+                // Its edge smoothed over a pixel.
+                const double cover = std::clamp(0.5 + radius - std::hypot(x - centreX, y - centreY), 0.0, 1.0);
+                if (cover == 0)
+                    continue;
+                const double stripe = stripes != 0 ? depth * std::sin(stripes * (0.8 * x + 0.6 * y) + phase) : 0;
+                std::array<int, 3> mixed{};
+                const std::array<int, 3> under{qRed(row[x]), qGreen(row[x]), qBlue(row[x])};
+                for (int channel = 0; channel < 3; ++channel) {
+                    const double colour =
+                        base[channel] + acrossX[channel] * (x - centreX) + acrossY[channel] * (y - centreY) + stripe;
+                    mixed[channel] =
+                        std::clamp(int(std::lround(under[channel] * (1 - cover) + colour * cover)), 0, 255);
+                }
+                row[x] = qRgb(mixed[0], mixed[1], mixed[2]);
+            }
+        }
+    }
+    for (int y = 0; y < size.height(); ++y) {
+        auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const auto grain = [&](int value) { return std::clamp(value + int(random() % 5) - 2, 0, 255); };
+            row[x] = qRgb(grain(qRed(row[x])), grain(qGreen(row[x])), grain(qBlue(row[x])));
         }
     }
     return image;
