@@ -6,6 +6,7 @@
 #include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
+#include "Platform/JobThreads.h"
 #include "Platform/SystemMemory.h"
 
 #include <cstdio>
@@ -192,13 +193,16 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
 } // namespace
 } // namespace Vistaloom
 
-int main() {
+int main(int argc, char** argv) {
     using namespace Vistaloom;
     int type = 0;
     if (socklen_t size = sizeof(type); getsockopt(WorkerSocketDescriptor, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
         std::fputs("vistaloom-codec is started by Vistaloom; it does nothing on its own.\n", stderr);
         return 2;
     }
+    // Now that the libraries are loaded, and before any thread starts, each of which inherits it.
+    if (argc > 1 && std::string_view(argv[1]) == WorkerForJobsArgument)
+        JobThreads::LowerToJobPriority(gettid());
     LimitResources();
     Confine();
     EndWithTheProgram();

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemMemory.h"
 #include "Support/Media/FormatFixtures.h"
@@ -449,6 +450,63 @@ TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
         EXPECT_EQ(priorities, (std::multiset<std::pair<int, int>>{windows, {19, SCHED_BATCH}})) << round;
     }
     // As the tests after it expect, no worker of a job's is left waiting.
+    EXPECT_TRUE(StopEveryWorker());
+}
+
+// A process starts at the priority and on the cores of the thread that starts it, and a job's thread has lowered itself
+// for good: a job's worker, asked for there, loads its libraries at the program's priority all the same, which on a
+// busy machine is seconds sooner, and lowers itself only then; its threads run on the cores of the thread that asked.
+TEST_F(Workers, AJobsWorkerAskedForOnAJobsThreadLoadsAtTheProgramsPriorityOnThatThreadsCores) {
+    ASSERT_TRUE(StopEveryWorker());
+    const std::pair<int, int> windows = PriorityOf(getpid());
+    const cpu_set_t all = CoresOf(0);
+    cpu_set_t asked;
+    CPU_ZERO(&asked);
+    for (int core = 0; CPU_COUNT(&asked) < std::max(1, CPU_COUNT(&all) / 2); ++core)
+        if (CPU_ISSET(core, &all))
+            CPU_SET(core, &asked);
+    std::optional<FrozenWorkers> frozen(std::in_place);
+    std::promise<void> served;
+    JobThreads::Post([this, &served, all, asked] {
+        try {
+            if (sched_setaffinity(0, sizeof asked, &asked) != 0)
+                throw std::system_error(errno, std::generic_category(), "Keeping to half the cores");
+            const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof all, &all); });
+            try {
+                Decode(tiff);
+            } catch (const MediaLoadError&) {
+                // The frozen worker is killed; the decode that it stood in for is not what is looked at.
+            }
+            Decode(tiff);
+        } catch (...) {
+            served.set_exception(std::current_exception());
+            return;
+        }
+        served.set_value();
+    });
+    std::optional<pid_t> loading;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<pid_t> workers = WorkerProcesses();
+        if (!workers.empty())
+            loading = workers.front();
+        return loading.has_value();
+    }));
+    if (loading) {
+        EXPECT_EQ(PriorityOf(*loading), windows);
+        const cpu_set_t loadingOn = CoresOf(*loading);
+        EXPECT_TRUE(CPU_EQUAL(&loadingOn, &asked)) << CPU_COUNT(&loadingOn) << " cores";
+    }
+    frozen.reset();
+    served.get_future().get();
+    // The one that was killed is reaped as its request ends.
+    ASSERT_TRUE(WaitUntil([] { return WorkerProcesses().size() == 1; }));
+    for (const pid_t process : WorkerProcesses()) {
+        EXPECT_EQ(PriorityOf(process), std::pair(19, SCHED_BATCH));
+        for (const fs::path& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+            const cpu_set_t cores = CoresOf(std::stoi(task.filename()));
+            EXPECT_TRUE(CPU_EQUAL(&cores, &asked)) << CPU_COUNT(&cores) << " cores";
+        }
+    }
     EXPECT_TRUE(StopEveryWorker());
 }
 
