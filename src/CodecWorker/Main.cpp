@@ -6,11 +6,14 @@
 #include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
+#include "Platform/JobThreads.h"
+#include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 
 #include <cstdio>
 #include <fstream>
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/mman.h>
@@ -37,6 +40,16 @@ void LimitResources() {
     // When memory runs out, a worker is the one to go.
     std::ofstream("/proc/self/oom_score_adj") << 1000;
     prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+}
+
+/// The cores are counted while the control groups' quotas can still be read: once confined, the worker could read only
+/// its affinity. The OpenMP library that LibRaw brings would count the affinity alone; it is told the count for the
+/// loops that this thread starts, and every request is served here.
+void CountCores() {
+    const auto cores = static_cast<int>(SystemCores::Usable());
+    using SetThreads = void(int);
+    if (auto* const setThreads = reinterpret_cast<SetThreads*>(dlsym(RTLD_DEFAULT, "omp_set_num_threads")))
+        setThreads(cores);
 }
 
 /// Also in the middle of a decode. The kernel's parent-death signal would not do: it follows the thread that started
@@ -192,14 +205,18 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
 } // namespace
 } // namespace Vistaloom
 
-int main() {
+int main(int argc, char** argv) {
     using namespace Vistaloom;
     int type = 0;
     if (socklen_t size = sizeof(type); getsockopt(WorkerSocketDescriptor, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
         std::fputs("vistaloom-codec is started by Vistaloom; it does nothing on its own.\n", stderr);
         return 2;
     }
+    // Now that the libraries are loaded, and before any thread starts, each of which inherits it.
+    if (argc > 1 && std::string_view(argv[1]) == WorkerForJobsArgument)
+        JobThreads::LowerToJobPriority(gettid());
     LimitResources();
+    CountCores();
     Confine();
     EndWithTheProgram();
     while (const auto message = ReceiveMessage(WorkerSocketDescriptor, std::chrono::steady_clock::time_point::max())) {

@@ -3,6 +3,7 @@
 #include "CodecWorker/VideoFile.h"
 #include "Imaging/Codecs/Formats/Orientation.h"
 #include "Imaging/Codecs/Formats/SampleLayout.h"
+#include "Platform/SystemCores.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -25,7 +26,8 @@ public:
         if (!decoder || !packet)
             throw std::bad_alloc();
         VideoFile::Check(avcodec_parameters_to_context(decoder.get(), stream.codecpar));
-        decoder->thread_count = 4;
+        // A few threads are enough for one picture, and no more than the worker may run at once.
+        decoder->thread_count = static_cast<int>(std::min(SystemCores::Usable(), 4U));
         decoder->max_pixels = 1 << 28;
         VideoFile::Check(avcodec_open2(decoder.get(), codec, nullptr));
     }

@@ -4,6 +4,9 @@
 #include "Platform/SystemCores.h"
 #include "Platform/ThreadQueue.h"
 
+#include <exception>
+#include <future>
+
 #include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -17,13 +20,22 @@ constexpr int jobNice = 19;
 
 thread_local bool isJobThread = false;
 
+ThreadQueue& Starter() {
+    static auto& starter = *new ThreadQueue("start", 1);
+    return starter;
+}
+
 ThreadQueue& Threads() {
-    static auto& threads = *new ThreadQueue("job", SystemCores::Usable(), [] {
-        LowerToJobPriority(gettid());
-        isJobThread = true;
-        // For the thread's whole life.
-        thread_local const JobWork asAJob;
-    });
+    static auto& threads = []() -> ThreadQueue& {
+        // Its thread is made now, by a thread that is none of these and so keeps the program's priority.
+        Starter().Add([] {});
+        return *new ThreadQueue("job", SystemCores::Usable(), [] {
+            LowerToJobPriority(gettid());
+            isJobThread = true;
+            // For the thread's whole life.
+            thread_local const JobWork asAJob;
+        });
+    }();
     return threads;
 }
 
@@ -46,6 +58,25 @@ void LowerToJobPriority(pid_t id) {
     const sched_param none{.sched_priority = 0};
     sched_setscheduler(id, SCHED_BATCH, &none);
     setpriority(PRIO_PROCESS, static_cast<id_t>(id), jobNice);
+}
+
+void StartAtProgramPriority(const std::function<void()>& start) {
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    const bool hasCores = sched_getaffinity(0, sizeof cores, &cores) == 0;
+    std::promise<void> started;
+    Starter().Add([&] {
+        try {
+            // Within those that the process may use, as the caller's are.
+            if (hasCores)
+                sched_setaffinity(0, sizeof cores, &cores);
+            start();
+            started.set_value();
+        } catch (...) {
+            started.set_exception(std::current_exception());
+        }
+    });
+    started.get_future().get();
 }
 
 } // namespace Vistaloom::JobThreads

@@ -23,4 +23,10 @@ bool IsOne();
 /// threads that never take a core from another by waking. Its threads started later inherit it.
 void LowerToJobPriority(pid_t id);
 
+/// Runs `start` on a thread of the program's priority, on the cores of the calling thread, and waits for it. A process
+/// starts at the priority and on the cores of the thread that starts it, and one of these threads cannot raise itself
+/// again: what a job starts that must not begin lowered, such as a process that loads its libraries, is started here.
+/// The thread is made before these are, by the thread that first queues work for them. Not from within `start`.
+void StartAtProgramPriority(const std::function<void()>& start);
+
 } // namespace Vistaloom::JobThreads

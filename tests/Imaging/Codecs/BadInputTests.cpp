@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/VideoStill.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemMemory.h"
 #include "Support/Media/FormatFixtures.h"
@@ -449,6 +450,138 @@ TEST_F(Workers, AJobsWorkersAreLoweredAndServeNoWindow) {
         EXPECT_EQ(priorities, (std::multiset<std::pair<int, int>>{windows, {19, SCHED_BATCH}})) << round;
     }
     // As the tests after it expect, no worker of a job's is left waiting.
+    EXPECT_TRUE(StopEveryWorker());
+}
+
+// A process starts at the priority and on the cores of the thread that starts it, and a job's thread has lowered itself
+// for good: a job's worker, asked for there, loads its libraries at the program's priority all the same, which on a
+// busy machine is seconds sooner, and lowers itself only then; its threads run on the cores of the thread that asked.
+TEST_F(Workers, AJobsWorkerAskedForOnAJobsThreadLoadsAtTheProgramsPriorityOnThatThreadsCores) {
+    ASSERT_TRUE(StopEveryWorker());
+    const std::pair<int, int> windows = PriorityOf(getpid());
+    const cpu_set_t all = CoresOf(0);
+    cpu_set_t asked;
+    CPU_ZERO(&asked);
+    for (int core = 0; CPU_COUNT(&asked) < std::max(1, CPU_COUNT(&all) / 2); ++core)
+        if (CPU_ISSET(core, &all))
+            CPU_SET(core, &asked);
+    std::optional<FrozenWorkers> frozen(std::in_place);
+    std::promise<void> served;
+    JobThreads::Post([this, &served, all, asked] {
+        try {
+            if (sched_setaffinity(0, sizeof asked, &asked) != 0)
+                throw std::system_error(errno, std::generic_category(), "Keeping to half the cores");
+            const auto restore = qScopeGuard([&] { sched_setaffinity(0, sizeof all, &all); });
+            try {
+                Decode(tiff);
+            } catch (const MediaLoadError&) {
+                // The frozen worker is killed; the decode that it stood in for is not what is looked at.
+            }
+            Decode(tiff);
+        } catch (...) {
+            served.set_exception(std::current_exception());
+            return;
+        }
+        served.set_value();
+    });
+    std::optional<pid_t> loading;
+    EXPECT_TRUE(WaitUntil([&] {
+        const std::vector<pid_t> workers = WorkerProcesses();
+        if (!workers.empty())
+            loading = workers.front();
+        return loading.has_value();
+    }));
+    if (loading) {
+        EXPECT_EQ(PriorityOf(*loading), windows);
+        const cpu_set_t loadingOn = CoresOf(*loading);
+        EXPECT_TRUE(CPU_EQUAL(&loadingOn, &asked)) << CPU_COUNT(&loadingOn) << " cores";
+    }
+    frozen.reset();
+    served.get_future().get();
+    // The one that was killed is reaped as its request ends.
+    ASSERT_TRUE(WaitUntil([] { return WorkerProcesses().size() == 1; }));
+    for (const pid_t process : WorkerProcesses()) {
+        EXPECT_EQ(PriorityOf(process), std::pair(19, SCHED_BATCH));
+        for (const fs::path& task : fs::directory_iterator("/proc/" + std::to_string(process) + "/task")) {
+            const cpu_set_t cores = CoresOf(std::stoi(task.filename()));
+            EXPECT_TRUE(CPU_EQUAL(&cores, &asked)) << CPU_COUNT(&cores) << " cores";
+        }
+    }
+    EXPECT_TRUE(StopEveryWorker());
+}
+
+/// While it lives, this process and the workers that it starts run in a group of the older hierarchy of control groups
+/// with a quota of one core. Not made where that hierarchy is not mounted, or not writable.
+class OneCoreQuota {
+public:
+    OneCoreQuota() {
+        std::ifstream lines("/proc/self/cgroup");
+        for (std::string line; std::getline(lines, line) && group.empty();) {
+            // "1:cpu:/group", or "4:cpu,cpuacct:/group"
+            const std::size_t first = line.find(':'), second = line.find(":/", first + 1);
+            if (first == std::string::npos || second == std::string::npos || line.starts_with("0::"))
+                continue;
+            const std::string controllers = line.substr(first + 1, second - first - 1);
+            if (controllers == "cpu" || controllers.starts_with("cpu,") ||
+                controllers.find(",cpu,") != std::string::npos)
+                group = fs::path("/sys/fs/cgroup") / controllers / line.substr(second + 2);
+        }
+        std::error_code failed;
+        if (group.empty() || !fs::create_directory(quota = group / ("quota-" + std::to_string(getpid())), failed))
+            return;
+        isMade = (std::ofstream(quota / "cpu.cfs_period_us") << 100000).flush() &&
+                 (std::ofstream(quota / "cpu.cfs_quota_us") << 100000).flush() &&
+                 (std::ofstream(quota / "cgroup.procs") << getpid()).flush();
+    }
+    ~OneCoreQuota() {
+        if (isMade)
+            std::ofstream(group / "cgroup.procs") << getpid();
+        // Once its workers are gone.
+        if (!quota.empty())
+            EXPECT_TRUE(WaitUntil([&] { return rmdir(quota.c_str()) == 0 || errno == ENOENT; }));
+    }
+    OneCoreQuota(const OneCoreQuota&) = delete;
+    OneCoreQuota& operator=(const OneCoreQuota&) = delete;
+
+    bool IsMade() const { return isMade; }
+
+private:
+    fs::path group, quota;
+    bool isMade = false;
+};
+
+std::size_t ThreadsOf(pid_t process) {
+    std::error_code gone;
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator("/proc/" + std::to_string(process) + "/task", gone), {}));
+}
+
+// A worker counts its cores while its control group's quota can still be read, before it confines itself, and the
+// libraries that start threads of their own start no more than that: LibRaw's OpenMP and FFmpeg's video decoder would
+// count every core of the affinity.
+TEST_F(Workers, StartNoMoreThreadsThanTheQuotaOfTheirGroupAllows) {
+    if (const cpu_set_t all = CoresOf(0); CPU_COUNT(&all) < 3)
+        GTEST_SKIP() << "This process runs on fewer than three cores, as many as a quota of one lets a decode start.";
+    const TemporaryFolder folder;
+    const fs::path video = MakeVideo(folder / "clip.mp4", {.Size = {640, 480}, .Seconds = 2});
+    ASSERT_TRUE(StopEveryWorker());
+    const OneCoreQuota quota;
+    if (!quota.IsMade())
+        GTEST_SKIP() << "The older hierarchy of control groups cannot be written here.";
+    Decode(tiff);
+    ASSERT_EQ(WorkerProcesses().size(), 1U);
+    const pid_t worker = WorkerProcesses().front();
+    // Its own, which wait for the next request.
+    const std::size_t idle = ThreadsOf(worker);
+    // OpenMP keeps the threads of its loops for the next ones.
+    EXPECT_EQ(Decode(MakeDng(1, false))->FullSize, QSize(64, 48));
+    EXPECT_LE(ThreadsOf(worker), idle + 1);
+    auto still = std::async(std::launch::async, [&] { return DecodeVideoStill(MediaInput::Open(video)); });
+    std::size_t most = 0;
+    while (still.wait_for(std::chrono::microseconds(100)) != std::future_status::ready)
+        most = std::max(most, ThreadsOf(worker));
+    EXPECT_EQ(still.get()->FullSize, QSize(640, 480));
+    EXPECT_LE(most, idle + 1);
     EXPECT_TRUE(StopEveryWorker());
 }
 

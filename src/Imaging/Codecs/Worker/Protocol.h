@@ -13,6 +13,8 @@ namespace Vistaloom {
 
 /// The descriptor at which a worker finds its socket.
 inline constexpr int WorkerSocketDescriptor = 3;
+/// The argument of a worker for a job's requests, which runs at a job's priority.
+inline constexpr const char* WorkerForJobsArgument = "--for-jobs";
 
 /// Frames to write in a format whose library lives in the workers. The attachment holds their pixels one after the
 /// other, in the stored layout of the pixel format (Imaging/Encoders/PixelPacker.h), rows without padding; palette

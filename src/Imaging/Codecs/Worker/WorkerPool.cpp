@@ -116,13 +116,12 @@ public:
         std::error_code ignored;
         std::string program =
             std::filesystem::read_symlink("/proc/self/exe", ignored).parent_path() / "vistaloom-codec";
-        const std::array<char*, 2> arguments{program.data(), nullptr};
+        // One for a job lowers itself once its libraries are loaded, before it starts a thread: lowered from here, it
+        // would load them at a job's priority, which takes seconds on a busy machine.
+        std::string forJobs(WorkerForJobsArgument);
+        const std::array<char*, 3> arguments{program.data(), isForJobs ? forJobs.data() : nullptr, nullptr};
         if (const int error = posix_spawn(&process, program.c_str(), &actions, nullptr, arguments.data(), environ))
             throw MediaLoadError(CustomMediaIOError::Other, "The decoder " + program + " could not be started.", error);
-        // It starts no thread before its first request, and each that it starts then inherits this. One started from
-        // a job's thread has it already.
-        if (isForJobs)
-            JobThreads::LowerToJobPriority(process);
     }
 
     ~Worker() {
@@ -211,7 +210,11 @@ public:
             worker->WasIdle = true;
             return worker;
         }
-        return std::make_unique<Worker>(isJob);
+        // A process starts at the priority of the thread that starts it, which a job's thread has lowered for good,
+        // and on that thread's cores, which its threads keep.
+        std::unique_ptr<Worker> started;
+        JobThreads::StartAtProgramPriority([&] { started = std::make_unique<Worker>(isJob); });
+        return started;
     }
 
     void Keep(std::unique_ptr<Worker> worker, bool isJob) {
