@@ -216,9 +216,12 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
                 const QSize largest = GetPreviewImageSize({PreviewImageMaxDipWidth * rawPixelsPerViewPixel,
                                                            PreviewImageTargetDipHeight * rawPixelsPerViewPixel},
                                                           1.0);
-                const DecodedImage decoded = DecodeImage(
-                    MediaInput::FromBytes(bytes),
-                    {.WantedSize = largest, .FitWithinWantedSize = true, .AllowHighPrecision = false}, cancellation);
+                const DecodedImage decoded = DecodeImage(MediaInput::FromBytes(bytes),
+                                                         {.WantedSize = largest,
+                                                          .FitWithinWantedSize = true,
+                                                          .AllowHighPrecision = false,
+                                                          .IsDecodedAlone = true},
+                                                         cancellation);
                 result.ExportFileDimensions = decoded.Info.Size;
                 result.PreviewDimensions = GetPreviewImageSize(QSizeF(decoded.Info.Size), rawPixelsPerViewPixel);
                 if (!result.PreviewDimensions.isEmpty())

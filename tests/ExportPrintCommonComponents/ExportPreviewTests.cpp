@@ -1,5 +1,7 @@
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Imaging/Codecs/Formats/Formats.h"
+#include "Platform/SystemCores.h"
 #include "Support/Workspace/TestWorkspace.h"
 
 #include <QSignalSpy>
@@ -97,6 +99,23 @@ TEST_F(ExportPreview, ShowsTheEncodedOutputAndStepsThroughTheInputs) {
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_FALSE(preview->HasPreviewImage());
     EXPECT_EQ(made.count(), 1);
+}
+
+/// A large JPEG output has restart markers, and the preview, which waits on its read-back alone, reads it back in
+/// strips on every core, though it asks for less than a thumbnail does.
+TEST_F(ExportPreview, ReadsALargeJpegOutputBackOnEveryCore) {
+    ExportProfile jpeg;
+    jpeg.ExportFormat = CustomExportImageFormat::Jpeg;
+    preview->SetExportProfile(&jpeg);
+    QSignalSpy made(preview, &ExportPreviewComponent::PreviewUpdated);
+    // The photo itself has no markers: it is read in one pass, for the window and the export alike.
+    const std::uint64_t before = JpegDecodesInStrips();
+    Start(1, {1600, 1200});
+    ASSERT_TRUE(WaitUntil([&] { return made.count() == 1; }));
+    ASSERT_TRUE(WaitUntilIdle());
+    ASSERT_TRUE(preview->HasPreviewImage());
+    EXPECT_THAT(preview->PropertiesText().toStdString(), testing::StartsWith("1600*1200    "));
+    EXPECT_EQ(JpegDecodesInStrips() - before, SystemCores::Usable() > 1 ? 1U : 0U);
 }
 
 TEST_F(ExportPreview, AVideoShowsItsStill) {

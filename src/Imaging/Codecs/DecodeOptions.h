@@ -35,6 +35,9 @@ struct DecodeOptions {
     bool AllowHighPrecision = true;
     /// When false, the frame comes back untagged.
     bool LoadColorProfile = true;
+    /// Whether nothing else is decoded beside this one, as for the export's preview: a request of less than a
+    /// megapixel may then take every core, as a larger one does, where it otherwise keeps to one.
+    bool IsDecodedAlone = false;
 
     /// The least scale, above 0 and at most 1, that serves `WantedSize` for a picture of this upright size.
     double WantedScale(QSize fullSize) const;

@@ -86,7 +86,8 @@ bool RanInStrips(const std::function<void()>& decode) {
 const bool hasCores = SystemCores::Usable() > 1;
 
 /// Large enough for strips at half the size, with sides that no block divides. Intervals of whole rows of blocks, and
-/// of blocks that make rows only together, several rows apart. A thumbnail is read in one pass, on one core.
+/// of blocks that make rows only together, several rows apart. A thumbnail is read in one pass, on one core, unless it
+/// is decoded alone.
 TEST(Jpeg, RestartMarkersAreDecodedInStripsToThePixelsOfOnePass) {
     const QImage picture = GrainyPicture({2411, 1835});
     const std::vector<QStringList> cases{{"-sample", "2x2", "-restart", "1"},  {"-sample", "2x2", "-restart", "5B"},
@@ -95,15 +96,18 @@ TEST(Jpeg, RestartMarkersAreDecodedInStripsToThePixelsOfOnePass) {
     for (const QStringList& arguments : cases) {
         SCOPED_TRACE(arguments.join(' ').toStdString());
         const std::string file = MakeJpegWithCjpeg(picture, arguments);
-        for (const int divisor : {1, 2, 4, 8}) {
-            ImageFramePtr frame;
-            const bool isInStrips =
-                RanInStrips([&] { frame = Decode(file, {.WantedSize = {divisor == 1 ? 0 : 2411 / divisor + 1, 0}}); });
-            EXPECT_EQ(isInStrips, hasCores && divisor <= 2) << divisor;
-            EXPECT_FALSE(frame->IsIncomplete);
-            EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(file, {"-scale", QString("1/%1").arg(divisor)}))
-                << divisor;
-        }
+        for (const int divisor : {1, 2, 4, 8})
+            for (const bool isAlone : {false, true}) {
+                ImageFramePtr frame;
+                const bool isInStrips = RanInStrips([&] {
+                    frame = Decode(
+                        file, {.WantedSize = {divisor == 1 ? 0 : 2411 / divisor + 1, 0}, .IsDecodedAlone = isAlone});
+                });
+                EXPECT_EQ(isInStrips, hasCores && (divisor <= 2 || isAlone)) << divisor << " " << isAlone;
+                EXPECT_FALSE(frame->IsIncomplete);
+                EXPECT_TRUE(SamplesOf(*frame) == DecodeWithDjpeg(file, {"-scale", QString("1/%1").arg(divisor)}))
+                    << divisor << " " << isAlone;
+            }
     }
 
     // Turned by its EXIF orientation, from the strips' rows too.

@@ -26,7 +26,8 @@ namespace {
 using enum JpegSegment::Marker;
 
 /// Pictures from this size on are decoded in strips where their scan has restart markers; so many pixels must be
-/// wanted of them too, as a thumbnail is one of many decoded side by side, each on a core of its own.
+/// wanted of them too, as a thumbnail is one of many decoded side by side, each on a core of its own, unless the
+/// request is decoded alone.
 constexpr std::int64_t stripsFromPixels = 1 << 20;
 
 std::atomic<std::uint64_t> stripDecodes = 0;
@@ -298,7 +299,7 @@ private:
         const std::int64_t pixelCount = pixelsOf(header.Size);
         const int cores = static_cast<int>(SystemCores::Usable());
         if (restartInterval == 0 || pixelCount < stripsFromPixels ||
-            pixelsOf(options.WantedPixels(header.Size)) < stripsFromPixels || cores < 2 ||
+            (pixelsOf(options.WantedPixels(header.Size)) < stripsFromPixels && !options.IsDecodedAlone) || cores < 2 ||
             Input().Size() > static_cast<std::uint64_t>(pixelCount) * 4)
             return std::nullopt;
         const QByteArray file = Input().ReadAll();
