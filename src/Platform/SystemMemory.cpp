@@ -76,9 +76,11 @@ std::uint64_t ReadBound(const fs::path& root, std::string_view meminfoKey, bool 
 constexpr std::size_t largeBytes = std::size_t{256} << 10;
 /// What the kept blocks may add up to between two releases.
 constexpr std::size_t keptBytesLimit = std::size_t{128} << 20;
-/// A kept block that has served nothing for this long goes back to the system: frames and strips follow each other
-/// within milliseconds, and once a job has ended and the window is idle, no next one may come for hours.
-constexpr auto keptFor = std::chrono::seconds(2);
+/// Once no block has been freed or served again for this long, the kept ones go back to the system together: frames
+/// and strips follow each other within milliseconds, and a preview's next pass within its wait of 200 ms. It is short,
+/// so that the memory goes back while the work that freed it is ending: were it unmapped later, a window that has come
+/// to rest would still spend a few milliseconds on it, and when a job has ended no next one may come for hours.
+constexpr auto keptFor = std::chrono::milliseconds(500);
 /// A block is aligned to this, for vector loads, and has its header within as much before it.
 constexpr std::size_t headerBytes = 64;
 
@@ -88,8 +90,8 @@ struct BlockHeader {
     std::size_t Length;
 };
 
-/// Freed large blocks, kept whole for the next of about their size until ReleaseFreed() or until they have long served
-/// nothing, apart from the heaps: glibc gives back the top of a thread's heap only when that heap frees again while its
+/// Freed large blocks, kept whole for the next of about their size until ReleaseFreed() or until none has served for a
+/// while, apart from the heaps: glibc gives back the top of a thread's heap only when that heap frees again while its
 /// top is above a threshold, which it raises with the largest blocks freed, and malloc_trim leaves those tops alone. So
 /// the blocks that jobs make by the hundred come from here, and glibc's thresholds are left to adapt for everyone else.
 class KeptBlocks {
@@ -108,6 +110,7 @@ public:
         std::byte* const start = best->Start;
         length = best->Length;
         keptBytes -= best->Length;
+        lastUse = Clock::now();
         *best = blocks.back();
         blocks.pop_back();
         return start;
@@ -117,15 +120,19 @@ public:
         {
             const std::lock_guard lock(mutex);
             if (keptBytes + length <= keptBytesLimit) {
-                blocks.push_back({start, length, Clock::now()});
+                blocks.push_back({start, length});
                 keptBytes += length;
+                lastUse = Clock::now();
                 if (!hasReleaser) {
                     hasReleaser = true;
                     std::thread([this] { ReleaseUnused(); }).detach();
                 }
-                // The releaser waits without end only while none is kept.
-                if (blocks.size() == 1)
+                // Woken only from its wait without end: a wait for the kept ones to lie unused has its deadline
+                // pushed back by the next free, which the releaser reads when the first deadline comes.
+                if (isReleaserIdle) {
+                    isReleaserIdle = false;
                     given.notify_one();
+                }
                 return;
             }
         }
@@ -148,24 +155,26 @@ private:
     struct Block {
         std::byte* Start;
         std::size_t Length;
-        Clock::time_point Kept;
     };
 
-    /// On a thread of its own, for the life of the process.
+    /// On a thread of its own, for the life of the process. It sleeps without end while none is kept, and while some
+    /// are, wakes once for each `keptFor` that they serve and once more to unmap them all.
     [[noreturn]] void ReleaseUnused() {
         pthread_setname_np(pthread_self(), "kept blocks");
         std::unique_lock lock(mutex);
         for (;;) {
-            given.wait(lock, [this] { return !blocks.empty(); });
-            const Clock::time_point oldest = std::ranges::min(blocks, {}, &Block::Kept).Kept;
-            given.wait_until(lock, oldest + keptFor);
+            if (blocks.empty()) {
+                isReleaserIdle = true;
+                given.wait(lock, [this] { return !isReleaserIdle; });
+                continue;
+            }
+            if (const Clock::time_point due = lastUse + keptFor; Clock::now() < due) {
+                given.wait_until(lock, due);
+                continue;
+            }
             std::vector<Block> unused;
-            const auto end = std::partition(blocks.begin(), blocks.end(),
-                                            [&](const Block& block) { return Clock::now() - block.Kept < keptFor; });
-            unused.assign(end, blocks.end());
-            blocks.erase(end, blocks.end());
-            for (const Block& block : unused)
-                keptBytes -= block.Length;
+            unused.swap(blocks);
+            keptBytes = 0;
             lock.unlock();
             for (const Block& block : unused)
                 munmap(block.Start, block.Length);
@@ -177,7 +186,11 @@ private:
     std::condition_variable given;
     std::vector<Block> blocks;
     std::size_t keptBytes = 0;
+    /// When a block was last freed or served again.
+    Clock::time_point lastUse;
     bool hasReleaser = false;
+    /// Whether the releaser waits for a block to be kept, rather than for the kept ones to lie unused.
+    bool isReleaserIdle = false;
 };
 
 KeptBlocks& Kept() {

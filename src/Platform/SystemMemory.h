@@ -24,8 +24,8 @@ void ReleaseFreed();
 
 /// At least `bytes` for a large buffer that is made and dropped again and again, such as a strip or a frame that is
 /// rendered: not zeroed, aligned to 64 bytes, and from 256 KiB on mapped apart from the heaps. Once freed by FreeLarge
-/// it is kept for the next block of about its size, until ReleaseFreed() or until it has served nothing for two
-/// seconds. Throws `std::bad_alloc`.
+/// it is kept for the next block of about its size, until ReleaseFreed() or until no block has been freed or served
+/// again for half a second. Throws `std::bad_alloc`.
 void* AllocateLarge(std::size_t bytes);
 /// Frees what AllocateLarge gave, from any thread; null is let be.
 void FreeLarge(void* block);

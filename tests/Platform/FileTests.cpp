@@ -10,9 +10,12 @@
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <thread>
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -316,16 +319,32 @@ TEST_F(Files, AvailableMemoryIsWhatTheMachineAndEachGroupHaveLeft) {
     EXPECT_EQ(SystemMemory::ReadAvailable(folder.Path()), 0U);
 }
 
+/// Whether the page of `at` is mapped.
+bool IsMapped(const void* at) {
+    const auto page = reinterpret_cast<std::uintptr_t>(at) & ~std::uintptr_t(getpagesize() - 1);
+    unsigned char resident = 0;
+    return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
+}
+
+/// How often the thread of this process that has `name` has gone to sleep; -1 without such a thread.
+long long SleepsOfThread(const std::string& name) {
+    for (const fs::directory_entry& thread : fs::directory_iterator("/proc/self/task")) {
+        std::string comm;
+        if (!std::getline(std::ifstream(thread.path() / "comm"), comm) || comm != name)
+            continue;
+        std::ifstream status(thread.path() / "status");
+        for (std::string word; status >> word;)
+            if (word == "voluntary_ctxt_switches:" && status >> word)
+                return std::stoll(word);
+    }
+    return -1;
+}
+
 /// A large block that is freed serves the next of about its size, and goes back to the system with the freed memory.
 TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) {
 #if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "The sanitizer's own allocator maps its blocks where the freed ones were.";
 #endif
-    const auto isMapped = [](const void* block) {
-        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
-        unsigned char resident = 0;
-        return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
-    };
     SystemMemory::ReleaseFreed();
     constexpr std::size_t size = 4 << 20;
     void* const first = SystemMemory::AllocateLarge(size);
@@ -347,12 +366,12 @@ TEST(LargeBlocks, AFreedOneServesTheNextOfItsSizeUntilTheFreedMemoryIsReleased) 
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(small) % 64, 0U);
     SystemMemory::FreeLarge(small);
 
-    EXPECT_TRUE(isMapped(first));
+    EXPECT_TRUE(IsMapped(first));
     SystemMemory::ReleaseFreed();
     // Whole: the block that served a smaller one goes to its last page.
     for (const void* const block : {first, other})
         for (const auto* const at : {static_cast<const char*>(block), static_cast<const char*>(block) + size - 1})
-            EXPECT_FALSE(isMapped(at));
+            EXPECT_FALSE(IsMapped(at));
 }
 
 /// A block of a thumbnail's size, which comes from the heap, serves the next of its size once freed. Were each asked of
@@ -376,15 +395,39 @@ TEST(LargeBlocks, ASmallOneFreedServesTheNextOfItsSize) {
 /// A freed block that nothing takes goes back to the system of itself: a job that has ended or a window that is idle
 /// keeps none.
 TEST(LargeBlocks, AFreedOneThatServesNothingGoesBackOfItself) {
-    const auto isMapped = [](const void* block) {
-        const auto page = reinterpret_cast<std::uintptr_t>(block) & ~std::uintptr_t(getpagesize() - 1);
-        unsigned char resident = 0;
-        return mincore(reinterpret_cast<void*>(page), 1, &resident) == 0;
-    };
     void* const block = SystemMemory::AllocateLarge(4 << 20);
     SystemMemory::FreeLarge(block);
-    EXPECT_TRUE(isMapped(block));
-    EXPECT_TRUE(Testing::WaitUntil([&] { return !isMapped(block); }));
+    EXPECT_TRUE(IsMapped(block));
+    EXPECT_TRUE(Testing::WaitUntil([&] { return !IsMapped(block); }));
+}
+
+/// Blocks freed one after another, as a job or a preview ends, go back together once the last has lain unused: the
+/// thread that unmaps them wakes for that once, not once for each, and sleeps from then on, so that a window at rest
+/// spends nothing on them.
+TEST(LargeBlocks, TheFreedOnesGoBackTogetherAndTheirThreadThenSleeps) {
+    // The thread starts with the first block kept.
+    void* const first = SystemMemory::AllocateLarge(4 << 20);
+    SystemMemory::FreeLarge(first);
+    ASSERT_TRUE(Testing::WaitUntil([&] { return !IsMapped(first); }));
+    const long long before = SleepsOfThread("kept blocks");
+    ASSERT_GE(before, 0);
+
+    // Freed a little apart, as the strips of a pass are.
+    std::vector<void*> blocks;
+    for (std::size_t megabytes = 1; megabytes <= 10; ++megabytes)
+        blocks.push_back(SystemMemory::AllocateLarge(megabytes << 20));
+    for (void* const block : blocks) {
+        SystemMemory::FreeLarge(block);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_TRUE(Testing::WaitUntil(
+        [&] { return std::ranges::none_of(blocks, [](const void* block) { return IsMapped(block); }); }));
+    // Woken by the first, when the first would have lain unused long enough and when the last has: a sleep or two
+    // besides for the lock that the frees held. One for each block would be ten.
+    const long long after = SleepsOfThread("kept blocks");
+    EXPECT_LE(after - before, 5);
+    EXPECT_FALSE(
+        Testing::WaitUntil([&] { return SleepsOfThread("kept blocks") != after; }, std::chrono::milliseconds(1500)));
 }
 
 TEST_F(Files, UsableCoresAreTheAffinityWithinEachGroupsQuota) {
