@@ -103,6 +103,50 @@ TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolderThatOpens) {
     }
 }
 
+// A file of a type that the settings do not show, by the file types to show or with video off, is told so in place of
+// another file of its folder, which would be shown; the rest of the paths open.
+TEST_F(PageLaunch, SaysWhenTheSettingsShowNoFilesOfTheType) {
+    Folder.Write("b.png", MakePng());
+    Folder.Write("clip.mp4", "Not read.");
+    ChangeSettings([](SessionSettings& settings) {
+        settings.FileTypeFilterOption = FileTypeFilterOption::Custom;
+        settings.FileTypeFilterString = "png, mp4";
+        settings.IsVideoEnabled = false;
+    });
+    const auto alone = [&](const char* name) {
+        return "The settings show no files of this type.\n\n" + QString::fromStdString(Folder / name);
+    };
+    const struct {
+        std::vector<std::string> Arguments;
+        std::vector<QString> Says;
+        const char* Shown;
+    } cases[] = {
+        {{"img2.jpg"}, {alone("img2.jpg")}, nullptr},
+        {{"--Input", "img2.jpg", "--Neighbors", "2"}, {alone("img2.jpg")}, nullptr},
+        {{"clip.mp4"}, {alone("clip.mp4")}, nullptr},
+        {{"img2.jpg", "b.png"},
+         {"One of the files and folders could not be opened:",
+          QString::fromStdString(Folder / "img2.jpg") + "\nThe settings show no files of this type."},
+         "b.png"},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.Arguments));
+        Launch(each.Arguments);
+        for (const QString& text : each.Says)
+            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
+        ASSERT_TRUE(WaitUntilListed());
+        if (each.Shown) {
+            EXPECT_EQ(CurrentName(), each.Shown);
+            EXPECT_EQ(Session().FilesFiltered().size(), 1U);
+        } else {
+            EXPECT_EQ(CurrentName(), "");
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+        }
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
+}
+
 // Of several paths, every one that cannot be opened is told in one message, each with its reason, and the rest open.
 TEST_F(PageLaunch, TellsEachPathThatCannotBeOpenedAndOpensTheRest) {
     ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
