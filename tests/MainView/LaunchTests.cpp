@@ -27,6 +27,30 @@ protected:
                                                  [&](const QLabel* label) { return label->text().contains(text); });
         });
     }
+
+    /// A launch whose message says each of `Says`, and that shows `Shown` then, or nothing.
+    struct Told {
+        std::vector<std::string> Arguments;
+        std::vector<QString> Says;
+        const char* Shown;
+    };
+
+    /// Launches, and leaves the message open once it and what is listed are as told.
+    void LaunchAndExpect(const Told& told) {
+        Launch(told.Arguments);
+        for (const QString& text : told.Says)
+            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
+        ASSERT_TRUE(WaitUntilListed());
+        if (told.Shown)
+            EXPECT_EQ(CurrentName(), told.Shown);
+        else
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+    }
+
+    void CloseTheMessage() {
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
 };
 
 TEST_F(PageLaunch, ShowsTheFileAndStepsThroughItsFolder) {
@@ -116,11 +140,7 @@ TEST_F(PageLaunch, SaysWhenTheSettingsShowNoFilesOfTheType) {
     const auto alone = [&](const char* name) {
         return "The settings show no files of this type.\n\n" + QString::fromStdString(Folder / name);
     };
-    const struct {
-        std::vector<std::string> Arguments;
-        std::vector<QString> Says;
-        const char* Shown;
-    } cases[] = {
+    const Told cases[] = {
         {{"img2.jpg"}, {alone("img2.jpg")}, nullptr},
         {{"--Input", "img2.jpg", "--Neighbors", "2"}, {alone("img2.jpg")}, nullptr},
         {{"clip.mp4"}, {alone("clip.mp4")}, nullptr},
@@ -129,21 +149,12 @@ TEST_F(PageLaunch, SaysWhenTheSettingsShowNoFilesOfTheType) {
           QString::fromStdString(Folder / "img2.jpg") + "\nThe settings show no files of this type."},
          "b.png"},
     };
-    for (const auto& each : cases) {
+    for (const Told& each : cases) {
         SCOPED_TRACE(testing::PrintToString(each.Arguments));
-        Launch(each.Arguments);
-        for (const QString& text : each.Says)
-            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
-        ASSERT_TRUE(WaitUntilListed());
-        if (each.Shown) {
-            EXPECT_EQ(CurrentName(), each.Shown);
-            EXPECT_EQ(Session().FilesFiltered().size(), 1U);
-        } else {
-            EXPECT_EQ(CurrentName(), "");
-            EXPECT_TRUE(Session().FilesFiltered().empty());
-        }
-        PressKey(Window, Qt::Key_Escape);
-        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+        LaunchAndExpect(each);
+        EXPECT_EQ(CurrentName(), each.Shown ? each.Shown : "");
+        EXPECT_EQ(Session().FilesFiltered().size(), each.Shown ? 1U : 0U);
+        CloseTheMessage();
     }
 }
 
@@ -204,31 +215,19 @@ TEST_F(UnprivilegedPageLaunch, TellsAFolderThatCannotBeRead) {
         qScopeGuard([&] { std::filesystem::permissions(Folder / "locked", std::filesystem::perms::owner_all); });
     const QString locked = QString::fromStdString(Folder / "locked");
     const QString alone = "Permission denied.\n\n" + locked;
-    const struct {
-        std::vector<std::string> Arguments;
-        std::vector<QString> Says;
-        const char* Shown;
-    } cases[] = {
+    const Told cases[] = {
         {{"locked"}, {alone}, nullptr},
         {{"vistaloom:?Input=" + QUrl::toPercentEncoding(locked).toStdString()}, {alone}, nullptr},
         {{"img2.jpg", "locked", "gone.jpg"},
          {"2 of the 3 files and folders could not be opened:", locked + "\nPermission denied."},
          "img2.jpg"},
     };
-    for (const auto& each : cases) {
+    for (const Told& each : cases) {
         SCOPED_TRACE(testing::PrintToString(each.Arguments));
-        Launch(each.Arguments);
-        for (const QString& text : each.Says)
-            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
-        ASSERT_TRUE(WaitUntilListed());
-        if (each.Shown) {
-            EXPECT_EQ(CurrentName(), each.Shown);
-        } else {
-            EXPECT_TRUE(Session().FilesFiltered().empty());
+        LaunchAndExpect(each);
+        if (!each.Shown)
             EXPECT_TRUE(WaitUntil([&] { return Workspace().IsPanelOpen(PanelType::WelcomePanel); }));
-        }
-        PressKey(Window, Qt::Key_Escape);
-        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+        CloseTheMessage();
     }
 }
 
