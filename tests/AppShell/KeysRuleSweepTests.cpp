@@ -1510,16 +1510,11 @@ std::vector<Place> Places() {
                       {Button, Slider, ValueBox},
                       true,
                       true});
+    places.push_back({"Effect card's more actions menu",
+                      CardOf("More actions", OpenEffectsWithAnEffect),
+                      {MenuEntry, DropDown},
+                      true});
     return places;
-}
-
-/// Places swept by their rows alone, each of which closes the card again: the window is not yet destroyed whole with an
-/// effect card's menu open.
-std::vector<Place> PlacesSweptByRows() {
-    return {{"Effect card's more actions menu",
-             CardOf("More actions", OpenEffectsWithAnEffect),
-             {Control::MenuEntry, Control::DropDown},
-             true}};
 }
 
 /// The checked button of the group of `radio`, where Tab enters the group.
@@ -1647,7 +1642,6 @@ void ExpectTheCardsKeysToLeaveTheChoice(SweepWindow& sweep, QComboBox& box) {
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     std::vector<Place> places = Places();
-    std::ranges::move(PlacesSweptByRows(), std::back_inserter(places));
     for (const Place& place : places)
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",
