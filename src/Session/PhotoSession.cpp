@@ -97,6 +97,10 @@ std::vector<std::string> PhotoSession::AllowedFileExtensions() const {
     return extensions;
 }
 
+bool PhotoSession::ShowsFilesOfTypeOf(std::string_view fileName) const {
+    return AllowedTypes().Admits(fileName) && list->Filter().TypeMatchesFilter(fileName);
+}
+
 const CustomFileList& PhotoSession::FilesInGivenOrder() const {
     return list->Given().Files();
 }

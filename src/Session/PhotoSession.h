@@ -44,6 +44,9 @@ public:
     AllowedFileTypes AllowedTypes() const;
     /// In table order: images, then videos when they are enabled.
     std::vector<std::string> AllowedFileExtensions() const;
+    /// Whether a file of this name or path would be listed and shown: of an allowed type that the type filter of the
+    /// settings lets through.
+    bool ShowsFilesOfTypeOf(std::string_view fileName) const;
 
     // The list
 

@@ -36,9 +36,8 @@ std::optional<Extensions> ExtensionsOf(const SessionFileFilterOptions& options, 
     return std::nullopt;
 }
 
-std::string LowerCaseExtensionOf(const StorageFile& file) {
-    std::string text = file.PathBytes();
-    text.erase(0, text.rfind('.'));
+std::string LowerCaseExtensionOf(std::string_view name) {
+    std::string text(name.substr(std::min(name.rfind('.'), name.size())));
     for (char& letter : text) {
         if (letter >= 'A' && letter <= 'Z')
             letter += 'a' - 'A';
@@ -75,7 +74,11 @@ bool SessionFilteredFilesManager::FileMatchesFilter(const CustomFile& file) cons
     if (options.FlaggedFilter != FlaggedFilterOption::None &&
         file.IsFlagged != (options.FlaggedFilter == FlaggedFilterOption::Flagged))
         return false;
-    return !extensions || std::ranges::find(*extensions, LowerCaseExtensionOf(*file.File())) != extensions->end();
+    return TypeMatchesFilter(file.File()->PathBytes());
+}
+
+bool SessionFilteredFilesManager::TypeMatchesFilter(std::string_view fileName) const {
+    return !extensions || std::ranges::find(*extensions, LowerCaseExtensionOf(fileName)) != extensions->end();
 }
 
 CustomFilePtr SessionFilteredFilesManager::GetClosestFileMatchingFilter(const CustomFilePtr& file) const {

@@ -17,6 +17,8 @@ public:
 
     const IndexedFileList& Filtered() const;
     bool FileMatchesFilter(const CustomFile& file) const;
+    /// Whether the type filter lets a file of this name or path through, its flag aside.
+    bool TypeMatchesFilter(std::string_view fileName) const;
     /// The file itself or the nearest match in the ordered list, the earlier one on a tie. Null when there is none.
     CustomFilePtr GetClosestFileMatchingFilter(const CustomFilePtr& file) const;
 

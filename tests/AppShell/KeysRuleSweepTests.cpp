@@ -579,7 +579,8 @@ void PressTheKeysInABox(SweepWindow& sweep) {
     EXPECT_EQ(app.CurrentName(), name);
     EXPECT_EQ(app.Workspace().IsMainMenuOpen(), isMenuOpen);
     EXPECT_FALSE(sweep.IsFlagged());
-    EXPECT_EQ(text(), before + " x");
+    const auto* lines = qobject_cast<QPlainTextEdit*>(box);
+    EXPECT_EQ(text(), lines && lines->isReadOnly() ? before : before + " x");
 }
 
 /// X flags the photo and takes the flag off again, and Right and Left step it, where nothing holds it.
@@ -1364,7 +1365,7 @@ std::vector<Place> Places() {
         {"Print setup panel", PanelType::PrintSetupPanel, {Button, CheckBox, RadioButton, DropDown, ValueBox}},
         {"Effects panel", PanelType::EffectsPanel, {Button}},
         {"Image inspector panel", PanelType::ImageInspectorPanel, {Button, CheckBox, DropDown, Text}},
-        {"Base64 panel", PanelType::ExportAsBase64Panel, {Button, RadioButton}},
+        {"Base64 panel", PanelType::ExportAsBase64Panel, {Button, RadioButton, TextBox}},
         {"Colour profile panel", PanelType::ExportBuiltInColorProfilePanel, {Button, DropDown}},
     };
     for (const auto& [name, type, kinds] : panels)
@@ -1404,6 +1405,17 @@ std::vector<Place> Places() {
         auto& panel = sweep.app.OpenPanel<SettingsPanel>(PanelType::SettingsPanel);
         if (!WaitUntil([&] { return panel.HasAllPages(); }))
             throw std::runtime_error("The settings did not show.");
+        Settle();
+        return panel;
+    };
+    // Its preview comes a moment after it opens, in a box that takes the keys once it holds the preview.
+    std::ranges::find(places, "Base64 panel", &Place::Name)->Open = [](SweepWindow& sweep) -> QWidget& {
+        auto& panel = sweep.app.OpenPanel<ExportAsBase64Panel>(PanelType::ExportAsBase64Panel);
+        if (!WaitUntil([&] {
+                const auto* box = panel.findChild<QPlainTextEdit*>();
+                return box && box->isEnabled() && !panel.PreviewText().isEmpty();
+            }))
+            throw std::runtime_error("The Base64 preview did not show.");
         Settle();
         return panel;
     };
@@ -1498,16 +1510,11 @@ std::vector<Place> Places() {
                       {Button, Slider, ValueBox},
                       true,
                       true});
+    places.push_back({"Effect card's more actions menu",
+                      CardOf("More actions", OpenEffectsWithAnEffect),
+                      {MenuEntry, DropDown},
+                      true});
     return places;
-}
-
-/// Places swept by their rows alone, each of which closes the card again: the window is not yet destroyed whole with an
-/// effect card's menu open.
-std::vector<Place> PlacesSweptByRows() {
-    return {{"Effect card's more actions menu",
-             CardOf("More actions", OpenEffectsWithAnEffect),
-             {Control::MenuEntry, Control::DropDown},
-             true}};
 }
 
 /// The checked button of the group of `radio`, where Tab enters the group.
@@ -1635,7 +1642,6 @@ void ExpectTheCardsKeysToLeaveTheChoice(SweepWindow& sweep, QComboBox& box) {
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     std::vector<Place> places = Places();
-    std::ranges::move(PlacesSweptByRows(), std::back_inserter(places));
     for (const Place& place : places)
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", " + KindName(kind) + " given the keys",

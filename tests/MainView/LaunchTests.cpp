@@ -27,6 +27,30 @@ protected:
                                                  [&](const QLabel* label) { return label->text().contains(text); });
         });
     }
+
+    /// A launch whose message says each of `Says`, and that shows `Shown` then, or nothing.
+    struct Told {
+        std::vector<std::string> Arguments;
+        std::vector<QString> Says;
+        const char* Shown;
+    };
+
+    /// Launches, and leaves the message open once it and what is listed are as told.
+    void LaunchAndExpect(const Told& told) {
+        Launch(told.Arguments);
+        for (const QString& text : told.Says)
+            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
+        ASSERT_TRUE(WaitUntilListed());
+        if (told.Shown)
+            EXPECT_EQ(CurrentName(), told.Shown);
+        else
+            EXPECT_TRUE(Session().FilesFiltered().empty());
+    }
+
+    void CloseTheMessage() {
+        PressKey(Window, Qt::Key_Escape);
+        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+    }
 };
 
 TEST_F(PageLaunch, ShowsTheFileAndStepsThroughItsFolder) {
@@ -103,6 +127,37 @@ TEST_F(PageLaunch, SaysWhenThePathIsNoFileOrFolderThatOpens) {
     }
 }
 
+// A file of a type that the settings do not show, by the file types to show or with video off, is told so in place of
+// another file of its folder, which would be shown; the rest of the paths open.
+TEST_F(PageLaunch, SaysWhenTheSettingsShowNoFilesOfTheType) {
+    Folder.Write("b.png", MakePng());
+    Folder.Write("clip.mp4", "Not read.");
+    ChangeSettings([](SessionSettings& settings) {
+        settings.FileTypeFilterOption = FileTypeFilterOption::Custom;
+        settings.FileTypeFilterString = "png, mp4";
+        settings.IsVideoEnabled = false;
+    });
+    const auto alone = [&](const char* name) {
+        return "The settings show no files of this type.\n\n" + QString::fromStdString(Folder / name);
+    };
+    const Told cases[] = {
+        {{"img2.jpg"}, {alone("img2.jpg")}, nullptr},
+        {{"--Input", "img2.jpg", "--Neighbors", "2"}, {alone("img2.jpg")}, nullptr},
+        {{"clip.mp4"}, {alone("clip.mp4")}, nullptr},
+        {{"img2.jpg", "b.png"},
+         {"One of the files and folders could not be opened:",
+          QString::fromStdString(Folder / "img2.jpg") + "\nThe settings show no files of this type."},
+         "b.png"},
+    };
+    for (const Told& each : cases) {
+        SCOPED_TRACE(testing::PrintToString(each.Arguments));
+        LaunchAndExpect(each);
+        EXPECT_EQ(CurrentName(), each.Shown ? each.Shown : "");
+        EXPECT_EQ(Session().FilesFiltered().size(), each.Shown ? 1U : 0U);
+        CloseTheMessage();
+    }
+}
+
 // Of several paths, every one that cannot be opened is told in one message, each with its reason, and the rest open.
 TEST_F(PageLaunch, TellsEachPathThatCannotBeOpenedAndOpensTheRest) {
     ASSERT_EQ(mkfifo((Folder / "pipe").c_str(), 0600), 0);
@@ -160,31 +215,19 @@ TEST_F(UnprivilegedPageLaunch, TellsAFolderThatCannotBeRead) {
         qScopeGuard([&] { std::filesystem::permissions(Folder / "locked", std::filesystem::perms::owner_all); });
     const QString locked = QString::fromStdString(Folder / "locked");
     const QString alone = "Permission denied.\n\n" + locked;
-    const struct {
-        std::vector<std::string> Arguments;
-        std::vector<QString> Says;
-        const char* Shown;
-    } cases[] = {
+    const Told cases[] = {
         {{"locked"}, {alone}, nullptr},
         {{"vistaloom:?Input=" + QUrl::toPercentEncoding(locked).toStdString()}, {alone}, nullptr},
         {{"img2.jpg", "locked", "gone.jpg"},
          {"2 of the 3 files and folders could not be opened:", locked + "\nPermission denied."},
          "img2.jpg"},
     };
-    for (const auto& each : cases) {
+    for (const Told& each : cases) {
         SCOPED_TRACE(testing::PrintToString(each.Arguments));
-        Launch(each.Arguments);
-        for (const QString& text : each.Says)
-            EXPECT_TRUE(WaitForDialogSaying(text)) << text.toStdString();
-        ASSERT_TRUE(WaitUntilListed());
-        if (each.Shown) {
-            EXPECT_EQ(CurrentName(), each.Shown);
-        } else {
-            EXPECT_TRUE(Session().FilesFiltered().empty());
+        LaunchAndExpect(each);
+        if (!each.Shown)
             EXPECT_TRUE(WaitUntil([&] { return Workspace().IsPanelOpen(PanelType::WelcomePanel); }));
-        }
-        PressKey(Window, Qt::Key_Escape);
-        EXPECT_EQ(Workspace().CurrentlyOpenDialog(), nullptr);
+        CloseTheMessage();
     }
 }
 

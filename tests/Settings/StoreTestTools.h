@@ -17,6 +17,15 @@
 
 namespace Vistaloom::Testing {
 
+/// Made first in a fixture, it leaves the data folder as a new run finds it, whatever the tests that ran before in the
+/// same process wrote there.
+struct EmptyDataFolder {
+    EmptyDataFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(AppFolders::LocalData(), ignored);
+    }
+};
+
 inline std::filesystem::path DataFile(const std::filesystem::path& name) {
     CreatePrivateFolder(AppFolders::LocalData());
     return AppFolders::LocalData() / name;

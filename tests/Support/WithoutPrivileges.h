@@ -2,20 +2,13 @@
 // read: tests may run as root, who reads a folder of mode 000 all the same.
 #pragma once
 
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 namespace Vistaloom::Testing {
 
-/// Drops every capability of this thread and of those that it starts from now on, for good: it belongs before the
-/// test starts a workspace, and so its pool.
+/// Drops every capability of every thread of the process, and so of those that they start from now on, for good.
+/// Capabilities belong to each thread: the threads of the pool that an earlier test of the same process started, which
+/// would read for the program what it may not, drop theirs too.
 struct WithoutPrivileges {
-    WithoutPrivileges() {
-        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-        __user_cap_data_struct none[2]{};
-        syscall(SYS_capset, &header, none);
-    }
+    WithoutPrivileges();
 };
 
 } // namespace Vistaloom::Testing

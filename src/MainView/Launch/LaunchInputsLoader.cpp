@@ -29,13 +29,32 @@ std::vector<StorageItemPtr> ItemsOf(const std::vector<LaunchInput>& inputs) {
     return items;
 }
 
+using Paths = std::vector<std::filesystem::path>;
+
+/// Takes back to their paths the files of a type that the settings do not show, which would otherwise bring another
+/// file of their folder in their place, and returns those paths.
+Paths LeaveOutFilesNotShown(std::vector<LaunchInput>& inputs, const PhotoSession& session) {
+    Paths notShown;
+    for (LaunchInput& input : inputs) {
+        const auto* item = std::get_if<StorageItemPtr>(&input);
+        if (item && *item && (*item)->IsFile() && !session.ShowsFilesOfTypeOf((*item)->PathBytes())) {
+            notShown.push_back((*item)->Path());
+            input = notShown.back();
+        }
+    }
+    return notShown;
+}
+
 /// Why a path that a launch names could not be opened, or nothing when it was. A mistyped name, a folder that cannot be
-/// read, a file of a type that is not opened, or a path to something that is no file, such as a pipe or a device, would
-/// otherwise be left out without a word. It asks the file system, so it runs on the pool.
-std::optional<QString> WhyNotOpened(const LaunchInput& input) {
+/// read, a file of a type that is not opened or that the settings do not show (one of `notShown`), or a path to
+/// something that is no file, such as a pipe or a device, would otherwise be left out without a word. It asks the file
+/// system, so it runs on the pool.
+std::optional<QString> WhyNotOpened(const LaunchInput& input, const Paths& notShown) {
     const auto* path = std::get_if<std::filesystem::path>(&input);
     if (!path)
         return std::nullopt;
+    if (std::ranges::find(notShown, *path) != notShown.end())
+        return QString("The settings show no files of this type.");
     namespace fs = std::filesystem;
     std::error_code error;
     const fs::file_type type = fs::status(*path, error).type();
@@ -53,10 +72,10 @@ std::optional<QString> WhyNotOpened(const LaunchInput& input) {
 }
 
 /// One message for every path that could not be opened, each with its reason, in the order given.
-std::optional<QString> NotOpenedMessage(const std::vector<LaunchInput>& inputs) {
+std::optional<QString> NotOpenedMessage(const std::vector<LaunchInput>& inputs, const Paths& notShown) {
     std::vector<std::pair<QString, QString>> failed;
     for (const LaunchInput& input : inputs) {
-        if (const std::optional<QString> reason = WhyNotOpened(input))
+        if (const std::optional<QString> reason = WhyNotOpened(input, notShown))
             failed.emplace_back(ToDisplayText(std::get<std::filesystem::path>(input)), *reason);
     }
     if (failed.empty())
@@ -75,8 +94,9 @@ std::optional<QString> NotOpenedMessage(const std::vector<LaunchInput>& inputs) 
     return message;
 }
 
-Task<std::optional<QString>> NotOpened(std::vector<LaunchInput> inputs) {
-    return RunOnPool([inputs = std::move(inputs)] { return NotOpenedMessage(inputs); });
+Task<std::optional<QString>> NotOpened(std::vector<LaunchInput> inputs, Paths notShown) {
+    return RunOnPool(
+        [inputs = std::move(inputs), notShown = std::move(notShown)] { return NotOpenedMessage(inputs, notShown); });
 }
 
 QString UntrustedInputQuestion(std::size_t inputCount, const std::vector<std::filesystem::path>& onNetwork) {
@@ -106,7 +126,8 @@ Task<LaunchInputsOutcome> LaunchInputsLoader::AddFilesToPhotoSession(AppLaunchOp
             unified->Inputs = co_await LookUpInputs(std::move(unified->Inputs));
         }
         if (unified) {
-            outcome.Failure = co_await NotOpened(unified->Inputs);
+            Paths notShown = LeaveOutFilesNotShown(unified->Inputs, workspace.Session());
+            outcome.Failure = co_await NotOpened(unified->Inputs, std::move(notShown));
             outcome.OpensNothing = ItemsOf(unified->Inputs).empty();
         }
     } catch (const FileError& error) {

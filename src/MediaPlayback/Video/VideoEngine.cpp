@@ -73,6 +73,7 @@ public:
     }
 
     void CarryOut(const Request& request) {
+        const bool wasSoughtToEnd = isSoughtToEnd;
         if (request.Kind != Action::Set)
             heldEnd.reset();
         if (request.Kind != Action::Set && request.Kind != Action::CatchUp)
@@ -91,7 +92,7 @@ public:
                 soughtPosition = lastPositionBeforeEnd;
             return;
         case Action::StepBack:
-            return Move({"frame-back-step"}, IsPastLastFrame() ? Awaited::LastFrame : Awaited::Seeking);
+            return Move({"frame-back-step"}, IsPastLastFrame(wasSoughtToEnd) ? Awaited::LastFrame : Awaited::Seeking);
         case Action::StepForward:
             if (!mpv.Flag("eof-reached"))
                 Move({"frame-step"}, Awaited::Stepping);
@@ -249,10 +250,11 @@ private:
         ReportDiagnostic("video", std::string(message.prefix) + ": " + text);
     }
 
-    /// The sound has run on after the last frame began, so one step back only returns to that frame.
-    bool IsPastLastFrame() const {
+    /// The sound has run on after the last frame began, so one step back only returns to that frame. A seek to the end
+    /// comes to rest there before the core has said that it reached the end.
+    bool IsPastLastFrame(bool isAtSoughtEnd) const {
         const double framesLeft = mpv.Number("time-remaining").value_or(0) * mpv.Number("container-fps").value_or(0);
-        return mpv.Flag("eof-reached") && framesLeft < 0.5;
+        return (isAtSoughtEnd || mpv.Flag("eof-reached")) && framesLeft < 0.5;
     }
 
     void Handle(const mpv_event& event) {

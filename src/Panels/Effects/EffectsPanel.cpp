@@ -215,6 +215,9 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
 
 EffectsPanel::~EffectsPanel() {
     list->ClearEffectData();
+    // The cards go while the panel is whole: a card's menu that is open closes as they go, and gives the keys back to
+    // the control that had them before it opened, which must not be one that the panel is already taking down.
+    delete list;
 }
 
 // Building

@@ -12,8 +12,8 @@ std::shared_ptr<PortalResponses> PortalResponses::Make() {
 
 void PortalResponses::Subscribe() {
     const SessionBus::Interface request = SessionBus::Portal("Request");
-    QDBusConnection::sessionBus().connect(request.Service, {}, request.Name, "Response", this,
-                                          SLOT(HandleResponse(QDBusMessage)));
+    SessionBus::Connection().connect(request.Service, {}, request.Name, "Response", this,
+                                     SLOT(HandleResponse(QDBusMessage)));
 }
 
 void PortalResponses::HandleResponse(const QDBusMessage& response) {

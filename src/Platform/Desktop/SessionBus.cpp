@@ -7,17 +7,35 @@
 #include <QDBusObjectPath>
 #include <QDBusUnixFileDescriptor>
 
+#include <mutex>
+
 namespace Vistaloom::SessionBus {
 
 Interface Portal(const QString& name) {
     return {"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal." + name};
 }
 
+QDBusConnection Connection() {
+    static std::mutex mutex;
+    const std::scoped_lock lock(mutex);
+    const QString name = QStringLiteral("vistaloom-session");
+    if (QDBusConnection connection(name); connection.isConnected())
+        return connection;
+    QDBusConnection::disconnectFromBus(name);
+    // By its address, which the bus library would read only once for the session's bus.
+    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
+    return address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
+                             : QDBusConnection::connectToBus(address, name);
+}
+
 std::optional<QVariantList> Call(const Interface& target, const QString& method, const QVariantList& arguments) {
     constexpr int timeoutMs = 10'000; // The bus may have to start the service first.
+    QDBusConnection connection = Connection();
+    if (!connection.isConnected())
+        return std::nullopt;
     auto message = QDBusMessage::createMethodCall(target.Service, target.Path, target.Name, method);
     message.setArguments(arguments);
-    const auto reply = QDBusConnection::sessionBus().call(message, QDBus::Block, timeoutMs);
+    const auto reply = connection.call(message, QDBus::Block, timeoutMs);
     if (reply.type() != QDBusMessage::ReplyMessage)
         return std::nullopt;
     return reply.arguments();

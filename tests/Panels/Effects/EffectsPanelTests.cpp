@@ -495,6 +495,19 @@ TEST_F(EffectsPanelTest, RemovingAMaskedEffectAsksUntilToldNotTo) {
     EXPECT_TRUE(Manager().Data()->Root()->EffectList().empty()) << "removed without asking";
 }
 
+// The window may go while an effect card's menu is open, as when the program quits with it open: the page and then the
+// window are destroyed with the menu still shown.
+TEST_F(EffectsPanelTest, TheWindowGoesWithAnEffectCardsMenuOpen) {
+    EffectsPanel& panel = Open();
+    Add(panel, InvertEffectData::Create());
+    Click(Find<IconButton>(panel.List(), "More actions"));
+    const QPointer<MenuRow> row = &Find<MenuRow>(app.Window, "Add effect mask");
+    ASSERT_TRUE(row->isVisible());
+    app.Page.reset();
+    Settle();
+    EXPECT_FALSE(row && row->isVisible());
+}
+
 TEST_F(EffectsPanelTest, AFileThatCannotTakeEffectsSaysWhy) {
     EffectsPanel& panel = Open();
     app.ChangeSettings([](SessionSettings& s) { s.ImageRenderMode = CustomImageRenderMode::SizedBitmapImage; });

@@ -51,7 +51,9 @@ protected:
     }
 
     void WaitForTitle(const QString& title) {
-        ASSERT_TRUE(Testing::WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == title; }));
+        ASSERT_TRUE(Testing::WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == title; }))
+            << "the title shown is \"" << panel.ViewModel().FileInfo().Info().TitleString.toStdString() << "\", not \""
+            << title.toStdString() << "\"";
     }
 
     void SetSaveOption(EditMetadataSaveOption option) {
@@ -354,6 +356,10 @@ TEST_F(MediaInfoPanelTest, ASaveThatWaitsIsShownAgainAfterAStepAwayAndBack) {
     app.Folder.Write("c.tif", Testing::MakeTiff({Testing::TestCardPage({64, 48})}));
     app.OpenFolder();
     SaveFirstTitle();
+    // The photo stepped to is known before the workers stop, as one that was read ahead is: with them stopped, it
+    // could not be read.
+    app.Show("b.jpg");
+    WaitForTitle("Bee");
     app.Show("c.tif");
     const auto& info = panel.ViewModel().FileInfo();
     ASSERT_TRUE(Testing::WaitUntil([&] { return !info.Info().DimensionsString.isEmpty(); }));

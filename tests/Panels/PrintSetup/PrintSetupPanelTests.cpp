@@ -334,6 +334,9 @@ TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
          [&] {
              Show("img1.jpg");
              Click(panel, "Current file");
+             // Gone once the window knows it, as a photo that was chosen is: its size read while it was there.
+             ASSERT_TRUE(
+                 WaitUntil([&] { return File("img1.jpg")->GetDimensionsFromBasicMediaProperties().has_value(); }));
              std::filesystem::remove(Folder / "img1.jpg");
          },
          "The image img1.jpg could not be drawn. The file or folder could not be found."},
@@ -347,8 +350,11 @@ TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
         ASSERT_TRUE(WaitUntil([&] { return ShowsText(dialog, test.Says); }));
         EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
         Click(dialog, "Cancel");
-        ASSERT_TRUE(WaitUntil([&] { return printer.PrinterStatus() == CustomPrinterStatus::Ready; }));
-        Settle();
+        // The panel takes the next print once the last has wound up, which a busy machine takes a while to do.
+        ASSERT_TRUE(WaitUntil([&] {
+            return printer.PrinterStatus() == CustomPrinterStatus::Ready && !panel.IsPrintJobInProgress() &&
+                   panel.OkButton().isEnabled();
+        }));
         EXPECT_TRUE(panel.IsOpen());
     }
 }

@@ -121,6 +121,20 @@ TEST(DesktopServices, KeepTheDisplayOnThroughThePortalWithoutAScreenSaver) {
     EXPECT_EQ(bus.TakeCall("Close").path(), "/org/freedesktop/portal/desktop/request/1");
 }
 
+// A bus that goes and comes again, as when the session's bus is started anew, is reached again, and a call while there
+// is none fails as without a bus.
+TEST(DesktopServices, ReachABusThatWasStartedAgain) {
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        PrivateSessionBus bus;
+        KeepDisplayOn("Slideshow").Dispose();
+        EXPECT_EQ(bus.TakeCall("UnInhibit").arguments(), QVariantList{42u});
+    }
+    KeepDisplayOn("Slideshow").Dispose();
+    EXPECT_FALSE(Await(Wallpaper::IsSupported()));
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(20)));
+}
+
 TEST(DesktopServices, FailCleanlyWithoutABus) {
     const TemporaryFolder folder;
     const auto photo = folder.Write("a.jpg");

@@ -46,7 +46,7 @@ const EffectMaskLayerSavedData& LayerOf(const GroupedSavedEffectPtr& group) {
     return group->EffectList.front()->EffectMask->Layers.front();
 }
 
-class SavedEffectsStore : public testing::Test {
+class SavedEffectsStore : public testing::Test, private EmptyDataFolder {
 protected:
     std::vector<std::string> AssetFiles() const {
         auto files = ListFolder(store.AssetsFolder(), [](std::string_view) { return true; }).Files;

@@ -41,6 +41,7 @@ PrivateSessionBus::~PrivateSessionBus() {
     QDBusConnection::disconnectFromBus(connectionName);
     daemon.kill();
     daemon.waitForFinished();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", previousAddress);
 }
 
 QDBusMessage PrivateSessionBus::TakeCall(const QString& method) {

@@ -1,5 +1,6 @@
 // A real message bus of the test's own, with stand-ins for the desktop's services that answer and record every
-// call. Make it before anything connects to the session bus.
+// call. Make it before anything connects to the session bus. When it goes, the process is left without a bus, as it
+// was before.
 #pragma once
 
 #include "Support/TemporaryFolder.h"
@@ -31,6 +32,7 @@ private:
     QString introspect(const QString&) const override { return {}; }
 
     TemporaryFolder folder;
+    const QByteArray previousAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     QProcess daemon;
     std::mutex mutex;
     QList<QDBusMessage> calls;
