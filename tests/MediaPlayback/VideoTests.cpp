@@ -5,6 +5,7 @@
 #include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/SubtitleCue.h"
+#include "Platform/SystemCores.h"
 #include "Platform/UnhandledException.h"
 #include "PlaybackFixture.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -497,6 +498,17 @@ TEST_F(VideoPlayback, SteppingQuicklyEndsOnTheRightVideo) {
     Seek(Start, false);
     Seek(NextFrame);
     EXPECT_TRUE(ShowsFrame(1));
+}
+
+// The decoder's threads are the cores that the process may use, within its control group's quota, and not the core's
+// own count of every core of the affinity.
+TEST_F(VideoPlayback, ALargeVideoDecodesOnAsManyThreadsAsTheProcessMayUse) {
+    MakeVideo(Folder / "large.mp4", {.Size = {2048, 1536}, .Seconds = 0.5});
+    OpenFolder();
+    ASSERT_TRUE(ShowsColor(Qt::red));
+    auto threads = Video().Player().ReadOption("vd-lavc-threads");
+    ASSERT_TRUE(WaitUntil([&] { return threads.wait_for(std::chrono::seconds()) == std::future_status::ready; }));
+    EXPECT_EQ(threads.get(), std::to_string(SystemCores::Usable()));
 }
 
 TEST_F(VideoPlayback, PositionsAreRememberedAndPausesOfTheProgramAreTakenBack) {

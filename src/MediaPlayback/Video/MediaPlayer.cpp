@@ -3,6 +3,7 @@
 #include "MediaPlayback/Video/Mpv.h"
 #include "MediaPlayback/Video/VideoEngine.h"
 #include "Platform/Pool.h"
+#include "Platform/SystemCores.h"
 
 #include <cmath>
 
@@ -51,11 +52,17 @@ void MediaPlayer::Open(const std::filesystem::path& file, QSizeF expectedSize) {
         engine = std::make_unique<VideoEngine>(
             [this] { QMetaObject::invokeMethod(this, &MediaPlayer::TakeNews, Qt::QueuedConnection); });
     }
-    // Every thread holds back the first frame by one more, and has frames of its own in memory. 0 is one for each core.
+    // Every thread holds back the first frame by one more, and has frames of its own in memory. The core's own count
+    // of cores ("0") would take every core of the affinity, past a quota.
     const bool isModest = !expectedSize.isEmpty() && Megapixels(expectedSize) < 2.5;
-    engine->Set("vd-lavc-threads", isModest ? "4" : "0");
+    const unsigned cores = SystemCores::Usable();
+    engine->Set("vd-lavc-threads", QString::number(isModest ? std::min(cores, 4U) : cores));
     engine->Open(file);
     Reset();
+}
+
+std::future<std::string> MediaPlayer::ReadOption(const char* property) {
+    return engine->Read(property);
 }
 
 void MediaPlayer::Close() {

@@ -8,6 +8,7 @@
 #include <QObject>
 
 #include <filesystem>
+#include <future>
 
 namespace Vistaloom {
 
@@ -57,6 +58,8 @@ public:
     /// The whole picture as it is stored, stretched to that size. There are no frames until it is set for the file.
     void SetFrameSize(QSize size);
     const QImage& Frame() const { return frame; }
+    /// What the core holds for one of its options once what was asked before is done, for tests. Only with a file.
+    std::future<std::string> ReadOption(const char* property);
 
 Q_SIGNALS:
     /// It has opened, failed, ended, started or paused.

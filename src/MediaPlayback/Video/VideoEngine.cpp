@@ -73,6 +73,8 @@ public:
     }
 
     void CarryOut(const Request& request) {
+        if (request.Kind == Action::Read)
+            return request.Answer->set_value(mpv.Text(request.Property));
         const bool wasSoughtToEnd = isSoughtToEnd;
         if (request.Kind != Action::Set)
             heldEnd.reset();
@@ -106,6 +108,7 @@ public:
             if (request.Property == "pause")
                 isPlaying = request.Value == "no";
             return mpv.Set(request.Property, request.Value);
+        case Action::Read: return;
         }
     }
 
@@ -370,6 +373,13 @@ void VideoEngine::CatchUpWithSubtitles() {
 
 void VideoEngine::Set(const char* property, const QString& value) {
     Send({Action::Set, value.toStdString(), property});
+}
+
+std::future<std::string> VideoEngine::Read(const char* property) {
+    auto answer = std::make_shared<std::promise<std::string>>();
+    auto future = answer->get_future();
+    Send({.Kind = Action::Read, .Property = property, .Answer = std::move(answer)});
+    return future;
 }
 
 void VideoEngine::Send(Request request) {

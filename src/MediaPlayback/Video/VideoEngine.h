@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 namespace Vistaloom {
@@ -29,16 +30,20 @@ public:
     /// For a track that is switched on while paused: shows the same frame again, with the line that is on by now.
     void CatchUpWithSubtitles();
     void Set(const char* property, const QString& value);
+    /// What the core holds for a property once the requests before have been carried out; broken when an Open or a
+    /// failure drops the request. For tests.
+    std::future<std::string> Read(const char* property);
 
     std::optional<VideoStatus> TakeStatus();
     VideoFrameServer& Frames() { return frames; }
 
 private:
-    enum class Action { Open, Seek, StepForward, StepBack, CatchUp, Set };
+    enum class Action { Open, Seek, StepForward, StepBack, CatchUp, Set, Read };
     struct Request {
         Action Kind;
         std::string Value = {};
         std::string Property = {};
+        std::shared_ptr<std::promise<std::string>> Answer = {};
     };
     class Core;
 
