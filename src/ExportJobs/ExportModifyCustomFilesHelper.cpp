@@ -685,9 +685,12 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
                 return false;
             }
         });
-        if (!isRenamed && !co_await job.PromptContinueOnError(
-                              QString("Overwrote the file %1, but failed to rename it to %2.").arg(oldName, name)))
+        // The output is written all the same, under the input's old name.
+        if (!isRenamed && !co_await job.PromptContinueOnErrorAfterDone(
+                              QString("Overwrote the file %1, but failed to rename it to %2.").arg(oldName, name))) {
+            state->SuccessfulOutputFiles.push_back(written);
             co_return FileJobStep::Stop;
+        }
     }
     if (job.IsCanceled()) {
         state->SuccessfulOutputFiles.push_back(written);
@@ -826,7 +829,7 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
     co_await RunOnPool([] { SystemMemory::ReleaseFreed(); });
 
     result.ExportedAny = !state->SuccessfulOutputFiles.empty();
-    result.HasFailed = job.FailedFiles() > 0;
+    result.HasFailed = job.FailedFiles() > 0 || !job.FailuresAfterDone().empty();
     if (state->Naming.MovesCounterOn())
         result.NewRenameCounterCurrentOffset = state->Naming.CounterAt(state->CurrentInputFileIndex);
     co_return result;

@@ -1287,6 +1287,78 @@ TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
         }
 }
 
+/// An output written over its input and then not renamed was exported: the job's end counts it apart from the files
+/// that were not, and says what failed, its rename; a job stopped at that question has exported it all the same. Here
+/// the names, as long as a name may be, are taken, and the next free one ("... (2).jpg") would be too long.
+TEST_F(FileJobs, AnOutputWrittenButNotRenamedIsCountedAsExportedAndItsRenameNamedAtTheEnd) {
+    ExportRenameFilesOptions rename = FixedName();
+    const std::string base(NAME_MAX - 6, 'n');
+    rename.RenameProfile->NewBaseName = QString::fromStdString(base);
+    rename.RenameProfile->AddSuffix = ExportRenameAffixOption::Counter;
+    rename.RenameProfile->CounterDigits = 1;
+    const struct {
+        const char* Name;
+        bool HasInputThatFails;
+        bool Stops;
+    } cases[] = {
+        {"every input written", false, false},
+        {"with an input that fails", true, false},
+        {"stopped at the first rename", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Name);
+        const TemporaryFolder inputs;
+        CustomFileList files;
+        const std::string jpeg = MakeJpeg();
+        for (const std::string name : {"f1.jpg", "f2.jpg", "f3.jpg"}) {
+            const bool fails = name == "f3.jpg";
+            if (fails && !c.HasInputThatFails)
+                continue;
+            files.push_back(std::make_shared<CustomFile>(
+                StorageFile::FromPath(inputs.Write(name, fails ? std::string("not a picture") : jpeg))));
+        }
+        const std::string taken1 = base + "-1.jpg", taken2 = base + "-2.jpg";
+        inputs.Write(taken1, "taken");
+        inputs.Write(taken2, "taken");
+        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+            files, nullptr, rename, ExportFilesDestinationType::Overwrite, {}, &Workspace);
+        if (c.Stops)
+            Answer(FileJobPromptKind::Error, "Cancel");
+        else
+            Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+        const auto done = Await(result);
+        ASSERT_TRUE(done);
+        EXPECT_TRUE(done->ExportedAny);
+        EXPECT_TRUE(done->HasFailed);
+        EXPECT_NE(inputs.Read("f1.jpg"), jpeg);
+        EXPECT_EQ(inputs.Read("f2.jpg") == jpeg, c.Stops);
+        EXPECT_EQ(inputs.Read(taken1), "taken");
+        EXPECT_EQ(inputs.Read(taken2), "taken");
+        if (c.Stops) {
+            // The user saw the question that stopped it.
+            RunQueuedWork();
+            EXPECT_FALSE(TryFind<CustomMessageDialog>(Window));
+            continue;
+        }
+
+        const QString renames =
+            QString("2 of the %1 files were exported, but then these failed:\n\n"
+                    "Overwrote the file f1.jpg, but failed to rename it to %2.\n\n"
+                    "Overwrote the file f2.jpg, but failed to rename it to %3.")
+                .arg(QString::number(files.size()), QString::fromStdString(taken1), QString::fromStdString(taken2));
+        ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
+        const QString message = Find<CustomMessageDialog>(Window).Message();
+        if (c.HasInputThatFails) {
+            EXPECT_TRUE(message.startsWith("One of the 3 files was not exported:\n\n")) << message.toStdString();
+            EXPECT_TRUE(message.contains("f3.jpg")) << message.toStdString();
+            EXPECT_TRUE(message.endsWith("\n\n" + renames)) << message.toStdString();
+        } else {
+            EXPECT_EQ(message, renames);
+        }
+        Click(Find<CustomMessageDialog>(Window), "OK");
+    }
+}
+
 /// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
 /// n - 1 files before are in the target, so that a kill then loses none that it had passed.
 TEST_F(FileJobs, ACopyCountsAFileDoneOnlyOnceItIsInPlace) {

@@ -66,24 +66,38 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
 
 void FileJob::ShowFailures(bool isRunComplete) const {
     // A run that the user stopped at a failure that they saw needs no word more.
-    if (options.Done.isEmpty() || options.TotalFiles < 2 || failures.isEmpty() || operation.Operation()->IsCanceled() ||
-        (!isRunComplete && !hasUnseenFailures))
+    if (options.Done.isEmpty() || options.TotalFiles < 2 || (failures.isEmpty() && failuresAfterDone.isEmpty()) ||
+        operation.Operation()->IsCanceled() || (!isRunComplete && !hasUnseenFailures))
         return;
-    const qsizetype failed = failures.size();
-    QString heading;
-    if (!isRunComplete)
-        heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
-                      .arg(failed)
+    QStringList parts;
+    if (const qsizetype failed = failures.size(); failed > 0) {
+        QString heading;
+        if (!isRunComplete)
+            heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
+                          .arg(failed)
+                          .arg(options.TotalFiles)
+                          .arg(failed == 1 ? "was" : "were")
+                          .arg(options.Done);
+        else if (failed >= options.TotalFiles)
+            heading = QString("None of the %1 files were %2:").arg(options.TotalFiles).arg(options.Done);
+        else if (failed == 1)
+            heading = QString("One of the %1 files was not %2:").arg(options.TotalFiles).arg(options.Done);
+        else
+            heading = QString("%1 of the %2 files were not %3:").arg(failed).arg(options.TotalFiles).arg(options.Done);
+        parts.append(heading + "\n\n" + failures.join("\n\n"));
+    }
+    // Files that were done, and failed in what came after: an output written under its old name.
+    if (const qsizetype done = failuresAfterDone.size(); done > 0) {
+        const QString heading =
+            done == 1
+                ? QString("One of the %1 files was %2, but then this failed:").arg(options.TotalFiles).arg(options.Done)
+                : QString("%1 of the %2 files were %3, but then these failed:")
+                      .arg(done)
                       .arg(options.TotalFiles)
-                      .arg(failed == 1 ? "was" : "were")
                       .arg(options.Done);
-    else if (failed >= options.TotalFiles)
-        heading = QString("None of the %1 files were %2:").arg(options.TotalFiles).arg(options.Done);
-    else if (failed == 1)
-        heading = QString("One of the %1 files was not %2:").arg(options.TotalFiles).arg(options.Done);
-    else
-        heading = QString("%1 of the %2 files were not %3:").arg(failed).arg(options.TotalFiles).arg(options.Done);
-    ShowError(&workspace, heading + "\n\n" + failures.join("\n\n"));
+        parts.append(heading + "\n\n" + failuresAfterDone.join("\n\n"));
+    }
+    ShowError(&workspace, parts.join("\n\n"));
 }
 
 bool FileJob::IsCanceled() const {
@@ -114,6 +128,15 @@ bool FileJob::CanAsk() {
 Task<bool> FileJob::PromptContinueOnError(QString error) {
     CountFailure();
     failures.append(error);
+    co_return co_await AskToContinue(std::move(error));
+}
+
+Task<bool> FileJob::PromptContinueOnErrorAfterDone(QString error) {
+    failuresAfterDone.append(error);
+    co_return co_await AskToContinue(std::move(error));
+}
+
+Task<bool> FileJob::AskToContinue(QString error) {
     // Answered at once, as "apply to all" or a dialog that has gone do, the user did not see it; unless the user had
     // cancelled, which is what stops the run.
     if (!CanAsk()) {

@@ -39,8 +39,8 @@ struct FileJobOptions {
     std::function<void()> BeforeComplete;
     /// What the job does to a file ("exported"). With it, a run of several files in which any failed ends with one
     /// message that says how many were not done so and gives each one's failure, those that "apply to all" answered
-    /// unseen included: after the whole run, or a run stopped once one had gone unseen; never once the window has
-    /// cancelled the run.
+    /// unseen included, then how many were done but failed in what came after, with those failures: after the whole
+    /// run, or a run stopped once one had gone unseen; never once the window has cancelled the run.
     QString Done;
 };
 
@@ -74,12 +74,17 @@ public:
     void CountFailure() { ++failedFiles; }
     /// The failures asked about, in the job's order.
     const QStringList& Failures() const { return failures; }
+    /// The failures asked about of files that were done all the same, in the job's order.
+    const QStringList& FailuresAfterDone() const { return failuresAfterDone; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
     // Each shows the dialog first unless the rule is Never. With no dialog to ask in, or once it has gone, the answer
     // is the question's cancel answer at once: stop, skip, leave out.
     Task<bool> PromptContinueOnError(QString error);
+    /// The same for what failed after the file was done, as an output written and then not renamed: the file counts as
+    /// done, and the end's message gives the failure apart from those of the files not done.
+    Task<bool> PromptContinueOnErrorAfterDone(QString error);
     Task<ExportFileExistsOption> PromptOverwriteFile();
     Task<bool> PromptContinueOnWarning(QString warning);
 
@@ -102,6 +107,7 @@ public:
 private:
     void ShowDialog();
     bool CanAsk();
+    Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
 
     CombinedWorkspace& workspace;
@@ -116,6 +122,7 @@ private:
     int startedFiles = 0;
     int failedFiles = 0;
     QStringList failures;
+    QStringList failuresAfterDone;
     bool hasUnseenFailures = false;
 };
 
