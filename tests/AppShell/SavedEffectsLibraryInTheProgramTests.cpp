@@ -202,6 +202,7 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
                                    ExportCommonMessages::DiskFullErrorMessage.toStdString());
     // A rename, as the list of saved groups makes it, is told as a rename.
     const GroupedSavedEffectDataPtr saved = SavedEffectsManager::AppManager().FindSavedEffectByName("Old");
+    ASSERT_TRUE(saved);
     const GroupedSavedEffectPtr renamed = saved->CloneGroup();
     renamed->Name = "New";
     Task<bool> rename =

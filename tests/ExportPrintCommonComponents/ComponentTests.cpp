@@ -372,6 +372,8 @@ TEST(RenameStepDates, AFileNotLookedAtYetIsNamedOnceItsDatesAreLoaded) {
 
 class ProfileFiles : public testing::Test, public TestWorkspace {
 protected:
+    // The store is the program's one store, which outlives a test: each starts from none, as a first run does.
+    ProfileFiles() { EXPECT_TRUE(Await(store.ClearData())); }
     static ExportProfilePtr Named(const QString& name, CustomExportImageFormat format = CustomExportImageFormat::Png) {
         auto profile = std::make_shared<ExportProfile>();
         profile->Name = name;

@@ -16,6 +16,8 @@ using namespace Testing;
 
 class FileAccess : public testing::Test {
 protected:
+    // The process's access list outlives a test: each starts with no tokens, as a first run does.
+    FileAccess() { Await(AppStorageItemAccessList::Instance().RemoveItemsNotInGivenSet({})); }
     StorageFilePtr File(const std::filesystem::path& name) { return StorageFile::FromPath(folder.Write(name)); }
     int TokenCount() { return Await(accessList.GetEntryCount()); }
     QStringList AddTokens(int count) { return Await(accessList.Add(std::vector<StorageItemPtr>(count, File("any")))); }

@@ -1,5 +1,5 @@
-// What the tests of the stores share. Each test has a process and a data folder of its own, so it may use the
-// application's managers; a second manager on the same file stands for the next run.
+// What the tests of the stores share. Each test starts on an empty data folder, and under ctest has a process of its
+// own, so it may use the application's managers; a second manager on the same file stands for the next run.
 #pragma once
 
 #include "Platform/AppFolders.h"

@@ -29,6 +29,8 @@ QuickAccessItem Dated(const char* name, int dayInMay) {
 
 class StoredLists : public testing::Test {
 protected:
+    // The process's access list outlives a test: each starts with no tokens, as a first run does.
+    StoredLists() { Await(AppStorageItemAccessList::Instance().RemoveItemsNotInGivenSet({})); }
     StorageFilePtr File(const std::filesystem::path& name) { return StorageFile::FromPath(folder.Write(name)); }
     static int TokenCount() { return Await(AppStorageItemAccessList::Instance().GetEntryCount()); }
 

@@ -1,3 +1,4 @@
+#include "Platform/AppFolders.h"
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Support/PrivateDesktop.h"
@@ -18,6 +19,17 @@ void FailTest(std::exception_ptr exception) {
     }
 }
 
+/// Each test starts on an empty data folder, as a new run does, though the tests of a binary share one process: what
+/// one stored, or left behind when it failed, is no file of the next. The program's own stores stay as they are.
+class FreshDataFolder : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override {
+        // A write that the last test began ends before its folder goes.
+        WaitForPool(std::chrono::seconds(30));
+        std::error_code ignored;
+        std::filesystem::remove_all(AppFolders::LocalData(), ignored);
+    }
+};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -25,6 +37,7 @@ int main(int argc, char** argv) {
     const Testing::PrivateDesktop desktop;
     const QApplication application(argc, argv);
     SetUnhandledExceptionHandler(FailTest);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshDataFolder);
 
     const int result = RUN_ALL_TESTS();
     WaitForPool(std::chrono::seconds(30));
