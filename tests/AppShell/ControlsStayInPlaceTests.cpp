@@ -22,6 +22,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include <functional>
 #include <map>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,30 @@ protected:
             throw std::runtime_error("The panel did not open.");
         Settle();
         return *panel;
+    }
+
+    /// Opens each panel in turn in a window of the test's size, and closes it after `look`.
+    void ForEachPanel(const std::function<void(PanelBase&)>& look) {
+        const QSize size = app.Window.size();
+        for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
+            const auto type = static_cast<PanelType>(number);
+            app.Window.resize(size);
+            app.Workspace().TogglePanel(type, {});
+            Settle();
+            PanelBase* open = nullptr;
+            if (!WaitUntil([&] {
+                    for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
+                        if (panel->isVisible())
+                            open = panel;
+                    return open != nullptr;
+                }))
+                continue; // A number that no panel has.
+            SCOPED_TRACE(open->metaObject()->className());
+            look(*open);
+            app.Workspace().TogglePanel(type, {.ShowOrHide = false});
+            Settle();
+        }
+        app.Window.resize(size);
     }
 
     AssembledPage app;
@@ -181,27 +206,9 @@ TEST_P(ControlsStayInPlaceTest, AnEyeDropperLeavesItsPanelInPlaceAndItsMenuOffTh
 TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesAndGoes) {
     app.OpenPhotos(1, {320, 240});
     const QSize size = app.Window.size();
-    const auto openPanel = [&]() -> PanelBase* {
-        PanelBase* open = nullptr;
-        const bool isOpen = WaitUntil([&] {
-            for (PanelBase* panel : app.Window.findChildren<PanelBase*>())
-                if (panel->isVisible())
-                    open = panel;
-            return open != nullptr;
-        });
-        return isOpen ? open : nullptr;
-    };
     int barsSeen = 0;
-    for (int number = 1; number <= static_cast<int>(PanelType::KeyboardShortcutsPanel); ++number) {
-        const auto type = static_cast<PanelType>(number);
-        app.Window.resize(size);
-        app.Workspace().TogglePanel(type, {});
-        Settle();
-        PanelBase* panel = openPanel();
-        if (!panel)
-            continue; // A number that no panel has.
-        SCOPED_TRACE(panel->metaObject()->className());
-        const ScrollArea& body = panel->BodyScrollArea();
+    ForEachPanel([&](PanelBase& panel) {
+        const ScrollArea& body = panel.BodyScrollArea();
         const auto places = [&] {
             std::map<const QWidget*, std::pair<int, int>> across;
             // A text box's own bar moves what it shows, as it should: only the panel's places are looked at.
@@ -216,9 +223,9 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
                 if (widget->isVisible() && !isInABoxOfItsOwn(widget))
                     across[widget] = {widget->mapTo(body.widget(), QPoint()).x(), widget->width()};
             // A list in place of the body, as the metadata panel's, lays its rows out on its viewport.
-            for (const QAbstractItemView* list : panel->findChildren<QAbstractItemView*>())
+            for (const QAbstractItemView* list : panel.findChildren<QAbstractItemView*>())
                 if (list->isVisible() && !body.isAncestorOf(list))
-                    across[list->viewport()] = {list->viewport()->mapTo(panel, QPoint()).x(),
+                    across[list->viewport()] = {list->viewport()->mapTo(&panel, QPoint()).x(),
                                                 list->viewport()->width()};
             return across;
         };
@@ -231,14 +238,58 @@ TEST_P(ControlsStayInPlaceTest, NothingInAPanelMovesSidewaysAsItsScrollBarComesA
             if (before.contains(widget))
                 EXPECT_EQ(place, before.at(widget))
                     << widget->metaObject()->className() << " " << widget->accessibleName().toStdString();
-        app.Workspace().TogglePanel(type, {.ShowOrHide = false});
-        Settle();
-    }
+    });
     EXPECT_GT(barsSeen, 0) << "no panel's bar came";
 }
 
+// A panel's bar comes only for rows that do not fit: the room below its last row, within the panel's margin, is
+// cut rather than scrolled to. Then nothing scrolls there, not even the wheel; one pixel less, and the bar comes.
+TEST_P(ControlsStayInPlaceTest, NoPanelShowsAScrollBarForItsBottomMarginAlone) {
+    app.OpenPhotos(1, {320, 240});
+    const QSize size = app.Window.size();
+    int panelsSeen = 0;
+    ForEachPanel([&](PanelBase& panel) {
+        const ScrollArea& body = panel.BodyScrollArea();
+        const QScrollBar& bar = *body.verticalScrollBar();
+        const int margin = body.widget()->layout()->contentsMargins().bottom();
+        const int rows = body.heightForWidth(body.width()) - margin;
+        if (!body.isVisible() || rows > body.viewport()->height())
+            return; // Its body is a list of its own, or it scrolls already.
+        ASSERT_GT(margin, 0);
+        // The window's height at which the rows fill the view to its last pixel and the margin is cut. A panel moves
+        // up before it shrinks, so the view's height follows the window's in steps of its own.
+        int low = 120;
+        int high = size.height();
+        while (low < high) {
+            const int middle = (low + high + 1) / 2;
+            app.Window.resize(size.width(), middle);
+            Settle();
+            if (body.viewport()->height() <= rows)
+                low = middle;
+            else
+                high = middle - 1;
+        }
+        app.Window.resize(size.width(), low);
+        Settle();
+        // Unless the rows are so few that they fit the lowest window, or the panel is one in the middle, which takes a
+        // part of the window's margins at once for rows that just miss the room.
+        if (body.viewport()->height() == rows) {
+            ++panelsSeen;
+            EXPECT_FALSE(bar.isVisible()) << "a bar for the margin alone";
+            EXPECT_EQ(bar.maximum(), 0) << "the wheel would scroll the margin";
+            app.Window.resize(size.width(), low - 1);
+            Settle();
+            if (body.viewport()->height() < rows) {
+                EXPECT_TRUE(bar.isVisible()) << "a row is cut, with no bar to reach it";
+                EXPECT_EQ(bar.maximum(), margin + rows - body.viewport()->height());
+            }
+        }
+    });
+    EXPECT_GT(panelsSeen, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(WindowSizes, ControlsStayInPlaceTest,
-                         testing::Values(QSize(1920, 1080), QSize(800, 600), QSize(480, 720)));
+                         testing::Values(QSize(1920, 1080), QSize(1024, 640), QSize(800, 600), QSize(480, 720)));
 
 } // namespace
 } // namespace Vistaloom::Testing

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -19,6 +20,11 @@ ScrollArea::ScrollArea(QWidget* content, QWidget* parent) : QScrollArea(parent) 
     viewport()->setAutoFillBackground(false);
     if (content)
         SetContent(content);
+    // Without a bar the area does not scroll either, not even by the wheel through the margin that it cuts.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+        if (maximum > 0 && verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
+            verticalScrollBar()->setRange(0, 0);
+    });
     // A control that the keys reach comes into view whole, however they came: Qt's own scroll on Tab misses a stop
     // that Tab reaches from outside the area, as from a footer's buttons back to the top, and one given the keys.
     focusFollower = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
@@ -76,17 +82,26 @@ bool ScrollArea::event(QEvent* event) {
     return QScrollArea::event(event);
 }
 
-// Left to Qt, a bar that narrows wrapping text makes that taller, and so keeps itself needed.
+// Left to Qt, a bar that narrows wrapping text makes that taller, and so keeps itself needed. The content's margin
+// below its last row is room, not content: a bar comes only for rows that do not fit, and otherwise the margin is cut.
 void ScrollArea::ChooseScrollBar() {
     Qt::ScrollBarPolicy policy = Qt::ScrollBarAsNeeded;
-    if (widget() && widget()->hasHeightForWidth())
-        policy = heightForWidth(width()) > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
-    if (policy != verticalScrollBarPolicy())
+    if (widget() && widget()->hasHeightForWidth()) {
+        const int margin = widget()->layout() ? widget()->layout()->contentsMargins().bottom() : 0;
+        policy = heightForWidth(width()) - margin > height() ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    }
+    const bool isChanged = policy != verticalScrollBarPolicy();
+    if (isChanged)
         setVerticalScrollBarPolicy(policy);
     // A shown bar takes its room itself; otherwise the room stays empty beside the content.
     const int room = policy == Qt::ScrollBarAlwaysOff ? ScrollBarRoom() : 0;
     if (viewportMargins().right() != room)
         setViewportMargins(0, 0, room, 0);
+    // The viewport may keep its size as the bar comes into the room kept for it: the range is set afresh.
+    if (isChanged) {
+        QEvent request(QEvent::LayoutRequest);
+        QScrollArea::event(&request);
+    }
 }
 
 void ScrollArea::keyPressEvent(QKeyEvent* event) {
