@@ -250,9 +250,11 @@ CreatePrintJob(CustomFileList filesToPrint, std::shared_ptr<const PrintProfile> 
     if (cancelled())
         co_return std::nullopt;
 
+    // A file whose properties could not be read, one deleted since it was chosen, stays in the job: its render says
+    // why it cannot be drawn, in the preview as in the print.
     CustomFileList printable;
     for (const CustomFilePtr& file : filesToPrint)
-        if (file && file->File() && file->BasicMediaProperties())
+        if (file && file->File())
             printable.push_back(file);
     if (printable.empty())
         co_return std::nullopt;

@@ -310,8 +310,9 @@ TEST_F(PrintSetup, MarginsThatLeaveNoRoomAreToldBeforePrintingAndWriteNothing) {
     EXPECT_TRUE(ReadFile(Folder / "keep.pdf") == kept) << "The good PDF was replaced.";
 }
 
-// A frame asked for past the last of a TIFF's pages, and a photo gone since it was chosen, are said in the preview
-// before any file is asked for, in the words that the print would use, and Print is refused.
+// A frame asked for past the last of a TIFF's pages, and a photo gone since it was chosen, whether or not its size had
+// been read, are said in the preview before any file is asked for, in the words that the print would use, and Print is
+// refused.
 TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
     Folder.Write("pages.tif", MakeTiff(std::vector<TiffPage>(5, TestCardPage({80, 60}))));
     OpenFolder();
@@ -340,6 +341,15 @@ TEST_F(PrintSetup, APrintThatWouldFailIsToldInThePreview) {
              std::filesystem::remove(Folder / "img1.jpg");
          },
          "The image img1.jpg could not be drawn. The file or folder could not be found."},
+        {"a photo gone before its size was read",
+         [&] {
+             Show("img2.jpg");
+             Click(panel, "Current file");
+             std::filesystem::remove(Folder / "img2.jpg");
+             // As a photo chosen in a large folder is, before the window has come to it.
+             File("img2.jpg")->UnloadFileData(CustomFilePart::BasicProperties);
+         },
+         "The image img2.jpg could not be drawn. The file or folder could not be found."},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.Name);
