@@ -409,6 +409,9 @@ void EffectsPanel::LoadEffects(bool full) {
     }
     list->SetExtraState(manager.ExtraState);
     rootViewModel->SetHasEffects(hasChain);
+    // An empty chain's list takes no room: the words that say so stand where its first card would. The list shows
+    // before it loads, as the cards it makes depend on what is in view.
+    list->setVisible(hasChain);
     list->UpdateEffectDataAndProperties(data && data->EffectChainData ? data->EffectChainData->RootGroupedEffect
                                                                       : nullptr);
     emptyText->setVisible(!hasChain);

@@ -215,6 +215,30 @@ TEST_F(EffectsPanelTest, AltAOpensItAndEffectsAreAddedInsertedGroupedAndRemoved)
     EXPECT_FALSE(Manager().Data()->HasEffects());
 }
 
+// With no effects the list takes no room: the words that say so stand where the first card comes, at the top of the
+// panel's content, and come back there once the file shown has none again.
+TEST_F(EffectsPanelTest, TheNoEffectsTextStandsWhereTheFirstCardComes) {
+    EffectsPanel& panel = Open();
+    const QWidget& content = *panel.BodyScrollArea().widget();
+    const auto top = [&](const QWidget& widget) { return widget.mapTo(&content, QPoint()).y(); };
+    const QLabel& empty = Find<QLabel>(panel, "This file has no effects.");
+    ASSERT_TRUE(empty.isVisible());
+    const int place = top(empty);
+    const QWidget& column = *panel.List().parentWidget();
+    EXPECT_EQ(place, top(column) + column.layout()->contentsMargins().top()) << "room above it";
+
+    Add(panel, GrayscaleEffectData::Create());
+    ASSERT_EQ(Rows(panel), (QStringList{"Grayscale"}));
+    EXPECT_FALSE(empty.isVisible());
+    EXPECT_EQ(top(*panel.List().Cards().front()), place);
+
+    PressKey(app.Window, Qt::Key_Right);
+    ASSERT_TRUE(app.WaitUntilShown("img2.jpg"));
+    Settle();
+    ASSERT_TRUE(empty.isVisible());
+    EXPECT_EQ(top(empty), place);
+}
+
 // The ring that Tab brings to a link goes round its text, clear of the letters.
 TEST_F(EffectsPanelTest, TheFocusRingOfALinkKeepsClearOfItsText) {
     EffectsPanel& panel = Open();
