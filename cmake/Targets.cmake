@@ -59,13 +59,16 @@ function(vistaloom_test_library name)
     vistaloom_fill_target(${name} PchTests)
 endfunction()
 
-# vistaloom_tests(Name [libraries...]) makes NameTests. CTest runs each test in a process of its own,
-# under the label Name.
+# vistaloom_tests(Name [SERIAL] [libraries...]) makes NameTests. CTest runs each test in a process of its own,
+# under the label Name; with SERIAL, while no other test runs, for tests that time a wait of the workers and that a
+# machine busy with the whole suite's start can hold past it.
 function(vistaloom_tests name)
+    cmake_parse_arguments(PARSE_ARGV 1 TESTS "SERIAL" "" "")
     add_executable(${name}Tests)
-    target_link_libraries(${name}Tests PRIVATE ${name} TestMain ${ARGN})
+    target_link_libraries(${name}Tests PRIVATE ${name} TestMain ${TESTS_UNPARSED_ARGUMENTS})
     vistaloom_fill_target(${name}Tests PchTests)
-    gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${name})
+    gtest_discover_tests(${name}Tests DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES PROPERTIES LABELS ${name}
+                         RUN_SERIAL ${TESTS_SERIAL})
 endfunction()
 
 # vistaloom_benchmarks(Name [libraries...]) makes NameBenchmarks, as a part of the target `benchmarks`.
