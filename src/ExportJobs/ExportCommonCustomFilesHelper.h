@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -92,6 +93,20 @@ enum class SingleOutputPlace {
 };
 /// Looks at the target on the pool, and asks before one that exists is written over.
 Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::filesystem::path target, QString name);
+/// Places a job's one output, named `name` in `folder`, as `PlaceSingleOutput` does, and keeps the answer in the job's
+/// `state`: the folder, or the output's own path and whether it may replace the file there.
+template <typename State>
+Task<SingleOutputPlace> PlaceSingleOutputOf(std::shared_ptr<State> state, CombinedWorkspace* workspace,
+                                            StorageFolderPtr folder, QString name) {
+    const std::filesystem::path target = folder->Path() / name.toStdString();
+    const SingleOutputPlace place = co_await PlaceSingleOutput(workspace, target, name);
+    if (place == SingleOutputPlace::InFolder)
+        state->OutputFolder = folder;
+    else
+        state->SingleOutput = target;
+    state->SingleOutputMayReplace = place == SingleOutputPlace::OverTarget;
+    co_return place;
+}
 
 /// Starts reading the written files again (`currentFileToRefresh` first) and opening the outputs when asked; does not
 /// wait for either. Safe without a window.

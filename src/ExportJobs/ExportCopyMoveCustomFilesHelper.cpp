@@ -540,18 +540,13 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
-            const fs::path target = folder->Path() / name.toStdString();
             using enum ExportCommonCustomFilesHelper::SingleOutputPlace;
-            const auto place = co_await ExportCommonCustomFilesHelper::PlaceSingleOutput(workspace, target, name);
+            const auto place =
+                co_await ExportCommonCustomFilesHelper::PlaceSingleOutputOf(state, workspace, folder, name);
             if (place == NoExtension)
                 co_return std::nullopt;
             if (place == KeptTarget)
                 co_return result;
-            if (place == InFolder)
-                state->OutputFolder = folder;
-            else
-                state->SingleOutput = target;
-            state->SingleOutputMayReplace = place == OverTarget;
         }
     } else {
         const CustomFilePtr input = state->Files.front();

@@ -778,18 +778,13 @@ ExportFiles(std::vector<std::shared_ptr<CustomFile>> filesToExport, std::shared_
                                          .UseSingleInputOutputFileName = true,
                                          .SingleInputOutputFileName = state->Naming.SingleInputOutputFileName,
                                          .CounterCurrentOffset = state->Naming.InitialCounter});
-                const fs::path target = folder->Path() / name.toStdString();
                 using enum ExportCommonCustomFilesHelper::SingleOutputPlace;
-                const auto place = co_await ExportCommonCustomFilesHelper::PlaceSingleOutput(workspace, target, name);
+                const auto place =
+                    co_await ExportCommonCustomFilesHelper::PlaceSingleOutputOf(state, workspace, folder, name);
                 if (place == NoExtension)
                     co_return std::nullopt;
                 if (place == KeptTarget)
                     co_return result;
-                if (place == InFolder)
-                    state->OutputFolder = folder;
-                else
-                    state->SingleOutput = target;
-                state->SingleOutputMayReplace = place == OverTarget;
             }
         } else {
             const CustomFilePtr input = filesToExport.front();

@@ -231,7 +231,8 @@ int DeleteUnusedRecordedAssetFiles(const std::filesystem::path& record, const st
     for (RecordedFile& file : recorded) {
         const std::string name = file.Name.string();
         std::error_code error;
-        // Not through the commit: removal writes nothing that could be left half done.
+        // Not through the file commit, which puts a whole new file in a name's place: a removal writes no bytes that
+        // a crash could leave half done, and it touches only a file that this store recorded as written by itself.
         if (name.starts_with(prefix) && !used.contains(name) && std::filesystem::remove(folder / file.Name, error))
             ++deleted;
         else
