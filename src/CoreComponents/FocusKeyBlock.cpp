@@ -217,6 +217,17 @@ bool FocusKeyBlock::LetGoOfKeys(QWidget& control) {
     return false;
 }
 
+bool FocusKeyBlock::GiveKeysToWindowAtEscape(QWidget& window) {
+    if (WhoHasTheKeys(window) != KeysHolder::Control)
+        return false;
+    // A panel that holds the keys for a box in the midst of its save keeps them.
+    const QWidget* focused = window.focusWidget();
+    if (focused->property(isKeysSurface).toBool())
+        return false;
+    window.setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
 CustomDeferral FocusKeyBlock::HoldKeysUntilFocused(QWidget& widget) {
     const QPointer hold(new KeysOnHold(widget));
     return CustomDeferral([hold] {

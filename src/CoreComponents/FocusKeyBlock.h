@@ -23,7 +23,8 @@
 //   them, with the shortcuts still off, and gives them back once it is enabled again, unless the user has put the
 //   focus elsewhere meanwhile.
 // - Escape in a text box gives the keys back as the box hides would (`LetGoOfKeys`), once the box has put back what
-//   it stood for: a box of a value its stored value, a search box its emptiness (its first Escape empties it).
+//   it stood for: a box of a value its stored value, a search box its emptiness (its first Escape empties it). From
+//   any other control of a panel or a bar, which has no use for it, Escape gives the keys to the window.
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
 //   (`HoldKeysUntilFocused`): they never reach a shortcut behind it. The question has its keys, but not typing for the
 //   box that was under way as it came up (a letter, and what follows without a pause).
@@ -67,6 +68,10 @@ public:
     /// before it took them, else to its container, as when it hides. False where no container follows it, as in a
     /// dialog or a flyout, whose own Escape closes it.
     static bool LetGoOfKeys(QWidget& control);
+
+    /// Escape, which no control of `window` used, came while a control out of a card had the keys, as a button reached
+    /// with Tab: they go to the window, where the picture's keys work at once. False where none had them.
+    static bool GiveKeysToWindowAtEscape(QWidget& window);
 
     /// Until disposed of, key presses to the window of `widget` wait; then they go to the control that has the keys if
     /// it lies within `widget` and takes them, as the box that opened, and are dropped otherwise: neither `widget`

@@ -18,6 +18,7 @@ void OverlayWindowHold::Take(CombinedWorkspace& workspace) {
     blocks.push_back(ui.Block(UIFeature::PanelToggle));
     workspace.ToggleMainMenu(false, true);
     blocks.push_back(ui.Block(UIFeature::MainMenuToggle));
+    blocks.push_back(ui.Block(UIFeature::WindowShortcuts));
     wereMediaControlsShown = ui.CurrentMediaControlsInfo().AreMediaControlsShown;
     wereCaptionsShown = ui.IsCurrentImageCaptionVisible;
     ui.ToggleMediaControls(false);

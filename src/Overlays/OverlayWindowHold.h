@@ -1,6 +1,6 @@
 // What an overlay over the image holds back of its window while it shows: dropped files, the cursor's hiding, picture
-// changes, grid view, panels, the main menu, media controls, captions and always-on overlays; and what it shows again
-// as it hides: the menu, media controls and captions that were shown. Interface thread.
+// changes, grid view, panels, the main menu, the window's shortcuts, media controls, captions and always-on overlays;
+// and what it shows again as it hides: the menu, media controls and captions that were shown. Interface thread.
 #pragma once
 
 #include "Platform/CustomDeferral.h"

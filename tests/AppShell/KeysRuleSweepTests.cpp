@@ -33,6 +33,8 @@
 #include "Overlays/AdvancedSelect/AdvancedSelectOverlay.h"
 #include "Overlays/Clock/ClockOverlay.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Overlays/EffectMask/Tools/EffectMaskOverlayToolsMenu.h"
+#include "Overlays/EffectMask/ViewModels/EffectMaskOverlayToolsViewModel.h"
 #include "PanelCommonComponents/PanelBase.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
@@ -63,6 +65,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -178,6 +181,7 @@ QWidget& OwnerOf(QWidget& widget) {
 /// Where the keys rest rather than a control: a panel, a card, the page, or a bare widget that groups controls.
 bool IsSurface(const QWidget& widget) {
     return qobject_cast<const PanelBase*>(&widget) || qobject_cast<const WindowLayer*>(&widget) ||
+           qobject_cast<const EffectMaskOverlayToolsMenu*>(&widget) ||
            qobject_cast<const QAbstractScrollArea*>(widget.parentWidget()) ||
            widget.metaObject() == &QWidget::staticMetaObject || widget.isWindow() || !widget.parentWidget() ||
            widget.parentWidget()->isWindow();
@@ -429,7 +433,16 @@ struct Scene {
     bool IsMenuOpen = false;
     QWidget* Dialog = nullptr;
     bool IsRenaming = false;
+    bool IsPickerOpen = false;
 };
+
+/// A file picker, which the keys of the folder and the files open, is a window of its own.
+QFileDialog* OpenPicker() {
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* picker = qobject_cast<QFileDialog*>(window); picker && picker->isVisible())
+            return picker;
+    return nullptr;
+}
 
 Scene SceneOf(SweepWindow& sweep) {
     AssembledPage& app = sweep.app;
@@ -449,6 +462,7 @@ Scene SceneOf(SweepWindow& sweep) {
         scene.Panels.push_back(type);
     auto* info = TryFind<MediaInfoPanel>(app.Window);
     scene.IsRenaming = info && info->isVisible() && info->ViewModel().EditInfo().IsEditing(MediaInfoField::FileName);
+    scene.IsPickerOpen = OpenPicker() != nullptr;
     return scene;
 }
 
@@ -472,17 +486,20 @@ std::string Differences(const Scene& a, const Scene& b) {
     add(a.IsMenuOpen != b.IsMenuOpen, "the menu bar");
     add(a.Dialog != b.Dialog, "the dialog");
     add(a.IsRenaming != b.IsRenaming, "a rename");
+    add(a.IsPickerOpen != b.IsPickerOpen, "a file picker");
     return what;
 }
 
-/// Presses each key of the README's table that the control which has the keys leaves to the window, from a card all
-/// of them, elsewhere those that act on a file or on the list: none acts, and the keys stay where they are.
-void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bool zooms = false) {
+/// Presses each key of the README's table that the control which has the keys leaves to the window, from a card or
+/// from an editor that holds work (`editor`) all of them, elsewhere those that act on a file or on the list: none acts,
+/// and the keys stay where they are.
+void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bool zooms = false,
+                                  const QWidget* editor = nullptr) {
     AssembledPage& app = sweep.app;
     QWidget* control = sweep.Focus();
     const Scene before = SceneOf(sweep);
     for (const TableKey& key : TableKeys()) {
-        if ((!isCard && !key.IsOnFiles) || IsOwnKey(keys, key, isCard))
+        if ((!isCard && !editor && !key.IsOnFiles) || IsOwnKey(keys, key, isCard))
             continue;
         PressKey(app.Window, key.Key, key.Modifiers);
         Scene now = SceneOf(sweep);
@@ -490,8 +507,12 @@ void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bo
             now.Scale = before.Scale;
         const std::string changed = Differences(before, now);
         EXPECT_TRUE(changed.empty()) << KeyName(key) << " changed " << changed;
+        if (QFileDialog* picker = OpenPicker())
+            picker->reject();
         if (isCard)
             EXPECT_TRUE(sweep.IsCardShown()) << KeyName(key) << " closed the card";
+        else if (editor && !editor->isVisible())
+            ADD_FAILURE() << KeyName(key) << " closed the editor";
         else if ((key.Key < Qt::Key_Home || key.Key > Qt::Key_Down) || key.Modifiers)
             EXPECT_EQ(sweep.Focus(), control) << KeyName(key) << " moved the keys";
         else if (sweep.Focus() != control) // A bar's buttons move the focus along it.
@@ -1042,6 +1063,10 @@ struct Place {
     bool WithACameraPhoto = false;
     /// Its own controls zoom the photo, as the zoom menu's do.
     bool Zooms = false;
+    /// An editor that holds work, as the mask editor: nothing behind it acts on any key, as behind a card.
+    bool HoldsWork = false;
+    /// One of its tools is in use, whose Escape ends the tool rather than the editor.
+    bool IsInATool = false;
 };
 
 void PrintTo(const Place& place, std::ostream* stream) {
@@ -1173,6 +1198,50 @@ QWidget& OpenMaskEditor(SweepWindow& sweep) {
     Click(Find<IconButton>(panel, "More actions"));
     Click(sweep.app.Window, "Add effect mask");
     return AwaitShown<EffectMaskOverlay>(sweep, "The mask editor");
+}
+
+/// The tools of the mask editor, each with the kinds of control that its bar and panel show.
+std::vector<std::pair<QString, std::vector<Control>>> MaskTools() {
+    using enum Control;
+    return {
+        {"Draw", {Button}},
+        {"By color", {Button, DropDown, TextBox, Slider}},
+        {"Gradient", {Button}},
+    };
+}
+
+/// The mask editor in one of its tools, with work in it: a drawn path, a selection by colour, a gradient dragged.
+QWidget& OpenMaskTool(SweepWindow& sweep, const QString& tool) {
+    auto& editor = static_cast<EffectMaskOverlay&>(OpenMaskEditor(sweep));
+    if (tool == "Gradient") // A solid fill has none.
+        Click(editor, "Linear");
+    Click(editor, tool);
+    Settle();
+    const QPoint middle = editor.rect().center();
+    if (tool == "Draw") {
+        EffectMaskOverlayDrawingViewModel& drawing = editor.Controller().ViewModel().Tools().DrawingViewModel();
+        drawing.SetSelectedSubTool(EffectMaskOverlayDrawSubTool::Rectangle);
+        Drag(editor, middle - QPoint(60, 40), middle + QPoint(60, 40));
+        if (!drawing.HasSelection())
+            throw std::runtime_error("No path was drawn.");
+    } else if (tool == "By color") {
+        Click(editor, middle);
+        EffectMaskOverlayToolsViewModel& tools = editor.Controller().ViewModel().Tools();
+        if (!WaitUntil([&] {
+                return tools.ThresholdSelectViewModel().HasSelection() && !tools.ShowOperationInProgressCancelButton();
+            }))
+            throw std::runtime_error("Nothing was selected.");
+    } else {
+        Drag(editor, middle - QPoint(60, 0), middle + QPoint(60, 0));
+    }
+    Settle();
+    return editor;
+}
+
+QWidget& OpenFineSelection(SweepWindow& sweep) {
+    Click(sweep.app.Window, "Zoom");
+    Click(sweep.app.Window, "Fine select");
+    return AwaitShown<AdvancedSelectOverlay>(sweep, "The fine selection");
 }
 
 std::vector<Row> MetadataRows() {
@@ -1483,15 +1552,20 @@ std::vector<Place> Places() {
                       },
                       {Button, RadioButton},
                       true});
-    places.push_back(
-        {"Mask editor", OpenMaskEditor, {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider}});
-    places.push_back({"Fine selection",
-                      [](SweepWindow& sweep) -> QWidget& {
-                          Click(sweep.app.Window, "Zoom");
-                          Click(sweep.app.Window, "Fine select");
-                          return AwaitShown<AdvancedSelectOverlay>(sweep, "The fine selection");
-                      },
-                      {Button, CheckBox, ValueBox}});
+    places.push_back({.Name = "Mask editor",
+                      .Open = OpenMaskEditor,
+                      .Kinds = {Button, CheckBox, RadioButton, DropDown, TextBox, ValueBox, Slider},
+                      .HoldsWork = true});
+    for (const auto& [tool, kinds] : MaskTools())
+        places.push_back({.Name = "Mask editor, " + tool.toStdString(),
+                          .Open = [tool](SweepWindow& sweep) -> QWidget& { return OpenMaskTool(sweep, tool); },
+                          .Kinds = kinds,
+                          .HoldsWork = true,
+                          .IsInATool = true});
+    places.push_back({.Name = "Fine selection",
+                      .Open = OpenFineSelection,
+                      .Kinds = {Button, CheckBox, ValueBox},
+                      .HoldsWork = true});
     places.push_back({"Clock",
                       [](SweepWindow& sweep) -> QWidget& {
                           sweep.app.Workspace().UI().ToggleOverlay(OverlayType::Clock, {});
@@ -1639,6 +1713,18 @@ void ExpectTheCardsKeysToLeaveTheChoice(SweepWindow& sweep, QComboBox& box) {
     EXPECT_TRUE(hasMoved) << "No key moved the focus on";
 }
 
+/// A slider in a flyout or a menu takes the arrows along its track: those across it move the focus on, and leave its
+/// value, as the zoom.
+void ExpectTheCardsArrowsToPassTheSlider(SweepWindow& sweep, QWidget& slider) {
+    const double scale = sweep.app.Workspace().Layout().State().Scale();
+    for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+        slider.setFocus(Qt::TabFocusReason);
+        PressKey(sweep.app.Window, key);
+        EXPECT_NE(sweep.Focus(), &slider) << QKeySequence(key).toString().toStdString() << " stayed on the slider";
+    }
+    EXPECT_EQ(sweep.app.Workspace().Layout().State().Scale(), scale) << "An arrow across the slider zoomed";
+}
+
 std::vector<Row> PlaceRows() {
     std::vector<Row> rows;
     std::vector<Place> places = Places();
@@ -1652,6 +1738,10 @@ std::vector<Row> PlaceRows() {
                                 SCOPED_TRACE("The keys on \"" + NameOf(*control).toStdString() + "\"");
                                 if (place.IsCard && kind == Control::DropDown && FlyoutLayer::Containing(control))
                                     ExpectTheCardsKeysToLeaveTheChoice(sweep, *qobject_cast<QComboBox*>(control));
+                                if (place.IsCard && kind == Control::Slider && FlyoutLayer::Containing(control))
+                                    ExpectTheCardsArrowsToPassTheSlider(sweep, *control);
+                                if (place.HoldsWork)
+                                    ExpectTheTableToActOnNothing(sweep, KeysOf(kind), false, false, root);
                                 if (place.IsCard) {
                                     control->setFocus(Qt::TabFocusReason);
                                     ExpectTheTableToActOnNothing(sweep, KeysOf(kind), true, place.Zooms);
@@ -1678,7 +1768,7 @@ bool IsPanel(QWidget& root) {
 std::vector<Row> CloseRows() {
     std::vector<Row> rows;
     for (const Place& place : Places()) {
-        if (place.IsCard || place.WithAVideo || place.Name == "Window" || place.Name == "Clock")
+        if (place.IsCard || place.IsInATool || place.WithAVideo || place.Name == "Window" || place.Name == "Clock")
             continue;
         for (const Control kind : place.Kinds)
             rows.push_back({place.Name + ", closed with " + KindName(kind) + " given the keys",
@@ -1744,10 +1834,58 @@ std::vector<Row> CloseRows() {
     return rows;
 }
 
+/// Escape from each kind of control of a panel, a bar or the window, but a box to type in, which takes its own: the
+/// keys go to the window, where Left and Right step at once, and what they were in stays open.
+std::vector<Row> EscapeRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places()) {
+        if (place.IsCard || place.HoldsWork || place.Name == "Clock")
+            continue;
+        for (const Control kind : place.Kinds)
+            if (kind != Control::TextBox && kind != Control::ValueBox)
+                rows.push_back({place.Name + ", Escape from " + KindName(kind),
+                                [place, kind](SweepWindow& sweep) {
+                                    const auto [root, control] = OpenWithTheKeysOn(place, kind, sweep);
+                                    if (!control)
+                                        return;
+                                    PressKey(sweep.app.Window, Qt::Key_Escape);
+                                    EXPECT_TRUE(root->isVisible()) << "Escape closed what the control was in";
+                                    EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(sweep.app.Window), KeysHolder::Viewer)
+                                        << "The keys stayed on "
+                                        << (sweep.Focus() ? NameOf(*sweep.Focus()).toStdString() : "nothing");
+                                },
+                                Keys::Window,
+                                {},
+                                place.WithAVideo,
+                                place.WithACameraPhoto});
+    }
+    return rows;
+}
+
+/// The picture of the mask editor in each of its tools, and the surface of the fine selection, given the keys: the keys
+/// that the editor lets through act on nothing behind it, the function and Alt keys included.
+std::vector<Row> EditorRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places())
+        if (place.HoldsWork)
+            rows.push_back({place.Name + ", its picture given the keys",
+                            [place](SweepWindow& sweep) {
+                                QWidget& editor = place.Open(sweep);
+                                editor.setFocus(Qt::OtherFocusReason);
+                                Settle();
+                                ASSERT_EQ(sweep.Focus(), &editor);
+                                ExpectTheTableToActOnNothing(sweep, Keys::Taken, false, false, &editor);
+                            },
+                            // The mask editor's picture takes the keys for its tools.
+                            place.Name.starts_with("Mask editor") ? Keys::Taken : Keys::Pressable});
+    return rows;
+}
+
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
-                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows()})
+    for (auto part :
+         {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(), MetadataRows(),
+          MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows(), EscapeRows(), EditorRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }

@@ -1,5 +1,6 @@
 #include "CoreComponents/Sliders/SliderBase.h"
 
+#include "CoreComponents/Flyouts/FlyoutLayer.h"
 #include "CoreComponents/Layout/UvMeasure.h"
 #include "Theme/Checkerboard.h"
 #include "Theme/Theme.h"
@@ -78,6 +79,11 @@ double SliderBase::KeyStep() const {
 }
 
 void SliderBase::keyPressEvent(QKeyEvent* event) {
+    // In a flyout, whose arrows move the focus on between its controls, the arrows across the track do that.
+    const bool isAcross = orientation == Qt::Horizontal ? event->key() == Qt::Key_Up || event->key() == Qt::Key_Down
+                                                        : event->key() == Qt::Key_Left || event->key() == Qt::Key_Right;
+    if (isAcross && !(event->modifiers() & ~Qt::KeypadModifier) && FlyoutLayer::Containing(this))
+        return event->ignore();
     const bool isHome = event->key() == Qt::Key_Home;
     if (!isHome && event->key() != Qt::Key_End)
         return DragControl::keyPressEvent(event);

@@ -75,7 +75,8 @@ bool MainViewKeyPressManager::HandleInput(QWindow& handle, QEvent& event) {
 }
 
 KeysHolder MainViewKeyPressManager::WhoHasTheKeys() const {
-    if (context.Workspace.CurrentlyOpenDialog())
+    // An editor that holds work stands over the window as a dialog does, whichever of its controls has the keys.
+    if (context.Workspace.CurrentlyOpenDialog() || context.Workspace.UI().IsBlocked(UIFeature::WindowShortcuts))
         return KeysHolder::Card;
     const KeysHolder holder = FocusKeyBlock::WhoHasTheKeys(*context.Workspace.Window().window());
     // What takes the window's keys for itself, as the mask editor's picture or a panel that holds them for a box in
@@ -105,6 +106,10 @@ void MainViewKeyPressManager::HandleKeyDown(KeyCombination key, bool isHandled, 
                                        .Holder = std::max(holderBefore, WhoHasTheKeys())};
     Q_EMIT context.Workspace.WindowKeyDownPreview(args);
     if (args.IsKeyDisabled || args.IsKeyBlocked || args.ShouldPreventDefault || (isHandled && IsUnoverridable(key)))
+        return;
+    // Escape that a control let through gives the keys back, and does no more: the next one is the window's.
+    if (key == KeyCombination{VirtualKey::Escape, Modifier::None} &&
+        FocusKeyBlock::GiveKeysToWindowAtEscape(*context.Workspace.Window().window()))
         return;
 
     for (const auto action : shortcuts.ResolveKeyboardShortcutActions(settings.KeyboardShortcutSettings, key)) {

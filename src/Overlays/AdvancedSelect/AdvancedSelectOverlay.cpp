@@ -141,8 +141,9 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
                 controller.SetSelectedTool(AdvancedSelectOverlayTool::None);
             else
                 Hide();
-        } else if (key.KeyCode == VirtualKey::Enter && !key.IsHandled && !menu->isAncestorOf(focus)) {
-            // A box or button that took the Enter, in the bar or in a flyout, has done what it does.
+        } else if (key.KeyCode == VirtualKey::Enter && !key.IsHandled && IsAimedAt(focus)) {
+            // A box or button that took the Enter, in the bar or in a flyout, has done what it does; one that did
+            // not, as beside the selection, was not aimed at it.
             key.ShouldPreventDefault = true;
             Complete();
         }
@@ -150,6 +151,10 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
 }
 
 AdvancedSelectOverlay::~AdvancedSelectOverlay() = default;
+
+bool AdvancedSelectOverlay::IsAimedAt(const QWidget* focused) const {
+    return !focused || focused == this || focused == window() || focused == window()->focusProxy();
+}
 
 void AdvancedSelectOverlay::SetOptions(const std::any& options) {
     const auto* given = std::any_cast<AdvancedSelectOverlayOptions>(&options);

@@ -12,7 +12,7 @@ WorkspaceUIManagerExtra::WorkspaceUIManagerExtra(QObject& parent, QWidget& windo
       window(*window.window()),
       hasWindowActivated(window.isActiveWindow()),
       isInFullscreenMode(window.window()->isFullScreen()) {
-    for (int feature = 0; feature <= static_cast<int>(UIFeature::DefaultContextMenu); ++feature)
+    for (int feature = 0; feature <= static_cast<int>(UIFeature::WindowShortcuts); ++feature)
         blocks.emplace_back([this, feature] { Q_EMIT IsBlockedChanged(static_cast<UIFeature>(feature)); });
     this->window.installEventFilter(this);
     FollowScreen();

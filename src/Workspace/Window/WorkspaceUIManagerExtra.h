@@ -28,6 +28,9 @@ enum class UIFeature {
     ShowCaptions,
     AlwaysOnOverlay,
     DefaultContextMenu,
+    /// While an editor that holds work stands over the window (the mask editor, the advanced select), no shortcut of
+    /// the window acts behind it, as behind a dialog: what it opens or changes would go past the work unasked.
+    WindowShortcuts,
 };
 
 /// The parts of the window that change what the cursor of a tool looks like.
