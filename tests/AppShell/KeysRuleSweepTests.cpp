@@ -363,6 +363,7 @@ const std::vector<TableKey>& TableKeys() {
         {Qt::Key_F},
         {Qt::Key_F11},
         {Qt::Key_Space},
+        {Qt::Key_M},
         {Qt::Key_C},
         {Qt::Key_S, alt},
         {Qt::Key_A, alt},

@@ -143,5 +143,18 @@ TEST_F(SmallWindowTest, TheInfoPanelGrowsDownwardWhenEditingIsSwitchedOn) {
     EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0) << "more rows than fit below its top";
 }
 
+// The slideshow hides the top bar as it starts; stopped with its key, it shows the bar again, as at the end of the
+// list.
+TEST_F(ViewerInTheWindowTest, TheSlideshowStoppedWithItsKeyShowsTheTopBarAgain) {
+    app.OpenPhotos(3);
+    ASSERT_TRUE(app.Workspace().IsMainMenuOpen());
+    PressKey(app.Window, Qt::Key_P);
+    ASSERT_TRUE(app.Workspace().IsPlayingSlideshow());
+    EXPECT_FALSE(app.Workspace().IsMainMenuOpen());
+    PressKey(app.Window, Qt::Key_P);
+    ASSERT_FALSE(app.Workspace().IsPlayingSlideshow());
+    EXPECT_TRUE(app.Workspace().IsMainMenuOpen()) << "the top bar stayed hidden";
+}
+
 } // namespace
 } // namespace Vistaloom::Testing

@@ -1,4 +1,5 @@
 #include "Commands/Rows/CommandRows.h"
+#include "Settings/Model/SessionSettings.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
@@ -31,8 +32,13 @@ Command Seek(Action action, Icon icon, const char* label, MediaKnownSeekPosition
 
 void ToggleSlideshow(Call call) {
     Navigation& navigation = call.Workspace.Navigation();
-    if (navigation.IsPlayingSlideshow())
-        return navigation.PauseSlideshow();
+    if (navigation.IsPlayingSlideshow()) {
+        navigation.PauseSlideshow();
+        // The bar that its start hid comes back, as at the end of the list.
+        if (call.Workspace.Settings().SlideshowEndOption == SlideshowEndOption::ShowMainMenu)
+            call.Workspace.ToggleMainMenu(true);
+        return;
+    }
     navigation.PlaySlideshow();
     if (!navigation.IsPlayingSlideshow())
         return;
