@@ -5,6 +5,7 @@
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +79,27 @@ TEST_F(KeyboardShortcutsEditorTest, APressedKeyIsBoundInThisWindowUntilMadeDefau
     Click(*dialog, "Save");
     EXPECT_EQ(Current(), std::nullopt);
     EXPECT_EQ(Saved(), std::nullopt);
+}
+
+// The first click after a key was recorded is the user's, whichever way the recording ended: with Enter, with Tab, or
+// with the click itself, which closes the box that waits for another key on its way.
+TEST_F(KeyboardShortcutsEditorTest, TheFirstClickAfterAKeyWasRecordedActs) {
+    for (const Qt::Key end : {Qt::Key_Return, Qt::Key_Tab, Qt::Key_unknown}) {
+        SCOPED_TRACE(QKeySequence(end).toString().toStdString());
+        Open();
+        Click(*dialog, "Add shortcut");
+        Click(RowAt(0), "Choose the key by pressing it");
+        PressKey(Window, Qt::Key_J);
+        if (end != Qt::Key_unknown)
+            PressKey(Window, end);
+        auto& makeDefault = Find<QAbstractButton>(*dialog, "Make default: use these shortcuts in new windows too");
+        Click(makeDefault);
+        EXPECT_TRUE(makeDefault.isChecked()) << "the click was lost";
+        EXPECT_FALSE(Workspace.UI().IsBlocked(UIFeature::CoreAltFunctionKeyPressEvents)) << "the box is still open";
+        EXPECT_EQ(Find<QComboBox>(RowAt(0), "Key").currentText(), "J");
+        dialog.reset();
+        Settle();
+    }
 }
 
 TEST_F(KeyboardShortcutsEditorTest, RowsAreDraggedMovedDeletedAndSorted) {

@@ -5,6 +5,8 @@
 
 #include <QEvent>
 #include <QList>
+#include <QMouseEvent>
+#include <QWindow>
 
 namespace Vistaloom {
 
@@ -57,6 +59,10 @@ void CustomFlyout::SetShowsWhole(bool value) {
     layer->ShowsWhole = value;
 }
 
+void CustomFlyout::SetLetsClicksThrough(bool value) {
+    layer->LetsClicksThrough = value;
+}
+
 void CustomFlyout::ShowAt(QWidget& target) {
     if (!layer)
         return;
@@ -83,6 +89,11 @@ void CustomFlyout::Open(QWidget& target) {
         whileOpen << connect(outer, &CustomFlyout::Closed, this, &CustomFlyout::Hide);
     whileOpen << connect(&target, &QObject::destroyed, this, &CustomFlyout::HideLaterIfOrphaned);
     target.installEventFilter(this);
+    // The press beside it goes by the layer, which is masked to its card: it closes the flyout on its way.
+    if (QWindow* handle = target.window()->windowHandle(); layer->LetsClicksThrough && handle) {
+        pressesOf = handle;
+        handle->installEventFilter(this);
+    }
     // Opened with the keys, from a button that Tab reached, it shows its focus on its first control at once, where the
     // arrows and Space go on.
     const bool isByTheKeys = Theme::HasVisibleFocus(target);
@@ -97,6 +108,8 @@ void CustomFlyout::Hide() {
         return;
     for (const auto& connection : std::exchange(whileOpen, {}))
         disconnect(connection);
+    if (const QPointer<QWindow> handle = std::exchange(pressesOf, nullptr))
+        handle->removeEventFilter(this);
     const QPointer self(this);
     layer->Dismiss(); // Commits a text box, whose owner may do anything.
     if (self)
@@ -115,7 +128,14 @@ void CustomFlyout::FocusFirstControl() {
         layer->FocusFirstControl();
 }
 
-bool CustomFlyout::eventFilter(QObject*, QEvent* event) {
+bool CustomFlyout::eventFilter(QObject* watched, QEvent* event) {
+    if (qobject_cast<QWindow*>(watched)) {
+        const auto* press = static_cast<QMouseEvent*>(event);
+        if (isOpen && layer && event->type() == QEvent::MouseButtonPress &&
+            !layer->CardRect().contains(layer->mapFromGlobal(press->globalPosition().toPoint())))
+            Hide();
+        return false;
+    }
     if (isOpen && event->type() == QEvent::Hide)
         HideLaterIfOrphaned();
     return false;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QPointer>
 
+class QWindow;
+
 class QWidget;
 
 namespace Vistaloom {
@@ -46,6 +48,9 @@ public:
     /// Covers its opener rather than scroll, whole where the window can show it, else over the window's height: for
     /// content whose last rows are options that scrolling would hide.
     void SetShowsWhole(bool value);
+    /// A press beside it closes it and does what it was aimed at, rather than only closing it: for a flyout that only
+    /// helps to fill in what lies beneath, and is done with once the user turns to something else.
+    void SetLetsClicksThrough(bool value);
 
     void ShowAt(QWidget& target);
     /// As a context menu, with a corner at `position` in the target's coordinates.
@@ -72,6 +77,7 @@ private:
 
     QPointer<FlyoutLayer> layer; // Once shown it is a child of the window, which may go first.
     QPointer<CustomFlyout> outer;
+    QPointer<QWindow> pressesOf; // While a press beside it goes through.
     QList<QMetaObject::Connection> whileOpen;
     bool isOpen = false;
 };

@@ -133,6 +133,8 @@ void FlyoutLayer::CardPlaced(const QRect& card) {
     // A menu opened from a menu leaves its opener free to the pointer, and its shadow off it.
     if (const FlyoutLayer* outer = IsSubMenu ? Containing(Opener()) : nullptr)
         setMask(QRegion(card + border * FloatingShadowReach).subtracted(outer->CardRect()).united(card));
+    else if (LetsClicksThrough)
+        setMask(QRegion(card + border * FloatingShadowReach));
     else
         clearMask();
     // The menus opened from this one follow it, whichever of them the window's resize reached first.

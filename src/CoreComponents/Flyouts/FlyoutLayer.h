@@ -34,6 +34,7 @@ public:
     int MaximumWidth = QWIDGETSIZE_MAX;
     bool IsSubMenu = false;
     bool ShowsWhole = false;
+    bool LetsClicksThrough = false;
 
 protected:
     QRect ArrangeCard() override;

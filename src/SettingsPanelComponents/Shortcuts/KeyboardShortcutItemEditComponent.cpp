@@ -118,6 +118,8 @@ void KeyboardShortcutItemEditComponent::ChooseByKeyPress(QWidget& target) {
     if (!keyPressFlyout) {
         auto* box = new KeyPressBox;
         keyPressFlyout = new CustomFlyout(Group(Column({box, new Label("Then press Enter.", TextRole::Quiet)})), this);
+        // It stays open for another key; a click on the rest of the row or of the dialog is the user's next step.
+        keyPressFlyout->SetLetsClicksThrough(true);
         connect(box, &KeyPressBox::KeyPressed, this, &KeyboardShortcutItemEditComponent::EditKey);
         connect(box, &KeyPressBox::Finished, keyPressFlyout, &CustomFlyout::Hide);
         connect(keyPressFlyout, &CustomFlyout::Opened, this, [this, box] {
