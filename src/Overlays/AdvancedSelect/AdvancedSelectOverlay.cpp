@@ -141,9 +141,8 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
                 controller.SetSelectedTool(AdvancedSelectOverlayTool::None);
             else
                 Hide();
-        } else if (key.KeyCode == VirtualKey::Enter && !key.IsHandled && IsAimedAt(focus)) {
-            // A box or button that took the Enter, in the bar or in a flyout, has done what it does; one that did
-            // not, as beside the selection, was not aimed at it.
+        } else if (key.KeyCode == VirtualKey::Enter && !key.IsHandled && !menu->isAncestorOf(focus)) {
+            // A box or button that took the Enter, in the bar or in a flyout, has done what it does.
             key.ShouldPreventDefault = true;
             Complete();
         }
@@ -151,10 +150,6 @@ AdvancedSelectOverlay::AdvancedSelectOverlay(const WindowContext& context)
 }
 
 AdvancedSelectOverlay::~AdvancedSelectOverlay() = default;
-
-bool AdvancedSelectOverlay::IsAimedAt(const QWidget* focused) const {
-    return !focused || focused == this || focused == window() || focused == window()->focusProxy();
-}
 
 void AdvancedSelectOverlay::SetOptions(const std::any& options) {
     const auto* given = std::any_cast<AdvancedSelectOverlayOptions>(&options);

@@ -49,9 +49,6 @@ protected:
     void resizeEvent(QResizeEvent*) override;
 
 private:
-    /// Whether a key that came while `focused` had the keys is the selection's: its surface's, or the window's.
-    bool IsAimedAt(const QWidget* focused) const;
-
     struct Saved {
         MediaLayoutProperties Layout;
         ImageZoomOption ZoomOption = ImageZoomOption::Custom;
