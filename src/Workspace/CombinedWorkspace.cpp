@@ -69,7 +69,7 @@ struct CombinedWorkspace::Managers {
     WorkspaceToolsManager Tools{Hub, UI, Session};
 
     WorkspaceFileManager Files{Hub, Hub.window, Session, Operations};
-    WorkspaceSelectFilesManager SelectFiles{Hub, Session};
+    WorkspaceSelectFilesManager SelectFiles{Hub, Session, Effects};
     WorkspaceClipboardManager Clipboard{Hub, Session, SelectFiles};
     WorkspaceShellUserProfileManager ShellUserProfile{Hub, Session};
     WorkspaceQuickAccessListManager QuickAccess{Hub, Session};

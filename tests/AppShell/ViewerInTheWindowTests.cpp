@@ -3,13 +3,21 @@
 #include "AssembledPage.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/ScrollArea.h"
+#include "CoreDialogs/DialogBase.h"
 #include "ImageGridComponent/ImageGrid.h"
 #include "ImageGridComponent/ImageGridViewModel.h"
+#include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/EffectsPanel.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Platform/StorageItem.h"
 #include "Storage/CustomFile.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
+#include <QPushButton>
 #include <QScrollBar>
 
 #include <gtest/gtest.h>
@@ -154,6 +162,35 @@ TEST_F(ViewerInTheWindowTest, TheSlideshowStoppedWithItsKeyShowsTheTopBarAgain) 
     PressKey(app.Window, Qt::Key_P);
     ASSERT_FALSE(app.Workspace().IsPlayingSlideshow());
     EXPECT_TRUE(app.Workspace().IsMainMenuOpen()) << "the top bar stayed hidden";
+}
+
+// The effects of the open files live in this window's list alone: replacing the list asks first, and keeps them unless
+// the answer is to replace.
+TEST_F(ViewerInTheWindowTest, ReplacingTheOpenFilesAsksBeforeItDropsTheirEffects) {
+    app.OpenPhotos(3);
+    auto& panel = app.OpenPanel<EffectsPanel>(PanelType::EffectsPanel);
+    Q_EMIT panel.AddMenu().AddEffectRequested(ExposureEffectData::Create(), nullptr, SavedEffectSourceNone, false,
+                                              false);
+    WorkspaceCurrentEffectsManager& effects = app.Workspace().Effects();
+    ASSERT_TRUE(WaitUntil([&] { return effects.FilesWithEffects().size() == 1; }));
+    const std::filesystem::path other = app.Folder / "other";
+    std::filesystem::create_directory(other);
+    std::filesystem::copy_file(app.Folder / "img2.jpg", other / "new.jpg");
+
+    for (const QString answer : {"Keep them open", "Replace"}) {
+        SCOPED_TRACE(answer.toStdString());
+        const Task<> replacing = app.Workspace().SelectFiles().SelectFilesAndFolders({StorageFolder::FromPath(other)});
+        DialogBase* question = nullptr;
+        ASSERT_TRUE(WaitUntil([&] {
+            return (question = dynamic_cast<DialogBase*>(app.Workspace().CurrentlyOpenDialog()));
+        })) << "Nothing asked";
+        Settle();
+        Click(Find<QPushButton>(*question, answer));
+        Await(replacing);
+        const bool keeps = answer == "Keep them open";
+        EXPECT_EQ(app.Session().FilesInGivenOrder().size(), keeps ? 3U : 1U);
+        EXPECT_EQ(effects.FilesWithEffects().size(), keeps ? 1U : 0U);
+    }
 }
 
 } // namespace

@@ -420,6 +420,18 @@ CustomFileList WorkspaceCurrentEffectsManager::GetFilesToKeepEffectAssetsFor(boo
     return GetFilesToPreload(session, ui);
 }
 
+CustomFileList WorkspaceCurrentEffectsManager::FilesWithEffects() const {
+    const EffectsSettings& settings = Settings().EffectsSettings;
+    CustomFileList files;
+    for (const CustomFilePtr& file : session.FilesInGivenOrder()) {
+        const CustomFileSavedProperties* saved = file->FindSavedProperties();
+        if (file == visibleFile ? !settings.KeepEffects && HasEffects(effects.Data().get())
+                                : settings.RememberEffects && saved && HasEffects(saved->CombinedExtraEffectData.get()))
+            files.push_back(file);
+    }
+    return files;
+}
+
 bool WorkspaceCurrentEffectsManager::ShouldKeepEffectAssetsForFile(const CustomFilePtr& file,
                                                                    bool keepEvenIfEffectsDisabled) const {
     const CustomFileList keep = GetFilesToKeepEffectAssetsFor(keepEvenIfEffectsDisabled);

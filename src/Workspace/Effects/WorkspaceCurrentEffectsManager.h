@@ -101,6 +101,9 @@ public:
     Task<> LoadEffectAssetsForFile(CustomFilePtr file);
     void ReloadCurrentEffectAssets();
     CustomFileList GetFilesToKeepEffectAssetsFor(bool keepEvenIfEffectsDisabled) const;
+    /// The listed files whose effects are held by this window alone, and go with the list: the one shown, unless they
+    /// carry over to the next file, and those that remember theirs.
+    CustomFileList FilesWithEffects() const;
     bool ShouldKeepEffectAssetsForFile(const CustomFilePtr& file, bool keepEvenIfEffectsDisabled) const;
     void UnloadNotNeededEffectAssets(bool keepEvenIfEffectsDisabled);
     void ClearAllEffectAssetsIfUnsupported(bool emitViewUpdated);

@@ -1,9 +1,13 @@
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 
 #include "CoreComponents/Contracts/IUIManagerExtra.h"
+#include "CoreComponents/PlainText.h"
+#include "CoreDialogs/CustomConfirmDialog.h"
 #include "Platform/Delay.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
+#include "Storage/CustomFile.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/SelectFilesDialog.h"
 
 #include <algorithm>
@@ -30,8 +34,9 @@ bool HasSubfolders(const StorageItemPtr& item) {
 
 } // namespace
 
-WorkspaceSelectFilesManager::WorkspaceSelectFilesManager(IUIManagerExtra& ui, PhotoSession& session)
-    : QObject(&ui), ui(ui), session(session) {}
+WorkspaceSelectFilesManager::WorkspaceSelectFilesManager(IUIManagerExtra& ui, PhotoSession& session,
+                                                         WorkspaceCurrentEffectsManager& effects)
+    : QObject(&ui), ui(ui), session(session), effects(effects) {}
 
 WorkspaceSelectFilesManager::~WorkspaceSelectFilesManager() = default;
 
@@ -127,7 +132,7 @@ Task<std::optional<SelectFilesOptions>> WorkspaceSelectFilesManager::Prompt(File
 
 Task<> WorkspaceSelectFilesManager::SelectFilesAndFolders(std::vector<StorageItemPtr> items, SelectFilesOptions options,
                                                           ShowSelectedFilesOptions show) {
-    if (items.empty())
+    if (items.empty() || (!options.AddToExisting && !co_await MayDropEffects()))
         co_return;
     const SessionSettings& settings = session.Settings();
     if (show.HideMenu.value_or(settings.HideMenuOption == HideMenuOption::AfterSelectingPhotos) &&
@@ -150,6 +155,23 @@ Task<> WorkspaceSelectFilesManager::SelectFilesAndFolders(std::vector<StorageIte
     if (settings.OrderOption == OrderOption::Random && !session.FilesFiltered().empty())
         session.SetCurrentFile(session.FilesFiltered().front(), ui.CurrentViewMode() != UIMediaViewModeOption::Single);
     Q_EMIT AfterSelectedFilesAdded();
+}
+
+Task<bool> WorkspaceSelectFilesManager::MayDropEffects() {
+    const CustomFileList files = effects.FilesWithEffects();
+    if (files.empty())
+        co_return true;
+    // The effects live in this window's list only: replaced, it takes them along.
+    CustomConfirmDialog question(&ui);
+    question.SetTitle("Replace the open files");
+    question.SetMessage(
+        (files.size() == 1
+             ? QString("The effects of %1 are lost if the open files are replaced.")
+                   .arg(Isolated(files.front()->File()->Name()))
+             : QString("The effects of %1 of the open files are lost if they are replaced.").arg(files.size())));
+    question.SetButtonTexts("Replace", "Keep them open");
+    co_await question.Show(false);
+    co_return question.Result();
 }
 
 } // namespace Vistaloom

@@ -12,6 +12,7 @@ namespace Vistaloom {
 
 class IUIManagerExtra;
 class SelectFilesDialog;
+class WorkspaceCurrentEffectsManager;
 
 enum class SlideshowAutoPlayOnFilesAddedComputedOption { Never, IfExistingReplaced, Always };
 
@@ -44,7 +45,7 @@ class WorkspaceSelectFilesManager : public QObject {
     Q_OBJECT
 
 public:
-    WorkspaceSelectFilesManager(IUIManagerExtra& ui, PhotoSession& session);
+    WorkspaceSelectFilesManager(IUIManagerExtra& ui, PhotoSession& session, WorkspaceCurrentEffectsManager& effects);
     ~WorkspaceSelectFilesManager() override;
 
     /// Asks what there is to ask, and then opens them.
@@ -69,9 +70,12 @@ private:
                                                    SelectFilesDefaults defaults);
     bool SkipsDialog(const SelectFilesDefaults& defaults) const;
     SelectFilesDialogSettings SettingsOf(const SelectFilesDefaults& defaults) const;
+    /// Whether the effects that the open files hold may go with them: asked where any of them has some.
+    Task<bool> MayDropEffects();
 
     IUIManagerExtra& ui;
     PhotoSession& session;
+    WorkspaceCurrentEffectsManager& effects;
     std::map<const void*, std::unique_ptr<SelectFilesDialog>> dialogs;
     int promptCount = 0;
 };
