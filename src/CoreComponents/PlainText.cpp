@@ -57,7 +57,8 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
         line.setLineWidth(width);
         const auto [ascent, descent] = ExtentOfShown(layout, line);
         // The line's baseline stays where the fonts of what it shows put it.
-        line.setPosition(QPointF(0, extent.height() + leading / 2 - (line.ascent() - ascent)));
+        const int top = extent.height() + leading / 2;
+        line.setPosition(QPointF(0, top - (line.ascent() - ascent)));
         extent.rheight() += static_cast<int>(std::ceil(ascent + descent)) + leading;
         extent.setWidth(std::max(extent.width(), static_cast<int>(std::ceil(line.naturalTextWidth())) + 1));
     }

@@ -311,6 +311,7 @@ std::vector<Application> For(const fs::path& item) {
                 add(id);
 
     std::vector<Application> applications;
+    applications.reserve(chosen.size());
     for (const QString& id : chosen)
         applications.push_back(entries.at(id).Program);
     std::ranges::sort(applications, [&](const Application& a, const Application& b) {
@@ -325,7 +326,7 @@ std::optional<std::vector<std::string>> CommandLineFor(const Application& applic
     const auto words = WordsOf(application.Exec);
     if (!words || words->isEmpty())
         return std::nullopt;
-    const std::string path = item.native();
+    const std::string& path = item.native();
     const std::string uri = ToFileUri(item).toStdString();
     std::vector<std::string> command;
     bool hasItem = false;
