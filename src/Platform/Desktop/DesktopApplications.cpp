@@ -1,10 +1,8 @@
 #include "Platform/Desktop/DesktopApplications.h"
 
-#include "Platform/File.h"
-#include "Platform/FileError.h"
+#include "Platform/Desktop/DesktopKeyFile.h"
 #include "Platform/PathText.h"
 
-#include <QLocale>
 #include <QMimeDatabase>
 #include <QScopeGuard>
 
@@ -24,9 +22,6 @@ namespace Vistaloom::DesktopApplications {
 namespace {
 
 namespace fs = std::filesystem;
-
-/// Desktop entries and lists are a few kilobytes; a larger one is not one.
-constexpr std::uint64_t maxFileSize = 1 << 20;
 
 /// The folders of an XDG variable, or of its default where it is unset; relative ones do not count.
 std::vector<fs::path> FoldersOf(const char* variable, const QString& fallback) {
@@ -67,91 +62,6 @@ std::vector<fs::path> AssociationLists() {
         lists.push_back(folder / "mimeapps.list");
     }
     return lists;
-}
-
-/// The text of a value, with the escapes of desktop entries undone, except the one for ';' of a list.
-QString Unescaped(QStringView value, bool keepsListSeparators) {
-    QString text;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] != '\\' || i + 1 == value.size()) {
-            text += value[i];
-            continue;
-        }
-        switch (const QChar next = value[++i]; next.unicode()) {
-        case 's': text += ' '; break;
-        case 'n': text += '\n'; break;
-        case 't': text += '\t'; break;
-        case 'r': text += '\r'; break;
-        case ';':
-            if (keepsListSeparators)
-                text += '\\';
-            text += ';';
-            break;
-        default: text += next;
-        }
-    }
-    return text;
-}
-
-QStringList ListOf(const QString& value) {
-    QStringList items;
-    QString item;
-    for (qsizetype i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == ';') {
-            item += ';';
-            ++i;
-        } else if (value[i] == ';') {
-            items << item;
-            item.clear();
-        } else {
-            item += value[i];
-        }
-    }
-    if (!item.isEmpty())
-        items << item;
-    items.removeAll(QString());
-    return items;
-}
-
-/// The keys of one group of a desktop entry or a list, as written, names with their locale.
-using Group = std::map<QString, QString>;
-
-std::map<QString, Group> ReadGroups(const fs::path& file) {
-    std::map<QString, Group> groups;
-    QByteArray content;
-    try {
-        content = ReadFile(file, maxFileSize);
-    } catch (const FileError&) {
-        return groups;
-    }
-    Group* group = nullptr;
-    for (const QByteArray& rawLine : content.split('\n')) {
-        const QString line = QString::fromUtf8(rawLine).trimmed();
-        if (line.isEmpty() || line.startsWith('#'))
-            continue;
-        if (line.startsWith('[') && line.endsWith(']')) {
-            group = &groups[line.sliced(1, line.size() - 2)];
-            continue;
-        }
-        const qsizetype equals = line.indexOf('=');
-        if (group && equals > 0)
-            group->try_emplace(line.left(equals).trimmed(), line.sliced(equals + 1).trimmed());
-    }
-    return groups;
-}
-
-/// The value for the user's language: "Name[de_CH]", "Name[de]", then "Name".
-QString Localized(const Group& group, const QString& key) {
-    const QString locale = QLocale::system().name();
-    for (const QString& name : {key + '[' + locale + ']', key + '[' + locale.section('_', 0, 0) + ']', key})
-        if (const auto found = group.find(name); found != group.end())
-            return Unescaped(found->second, false);
-    return {};
-}
-
-bool IsTrue(const Group& group, const QString& key) {
-    const auto found = group.find(key);
-    return found != group.end() && found->second == "true";
 }
 
 /// The path of a program as an Exec or TryExec line names it, found on PATH where it has no folder. Empty when it
@@ -211,32 +121,23 @@ struct Entry {
 
 /// The entry, when it is a program that is installed, shown and started without a terminal.
 std::optional<Entry> ReadEntry(const fs::path& file, QString id) {
-    const auto groups = ReadGroups(file);
-    const auto found = groups.find("Desktop Entry");
-    if (found == groups.end())
+    const QString group = "Desktop Entry";
+    const DesktopKeyFile keys = DesktopKeyFile::Read(file);
+    if (keys.Value(group, "Type") != "Application" || keys.IsTrue(group, "Hidden") || keys.IsTrue(group, "NoDisplay") ||
+        keys.IsTrue(group, "Terminal"))
         return std::nullopt;
-    const Group& group = found->second;
-    const auto value = [&](const QString& key) {
-        const auto at = group.find(key);
-        return at == group.end() ? QString() : Unescaped(at->second, false);
-    };
-    if (value("Type") != "Application" || IsTrue(group, "Hidden") || IsTrue(group, "NoDisplay") ||
-        IsTrue(group, "Terminal"))
-        return std::nullopt;
-    if (const QString tryExec = value("TryExec"); !tryExec.isEmpty() && Executable(tryExec).empty())
+    if (const QString tryExec = keys.Value(group, "TryExec"); !tryExec.isEmpty() && Executable(tryExec).empty())
         return std::nullopt;
     Entry entry{.Program = {.Id = std::move(id),
-                            .Name = Localized(group, "Name"),
-                            .Icon = value("Icon"),
+                            .Name = keys.LocalizedValue(group, "Name"),
+                            .Icon = keys.Value(group, "Icon"),
                             .Entry = file,
-                            .Exec = value("Exec"),
-                            .WorkingFolder = PathFromText(value("Path"))},
-                .Types = {}};
+                            .Exec = keys.Value(group, "Exec"),
+                            .WorkingFolder = PathFromText(keys.Value(group, "Path"))},
+                .Types = keys.List(group, "MimeType")};
     const auto words = WordsOf(entry.Program.Exec);
     if (entry.Program.Name.isEmpty() || !words || words->isEmpty() || Executable(words->front()).empty())
         return std::nullopt;
-    if (const auto types = group.find("MimeType"); types != group.end())
-        entry.Types = ListOf(Unescaped(types->second, true));
     return entry;
 }
 
@@ -285,24 +186,17 @@ std::vector<Application> For(const fs::path& item) {
             chosen.push_back(id);
     };
     for (const fs::path& list : AssociationLists()) {
-        const auto groups = ReadGroups(list);
-        const auto idsIn = [&](const char* name, const QString& mimeType) {
-            const auto group = groups.find(name);
-            if (group == groups.end())
-                return QStringList();
-            const auto found = group->second.find(mimeType);
-            return found == group->second.end() ? QStringList() : ListOf(Unescaped(found->second, true));
-        };
+        const DesktopKeyFile keys = DesktopKeyFile::Read(list);
         for (const QString& mimeType : types) {
-            for (const QString& id : idsIn("Default Applications", mimeType))
+            for (const QString& id : keys.List("Default Applications", mimeType))
                 if (!defaultId && entries.contains(id) && !removed.contains(id))
                     defaultId = id;
-            for (const QString& id : idsIn("Added Associations", mimeType))
+            for (const QString& id : keys.List("Added Associations", mimeType))
                 add(id);
         }
         // A removal holds for the lists below this one, and for what the entries say.
         for (const QString& mimeType : types)
-            for (const QString& id : idsIn("Removed Associations", mimeType))
+            for (const QString& id : keys.List("Removed Associations", mimeType))
                 removed.insert(id);
     }
     for (const QString& mimeType : types)
