@@ -35,5 +35,6 @@ set(late_dependencies
     qt6-wayland
     shared-mime-info)
 list(JOIN late_dependencies ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, xdg-desktop-portal, xdg-utils")
+# The colour emoji font, without which an emoji in a file name draws as a box.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "desktop-file-utils, fonts-noto-color-emoji, xdg-desktop-portal, xdg-utils")
 include(CPack)

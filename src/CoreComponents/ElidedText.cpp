@@ -4,6 +4,7 @@
 #include "Theme/TextLine.h"
 
 #include <QGlyphRun>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -129,10 +130,16 @@ bool KeepsItsShapes(QChar::Script script) {
 } // namespace
 
 TextWidthBound::TextWidthBound(const QFont& font)
-    : font(font), metrics(font), advances(std::size_t{1} << 16, unknown) {}
+    : font(font), metrics(font), primaryFont(QRawFont::fromFont(font)), advances(std::size_t{1} << 16, unknown) {}
 
 template <typename Visit>
 void TextWidthBound::ForEachCluster(QStringView line, Visit visit) {
+    // The layout takes a character common to many scripts from the fallback font of the script around it: of the
+    // letter before it, or at the start of the line, of the first letter after it.
+    QChar::Script runScript = QChar::Script_Common;
+    for (qsizetype at = 0; at < line.size() && runScript == QChar::Script_Common;)
+        if (const QChar::Script script = QChar::script(TakeCodePoint(line, at)); script > QChar::Script_Common)
+            runScript = script;
     for (qsizetype start = 0; start < line.size();) {
         // A cluster: a letter with the marks and joiners that follow it, and after a joiner the letter that it joins.
         qsizetype end = start;
@@ -151,13 +158,19 @@ void TextWidthBound::ForEachCluster(QStringView line, Visit visit) {
             if (code == zeroWidthJoiner && next < line.size())
                 isShaped = isShaped || !KeepsItsShapes(QChar::script(TakeCodePoint(line, next)));
         }
-        Cluster cluster{.Width = 0, .IsColor = false};
+        if (const QChar::Script script = QChar::script(first); script > QChar::Script_Common)
+            runScript = script;
+        // One that the font lacks is measured in the script of its place, with the font that the layout takes there.
+        const QChar::Script context =
+            QChar::script(first) <= QChar::Script_Common && !IsInFont(first) ? runScript : QChar::Script_Common;
+        Cluster cluster;
         // A symbol alone may be a picture of the colour font (✅), which is measured once, as a cluster is, and
         // known as one, so that the layout of its line leaves it out.
-        if (end == start + 1 && !hasMarks && QChar::category(first) != QChar::Symbol_Other) {
-            cluster.Width = AdvanceOf(line[start].unicode());
+        if (end == start + 1 && !hasMarks && QChar::category(first) != QChar::Symbol_Other &&
+            context == QChar::Script_Common) {
+            cluster.Width = cluster.DrawnWidth = AdvanceOf(line[start].unicode());
         } else {
-            cluster = MeasureCluster(line.sliced(start, end - start));
+            cluster = MeasureCluster(line.sliced(start, end - start), context, line);
             // Marks on no letter, or on a sign that takes none, may be shown on a dotted circle, as the shaping of
             // their script does among letters of it.
             if (hasMarks && !QChar::isLetterOrNumber(first) && !cluster.IsColor)
@@ -204,7 +217,7 @@ int TextWidthBound::LaidOutWidth(const QString& line, bool hasColor) {
         if (!cluster.IsColor)
             return;
         addTextUpTo(start);
-        sum += cluster.Width;
+        sum += cluster.DrawnWidth;
         textStart = end;
     });
     addTextUpTo(line.size());
@@ -237,19 +250,64 @@ float TextWidthBound::AdvanceOf(char16_t letter) {
     return advance;
 }
 
-TextWidthBound::Cluster TextWidthBound::MeasureCluster(QStringView text) {
-    const QString key = text.toString();
+bool TextWidthBound::IsInFont(char32_t code) {
+    if (code > 0xFFFF)
+        return primaryFont.supportsCharacter(code);
+    std::int8_t& isIn = isInFont[code];
+    if (isIn < 0)
+        isIn = primaryFont.supportsCharacter(code) ? 1 : 0;
+    return isIn == 1;
+}
+
+TextWidthBound::Cluster TextWidthBound::MeasureCluster(QStringView text, QChar::Script context, QStringView line) {
+    // One measured in the place of a script is known by the script, after a character that no text holds.
+    QString key = text.toString();
+    if (context != QChar::Script_Common)
+        key.prepend(QChar(static_cast<char16_t>(context))).prepend(QChar(0xFFFF));
     if (const auto found = clusters.constFind(key); found != clusters.cend())
         return *found;
-    // Laid out as it is drawn, an emoji of several characters whole in the colour font.
-    QTextLayout layout(key, font);
-    layout.setFormats(Theme::EmojiSequences(key, font));
-    layout.beginLayout();
-    const QTextLine line = layout.createLine();
-    layout.endLayout();
-    Cluster cluster{.Width = static_cast<float>(line.naturalTextWidth()), .IsColor = false};
-    for (const QGlyphRun& run : layout.glyphRuns())
-        cluster.IsColor = cluster.IsColor || Theme::IsColorFont(run.rawFont());
+    // There, a letter of the script comes first, parted from it by a format, so that the two are shaped apart as
+    // runs of two fonts are in a line.
+    QString placed = text.toString();
+    qsizetype offset = 0;
+    for (qsizetype at = 0; context != QChar::Script_Common && at < line.size();) {
+        const qsizetype letter = at;
+        if (QChar::script(TakeCodePoint(line, at)) == context) {
+            offset = at - letter;
+            placed.prepend(line.sliced(letter, offset));
+            break;
+        }
+    }
+    const auto measure = [&](QList<QTextLayout::FormatRange> formats) {
+        QTextLayout layout(placed, font);
+        if (offset > 0) {
+            for (QTextLayout::FormatRange& range : formats)
+                range.start += static_cast<int>(offset);
+            QTextCharFormat apart;
+            apart.setProperty(QTextFormat::UserProperty, true);
+            formats.append({static_cast<int>(offset), static_cast<int>(text.size()), apart});
+        }
+        layout.setFormats(formats);
+        layout.beginLayout();
+        const QTextLine laidOut = layout.createLine();
+        layout.endLayout();
+        Cluster cluster{.Width = offset > 0 ? 0 : static_cast<float>(laidOut.naturalTextWidth())};
+        for (const QGlyphRun& run : layout.glyphRuns(static_cast<int>(offset), static_cast<int>(text.size()))) {
+            if (offset > 0)
+                for (const QPointF advance : run.rawFont().advancesForGlyphIndexes(run.glyphIndexes()))
+                    cluster.Width += static_cast<float>(advance.x());
+            cluster.IsColor = cluster.IsColor || Theme::IsColorFont(run.rawFont());
+        }
+        return cluster;
+    };
+    // As it is drawn, an emoji of several characters whole in the colour font. Where the fonts installed break it
+    // into pieces from several fonts, a layout that draws the characters as they come is wider: the bound holds for
+    // that one too.
+    const QList<QTextLayout::FormatRange> emoji = Theme::EmojiSequences(text.toString(), font);
+    Cluster cluster = measure(emoji);
+    cluster.DrawnWidth = cluster.Width;
+    if (!emoji.isEmpty())
+        cluster.Width = std::max(cluster.Width, measure({}).Width);
     if (clusters.size() < maxClusters)
         clusters.insert(key, cluster);
     return cluster;

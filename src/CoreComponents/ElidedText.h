@@ -3,6 +3,7 @@
 
 #include <QFontMetrics>
 #include <QHash>
+#include <QRawFont>
 #include <QString>
 
 #include <optional>
@@ -41,7 +42,10 @@ public:
 
 private:
     struct Cluster {
+        /// At least as wide as any layout makes it.
         float Width = 0;
+        /// As the line is drawn.
+        float DrawnWidth = 0;
         /// Drawn from a colour font, whose advances cost a picture's decoding at each layout.
         bool IsColor = false;
     };
@@ -56,12 +60,18 @@ private:
     /// The width that the layout gives the line.
     int LaidOutWidth(const QString& line, bool hasColor);
     float AdvanceOf(char16_t letter);
-    Cluster MeasureCluster(QStringView cluster);
+    /// Whether the font itself has the character, without a fallback.
+    bool IsInFont(char32_t code);
+    /// As it would be laid out in `line`, in the place of a letter of `context` unless that is Script_Common.
+    Cluster MeasureCluster(QStringView cluster, QChar::Script context, QStringView line);
 
     QFont font;
     QFontMetricsF metrics;
+    QRawFont primaryFont;
     /// The advance of each letter of the basic plane once it was met, by its code.
     std::vector<float> advances;
+    /// Of letters of the basic plane once asked: -1 not yet, else 0 or 1.
+    std::vector<std::int8_t> isInFont = std::vector<std::int8_t>(std::size_t{1} << 16, -1);
     /// Of letters with their marks and joiners, of symbols, and of those beyond the basic plane.
     QHash<QString, Cluster> clusters;
 };

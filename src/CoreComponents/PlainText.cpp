@@ -2,14 +2,45 @@
 
 #include "Theme/Emoji.h"
 
+#include <QGlyphRun>
 #include <QHash>
 #include <QPainter>
+#include <QRawFont>
 #include <QTextLayout>
 
 #include <cmath>
 
 namespace Vistaloom {
 namespace {
+
+/// The ascent and descent of the line, of the font and of the fonts of what it shows. An invisible character, such as a
+/// word joiner or an isolate of a direction, that the font lacks is taken from a fallback font, whose height Qt gives
+/// the line: that would make a line as tall as the tallest font installed that has one, and a label taller when its
+/// text holds a path.
+std::pair<qreal, qreal> ExtentOfShown(const QTextLayout& layout, const QTextLine& line) {
+    const QFontMetricsF metrics(layout.font());
+    if (line.ascent() <= metrics.ascent() && line.descent() <= metrics.descent())
+        return {line.ascent(), line.descent()};
+    qreal ascent = metrics.ascent();
+    qreal descent = metrics.descent();
+    const QString& text = layout.text();
+    const int end = line.textStart() + line.textLength();
+    for (int start = line.textStart(); start < end;) {
+        if (text[start].category() == QChar::Other_Format) {
+            ++start;
+            continue;
+        }
+        int shownEnd = start;
+        while (shownEnd < end && text[shownEnd].category() != QChar::Other_Format)
+            ++shownEnd;
+        for (const QGlyphRun& run : layout.glyphRuns(start, shownEnd - start)) {
+            ascent = std::max(ascent, run.rawFont().ascent());
+            descent = std::max(descent, run.rawFont().descent());
+        }
+        start = shownEnd;
+    }
+    return {std::min(ascent, line.ascent()), std::min(descent, line.descent())};
+}
 
 /// Breaks the layout's text into lines of whole-pixel height and returns their extent.
 QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
@@ -24,8 +55,11 @@ QSize BreakLines(QTextLayout& layout, int width, Qt::Alignment alignment) {
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(width);
-        line.setPosition(QPoint(0, extent.height() + leading / 2));
-        extent.rheight() += static_cast<int>(std::ceil(line.height())) + leading;
+        const auto [ascent, descent] = ExtentOfShown(layout, line);
+        // The line's baseline stays where the fonts of what it shows put it.
+        const int top = extent.height() + leading / 2;
+        line.setPosition(QPointF(0, top - (line.ascent() - ascent)));
+        extent.rheight() += static_cast<int>(std::ceil(ascent + descent)) + leading;
         extent.setWidth(std::max(extent.width(), static_cast<int>(std::ceil(line.naturalTextWidth())) + 1));
     }
     layout.endLayout();

@@ -194,8 +194,10 @@ TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
 }
 
 // The bound of a line's width is never below what its layout gives, in any script, however its neighbours shape a
-// letter: names as written, every two of them run together, and lines of random letters and marks of each script.
-// Lines of letters that keep their shapes get a bound within half a pixel a letter of the layout.
+// letter: names as written, every two of them run together, lines of random letters and marks of each script, and
+// lines of its letters among signs that many scripts share, which the layout takes from the fallback font of the
+// script around them. It holds for the line as it is drawn, and laid out without whole emoji. Lines of letters that
+// keep their shapes get a bound within half a pixel a letter of the layout.
 TEST(TextWidthBound, IsNeverBelowTheLayoutInAnyScript) {
     Theme::Install();
     QStringList lines = NamesInManyScripts();
@@ -218,35 +220,48 @@ TEST(TextWidthBound, IsNeverBelowTheLayoutInAnyScript) {
             lines << line;
         }
     }
+    for (const Letters letters : {Letters{0x0620, 0x064A}, Letters{0x0905, 0x0939}, Letters{0x05D0, 0x05EA},
+                                  Letters{0x0E01, 0x0E2E}, Letters{0xAC00, 0xD7A3}, Letters{0x4E00, 0x9FFF}}) {
+        for (int i = 0; i < 100; ++i) {
+            QString line;
+            for (int length = 2 + random.bounded(10); length > 0; --length)
+                line += QChar(static_cast<char16_t>(random.bounded(2) == 0
+                                                        ? random.bounded(0x2100, 0x2300)
+                                                        : random.bounded(letters.First, letters.Last + 1)));
+            lines << line;
+        }
+    }
     for (const TextRole role : {TextRole::Body, TextRole::Heading}) {
         TextWidthBound bound(Theme::Font(role));
         const QFontMetrics layout(Theme::Font(role));
-        for (const QString& line : lines)
+        for (const QString& line : lines) {
             EXPECT_GE(bound.Of(line), layout.horizontalAdvance(line)) << line.toStdString();
+            EXPECT_GE(bound.Of(line), TextLineWidth(Theme::Font(role), line)) << line.toStdString();
+        }
         for (const QString& line : {QString("Warm evening light"), QString("Ночь и туман"), QString("夕焼けの空")})
             EXPECT_LE(bound.Of(line), layout.horizontalAdvance(line) + (line.size() + 1) / 2 + 2) << line.toStdString();
     }
 }
 
-// Of many lines, the widest is the one that the layout finds widest, with its width, also when more lines than it lays
-// out come close to it.
+// Of many lines, the widest is the one that is drawn widest, with its width, also when more lines than it lays out
+// come close to it.
 TEST(TextWidthBound, FindsTheWidestLine) {
     Theme::Install();
     const QFont font = Theme::Font(TextRole::Body);
-    const QFontMetrics layout(font);
+    // As the lines are drawn, with each emoji whole, which a layout of the characters one by one may not give.
+    const auto drawn = [&](const QString& line) { return TextLineWidth(font, line); };
     TextWidthBound bound(font);
     EXPECT_EQ(bound.WidestOf({}), std::nullopt);
     QStringList names = NamesInManyScripts();
     for (int i = 0; i < 1000; ++i)
         names << QString("Look %1").arg(i) << names[i % NamesInManyScripts().size()] + QString::number(i % 10);
-    const auto widest =
-        std::ranges::max_element(names, {}, [&](const QString& name) { return layout.horizontalAdvance(name); });
+    const auto widest = std::ranges::max_element(names, {}, drawn);
     const std::vector<QString> lines(names.begin(), names.end());
     const std::optional<TextWidthBound::Widest> found = bound.WidestOf(lines);
     ASSERT_TRUE(found);
-    EXPECT_GE(found->Width, layout.horizontalAdvance(*widest));
-    EXPECT_LE(found->Width, layout.horizontalAdvance(*widest) * 5 / 4) << "a few pixels to spare, not a column";
-    EXPECT_GE(layout.horizontalAdvance(lines[found->Index]) * 5 / 4, found->Width);
+    EXPECT_GE(found->Width, drawn(*widest));
+    EXPECT_LE(found->Width, drawn(*widest) * 5 / 4) << "a few pixels to spare, not a column";
+    EXPECT_GE(drawn(lines[found->Index]) * 5 / 4, found->Width);
 }
 
 // A line with pictures from a colour font, whose advances the font decodes the pictures for at each layout, is measured

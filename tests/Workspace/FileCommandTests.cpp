@@ -1,11 +1,14 @@
 #include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
 #include "Support/Bus/PrivateSessionBus.h"
+#include "Support/PrivateApplications.h"
 #include "Support/WithoutPrivileges.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Files/WorkspaceFileManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
+
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -177,12 +180,66 @@ TEST_F(FileCommands, WallpaperIsCopiedBeforeEarlierCopiesGoAndItsSourceIsSpared)
     EXPECT_EQ(std::distance(fs::directory_iterator(first.parent_path()), {}), 1);
 }
 
-TEST_F(FileCommands, WithoutABusTheDesktopsCommandsFailQuietly) {
+// Without a bus, and without a program for the file or the folder, Open with and Show in folder say so.
+TEST_F(FileCommands, WithoutABusOrAProgramTheDesktopsCommandsSaySo) {
+    const PrivateApplications desktop;
     OpenPhotos(1);
     EXPECT_FALSE(Await(Workspace.ShellUserProfile().SetAsLockScreen(Session.CurrentFile())));
-    EXPECT_FALSE(Await(Files.OpenFileWith(Session.CurrentFile())));
-    EXPECT_FALSE(Await(Files.OpenFilesInFileExplorer(Session.CurrentFile())));
-    EXPECT_FALSE(Workspace.CurrentlyOpenDialog());
+    const Task<bool> opening = Files.OpenFileWith(Session.CurrentFile());
+    AnswerDialog("No program to open this file was found.", "OK");
+    EXPECT_FALSE(Await(opening));
+    const Task<bool> showing = Files.OpenFilesInFileExplorer(Session.CurrentFile());
+    AnswerDialog("No program to show the folder was found.", "OK");
+    EXPECT_FALSE(Await(showing));
+}
+
+// Without the desktop's chooser, Open with offers the programs of the file's type, the default first and picked, and
+// starts the one chosen with the file; one that cannot start says so. Without a file manager on the bus, the folder
+// opens in the program for folders.
+TEST_F(FileCommands, WithoutTheDesktopsChooserOpenWithOffersTheProgramsOfTheType) {
+    const PrivateApplications desktop;
+    OpenPhotos(1);
+    const CustomFilePtr photo = Session.CurrentFile();
+    const fs::path viewer = desktop.AddRecorder("viewer");
+    const fs::path editor = desktop.AddRecorder("editor");
+    desktop.AddEntry("viewer.desktop", "Viewer", "image/jpeg;", viewer.native() + " %U");
+    desktop.AddEntry("editor.desktop", "Editor", "image/jpeg;", editor.native() + " --edit %f");
+    desktop.AddEntry("folders.desktop", "Folders", "inode/directory;", viewer.native() + " %f");
+    desktop.SetAssociations("[Default Applications]\nimage/jpeg=viewer.desktop\n");
+    const auto offered = [&] {
+        QStringList names;
+        for (const QRadioButton* choice : Workspace.CurrentlyOpenDialog()->findChildren<QRadioButton*>())
+            names << choice->text() + (choice->isChecked() ? " picked" : "");
+        return names;
+    };
+
+    Task<bool> opening = Files.OpenFileWith(photo);
+    AnswerDialog("Choose the program to open img1.jpg with.", "Cancel");
+    EXPECT_FALSE(Await(opening));
+    opening = Files.OpenFileWith(photo);
+    AnswerDialog("Choose the program to open img1.jpg with.", "Editor");
+    EXPECT_EQ(offered(), QStringList({"Viewer (default)", "Editor picked"}));
+    Click(*Workspace.CurrentlyOpenDialog(), "Open");
+    EXPECT_TRUE(Await(opening));
+    EXPECT_EQ(desktop.RecordedArguments(editor),
+              std::vector<std::string>({"--edit", (Folder / "img1.jpg").native(), fs::current_path().native()}));
+
+    opening = Files.OpenFileWith(photo);
+    AnswerDialog("Choose the program to open img1.jpg with.", "Open");
+    EXPECT_TRUE(Await(opening));
+    EXPECT_EQ(desktop.RecordedArguments(viewer),
+              std::vector<std::string>({"file://" + (Folder / "img1.jpg").native(), fs::current_path().native()}));
+
+    opening = Files.OpenFileWith(photo);
+    AnswerDialog("Choose the program to open img1.jpg with.", "Editor");
+    fs::remove(editor);
+    Click(*Workspace.CurrentlyOpenDialog(), "Open");
+    AnswerDialog("Failed to start Editor.", "OK");
+    EXPECT_FALSE(Await(opening));
+
+    EXPECT_TRUE(Await(Files.OpenFilesInFileExplorer(photo)));
+    EXPECT_EQ(desktop.RecordedArguments(viewer),
+              std::vector<std::string>({Folder.Path().native(), fs::current_path().native()}));
 }
 
 } // namespace

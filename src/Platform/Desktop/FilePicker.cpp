@@ -21,6 +21,7 @@
 #include <QTreeView>
 
 #include <climits>
+#include <cmath>
 #include <mutex>
 #include <unordered_map>
 
@@ -158,12 +159,15 @@ void Remember(const fs::path& record, QByteArrayView content) {
 }
 
 /// The width that shows `texts` whole in a column of the file list, with the margin that the style gives each side.
+/// Measured as the style lays out an item's text, to the next whole pixel: the rounded advance of QFontMetrics may
+/// fall a pixel short of it.
 int ColumnWidth(const QTreeView& view, const QStringList& texts) {
     const int margin = view.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &view) + 1;
-    int width = 0;
+    const QFontMetricsF metrics(view.font());
+    qreal width = 0;
     for (const QString& text : texts)
-        width = std::max(width, view.fontMetrics().horizontalAdvance(text));
-    return width + 2 * margin;
+        width = std::max(width, metrics.horizontalAdvance(text));
+    return static_cast<int>(std::ceil(width)) + 2 * margin;
 }
 
 QTreeView* FileList(QFileDialog& dialog) {

@@ -17,7 +17,9 @@ void PortalResponses::Subscribe() {
 }
 
 void PortalResponses::HandleResponse(const QDBusMessage& response) {
-    outcomes[response.path()].SetResult(response.arguments().value(0) == 0U);
+    bool isNumber = false;
+    const std::uint32_t code = response.arguments().value(0).toUInt(&isNumber);
+    outcomes[response.path()].SetResult(isNumber ? code : 2U);
 }
 
 } // namespace Vistaloom

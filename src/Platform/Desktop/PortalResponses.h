@@ -20,13 +20,13 @@ public:
 
     /// Comes before the call, since the response may overtake the reply. Blocks, so it belongs on the pool.
     void Subscribe();
-    /// Takes the object path of a request.
-    Task<bool> HasSucceeded(const QString& request) { return outcomes[request].GetTask(); }
+    /// Takes the object path of a request. Gives 0 for success, 1 when the user declined, 2 for another end.
+    Task<std::uint32_t> ResponseTo(const QString& request) { return outcomes[request].GetTask(); }
 
 private:
     Q_SLOT void HandleResponse(const QDBusMessage& response);
 
-    std::map<QString, TaskCompletionSource<bool>> outcomes;
+    std::map<QString, TaskCompletionSource<std::uint32_t>> outcomes;
 };
 
 } // namespace Vistaloom

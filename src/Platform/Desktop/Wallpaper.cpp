@@ -26,9 +26,9 @@ Task<bool> Set(std::filesystem::path image, Target target) {
     });
     if (!request)
         co_return false;
-    const Task<bool> hasSucceeded = responses->HasSucceeded(*request);
+    const Task<std::uint32_t> response = responses->ResponseTo(*request);
     const CancelableDelay limit(patience);
-    co_return co_await WhenAny(hasSucceeded, limit.GetTask()) == 0 && hasSucceeded.Result();
+    co_return co_await WhenAny(response, limit.GetTask()) == 0 && response.Result() == 0;
 }
 
 } // namespace Vistaloom::Wallpaper

@@ -3,10 +3,13 @@
 #include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
+#include "CoreDialogs/OpenWithDialog.h"
 #include "Foundation/FileHelper.h"
+#include "Platform/Desktop/DesktopApplications.h"
 #include "Platform/Desktop/Launcher.h"
 #include "Platform/Desktop/Trash.h"
 #include "Platform/FileError.h"
+#include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Workspace/Files/CopyFile.h"
 #include "Workspace/Files/FilePickers.h"
@@ -172,7 +175,31 @@ Task<> WorkspaceFileManager::DuplicateAndShowFile(CustomFilePtr file) {
 }
 
 Task<bool> WorkspaceFileManager::OpenFileWith(CustomFilePtr file) {
-    return file ? Launcher::OpenWith(file->File()->Path()) : Task<bool>::FromResult(false);
+    if (!file)
+        co_return false;
+    const Path path = file->File()->Path();
+    switch (co_await Launcher::OpenWithChooser(path)) {
+    case Launcher::ChooserOutcome::Opened: co_return true;
+    case Launcher::ChooserOutcome::Declined: co_return false;
+    case Launcher::ChooserOutcome::Unavailable: break;
+    }
+    // Without the desktop's chooser, the programs that the desktop lists for the type, to choose from here.
+    std::vector<DesktopApplications::Application> programs =
+        co_await RunOnPool([path] { return DesktopApplications::For(path); });
+    if (programs.empty()) {
+        ShowError(&ui, "No program to open this file was found.");
+        co_return false;
+    }
+    OpenWithDialog dialog(&ui, file->File()->Name(), std::move(programs));
+    co_await dialog.Show();
+    if (!dialog.Result())
+        co_return false;
+    const DesktopApplications::Application program = *dialog.Result();
+    if (!co_await RunOnPool([program, path] { return DesktopApplications::Start(program, path); })) {
+        ShowError(&ui, "Failed to start " + Isolated(program.Name) + ".");
+        co_return false;
+    }
+    co_return true;
 }
 
 Task<bool> WorkspaceFileManager::OpenFilesInFileExplorer(CustomFilePtr mainFile, CustomFileList otherFilesToSelect) {
@@ -188,7 +215,10 @@ Task<bool> WorkspaceFileManager::OpenFilesInFileExplorer(CustomFilePtr mainFile,
     }
     if (std::ranges::find(selected, main) == selected.end())
         selected.insert(selected.begin(), main);
-    co_return co_await Launcher::ShowInFolder(folder, std::move(selected));
+    if (co_await Launcher::ShowInFolder(folder, std::move(selected)))
+        co_return true;
+    ShowError(&ui, "No program to show the folder was found.");
+    co_return false;
 }
 
 } // namespace Vistaloom

@@ -38,7 +38,8 @@ public:
     /// The same, and lists the copy after the file and makes it current.
     Task<> DuplicateAndShowFile(CustomFilePtr file);
 
-    // These tell whether the desktop took the request.
+    // These tell whether the desktop took the request, and say so when no program could.
+    /// The desktop's chooser, or without one, the programs that the desktop has for the type, the default first.
     Task<bool> OpenFileWith(CustomFilePtr file);
     Task<bool> OpenFilesInFileExplorer(CustomFilePtr mainFile, CustomFileList otherFilesToSelect = {});
 

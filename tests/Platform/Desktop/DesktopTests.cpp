@@ -1,5 +1,6 @@
 #include "Platform/AppFolders.h"
 #include "Platform/Desktop/DataPackage.h"
+#include "Platform/Desktop/DesktopApplications.h"
 #include "Platform/Desktop/DisplayRequest.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Desktop/Launcher.h"
@@ -12,6 +13,7 @@
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Support/Bus/PrivateSessionBus.h"
+#include "Support/PrivateApplications.h"
 #include "Support/Wait.h"
 
 #include <QAbstractFileIconProvider>
@@ -96,10 +98,15 @@ TEST(DesktopServices, ReachTheirServices) {
     const TemporaryFolder folder;
     const auto photo = folder.Write("a b.jpg");
 
-    EXPECT_TRUE(Await(Launcher::OpenWith(photo)));
+    EXPECT_EQ(Await(Launcher::OpenWithChooser(photo)), Launcher::ChooserOutcome::Opened);
     auto arguments = bus.TakeCall("OpenFile").arguments();
     EXPECT_EQ(bus.PathOfDescriptor(arguments.value(1)), photo);
     EXPECT_EQ(qdbus_cast<QVariantMap>(arguments.value(2))["ask"], true);
+    bus.PortalResponse = 1;
+    EXPECT_EQ(Await(Launcher::OpenWithChooser(photo)), Launcher::ChooserOutcome::Declined);
+    bus.PortalResponse = 2;
+    EXPECT_EQ(Await(Launcher::OpenWithChooser(photo)), Launcher::ChooserOutcome::Unavailable);
+    bus.PortalResponse = 0;
 
     EXPECT_TRUE(Await(Launcher::ShowInFolder(folder.Path(), {photo})));
     EXPECT_EQ(bus.TakeCall("ShowItems").arguments().value(0).toStringList(), QStringList(ToFileUri(photo)));
@@ -138,11 +145,89 @@ TEST(DesktopServices, ReachABusThatWasStartedAgain) {
 TEST(DesktopServices, FailCleanlyWithoutABus) {
     const TemporaryFolder folder;
     const auto photo = folder.Write("a.jpg");
-    EXPECT_FALSE(Await(Launcher::OpenWith(photo)));
+    EXPECT_EQ(Await(Launcher::OpenWithChooser(photo)), Launcher::ChooserOutcome::Unavailable);
     EXPECT_FALSE(Await(Wallpaper::IsSupported()));
     EXPECT_FALSE(Await(Wallpaper::Set(photo, Wallpaper::Target::Background)));
     KeepDisplayOn("Slideshow").Dispose();
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(20)));
+}
+
+// The programs for a file's type come from the desktop entries that name it, or a type that it is a kind of, the
+// default of the desktop's list first and the rest by name. Hidden ones, those that need a terminal, that are not
+// installed or that the list takes away are left out; of two entries with one ID, the first folder's counts.
+TEST(DesktopApplications, AreThoseForTheTypeWithTheDefaultFirst) {
+    const PrivateApplications desktop;
+    const fs::path photo = desktop.Folder.Write("a.jpg", "\xFF\xD8\xFF\xE0");
+    desktop.AddEntry("viewer.desktop", "Viewer", "image/png;image/jpeg;", "true %f");
+    desktop.AddEntry("org.example.Zed.desktop", "Zed", "image/jpeg;", "true %U");
+    desktop.AddEntry("texts.desktop", "Texts", "text/plain;", "true %f");
+    desktop.AddEntry("anything.desktop", "Anything", "application/octet-stream;", "true %f");
+    desktop.AddEntry("hidden.desktop", "Hidden", "image/jpeg;", "true %f", "NoDisplay=true\n");
+    desktop.AddEntry("console.desktop", "Console", "image/jpeg;", "true %f", "Terminal=true\n");
+    desktop.AddEntry("gone.desktop", "Gone", "image/jpeg;", "not-installed-program %f");
+    desktop.AddEntry("tried.desktop", "Tried", "image/jpeg;", "true %f", "TryExec=not-installed-program\n");
+    desktop.AddEntry("taken.desktop", "Taken", "image/jpeg;", "true %f");
+    desktop.Folder.Write("more/applications/viewer.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Other viewer\nMimeType=image/jpeg;\nExec=true\n");
+    desktop.Folder.Write("more/applications/kde/folders.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Folders\nMimeType=inode/directory;\nExec=true %u\n");
+    const auto names = [](const fs::path& item) {
+        QStringList names;
+        for (const DesktopApplications::Application& program : DesktopApplications::For(item))
+            names << program.Name + (program.IsDefault ? " (default)" : "");
+        return names;
+    };
+    EXPECT_EQ(names(photo), QStringList({"Taken", "Viewer", "Zed"}));
+    desktop.SetAssociations("[Default Applications]\nimage/jpeg=gone.desktop;org.example.Zed.desktop\n"
+                            "[Removed Associations]\nimage/jpeg=taken.desktop\n");
+    EXPECT_EQ(names(photo), QStringList({"Zed (default)", "Viewer"}));
+    EXPECT_EQ(names(desktop.Folder.Path()), QStringList({"Folders"}));
+    EXPECT_EQ(DesktopApplications::For(desktop.Folder.Path()).front().Id, "kde-folders.desktop");
+    EXPECT_EQ(names(desktop.Folder.Write("notes.txt", "words")), QStringList({"Texts"}));
+    EXPECT_EQ(names(desktop.Folder.Write("blob", std::string("\0\1\2", 3))), QStringList({"Anything"}));
+}
+
+// Each field code of an Exec line gives whole arguments, whatever the file's name holds, for it never passes through
+// a shell; one that breaks the rules of desktop entries starts nothing.
+TEST(DesktopApplications, StartWithTheFileAsOneArgumentOfTheExecLine) {
+    const PrivateApplications desktop;
+    const fs::path file = desktop.Folder.Write("a b \"$(touch made)\";%f 'c'.jpg");
+    const std::string path = file.native();
+    const std::string uri = ToFileUri(file).toStdString();
+    const DesktopApplications::Application program{
+        .Id = "viewer.desktop", .Name = "The Viewer", .Icon = "viewer", .Entry = "/e/viewer.desktop"};
+    const struct {
+        const char* Exec;
+        std::optional<std::vector<std::string>> Command;
+    } cases[] = {
+        {"viewer %f", {{"viewer", path}}},
+        {"viewer --open %U --new", {{"viewer", "--open", uri, "--new"}}},
+        {"viewer --file=%f", {{"viewer", "--file=" + path}}},
+        {"viewer", {{"viewer", path}}},
+        {"\"/opt/my viewer/run\" \"a \\\"quoted\\\" word\" %i %c %k 100%% %d%f",
+         {{"/opt/my viewer/run", "a \"quoted\" word", "--icon", "viewer", "The Viewer", "/e/viewer.desktop", "100%",
+           path}}},
+        {"viewer \"%f", std::nullopt},
+        {"viewer %x", std::nullopt},
+        {"viewer %", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [exec, command] : cases) {
+        DesktopApplications::Application withExec = program;
+        withExec.Exec = exec;
+        EXPECT_EQ(DesktopApplications::CommandLineFor(withExec, file), command) << exec;
+    }
+
+    const fs::path recorder = desktop.AddRecorder("recorder");
+    DesktopApplications::Application recording = program;
+    recording.Exec = QString::fromStdString(recorder.native()) + " --open %f";
+    recording.WorkingFolder = desktop.Folder.Path();
+    ASSERT_TRUE(DesktopApplications::Start(recording, file));
+    EXPECT_EQ(desktop.RecordedArguments(recorder),
+              std::vector<std::string>({"--open", path, desktop.Folder.Path().native()}));
+    EXPECT_FALSE(fs::exists(desktop.Folder / "made"));
+    recording.Exec = "/nowhere/viewer %f";
+    EXPECT_FALSE(DesktopApplications::Start(recording, file));
 }
 
 TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
