@@ -74,11 +74,12 @@ struct RgbPicture {
         return image;
     }
 
-    /// Shrunk to fit within `side`, each pixel the mean of those it covers.
+    /// Shrunk to fit within `side`, each pixel the mean of those it covers, at even sides: libheif wraps a picture
+    /// of an odd side, which 4:2:0 chroma cannot code, in a derived item of its own.
     Owned<heif_image, heif_image_release> Reduced(int side) const {
         const double scale = std::min(1.0, double(side) / std::max(Width, Height));
-        const int width = std::max(1, int(std::lround(Width * scale))),
-                  height = std::max(1, int(std::lround(Height * scale)));
+        const auto even = [](double length) { return std::max(2, 2 * int(std::lround(length / 2))); };
+        const int width = even(Width * scale), height = even(Height * scale);
         auto image = MakeImage(width, height);
         int stride = 0;
         std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);

@@ -357,6 +357,25 @@ TEST(Writers, HeicOfManyTilesReadsBackWhole) {
     EXPECT_EQ(Quarters(*theirs), "RGBY");
 }
 
+// A grid's thumbnail is coded at even sides, which 4:2:0 chroma needs: libheif wraps a picture of an odd side in a
+// derived item of its own, and the thumbnail of a 3:2 photo failed the whole export.
+TEST(Writers, AHeicGridsThumbnailComesAtEvenSidesOfAnyShape) {
+    for (const auto& [size, thumbnailSize] : {std::pair{QSize(1500, 1000), QSize(160, 106)},
+                                              {QSize(1000, 1500), QSize(106, 160)},
+                                              {QSize(1100, 700), QSize(160, 102)}}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const WholeImagePixelSource pixels(TestCard(size).convertToFormat(QImage::Format_RGB32));
+        ByteArrayEncoderOutput output;
+        const EncoderFrame frame{&pixels};
+        MakeEncoder(CustomExportImageFormat::Heic)
+            ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = 0.9F, .EmbedThumbnail = true}, output, {});
+        const ImageFramePtr thumbnail =
+            DecodeEmbeddedImage(MediaInput::FromBytes(output.Bytes()), EmbeddedImageKind::FrameThumbnail, 0, {});
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->FullSize, thumbnailSize);
+    }
+}
+
 // Each row of a grainy picture comes back from its own place and near to what it was, in the tiles inside and in those
 // at the edges, which the coder fills past the picture.
 TEST(Writers, HeicOfManyTilesKeepsEveryRowInPlace) {
