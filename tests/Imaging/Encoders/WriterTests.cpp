@@ -458,6 +458,45 @@ TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
     }
 }
 
+// Below high quality a grid of tiles costs few more bytes than heif-enc's one picture for as near a copy of a detailed
+// picture. Unmended, 1.11 and 1.08 times its size at quality 40 and 60.
+TEST(Writers, AHeicBelowHighQualityIsAsSmallAsHeifEncsForAsGoodAPicture) {
+    constexpr int side = 2048;
+    const QImage leaves = LeavesPicture({side, side}).convertToFormat(QImage::Format_RGB32);
+    const TemporaryFolder folder;
+    const auto png = folder.Write("leaves.png", MakePng(leaves));
+    const auto peakSignalToNoise = [&](const QByteArray& file) {
+        const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(file)).Frame;
+        EXPECT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+        double squares = 0;
+        for (int y = 0; y < side; ++y) {
+            const auto* expected = reinterpret_cast<const QRgb*>(leaves.constScanLine(y));
+            const std::uint8_t* got = decoded->Pixels.Row(y);
+            for (int x = 0; x < side; ++x)
+                for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
+                                                 {qGreen(expected[x]), got[4 * x + 1]},
+                                                 {qBlue(expected[x]), got[4 * x]}})
+                    squares += double(want - have) * double(want - have);
+        }
+        return 10 * std::log10(255.0 * 255.0 * 3 * side * side / squares);
+    };
+    for (const int quality : {40, 60}) {
+        SCOPED_TRACE(quality);
+        const WholeImagePixelSource pixels(leaves);
+        const EncoderFrame frame{&pixels};
+        ByteArrayEncoderOutput output;
+        MakeEncoder(CustomExportImageFormat::Heic)
+            ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = float(quality) / 100}, output, {});
+        ASSERT_TRUE(output.Bytes().contains("grid"));
+        const auto peer = folder / "peer.heic";
+        RunTool("heif-enc", {"-q", QString::number(quality), QString::fromStdString(png.string()), "-o",
+                             QString::fromStdString(peer.string())});
+        const QByteArray theirs = QByteArray::fromStdString(folder.Read("peer.heic"));
+        EXPECT_LT(double(output.Bytes().size()) / double(theirs.size()), 1.05);
+        EXPECT_GT(peakSignalToNoise(output.Bytes()), peakSignalToNoise(theirs) - 0.1);
+    }
+}
+
 // x265's threads run on the cores that the program was left, however many it starts, and the file is the same on any
 // number of them: first on every core, then on half of them, which the worker inherits as it starts.
 TEST(Writers, AHeicIsCodedOnTheCoresThatTheProgramWasGivenAndIsTheSameOnAnyNumber) {
