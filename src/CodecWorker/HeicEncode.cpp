@@ -74,11 +74,12 @@ struct RgbPicture {
         return image;
     }
 
-    /// Shrunk to fit within `side`, each pixel the mean of those it covers.
+    /// Shrunk to fit within `side`, each pixel the mean of those it covers, at even sides: libheif wraps a picture
+    /// of an odd side, which 4:2:0 chroma cannot code, in a derived item of its own.
     Owned<heif_image, heif_image_release> Reduced(int side) const {
         const double scale = std::min(1.0, double(side) / std::max(Width, Height));
-        const int width = std::max(1, int(std::lround(Width * scale))),
-                  height = std::max(1, int(std::lround(Height * scale)));
+        const auto even = [](double length) { return std::max(2, 2 * int(std::lround(length / 2))); };
+        const int width = even(Width * scale), height = even(Height * scale);
         auto image = MakeImage(width, height);
         int stride = 0;
         std::uint8_t* plane = heif_image_get_plane(image.get(), heif_channel_interleaved, &stride);
@@ -121,6 +122,8 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
 
 /// x265's largest block, of which a wavefront keeps a row going for every two across.
 constexpr int blockSide = 32;
+/// Of libheif's quality, from 0 to 100.
+constexpr int highQuality = 90;
 
 /// Coding with a pool of that many threads, in wavefronts, or with none on one thread. x265 would otherwise make a pool
 /// of a thread for each core of the machine, past those that the process may use.
@@ -136,14 +139,17 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
         owned.reset(made);
     }
     heif_encoder* encoder = owned.get();
-    Check(heif_encoder_set_lossy_quality(encoder, std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100)));
+    const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+    Check(heif_encoder_set_lossy_quality(encoder, percent));
     // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
-    // of fewer candidate modes, the quantization weighed for the chosen one alone, blocks of at most 32 pixels and
-    // transform trees a level shallower.
+    // of fewer candidate modes, blocks of at most 32 pixels and transform trees a level shallower.
     Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
-    Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
     Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(blockSide).c_str()));
+    // At high quality the quantization is weighed for the chosen mode alone, for as good a picture at the same size
+    // with less work. Below, weighing it for every candidate takes 3 to 7 percent fewer bytes at the same error.
+    if (percent >= highQuality)
+        Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
     // With no pool, x265 codes no wavefronts.
     Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
                                             poolThreads > 0 ? std::to_string(poolThreads).c_str() : "none"));

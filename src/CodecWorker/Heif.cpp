@@ -17,6 +17,7 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include <libheif/heif.h>
 
@@ -89,6 +90,8 @@ struct PrimaryItem {
     std::optional<Av1Layers> Layers;
     /// A grid that this decoder lays out itself.
     std::optional<GridTiles> Tiles;
+    /// A grid whose tiles and sizes do not agree, which no decoder can show as it is.
+    bool IsBrokenGrid = false;
 };
 
 /// An item's entry in 'iinf', of a version that gives its type, and that type.
@@ -129,10 +132,13 @@ std::vector<Box> PropertiesOf(const std::vector<Box>& inMeta, std::uint32_t id) 
     return found;
 }
 
-/// The tiles of the grid `id`, row by row, as its 'dimg' reference lists them, each tile's entry placed by `placeOf`;
-/// nothing where this decoder leaves the grid to libheif.
-std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayView items, std::uint32_t id,
-                                   const std::function<std::uint64_t(QByteArrayView)>& placeOf) {
+/// Each tile's entry and properties are looked up one after the other: grids of more tiles than a photo has are left to
+/// libheif.
+constexpr std::uint16_t mostTiles = 2048;
+
+/// The items that the grid `id` is made of, row by row, as its 'dimg' reference lists them; nothing when there are more
+/// than `mostTiles` or the reference is cut short.
+std::optional<std::vector<std::uint32_t>> TileIdsOf(const std::vector<Box>& inMeta, std::uint32_t id) {
     const QByteArrayView references = Find(inMeta, "iref");
     if (references.size() < 4)
         return {};
@@ -141,8 +147,6 @@ std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayVie
         return hasWideIds ? BigEndian<std::uint32_t>(bytes, at) : std::uint32_t{BigEndian<std::uint16_t>(bytes, at)};
     };
     const std::uint64_t idBytes = hasWideIds ? 4 : 2;
-    // Each tile's entry and properties are looked up one after the other: more than a photo has are left to libheif.
-    constexpr std::uint16_t mostTiles = 2048;
     std::vector<std::uint32_t> ids;
     for (const auto& [type, content] : BoxesIn(references.sliced(4))) {
         if (type != "dimg" || !HasBytes(content, 0, idBytes + 2) || idAt(content, 0) != id)
@@ -154,8 +158,18 @@ std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayVie
             ids.push_back(idAt(content, idBytes + 2 + idBytes * tile));
         break;
     }
+    return ids;
+}
+
+/// The tiles of the grid `id`, row by row, as its 'dimg' reference lists them, each tile's entry placed by `placeOf`;
+/// nothing where this decoder leaves the grid to libheif.
+std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayView items, std::uint32_t id,
+                                   const std::function<std::uint64_t(QByteArrayView)>& placeOf) {
+    const std::optional<std::vector<std::uint32_t>> ids = TileIdsOf(inMeta, id);
+    if (!ids)
+        return {};
     GridTiles grid;
-    for (const std::uint32_t tile : ids) {
+    for (const std::uint32_t tile : *ids) {
         const auto [entry, itemType] = EntryOf(items, tile);
         if (itemType != "hvc1")
             return {};
@@ -169,15 +183,96 @@ std::optional<GridTiles> ReadTiles(const std::vector<Box>& inMeta, QByteArrayVie
             return {};
         const QSize size(static_cast<int>(BigEndian<std::uint32_t>(extent, 4)),
                          static_cast<int>(BigEndian<std::uint32_t>(extent, 8)));
-        if (size.isEmpty() || (tile != ids.front() && size != grid.TileSize))
+        if (size.isEmpty() || (tile != ids->front() && size != grid.TileSize))
             return {};
         grid.TileSize = size;
     }
-    return ids.empty() ? std::nullopt : std::optional(grid);
+    return ids->empty() ? std::nullopt : std::optional(grid);
+}
+
+/// The data of the item `id` where 'iloc' places it in one extent, of the 'idat' box or of the file, and it is at most
+/// `most` bytes long; nothing otherwise.
+std::optional<QByteArray> ItemData(const std::vector<Box>& inMeta, std::uint32_t id, const MediaInput& input,
+                                   std::uint64_t most) {
+    const QByteArrayView locations = Find(inMeta, "iloc");
+    const int version = ByteAt(locations, 0);
+    if (locations.size() < 8 || version > 2)
+        return {};
+    const int offsetBytes = ByteAt(locations, 4) >> 4, lengthBytes = ByteAt(locations, 4) & 15,
+              baseBytes = ByteAt(locations, 5) >> 4, indexBytes = version > 0 ? ByteAt(locations, 5) & 15 : 0;
+    std::uint64_t at = 6;
+    const auto number = [&](int bytes) {
+        std::uint64_t value = 0;
+        for (int byte = 0; byte < bytes; ++byte)
+            value = value << 8 | ByteAt(locations, at++);
+        return value;
+    };
+    const int idBytes = version < 2 ? 2 : 4;
+    const std::uint64_t count = number(idBytes);
+    for (std::uint64_t entry = 0; entry < count && at < std::uint64_t(locations.size()); ++entry) {
+        const std::uint64_t item = number(idBytes);
+        const std::uint64_t method = version > 0 ? number(2) & 15 : 0;
+        at += 2; // The data reference: this file.
+        const std::uint64_t base = number(baseBytes), extents = number(2);
+        if (item != id) {
+            at += extents * std::uint64_t(indexBytes + offsetBytes + lengthBytes);
+            continue;
+        }
+        number(indexBytes);
+        const std::uint64_t offset = number(offsetBytes), length = number(lengthBytes);
+        if (extents != 1 || at > std::uint64_t(locations.size()) || length == 0 || length > most ||
+            offset > std::numeric_limits<std::uint64_t>::max() - base)
+            return {};
+        if (method == 1) {
+            const QByteArrayView data = Find(inMeta, "idat");
+            return HasBytes(data, base + offset, length)
+                       ? std::optional(data.sliced(base + offset, length).toByteArray())
+                       : std::nullopt;
+        }
+        if (method != 0 || base + offset > input.Size() || length > input.Size() - (base + offset))
+            return {};
+        return input.Read(base + offset, length);
+    }
+    return {};
+}
+
+/// Whether the parts of the grid `id` agree, as they must for it to show its picture: as many tiles as the rows and
+/// columns of its description, each of them as large as the first by its 'ispe', that together cover the picture of
+/// the description's size, which the grid's own 'ispe' gives too. libheif draws a grid that does not as it finds it: a
+/// corner of the picture with black past it, or the padding of the last tiles as rows of the picture. A grid that
+/// cannot be told is left to libheif.
+bool IsWholeGrid(const std::vector<Box>& inMeta, std::uint32_t id, const MediaInput& input) {
+    const std::optional<QByteArray> description = ItemData(inMeta, id, input, 12);
+    const std::optional<std::vector<std::uint32_t>> tiles = TileIdsOf(inMeta, id);
+    if (!description || !tiles || description->size() < 8 || ByteAt(*description, 0) != 0)
+        return true;
+    const bool isWide = ByteAt(*description, 1) & 1;
+    if (isWide && description->size() < 12)
+        return true;
+    const std::int64_t rows = ByteAt(*description, 2) + 1, columns = ByteAt(*description, 3) + 1;
+    const std::int64_t width = isWide ? BigEndian<std::uint32_t>(*description, 4)
+                                      : BigEndian<std::uint16_t>(*description, 4),
+                       height = isWide ? BigEndian<std::uint32_t>(*description, 8)
+                                       : BigEndian<std::uint16_t>(*description, 6);
+    const auto sizeOf = [&](std::uint32_t item) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
+        const QByteArrayView extent = Find(PropertiesOf(inMeta, item), "ispe");
+        if (extent.size() < 12)
+            return {};
+        return std::pair<std::int64_t, std::int64_t>(BigEndian<std::uint32_t>(extent, 4),
+                                                     BigEndian<std::uint32_t>(extent, 8));
+    };
+    if (const auto grid = sizeOf(id); grid && *grid != std::pair(width, height))
+        return false;
+    if (std::ssize(*tiles) != rows * columns)
+        return false;
+    const auto tile = sizeOf(tiles->front());
+    if (!tile || tile->first <= 0 || tile->second <= 0 || columns * tile->first < width || rows * tile->second < height)
+        return false;
+    return std::ranges::all_of(*tiles, [&](std::uint32_t other) { return sizeOf(other) == tile; });
 }
 
 /// `start` is the 'meta' box, which begins at `offset` in the file.
-PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
+PrimaryItem ReadPrimaryItem(const MediaInput& input, const QByteArray& start, std::uint64_t offset) {
     const QByteArrayView meta = Find(BoxesIn(start), "meta");
     if (meta.size() < 4)
         return {};
@@ -215,7 +310,8 @@ PrimaryItem ReadPrimaryItem(const QByteArray& start, std::uint64_t offset) {
             isTransformed = true;
         }
     }
-    if (item.Type == "grid" && !isTransformed) {
+    item.IsBrokenGrid = item.Type == "grid" && !IsWholeGrid(inMeta, id, input);
+    if (item.Type == "grid" && !isTransformed && !item.IsBrokenGrid) {
         item.Tiles = ReadTiles(inMeta, items, id, placeOf);
         // Each tile is named where the primary item is, in as many bytes.
         if (item.Tiles && isShort &&
@@ -250,7 +346,7 @@ PrimaryItem ReadPrimaryItem(const MediaInput& input) {
     // 'meta' is small.
     constexpr std::uint64_t mostMeta = 1 << 20;
     if (const auto meta = FindTopLevelBox(input, "meta"))
-        return ReadPrimaryItem(input.Read(meta->first, std::min(meta->second, mostMeta)), meta->first);
+        return ReadPrimaryItem(input, input.Read(meta->first, std::min(meta->second, mostMeta)), meta->first);
     return {};
 }
 
@@ -610,6 +706,8 @@ class HeifDecoder final : public Decoder {
 public:
     explicit HeifDecoder(const MediaInput& input)
         : Decoder(input, CustomImageContainerFormat::Heif), item(ReadPrimaryItem(input)), stream(input, item) {
+        if (item.IsBrokenGrid)
+            throw MediaLoadError::Damaged("The tiles of this picture do not fit together.");
         // libheif takes BT.2020's constant-luminance Y'CbCr for the ordinary kind. It is told that the samples are
         // full-range G, B and R instead, so that it hands them over untouched, and `ConvertConstantLuminance` does
         // the rest.

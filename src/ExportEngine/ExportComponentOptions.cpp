@@ -130,8 +130,11 @@ bool MayModifyInPlace(const ExportImageOptions& options, std::optional<CustomExp
     const bool framesFit =
         !options.FrameIndex ||
         (*options.FrameIndex == 0 && (!mayHaveFrames || (computed && computed != Gif && computed != Tiff)));
+    // A JPEG to be given a thumbnail changes too.
+    const bool gainsThumbnail = options.EmbedThumbnail == true && computed == Jpeg;
     return computed && computed != Heic && options.ModifyMetadataOnly && matches &&
-           options.PreserveMetadata == CustomPreserveMetadataOption::All && embedsAsInput && framesFit;
+           options.PreserveMetadata == CustomPreserveMetadataOption::All && embedsAsInput && framesFit &&
+           !gainsThumbnail;
 }
 
 Formats FormatsOf(const ExportImageOptions& options, const std::string& extension) {
@@ -194,6 +197,9 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
             // Turned back upright, a stored orientation becomes normal.
             if (!combined.IsIdentity() || stored != PhotoOrientation::Unspecified)
                 frame.MetadataOrientation = static_cast<int>(MediaPropertiesHelper::GetPhotoOrientation(combined));
+            // The pixels stay as they are stored: an embedded thumbnail shows them so, turned back from upright.
+            frame.FlipRotation = CustomMediaTransformHelper::GetTransform(
+                MediaPropertiesHelper::GetCustomFlipRotation(stored).GetInverse());
         } else {
             SetGeometry(options, frameSize, frame);
         }
@@ -208,8 +214,10 @@ CustomExportOptions ComponentOptions(const ExportImageOptions& options, const Fo
         component.OutputFormat = formats.Computed;
     component.PreserveMetadata = options.PreserveMetadata;
     component.RawGifFrames = rawGifFrames;
-    if (options.ModifyMetadataOnly)
+    if (options.ModifyMetadataOnly) {
+        component.EmbedThumbnail = options.EmbedThumbnail == true;
         return component;
+    }
     SetEncoding(options, formats.Computed, component);
     return component;
 }

@@ -7,6 +7,7 @@
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
 #include "Imaging/Encoders/JpegQuality.h"
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/Reader/ImageMetadataReaderExtra.h"
 #include "Platform/FileError.h"
 #include "Support/Media/FormatFixtures.h"
@@ -482,6 +483,38 @@ TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
     ASSERT_GT(pages, 1U);
     for (std::uint32_t page = 0; page < pages; ++page)
         EXPECT_EQ(PropertyKeys::Orientation.Get(ReadImageProperties(turned, {PropertyKeys::Orientation}, page)), 6);
+}
+
+// "Embed a thumbnail" holds when only the metadata changes: a JPEG gains one of its pixels as they are stored, in its
+// own EXIF block or in one made for it, and its coded picture stays byte for byte. The file was written as it was.
+TEST(Export, AMetadataOnlyExportEmbedsAThumbnailOfTheStoredPixels) {
+    const TemporaryFolder folder;
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->EmbedThumbnail = true;
+    for (const auto& [name, fixture, turn, orientation] :
+         {std::tuple{"without EXIF", JpegFixture{.Size = {400, 300}}, 0, std::optional(1)},
+          std::tuple{"turned by its tag", JpegFixture{.Size = {400, 300}, .Orientation = 6, .Title = "Harbour"}, 0,
+                     std::optional(6)},
+          std::tuple{"turned by the export", JpegFixture{.Size = {400, 300}, .Orientation = 1}, 90,
+                     std::optional(6)}}) {
+        SCOPED_TRACE(name);
+        const auto file = folder.Write("photo.jpg", MakeJpeg(fixture));
+        const QByteArray before = QByteArray::fromStdString(folder.Read("photo.jpg"));
+        EXPECT_EQ(ReadJpegExif(before).isEmpty(), fixture.Orientation == 0);
+        options->FlipRotation.Rotation = turn;
+        ASSERT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)), CustomExportResult::Success);
+        const QByteArray after = QByteArray::fromStdString(folder.Read("photo.jpg"));
+        EXPECT_TRUE(after.endsWith(before.mid(before.indexOf("\xFF\xDA"))));
+        EXPECT_EQ(ReadJpegOrientation(after), orientation);
+        EXPECT_EQ(after.contains("Harbour"), before.contains("Harbour"));
+        const ImageFramePtr thumbnail =
+            DecodeEmbeddedImage(MediaInput::FromBytes(after), EmbeddedImageKind::FrameThumbnail, 0, {});
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->FullSize, QSize(160, 120));
+        EXPECT_EQ(Quarters(*thumbnail), "RGBY");
+    }
 }
 
 TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {

@@ -1,6 +1,7 @@
-// Exporting the 24-megapixel photo beside vips and ImageMagick's convert: resized, at full size, turned by 7 degrees,
-// and to each lossless format. The tools and ours take turns and their best times are compared, and at full size and
-// upright, how near each lossy file comes to the photo.
+// Exporting the 24-megapixel photo beside vips, ImageMagick's convert and heif-enc: resized, at full size, turned by 7
+// degrees, and to each lossless format. The tools and ours take turns and their best times are compared, and their
+// medians too; at full size and upright, how near each lossy file comes to the photo, and for HEIC how much more error
+// the rows and columns beside the edges of its tiles have than their insides.
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
@@ -26,6 +27,7 @@ struct Case {
     QString Peer;
     QStringList Arguments;
     const char* Extension;
+    float Quality = 0.9F;
 };
 
 CustomExportOptions OptionsFor(const Case& test) {
@@ -38,26 +40,59 @@ CustomExportOptions OptionsFor(const Case& test) {
                                   : Size(std::nearbyint(size.width() * test.Scale) / size.width(),
                                          std::nearbyint(size.height() * test.Scale) / size.height());
     options.TiffCompression = test.Compression;
-    options.Quality = 0.9F;
+    options.Quality = test.Quality;
     return options;
 }
 
-/// Of the red, green and blue of two pictures of one size, in decibels; none where a picture is not of 8-bit colour.
-std::optional<double> PeakSignalToNoise(const PixelBuffer& reference, const PixelBuffer& other) {
+/// How near a picture comes to another of one size: in decibels, of the red, green and blue of all its pixels; and the
+/// mean squared error of those in the two rows and columns at either side of each edge between 512-pixel tiles, against
+/// that of the pixels 8 and more from those edges.
+struct Nearness {
+    double PeakSignalToNoise = 0;
+    double SeamErrorTimesInside = 0;
+};
+
+/// Nothing where a picture is not of 8-bit colour.
+std::optional<Nearness> NearnessOf(const PixelBuffer& reference, const PixelBuffer& other) {
     if (reference.Format() != PixelFormat::Bgra8 || other.Format() != PixelFormat::Bgra8 ||
         reference.Size() != other.Size())
         return std::nullopt;
-    double squares = 0;
+    constexpr int tile = 512, band = 2, margin = 8;
+    const auto isBesideSeam = [&](int at, int side) {
+        const int inTile = at % tile;
+        return (inTile < band && at >= tile) || (inTile >= tile - band && at < side / tile * tile);
+    };
+    const auto isInside = [](int at) { return at % tile >= margin && at % tile < tile - margin; };
+    double squares = 0, seam = 0, inside = 0;
+    std::uint64_t seamCount = 0, insideCount = 0;
     for (int y = 0; y < reference.Height(); ++y) {
         const auto *expected = reference.Row(y), *got = other.Row(y);
-        for (int x = 0; x < 4 * reference.Width(); x += 4)
+        const bool rowBeside = isBesideSeam(y, reference.Height()), rowInside = isInside(y);
+        for (int x = 0; x < reference.Width(); ++x) {
+            double pixel = 0;
             for (int channel = 0; channel < 3; ++channel) {
-                const double difference = double(expected[x + channel]) - double(got[x + channel]);
-                squares += difference * difference;
+                const double difference = double(expected[4 * x + channel]) - double(got[4 * x + channel]);
+                pixel += difference * difference;
             }
+            squares += pixel;
+            if (rowBeside || isBesideSeam(x, reference.Width())) {
+                seam += pixel;
+                ++seamCount;
+            } else if (rowInside && isInside(x)) {
+                inside += pixel;
+                ++insideCount;
+            }
+        }
     }
     const double mean = squares / (3.0 * reference.Width() * reference.Height());
-    return mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean);
+    return Nearness{mean == 0 ? INFINITY : 10 * std::log10(255.0 * 255.0 / mean),
+                    inside == 0 ? 1 : (seam / double(seamCount)) / (inside / double(insideCount))};
+}
+
+double Median(std::vector<double> values) {
+    std::ranges::sort(values);
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
 void Export(benchmark::State& state, Case test) {
@@ -71,6 +106,7 @@ void Export(benchmark::State& state, Case test) {
                          .replace("{out}", QString::fromStdString(peerOutput.string()));
     const CustomExportOptions options = OptionsFor(test);
     double ours = INFINITY, peer = INFINITY;
+    std::vector<double> ourTimes, peerTimes;
     std::size_t ourBytes = 0;
     QByteArray ourFile;
     for ([[maybe_unused]] auto _ : state) {
@@ -79,9 +115,11 @@ void Export(benchmark::State& state, Case test) {
             const double time = Seconds([&] { TranscodeImageWithOptions(MediaInput::Open(photo), options, output); });
             state.SetIterationTime(time);
             ours = std::min(ours, time);
+            ourTimes.push_back(time);
             ourBytes = static_cast<std::size_t>(output.Bytes().size());
             ourFile = output.Bytes();
-            peer = std::min(peer, Seconds([&] { RunTool(test.Peer, arguments); }));
+            peerTimes.push_back(Seconds([&] { RunTool(test.Peer, arguments); }));
+            peer = std::min(peer, peerTimes.back());
         } catch (const std::exception& error) {
             // The others still measure.
             state.SkipWithError(error.what());
@@ -91,20 +129,24 @@ void Export(benchmark::State& state, Case test) {
     state.counters["best_ms"] = ours * 1000;
     state.counters["peer_ms"] = peer * 1000;
     state.counters["times_peer"] = ours / peer;
+    state.counters["median_times_peer"] = Median(ourTimes) / Median(peerTimes);
     state.counters["size_times_peer"] = double(ourBytes) / double(std::filesystem::file_size(peerOutput));
     if (test.Scale == 1 && test.Rotation == 0 &&
         (test.Format == CustomExportImageFormat::Jpeg || test.Format == CustomExportImageFormat::Heic)) {
         // Both files as our reader shows them, against the photo as it shows it.
         const ImageFramePtr original = DecodeImage(MediaInput::Open(photo)).Frame;
         const auto quality = [&](const MediaInput& input) {
-            return PeakSignalToNoise(original->Pixels, DecodeImage(input).Frame->Pixels);
+            return NearnessOf(original->Pixels, DecodeImage(input).Frame->Pixels);
         };
         const auto ourQuality = quality(MediaInput::FromBytes(ourFile)),
                    peerQuality = quality(MediaInput::Open(peerOutput));
         if (ourQuality && peerQuality) {
-            state.counters["psnr_db_minus_peer"] = *ourQuality - *peerQuality;
+            state.counters["psnr_db_minus_peer"] = ourQuality->PeakSignalToNoise - peerQuality->PeakSignalToNoise;
             // Nothing where ours is the nearer.
-            state.counters["psnr_db_below_peer"] = std::max(0.0, *peerQuality - *ourQuality);
+            state.counters["psnr_db_below_peer"] =
+                std::max(0.0, peerQuality->PeakSignalToNoise - ourQuality->PeakSignalToNoise);
+            state.counters["seam_error_times_inside"] = ourQuality->SeamErrorTimesInside;
+            state.counters["peer_seam_error_times_inside"] = peerQuality->SeamErrorTimesInside;
         }
     }
 }
@@ -145,7 +187,17 @@ BENCHMARK_CAPTURE(Export, GifVips, {Gif, 1, 0, {}, vips, {"gifsave", "{in}", "{o
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, HeicHeifEnc, {Heic, 1, 0, {}, "heif-enc", {"-q", "90", "{in}", "-o", "{out}"}, ".heic"})
     ->UseManualTime()
-    ->Iterations(2)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, HeicQuality40HeifEnc,
+                  {Heic, 1, 0, {}, "heif-enc", {"-q", "40", "{in}", "-o", "{out}"}, ".heic", 0.4F})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, HeicQuality20HeifEnc,
+                  {Heic, 1, 0, {}, "heif-enc", {"-q", "20", "{in}", "-o", "{out}"}, ".heic", 0.2F})
+    ->UseManualTime()
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -206,6 +206,38 @@ std::optional<int> ReadJpegOrientation(const QByteArray& jpeg) {
     return exif ? ReadExifOrientation(jpeg.mid(exif->first, exif->second)) : std::nullopt;
 }
 
+QByteArray ReadJpegExif(const QByteArray& jpeg) {
+    const auto exif = FindExif(jpeg);
+    return exif ? jpeg.mid(exif->first, exif->second) : QByteArray();
+}
+
+bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff) {
+    // The segment's length counts itself and the prefix.
+    const qsizetype length = 2 + ExifPrefixSize + tiff.size();
+    if (length > 0xFFFF)
+        return false;
+    QByteArray segment(4, '\0');
+    segment[0] = char(0xFF);
+    segment[1] = char(JpegSegment::App1);
+    qToBigEndian(static_cast<std::uint16_t>(length), segment.data() + 2);
+    segment.append(ExifPrefix, ExifPrefixSize).append(tiff);
+    JpegSegments segments(jpeg);
+    // After the start of the image, and after a JFIF segment that follows it.
+    qsizetype at = 2;
+    while (const std::optional<JpegSegment> found = segments.Next()) {
+        if (found->Code == JpegSegment::StartOfScan)
+            break;
+        if (found->Code == JpegSegment::App1 && HasExifPrefix(segments.Data(*found))) {
+            jpeg.replace(static_cast<qsizetype>(found->At), static_cast<qsizetype>(found->End() - found->At), segment);
+            return true;
+        }
+        if (found->Code == JpegSegment::App0 && found->At == 2)
+            at = static_cast<qsizetype>(found->End());
+    }
+    jpeg.insert(at, segment);
+    return true;
+}
+
 bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
     const auto exif = FindExif(jpeg);
     if (!exif)

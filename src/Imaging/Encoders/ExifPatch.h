@@ -41,6 +41,11 @@ std::optional<int> ReadExifColorSpace(const QByteArray& tiff);
 bool SetJpegOrientation(QByteArray& jpeg, int orientation);
 /// The orientation of a JPEG's EXIF block; nothing without one.
 std::optional<int> ReadJpegOrientation(const QByteArray& jpeg);
+/// A JPEG's EXIF block, without the segment's prefix; empty where it has none.
+QByteArray ReadJpegExif(const QByteArray& jpeg);
+/// A JPEG whose EXIF block is `tiff`: in place of the one it has, or else after its JFIF segment, leaving every other
+/// byte as it was. False where the block is too large for a segment.
+bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff);
 
 /// The least block that holds a thumbnail: a header and a first directory of what EXIF asks of it, the resolution at 72
 /// dots per inch and the chroma's positioning.

@@ -239,6 +239,32 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
     return metadata;
 }
 
+/// A JPEG whose pixels stay as they are given a thumbnail of them, in its EXIF block or in one made for it. The first
+/// frame's options turn the upright picture back as it is stored, as the orientation tag turns both.
+void EmbedJpegThumbnail(QByteArray& jpeg, const MediaInput& media, const CustomExportOptions& options,
+                        const CancellationToken& cancellation) {
+    const std::shared_ptr<Decoder> source = OpenDecoder(media, cancellation);
+    // At the least DCT scale that covers twice the thumbnail, which the renderer reduces from.
+    const auto frame = std::make_shared<const ImageFrame>(source->Decode(
+        {.WantedSize = {2 * thumbnailSide, 2 * thumbnailSide}, .FitWithinWantedSize = true}, cancellation));
+    ImageCanvasProcessingOptions rendering = options.Rendering;
+    rendering.ProcessingTarget = ImageProcessingTarget::Image;
+    QByteArray thumbnail = MakeThumbnail(std::make_shared<const ImagePyramid>(frame), rendering,
+                                         PlanFrame(frame->FullSize, options.FrameOptions.front()), cancellation);
+    const QByteArray own = ReadJpegExif(jpeg);
+    std::optional<std::pair<double, double>> dpi;
+    if (const std::optional<ImageResolution> resolution = source->Header(0, true, cancellation).Dpi;
+        own.isEmpty() && resolution)
+        dpi = std::pair(resolution->X, resolution->Y);
+    // A block made for it says the picture's resolution, as its JFIF segment does.
+    const QByteArray exif =
+        PatchExif(own.isEmpty() ? MinimalExif() : own, {.Resolution = dpi, .Thumbnail = std::move(thumbnail)});
+    if (exif.isEmpty())
+        throw MediaLoadError::Damaged("The file's EXIF block cannot be read, so no thumbnail can be added to it.");
+    if (!SetJpegExif(jpeg, exif))
+        throw MediaLoadError(CustomMediaIOError::Other, "The file's EXIF block has no room for a thumbnail.");
+}
+
 void Transcode(const Input& input, const CustomExportOptions& options, EncoderOutput& output,
                const CancellationToken& cancellation) {
     const CustomExportImageFormat format = options.OutputFormat.value_or(
@@ -388,6 +414,8 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
                 return CustomTranscodeResult::MetadataRotationError;
             bytes = std::move(reply.Encoded);
         }
+        if (options.EmbedThumbnail && *own == CustomExportImageFormat::Jpeg)
+            EmbedJpegThumbnail(bytes, media, options, cancellation);
         output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return CustomTranscodeResult::Success;
     }

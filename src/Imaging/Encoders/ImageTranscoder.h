@@ -26,7 +26,8 @@ struct CustomExportFrameOptions {
 };
 
 struct CustomExportOptions {
-    /// Keeps the pixels and the file as they are, and writes MetadataOrientation of the first frame.
+    /// Keeps the pixels and the file as they are, and writes MetadataOrientation of the first frame; with
+    /// EmbedThumbnail, a JPEG is given a thumbnail of its pixels as they are stored.
     bool ModifyMetadataOnly = false;
     /// None is the input's format.
     std::optional<CustomExportImageFormat> OutputFormat;

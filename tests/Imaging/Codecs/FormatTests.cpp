@@ -698,6 +698,45 @@ TEST(Heif, AGridOfTilesIsThePictureThatLibheifDecodes) {
     EXPECT_EQ(ErrorOf([&] { Decode(heic.substr(0, heic.size() - 100)); }), CustomMediaIOError::Other);
 }
 
+// A grid whose parts do not agree is refused in so many words, where libheif showed a corner of it with black past it,
+// or the padding of its last row of tiles as rows of the picture.
+TEST(Heif, AGridWhoseTilesAndSizesDisagreeIsRefused) {
+    const std::string heic = MakeGridHeic(TestCard({1100, 700}), 512);
+    const auto ispe = [](std::uint32_t width, std::uint32_t height) {
+        std::string box("\0\0\0\x14ispe\0\0\0\0", 12);
+        for (const std::uint32_t side : {width, height})
+            for (int byte = 3; byte >= 0; --byte)
+                box += static_cast<char>(side >> (8 * byte));
+        return box;
+    };
+    const auto replaced = [](std::string file, const std::string& from, const std::string& to) {
+        const std::size_t at = file.find(from);
+        EXPECT_NE(at, std::string::npos);
+        return at == std::string::npos ? file : file.replace(at, from.size(), to);
+    };
+    std::string unnamed = ispe(512, 512);
+    unnamed.replace(4, 4, "ispx");
+    // The grid's description: version, flags, rows and columns less one, then the picture's size in 16 bits.
+    const std::string description("\0\0\x01\x02\x04\x4C\x02\xBC", 8), taller("\0\0\x01\x02\x04\x4C\x04\x4C", 8);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"the tiles' size unnamed", replaced(heic, ispe(512, 512), unnamed)},
+        {"the picture taller than its description", replaced(heic, ispe(1100, 700), ispe(1100, 718))},
+        {"the picture taller than its tiles",
+         replaced(replaced(heic, ispe(1100, 700), ispe(1100, 1100)), description, taller)},
+    };
+    EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
+    for (const auto& [what, damaged] : cases) {
+        SCOPED_TRACE(what);
+        try {
+            const auto frame = Decode(damaged);
+            ADD_FAILURE() << "decoded as " << frame->FullSize.width() << " x " << frame->FullSize.height() << ", "
+                          << Quarters(*frame);
+        } catch (const MediaLoadError& error) {
+            EXPECT_STREQ(error.what(), "The tiles of this picture do not fit together.");
+        }
+    }
+}
+
 // A thumbnail is decoded on one thread, and a picture on every core, whatever came before it.
 TEST(Heif, EachDecodeIsGivenItsOwnThreads) {
     const std::string heic = MakeHeif(MakePng(TestCard({512, 512})), ".heic");

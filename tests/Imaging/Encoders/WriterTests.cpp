@@ -357,6 +357,25 @@ TEST(Writers, HeicOfManyTilesReadsBackWhole) {
     EXPECT_EQ(Quarters(*theirs), "RGBY");
 }
 
+// A grid's thumbnail is coded at even sides, which 4:2:0 chroma needs: libheif wraps a picture of an odd side in a
+// derived item of its own, and the thumbnail of a 3:2 photo failed the whole export.
+TEST(Writers, AHeicGridsThumbnailComesAtEvenSidesOfAnyShape) {
+    for (const auto& [size, thumbnailSize] : {std::pair{QSize(1500, 1000), QSize(160, 106)},
+                                              {QSize(1000, 1500), QSize(106, 160)},
+                                              {QSize(1100, 700), QSize(160, 102)}}) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
+        const WholeImagePixelSource pixels(TestCard(size).convertToFormat(QImage::Format_RGB32));
+        ByteArrayEncoderOutput output;
+        const EncoderFrame frame{&pixels};
+        MakeEncoder(CustomExportImageFormat::Heic)
+            ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = 0.9F, .EmbedThumbnail = true}, output, {});
+        const ImageFramePtr thumbnail =
+            DecodeEmbeddedImage(MediaInput::FromBytes(output.Bytes()), EmbeddedImageKind::FrameThumbnail, 0, {});
+        ASSERT_TRUE(thumbnail);
+        EXPECT_EQ(thumbnail->FullSize, thumbnailSize);
+    }
+}
+
 // Each row of a grainy picture comes back from its own place and near to what it was, in the tiles inside and in those
 // at the edges, which the coder fills past the picture.
 TEST(Writers, HeicOfManyTilesKeepsEveryRowInPlace) {
@@ -436,6 +455,45 @@ TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
         // Unmended, 1.04 at quality 40 and 1.08 at 20.
         EXPECT_LT(seams / same, 1.02);
         EXPECT_LT(seams / count / (elsewhere / elsewhereCount), 1.1);
+    }
+}
+
+// Below high quality a grid of tiles costs few more bytes than heif-enc's one picture for as near a copy of a detailed
+// picture. Unmended, 1.11 and 1.08 times its size at quality 40 and 60.
+TEST(Writers, AHeicBelowHighQualityIsAsSmallAsHeifEncsForAsGoodAPicture) {
+    constexpr int side = 2048;
+    const QImage leaves = LeavesPicture({side, side}).convertToFormat(QImage::Format_RGB32);
+    const TemporaryFolder folder;
+    const auto png = folder.Write("leaves.png", MakePng(leaves));
+    const auto peakSignalToNoise = [&](const QByteArray& file) {
+        const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(file)).Frame;
+        EXPECT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+        double squares = 0;
+        for (int y = 0; y < side; ++y) {
+            const auto* expected = reinterpret_cast<const QRgb*>(leaves.constScanLine(y));
+            const std::uint8_t* got = decoded->Pixels.Row(y);
+            for (int x = 0; x < side; ++x)
+                for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
+                                                 {qGreen(expected[x]), got[4 * x + 1]},
+                                                 {qBlue(expected[x]), got[4 * x]}})
+                    squares += double(want - have) * double(want - have);
+        }
+        return 10 * std::log10(255.0 * 255.0 * 3 * side * side / squares);
+    };
+    for (const int quality : {40, 60}) {
+        SCOPED_TRACE(quality);
+        const WholeImagePixelSource pixels(leaves);
+        const EncoderFrame frame{&pixels};
+        ByteArrayEncoderOutput output;
+        MakeEncoder(CustomExportImageFormat::Heic)
+            ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = float(quality) / 100}, output, {});
+        ASSERT_TRUE(output.Bytes().contains("grid"));
+        const auto peer = folder / "peer.heic";
+        RunTool("heif-enc", {"-q", QString::number(quality), QString::fromStdString(png.string()), "-o",
+                             QString::fromStdString(peer.string())});
+        const QByteArray theirs = QByteArray::fromStdString(folder.Read("peer.heic"));
+        EXPECT_LT(double(output.Bytes().size()) / double(theirs.size()), 1.05);
+        EXPECT_GT(peakSignalToNoise(output.Bytes()), peakSignalToNoise(theirs) - 0.1);
     }
 }
 
