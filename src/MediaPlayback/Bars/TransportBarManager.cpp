@@ -156,8 +156,8 @@ void TransportBarManager::ShowAsAtFirst() {
 }
 
 void TransportBarManager::HandleStateChanged() {
-    // The bar tells why a video has failed, and its menu can restart the player.
-    if (image.IsShowingErrorMessage() && IsActive() && !IsBlocked() && option != Never)
+    // The bar tells why a video has failed, or has lost its sound, and its menu can restart the player.
+    if ((image.IsShowingErrorMessage() || (bar && bar->TellsError())) && IsActive() && !IsBlocked() && option != Never)
         Show(true);
     UpdateTimer();
 }
