@@ -11,11 +11,13 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtEndian>
 
 #include <algorithm>
 #include <mutex>
+#include <random>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -577,6 +579,71 @@ TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().SubtitleText.isEmpty(); }));
         EXPECT_LT(position(), second + 3);
+    }
+}
+
+// Skips, frame steps, switches of the sound track and pauses, quick or slow, in any order: the bar's clock and the
+// picture tell the same time.
+TEST_F(VideoPlayback, TheBarAndThePictureAgreeAfterAnyMoves) {
+    MakeNumberedClip("a.mkv", 60, {"-map", "0", "-map", "1", "-map", "1"});
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    const auto soundTracks = [&] {
+        std::vector<MediaTrack> tracks = Video().Player().Status().Tracks;
+        std::erase_if(tracks, [](const MediaTrack& track) { return track.Type != CustomTrackType::Audio; });
+        return tracks;
+    };
+    ASSERT_EQ(soundTracks().size(), 2U);
+    const auto wait = [](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)WaitUntil([&] { return timer.elapsed() >= milliseconds; });
+    };
+    /// While it plays, the picture may be drawn a little after the clock has moved on.
+    const auto agree = [&] {
+        return WaitUntil(
+            [&] {
+                const VideoStatus& status = Video().Player().Status();
+                const int clock = std::min<int>(std::lround(status.Position.TotalSeconds() * 10), 599);
+                const int shown = ShownFrame();
+                return Video().IsPlaying() ? std::abs(shown - clock) <= 3 : shown == clock;
+            },
+            std::chrono::seconds(3));
+    };
+    const auto describe = [&] {
+        return testing::Message() << "the bar says " << Video().Player().Status().Position.TotalSeconds()
+                                  << " s and the picture " << ShownFrame() / 10.0 << " s";
+    };
+
+    // Three seconds in, forward and twice back.
+    Workspace.Playback().TogglePlayMedia();
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= 30; }));
+    for (const auto position : {SkipForward, SkipBackward, SkipBackward})
+        Seek(position);
+    ASSERT_TRUE(agree()) << describe();
+
+    std::mt19937 random(89);
+    std::string moves;
+    for (int move = 1; move <= 50; ++move) {
+        switch (random() % 6) {
+        case 0: Seek(SkipForward), moves += " skip"; break;
+        case 1: Seek(SkipBackward), moves += " back"; break;
+        case 2: Seek(NextFrame), moves += " next"; break;
+        case 3: Seek(PreviousFrame), moves += " previous"; break;
+        case 4: {
+            const std::vector<MediaTrack> tracks = soundTracks();
+            const auto chosen = std::ranges::find_if(tracks, [](const MediaTrack& track) { return !track.IsSelected; });
+            if (chosen != tracks.end())
+                Video().Player().SelectTrack(CustomTrackType::Audio, chosen->Id);
+            moves += " sound";
+            break;
+        }
+        default: Workspace.Playback().TogglePlayMedia(), moves += " play/pause";
+        }
+        if (random() % 2 == 0)
+            wait(static_cast<int>(random() % 300));
+        if (move % 5 == 0)
+            ASSERT_TRUE(agree()) << describe() << " after" << moves;
     }
 }
 

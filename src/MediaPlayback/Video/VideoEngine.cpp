@@ -24,7 +24,7 @@ constexpr std::chrono::seconds longestEndHold{1};
 /// A file that ends this much before its length, after its reading or decoding went wrong, has lost the rest. One that
 /// ends a few frames short of what its container says is common, and whole.
 constexpr double shortestLostEnd = 1;
-/// Of what the sound's decoder says has gone wrong, so much is more than a packet or two at a cut.
+/// Of the packets of sound that could not be decoded, so many are more than a packet or two at a cut.
 constexpr int fewestSoundErrors = 3;
 /// Of what reading and decoding one file say has gone wrong, so much goes to the error log; a damaged file may say
 /// it for every frame.
@@ -46,11 +46,9 @@ CustomMediaFailedError LibraryFailure(MediaPlayerError kind, const char* library
 bool IsFromReading(std::string_view prefix) {
     return prefix == "ffmpeg/demuxer" || prefix == "demux" || prefix == "lavf";
 }
-bool IsFromDecodingSound(std::string_view prefix) {
-    return prefix == "ffmpeg/audio" || prefix == "ad";
-}
 bool IsFromDecoding(std::string_view prefix) {
-    return prefix == "ffmpeg" || prefix == "ffmpeg/video" || prefix == "vd" || IsFromDecodingSound(prefix);
+    return prefix == "ffmpeg" || prefix == "ffmpeg/video" || prefix == "ffmpeg/audio" || prefix == "vd" ||
+           prefix == "ad";
 }
 
 /// Containers whose own index or header give the length exactly, to the frame.
@@ -280,7 +278,8 @@ private:
             return;
         readingErrors += isFromReading;
         readingErrorsSinceSeek += isFromReading;
-        soundErrors += IsFromDecodingSound(message.prefix);
+        // The sound's decoder explains each packet that it could not decode, and then says that it failed.
+        soundErrors += std::string_view(message.prefix) == "ad";
         if (fileErrors++ >= mostReportedErrors)
             return;
         const std::string text = QString::fromUtf8(message.text).trimmed().toStdString();
@@ -367,7 +366,7 @@ private:
     /// The last move was to the end, or beyond.
     bool isSoughtToEnd = false;
     /// What reading and decoding the file have said has gone wrong; of that, what its reading said, also since the last
-    /// seek, and what decoding its sound said.
+    /// seek; and the packets of its sound that could not be decoded.
     int fileErrors = 0;
     int readingErrors = 0;
     int readingErrorsSinceSeek = 0;
