@@ -585,6 +585,8 @@ TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
 // Skips, frame steps, switches of the sound track and pauses, quick or slow, in any order: the bar's clock and the
 // picture tell the same time.
 TEST_F(VideoPlayback, TheBarAndThePictureAgreeAfterAnyMoves) {
+    // The sound goes to a device, as a user's does, rather than to none.
+    const auto sound = UseSoundDevice();
     MakeNumberedClip("a.mkv", 60, {"-map", "0", "-map", "1", "-map", "1"});
     OpenFolder();
     ASSERT_TRUE(ShowsFrame(0));
