@@ -435,6 +435,10 @@ TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     Workspace.Playback().TogglePlayMedia();
     ASSERT_TRUE(WaitUntil([&] { return ShowsText(Image, "Error - failed to decode the sound."); }));
     EXPECT_LT(ShownFrame(), 50);
+    // The bar stays to be read, as after a move of the pointer.
+    const int toldAt = ShownFrame();
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= toldAt + 6; }));
+    EXPECT_TRUE(IsBarShown());
     EXPECT_TRUE(Video().IsPlaying());
     EXPECT_FALSE(Image.IsShowingErrorMessage());
     ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
