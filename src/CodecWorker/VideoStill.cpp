@@ -66,13 +66,20 @@ public:
         return best;
     }
 
-private:
-    std::int64_t Start() const { return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time; }
-
     double TimeOf(const AVFrame& frame) const {
         return (static_cast<double>(frame.best_effort_timestamp) - static_cast<double>(Start())) *
                av_q2d(stream.time_base);
     }
+
+    /// How long the frame is shown, in seconds; 0 when neither it nor its stream says.
+    double DurationOf(const AVFrame& frame) const {
+        if (frame.pkt_duration > 0)
+            return static_cast<double>(frame.pkt_duration) * av_q2d(stream.time_base);
+        return stream.avg_frame_rate.num > 0 ? av_q2d(av_inv_q(stream.avg_frame_rate)) : 0;
+    }
+
+private:
+    std::int64_t Start() const { return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time; }
 
     /// Null at the end. Damaged packets are passed over.
     Frame Next() {
@@ -141,11 +148,13 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
     FrameReader reader(video);
     const double duration = video.Duration().TotalSeconds();
     Frame frame;
+    std::optional<double> wanted;
     if (options.Position || options.IsPositionFromEnd) {
         const double position = options.Position.value_or(TimeSpan()).TotalSeconds();
         const double time = std::max(options.IsPositionFromEnd ? duration - position : position, 0.0);
         // The duration of an MPEG stream is an estimate.
         frame = reader.NearestTo(duration > 0 ? std::min(time, duration + 1) : time);
+        wanted = duration > 0 ? std::min(time, duration) : time;
     } else {
         // Many videos fade in from black.
         frame = reader.KeyFrameNear(duration < 10 ? 0 : duration / 10);
@@ -154,6 +163,11 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
         frame = reader.KeyFrameNear(0);
     if (!frame)
         throw MediaLoadError::Damaged();
+    // The nearest picture lies within a frame of the moment, unless the video breaks off before it. The last picture
+    // that it has then stands in, and says when it is.
+    std::optional<TimeSpan> standIn;
+    if (const double time = reader.TimeOf(*frame); wanted && time + 2 * reader.DurationOf(*frame) < *wanted)
+        standIn = TimeSpan::FromSeconds(std::max(time, 0.0));
 
     const int orientation = video.Orientation();
     const QSize fullSize =
@@ -162,8 +176,11 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
         DecodeOptions{.WantedSize = options.WantedSize, .FitWithinWantedSize = options.FitWithinWantedSize}
             .WantedPixels(fullSize);
     const int depth = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format))->comp[0].depth;
-    return {TurnUpright(Convert(*frame, Oriented(size, orientation), {.Bits = depth > 8 ? 16 : 8}), orientation, {}),
-            fullSize, ColorOf(*frame), CustomPixelFormatInfo::Uniform(3, false, depth)};
+    ImageFrame still{
+        TurnUpright(Convert(*frame, Oriented(size, orientation), {.Bits = depth > 8 ? 16 : 8}), orientation, {}),
+        fullSize, ColorOf(*frame), CustomPixelFormatInfo::Uniform(3, false, depth)};
+    still.StandInVideoTime = standIn;
+    return still;
 }
 
 } // namespace Vistaloom

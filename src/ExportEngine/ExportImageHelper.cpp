@@ -372,6 +372,7 @@ Task<ExportToMemoryResult> ExportVideoFrameToStream(std::filesystem::path input,
                 TranscodeFrameWithOptions(still,
                                           StillOptions(*options, still->FullSize, EffectsOf(effects, cancellation)),
                                           output, cancellation);
+                result.StandInVideoTime = still->StandInVideoTime;
                 return CustomExportResult::Success;
             },
             &result.FailureReason);

@@ -24,6 +24,9 @@ struct ExportToMemoryResult {
     QString FailureReason;
     /// Success with nothing to write: the output is the input, which stays as it is.
     bool IsUnchanged = false;
+    /// Of a video's still, when the video breaks off before the moment asked for: the time of the picture that stands
+    /// in for it.
+    std::optional<TimeSpan> StandInVideoTime;
 };
 
 /// An output made into the hidden sibling of its file, which it has not yet replaced: so a job makes its next outputs

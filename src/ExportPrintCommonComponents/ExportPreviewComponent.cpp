@@ -8,6 +8,7 @@
 #include "ExportEngine/ExportImageHelper.h"
 #include "ExportJobs/ExportImageOptionsFromProfileHelper.h"
 #include "ExportPrintCommonComponents/OutputFileNameLine.h"
+#include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Render/ImageRenderer.h"
@@ -32,6 +33,7 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
       previewImage(new QLabel),
       loadingGraphic(new ProgressRing(20)),
       previewPropertiesText(new Label({}, TextRole::Body)),
+      previewStandInText(new Label({}, TextRole::Body)),
       previewIncorrectWarningText(new Label({}, TextRole::Quiet)),
       previewFailureText(new Label({}, TextRole::Quiet)),
       previewFileNameText(new OutputFileNameLine),
@@ -59,13 +61,14 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     loadingGraphic->setAccessibleName("Making the preview");
     loadingGraphic->hide();
     previewFailureText->setWordWrap(true);
+    previewStandInText->setWordWrap(true);
     previewIncorrectWarningText->setWordWrap(true);
     previewMultipleIndexText->setAlignment(Qt::AlignCenter);
     previewMultipleControls =
         Group(Row({Stretch{}, previewMultipleFirstButton, previewMultiplePreviousButton, previewMultipleIndexText,
                    previewMultipleNextButton, previewMultipleLastButton, Stretch{}}));
-    setLayout(Column({previewImageWrapper, previewPropertiesText, previewFailureText, previewIncorrectWarningText,
-                      previewFileNameText, previewMultipleControls}));
+    setLayout(Column({previewImageWrapper, previewPropertiesText, previewStandInText, previewFailureText,
+                      previewIncorrectWarningText, previewFileNameText, previewMultipleControls}));
 
     connect(previewMultipleFirstButton, &QAbstractButton::clicked, this, [this] { Navigate(0); });
     connect(previewMultiplePreviousButton, &QAbstractButton::clicked, this,
@@ -208,32 +211,32 @@ ExportPreviewComponent::GeneratePreviewImageDirect(std::shared_ptr<CustomFile> f
             co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = std::move(refusal)};
     if (exported.Result != CustomExportResult::Success)
         co_return GenerateImagePreviewResult{.Result = exported.Result, .FailureReason = exported.FailureReason};
-    co_return co_await RunOnPool(
-        [bytes = exported.Bytes, display = std::move(display), rawPixelsPerViewPixel, cancellation] {
-            GenerateImagePreviewResult result{.Result = CustomExportResult::Success};
-            result.ExportFileSize = std::uint64_t(bytes.size());
-            try {
-                const QSize largest = GetPreviewImageSize({PreviewImageMaxDipWidth * rawPixelsPerViewPixel,
-                                                           PreviewImageTargetDipHeight * rawPixelsPerViewPixel},
-                                                          1.0);
-                const DecodedImage decoded = DecodeImage(MediaInput::FromBytes(bytes),
-                                                         {.WantedSize = largest,
-                                                          .FitWithinWantedSize = true,
-                                                          .AllowHighPrecision = false,
-                                                          .IsDecodedAlone = true},
-                                                         cancellation);
-                result.ExportFileDimensions = decoded.Info.Size;
-                result.PreviewDimensions = GetPreviewImageSize(QSizeF(decoded.Info.Size), rawPixelsPerViewPixel);
-                if (!result.PreviewDimensions.isEmpty())
-                    result.Image = RenderThumbnail(decoded.Frame, result.PreviewDimensions, display, cancellation);
-            } catch (const OperationCanceled&) {
-                throw;
-            } catch (const std::exception&) {
-                // The bytes were made but do not read back: no image, as for a failed export.
-                result.Image = {};
-            }
-            return result;
-        });
+    co_return co_await RunOnPool([bytes = exported.Bytes, standIn = exported.StandInVideoTime,
+                                  display = std::move(display), rawPixelsPerViewPixel, cancellation] {
+        GenerateImagePreviewResult result{.Result = CustomExportResult::Success, .StandInVideoTime = standIn};
+        result.ExportFileSize = std::uint64_t(bytes.size());
+        try {
+            const QSize largest = GetPreviewImageSize(
+                {PreviewImageMaxDipWidth * rawPixelsPerViewPixel, PreviewImageTargetDipHeight * rawPixelsPerViewPixel},
+                1.0);
+            const DecodedImage decoded = DecodeImage(MediaInput::FromBytes(bytes),
+                                                     {.WantedSize = largest,
+                                                      .FitWithinWantedSize = true,
+                                                      .AllowHighPrecision = false,
+                                                      .IsDecodedAlone = true},
+                                                     cancellation);
+            result.ExportFileDimensions = decoded.Info.Size;
+            result.PreviewDimensions = GetPreviewImageSize(QSizeF(decoded.Info.Size), rawPixelsPerViewPixel);
+            if (!result.PreviewDimensions.isEmpty())
+                result.Image = RenderThumbnail(decoded.Frame, result.PreviewDimensions, display, cancellation);
+        } catch (const OperationCanceled&) {
+            throw;
+        } catch (const std::exception&) {
+            // The bytes were made but do not read back: no image, as for a failed export.
+            result.Image = {};
+        }
+        return result;
+    });
 }
 
 void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result) {
@@ -261,6 +264,10 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
     FitPreviewImage();
     previewImage->show();
     previewPropertiesText->SetTextOrHide(GetPropertiesText(result.ExportFileDimensions, result.ExportFileSize));
+    previewStandInText->SetTextOrHide(
+        result.StandInVideoTime ? "The video breaks off before the chosen moment: this is its last picture, at " +
+                                      OutputVideoStillComponent::FormatTime(*result.StandInVideoTime) + "."
+                                : QString());
     previewIncorrectWarningText->SetTextOrHide("Note: occasionally the colors here may be wrong (e.g. for HDR)");
 }
 
@@ -310,6 +317,7 @@ void ExportPreviewComponent::ClearImagePreview() {
     previewImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
     previewPropertiesText->SetTextOrHide({});
+    previewStandInText->SetTextOrHide({});
     previewIncorrectWarningText->SetTextOrHide({});
     previewFailureText->SetTextOrHide({});
 }

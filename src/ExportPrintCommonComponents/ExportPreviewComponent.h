@@ -43,6 +43,8 @@ public:
         std::uint64_t ExportFileSize = 0;
         /// Of the output, upright.
         QSize ExportFileDimensions;
+        /// Of a video's still, when the video breaks off before the moment asked for: the time of its picture.
+        std::optional<TimeSpan> StandInVideoTime;
     };
 
     static constexpr double PreviewImageMaxDipWidth = 400;
@@ -144,6 +146,7 @@ private:
     QLabel* previewImage;
     ProgressRing* loadingGraphic;
     Label* previewPropertiesText;
+    Label* previewStandInText;
     Label* previewIncorrectWarningText;
     Label* previewFailureText;
     OutputFileNameLine* previewFileNameText;

@@ -214,6 +214,30 @@ TEST_F(MainImageTest, AFailedLoadSaysWhyAndRetryLoadsWhatIsThereNow) {
     EXPECT_FALSE(TryFind(window, "Retry"));
 }
 
+// One reason for a file that cannot be shown, the true one: its details never contradict the main text.
+TEST_F(MainImageTest, AFailedLoadGivesOneReason) {
+    const struct {
+        const char* Name;
+        const char* Content;
+        const char* Text;
+        const char* Details;
+    } cases[] = {
+        {"empty.jpg", "", "Failed to load the image.", "The file is empty."},
+        {"text.jpg", "Only text.", "Failed to load the image. The encoding is unsupported.",
+         "The file's format is not recognized."},
+    };
+    for (const auto& [name, content, text, details] : cases) {
+        SCOPED_TRACE(name);
+        const auto loaded = Await(CustomCanvasBitmapSource::Load(StorageFile::FromPath(folder.Write(name, content))));
+        auto state = StateOf();
+        state.LoadInfo = {".jpg", loaded.LoadResult.Error, loaded.LoadResult.DetailedException};
+        image.SetState(state, loaded.MediaSource, nullptr);
+        const MediaLoadErrorMessage& shown = Find<MediaLoadErrorMessageElement>(window).Message();
+        EXPECT_EQ(shown.Text, text);
+        EXPECT_EQ(shown.Details, details);
+    }
+}
+
 TEST(MediaLoadErrorMessage, FollowsTheKindOfFailure) {
     using enum CustomMediaIOError;
     const auto text = [](CustomMediaSourceLoadInfo info, std::optional<MediaPlayerError> player = {}) {

@@ -11,11 +11,13 @@
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceUIManagerExtra.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QtEndian>
 
 #include <algorithm>
 #include <mutex>
+#include <random>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -284,6 +286,167 @@ TEST_F(VideoPlayback, AVideoThatCannotBeDecodedSaysSoWhereItStopped) {
     Screenshot(Window, "video-undecodable");
 }
 
+struct Packet {
+    double Time = 0;
+    std::size_t Offset = 0;
+    std::size_t Size = 0;
+};
+
+/// Where the packets of a clip's stream lie in its file, in the order of the file.
+std::vector<Packet> PacketsOf(const std::filesystem::path& clip, const char* stream) {
+    const std::string listed =
+        RunTool("ffprobe",
+                {"-v", "error", "-select_streams", stream, "-show_entries", "packet=pts_time,pos,size", "-of",
+                 "compact=p=0:nk=0", QString::fromStdString(clip)},
+                {});
+    std::vector<Packet> packets;
+    for (const QString& line : QString::fromStdString(listed).split('\n', Qt::SkipEmptyParts)) {
+        Packet& packet = packets.emplace_back();
+        for (const QString& field : line.split('|')) {
+            const QString value = field.section('=', 1);
+            if (field.startsWith("pts_time="))
+                packet.Time = value.toDouble();
+            else if (field.startsWith("pos="))
+                packet.Offset = value.toULongLong();
+            else if (field.startsWith("size="))
+                packet.Size = value.toULongLong();
+        }
+    }
+    std::ranges::sort(packets, {}, &Packet::Offset);
+    return packets;
+}
+
+void Garble(std::string& data, std::size_t from, std::size_t to) {
+    for (std::size_t at = from; at < std::min(to, data.size()); ++at)
+        data[at] = char(at * 2654435761U >> 13);
+}
+
+// A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, whereas the whole clip
+// ends at its length. Each is cut in the middle of the picture at that fraction of its length.
+TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
+    struct Cut {
+        std::string Name;
+        double Fraction;
+    };
+    std::vector<Cut> cuts;
+    for (const char* type : {"mp4", "webm", "mkv"}) {
+        const std::string whole = std::string("whole.") + type;
+        MakeNumberedClip(whole, 20, {"-movflags", "+faststart"});
+        const std::string clip = Folder.Read(whole);
+        const std::vector<Packet> pictures = PacketsOf(Folder / whole, "v");
+        cuts.push_back({whole, 1});
+        for (const double fraction : {0.7, 0.9, 0.95, 0.99}) {
+            const auto cut = std::ranges::find_if(
+                pictures, [&](const Packet& picture) { return picture.Time >= fraction * 20 - 0.001; });
+            ASSERT_NE(cut, pictures.end());
+            const std::string name = std::to_string(std::lround(fraction * 100)) + '.' + type;
+            Folder.Write(name, std::string_view(clip).substr(0, cut->Offset + cut->Size / 2));
+            cuts.push_back({name, fraction});
+        }
+    }
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 8; });
+    OpenFolder();
+    for (const auto& [name, fraction] : cuts) {
+        SCOPED_TRACE(name);
+        Show(QString::fromStdString(name));
+        ASSERT_TRUE(ShowsFrame(0));
+        // From two seconds before the cut.
+        Video().Player().Seek(TimeSpan::FromSeconds(std::max(0.0, fraction * 20 - 2)));
+        Workspace.Playback().TogglePlayMedia();
+        ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded() || Video().Player().Status().Failure; }));
+        const VideoStatus& status = Video().Player().Status();
+        EXPECT_NEAR(status.Duration.TotalSeconds(), 20, 0.1);
+        if (fraction == 1) {
+            EXPECT_FALSE(status.Failure);
+            EXPECT_EQ(ReadoutText("Time remaining"), "00:00:00");
+            continue;
+        }
+        ASSERT_TRUE(status.Failure);
+        EXPECT_EQ(status.Failure->Error, MediaPlayerError::DecodingError);
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(Image, "Error - failed to decode the video."); }));
+        EXPECT_FALSE(status.IsAtEnd);
+        EXPECT_LT(status.Position.TotalSeconds(), 20 - 0.05);
+        EXPECT_NEAR(status.Position.TotalSeconds(), fraction * 20, 1.5);
+        EXPECT_NE(ReadoutText("Time elapsed"), "00:00:20");
+    }
+}
+
+// Frames far apart, as a screencast of a still screen has them, in a file whose first frame is damaged: a seek to any
+// time comes to rest on a frame, and the bar tells the time of the frame shown.
+TEST_F(VideoPlayback, ASeekIntoAVideoWithFewFramesRestsOnAFrame) {
+    // A frame each three seconds, each a key frame, numbered 0 to 6; the last lasts to 21 s.
+    const QString picture = QString("color=size=%1x2:rate=1/3,format=gray,geq=lum='255*gt(bitand(N,pow(2,X)),0)',"
+                                    "scale=%2:96:flags=neighbor,setsar=1")
+                                .arg(FrameBits)
+                                .arg(FrameBits * 16);
+    const std::filesystem::path made = Folder / "made.mkv";
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", picture, "-t", "21", "-g", "1", "-pix_fmt", "yuv420p",
+                       QString::fromStdString(made)});
+    std::string clip = Folder.Read("made.mkv");
+    const Packet first = std::ranges::min(PacketsOf(made, "v"), {}, &Packet::Time);
+    Garble(clip, first.Offset + 8, first.Offset + first.Size);
+    std::filesystem::remove(made);
+    Folder.Write("sparse.mkv", clip);
+    PlayerDiagnostics log;
+    OpenFolder();
+    ASSERT_TRUE(WaitUntil([&] { return !Video().Player().Frame().isNull(); }));
+    ASSERT_FALSE(log.Take().empty()) << "The first frame has to be damaged.";
+
+    for (int point = 1; point <= 30; ++point) {
+        const double target = 21.0 * point / 31;
+        SCOPED_TRACE(testing::Message() << "at " << target << " s");
+        Video().Player().Seek(TimeSpan::FromSeconds(target));
+        ASSERT_TRUE(WaitUntil([&] {
+            const VideoStatus& status = Video().Player().Status();
+            return status.Failure || (ShownFrame() > 0 && status.Position == TimeSpan::FromSeconds(3 * ShownFrame()));
+        })) << "the bar says "
+            << Video().Player().Status().Position.TotalSeconds() << " s and the picture shows frame " << ShownFrame();
+        EXPECT_FALSE(Video().Player().Status().Failure);
+        EXPECT_EQ(ReadoutText("Time remaining"), QString("00:00:%1").arg(21 - 3 * ShownFrame(), 2, 10, QChar('0')));
+    }
+}
+
+// Pictures that are whole, and sound that is garbage from 0.4 s on: it plays to its end, and its bar says why it is
+// silent.
+TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=6", "-c:a", "aac",
+                       QString::fromStdString(Folder / "sound.aac")});
+    std::string sound = Folder.Read("sound.aac");
+    // Each frame has a header of 7 bytes, which holds its length; a frame is 1024 samples of 44.1 kHz.
+    int frame = 0;
+    for (std::size_t at = 0, length = 0; at + 7 <= sound.size(); at += length, ++frame) {
+        const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(sound[at + index]); };
+        ASSERT_EQ(byte(0), 0xff) << "Not a frame header";
+        length = (byte(3) & 3U) << 11 | byte(4) << 3 | byte(5) >> 5;
+        if (frame * 1024 / 44100.0 >= 0.4)
+            Garble(sound, at + 7, at + length);
+    }
+    Folder.Write("garbled.aac", sound);
+    MakeNumberedClip("pictures.mkv", 6, {"-an"});
+    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(Folder / "pictures.mkv"), "-i",
+                       QString::fromStdString(Folder / "garbled.aac"), "-map", "0:v", "-map", "1:a", "-c", "copy",
+                       QString::fromStdString(Folder / "a.mkv")});
+    for (const char* made : {"sound.aac", "garbled.aac", "pictures.mkv"})
+        std::filesystem::remove(Folder / made);
+    ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 4; });
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    EXPECT_FALSE(ShowsText(Image, "Error - failed to decode the sound."));
+    Workspace.Playback().TogglePlayMedia();
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(Image, "Error - failed to decode the sound."); }));
+    EXPECT_LT(ShownFrame(), 50);
+    // The bar stays to be read, as after a move of the pointer.
+    const int toldAt = ShownFrame();
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= toldAt + 6; }));
+    EXPECT_TRUE(IsBarShown());
+    EXPECT_TRUE(Video().IsPlaying());
+    EXPECT_FALSE(Image.IsShowingErrorMessage());
+    ASSERT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
+    EXPECT_EQ(ShownFrame(), 59);
+    EXPECT_FALSE(Video().Player().Status().Failure);
+    Screenshot(Window, "video-sound-failed");
+}
+
 TEST_F(VideoPlayback, DraggingPausesSeeksAndPlaysOn) {
     MakeNumberedClip("a.mkv", 60);
     ChangeSettings(
@@ -420,6 +583,73 @@ TEST_F(VideoPlayback, ChoosingASubtitleTrackLeavesTheVideoWhereItIs) {
         choose("Subtitles off");
         EXPECT_TRUE(WaitUntil([&] { return Video().Player().Status().SubtitleText.isEmpty(); }));
         EXPECT_LT(position(), second + 3);
+    }
+}
+
+// Skips, frame steps, switches of the sound track and pauses, quick or slow, in any order: the bar's clock and the
+// picture tell the same time.
+TEST_F(VideoPlayback, TheBarAndThePictureAgreeAfterAnyMoves) {
+    // The sound goes to a device, as a user's does, rather than to none.
+    const auto sound = UseSoundDevice();
+    MakeNumberedClip("a.mkv", 60, {"-map", "0", "-map", "1", "-map", "1"});
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    const auto soundTracks = [&] {
+        std::vector<MediaTrack> tracks = Video().Player().Status().Tracks;
+        std::erase_if(tracks, [](const MediaTrack& track) { return track.Type != CustomTrackType::Audio; });
+        return tracks;
+    };
+    ASSERT_EQ(soundTracks().size(), 2U);
+    const auto wait = [](int milliseconds) {
+        QElapsedTimer timer;
+        timer.start();
+        (void)WaitUntil([&] { return timer.elapsed() >= milliseconds; });
+    };
+    /// While it plays, the picture may be drawn a little after the clock has moved on.
+    const auto agree = [&] {
+        return WaitUntil(
+            [&] {
+                const VideoStatus& status = Video().Player().Status();
+                const int clock = std::min<int>(std::lround(status.Position.TotalSeconds() * 10), 599);
+                const int shown = ShownFrame();
+                return Video().IsPlaying() ? std::abs(shown - clock) <= 3 : shown == clock;
+            },
+            std::chrono::seconds(3));
+    };
+    const auto describe = [&] {
+        return testing::Message() << "the bar says " << Video().Player().Status().Position.TotalSeconds()
+                                  << " s and the picture " << ShownFrame() / 10.0 << " s";
+    };
+
+    // Three seconds in, forward and twice back.
+    Workspace.Playback().TogglePlayMedia();
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= 30; }));
+    for (const auto position : {SkipForward, SkipBackward, SkipBackward})
+        Seek(position);
+    ASSERT_TRUE(agree()) << describe();
+
+    std::mt19937 random(89);
+    std::string moves;
+    for (int move = 1; move <= 50; ++move) {
+        switch (random() % 6) {
+        case 0: Seek(SkipForward), moves += " skip"; break;
+        case 1: Seek(SkipBackward), moves += " back"; break;
+        case 2: Seek(NextFrame), moves += " next"; break;
+        case 3: Seek(PreviousFrame), moves += " previous"; break;
+        case 4: {
+            const std::vector<MediaTrack> tracks = soundTracks();
+            const auto chosen = std::ranges::find_if(tracks, [](const MediaTrack& track) { return !track.IsSelected; });
+            if (chosen != tracks.end())
+                Video().Player().SelectTrack(CustomTrackType::Audio, chosen->Id);
+            moves += " sound";
+            break;
+        }
+        default: Workspace.Playback().TogglePlayMedia(), moves += " play/pause";
+        }
+        if (random() % 2 == 0)
+            wait(static_cast<int>(random() % 300));
+        if (move % 5 == 0)
+            ASSERT_TRUE(agree()) << describe() << " after" << moves;
     }
 }
 

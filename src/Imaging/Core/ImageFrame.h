@@ -6,6 +6,7 @@
 #include "Imaging/Core/ColorDescription.h"
 #include "Imaging/Core/CustomPixelFormatInfo.h"
 #include "Imaging/Core/PixelBuffer.h"
+#include "Platform/TimeSpan.h"
 
 #include <chrono>
 #include <memory>
@@ -34,6 +35,10 @@ struct ImageFrame {
 
     /// The file stopped short, or broke off, before all of its pixels: those shown are only what it had.
     bool IsIncomplete = false;
+
+    /// Of the still of a video that breaks off before the moment asked for: the time of the picture that stands in
+    /// for it, the last that could be read.
+    std::optional<TimeSpan> StandInVideoTime;
 
     bool IsReduced() const { return Pixels.Size() != FullSize; }
 

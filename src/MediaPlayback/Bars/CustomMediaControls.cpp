@@ -218,7 +218,9 @@ int CustomMediaControls::Arrange(int availableWidth) {
 
 void CustomMediaControls::UpdateState() {
     const VideoStatus& status = player.Status();
-    ShowError(status.Failure ? ErrorText(*status.Failure) : QString());
+    ShowError(status.Failure          ? ErrorText(*status.Failure)
+              : status.HasSoundFailed ? QStringLiteral("Error - failed to decode the sound.")
+                                      : QString());
     Parts().PlayPause->setEnabled(!status.Failure);
     Parts().Progress->setEnabled(status.IsOpen);
     UpdateProgress();

@@ -124,6 +124,10 @@ void TransportBar::ShowOptions(double rate, bool canSetAsDefaults) {
     setAsDefaults->setVisible(canSetAsDefaults);
 }
 
+bool TransportBar::TellsError() const {
+    return !error->text().isEmpty();
+}
+
 void TransportBar::ShowError(const QString& text) {
     if (error->text() == text)
         return;

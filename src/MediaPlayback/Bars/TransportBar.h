@@ -28,6 +28,8 @@ class TransportBar : public QWidget {
 public:
     /// True from the start of fading in to the start of fading out.
     bool IsShown() const { return isShown; }
+    /// Whether its line above the buttons tells of something that went wrong.
+    bool TellsError() const;
     void SetShown(bool shown, bool immediate);
     /// The user is in the middle of something: a drag, typing, or one of its flyouts.
     bool IsInUse() const;

@@ -156,9 +156,14 @@ void TransportBarManager::ShowAsAtFirst() {
 }
 
 void TransportBarManager::HandleStateChanged() {
-    // The bar tells why a video has failed, and its menu can restart the player.
-    if (image.IsShowingErrorMessage() && IsActive() && !IsBlocked() && option != Never)
+    // The bar tells why a video has failed, or has lost its sound, and its menu can restart the player.
+    if ((image.IsShowingErrorMessage() || (bar && bar->TellsError())) && IsActive() && !IsBlocked() &&
+        option != Never) {
+        // For as long as a move of the pointer would show it, so that the line can be read while the video plays on.
+        sinceMove.start();
+        sinceTap.start();
         Show(true);
+    }
     UpdateTimer();
 }
 

@@ -195,7 +195,7 @@ void MediaPlayer::TakeStatus(VideoStatus latest) {
     }
 
     if (hasPlayedOut || status.IsOpen != before.IsOpen || status.IsAtEnd != before.IsAtEnd ||
-        status.Failure != before.Failure)
+        status.Failure != before.Failure || status.HasSoundFailed != before.HasSoundFailed)
         Q_EMIT StateChanged();
     if (hasPlayedOut && status.IsAtEnd)
         Q_EMIT MediaEnded();

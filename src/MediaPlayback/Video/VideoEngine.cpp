@@ -24,6 +24,8 @@ constexpr std::chrono::seconds longestEndHold{1};
 /// A file that ends this much before its length, after its reading or decoding went wrong, has lost the rest. One that
 /// ends a few frames short of what its container says is common, and whole.
 constexpr double shortestLostEnd = 1;
+/// Of the packets of sound that could not be decoded, so many are more than a packet or two at a cut.
+constexpr int fewestSoundErrors = 3;
 /// Of what reading and decoding one file say has gone wrong, so much goes to the error log; a damaged file may say
 /// it for every frame.
 constexpr int mostReportedErrors = 3;
@@ -47,6 +49,11 @@ bool IsFromReading(std::string_view prefix) {
 bool IsFromDecoding(std::string_view prefix) {
     return prefix == "ffmpeg" || prefix == "ffmpeg/video" || prefix == "ffmpeg/audio" || prefix == "vd" ||
            prefix == "ad";
+}
+
+/// Containers whose own index or header give the length exactly, to the frame.
+bool StatesItsLength(std::string_view format) {
+    return format.find("mp4") != std::string_view::npos || format.find("matroska") != std::string_view::npos;
 }
 
 } // namespace
@@ -86,6 +93,7 @@ public:
         case Action::Open: return Open(request.Value);
         case Action::Seek:
             lastPositionBeforeEnd = std::stod(request.Value);
+            readingErrorsSinceSeek = 0;
             // Without sound the core stops on the last frame, which begins before the end.
             isSoughtToEnd =
                 lastPositionBeforeEnd >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
@@ -149,14 +157,16 @@ public:
         if (fileErrors > 0 && !HasPicture())
             return FailDecoding(0);
         // A seek into a part that cannot be read may also come to rest on the last picture before it, short of where it
-        // was sent and not at the end.
-        if (fileErrors > 0 && !isAtEnd && soughtPosition && position + shortestLostEnd < *soughtPosition)
+        // was sent and not at the end, and its reading says so. One into a video whose frames are far apart, as a
+        // screencast's of a still screen, rests on the frame before as well, and reads on without a word.
+        if (readingErrorsSinceSeek > 0 && !isAtEnd && soughtPosition && position + shortestLostEnd < *soughtPosition)
             return FailDecoding(*soughtPosition);
         if (!isAtEnd)
             lastPositionBeforeEnd = position;
-        else if (fileErrors > 0 && !isSoughtToEnd && IsShortOfLength(lastPositionBeforeEnd))
+        else if (!isSoughtToEnd && HasLostItsEnd(position))
             return FailDecoding(lastPositionBeforeEnd);
         status.IsAtEnd = isAtEnd;
+        status.HasSoundFailed = soundErrors >= fewestSoundErrors;
         // A file may understate its length. At the very end, though, the position is only the sound's padding.
         const TimeSpan reached = status.IsAtEnd ? status.Duration : TimeSpan::FromSeconds(position);
         status.Duration = std::max(reached, TimeSpan::FromSeconds(mpv.Number("duration").value_or(0)));
@@ -205,6 +215,9 @@ private:
         status = {};
         isPlaying = false;
         fileErrors = 0;
+        readingErrors = 0;
+        readingErrorsSinceSeek = 0;
+        soundErrors = 0;
         lastPositionBeforeEnd = 0;
         soughtPosition.reset();
         mpv.Set("pause", "yes");
@@ -230,6 +243,21 @@ private:
         return position + shortestLostEnd < mpv.Number("duration").value_or(0);
     }
 
+    /// For the core at its end, at `endPosition`: whether the file was cut short, or broke off, before its length.
+    /// Where reading went wrong in a container that states its length, the pictures and the sound are held to it to
+    /// within a frame: the last picture lasts a frame, and the sound ends at the length or after it. Elsewhere a file
+    /// may end a little short of the length that it was estimated to have, or lose its last frames to damage alone.
+    bool HasLostItsEnd(double endPosition) const {
+        if (fileErrors == 0)
+            return false;
+        const double fps = mpv.Number("container-fps").value_or(0);
+        if (readingErrors == 0 || fps <= 0 || !StatesItsLength(mpv.Text("file-format")))
+            return IsShortOfLength(lastPositionBeforeEnd);
+        const double frame = 1 / fps;
+        const double reached = std::max(endPosition, lastPositionBeforeEnd + frame);
+        return reached + frame < mpv.Number("duration").value_or(0);
+    }
+
     /// For a file that has gone wrong as it was read or decoded, and cannot go on: it stops where it had come to, and
     /// its tracks are no longer offered.
     const VideoStatus& FailDecoding(double position) {
@@ -245,8 +273,13 @@ private:
 
     /// The library's words on what went wrong, for the error log.
     void TakeMessage(const mpv_event_log_message& message) {
-        if (!IsFromReading(message.prefix) && !IsFromDecoding(message.prefix))
+        const bool isFromReading = IsFromReading(message.prefix);
+        if (!isFromReading && !IsFromDecoding(message.prefix))
             return;
+        readingErrors += isFromReading;
+        readingErrorsSinceSeek += isFromReading;
+        // The sound's decoder explains each packet that it could not decode, and then says that it failed.
+        soundErrors += std::string_view(message.prefix) == "ad";
         if (fileErrors++ >= mostReportedErrors)
             return;
         const std::string text = QString::fromUtf8(message.text).trimmed().toStdString();
@@ -332,8 +365,12 @@ private:
     bool isPlaying = false;
     /// The last move was to the end, or beyond.
     bool isSoughtToEnd = false;
-    /// What reading and decoding the file have said has gone wrong.
+    /// What reading and decoding the file have said has gone wrong; of that, what its reading said, also since the last
+    /// seek; and the packets of its sound that could not be decoded.
     int fileErrors = 0;
+    int readingErrors = 0;
+    int readingErrorsSinceSeek = 0;
+    int soundErrors = 0;
     /// In seconds.
     double lastPositionBeforeEnd = 0;
     /// Where the last seek sent it, in seconds, until another move.

@@ -43,6 +43,8 @@ struct VideoStatus {
     std::vector<MediaTrack> Tracks;
     /// With the style tags of the ASS format.
     QString SubtitleText;
+    /// The sound could not be decoded from some point on, while the pictures play on.
+    bool HasSoundFailed = false;
     std::optional<CustomMediaFailedError> Failure;
 
     bool operator==(const VideoStatus&) const = default;

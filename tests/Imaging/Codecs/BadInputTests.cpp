@@ -50,7 +50,8 @@ TEST(BadInput, WhatIsNoImageIsRefusedAtOnce) {
     const std::map<fs::path, CustomMediaIOError> cases{{folder / "missing.jpg", NotFound},
                                                        {folder / "pipe.jpg", Other},
                                                        {folder.Path(), Other},
-                                                       {folder.Write("empty.png"), UnsupportedFormat},
+                                                       // No content, rather than content of no known format.
+                                                       {folder.Write("empty.png"), Other},
                                                        {folder.Write("text.gif", "Some text"), UnsupportedFormat},
                                                        {folder.Write("text.arw", "Some text"), UnsupportedFormat}};
     for (const auto& [path, error] : cases)

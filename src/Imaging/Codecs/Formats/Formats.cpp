@@ -13,8 +13,9 @@ std::unique_ptr<Decoder> OpenInProcess(const MediaInput& input, CustomImageConta
     case Bmp: return OpenBmp(input);
     case Ico: return OpenIco(input);
     case Dds: return OpenDds(input);
+    // An empty file has no format to be unsupported.
     case Unknown:
-        throw input.Size() == 0 ? MediaLoadError::Unsupported("The file is empty.") : MediaLoadError::Unsupported();
+        throw input.Size() == 0 ? MediaLoadError::Damaged("The file is empty.") : MediaLoadError::Unsupported();
     default: return nullptr;
     }
 }

@@ -30,7 +30,9 @@ auto Fields(CustomPixelFormatInfo& v) {
     return std::tie(v.BitsPerPixel, v.ChannelCount, v.SupportsTransparency, v.BitsPerChannel, v.NumericRepresentation,
                     v.IsCmyk);
 }
-auto Fields(ImageFrame& v) { return std::tie(v.FullSize, v.Color, v.OriginalPixelFormatInfo, v.IsPreview); }
+auto Fields(ImageFrame& v) {
+    return std::tie(v.FullSize, v.Color, v.OriginalPixelFormatInfo, v.IsPreview, v.StandInVideoTime);
+}
 auto Fields(WorkerEncodeRequest& v) {
     return std::tie(v.Format, v.PixelFormat, v.TiffCompression, v.Quality, v.DpiX, v.DpiY, v.IccProfile, v.Exif, v.Xmp,
                     v.PhotoshopResources, v.EmbedThumbnail, v.FrameWidths, v.FrameHeights, v.Palette);
