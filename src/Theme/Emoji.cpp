@@ -1,7 +1,10 @@
 #include "Theme/Emoji.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHash>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QRawFont>
 #include <QTextCharFormat>
 
@@ -47,7 +50,65 @@ const QString& ColorEmojiFamily() {
     return family;
 }
 
+/// Hands a text box's layout the formats of its emoji. A QLineEdit lays out its text itself and takes formats only from
+/// an input method's event, as those of the text being composed; one with no text to compose sets them on the text as
+/// it stands, at places counted from the cursor, and changes nothing else: neither the text, the cursor, the
+/// selection nor the undo steps. While an input method composes, its own formats stand, and the emoji's come back
+/// once it is done.
+class BoxEmoji final : public QObject {
+public:
+    static constexpr const char* Name = "emoji of the box";
+
+    explicit BoxEmoji(QLineEdit& box) : QObject(&box), box(box) {
+        setObjectName(QString::fromLatin1(Name));
+        box.installEventFilter(this);
+        connect(&box, &QLineEdit::textChanged, this, &BoxEmoji::Apply);
+        Apply();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            QMetaObject::invokeMethod(this, &BoxEmoji::Apply, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::InputMethod && !isApplying) {
+            isComposing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+            if (!isComposing) // What it ends with may leave the text as it was, and its own formats gone.
+                QMetaObject::invokeMethod(this, &BoxEmoji::Apply, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Apply() {
+        if (isComposing || box.isReadOnly() || box.echoMode() != QLineEdit::Normal)
+            return;
+        const QList<QTextLayout::FormatRange> emoji = EmojiSequences(box.text(), box.font());
+        if (emoji.isEmpty() && !hasFormats)
+            return;
+        hasFormats = !emoji.isEmpty();
+        QList<QInputMethodEvent::Attribute> attributes;
+        const int cursor = box.cursorPosition();
+        for (const QTextLayout::FormatRange& sequence : emoji)
+            attributes.append(
+                {QInputMethodEvent::TextFormat, sequence.start - cursor, sequence.length, sequence.format});
+        QInputMethodEvent formats({}, attributes);
+        isApplying = true;
+        QCoreApplication::sendEvent(&box, &formats);
+        isApplying = false;
+    }
+
+    QLineEdit& box;
+    bool hasFormats = false;
+    bool isComposing = false;
+    bool isApplying = false;
+};
+
 } // namespace
+
+void JoinEmojiIn(QLineEdit& box) {
+    if (!box.findChild<QObject*>(QString::fromLatin1(BoxEmoji::Name), Qt::FindDirectChildrenOnly))
+        new BoxEmoji(box);
+}
 
 bool IsColorFont(const QRawFont& font) {
     static QHash<QString, bool> known;

@@ -7,6 +7,7 @@
 #include <optional>
 
 class QFont;
+class QLineEdit;
 class QRawFont;
 
 namespace Vistaloom::Theme {
@@ -23,6 +24,10 @@ bool IsColorFont(const QRawFont& font);
 /// draw the white flag, its presentation selector and the rainbow from different fonts, side by side. Empty where
 /// there are none, or no colour emoji font.
 QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font);
+
+/// Keeps each emoji of several characters of the box's text whole, as it is typed and whenever the text or the font
+/// changes, as `EmojiSequences` does for a layout. The style does this for every text box.
+void JoinEmojiIn(QLineEdit& box);
 
 /// `text` as rich text, escaped, with each emoji of several characters in a span of the colour emoji font, for a tool
 /// tip, which Qt draws from rich text. The span leaves out the presentation selectors, which the font draws none of:

@@ -4,7 +4,10 @@
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/PlainText.h"
+#include "CoreComponents/RenameBox.h"
+#include "CoreComponents/TextBox.h"
 #include "CoreComponents/TextButton.h"
+#include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 #include "Theme/Emoji.h"
 #include "Theme/Theme.h"
@@ -12,6 +15,7 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include <functional>
 
@@ -109,6 +113,9 @@ std::vector<NamePlace> NamePlaces() {
              list.doItemsLayout(); // Which the list would wait for an event to do.
          },
          [](QWidget& list) -> QWidget& { return *static_cast<QListWidget&>(list).viewport(); }, QSize(260, 90)},
+        {"a text box", [] { return new TextBox; }, Shows(&TextBox::SetStoredText)},
+        {"a rename box", [] { return new RenameBox; }, Shows(&QLineEdit::setText)},
+        {"a text box of Qt's own, as in a dialog", [] { return new QLineEdit; }, Shows(&QLineEdit::setText)},
     };
 }
 
@@ -162,5 +169,46 @@ TEST(TextLine, ANameAsWideAsItIsDrawnIsNotShortened) {
         const QString button = QString::fromUtf8("&Save && close 🏳️‍🌈");
         EXPECT_EQ(TextLineWidth(font, button, Qt::TextShowMnemonic),
                   TextLineWidth(font, QString::fromUtf8("Save & close 🏳️‍🌈")));
+    }
+}
+
+namespace {
+
+int CursorX(const QLineEdit& box) {
+    return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+} // namespace
+
+// A text box keeps the emoji whole as it is typed, its cursor where the emoji ends as it is drawn, through a change of
+// its font; what draws them changes nothing that the box holds, neither the selection nor what can be undone.
+TEST(TextLine, ATextBoxKeepsAnEmojiWholeAsItIsTyped) {
+    TestWindow window;
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    const QString typed = QString::fromUtf8("Pride 🏳️‍🌈 🏴‍☠️");
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{new TextBox, new RenameBox}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        window.Add(box).setFixedWidth(400);
+        Click(*box);
+        const int start = CursorX(*box);
+        for (const char32_t code : typed.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_unknown, QString::fromUcs4(&code, 1), {});
+        ASSERT_EQ(box->text(), typed);
+        const auto standsAtTheDrawnEnd = [&] {
+            return std::abs(CursorX(*box) - start - TextLineWidth(box->font(), typed)) <= 2;
+        };
+        EXPECT_TRUE(standsAtTheDrawnEnd());
+
+        box->setSelection(1, 4);
+        QFont larger = box->font();
+        larger.setPixelSize(larger.pixelSize() * 2);
+        box->setFont(larger);
+        Settle();
+        EXPECT_EQ(box->selectedText(), "ride");
+        box->end(false);
+        EXPECT_TRUE(standsAtTheDrawnEnd());
+        ASSERT_TRUE(box->isUndoAvailable());
+        box->undo();
+        EXPECT_NE(box->text(), typed);
     }
 }
