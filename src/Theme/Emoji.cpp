@@ -30,6 +30,10 @@ bool IsPicture(char32_t code) {
     return QChar::category(code) == QChar::Symbol_Other;
 }
 
+bool IsRegionalIndicator(char32_t code) {
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
 bool IsKeycapBase(char32_t code) {
     return (code >= '0' && code <= '9') || code == '#' || code == '*';
 }
@@ -132,9 +136,8 @@ std::optional<QFont> ColorEmojiFont(const QFont& font) {
     return emoji;
 }
 
-QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font) {
-    QList<QTextLayout::FormatRange> sequences;
-    std::optional<QTextCharFormat> format;
+QList<EmojiCluster> EmojiClusters(const QString& text) {
+    QList<EmojiCluster> clusters;
     for (qsizetype at = 0, length = 0; at < text.size(); at += length) {
         const char32_t first = CodePointAt(text, at, length);
         if (!IsPicture(first) && !IsKeycapBase(first))
@@ -142,6 +145,10 @@ QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont&
         qsizetype end = at + length;
         bool isSequence = false;
         bool hasKeycap = false;
+        qsizetype pairedLength = 0;
+        if (IsRegionalIndicator(first) && end < text.size() &&
+            IsRegionalIndicator(CodePointAt(text, end, pairedLength)))
+            end += pairedLength; // A flag, which the font draws from the pair.
         while (end < text.size()) {
             qsizetype nextLength = 0;
             const char32_t next = CodePointAt(text, end, nextLength);
@@ -158,17 +165,27 @@ QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont&
             }
         }
         // A digit, "#" or "*" is an emoji only in its keycap.
-        if (isSequence && (IsPicture(first) || hasKeycap)) {
-            if (!format) {
-                const std::optional<QFont> emoji = ColorEmojiFont(font);
-                if (!emoji)
-                    return {};
-                format.emplace();
-                format->setFont(*emoji, QTextCharFormat::FontPropertiesAll);
-            }
-            sequences.append({static_cast<int>(at), static_cast<int>(end - at), *format});
-        }
+        if (IsPicture(first) || hasKeycap)
+            clusters.append({static_cast<int>(at), static_cast<int>(end - at), isSequence});
         length = end - at;
+    }
+    return clusters;
+}
+
+QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> sequences;
+    std::optional<QTextCharFormat> format;
+    for (const EmojiCluster& cluster : EmojiClusters(text)) {
+        if (!cluster.IsSequence)
+            continue;
+        if (!format) {
+            const std::optional<QFont> emoji = ColorEmojiFont(font);
+            if (!emoji)
+                return {};
+            format.emplace();
+            format->setFont(*emoji, QTextCharFormat::FontPropertiesAll);
+        }
+        sequences.append({cluster.Start, cluster.Length, *format});
     }
     return sequences;
 }

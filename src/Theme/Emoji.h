@@ -18,6 +18,18 @@ std::optional<QFont> ColorEmojiFont(const QFont& font);
 /// Whether the font draws its glyphs in colour, as an emoji font does.
 bool IsColorFont(const QRawFont& font);
 
+/// A stretch of text that a colour emoji font may draw as one picture: a symbol with what it takes after it (its
+/// presentation selector, a skin tone, a keycap's frame, the pictures that joiners join to it), a flag of two regional
+/// indicators, or a keycap.
+struct EmojiCluster {
+    int Start = 0;
+    int Length = 0;
+    /// Of several characters that Qt would take apart, as a flag of a white flag and a rainbow.
+    bool IsSequence = false;
+};
+/// Each such stretch of `text`, in order. Whether one is a picture depends on the fonts: "♥" alone is text.
+QList<EmojiCluster> EmojiClusters(const QString& text);
+
 /// The stretches of `text` that are emoji made of several characters (a flag of a white flag and a rainbow, a runner
 /// with a gender sign, a keycap, a heart asked for in colour), each as a format of the colour emoji font, for a
 /// `QTextLayout` to draw them whole, as the desktop does. Qt 6.4 takes a font for each character apart, and so would

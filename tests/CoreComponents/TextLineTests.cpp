@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace Vistaloom;
@@ -210,5 +211,61 @@ TEST(TextLine, ATextBoxKeepsAnEmojiWholeAsItIsTyped) {
         ASSERT_TRUE(box->isUndoAvailable());
         box->undo();
         EXPECT_NE(box->text(), typed);
+    }
+}
+
+// A line with pictures of the colour font is drawn as its whole layout draws it, though each picture is laid out only
+// once: at the same place, in either direction, centred as it was, and shortened around the pictures, never within.
+TEST(TextLine, ALineWithEmojiIsDrawnAsItsLayoutDrawsIt) {
+    Theme::Install();
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    const QRect area(0, 0, 320, 30);
+    const auto painted = [&](const QFont& font, const std::function<void(QPainter&)>& paint) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        paint(painter);
+        return image;
+    };
+    for (const TextRole role : {TextRole::Small, TextRole::Heading}) {
+        const QFont font = Theme::Font(role);
+        for (const char* name : {"Sunset 🌅 family 👨‍👩‍👧 👍🏽 🇫🇷 ✅.jpg",
+                                 "Pride 🏳️‍🌈 parade", "שלום 🌅 עולם.jpg", "♥ 1️⃣"}) {
+            const QString text = QString::fromUtf8(name);
+            SCOPED_TRACE(name);
+            for (const int flags : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignBottom}) {
+                const QImage drawn =
+                    painted(font, [&](QPainter& painter) { PaintTextLine(painter, area, flags, text); });
+                const QImage whole = painted(font, [&](QPainter& painter) {
+                    QTextLayout layout(text, font);
+                    QTextOption option((Qt::Alignment(flags) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+                    option.setTextDirection(DirectionOf(text));
+                    layout.setTextOption(option);
+                    layout.setFormats(Theme::EmojiSequences(text, font));
+                    layout.beginLayout();
+                    layout.createLine().setLineWidth(area.width());
+                    layout.endLayout();
+                    const qreal height = layout.boundingRect().height();
+                    layout.draw(&painter,
+                                {0, flags & Qt::AlignBottom ? area.height() - height : (area.height() - height) / 2});
+                });
+                EXPECT_EQ(drawn, whole) << flags;
+            }
+            QTextLayout layout(text, font);
+            layout.setFormats(Theme::EmojiSequences(text, font));
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            EXPECT_EQ(TextLineWidth(font, text), static_cast<int>(std::ceil(line.naturalTextWidth())));
+            const QString shortened = ElidedText(font, text, Qt::ElideMiddle, TextLineWidth(font, text) - 10);
+            EXPECT_LE(TextLineWidth(font, shortened), TextLineWidth(font, text) - 10) << shortened.toStdString();
+            for (const Theme::EmojiCluster& cluster : Theme::EmojiClusters(text)) {
+                const QString picture = text.sliced(cluster.Start, cluster.Length);
+                EXPECT_TRUE(shortened.contains(picture) || !shortened.contains(picture.first(2)))
+                    << shortened.toStdString();
+            }
+        }
     }
 }
