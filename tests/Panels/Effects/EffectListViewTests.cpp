@@ -266,13 +266,23 @@ TEST_F(EffectList, SelectingAGroupLocksWhatIsInsideIt) {
     EXPECT_TRUE(list->GetEffectsSelected().empty()) << "nothing outside a select mode";
 }
 
-TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
+/// A list in which Exposure has an editor, of no rows.
+struct CardsFixture : testing::Test {
     class Editor final : public StandardEffectComponentBase {};
-    auto editors = std::make_shared<EffectEditorRegistry>();
-    editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
+
+    CardsFixture() {
+        editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
+        list->SetEditors(editors);
+    }
+
+    std::shared_ptr<EffectEditorRegistry> editors = std::make_shared<EffectEditorRegistry>();
     TestWindow window;
-    auto* list = &window.Add(new EffectListView);
-    list->SetEditors(editors);
+    EffectListView* list = &window.Add(new EffectListView);
+};
+
+using EffectCards = CardsFixture;
+
+TEST_F(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
     const auto chain = std::make_shared<GroupedEffectData>();
     chain->SetEffectList({ExposureEffectData::Create(), InvertEffectData::Create()});
     list->UpdateEffectDataAndProperties(chain);
@@ -289,13 +299,7 @@ TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
     EXPECT_FALSE(withEditor->Component()->isVisible());
 }
 
-TEST(EffectCards, OpeningAndClosingACardLeavesItsSwitchAndHandleInPlace) {
-    class Editor final : public StandardEffectComponentBase {};
-    auto editors = std::make_shared<EffectEditorRegistry>();
-    editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
-    TestWindow window;
-    auto* list = &window.Add(new EffectListView);
-    list->SetEditors(editors);
+TEST_F(EffectCards, OpeningAndClosingACardLeavesItsSwitchAndHandleInPlace) {
     Tree tree;
     tree.chain->SetEffectList({ExposureEffectData::Create(), tree.group});
     list->UpdateEffectDataAndProperties(tree.chain);
