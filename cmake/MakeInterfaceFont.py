@@ -2,7 +2,9 @@
 
 Its contextual alternates are left out: they turn the "x" of "4000x3000" into a multiplication sign and "->" into an
 arrow, so that a file name or a typed text would not read as it is. Every other feature stays, so that kerning, marks
-and the scripts that need shaping are drawn as usual. Its outlines are made TrueType's (see to_truetype).
+and the scripts that need shaping are drawn as usual. Its outlines are made TrueType's (see to_truetype), and it
+stands first for every script, so that digits and stops beside any script are its own (see
+stand_first_for_shaped_scripts).
 
 The source may be a static face, or a variable font pinned at the face's weight and slant.
 
@@ -16,6 +18,7 @@ The second form looks the family up through fontconfig, as it is named by static
 prints, as a CMake list, each face that the program uses: its name, the file to make it from and the face's index in
 it (for a collection), and its weight and italic (0 or 1) for a variable source.
 """
+import copy
 import subprocess
 import sys
 
@@ -43,6 +46,42 @@ def drop_feature(table, tag):
                 system.ReqFeatureIndex = new_index.get(system.ReqFeatureIndex, 0xFFFF)
     if getattr(table, "FeatureVariations", None):
         sys.exit("The font varies its features, which this script does not rewrite.")
+
+
+# The scripts that the text system draws only with a font whose layout tables name them (for Qt 6.4, Syriac to Sinhala,
+# Khmer and N'Ko), by their OpenType tags, old and new.
+SHAPED_SCRIPTS = ["syrc", "thaa", "deva", "dev2", "beng", "bng2", "guru", "gur2", "gujr", "gjr2", "orya", "ory2", "taml",
+                  "tml2", "telu", "tel2", "knda", "knd2", "mlym", "mlm2", "sinh", "khmr", "nko "]
+
+
+def stand_first_for_shaped_scripts(font):
+    """Names those scripts in the face's layout tables, with its default features. Without them, the text system takes
+    the first font that names a script for the whole of a stretch of it, the digits, spaces, stops and ellipsis that
+    stand within or before it too: "00339" before a Devanagari name was drawn in the Devanagari font's own Latin,
+    smaller and lighter than the ".jpg" beside it. With them, those are Inter's, as beside any other script, and the
+    letters still come from the font that stands in for their script, shaped as before."""
+    from fontTools.ttLib.tables import otTables
+
+    for tag in ("GSUB", "GPOS"):
+        if tag not in font:
+            continue
+        records = font[tag].table.ScriptList.ScriptRecord
+        default = next((record for record in records if record.ScriptTag == "DFLT"), None)
+        if default is None or default.Script.DefaultLangSys is None:
+            continue
+        named = {record.ScriptTag for record in records}
+        for script in SHAPED_SCRIPTS:
+            if script in named:
+                continue
+            record = otTables.ScriptRecord()
+            record.ScriptTag = script
+            record.Script = otTables.Script()
+            record.Script.DefaultLangSys = copy.deepcopy(default.Script.DefaultLangSys)
+            record.Script.LangSysRecord = []
+            record.Script.LangSysCount = 0
+            records.append(record)
+        records.sort(key=lambda record: record.ScriptTag)
+        font[tag].table.ScriptList.ScriptCount = len(records)
 
 
 def single_substitutions(table, tag):
@@ -232,6 +271,7 @@ def main():
         drop_feature(font["GSUB"].table, DROPPED_FEATURE)
         if "--tabular-figures" in sys.argv[7:]:
             use_tabular_figures(font)
+    stand_first_for_shaped_scripts(font)
     if "--as-bold" in sys.argv[7:]:
         mark_as_bold(font, family, italic == "1")
     else:

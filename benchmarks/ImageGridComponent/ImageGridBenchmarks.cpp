@@ -2,11 +2,14 @@
 #include "ImageGridComponent/ImageGrid.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
+#include "Support/EventLoopHold.h"
 #include "Support/LargePhoto.h"
+#include "Support/NamesInManyScripts.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include <random>
 
@@ -22,11 +25,13 @@ struct GridWindow {
     FeatureRegistry Features;
     std::unique_ptr<ImageGrid> Grid;
 
-    /// Lists `count` links to those files, in a mixed order.
-    GridWindow(const std::vector<fs::path>& files, int count) {
+    /// Lists `count` links to those files, in a mixed order, each named by its number or else by `nameOf`.
+    GridWindow(const std::vector<fs::path>& files, int count, const std::function<QString(int)>& nameOf = {}) {
         std::minstd_rand random;
         for (int number = 0; number < count; ++number)
-            fs::create_symlink(files[random() % files.size()], App.Folder.Path() / (std::to_string(number) + ".jpg"));
+            fs::create_symlink(files[random() % files.size()],
+                               App.Folder.Path() /
+                                   (nameOf ? nameOf(number).toStdString() + ".jpg" : std::to_string(number) + ".jpg"));
         App.OpenFolder();
         RunUntil([&] { return !App.Session.HasActiveAsyncFileOperations(); });
     }
@@ -116,6 +121,43 @@ void ScrollSelectedItemsWithDetails(benchmark::State& state) {
     Scroll(state, *window, 40);
 }
 BENCHMARK(ScrollSelectedItemsWithDetails)->Iterations(100)->Unit(benchmark::kMillisecond)->UseManualTime();
+
+/// Page Down held, at the keyboard's rate of 25 a second, through 10,000 files under their names, each in one of many
+/// scripts with an emoji and a number: the longest wait of the window meanwhile.
+void PageDownThroughNamesWithEmoji(benchmark::State& state) {
+    const QStringList scripts = NamesInManyScripts();
+    const QStringList emoji = {QString::fromUtf8("🏳️‍🌈"), QString::fromUtf8("🌅"), QString::fromUtf8("👍🏽"),
+                               QString::fromUtf8("🇫🇷"), QString::fromUtf8("✅")};
+    const auto nameOf = [&](int number) {
+        return QString("%1 %2 %3")
+            .arg(number, 5, 10, QChar(u'0'))
+            .arg(scripts[number % scripts.size()], emoji[number % emoji.size()]);
+    };
+    static const TemporaryFolder originals;
+    GridWindow window({originals.Write("wide.jpg", MakeJpeg({.Size = {300, 200}})),
+                       originals.Write("tall.jpg", MakeJpeg({.Size = {200, 300}}))},
+                      10'000, nameOf);
+    window.App.ChangeSettings(
+        [](SessionSettings& settings) { settings.ThumbnailViewSettings.ImageInfo = ImageInfoOption::NameOnly; });
+    window.Open();
+    window.Fill();
+    const GridLayout& layout = window.Grid->ViewModel().Manager().Layout();
+    for (auto _ : state) {
+        window.Grid->ScrollBy(-layout.Scroll());
+        window.Fill();
+        EventLoopWatchdog watchdog;
+        QTimer key;
+        QObject::connect(&key, &QTimer::timeout, [&] { window.Grid->ScrollBy(window.Grid->height()); });
+        key.start(40);
+        const double took =
+            MillisecondsOf([&] { GridWindow::RunUntil([&] { return layout.Scroll() >= layout.MaxScroll(); }); });
+        key.stop();
+        state.SetIterationTime(took / 1000);
+        state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
+        state.counters["longest_wait_processor_ms"] = watchdog.LongestProcessorMilliseconds();
+    }
+}
+BENCHMARK(PageDownThroughNamesWithEmoji)->Iterations(1)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 /// Against `djpeg -scale 1/8` on as many files, four at a time.
 void FillWithLargePhotos(benchmark::State& state) {

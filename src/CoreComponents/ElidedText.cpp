@@ -28,8 +28,7 @@ QString ElidedText(const QFont& font, const QString& text, Qt::TextElideMode mod
     // QFontMetrics would measure an emoji of several characters as its parts side by side.
     if (mode == Qt::ElideNone || TextLineWidth(font, text) <= width)
         return text;
-    const QFontMetrics metrics(font);
-    const QString elided = metrics.elidedText(text, mode, width);
+    const QString elided = ElidedTextLine(font, text, mode, width);
     const qsizetype at = elided.indexOf(ellipsis);
     if (elided == text || at < 0)
         return elided;
@@ -49,10 +48,10 @@ QString ElidedText(const QFont& font, const QString& text, Qt::TextElideMode mod
             start -= length;
             wider.prepend(text.sliced(start, length));
         }
-        while (!shorter.isEmpty() && metrics.horizontalAdvance(shorter + ellipsis + wider) > width)
+        while (!shorter.isEmpty() && TextLineWidth(font, shorter + ellipsis + wider) > width)
             shorter.chop(CharacterBefore(shorter, shorter.size()));
         dropStopsAtEnd(shorter);
-        if (!wider.startsWith('.') && metrics.horizontalAdvance(shorter + ellipsis + wider) <= width) {
+        if (!wider.startsWith('.') && TextLineWidth(font, shorter + ellipsis + wider) <= width) {
             before = shorter;
             after = wider;
         } else {

@@ -123,6 +123,12 @@ QString Isolated(const QString& text) {
     return QChar(0x2068) + text + QChar(0x2069);
 }
 
+QString WithWholeName(const QString& path) {
+    const qsizetype slash = path.lastIndexOf(u'/');
+    QString name = path.sliced(slash + 1).replace(u' ', QChar(QChar::Nbsp));
+    return slash < 0 ? name : path.first(slash + 1) + QChar(0x2060) + name; // The word joiner.
+}
+
 QString EscapeAmpersands(QString text) {
     return text.replace(u'&', QStringLiteral("&&"));
 }

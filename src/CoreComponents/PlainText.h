@@ -20,6 +20,10 @@ void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text,
 /// A name set into a sentence or a row of other texts, where it keeps its own direction and leaves theirs alone.
 QString Isolated(const QString& text);
 
+/// A path to set into a text that wraps, with its last name kept whole: the name's spaces do not break, and neither
+/// does the slash before it, so that a line breaks within the folders and the name reads in one piece.
+QString WithWholeName(const QString& path);
+
 /// Qt's buttons take "&" for a mnemonic. These turn plain text into a button's text, and back.
 QString EscapeAmpersands(QString text);
 QString UnescapeAmpersands(QString text);

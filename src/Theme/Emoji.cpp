@@ -1,7 +1,10 @@
 #include "Theme/Emoji.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QHash>
+#include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QRawFont>
 #include <QTextCharFormat>
 
@@ -27,6 +30,10 @@ bool IsPicture(char32_t code) {
     return QChar::category(code) == QChar::Symbol_Other;
 }
 
+bool IsRegionalIndicator(char32_t code) {
+    return code >= 0x1F1E6 && code <= 0x1F1FF;
+}
+
 bool IsKeycapBase(char32_t code) {
     return (code >= '0' && code <= '9') || code == '#' || code == '*';
 }
@@ -47,7 +54,65 @@ const QString& ColorEmojiFamily() {
     return family;
 }
 
+/// Hands a text box's layout the formats of its emoji. A QLineEdit lays out its text itself and takes formats only from
+/// an input method's event, as those of the text being composed; one with no text to compose sets them on the text as
+/// it stands, at places counted from the cursor, and changes nothing else: neither the text, the cursor, the
+/// selection nor the undo steps. While an input method composes, its own formats stand, and the emoji's come back
+/// once it is done.
+class BoxEmoji final : public QObject {
+public:
+    static constexpr const char* Name = "emoji of the box";
+
+    explicit BoxEmoji(QLineEdit& box) : QObject(&box), box(box) {
+        setObjectName(QString::fromLatin1(Name));
+        box.installEventFilter(this);
+        connect(&box, &QLineEdit::textChanged, this, &BoxEmoji::Apply);
+        Apply();
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::FontChange) {
+            QMetaObject::invokeMethod(this, &BoxEmoji::Apply, Qt::QueuedConnection);
+        } else if (event->type() == QEvent::InputMethod && !isApplying) {
+            isComposing = !static_cast<QInputMethodEvent*>(event)->preeditString().isEmpty();
+            if (!isComposing) // What it ends with may leave the text as it was, and its own formats gone.
+                QMetaObject::invokeMethod(this, &BoxEmoji::Apply, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    void Apply() {
+        if (isComposing || box.isReadOnly() || box.echoMode() != QLineEdit::Normal)
+            return;
+        const QList<QTextLayout::FormatRange> emoji = EmojiSequences(box.text(), box.font());
+        if (emoji.isEmpty() && !hasFormats)
+            return;
+        hasFormats = !emoji.isEmpty();
+        QList<QInputMethodEvent::Attribute> attributes;
+        const int cursor = box.cursorPosition();
+        for (const QTextLayout::FormatRange& sequence : emoji)
+            attributes.append(
+                {QInputMethodEvent::TextFormat, sequence.start - cursor, sequence.length, sequence.format});
+        QInputMethodEvent formats({}, attributes);
+        isApplying = true;
+        QCoreApplication::sendEvent(&box, &formats);
+        isApplying = false;
+    }
+
+    QLineEdit& box;
+    bool hasFormats = false;
+    bool isComposing = false;
+    bool isApplying = false;
+};
+
 } // namespace
+
+void JoinEmojiIn(QLineEdit& box) {
+    if (!box.findChild<QObject*>(QString::fromLatin1(BoxEmoji::Name), Qt::FindDirectChildrenOnly))
+        new BoxEmoji(box);
+}
 
 bool IsColorFont(const QRawFont& font) {
     static QHash<QString, bool> known;
@@ -71,9 +136,8 @@ std::optional<QFont> ColorEmojiFont(const QFont& font) {
     return emoji;
 }
 
-QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font) {
-    QList<QTextLayout::FormatRange> sequences;
-    std::optional<QTextCharFormat> format;
+QList<EmojiCluster> EmojiClusters(const QString& text) {
+    QList<EmojiCluster> clusters;
     for (qsizetype at = 0, length = 0; at < text.size(); at += length) {
         const char32_t first = CodePointAt(text, at, length);
         if (!IsPicture(first) && !IsKeycapBase(first))
@@ -81,6 +145,10 @@ QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont&
         qsizetype end = at + length;
         bool isSequence = false;
         bool hasKeycap = false;
+        qsizetype pairedLength = 0;
+        if (IsRegionalIndicator(first) && end < text.size() &&
+            IsRegionalIndicator(CodePointAt(text, end, pairedLength)))
+            end += pairedLength; // A flag, which the font draws from the pair.
         while (end < text.size()) {
             qsizetype nextLength = 0;
             const char32_t next = CodePointAt(text, end, nextLength);
@@ -97,17 +165,27 @@ QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont&
             }
         }
         // A digit, "#" or "*" is an emoji only in its keycap.
-        if (isSequence && (IsPicture(first) || hasKeycap)) {
-            if (!format) {
-                const std::optional<QFont> emoji = ColorEmojiFont(font);
-                if (!emoji)
-                    return {};
-                format.emplace();
-                format->setFont(*emoji, QTextCharFormat::FontPropertiesAll);
-            }
-            sequences.append({static_cast<int>(at), static_cast<int>(end - at), *format});
-        }
+        if (IsPicture(first) || hasKeycap)
+            clusters.append({static_cast<int>(at), static_cast<int>(end - at), isSequence});
         length = end - at;
+    }
+    return clusters;
+}
+
+QList<QTextLayout::FormatRange> EmojiSequences(const QString& text, const QFont& font) {
+    QList<QTextLayout::FormatRange> sequences;
+    std::optional<QTextCharFormat> format;
+    for (const EmojiCluster& cluster : EmojiClusters(text)) {
+        if (!cluster.IsSequence)
+            continue;
+        if (!format) {
+            const std::optional<QFont> emoji = ColorEmojiFont(font);
+            if (!emoji)
+                return {};
+            format.emplace();
+            format->setFont(*emoji, QTextCharFormat::FontPropertiesAll);
+        }
+        sequences.append({cluster.Start, cluster.Length, *format});
     }
     return sequences;
 }

@@ -340,6 +340,8 @@ void Style::polish(QWidget* widget) {
         widget->setAttribute(Qt::WA_OpaquePaintEvent, false); // Only the thumb is drawn.
     if (qobject_cast<QMessageBox*>(widget))
         widget->installEventFilter(this);
+    if (auto* box = qobject_cast<QLineEdit*>(widget))
+        Theme::JoinEmojiIn(*box); // Qt 6.4 would draw a rainbow flag as a white flag and a rainbow.
 }
 
 bool Style::eventFilter(QObject* watched, QEvent* event) {

@@ -3,7 +3,8 @@
 // A QPushButton has three variants: setDefault(true) fills it with the accent colour, setFlat(true) drops its box, and
 // a checked one has an accent border. The style also keeps some habits the same everywhere: Enter presses the focused
 // button, pressing any button commits the text box being edited, the wheel scrolls the page instead of changing the
-// box under the pointer, an Alt shortcut types nothing, and Tab enters a radio group at its checked button.
+// box under the pointer, an Alt shortcut types nothing, Tab enters a radio group at its checked button, and a text box
+// draws an emoji of several characters whole.
 #pragma once
 
 #include <QProxyStyle>

@@ -22,5 +22,9 @@ void PaintTextLine(QPainter& painter, const QRect& area, int flags, const QStrin
 /// The width that PaintTextLine gives one line of `text` in `font`, which QFontMetrics overstates where an emoji of
 /// several characters is drawn whole. Takes mnemonics as PaintTextLine does with `flags`.
 int TextLineWidth(const QFont& font, const QString& text, int flags = 0);
+/// As QFontMetrics::elidedText, to the width that PaintTextLine gives the text: a line with pictures of a colour font
+/// (emoji) is shortened between its characters as they are drawn, each picture whole, and measured without laying out
+/// the pictures again, which their font decodes at every layout.
+QString ElidedTextLine(const QFont& font, const QString& text, Qt::TextElideMode mode, int width);
 
 } // namespace Vistaloom

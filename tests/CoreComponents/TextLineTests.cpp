@@ -4,7 +4,10 @@
 #include "CoreComponents/Flyouts/MenuRow.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/PlainText.h"
+#include "CoreComponents/RenameBox.h"
+#include "CoreComponents/TextBox.h"
 #include "CoreComponents/TextButton.h"
+#include "Support/Window/Input.h"
 #include "Support/Window/TestWindow.h"
 #include "Theme/Emoji.h"
 #include "Theme/Theme.h"
@@ -12,7 +15,9 @@
 #include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
+#include <cmath>
 #include <functional>
 
 using namespace Vistaloom;
@@ -109,6 +114,9 @@ std::vector<NamePlace> NamePlaces() {
              list.doItemsLayout(); // Which the list would wait for an event to do.
          },
          [](QWidget& list) -> QWidget& { return *static_cast<QListWidget&>(list).viewport(); }, QSize(260, 90)},
+        {"a text box", [] { return new TextBox; }, Shows(&TextBox::SetStoredText)},
+        {"a rename box", [] { return new RenameBox; }, Shows(&QLineEdit::setText)},
+        {"a text box of Qt's own, as in a dialog", [] { return new QLineEdit; }, Shows(&QLineEdit::setText)},
     };
 }
 
@@ -162,5 +170,102 @@ TEST(TextLine, ANameAsWideAsItIsDrawnIsNotShortened) {
         const QString button = QString::fromUtf8("&Save && close 🏳️‍🌈");
         EXPECT_EQ(TextLineWidth(font, button, Qt::TextShowMnemonic),
                   TextLineWidth(font, QString::fromUtf8("Save & close 🏳️‍🌈")));
+    }
+}
+
+namespace {
+
+int CursorX(const QLineEdit& box) {
+    return box.inputMethodQuery(Qt::ImCursorRectangle).toRect().center().x();
+}
+
+} // namespace
+
+// A text box keeps the emoji whole as it is typed, its cursor where the emoji ends as it is drawn, through a change of
+// its font; what draws them changes nothing that the box holds, neither the selection nor what can be undone.
+TEST(TextLine, ATextBoxKeepsAnEmojiWholeAsItIsTyped) {
+    TestWindow window;
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    const QString typed = QString::fromUtf8("Pride 🏳️‍🌈 🏴‍☠️");
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{new TextBox, new RenameBox}) {
+        SCOPED_TRACE(box->metaObject()->className());
+        window.Add(box).setFixedWidth(400);
+        Click(*box);
+        const int start = CursorX(*box);
+        for (const char32_t code : typed.toUcs4())
+            QTest::sendKeyEvent(QTest::Click, window.windowHandle(), Qt::Key_unknown, QString::fromUcs4(&code, 1), {});
+        ASSERT_EQ(box->text(), typed);
+        const auto standsAtTheDrawnEnd = [&] {
+            return std::abs(CursorX(*box) - start - TextLineWidth(box->font(), typed)) <= 2;
+        };
+        EXPECT_TRUE(standsAtTheDrawnEnd());
+
+        box->setSelection(1, 4);
+        QFont larger = box->font();
+        larger.setPixelSize(larger.pixelSize() * 2);
+        box->setFont(larger);
+        Settle();
+        EXPECT_EQ(box->selectedText(), "ride");
+        box->end(false);
+        EXPECT_TRUE(standsAtTheDrawnEnd());
+        ASSERT_TRUE(box->isUndoAvailable());
+        box->undo();
+        EXPECT_NE(box->text(), typed);
+    }
+}
+
+// A line with pictures of the colour font is drawn as its whole layout draws it, though each picture is laid out only
+// once: at the same place, in either direction, centred as it was, and shortened around the pictures, never within.
+TEST(TextLine, ALineWithEmojiIsDrawnAsItsLayoutDrawsIt) {
+    Theme::Install();
+    ASSERT_TRUE(Theme::ColorEmojiFont(Theme::Font(TextRole::Body))) << "No colour emoji font is installed";
+    const QRect area(0, 0, 320, 30);
+    const auto painted = [&](const QFont& font, const std::function<void(QPainter&)>& paint) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::black);
+        QPainter painter(&image);
+        painter.setFont(font);
+        painter.setPen(Qt::white);
+        paint(painter);
+        return image;
+    };
+    for (const TextRole role : {TextRole::Small, TextRole::Heading}) {
+        const QFont font = Theme::Font(role);
+        for (const char* name : {"Sunset 🌅 family 👨‍👩‍👧 👍🏽 🇫🇷 ✅.jpg",
+                                 "Pride 🏳️‍🌈 parade", "שלום 🌅 עולם.jpg", "♥ 1️⃣"}) {
+            const QString text = QString::fromUtf8(name);
+            SCOPED_TRACE(name);
+            for (const int flags : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignBottom}) {
+                const QImage drawn =
+                    painted(font, [&](QPainter& painter) { PaintTextLine(painter, area, flags, text); });
+                const QImage whole = painted(font, [&](QPainter& painter) {
+                    QTextLayout layout(text, font);
+                    QTextOption option((Qt::Alignment(flags) & Qt::AlignHorizontal_Mask) | Qt::AlignAbsolute);
+                    option.setTextDirection(DirectionOf(text));
+                    layout.setTextOption(option);
+                    layout.setFormats(Theme::EmojiSequences(text, font));
+                    layout.beginLayout();
+                    layout.createLine().setLineWidth(area.width());
+                    layout.endLayout();
+                    const qreal height = layout.boundingRect().height();
+                    layout.draw(&painter,
+                                {0, flags & Qt::AlignBottom ? area.height() - height : (area.height() - height) / 2});
+                });
+                EXPECT_EQ(drawn, whole) << flags;
+            }
+            QTextLayout layout(text, font);
+            layout.setFormats(Theme::EmojiSequences(text, font));
+            layout.beginLayout();
+            const QTextLine line = layout.createLine();
+            layout.endLayout();
+            EXPECT_EQ(TextLineWidth(font, text), static_cast<int>(std::ceil(line.naturalTextWidth())));
+            const QString shortened = ElidedText(font, text, Qt::ElideMiddle, TextLineWidth(font, text) - 10);
+            EXPECT_LE(TextLineWidth(font, shortened), TextLineWidth(font, text) - 10) << shortened.toStdString();
+            for (const Theme::EmojiCluster& cluster : Theme::EmojiClusters(text)) {
+                const QString picture = text.sliced(cluster.Start, cluster.Length);
+                EXPECT_TRUE(shortened.contains(picture) || !shortened.contains(picture.first(2)))
+                    << shortened.toStdString();
+            }
+        }
     }
 }

@@ -798,9 +798,21 @@ TEST_F(VideoPlayback, OptionsOfTheBarReachTheSettingsAndTheDefaults) {
     EXPECT_EQ(Workspace.Settings().VideoSettings.SkipAmount, 2.5);
     EXPECT_TRUE(WaitUntil([&] { return Video().HasMediaEnded(); }));
 
+    // The times and the buttons beside the rate keep their places through its changes.
+    const auto places = [&] {
+        Settle();
+        QList<QPoint> at;
+        for (const EditableReadout* readout : Image.findChildren<EditableReadout*>())
+            at.append(readout->mapTo(&Image, QPoint()));
+        for (const QString name : {"Next frame", "More playback options"})
+            at.append(Find(Image, name).mapTo(&Image, QPoint()));
+        return at;
+    };
+    const QList<QPoint> atFastest = places();
     Click(Image, "8×");
     Enter(Find<NumberBox>(Window, "Playback speed"), "0.01");
     EXPECT_TRUE(ShowsText(Image, "0.125×"));
+    EXPECT_EQ(places(), atFastest);
     EXPECT_TRUE(WaitUntil([&] { return Workspace.Settings().VideoSettings.PlaybackRate == 0.125; }));
     // The box gives the rate that is played as the bar does, not one rounded to "0.13".
     Click(Image, "0.125×");

@@ -85,6 +85,35 @@ TEST(InterfaceFont, ShapesTheScriptsThatJoinTheirLetters) {
     }
 }
 
+// Digits, spaces, stops and an ellipsis within or before a name in a script that the interface font lacks are drawn
+// in the interface font, as beside Latin: the text system gave them all to the Devanagari font, whose own Latin is
+// smaller and lighter, wherever they stood before or among its letters.
+TEST(InterfaceFont, DrawsTheDigitsAndStopsBesideAnyScript) {
+    const QString texts[] = {
+        QString::fromUtf8("00339 प्रक्षेपण.jpg"), QString::fromUtf8("00336 … क्ष्म.jpg"),
+        QString::fromUtf8("प्रक्षेपण 2024.jpg"),  QString::fromUtf8("00339 แสงยามเย็น.jpg"),
+        QString::fromUtf8("00339 שלום.jpg"),
+    };
+    for (const TextRole role : roles) {
+        const QFont font = Theme::Font(role);
+        for (const QString& text : texts) {
+            QTextLayout layout(text, font);
+            layout.beginLayout();
+            layout.createLine();
+            layout.endLayout();
+            qsizetype own = 0;
+            for (const QGlyphRun& run : layout.glyphRuns())
+                if (run.rawFont().familyName() == QFontInfo(font).family())
+                    own += run.glyphIndexes().size();
+            const auto isOfTheName = [](QChar character) {
+                return character.script() != QChar::Script_Common && character.script() != QChar::Script_Latin;
+            };
+            EXPECT_EQ(own, text.size() - std::ranges::count_if(text, isOfTheName))
+                << text.toStdString() << " in role " << static_cast<int>(role);
+        }
+    }
+}
+
 // A readout (a time, a zoom, a position) keeps its width as its digits change; other text keeps Inter's own
 // proportional figures.
 TEST(InterfaceFont, AReadoutDrawsEveryFigureAtOneWidth) {

@@ -1,3 +1,4 @@
+#include "CoreComponents/Label.h"
 #include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
 #include "Support/Bus/PrivateSessionBus.h"
@@ -9,6 +10,7 @@
 #include "Workspace/Files/WorkspaceShellUserProfileManager.h"
 
 #include <QRadioButton>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -30,7 +32,8 @@ TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     for (const QString answer : {"No", "Yes"}) {
         EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
         const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
-        AnswerDialog("Are you sure you want to delete the file " + PathOf("img1.jpg") + "?", answer);
+        // The word joiner keeps the name with its folder's slash.
+        AnswerDialog("Are you sure you want to delete the file " + PathOf("") + QChar(0x2060) + "img1.jpg?", answer);
         Await(deleting);
     }
     EXPECT_TRUE(WaitUntilShown("img2.jpg"));
@@ -40,6 +43,41 @@ TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = false; });
     Await(Files.ConfirmDeleteFiles({Session.CurrentFile()}));
     EXPECT_TRUE(WaitUntilShown(""));
+}
+
+// The question is titled for what it asks, and a narrow dialog breaks the path within its folders, never within the
+// name, nor between the name and its folder, where the folder would read as the whole path.
+TEST_F(FileCommands, TheDeleteQuestionKeepsTheNameWhole) {
+    const QString name = QString::fromUtf8("00339 प्रक्षेपण of the launch.jpg");
+    Folder.Write(name.toStdString(), MakeJpeg());
+    OpenFolder();
+    Window.resize(460, 500);
+    const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
+    ASSERT_TRUE(WaitUntil([&] { return Workspace.CurrentlyOpenDialog(); }));
+    QWidget& dialog = *Workspace.CurrentlyOpenDialog();
+    Settle();
+    EXPECT_TRUE(ShowsText(dialog, "Delete file"));
+    Label* message = nullptr;
+    for (Label* label : dialog.findChildren<Label*>())
+        if (label->isVisible() && label->text().startsWith("Are you sure"))
+            message = label;
+    ASSERT_TRUE(message);
+    // Broken into lines as the label breaks it.
+    QTextLayout layout(message->text(), message->font());
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(message->width());
+    layout.endLayout();
+    ASSERT_GT(layout.lineCount(), 1);
+    const auto lineOf = [&](qsizetype at) { return layout.lineForTextPosition(static_cast<int>(at)).lineNumber(); };
+    const qsizetype slash = message->text().lastIndexOf(u'/');
+    EXPECT_EQ(lineOf(slash), lineOf(slash + 2)) << "the name stays with its folder";
+    EXPECT_EQ(lineOf(slash + 2), lineOf(message->text().size() - 1)) << "the name is whole";
+    Click(dialog, "No");
+    Await(deleting);
 }
 
 TEST(FileCommandsInAnUnwritableFolder, FailWithAMessageAndLoseNothing) {

@@ -8,6 +8,7 @@
 #include "MediaPlayback/Bars/PlaybackSpeedControl.h"
 #include "MediaPlayback/Bars/Readouts.h"
 #include "MediaPlayback/Players/MainImagePlayer.h"
+#include "Settings/Model/VideoSettings.h"
 #include "Theme/Painting.h"
 
 #include <QGraphicsOpacityEffect>
@@ -79,6 +80,8 @@ void TransportBar::MakeSpeedControls() {
     connect(speed, &PlaybackSpeedControl::RateEdited, this, [this](double rate) { SetRate(rate); });
     const auto show = [this, flyout = new CustomFlyout(speed, this)] { ShowFlyout(*flyout, *speedButton); };
     speedButton = new ReadoutButton({}, "Playback speed");
+    // As wide at every rate, so that the buttons beside it stay in place as the rate changes.
+    speedButton->SetWidestText(PlaybackSpeedControl::RateText(VideoSettings::MinPlaybackRate));
     connect(speedButton, &QAbstractButton::clicked, this, show);
     parts.Speed = {speedButton, parts.Menu->AddCommand("speedometer2"_icon, "Playback speed", show)};
 }

@@ -46,6 +46,11 @@ EffectComponentActionsBar::EffectComponentActionsBar(QWidget* parent)
     row->setSpacing(0);
     for (IconButton* button : {toggleButton, moreActionsButton})
         button->SetSmall(true);
+    // A collapsed card hides the more button but keeps its room, so that the switch and the handle stay where the
+    // pointer found them as the card opens and closes.
+    QSizePolicy keepsRoom = moreActionsButton->sizePolicy();
+    keepsRoom.setRetainSizeWhenHidden(true);
+    moreActionsButton->setSizePolicy(keepsRoom);
     row->addWidget(toggleButton);
     row->addWidget(dragHandle);
     row->addWidget(moreActionsButton);

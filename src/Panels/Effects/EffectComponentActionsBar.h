@@ -27,7 +27,7 @@ public:
     /// The switch and the menu follow the effect.
     void LoadFromEffectData();
     void DisposeActionsBar();
-    /// A collapsed card shows only the switch and the handle.
+    /// A collapsed card shows only the switch and the handle, in the places that they have on an expanded one.
     void SetIsExpanded(bool value);
 
     IconButton& ToggleButton() const { return *toggleButton; }

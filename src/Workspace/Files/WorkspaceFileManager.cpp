@@ -24,7 +24,7 @@ namespace {
 using Path = std::filesystem::path;
 
 QString Describe(const CustomFileList& files) {
-    return files.size() == 1 ? "the file " + FileHelper::GetStorageItemPathOrName(files[0]->File().get())
+    return files.size() == 1 ? "the file " + WithWholeName(FileHelper::GetStorageItemPathOrName(files[0]->File().get()))
                              : QString("these %1 files").arg(files.size());
 }
 
@@ -47,7 +47,8 @@ Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
         co_return;
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     if ((session.Settings().DeleteConfirmation || files.size() > 1) &&
-        !co_await Confirm(&ui, "Warning", "Are you sure you want to delete " + Describe(files) + "?"))
+        !co_await Confirm(&ui, files.size() == 1 ? "Delete file" : "Delete files",
+                          "Are you sure you want to delete " + Describe(files) + "?"))
         co_return;
 
     const CustomFileList deleted = co_await DeleteFiles(files);

@@ -266,13 +266,23 @@ TEST_F(EffectList, SelectingAGroupLocksWhatIsInsideIt) {
     EXPECT_TRUE(list->GetEffectsSelected().empty()) << "nothing outside a select mode";
 }
 
-TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
+/// A list in which Exposure has an editor, of no rows.
+struct CardsFixture : testing::Test {
     class Editor final : public StandardEffectComponentBase {};
-    auto editors = std::make_shared<EffectEditorRegistry>();
-    editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
+
+    CardsFixture() {
+        editors->Register<ExposureEffectData>([] { return std::make_unique<Editor>(); });
+        list->SetEditors(editors);
+    }
+
+    std::shared_ptr<EffectEditorRegistry> editors = std::make_shared<EffectEditorRegistry>();
     TestWindow window;
-    auto* list = &window.Add(new EffectListView);
-    list->SetEditors(editors);
+    EffectListView* list = &window.Add(new EffectListView);
+};
+
+using EffectCards = CardsFixture;
+
+TEST_F(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
     const auto chain = std::make_shared<GroupedEffectData>();
     chain->SetEffectList({ExposureEffectData::Create(), InvertEffectData::Create()});
     list->UpdateEffectDataAndProperties(chain);
@@ -287,6 +297,33 @@ TEST(EffectCards, AKindWithAnEditorCanCollapseAndOneWithoutShowsItsHeaderOnly) {
     EXPECT_FALSE(without->CollapseButton().isVisible());
     Click(withEditor->CollapseButton());
     EXPECT_FALSE(withEditor->Component()->isVisible());
+}
+
+TEST_F(EffectCards, OpeningAndClosingACardLeavesItsSwitchAndHandleInPlace) {
+    Tree tree;
+    tree.chain->SetEffectList({ExposureEffectData::Create(), tree.group});
+    list->UpdateEffectDataAndProperties(tree.chain);
+    auto* card = qobject_cast<StandardEffectComponentOuter*>(list->CardOf(tree.chain->EffectList()[0].get()));
+    auto* group = qobject_cast<GroupedEffectComponent*>(list->CardOf(tree.group.get()));
+    ASSERT_TRUE(card && group);
+
+    const std::pair<EffectComponentBase*, IconButton*> cards[] = {{card, &card->CollapseButton()},
+                                                                  {group, &group->CollapseButton()}};
+    for (const auto& [shown, collapse] : cards) {
+        const EffectComponentActionsBar& bar = shown->ActionsBar();
+        const auto places = [&] {
+            Settle();
+            return std::pair{bar.ToggleButton().mapTo(shown, QPoint()), bar.DragHandle().mapTo(shown, QPoint())};
+        };
+        const auto expanded = places();
+        ASSERT_TRUE(bar.MoreActionsButton().isVisible());
+        Click(*collapse);
+        ASSERT_TRUE(shown->ComponentBaseViewModel().IsCollapsed());
+        EXPECT_FALSE(bar.MoreActionsButton().isVisible());
+        EXPECT_EQ(places(), expanded) << shown->metaObject()->className();
+        Click(*collapse);
+        EXPECT_EQ(places(), expanded) << shown->metaObject()->className();
+    }
 }
 
 } // namespace
