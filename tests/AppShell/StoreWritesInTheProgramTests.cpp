@@ -8,6 +8,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "Foundation/ProductVersionHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
@@ -449,6 +450,18 @@ TEST_F(StoreWritesInTheProgram, NoticesThatARetryMadeUntrueGo) {
     disk.Empty();
     EXPECT_TRUE(Await(profiles.SaveIfNeeded()));
     EXPECT_TRUE(WaitUntil([&] { return !OpenDialog(); }));
+
+    // A save of the profiles that the user asked for tells its failure under the store's title too.
+    disk.Fill();
+    profile = std::make_shared<ExportProfile>();
+    profile->Name = "Prints";
+    ASSERT_TRUE(profiles.AddExportProfile(profile));
+    Task<bool> asked = ExportProfileHelperWithUI::SaveExportProfilesOrShowError(&Workspace());
+    EXPECT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Export profiles"; }));
+    disk.Empty();
+    EXPECT_TRUE(Await(profiles.SaveIfNeeded()));
+    Click(*OpenDialog(), "OK");
+    EXPECT_FALSE(Await(std::move(asked)));
 
     disk.Fill();
     const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
