@@ -6,7 +6,6 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreDialogs/DialogBase.h"
-#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "MainView/MainPage.h"

@@ -101,6 +101,13 @@ protected:
         Settle();
     }
 
+    /// Every store's file of the data folder lies on `disk`.
+    static void PutStoreFilesOn(const SmallFileSystem& disk) {
+        DataFolder();
+        for (const StoreCase& store : EveryStore())
+            fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
+    }
+
     CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
     DialogBase* OpenDialog() const { return qobject_cast<DialogBase*>(Workspace().CurrentlyOpenDialog()); }
 
@@ -225,10 +232,7 @@ TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTh
     const SmallFileSystem disk(512 << 10);
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    // Every file of the data folder lies on the small disk.
-    DataFolder();
-    for (const StoreCase& store : EveryStore())
-        fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
+    PutStoreFilesOn(disk);
     // The quick access list cannot be read, and the record of the copy that the start makes lies on a full disk.
     CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
     const SmallFileSystem recordDisk(64 << 10);
@@ -436,9 +440,7 @@ TEST_F(StoreWritesInTheProgram, NoticesThatARetryMadeUntrueGo) {
     const SmallFileSystem disk(512 << 10);
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    DataFolder();
-    for (const StoreCase& store : EveryStore())
-        fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
+    PutStoreFilesOn(disk);
     Start();
     disk.Fill();
     ExportProfilesManager& profiles = ExportProfilesManager::AppManager();
