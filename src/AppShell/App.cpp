@@ -15,6 +15,7 @@
 #include "Platform/Delay.h"
 #include "Platform/Dispatcher.h"
 #include "Platform/FileCommit.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Settings/Files/AppStorageItemAccessList.h"
@@ -35,8 +36,13 @@
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QIcon>
+#include <QLocale>
 #include <QScopeGuard>
+
+#include <cstdio>
+#include <cstdlib>
 
 namespace Vistaloom {
 
@@ -102,7 +108,7 @@ void RemoveLeftoversOfKilledWrites() {
 std::vector<std::pair<JsonStore*, QString>> StoresToTellOf() {
     return {{&AppSettingsManager::AppManager(), "Settings"},
             {&AppStoredDataManager::AppManager(), "Quick access and recent files"},
-            {&SavedEffectsManager::AppManager(), "Saved effects"},
+            {&SavedEffectsManager::AppManager(), GroupedSavedEffectHelperWithUI::LibraryNoticeTitle},
             {&ExportProfilesManager::AppManager(), "Export profiles"},
             {&AppStorageItemAccessList::Instance(), "Files and folders"}};
 }
@@ -121,8 +127,69 @@ QString UnsavedChanges() {
 /// hold it, and the exit goes on writing.
 constexpr std::chrono::seconds CloseSaveWait{2};
 
+QString EndQuestionText(const QString& unsaved) {
+    return QString("These could not be written to disk, and are lost if the program ends now:\n\n%1\n\n"
+                   "While the program runs, it tries again every %2 seconds.")
+        .arg(unsaved)
+        .arg(AppSaveDataCombinedManager::SaveInterval.count());
+}
+
+/// What the program loses as it ends now: what failed to be written, with why, and what it has not written yet.
+QString LostChanges() {
+    QStringList lines;
+    for (const auto& [store, title] : StoresToTellOf()) {
+        if (store->HasUnsavedChanges())
+            lines << title + ": " + store->UnsavedChangesReason();
+        else if (store->NeedsSavingOrIsSaving() && !store->IsSavingBlocked())
+            lines << title + ": " + ToDisplayText(store->FilePath()) + ": not written yet when the program ended.";
+    }
+    return lines.join('\n');
+}
+
+/// Where an end leaves the changes that it lost, for the next start to tell of: in the data folder, or where that
+/// cannot be written, as on a full disk or a read-only folder, in the cache.
+std::vector<std::filesystem::path> LostChangesRecords() {
+    return {AppFolders::LocalData() / "lost-changes.txt", AppFolders::UserCache() / "vistaloom" / "lost-changes.txt"};
+}
+
+QString LostChangesText(const QString& lost) {
+    return QString("When Vistaloom ended, at %1, these changes could not be written to disk, and were lost:\n\n%2")
+        .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), lost);
+}
+
+/// Blocks. Also on the terminal, which is where a program that a signal ended is watched from.
+void RecordLostChanges(const QString& text) {
+    std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
+    for (const auto& record : LostChangesRecords()) {
+        try {
+            CreatePrivateFolder(record.parent_path());
+            CommitFile(record, text.toUtf8(), NameCollisionOption::ReplaceExisting);
+            return;
+        } catch (const FileError&) {
+            // A full disk, a read-only folder: the next place is tried.
+            continue;
+        }
+    }
+}
+
+/// What the last ends lost, once: the records are removed as they are read. Blocks.
+QString TakeLostChanges() {
+    QStringList texts;
+    for (const auto& record : LostChangesRecords()) {
+        try {
+            texts << QString::fromUtf8(ReadFile(record));
+        } catch (const FileError&) {
+            continue;
+        }
+        std::error_code ignored;
+        std::filesystem::remove(record, ignored);
+    }
+    return texts.join("\n\n");
+}
+
 /// Keeps to where the store's file is while it shows, when it tells of a file that could not be read: the save that
-/// moves the file aside may come while the user reads where it is.
+/// moves the file aside may come while the user reads where it is. One of a write that failed goes once a retry has
+/// written everything.
 Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString title, QString notice,
                        bool isOfTheRead) {
     CustomMessageDialog dialog(&workspace);
@@ -131,6 +198,11 @@ Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString t
     if (isOfTheRead)
         QObject::connect(store, &JsonStore::FileNoticeChanged, &dialog,
                          [&dialog, store] { dialog.SetMessage(store->ReadFailureNotice()); });
+    else if (store->HasUnsavedChanges())
+        QObject::connect(store, &JsonStore::UnsavedChangesChanged, &dialog, [&dialog, store] {
+            if (!store->HasUnsavedChanges())
+                dialog.Hide();
+        });
     co_await dialog.Show();
 }
 
@@ -181,6 +253,13 @@ Task<> App::FinishStarting() {
     // The start's own write comes before the notices: a settings file that it moves aside is told of where it went,
     // not as one that the next save will move.
     co_await AppSettingsManager::AppManager().EnsureSettingsPackageVersion();
+    if (isExiting)
+        co_return;
+    // What the last run could not save as it ended comes first: the notices of this one may be of the same files.
+    if (!windows.empty()) {
+        if (const QString lost = co_await RunOnPool(&TakeLostChanges); !lost.isEmpty() && !windows.empty())
+            ShowMessage(&windows.back()->Page().Workspace(), "Changes lost", lost);
+    }
     if (isExiting)
         co_return;
     TellOfStoreFiles();
@@ -278,15 +357,20 @@ Task<> App::CloseWhenAgreed(QPointer<MainWindow> window) {
 Task<bool> App::MayEnd(QPointer<MainWindow> window) {
     if (std::exchange(isAskingToEnd, true))
         co_return false;
-    const auto asked = qScopeGuard([this] { isAskingToEnd = false; });
-    // What has changed since the last write, and what failed to be written, gets a try first.
+    isEndForced = false;
+    const auto asked = qScopeGuard([this] {
+        isAskingToEnd = false;
+        closeAnyway = nullptr;
+    });
+    // What has changed since the last write, and what failed to be written, gets a try first. One still running after
+    // the wait, and failing later, is told of by the next start.
     AppSaveDataCombinedManager& saver = AppSaveDataCombinedManager::AppManager();
     if (saver.IsSavingOrNeedsSaving()) {
         const CancelableDelay limit(CloseSaveWait);
         co_await WhenAny(saver.SaveSettingsAndData(), limit.GetTask());
     }
     const QString unsaved = UnsavedChanges();
-    if (unsaved.isEmpty() || !window || isExiting)
+    if (unsaved.isEmpty() || !window || isExiting || isEndForced)
         co_return true;
     // The question names them all, so their notices need not follow.
     for (const auto& [store, title] : StoresToTellOf())
@@ -294,13 +378,51 @@ Task<bool> App::MayEnd(QPointer<MainWindow> window) {
             store->TakeWriteNotice();
     CustomConfirmDialog question(&window->Page().Workspace());
     question.SetTitle("Changes not saved");
-    question.SetMessage(QString("These could not be written to disk, and are lost if the program ends now:\n\n%1\n\n"
-                                "While the program runs, it tries again every %2 seconds.")
-                            .arg(unsaved)
-                            .arg(AppSaveDataCombinedManager::SaveInterval.count()));
+    question.SetMessage(EndQuestionText(unsaved));
     question.SetButtonTexts("Close anyway", "Keep open");
+    // Enter keeps the program open: what loses the changes is never the default.
+    question.MakeNoTheDefault();
+    // A retry that writes them meanwhile is followed by the list, and the question goes once they are all written.
+    for (const auto& [store, title] : StoresToTellOf())
+        connect(store, &JsonStore::UnsavedChangesChanged, &question, [&question] {
+            if (const QString now = UnsavedChanges(); now.isEmpty())
+                question.Hide();
+            else
+                question.SetMessage(EndQuestionText(now));
+        });
+    closeAnyway = [this, &question] {
+        isEndForced = true;
+        question.Hide();
+    };
     co_await question.Show(false);
-    co_return question.Result();
+    co_return question.Result() || isEndForced || UnsavedChanges().isEmpty();
+}
+
+Task<> App::EndOnSignal() {
+    if (isExiting) {
+        // The exit waits for its file jobs, on a slow stick say, and the user wants it to end now: a short last try
+        // to save, and what that could not write is told of by the next start.
+        if (std::exchange(isEndHurried, true))
+            co_return;
+        const CancelableDelay limit(CloseSaveWait);
+        co_await WhenAny(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData(), limit.GetTask());
+        if (const QString lost = LostChanges(); !lost.isEmpty())
+            co_await RunOnPool([text = LostChangesText(lost)] { RecordLostChanges(text); });
+        std::_Exit(EXIT_FAILURE);
+    }
+    if (isAskingToEnd) {
+        isEndForced = true;
+        if (closeAnyway)
+            closeAnyway();
+        co_return;
+    }
+    const QPointer<MainWindow> window = windows.empty() ? nullptr : windows.back().get();
+    if (window)
+        window->BringToFront();
+    if (co_await MayEnd(window))
+        ExitApp();
+    else
+        TellOfStoreFiles();
 }
 
 void App::HandleWindowClosed(const MainWindow* window) {
@@ -329,6 +451,9 @@ Task<> App::ExitApp() {
     std::exchange(windows, {});
     // A window hands over what it was showing as it goes.
     co_await AppSaveDataCombinedManager::AppManager().SaveSettingsAndData();
+    // Closed anyway, or a write that was still running at the question's time failed since.
+    if (const QString lost = LostChanges(); !lost.isEmpty())
+        co_await RunOnPool([text = LostChangesText(lost)] { RecordLostChanges(text); });
     Q_EMIT Exited();
 }
 

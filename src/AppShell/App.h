@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 namespace Vistaloom {
@@ -25,6 +26,10 @@ public:
     /// Every start of the program ends here. The settings say whether it gets a new window.
     Task<> DoLaunch(AppLaunchOptions options);
     Task<> ExitApp();
+    /// SIGTERM, SIGINT and SIGHUP end the program as the close of its last window does: what could still not be
+    /// written is named first, in the question that the close asks. One more signal answers it with "Close anyway",
+    /// and one that comes while the exit waits for its file jobs ends the process after a last, short try to save.
+    Task<> EndOnSignal();
 
     /// The open ones, with the one that was active last at the end.
     const std::vector<std::unique_ptr<MainWindow>>& Windows() const { return windows; }
@@ -53,6 +58,11 @@ private:
     bool isExiting = false;
     bool isStarted = false;
     bool isAskingToEnd = false;
+    /// The end goes on whatever is not saved: a signal answered the question.
+    bool isEndForced = false;
+    bool isEndHurried = false;
+    /// Answers the question that the close is asking with "Close anyway", while it shows.
+    std::function<void()> closeAnyway;
 };
 
 } // namespace Vistaloom

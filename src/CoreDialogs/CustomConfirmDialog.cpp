@@ -39,6 +39,12 @@ void CustomConfirmDialog::SetButtonTexts(const QString& yes, const QString& no) 
     SetButtonText(*noButton, no);
 }
 
+void CustomConfirmDialog::MakeNoTheDefault() {
+    yesButton->setDefault(false);
+    noButton->setDefault(true);
+    SetInitialFocus(noButton);
+}
+
 void CustomConfirmDialog::SetInputConfirmation(const QString& toMatch, const QString& prompt) {
     inputToMatch = toMatch;
     inputPrompt->SetTextOrHide(toMatch.isEmpty() ? QString() : prompt);

@@ -16,6 +16,9 @@ public:
 
     void SetShowDoNotShowAgainOption(bool value);
     void SetButtonTexts(const QString& yes, const QString& no);
+    /// For a question whose yes gives something up, as closing with changes unsaved does: No is the primary button,
+    /// which has the focus and which Enter presses.
+    void MakeNoTheDefault();
     /// Yes counts only once exactly `toMatch` has been typed under the prompt.
     void SetInputConfirmation(const QString& toMatch, const QString& prompt);
 

@@ -110,8 +110,10 @@ Task<bool> SaveExportProfilesOrShowError(IUIManager* uiManager) {
         co_return true;
     if (uiManager && !store.IsSavingBlocked()) {
         store.TakeWriteNotice(true);
-        co_await ShowError(uiManager, "The export profiles could not be saved. Saving is tried again later. " +
-                                          store.UnsavedChangesReason());
+        // Under the store's own title, as the notice of a failed write of it has.
+        co_await ShowMessage(uiManager, "Export profiles",
+                             "The export profiles could not be saved. Saving is tried again later. " +
+                                 store.UnsavedChangesReason());
     }
     co_return false;
 }

@@ -258,27 +258,10 @@ private:
     std::multiset<std::string> ownPending;
 };
 
-/// Whether one syncfs of the file system that holds `file` puts the data of all of its files on the disk, as an fsync
-/// of each would: on the local file systems that flush in it. FUSE, CIFS and SMB send nothing to their server then, and
-/// FAT and exFAT do not empty the disk's cache; an unknown one counts as those do.
+/// Of the file system that holds `file`.
 bool SyncsAllFiles(int file) {
     struct statfs system{};
-    if (fstatfs(file, &system) != 0)
-        return false;
-    switch (static_cast<unsigned long>(system.f_type)) {
-    case EXT4_SUPER_MAGIC: // also ext2 and ext3
-    case XFS_SUPER_MAGIC:
-    case BTRFS_SUPER_MAGIC:
-    case F2FS_SUPER_MAGIC:
-    case bcachefsSuperMagic:
-    case zfsSuperMagic:
-    // Flushes the file system above which it lies.
-    case OVERLAYFS_SUPER_MAGIC:
-    // Nothing to flush.
-    case TMPFS_MAGIC:
-    case RAMFS_MAGIC: return true;
-    default: return false;
-    }
+    return fstatfs(file, &system) == 0 && SyncfsFlushesEveryFile(static_cast<unsigned long>(system.f_type));
 }
 
 std::string LinkTo(const FileDescriptor& descriptor) {
@@ -300,6 +283,24 @@ void CopyExtendedAttributes(const fs::path& from, int to) {
 }
 
 } // namespace
+
+bool SyncfsFlushesEveryFile(unsigned long fileSystemType) {
+    switch (fileSystemType) {
+    case EXT4_SUPER_MAGIC: // also ext2 and ext3
+    case XFS_SUPER_MAGIC:
+    case BTRFS_SUPER_MAGIC:
+    case F2FS_SUPER_MAGIC:
+    case bcachefsSuperMagic:
+    case zfsSuperMagic:
+    // Nothing to flush.
+    case TMPFS_MAGIC:
+    case RAMFS_MAGIC: return true;
+    // An overlay's syncfs flushes the file system below it, but does not report the write-back errors that it found
+    // there, so a file that the disk failed would count as flushed.
+    case OVERLAYFS_SUPER_MAGIC:
+    default: return false;
+    }
+}
 
 FileCommit::FileCommit(const fs::path& path, NameCollisionOption collision)
     : requested(path),

@@ -69,6 +69,12 @@ private:
 
 void CommitFile(const std::filesystem::path& path, QByteArrayView bytes, NameCollisionOption collision);
 
+/// Whether one syncfs of a file system of `fileSystemType` (statfs's f_type) puts the data of all of its files on the
+/// disk, and tells of a failed write to any of them, as an fsync of each would: on the local file systems that flush in
+/// it. FUSE, CIFS and SMB send nothing to their server then, FAT and exFAT do not empty the disk's cache, and an
+/// overlay does not report what its upper layer failed; an unknown one counts as those do.
+bool SyncfsFlushesEveryFile(unsigned long fileSystemType);
+
 /// `commit`, shared so that wherever its last reference goes, it is destroyed off the interface thread: closing and
 /// removing a hidden file on a share that has stopped answering holds up the pool, never the window.
 std::shared_ptr<FileCommit> ShareOffInterfaceThread(std::unique_ptr<FileCommit> commit);

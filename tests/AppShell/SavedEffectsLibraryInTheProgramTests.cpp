@@ -6,7 +6,6 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/Flyouts/FlyoutMenu.h"
 #include "CoreDialogs/DialogBase.h"
-#include "ExportEngine/ExportCommonMessages.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "MainView/MainPage.h"
@@ -197,9 +196,13 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
 
     disk.Fill();
     SaveAGroupThroughItsCard(panel, "Mine");
-    EXPECT_EQ(Answer("Error"), "The group is in your effects, but they could not be written to disk. Another try "
-                               "follows later. " +
-                                   ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    // The file, why, and what can be done: the data folder cannot be chosen elsewhere. The title is the library's, as
+    // for every notice of its file.
+    const std::string full = Displayed(disk / "saved-effects.json") +
+                             ": No space left on device. To write it, make room on the disk that holds it.";
+    EXPECT_EQ(Answer("Saved effects"), "The group is in your effects, but they could not be written to disk. Another "
+                                       "try follows later. " +
+                                           full);
     // A rename, as the list of saved groups makes it, is told as a rename.
     const GroupedSavedEffectDataPtr saved = SavedEffectsManager::AppManager().FindSavedEffectByName("Old");
     ASSERT_TRUE(saved);
@@ -207,9 +210,9 @@ TEST_F(LibraryInTheProgram, ASaveOnAFullDiskSaysWhy) {
     renamed->Name = "New";
     Task<bool> rename =
         GroupedSavedEffectHelperWithUI::SaveGroupedSavedEffectData(renamed, saved, &window->Page().Workspace());
-    EXPECT_EQ(Answer("Error"), "The group is renamed in your effects, but they could not be written to disk. Another "
-                               "try follows later. " +
-                                   ExportCommonMessages::DiskFullErrorMessage.toStdString());
+    EXPECT_EQ(Answer("Saved effects"), "The group is renamed in your effects, but they could not be written to disk. "
+                                       "Another try follows later. " +
+                                           full);
     EXPECT_FALSE(Await(std::move(rename)));
     disk.Empty();
     EXPECT_TRUE(Await(SavedEffectsManager::AppManager().SaveIfNeeded()));

@@ -8,12 +8,14 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
+#include "ExportPrintCommonComponents/ExportProfileFiles.h"
 #include "Foundation/ProductVersionHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Json.h"
 #include "Platform/PathText.h"
@@ -37,6 +39,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <csignal>
 #include <map>
 
 #include <gmock/gmock.h>
@@ -96,6 +99,13 @@ protected:
             }))
             throw std::runtime_error("The program does not finish starting.");
         Settle();
+    }
+
+    /// Every store's file of the data folder lies on `disk`.
+    static void PutStoreFilesOn(const SmallFileSystem& disk) {
+        DataFolder();
+        for (const StoreCase& store : EveryStore())
+            fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
     }
 
     CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
@@ -222,10 +232,7 @@ TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTh
     const SmallFileSystem disk(512 << 10);
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    // Every file of the data folder lies on the small disk.
-    DataFolder();
-    for (const StoreCase& store : EveryStore())
-        fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
+    PutStoreFilesOn(disk);
     // The quick access list cannot be read, and the record of the copy that the start makes lies on a full disk.
     CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
     const SmallFileSystem recordDisk(64 << 10);
@@ -316,7 +323,7 @@ TEST_F(StoreWritesInTheProgram, InAFolderThatMayNotBeWrittenEveryStoreTellsWhyAn
     Click(groups, "Clear list...");
     ASSERT_TRUE(AwaitDialog("Warning"));
     Click(*OpenDialog(), "Yes");
-    const std::optional<std::string> error = AwaitDialog("Error");
+    const std::optional<std::string> error = AwaitDialog("Saved effects");
     ASSERT_TRUE(error);
     EXPECT_THAT(*error, HasSubstr("could not be written to disk. Another try follows later."));
     Click(*OpenDialog(), "OK");
@@ -366,6 +373,107 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
     EXPECT_TRUE(exited.empty());
     share.Release();
     EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    // The write failed after the close had gone on: the next start names it.
+    EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
+                HasSubstr("Export profiles: " + ToDisplayText(profiles.FilePath()).toStdString() + ": "));
+}
+
+// SIGTERM, SIGINT and SIGHUP end the program as the close of its last window does: what could not be written is named
+// first, Enter keeps the program open, and one more signal answers "Close anyway". What was lost is recorded where it
+// can be, outside the folder that refused it, for the next start to tell.
+TEST_F(StoreWritesInTheProgram, ASignalAsksAsTheCloseDoesAndOneMoreClosesAnyway) {
+    const WithoutPrivileges asAUser;
+    Start();
+    const TerminationSignals termination;
+    QObject::connect(&termination, &TerminationSignals::Received, &*app, &App::EndOnSignal);
+    SavedEffectsManager& library = SavedEffectsManager::AppManager();
+    ASSERT_EQ(Await(library.AddSavedEffect(SavedGroup("Warm"))).Change, SavedEffectsChange::Saved);
+    ASSERT_EQ(chmod(DataFolder().c_str(), 0555), 0);
+    const auto writable = qScopeGuard([] { chmod(DataFolder().c_str(), 0755); });
+    EXPECT_EQ(Await(library.ClearSavedEffectList()).Change, SavedEffectsChange::NotSaved);
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    AppStoredDataManager::AppManager().QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+
+    const auto lines = [](const StoreCase& store) {
+        return store.Title.toStdString() + ": " + ToDisplayText(store.Store->FilePath()).toStdString() +
+               ": Permission denied.";
+    };
+    const std::vector<StoreCase> lost = {EveryStore()[1], EveryStore()[2]};
+    std::raise(SIGTERM);
+    const std::optional<std::string> question = AwaitDialog("Changes not saved");
+    ASSERT_TRUE(question);
+    for (const StoreCase& store : lost)
+        EXPECT_THAT(*question, HasSubstr(lines(store)));
+    // Enter presses what keeps the changes.
+    ASSERT_TRUE(QApplication::focusWidget());
+    PressKey(*QApplication::focusWidget(), Qt::Key_Return);
+    Settle();
+    EXPECT_FALSE(OpenDialog());
+    EXPECT_TRUE(window->isVisible());
+
+    const QSignalSpy exited(&*app, &App::Exited);
+    std::raise(SIGINT);
+    ASSERT_TRUE(AwaitDialog("Changes not saved"));
+    std::raise(SIGTERM);
+    ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    EXPECT_EQ(ParseJson(ReadFile(library.FilePath()))["SavedEffectList"].size(), 1U);
+    const std::string record = ReadFile(AppFolders::UserCache() / "vistaloom" / "lost-changes.txt").toStdString();
+    EXPECT_THAT(record, HasSubstr("these changes could not be written to disk, and were lost:"));
+    for (const StoreCase& store : lost)
+        EXPECT_THAT(record, HasSubstr(lines(store)));
+}
+
+// The start after one that lost changes says which and why, once.
+TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
+    const fs::path record = AppFolders::UserCache() / "vistaloom" / "lost-changes.txt";
+    CreatePrivateFolder(record.parent_path());
+    CommitFile(record, "Saved effects: /data/saved-effects.json: Permission denied.",
+               NameCollisionOption::FailIfExists);
+    Start();
+    EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
+    EXPECT_FALSE(fs::exists(record));
+}
+
+// What a retry has made untrue goes: the notice of a write that failed, and the close's question, which then lets the
+// program end.
+TEST_F(StoreWritesInTheProgram, NoticesThatARetryMadeUntrueGo) {
+    const SmallFileSystem disk(512 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    PutStoreFilesOn(disk);
+    Start();
+    disk.Fill();
+    ExportProfilesManager& profiles = ExportProfilesManager::AppManager();
+    auto profile = std::make_shared<ExportProfile>();
+    profile->Name = "Seaside web";
+    ASSERT_TRUE(profiles.AddExportProfile(profile));
+    EXPECT_FALSE(Await(profiles.SaveIfNeeded()));
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Export profiles"; }));
+    disk.Empty();
+    EXPECT_TRUE(Await(profiles.SaveIfNeeded()));
+    EXPECT_TRUE(WaitUntil([&] { return !OpenDialog(); }));
+
+    // A save of the profiles that the user asked for tells its failure under the store's title too.
+    disk.Fill();
+    profile = std::make_shared<ExportProfile>();
+    profile->Name = "Prints";
+    ASSERT_TRUE(profiles.AddExportProfile(profile));
+    Task<bool> asked = ExportProfileHelperWithUI::SaveExportProfilesOrShowError(&Workspace());
+    EXPECT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Title() == "Export profiles"; }));
+    disk.Empty();
+    EXPECT_TRUE(Await(profiles.SaveIfNeeded()));
+    Click(*OpenDialog(), "OK");
+    EXPECT_FALSE(Await(std::move(asked)));
+
+    disk.Fill();
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    AppStoredDataManager::AppManager().QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+    const QSignalSpy exited(&*app, &App::Exited);
+    EXPECT_THAT(AskToClose(), HasSubstr("Quick access and recent files: "));
+    disk.Empty();
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    EXPECT_TRUE(WaitUntil([&] { return !exited.empty(); }));
+    EXPECT_FALSE(AppStoredDataManager::AppManager().HasUnsavedChanges());
 }
 
 } // namespace

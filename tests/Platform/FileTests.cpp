@@ -19,6 +19,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
 #include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
@@ -137,6 +138,29 @@ TEST_F(Files, CommitsMadeTogetherAreEachInPlaceOrRefusedWithTheirReason) {
     late.Commit(ReplaceExisting);
     EXPECT_EQ(folder.Read("late.jpg"), "new");
     EXPECT_EQ(CountEntries(), 4);
+}
+
+/// Commits made together share one syncfs only where it tells of every file's failed write as an fsync of each would.
+TEST(FileCommit, SharesOneSyncfsOnlyWhereItReportsEveryFilesFailure) {
+    const struct {
+        unsigned long Type;
+        bool IsShared;
+        const char* Why;
+    } systems[] = {
+        {EXT4_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
+        {XFS_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
+        {BTRFS_SUPER_MAGIC, true, "a local file system flushes every file in its syncfs"},
+        {TMPFS_MAGIC, true, "memory has nothing to flush"},
+        {OVERLAYFS_SUPER_MAGIC, false, "an overlay does not report its upper layer's write-back errors"},
+        {FUSE_SUPER_MAGIC, false, "FUSE sends nothing to its server"},
+        {CIFS_SUPER_MAGIC, false, "a share sends nothing to its server"},
+        {NFS_SUPER_MAGIC, false, "a share sends nothing to its server"},
+        {MSDOS_SUPER_MAGIC, false, "FAT does not empty the disk's cache"},
+        {EXFAT_SUPER_MAGIC, false, "exFAT does not empty the disk's cache"},
+        {0x12345678, false, "an unknown file system counts as the least safe"},
+    };
+    for (const auto& system : systems)
+        EXPECT_EQ(SyncfsFlushesEveryFile(system.Type), system.IsShared) << system.Why;
 }
 
 TEST_F(Files, CommitThatRunsOutOfRoomLeavesTheOldFile) {

@@ -34,7 +34,7 @@ void BeginDecoding(const AppLaunchOptions& options) {
 int Run(const AppLaunchOptions& options, SingleInstance& instance) {
     App app;
     const TerminationSignals termination;
-    QObject::connect(&termination, &TerminationSignals::Received, &app, &App::ExitApp);
+    QObject::connect(&termination, &TerminationSignals::Received, &app, &App::EndOnSignal);
     QObject::connect(&instance, &SingleInstance::Invoked, &app, [&app](const Invocation& invocation) {
         app.DoLaunch(CreateLaunchOptions(invocation.Arguments, invocation.CurrentFolder));
     });
@@ -62,15 +62,8 @@ bool NewWindowsAreDark() {
     return theme.IsDarkTheme();
 }
 
-/// A process that holds the data folder and does not take the start, as one that was stopped does not. A second beside
-/// it would save over the settings and lists that it saves, so none is started, and the user is told why.
-int TellOfUnansweredInstance(std::optional<pid_t> process) {
-    const QString which = process ? QString(", as process %1,").arg(*process) : QString();
-    const QString text =
-        QString("Vistaloom is running already%1 but does not answer, so this start could not be handed "
-                "to it. A second Vistaloom beside it would save over its settings and lists.\n\n"
-                "If it was stopped, let it go on, or end it, and start Vistaloom again.")
-            .arg(which);
+/// Why this start is not made: `text`, on the terminal and in a window of its own.
+int TellWhyNotStarted(const QString& text) {
     std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
     const GuardedApplication application;
     Theme::Install();
@@ -83,6 +76,26 @@ int TellOfUnansweredInstance(std::optional<pid_t> process) {
     message.show();
     QApplication::exec();
     return EXIT_FAILURE;
+}
+
+/// A process that holds the data folder and does not take the start, as one that was stopped does not. A second beside
+/// it would save over the settings and lists that it saves, so none is started, and the user is told why.
+int TellOfUnansweredInstance(std::optional<pid_t> process) {
+    const QString which = process ? QString(", as process %1,").arg(*process) : QString();
+    return TellWhyNotStarted(
+        QString("Vistaloom is running already%1 but does not answer, so this start could not be handed "
+                "to it. A second Vistaloom beside it would save over its settings and lists.\n\n"
+                "If it was stopped, let it go on, or end it, and start Vistaloom again.")
+            .arg(which));
+}
+
+/// A process that holds the data folder while it closes: it takes no more starts, and one beside it would save over
+/// what it is saving.
+int TellOfClosingInstance() {
+    return TellWhyNotStarted(
+        "Vistaloom is closing: it is finishing what it had begun, such as copying files, and saving your settings "
+        "and lists. This start could not be handed to it, and a second Vistaloom beside it would save over them."
+        "\n\nStart Vistaloom again once it has closed.");
 }
 
 } // namespace
@@ -99,6 +112,7 @@ int main(int argc, char** argv) {
     switch (instance.HandOver(invocation)) {
     case HandOverOutcome::HandedOver: return EXIT_SUCCESS;
     case HandOverOutcome::Unanswered: return TellOfUnansweredInstance(instance.UnansweringInstance());
+    case HandOverOutcome::Closing: return TellOfClosingInstance();
     case HandOverOutcome::Instance: break;
     }
 

@@ -58,13 +58,14 @@ Task<> ReportChange(IUIManager* ui, const SavedEffectsChangeResult& result) {
     switch (result.Change) {
     case SavedEffectsChange::NotSaved:
         Store().TakeWriteNotice(true);
-        co_await ShowError(ui, GroupedSavedEffectHelperWithUI::WithWriteFailureReason(
-                                   "The saved effects changed, but they could not be written to disk. Another try "
-                                   "follows later.",
-                                   result));
+        co_await ShowMessage(ui, GroupedSavedEffectHelperWithUI::LibraryNoticeTitle,
+                             GroupedSavedEffectHelperWithUI::WithWriteFailureReason(
+                                 "The saved effects changed, but they could not be written to disk. Another try "
+                                 "follows later.",
+                                 result));
         break;
     case SavedEffectsChange::Blocked:
-        co_await ShowError(ui, "The saved effects list is disabled due to an error loading the data.");
+        co_await ShowMessage(ui, GroupedSavedEffectHelperWithUI::LibraryNoticeTitle, Store().BlockedFileNotice());
         break;
     case SavedEffectsChange::BeyondBounds:
         co_await ShowError(
@@ -603,7 +604,7 @@ void AddEffectMenu::ClearSavedEffects() {
 
 Task<> AddEffectMenu::ReportLibraryFile(QString notice) {
     const BusyScope holding(*this);
-    co_await ShowMessage(uiManager, "Saved effects", std::move(notice));
+    co_await ShowMessage(uiManager, GroupedSavedEffectHelperWithUI::LibraryNoticeTitle, std::move(notice));
 }
 
 void AddEffectMenu::ShowLoading() {

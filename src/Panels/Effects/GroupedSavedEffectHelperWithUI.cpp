@@ -304,7 +304,7 @@ std::optional<QString> TakeLibraryFileNotice() {
 }
 
 QString WithWriteFailureReason(const QString& message, const SavedEffectsChangeResult& result) {
-    return result.WriteFailure ? ExportCommonMessages::WithWriteFailureReason(message, *result.WriteFailure) : message;
+    return result.WriteFailure ? message + ' ' + JsonStore::DataFolderWriteFailure(*result.WriteFailure) : message;
 }
 
 Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedEffectDataPtr toReplace, IUIManager* ui,
@@ -357,12 +357,13 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
         co_return false;
     case SavedEffectsChange::NotSaved:
         store.TakeWriteNotice(true);
-        co_await ShowError(ui, WithWriteFailureReason(replaced && IsRenameOf(*group, *replaced)
-                                                          ? "The group is renamed in your effects, but they could not "
-                                                            "be written to disk. Another try follows later."
-                                                          : "The group is in your effects, but they could not be "
-                                                            "written to disk. Another try follows later.",
-                                                      result));
+        co_await ShowMessage(ui, LibraryNoticeTitle,
+                             WithWriteFailureReason(replaced && IsRenameOf(*group, *replaced)
+                                                        ? "The group is renamed in your effects, but they could not "
+                                                          "be written to disk. Another try follows later."
+                                                        : "The group is in your effects, but they could not be "
+                                                          "written to disk. Another try follows later.",
+                                                    result));
         co_return false;
     case SavedEffectsChange::BeyondBounds: co_await ShowError(ui, RefusedGroupReason(result.Excess)); co_return false;
     case SavedEffectsChange::Unchanged:

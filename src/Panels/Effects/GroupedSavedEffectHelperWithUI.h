@@ -40,7 +40,11 @@ Task<std::optional<SaveGroupChoice>> AskSaveGroupedEffect(IUIManager* ui, QStrin
 /// are kept, or that the file could not be read, why, and where it is kept. Nothing when there is nothing new.
 std::optional<QString> TakeLibraryFileNotice();
 
-/// `message`, and after it why the change could not be written, when that is what failed.
+/// The title of what the user hears of the library's file, whichever change or read it is of.
+inline const QString LibraryNoticeTitle = "Saved effects";
+
+/// `message`, and after it why the change could not be written, when that is what failed: the file and the system's
+/// reason, with what to do about the data folder.
 QString WithWriteFailureReason(const QString& message, const SavedEffectsChangeResult& result);
 
 /// Puts the group into the user's effects, in the place of `toReplace` when that is listed, after asking when another

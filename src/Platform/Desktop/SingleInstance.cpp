@@ -125,8 +125,11 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
 
     // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
     std::optional<std::chrono::steady_clock::time_point> answerDue;
+    bool isHeld = false;
     for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
-        if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
+        const bool isLocked = flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0;
+        isHeld = !isLocked && errno == EWOULDBLOCK;
+        if (isLocked) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
             if (!NamesFile(folder, LockName(), lockFile)) {
                 lockFile = openLockFile();
@@ -159,7 +162,9 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    return Instance;
+    // Held all the while, with nobody taking starts: its holder is closing. A second process beside it would write the
+    // same data folder.
+    return lockFile && isHeld ? Closing : Instance;
 }
 
 void SingleInstance::Listen() {

@@ -30,6 +30,9 @@ enum class HandOverOutcome {
     /// A running process holds the data folder and does not answer, as one that was stopped does not. A second
     /// process beside it would save over what it saves, so this one is not to start.
     Unanswered,
+    /// A running process holds the data folder and takes no more starts, as it is closing: it finishes what it had
+    /// begun, such as a copy, and saves. This one is not to start beside it.
+    Closing,
 };
 
 class SingleInstance : public QObject {
@@ -39,8 +42,8 @@ public:
     /// Ends, if it has not.
     ~SingleInstance() override;
 
-    /// It needs no application object, so a second start ends at once. A running process that does not answer is
-    /// waited for a second or two.
+    /// It needs no application object, so a second start ends at once. A running process that does not answer, or
+    /// that is closing, is waited for a second or two.
     HandOverOutcome HandOver(const Invocation& invocation);
     /// The process that did not answer, when it is known.
     std::optional<pid_t> UnansweringInstance() const { return unanswering; }

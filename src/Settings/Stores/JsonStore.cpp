@@ -228,8 +228,24 @@ std::vector<std::filesystem::path> JsonStore::BackupFilesOf(const std::filesyste
 QString JsonStore::WithReadFailureReason(const QString& message) const {
     if (!readFailure || readFailure->Reason.isEmpty())
         return message;
-    return QString("%1 %2: %3%4")
-        .arg(message, ToDisplayText(path), readFailure->Reason, readFailure->Reason.endsWith('.') ? "" : ".");
+    const QString reason =
+        QString("%1 %2: %3%4")
+            .arg(message, ToDisplayText(path), readFailure->Reason, readFailure->Reason.endsWith('.') ? "" : ".");
+    if (!readFailure->CopyFailure)
+        return reason;
+    return QString("%1 It could not be copied before the defaults took its place, so it stays as it is and nothing is "
+                   "saved over it: %2 Then start Vistaloom again.")
+        .arg(reason, DataFolderWriteFailure(*readFailure->CopyFailure));
+}
+
+QString JsonStore::DataFolderWriteFailure(const FileError& error) {
+    const QString reason = QString("%1: %2.").arg(ToDisplayText(error.Path()), error.Reason());
+    switch (error.Kind()) {
+    case FileErrorKind::DiskFull: return reason + " To write it, make room on the disk that holds it.";
+    case FileErrorKind::AccessDenied:
+        return reason + QString(" To write it, allow writing to %1.").arg(ToDisplayText(error.Path().parent_path()));
+    default: return reason;
+    }
 }
 
 QString JsonStore::ReadFailureNotice() const {
@@ -307,6 +323,9 @@ void JsonStore::SetWriteFailure(std::optional<FileError> failure) {
     const bool wasFailing = writeFailure.has_value();
     const QString before = UnsavedChangesReason();
     writeFailure = std::move(failure);
+    // One that is still to be told, as a dialog stood in its way, is no longer true.
+    if (!writeFailure)
+        writeNotice.reset();
     // Told once until a write succeeds: the retries every half minute would otherwise repeat it.
     if (writeFailure && !wasFailing)
         MakeWriteNoticeDue(
@@ -381,13 +400,16 @@ Task<bool> JsonStore::Read() {
     if (error && !isMissing) {
         readFailure = ReadFailure{ReasonOf(*failure), *aside};
         if (error == AppDataLoaderError::JsonParseError) {
-            const auto copy = co_await RunOnPool([path = path]() -> std::optional<BackupCopy> {
+            const auto copyFailure = std::make_shared<std::optional<FileError>>();
+            const auto copy = co_await RunOnPool([path = path, copyFailure]() -> std::optional<BackupCopy> {
                 try {
                     return CopyToBackup(path, NewDatedBackupPath(path, CopyKind));
-                } catch (const FileError&) {
+                } catch (const FileError& failure) {
+                    *copyFailure = failure;
                     return std::nullopt;
                 }
             });
+            readFailure->CopyFailure = *copyFailure;
             isUsable = copy.has_value();
             if (copy) {
                 NoteCopyRecord(copy->RecordSetAside);

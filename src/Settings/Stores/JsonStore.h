@@ -90,6 +90,8 @@ public:
         /// It could not be parsed, and was not copied, since the copies would pass their bounds: the next write moves
         /// it to Backup instead.
         bool IsPastCopyBounds = false;
+        /// It could not be parsed, and its copy failed, so saving is blocked: why.
+        std::optional<FileError> CopyFailure;
     };
     /// Of the last read.
     const std::optional<ReadFailure>& FileReadFailure() const { return readFailure; }
@@ -97,8 +99,12 @@ public:
     /// when asked: copied, moved aside, or still in place until the next save. Or, while saving is blocked, what is
     /// disabled and why. Or of a folder in the file's place that a write moved aside.
     QString ReadFailureNotice() const;
-    /// `message`, and then the file and why it could not be read, when that is known: "<path>: Permission denied."
+    /// `message`, and then the file and why it could not be read, when that is known: "<path>: Permission denied.";
+    /// and why it could not be copied, with what to do, when that failed.
     QString WithReadFailureReason(const QString& message) const;
+    /// Why a write to the program's data folder failed, and what the user can do about it, which is never to choose
+    /// another folder: "<path>: No space left on device. To write it, make room on the disk that holds it."
+    static QString DataFolderWriteFailure(const FileError& error);
     /// Of a record of the copies that stood in the way of the last copy made and was moved aside: where, and why.
     /// Empty when there was none.
     QString CopyRecordNotice() const;

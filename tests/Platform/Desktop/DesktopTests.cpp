@@ -428,11 +428,34 @@ TEST(SingleInstance, AStartThatTheInstanceDoesNotAnswerGivesUpSoonAndLeavesItInP
     EXPECT_EQ(received, std::vector<Invocation>{later});
 }
 
-TEST(TerminationSignals, ArriveThroughTheEventLoop) {
+// An instance that is closing takes no more starts but holds the data folder until it has ended: a start waits a
+// while for that, and never becomes a second instance beside it.
+TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) {
+    const auto start = [] { return RunOnPool([] { return SingleInstance().HandOver({"/", {"a.jpg"}}); }); };
+    SingleInstance closing;
+    ASSERT_EQ(closing.HandOver({}), HandOverOutcome::Instance);
+    closing.Listen();
+    closing.Close();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
+    EXPECT_EQ(InstanceFiles().size(), 1);
+
+    // One that ends while the start still tries gives way to it.
+    auto waiting = start();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    ASSERT_FALSE(waiting.IsCompleted());
+    closing.End();
+    EXPECT_EQ(Await(waiting), HandOverOutcome::Instance);
+}
+
+// Each one, so that a later signal can answer what the first one asked.
+TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
     const TerminationSignals termination;
     const QSignalSpy received(&termination, &TerminationSignals::Received);
-    std::raise(SIGTERM);
-    EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+    for (const int number : {SIGTERM, SIGTERM, SIGINT}) {
+        const auto before = received.size();
+        std::raise(number);
+        EXPECT_TRUE(WaitUntil([&] { return received.size() == before + 1; }));
+    }
 }
 
 TEST(RecentlyUsed, LeavesOtherProgramsEntriesAndDamagedListsAlone) {

@@ -466,6 +466,29 @@ TEST_F(SavedEffectsStore, AWriteOnAFullOrReadOnlyDiskSaysWhy) {
     });
 }
 
+// A damaged library whose copy cannot be made, on a full or read-only disk, is left as it is and blocks the store: the
+// notice says why the copy failed, in the system's words, and what to do about it.
+TEST_F(SavedEffectsStore, ADamagedLibraryThatCannotBeCopiedSaysWhyAndWhatToDo) {
+    const QByteArray damaged(1 << 20, 'x');
+    ForEachRefusingDisk(
+        (1 << 20) + (256 << 10),
+        [&damaged](const SmallFileSystem& disk) {
+            CommitFile(disk / FileName, damaged, NameCollisionOption::ReplaceExisting);
+        },
+        [&damaged](const SmallFileSystem& disk, bool isReadOnly) {
+            SavedEffectsManager library(disk / FileName, disk / "saved-effect-assets");
+            Await(library.EnsureLoaded());
+            ASSERT_TRUE(library.IsSavingBlocked());
+            const std::string notice = library.ReadFailureNotice().toStdString();
+            EXPECT_THAT(notice, HasSubstr("It could not be copied before the defaults took its place, so it stays as "
+                                          "it is and nothing is saved over it: "));
+            EXPECT_THAT(notice, HasSubstr(isReadOnly ? ": Read-only file system. To write it, allow writing to "
+                                                     : ": No space left on device. To write it, make room on the "
+                                                       "disk that holds it."));
+            EXPECT_EQ(ReadFile(disk / FileName), damaged);
+        });
+}
+
 TEST_F(SavedEffectsStore, AKillDuringAWriteLeavesAWholeLibrary) {
     // The test starts itself again as the process that saves without end.
     if (const QByteArray folder = qgetenv("VISTALOOM_SAVE_FOR_EVER"); !folder.isEmpty()) {
