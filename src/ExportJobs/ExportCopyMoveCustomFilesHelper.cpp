@@ -260,14 +260,16 @@ struct CopyMoveState {
     ExportCustomFilesResult Result;
 };
 
-/// With one input there is no dialog: the failure is shown, and the job goes on to its end.
-Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text) {
+/// With one input there is no dialog: the failure is shown, and the job goes on to its end. `file` is how `text`
+/// names the file.
+Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text,
+                                QString file) {
     if (isSingleInput) {
         job.CountFailure();
         co_await ShowError(workspace, text);
         co_return FileJobStep::Continue;
     }
-    co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
+    co_return co_await job.PromptContinueOnError(text, file) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
 /// The question about an existing output: in the dialog, or, with one input and so no dialog, in a message.
@@ -332,8 +334,10 @@ Task<FileJobStep> Record(FileJob& job, std::shared_ptr<CopyMoveState> state, Cus
                                   : co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
                                         return FileHelper::WhyNotWritable(file.get());
                                     });
-        co_return co_await ReportFailure(job, state->Workspace, state->Naming.IsSingleInput,
-                                         state->Row.FailureText(*input, name, performed.Reason, inputBar));
+        co_return co_await ReportFailure(
+            job, state->Workspace, state->Naming.IsSingleInput,
+            state->Row.FailureText(*input, name, performed.Reason, inputBar),
+            state->Row.RecordsInput ? input->File()->Name() : ExportCommonCustomFilesHelper::OutputFileNameText(name));
     }
     state->SuccessfulOutputFiles.push_back(recorded);
     co_return FileJobStep::Continue;
@@ -419,7 +423,8 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             co_return FileJobStep::Stop;
         co_return co_await ReportFailure(
             job, state->Workspace, isSingleInput,
-            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), {}));
+            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), {}),
+            ExportCommonCustomFilesHelper::OutputFileNameText(name));
     }
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.

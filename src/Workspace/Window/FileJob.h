@@ -12,6 +12,7 @@
 #include "Platform/CustomAsyncOperation.h"
 #include "Platform/Delay.h"
 #include "Platform/JobWork.h"
+#include "Workspace/Window/FileJobFailuresDialog.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <functional>
@@ -38,9 +39,10 @@ struct FileJobOptions {
     /// Once the dialog is hidden and before the operation completes, however the run ended.
     std::function<void()> BeforeComplete;
     /// What the job does to a file ("exported"). With it, a run of several files in which any failed ends with one
-    /// message that says how many were not done so and gives each one's failure, those that "apply to all" answered
-    /// unseen included, then how many were done but failed in what came after, with those failures: after the whole
-    /// run, or a run stopped once one had gone unseen; never once the window has cancelled the run.
+    /// message that says how many were not done so and why, those that "apply to all" answered unseen included, then
+    /// how many were done but failed in what came after, and why: after the whole run, or a run stopped once one had
+    /// gone unseen; never once the window has cancelled the run. Each reason is told once with the files it befell,
+    /// and the whole list can be copied or saved (`FileJobFailuresDialog`).
     QString Done;
 };
 
@@ -73,18 +75,20 @@ public:
     /// For a failure that the job reports in a message of its own rather than in the dialog.
     void CountFailure() { ++failedFiles; }
     /// The failures asked about, in the job's order.
-    const QStringList& Failures() const { return failures; }
+    const std::vector<FileJobFailure>& Failures() const { return failures; }
     /// The failures asked about of files that were done all the same, in the job's order.
-    const QStringList& FailuresAfterDone() const { return failuresAfterDone; }
+    const std::vector<FileJobFailure>& FailuresAfterDone() const { return failuresAfterDone; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
     // Each shows the dialog first unless the rule is Never. With no dialog to ask in, or once it has gone, the answer
     // is the question's cancel answer at once: stop, skip, leave out.
-    Task<bool> PromptContinueOnError(QString error);
+    /// `file` is how `error` names the file, by which the end's message tells the files that failed alike together;
+    /// without it, the names of the file in hand are looked for.
+    Task<bool> PromptContinueOnError(QString error, QString file = {});
     /// The same for what failed after the file was done, as an output written and then not renamed: the file counts as
     /// done, and the end's message gives the failure apart from those of the files not done.
-    Task<bool> PromptContinueOnErrorAfterDone(QString error);
+    Task<bool> PromptContinueOnErrorAfterDone(QString error, QString file = {});
     Task<ExportFileExistsOption> PromptOverwriteFile();
     Task<bool> PromptContinueOnWarning(QString warning);
 
@@ -109,6 +113,7 @@ private:
     bool CanAsk();
     Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
+    FileJobFailure Failure(QString error, QString file) const;
 
     CombinedWorkspace& workspace;
     WorkspaceAsyncOperationManager& operations;
@@ -121,8 +126,11 @@ private:
     bool isCountedByJob = false;
     int startedFiles = 0;
     int failedFiles = 0;
-    QStringList failures;
-    QStringList failuresAfterDone;
+    /// As the dialog shows the file in hand.
+    QString inHandInput;
+    QString inHandOutput;
+    std::vector<FileJobFailure> failures;
+    std::vector<FileJobFailure> failuresAfterDone;
     bool hasUnseenFailures = false;
 };
 
