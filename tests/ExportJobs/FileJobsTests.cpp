@@ -1431,6 +1431,37 @@ TEST_F(FileJobs, AnOutputWrittenButNotRenamedIsCountedAsExportedAndItsRenameName
     }
 }
 
+/// Counts the paints of what it watches.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Count = 0;
+};
+
+/// A copy of many small files shows the file in hand and the count about once a frame, not once a file: laying out and
+/// painting the dialog for each would be the window's work between the files.
+TEST_F(FileJobs, ACopyOfManySmallFilesPaintsItsDialogAboutOnceAFrameNotOnceAFile) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("s" + std::to_string(100 + i) + ".jpg", std::string(1024, 'x')))));
+    PaintCounter paints;
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                     Into(Target), &Workspace);
+    ASSERT_TRUE(TryFind<FileJobProgressDialog>(Window));
+    Dialog().installEventFilter(&paints);
+    const auto start = std::chrono::steady_clock::now();
+    const auto done = Await(result);
+    const auto frames = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(40);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 200u);
+    // A frame's paint for the count and one for the file in hand, and a few besides.
+    EXPECT_LE(paints.Count, 2 * frames + 10) << "in " << frames << " frames";
+}
+
 /// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
 /// n - 1 files before are in the target, so that a kill then loses none that it had passed.
 TEST_F(FileJobs, ACopyCountsAFileDoneOnlyOnceItIsInPlace) {

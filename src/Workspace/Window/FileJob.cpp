@@ -14,6 +14,8 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
       dialog(std::make_unique<FileJobProgressDialog>(&workspace)) {
     dialog->SetTitle(this->options.Title);
     dialog->SetTotalFiles(this->options.TotalFiles);
+    progressTimer.setSingleShot(true);
+    QObject::connect(&progressTimer, &QTimer::timeout, dialog.get(), [this] { ShowProgress(); });
     operations.AddAsyncOperation(operation.Operation());
     // Work begun ahead stops at once; the file in hand is finished or rolled back.
     const auto stopAhead = [ahead = ahead] { ahead.Cancel(); };
@@ -122,22 +124,51 @@ bool FileJob::IsCanceled() const {
 
 void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
     if (!isCountedByJob)
-        dialog->SetCurrentFileIndex(startedFiles);
+        filesDone = startedFiles;
     ++startedFiles;
     inHandInput = inputName;
     inHandOutput = outputName;
-    dialog->SetCurrentFileInputName(inputName);
-    dialog->SetCurrentFileOutputName(outputName);
+    ShowProgressSoon();
 }
 
 void FileJob::SetFilesDone(int count) {
     isCountedByJob = true;
-    dialog->SetCurrentFileIndex(count);
+    filesDone = count;
+    ShowProgressSoon();
+}
+
+namespace {
+
+/// The dialog's file and count change at most once in this time: a copy of a thousand small files would otherwise lay
+/// the dialog out and paint it a thousand times, which the interface thread does between the files.
+constexpr std::chrono::milliseconds progressFrame(40);
+
+} // namespace
+
+void FileJob::ShowProgressSoon() {
+    isProgressShown = false;
+    const std::chrono::milliseconds since(sinceProgressShown.isValid() ? sinceProgressShown.elapsed() : 0);
+    if (!sinceProgressShown.isValid() || since >= progressFrame)
+        return ShowProgress();
+    if (!progressTimer.isActive())
+        progressTimer.start(progressFrame - since);
+}
+
+void FileJob::ShowProgress() {
+    progressTimer.stop();
+    if (std::exchange(isProgressShown, true))
+        return;
+    sinceProgressShown.start();
+    dialog->SetCurrentFileIndex(filesDone);
+    dialog->SetCurrentFileInputName(inHandInput);
+    dialog->SetCurrentFileOutputName(inHandOutput);
 }
 
 bool FileJob::CanAsk() {
     if (operation.Operation()->IsCanceled())
         return false;
+    // A question names the file in hand.
+    ShowProgress();
     if (options.Dialog != FileJobDialogRule::Never)
         ShowDialog();
     return isDialogShown && !isFinished;

@@ -15,6 +15,9 @@
 #include "Workspace/Window/FileJobFailuresDialog.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <functional>
 
 namespace Vistaloom {
@@ -64,7 +67,8 @@ public:
     /// run is over, however it ended.
     CancellationToken AheadToken() const { return ahead.Token(); }
     /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none. The dialog
-    /// counts the files before it as done, unless the job counts them itself.
+    /// counts the files before it as done, unless the job counts them itself. The dialog shows the file in hand and
+    /// the count at once, or, when it did less than a frame ago, once that frame is over, and always before it asks.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
     /// on the dialog counts `count` files as done, and BeginFile no longer moves the count.
@@ -110,6 +114,9 @@ public:
 
 private:
     void ShowDialog();
+    /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
+    void ShowProgressSoon();
+    void ShowProgress();
     bool CanAsk();
     Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
@@ -126,9 +133,13 @@ private:
     bool isCountedByJob = false;
     int startedFiles = 0;
     int failedFiles = 0;
-    /// As the dialog shows the file in hand.
+    /// As the dialog shows the file in hand, or is about to.
     QString inHandInput;
     QString inHandOutput;
+    int filesDone = 0;
+    bool isProgressShown = true;
+    QElapsedTimer sinceProgressShown;
+    QTimer progressTimer;
     std::vector<FileJobFailure> failures;
     std::vector<FileJobFailure> failuresAfterDone;
     bool hasUnseenFailures = false;
