@@ -1,11 +1,16 @@
 // The file jobs at the sizes that users give them: twenty photos to 1920-wide JPEGs against vipsthumbnail run on
 // every core at once, one process a core as `xargs -P` runs it, a
-// thousand 3 MB files copied against cp -a and one sync, and moved within a file system; with the longest that each
-// held the interface thread; and how long the window waits when a share that an export writes to stops answering.
+// thousand 3 MB photos copied through the window against cp -a and one sync, and files moved within a file system; with
+// the longest that each held the interface thread; and how long the window waits when a share that an export writes to
+// stops answering.
 #include "AppShell/Features.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
+#include "ExportPanelComponents/ExportCopyMoveComponent.h"
+#include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
+#include "Panels/Export/ExportPanel.h"
 #include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
@@ -285,37 +290,64 @@ void WriteFiles(const fs::path& folder, int count) {
         std::ofstream(folder / ("file" + std::to_string(10000 + i) + ".jpg"), std::ios::binary) << block;
 }
 
+/// Photos of about 3 MB, copied through the window's own command: the Copy sub-panel of the export panel, with all the
+/// files of the folder shown, into the folder already chosen; against cp -a and one sync, the two taking turns, each
+/// from a disk that has written everything before. The medians of the turns.
 void CopyFiles(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
-    TestWorkspace app;
-    const TemporaryFolder inputs, ours, peer;
-    WriteFiles(inputs.Path(), count);
-    const auto files = FilesIn(inputs.Path());
-    double best = INFINITY, bestPeer = INFINITY, hold = 0;
+    TestMainPage app({1920, 1080});
+    app.Features = CreateFeatureRegistry();
+    const std::string photo = MakeJpeg(GrainyPicture({4000, 3000}));
+    for (int i = 0; i < count; ++i)
+        app.Folder.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
+    app.Open("photo10000.jpg");
+    const TemporaryFolder ours, peer;
+    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
+    ExportPanel* panel = nullptr;
+    if (!WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }))
+        return state.SkipWithError("Alt+E did not open the export panel.");
+    // Open for every turn, as a user who copies again would keep it.
+    panel->SetIsPinned(true, true);
+    Click(*panel, "Copy");
+    Await(panel->WhenSubPanelShown());
+    ExportCopyMoveComponent& copy = panel->Copy();
+    copy.FileSelection().SetOutputFileSelectionOption(OutputFileSelectionOption::All);
+    copy.Destination().LoadDestinationOptions(ExportDestinationOptions{
+        .ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(ours.Path())});
+    if (!WaitUntil(
+            [&] { return copy.QuickExportButton().isVisible() && copy.GetFiles().size() == std::size_t(count); }))
+        return state.SkipWithError("The Copy sub-panel did not offer all the files for the folder chosen.");
+    std::vector<double> times, peerTimes;
+    double hold = 0;
     for ([[maybe_unused]] auto _ : state) {
         ClearFolder(ours.Path());
         RunTool("sync", {});
-        const auto [seconds, holdMs] = Measure([&] {
-            return ExportCopyMoveCustomFilesHelper::ExportFiles(
-                ExportFileOperation::Copy, files, {}, true,
-                ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(ours.Path())}, &app.Workspace);
+        RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10));
+        double holdMs = 0;
+        const double seconds = Seconds([&] {
+            Click(copy.QuickExportButton());
+            holdMs = RunUntilMeasured([&] { return !copy.IsSaving(); }).ThreadMilliseconds;
         });
+        if (std::distance(fs::directory_iterator(ours.Path()), fs::directory_iterator()) != count)
+            return state.SkipWithError("The copy did not make every file.");
         state.SetIterationTime(seconds);
-        best = std::min(best, seconds);
+        times.push_back(seconds);
         hold = std::max(hold, holdMs);
         ClearFolder(peer.Path());
         RunTool("sync", {});
-        bestPeer = std::min(bestPeer, Seconds([&] {
-                                RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
-                                                         .arg(QString::fromStdString(inputs.Path().string()),
-                                                              QString::fromStdString(peer.Path().string()))});
-                            }));
+        peerTimes.push_back(Seconds([&] {
+            RunTool("sh", {"-c", QString("cp -a '%1'/. '%2' && sync")
+                                     .arg(QString::fromStdString(app.Folder.Path().string()),
+                                          QString::fromStdString(peer.Path().string()))});
+        }));
     }
-    state.counters["peer_ms"] = bestPeer * 1000;
-    state.counters["times_peer"] = best / bestPeer;
+    state.counters["file_mb"] = double(photo.size()) / 1e6;
+    state.counters["ms"] = Median(times) * 1000;
+    state.counters["peer_ms"] = Median(peerTimes) * 1000;
+    state.counters["times_peer"] = Median(times) / Median(peerTimes);
     state.counters["longest_hold_thread_ms"] = hold;
 }
-BENCHMARK(CopyFiles)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(CopyFiles)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void MoveFiles(benchmark::State& state) {
     TestWorkspace app;

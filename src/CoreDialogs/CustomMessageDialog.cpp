@@ -2,8 +2,17 @@
 
 namespace Vistaloom {
 
-CustomMessageDialog::CustomMessageDialog(IUIManager* uiManager)
-    : DialogBase(uiManager), okButton(AddClosingButton("OK", ButtonKind::Primary)) {}
+CustomMessageDialog::CustomMessageDialog(IUIManager* uiManager) : CustomMessageDialog(uiManager, {}) {}
+
+CustomMessageDialog::CustomMessageDialog(IUIManager* uiManager, const QStringList& buttonsBeforeOk)
+    : DialogBase(uiManager),
+      buttonsBeforeOk([&] {
+          std::vector<QPushButton*> buttons;
+          for (const QString& text : buttonsBeforeOk)
+              buttons.push_back(AddButton(text));
+          return buttons;
+      }()),
+      okButton(AddClosingButton("OK", ButtonKind::Primary)) {}
 
 Task<> ShowMessage(IUIManager* uiManager, QString title, QString message) {
     CustomMessageDialog dialog(uiManager);

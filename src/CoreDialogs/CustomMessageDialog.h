@@ -3,6 +3,10 @@
 
 #include "CoreDialogs/DialogBase.h"
 
+#include <QStringList>
+
+#include <vector>
+
 namespace Vistaloom {
 
 class CustomMessageDialog : public DialogBase {
@@ -13,7 +17,14 @@ public:
 
     void SetOkButtonText(const QString& text) { SetButtonText(*okButton, text); }
 
+protected:
+    /// With buttons of the caller's before OK, in this order, which keep the dialog open.
+    CustomMessageDialog(IUIManager* uiManager, const QStringList& buttonsBeforeOk);
+
+    QPushButton& ButtonBeforeOk(std::size_t index) const { return *buttonsBeforeOk.at(index); }
+
 private:
+    std::vector<QPushButton*> buttonsBeforeOk;
     QPushButton* okButton;
 };
 

@@ -11,6 +11,7 @@
 #include "MediaLayout/MediaPropertiesHelper.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/JobThreads.h"
 #include "Platform/Pool.h"
 #include "Storage/Thumbnails/MakeThumbnail.h"
 
@@ -334,6 +335,7 @@ Task<MadeOutputFile> ExportImageForOutput(std::filesystem::path input, std::file
     co_return co_await RunOnPool(
         [input, output, options = options->Clone(), effects, allowTryModifyOutputInPlace, cancellation] {
             MadeOutputFile made;
+            const JobThreads::ForTurn turn(cancellation);
             RunAsJobWork([&] {
                 made = MadeInSibling([&](MadeOutputFile& result) {
                     result.IsUnchanged = true;
@@ -407,6 +409,7 @@ Task<MadeOutputFile> ExportVideoFrameForOutput(std::filesystem::path input, std:
     auto effects = PrivateEffects(*options);
     co_return co_await RunOnPool([input, output, options = options->Clone(), effects, cancellation] {
         MadeOutputFile made;
+        const JobThreads::ForTurn turn(cancellation);
         RunAsJobWork([&] {
             made = MadeInSibling([&](MadeOutputFile& result) {
                 return ExportStillFor(

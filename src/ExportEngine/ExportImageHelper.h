@@ -64,7 +64,8 @@ Task<CustomExportResult> ExportImage(std::filesystem::path input, std::filesyste
                                      NameCollisionOption collision = NameCollisionOption::ReplaceExisting,
                                      QString* failureReason = nullptr);
 /// What ExportImage would write at `output`, by the same rules, streamed into its hidden sibling while `output` is
-/// left alone until the caller commits it. It is `RunAsJobWork`.
+/// left alone until the caller commits it. It is `RunAsJobWork`, for the turn of `cancellation`
+/// (`JobThreads::ForTurn`).
 Task<MadeOutputFile> ExportImageForOutput(std::filesystem::path input, std::filesystem::path output,
                                           ExportImageOptionsPtr options, bool allowTryModifyOutputInPlace,
                                           CancellationToken cancellation = {});

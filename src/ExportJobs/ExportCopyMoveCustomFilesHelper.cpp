@@ -254,20 +254,24 @@ struct CopyMoveState {
     /// Copies made and not yet in place, in the job's order, and when the first of them was made.
     std::vector<StagedCopy> Staged;
     std::chrono::steady_clock::time_point StagedSince;
+    /// The batch before them, being put in place while they are copied: the disk's wait for it is not the copies'.
+    std::optional<Task<FileJobStep>> Placing;
     /// The inputs before this one are done: in place, failed or left alone. The dialog counts them.
     std::size_t Done = 0;
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
     ExportCustomFilesResult Result;
 };
 
-/// With one input there is no dialog: the failure is shown, and the job goes on to its end.
-Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text) {
+/// With one input there is no dialog: the failure is shown, and the job goes on to its end. `file` is how `text`
+/// names the file.
+Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString text,
+                                QString file) {
     if (isSingleInput) {
         job.CountFailure();
         co_await ShowError(workspace, text);
         co_return FileJobStep::Continue;
     }
-    co_return co_await job.PromptContinueOnError(text) ? FileJobStep::Continue : FileJobStep::Stop;
+    co_return co_await job.PromptContinueOnError(text, file) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
 /// The question about an existing output: in the dialog, or, with one input and so no dialog, in a message.
@@ -285,16 +289,19 @@ struct Performed {
 };
 
 /// Runs `write` on the pool, which writes `target`, and asks about a clash that appears at the commit, as about one
-/// seen before; then runs it again with `replace`.
+/// seen before; then runs it again with `replace`. `madeAlready` is what a first run of it gave, where one was made.
 template <typename Write>
 Task<Performed> WriteOnPool(FileJob& job, fs::path source, fs::path target, bool replace, Write write,
-                            std::function<Task<bool>()> mayReplace) {
+                            std::function<Task<bool>()> mayReplace,
+                            std::optional<ExportJobFiles::OutputWrite> madeAlready = std::nullopt) {
     for (;;) {
         try {
             const ExportJobFiles::OutputWrite written =
-                co_await job.RunOnPool([write, source, target, replace](const CancellationToken& cancellation) {
-                    return ExportJobFiles::WriteOutput(target, [&] { write(replace, cancellation); }, source);
-                });
+                madeAlready
+                    ? *std::exchange(madeAlready, std::nullopt)
+                    : co_await job.RunOnPool([write, source, target, replace](const CancellationToken& cancellation) {
+                          return ExportJobFiles::WriteOutput(target, [&] { write(replace, cancellation); }, source);
+                      });
             if (!written.Failure)
                 co_return Performed{true};
             if (written.Failure->Kind() != FileErrorKind::AlreadyExists || replace)
@@ -332,19 +339,32 @@ Task<FileJobStep> Record(FileJob& job, std::shared_ptr<CopyMoveState> state, Cus
                                   : co_await job.RunOnPool([file = input->File()](const CancellationToken&) {
                                         return FileHelper::WhyNotWritable(file.get());
                                     });
-        co_return co_await ReportFailure(job, state->Workspace, state->Naming.IsSingleInput,
-                                         state->Row.FailureText(*input, name, performed.Reason, inputBar));
+        co_return co_await ReportFailure(
+            job, state->Workspace, state->Naming.IsSingleInput,
+            state->Row.FailureText(*input, name, performed.Reason, inputBar),
+            state->Row.RecordsInput ? input->File()->Name() : ExportCommonCustomFilesHelper::OutputFileNameText(name));
     }
     state->SuccessfulOutputFiles.push_back(recorded);
     co_return FileJobStep::Continue;
 }
 
-/// Puts the staged copies in place, all on the disk first, and tells each as done or failed in the job's order. A
-/// stop at one failure still records those put in place after it.
-Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state) {
-    if (state->Staged.empty())
+/// Waits until the batch being put in place, if any, is, and tells how that went.
+Task<FileJobStep> PlacedBefore(std::shared_ptr<CopyMoveState> state) {
+    if (!state->Placing)
         co_return FileJobStep::Continue;
+    const Task<FileJobStep> placing = *std::exchange(state->Placing, std::nullopt);
+    co_return co_await placing;
+}
+
+/// Puts the staged copies in place, all on the disk first, and tells each as done or failed in the job's order, after
+/// the batch before them. A stop at one failure still records those put in place after it; a stop before them lets
+/// them go, unplaced.
+Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state) {
     std::vector<StagedCopy> staged = std::exchange(state->Staged, {});
+    if (co_await PlacedBefore(state) == FileJobStep::Stop)
+        co_return FileJobStep::Stop;
+    if (staged.empty())
+        co_return FileJobStep::Continue;
     std::vector<std::shared_ptr<FileCommit>> copies;
     for (const StagedCopy& copy : staged)
         copies.push_back(copy.Copy);
@@ -387,9 +407,14 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
 
 Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
     const CustomFilePtr input = state->Files[i];
+    // A batch put in place meanwhile that the user stopped at: the copies made since go unplaced.
+    if (state->Placing && state->Placing->IsCompleted() && co_await PlacedBefore(state) == FileJobStep::Stop) {
+        state->Staged.clear();
+        co_return FileJobStep::Stop;
+    }
     state->InHand = i;
     state->Pending.Reach(i);
-    if (state->Staged.empty())
+    if (state->Staged.empty() && !state->Placing)
         state->Done = i;
     job.SetFilesDone(static_cast<int>(state->Done));
     if (!input->File())
@@ -419,14 +444,43 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             co_return FileJobStep::Stop;
         co_return co_await ReportFailure(
             job, state->Workspace, isSingleInput,
-            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), {}));
+            CopyFailureText(*input, name, ExportCommonCustomFilesHelper::InvalidOutputFileNameReason(name), {}),
+            ExportCommonCustomFilesHelper::OutputFileNameText(name));
     }
 
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
     // Nothing on the disk is looked at here, which a share that no longer answers would hold up.
     bool replace = state->SingleOutput && state->SingleOutputMayReplace;
-    const ExportJobFiles::TargetLook look = co_await job.RunOnPool(
-        [source, target](const CancellationToken&) { return ExportJobFiles::LookAt(target, source); });
+    auto staged = std::make_shared<StagedCopy>(StagedCopy{i, input, name, target, replace});
+    const auto stage = [staged, source, target](bool replace, const CancellationToken& cancellation) {
+        staged->MayReplace = replace;
+        staged->Copy = ShareOffInterfaceThread(CopyIntoCommit(
+            source, target, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists,
+            cancellation));
+        // Sent to the disk as it goes, so that the batch waits for little more than its last file.
+        staged->Copy->StartFlush();
+        staged->Size = GetFileStatus(source).Size;
+    };
+    // Where nothing has the output's name, the copy is made in the same turn on the pool as the look: a turn there
+    // and back for each of a thousand files is what the window would wait for besides the disk.
+    struct LookedAt {
+        ExportJobFiles::TargetLook Look;
+        std::optional<ExportJobFiles::OutputWrite> Copied;
+    };
+    const LookedAt looked = co_await job.RunOnPool(
+        [source, target, stage, replace, copiesAtOnce = state->Row.IsStaged](const CancellationToken& cancellation) {
+            LookedAt result{ExportJobFiles::LookAt(target, source), std::nullopt};
+            if (copiesAtOnce && !result.Look.Exists && !result.Look.Status)
+                try {
+                    result.Copied = ExportJobFiles::WriteOutput(target, [&] { stage(replace, cancellation); }, source);
+                } catch (const OperationCanceled&) {
+                    throw;
+                } catch (const std::exception&) {
+                    // Made again, as any other failure but a file's is, at its own turn.
+                }
+            return result;
+        });
+    const ExportJobFiles::TargetLook& look = looked.Look;
     const auto mayReplace = [&job, state, isSingleInput, name] {
         return MayReplace(job, state->Workspace, isSingleInput, name);
     };
@@ -442,28 +496,18 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             replace = true;
         }
         if (state->Row.IsStaged && !look.IsInputItself) {
-            auto staged = std::make_shared<StagedCopy>(StagedCopy{i, input, name, target, replace});
             performed = co_await WriteOnPool(
-                job, source, target, replace,
-                [staged, source, target](bool replace, const CancellationToken& cancellation) {
-                    staged->MayReplace = replace;
-                    staged->Copy = ShareOffInterfaceThread(CopyIntoCommit(source, target,
-                                                                          replace ? NameCollisionOption::ReplaceExisting
-                                                                                  : NameCollisionOption::FailIfExists,
-                                                                          cancellation));
-                    // Sent to the disk as it goes, so that the batch waits for little more than its last file.
-                    staged->Copy->StartFlush();
-                    staged->Size = GetFileStatus(source).Size;
-                },
-                [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); });
+                job, source, target, replace, stage,
+                [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); }, looked.Copied);
             if (performed.IsDone.value_or(false)) {
                 // Told done once it is in place with its batch.
                 if (state->Staged.empty())
                     state->StagedSince = std::chrono::steady_clock::now();
                 state->Staged.push_back(std::move(*staged));
+                // Put in place while the next are copied.
                 if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost ||
                     std::chrono::steady_clock::now() - state->StagedSince >= stagedTimeAtMost)
-                    co_return co_await PlaceStaged(job, state);
+                    state->Placing = PlaceStaged(job, state);
                 co_return FileJobStep::Continue;
             }
         } else {
@@ -486,12 +530,26 @@ Task<FileJobStep> CopyOrMoveBatch(FileJob& job, std::shared_ptr<CopyMoveState> s
     const std::size_t first = batch * state->StagedFilesAtMost;
     const std::size_t end = std::min(state->Files.size(), first + state->StagedFilesAtMost);
     FileJobStep step = FileJobStep::Continue;
-    for (std::size_t i = first; i < end && step == FileJobStep::Continue; ++i) {
-        if (i > first && job.IsCanceled()) {
-            step = FileJobStep::Stop;
-            break;
+    std::exception_ptr thrown;
+    try {
+        for (std::size_t i = first; i < end && step == FileJobStep::Continue; ++i) {
+            if (i > first && job.IsCanceled()) {
+                step = FileJobStep::Stop;
+                break;
+            }
+            step = co_await CopyOrMoveFile(job, state, i);
         }
-        step = co_await CopyOrMoveFile(job, state, i);
+    } catch (...) {
+        thrown = std::current_exception();
+    }
+    if (thrown) {
+        // What is being put in place refers to the job, which ends with the exception.
+        try {
+            co_await PlacedBefore(state);
+        } catch (const std::exception&) {
+            // The first failure is the one that goes on.
+        }
+        std::rethrow_exception(thrown);
     }
     if (co_await PlaceStaged(job, state) == FileJobStep::Stop)
         step = FileJobStep::Stop;

@@ -16,6 +16,7 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
@@ -133,6 +134,7 @@ std::optional<CustomExportImageFormat> OutputFormatOf(const CustomFile& input,
 const QString waitingForDecoderText = "Waiting for the decoder, which has not begun this file. If it does not within "
                                       "a minute, another one takes its place.";
 const QString waitingForTurnText = "Waiting for its turn at the decoders, which are busy with other files.";
+const QString waitingForThreadText = "Waiting for its turn on the processor, which is busy with other files.";
 
 const QString severalOutputsOverOneInputText =
     "Each file can only be written over once. Export the frames or sizes into a folder instead, or choose one frame "
@@ -492,8 +494,11 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
         prepared.SetException(std::make_exception_ptr(OperationCanceled()));
 }
 
-/// What the output in hand, asking with `output`, waits for at the decoders, if anything.
+/// What the output in hand, asking with `output`, waits for a second or more, if anything: a thread of the job's, or
+/// the decoders.
 QString WaitingText(const CancellationToken& output) {
+    if (JobThreads::HasWaitedForAThread(output, std::chrono::seconds(1)))
+        return waitingForThreadText;
     switch (WaitOfRequest(output)) {
     case WorkerWait::None: return {};
     case WorkerWait::ForTurn: return waitingForTurnText;
@@ -502,12 +507,11 @@ QString WaitingText(const CancellationToken& output) {
     return {};
 }
 
-/// What `work` gives, for the output in hand, whose requests to the decoders, asked with `output`, go before those of
-/// the outputs made ahead. Should it wait for a turn there, or for a decoder that does not begin it, as when a worker
-/// was stopped from outside, the dialog says which, as long as it waits.
+/// What `work` gives, for the output in hand, asked with `output`. Should it wait for a thread, for a turn at the
+/// decoders, or for a decoder that does not begin it, as when a worker was stopped from outside, the dialog says which,
+/// as long as it waits.
 template <typename Result>
 Task<Result> ShowingWaitsFor(FileJob& job, Task<Result> work, CancellationToken output) {
-    const FirstAmongJobs first(output);
     QTimer check;
     check.setInterval(250);
     QObject::connect(&check, &QTimer::timeout, [&job, output] {
@@ -531,6 +535,9 @@ struct OutputTurnEnd {
 
 Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, std::size_t index) {
     const OutputTurnEnd turnEnd{state, index};
+    // Its work on the job's threads and its requests to the decoders go before those of the outputs made ahead, for as
+    // long as its turn lasts.
+    const FirstAmongJobs first(state->Stops[index].Token());
     state->InHand = index;
     state->Signal();
     const ExportFileWithOptions output = state->Outputs[index];

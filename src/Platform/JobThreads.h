@@ -3,6 +3,10 @@
 // A thread cannot raise itself again, so these threads do nothing but a job's work. Any thread.
 #pragma once
 
+#include "Platform/Cancellation.h"
+#include "Platform/ScopedThreadValue.h"
+
+#include <chrono>
 #include <functional>
 
 #include <sys/types.h>
@@ -12,9 +16,24 @@ namespace Vistaloom::JobThreads {
 /// How many there are: the usable cores.
 unsigned Count();
 
-/// Queues `work` for one of them, as `JobWork`. Work queued `first` goes before all other that waits, as what helps
-/// with work already begun.
+/// Queues `work` for one of them, as `JobWork`, for the calling thread's turn (`ForTurn`), which it keeps there, so
+/// that what it queues in turn is for the same. Work of a turn that goes first (`GoFirst`) goes before all other that
+/// waits; then work queued `first`, as what helps with work already begun; then the rest, in the order queued.
 void Post(std::function<void()> work, bool first = false);
+
+/// While it lives, the job's work that this thread queues is for the turn of `turn`: one output of an export, say.
+class ForTurn : ScopedThreadValue<CancellationToken> {
+public:
+    explicit ForTurn(CancellationToken turn);
+};
+
+/// The work of `turn` goes first among what waits, until as many `StopGoingFirst` have been called.
+void GoFirst(const CancellationToken& turn);
+void StopGoingFirst(const CancellationToken& turn);
+
+/// Whether work of `turn` that is not help to work begun has waited `age` or longer for a thread: every thread is
+/// busy with other work.
+bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age);
 
 /// Whether the calling thread is one of them.
 bool IsOne();

@@ -11,6 +11,7 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Platform/FileError.h"
+#include "Platform/JobThreads.h"
 #include "Platform/JobWork.h"
 #include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
@@ -24,6 +25,7 @@
 #include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJob.h"
+#include "Workspace/Window/FileJobFailuresDialog.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -1279,12 +1281,82 @@ TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
             ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window); }));
             const QString message = Find<CustomMessageDialog>(Window).Message();
             EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
-            EXPECT_EQ(message.count("\n\n"), 2);
-            for (const std::string& name : failing)
-                EXPECT_TRUE(message.contains(QString::fromStdString(name))) << message.toStdString();
+            // The two failed alike: the reason is given once, with both.
+            EXPECT_EQ(message.count("\n\n"), 1) << message.toStdString();
+            EXPECT_TRUE(message.contains(QString::fromStdString(failing.front()))) << message.toStdString();
+            EXPECT_TRUE(message.endsWith("\nThe same for " + QString::fromStdString(failing.back()) + "."))
+                << message.toStdString();
             Click(Find<CustomMessageDialog>(Window), "OK");
             EXPECT_FALSE(fs::exists(into / "f6.png") || fs::exists(into / "f6.jpg"));
         }
+}
+
+/// A copy of twelve files into a folder that refuses them all: the end gives the reason once, with the first file in
+/// its words and a few more by name, and the whole list, every file with its reason, goes to the clipboard or a file.
+TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrSave) {
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    disk.MakeReadOnly();
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 12; ++i) {
+        const std::string name = "f" + std::to_string(10 + i) + ".jpg";
+        inputs.Write(name, "bytes");
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(inputs / name)));
+    }
+    const auto copied = ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Copy, files, {}, true,
+        ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())}, &Workspace);
+    Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+    ASSERT_FALSE(Await(copied)->ExportedAny);
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<FileJobFailuresDialog>(Window); }));
+    FileJobFailuresDialog& end = Find<FileJobFailuresDialog>(Window);
+    const QString reason = ExportCommonMessages::ReadOnlyFolderErrorMessage;
+    EXPECT_EQ(end.Message(), "None of the 12 files were copied:\n\nFailed to create the output file f10.jpg. " +
+                                 reason + "\nThe same for f11.jpg, f12.jpg, f13.jpg, f14.jpg and 7 more.");
+
+    QGuiApplication::clipboard()->clear();
+    Click(end, "Copy the list");
+    QString list = "None of the 12 files were copied:\n";
+    for (int i = 0; i < 12; ++i)
+        list += QString("Failed to create the output file f%1.jpg. ").arg(10 + i) + reason + "\n";
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), list);
+    // Saved through the picker, over a file of that name that the picker let the user replace.
+    inputs.Write("failures.txt", "older");
+    Click(end, "Save the list");
+    AnswerFilePicker(inputs / "failures.txt");
+    EXPECT_TRUE(WaitUntil([&] { return end.Note().startsWith("The list was saved as "); }));
+    EXPECT_EQ(QString::fromStdString(inputs.Read("failures.txt")), list);
+    // One that cannot be written says why, and the message stays.
+    Click(end, "Save the list");
+    AnswerFilePicker(disk / "failures.txt");
+    EXPECT_TRUE(WaitUntil([&] { return end.Note() == "The list could not be saved. " + reason; }))
+        << end.Note().toStdString();
+    Click(end, "OK");
+    EXPECT_FALSE(TryFind<FileJobFailuresDialog>(Window));
+}
+
+/// However many files fail and for however many reasons, the end's message is a few lines: a few reasons, a few names
+/// each, and counts for the rest.
+TEST(FileJobFailures, TheMessageStaysShortForAnyNumberOfFailures) {
+    std::vector<FileJobFailure> failures;
+    for (int i = 0; i < 10000; ++i) {
+        const QString name = QString("p%1.jpg").arg(i);
+        // Most alike, named twice (as in a path); every tenth with a reason of its own.
+        const QString reason =
+            i % 10 ? QString("It is in /photos/%1 and cannot be read.").arg(name) : QString("Reason %1.").arg(i);
+        failures.push_back({QString("Failed to export the file %1. ").arg(name) + reason, name});
+    }
+    const QString summary = FileJobFailureSummary({{"None of the 10000 files were exported:", failures}});
+    EXPECT_TRUE(summary.startsWith("None of the 10000 files were exported:\n\nFailed to export the file p0.jpg. "
+                                   "Reason 0.\n\nFailed to export the file p1.jpg. It is in /photos/p1.jpg and "
+                                   "cannot be read.\nThe same for p2.jpg, p3.jpg, p4.jpg, p5.jpg and 8995 more.\n\n"
+                                   "Failed to export the file p10.jpg. Reason 10."))
+        << summary.toStdString();
+    EXPECT_TRUE(summary.endsWith("\n\n993 more failed for other reasons.")) << summary.toStdString();
+    EXPECT_LT(summary.count('\n'), 30);
+    EXPECT_EQ(FileJobFailureList({{"None:", failures}}).count('\n'), 10001);
 }
 
 /// An output written over its input and then not renamed was exported: the job's end counts it apart from the files
@@ -1357,6 +1429,37 @@ TEST_F(FileJobs, AnOutputWrittenButNotRenamedIsCountedAsExportedAndItsRenameName
         }
         Click(Find<CustomMessageDialog>(Window), "OK");
     }
+}
+
+/// Counts the paints of what it watches.
+struct PaintCounter : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        Count += event->type() == QEvent::Paint;
+        return false;
+    }
+    int Count = 0;
+};
+
+/// A copy of many small files shows the file in hand and the count about once a frame, not once a file: laying out and
+/// painting the dialog for each would be the window's work between the files.
+TEST_F(FileJobs, ACopyOfManySmallFilesPaintsItsDialogAboutOnceAFrameNotOnceAFile) {
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 200; ++i)
+        files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(inputs.Write("s" + std::to_string(100 + i) + ".jpg", std::string(1024, 'x')))));
+    PaintCounter paints;
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                     Into(Target), &Workspace);
+    ASSERT_TRUE(TryFind<FileJobProgressDialog>(Window));
+    Dialog().installEventFilter(&paints);
+    const auto start = std::chrono::steady_clock::now();
+    const auto done = Await(result);
+    const auto frames = (std::chrono::steady_clock::now() - start) / std::chrono::milliseconds(40);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 200u);
+    // A frame's paint for the count and one for the file in hand, and a few besides.
+    EXPECT_LE(paints.Count, 2 * frames + 10) << "in " << frames << " frames";
 }
 
 /// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
@@ -1563,6 +1666,67 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
         EXPECT_FALSE(done->HasFailed);
         EXPECT_EQ(NamesIn(into.Path()), (std::set<std::string>{"a.png", "b.png"}));
     }
+}
+
+/// Work on the job's threads that holds one until it is let go.
+class HeldJobThreads {
+public:
+    HeldJobThreads() = default;
+    HeldJobThreads(const HeldJobThreads&) = delete;
+    HeldJobThreads& operator=(const HeldJobThreads&) = delete;
+    ~HeldJobThreads() { Release(); }
+
+    /// `asHelp`: queued as help to work begun, which goes before other work.
+    void Hold(unsigned count, bool asHelp) {
+        for (unsigned i = 0; i < count; ++i)
+            JobThreads::Post(
+                [running = running, released = released] {
+                    ++*running;
+                    released.wait();
+                },
+                asHelp);
+    }
+    int Running() const { return *running; }
+    void Release() {
+        if (!std::exchange(isReleased, true))
+            release.set_value();
+    }
+
+private:
+    bool isReleased = false;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::shared_ptr<std::atomic<int>> running = std::make_shared<std::atomic<int>>(0);
+};
+
+/// While every thread of the job's is busy with other work, the output in hand says that it waits for the processor;
+/// and it takes the first thread that comes free, before work that was queued ahead of it and before the help to work
+/// begun that overtakes the outputs made ahead.
+TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWaitsForOne) {
+    const TiffOutputs tiffs;
+    HeldJobThreads holders, help;
+    holders.Hold(JobThreads::Count(), false);
+    ASSERT_TRUE(WaitUntil([&] { return holders.Running() == int(JobThreads::Count()); }));
+    std::vector<std::size_t> made;
+    ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.push_back(output); };
+    const auto reset = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    EXPECT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) &&
+               ShowsText(Dialog(), "Waiting for its turn on the processor, which is busy with other files.");
+    }));
+    EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
+    // More than the threads: whatever comes free is theirs, but for the output in hand.
+    help.Hold(JobThreads::Count(), true);
+    holders.Release();
+    EXPECT_TRUE(WaitUntil([&] { return !made.empty(); })) << "the output in hand is made while the help waits";
+    EXPECT_EQ(made, std::vector<std::size_t>{0});
+    help.Release();
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_EQ(made, (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {

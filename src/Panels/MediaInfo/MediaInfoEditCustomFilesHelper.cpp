@@ -142,7 +142,7 @@ Task<FileJobStep> WriteStep(FileJob& job, std::shared_ptr<JobState> state, std::
     if (job.IsCanceled())
         co_return FileJobStep::Stop;
     if (const QString error = FailureText(*state, written, name, reason); !error.isEmpty()) {
-        if (!co_await job.PromptContinueOnError(error))
+        if (!co_await job.PromptContinueOnError(error, name))
             co_return FileJobStep::Stop;
     }
     co_return FileJobStep::Continue;

@@ -102,7 +102,7 @@ Task<FileJobStep> RotateStep(CombinedWorkspace& workspace, FileJob& job, std::sh
     const auto bar = co_await RunOnPool([storage] { return FileHelper::WhyNotWritable(storage.get()); });
     const QString message = GetFailureMessage(name, result, bar, reason);
     if (state->Files.size() > 1)
-        co_return co_await job.PromptContinueOnError(message) ? FileJobStep::Continue : FileJobStep::Stop;
+        co_return co_await job.PromptContinueOnError(message, name) ? FileJobStep::Continue : FileJobStep::Stop;
     co_await ShowError(&workspace, message);
     co_return FileJobStep::Continue;
 }

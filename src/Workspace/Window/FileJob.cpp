@@ -1,6 +1,5 @@
 #include "Workspace/Window/FileJob.h"
 
-#include "CoreDialogs/CustomMessageDialog.h"
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QWidget>
@@ -15,6 +14,8 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
       dialog(std::make_unique<FileJobProgressDialog>(&workspace)) {
     dialog->SetTitle(this->options.Title);
     dialog->SetTotalFiles(this->options.TotalFiles);
+    progressTimer.setSingleShot(true);
+    QObject::connect(&progressTimer, &QTimer::timeout, dialog.get(), [this] { ShowProgress(); });
     operations.AddAsyncOperation(operation.Operation());
     // Work begun ahead stops at once; the file in hand is finished or rolled back.
     const auto stopAhead = [ahead = ahead] { ahead.Cancel(); };
@@ -66,11 +67,11 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
 
 void FileJob::ShowFailures(bool isRunComplete) const {
     // A run that the user stopped at a failure that they saw needs no word more.
-    if (options.Done.isEmpty() || options.TotalFiles < 2 || (failures.isEmpty() && failuresAfterDone.isEmpty()) ||
+    if (options.Done.isEmpty() || options.TotalFiles < 2 || (failures.empty() && failuresAfterDone.empty()) ||
         operation.Operation()->IsCanceled() || (!isRunComplete && !hasUnseenFailures))
         return;
-    QStringList parts;
-    if (const qsizetype failed = failures.size(); failed > 0) {
+    std::vector<FileJobFailureSection> sections;
+    if (const std::size_t failed = failures.size(); failed > 0) {
         QString heading;
         if (!isRunComplete)
             heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
@@ -78,16 +79,16 @@ void FileJob::ShowFailures(bool isRunComplete) const {
                           .arg(options.TotalFiles)
                           .arg(failed == 1 ? "was" : "were")
                           .arg(options.Done);
-        else if (failed >= options.TotalFiles)
+        else if (failed >= std::size_t(options.TotalFiles))
             heading = QString("None of the %1 files were %2:").arg(options.TotalFiles).arg(options.Done);
         else if (failed == 1)
             heading = QString("One of the %1 files was not %2:").arg(options.TotalFiles).arg(options.Done);
         else
             heading = QString("%1 of the %2 files were not %3:").arg(failed).arg(options.TotalFiles).arg(options.Done);
-        parts.append(heading + "\n\n" + failures.join("\n\n"));
+        sections.push_back({heading, failures});
     }
     // Files that were done, and failed in what came after: an output written under its old name.
-    if (const qsizetype done = failuresAfterDone.size(); done > 0) {
+    if (const std::size_t done = failuresAfterDone.size(); done > 0) {
         const QString heading =
             done == 1
                 ? QString("One of the %1 files was %2, but then this failed:").arg(options.TotalFiles).arg(options.Done)
@@ -95,9 +96,26 @@ void FileJob::ShowFailures(bool isRunComplete) const {
                       .arg(done)
                       .arg(options.TotalFiles)
                       .arg(options.Done);
-        parts.append(heading + "\n\n" + failuresAfterDone.join("\n\n"));
+        sections.push_back({heading, failuresAfterDone});
     }
-    ShowError(&workspace, parts.join("\n\n"));
+    ShowFileJobFailures(&workspace, std::move(sections), QString("Files not %1.txt").arg(options.Done));
+}
+
+FileJobFailure FileJob::Failure(QString error, QString file) const {
+    // The longest first: a path holds its file's name.
+    if (file.isEmpty() || !error.contains(file)) {
+        file.clear();
+        QStringList names{inHandInput, inHandOutput};
+        for (const QString& name : QStringList(names))
+            names.append(name.sliced(name.lastIndexOf(u'/') + 1));
+        std::ranges::stable_sort(names, std::greater{}, &QString::size);
+        for (const QString& name : names)
+            if (!name.isEmpty() && error.contains(name)) {
+                file = name;
+                break;
+            }
+    }
+    return {std::move(error), std::move(file)};
 }
 
 bool FileJob::IsCanceled() const {
@@ -106,33 +124,64 @@ bool FileJob::IsCanceled() const {
 
 void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
     if (!isCountedByJob)
-        dialog->SetCurrentFileIndex(startedFiles);
+        filesDone = startedFiles;
     ++startedFiles;
-    dialog->SetCurrentFileInputName(inputName);
-    dialog->SetCurrentFileOutputName(outputName);
+    inHandInput = inputName;
+    inHandOutput = outputName;
+    ShowProgressSoon();
 }
 
 void FileJob::SetFilesDone(int count) {
     isCountedByJob = true;
-    dialog->SetCurrentFileIndex(count);
+    filesDone = count;
+    ShowProgressSoon();
+}
+
+namespace {
+
+/// The dialog's file and count change at most once in this time: a copy of a thousand small files would otherwise lay
+/// the dialog out and paint it a thousand times, which the interface thread does between the files.
+constexpr std::chrono::milliseconds progressFrame(40);
+
+} // namespace
+
+void FileJob::ShowProgressSoon() {
+    isProgressShown = false;
+    const std::chrono::milliseconds since(sinceProgressShown.isValid() ? sinceProgressShown.elapsed() : 0);
+    if (!sinceProgressShown.isValid() || since >= progressFrame)
+        return ShowProgress();
+    if (!progressTimer.isActive())
+        progressTimer.start(progressFrame - since);
+}
+
+void FileJob::ShowProgress() {
+    progressTimer.stop();
+    if (std::exchange(isProgressShown, true))
+        return;
+    sinceProgressShown.start();
+    dialog->SetCurrentFileIndex(filesDone);
+    dialog->SetCurrentFileInputName(inHandInput);
+    dialog->SetCurrentFileOutputName(inHandOutput);
 }
 
 bool FileJob::CanAsk() {
     if (operation.Operation()->IsCanceled())
         return false;
+    // A question names the file in hand.
+    ShowProgress();
     if (options.Dialog != FileJobDialogRule::Never)
         ShowDialog();
     return isDialogShown && !isFinished;
 }
 
-Task<bool> FileJob::PromptContinueOnError(QString error) {
+Task<bool> FileJob::PromptContinueOnError(QString error, QString file) {
     CountFailure();
-    failures.append(error);
+    failures.push_back(Failure(error, std::move(file)));
     co_return co_await AskToContinue(std::move(error));
 }
 
-Task<bool> FileJob::PromptContinueOnErrorAfterDone(QString error) {
-    failuresAfterDone.append(error);
+Task<bool> FileJob::PromptContinueOnErrorAfterDone(QString error, QString file) {
+    failuresAfterDone.push_back(Failure(error, std::move(file)));
     co_return co_await AskToContinue(std::move(error));
 }
 

@@ -12,7 +12,11 @@
 #include "Platform/CustomAsyncOperation.h"
 #include "Platform/Delay.h"
 #include "Platform/JobWork.h"
+#include "Workspace/Window/FileJobFailuresDialog.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,9 +42,10 @@ struct FileJobOptions {
     /// Once the dialog is hidden and before the operation completes, however the run ended.
     std::function<void()> BeforeComplete;
     /// What the job does to a file ("exported"). With it, a run of several files in which any failed ends with one
-    /// message that says how many were not done so and gives each one's failure, those that "apply to all" answered
-    /// unseen included, then how many were done but failed in what came after, with those failures: after the whole
-    /// run, or a run stopped once one had gone unseen; never once the window has cancelled the run.
+    /// message that says how many were not done so and why, those that "apply to all" answered unseen included, then
+    /// how many were done but failed in what came after, and why: after the whole run, or a run stopped once one had
+    /// gone unseen; never once the window has cancelled the run. Each reason is told once with the files it befell,
+    /// and the whole list can be copied or saved (`FileJobFailuresDialog`).
     QString Done;
 };
 
@@ -62,7 +67,8 @@ public:
     /// run is over, however it ended.
     CancellationToken AheadToken() const { return ahead.Token(); }
     /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none. The dialog
-    /// counts the files before it as done, unless the job counts them itself.
+    /// counts the files before it as done, unless the job counts them itself. The dialog shows the file in hand and
+    /// the count at once, or, when it did less than a frame ago, once that frame is over, and always before it asks.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
     /// on the dialog counts `count` files as done, and BeginFile no longer moves the count.
@@ -73,18 +79,20 @@ public:
     /// For a failure that the job reports in a message of its own rather than in the dialog.
     void CountFailure() { ++failedFiles; }
     /// The failures asked about, in the job's order.
-    const QStringList& Failures() const { return failures; }
+    const std::vector<FileJobFailure>& Failures() const { return failures; }
     /// The failures asked about of files that were done all the same, in the job's order.
-    const QStringList& FailuresAfterDone() const { return failuresAfterDone; }
+    const std::vector<FileJobFailure>& FailuresAfterDone() const { return failuresAfterDone; }
     /// Null while none is shown.
     FileJobProgressDialog* Dialog() const { return isDialogShown ? dialog.get() : nullptr; }
 
     // Each shows the dialog first unless the rule is Never. With no dialog to ask in, or once it has gone, the answer
     // is the question's cancel answer at once: stop, skip, leave out.
-    Task<bool> PromptContinueOnError(QString error);
+    /// `file` is how `error` names the file, by which the end's message tells the files that failed alike together;
+    /// without it, the names of the file in hand are looked for.
+    Task<bool> PromptContinueOnError(QString error, QString file = {});
     /// The same for what failed after the file was done, as an output written and then not renamed: the file counts as
     /// done, and the end's message gives the failure apart from those of the files not done.
-    Task<bool> PromptContinueOnErrorAfterDone(QString error);
+    Task<bool> PromptContinueOnErrorAfterDone(QString error, QString file = {});
     Task<ExportFileExistsOption> PromptOverwriteFile();
     Task<bool> PromptContinueOnWarning(QString warning);
 
@@ -106,9 +114,13 @@ public:
 
 private:
     void ShowDialog();
+    /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
+    void ShowProgressSoon();
+    void ShowProgress();
     bool CanAsk();
     Task<bool> AskToContinue(QString error);
     void ShowFailures(bool isRunComplete) const;
+    FileJobFailure Failure(QString error, QString file) const;
 
     CombinedWorkspace& workspace;
     WorkspaceAsyncOperationManager& operations;
@@ -121,8 +133,15 @@ private:
     bool isCountedByJob = false;
     int startedFiles = 0;
     int failedFiles = 0;
-    QStringList failures;
-    QStringList failuresAfterDone;
+    /// As the dialog shows the file in hand, or is about to.
+    QString inHandInput;
+    QString inHandOutput;
+    int filesDone = 0;
+    bool isProgressShown = true;
+    QElapsedTimer sinceProgressShown;
+    QTimer progressTimer;
+    std::vector<FileJobFailure> failures;
+    std::vector<FileJobFailure> failuresAfterDone;
     bool hasUnseenFailures = false;
 };
 

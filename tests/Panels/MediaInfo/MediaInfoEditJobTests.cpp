@@ -78,7 +78,8 @@ protected:
         Testing::Click(*ProgressDialog(), button);
     }
 
-    /// The message at the job's end, which it closes: how many files were not updated, and each one's failure.
+    /// The message at the job's end, which it closes: how many files were not updated, and the failure of the first of
+    /// `names`, which the others share.
     void ExpectEndNames(const QString& heading, const QStringList& names) {
         CustomMessageDialog* end = nullptr;
         ASSERT_TRUE(Testing::WaitUntil([&] {
@@ -86,8 +87,8 @@ protected:
         }));
         const QString message = end->Message();
         EXPECT_TRUE(message.startsWith(heading)) << message.toStdString();
-        for (const QString& name : names)
-            EXPECT_TRUE(message.contains("An error occurred for the file " + name)) << message.toStdString();
+        EXPECT_TRUE(message.contains("An error occurred for the file " + names.front())) << message.toStdString();
+        EXPECT_TRUE(message.contains("\nThe same for " + names.sliced(1).join(" and ") + ".")) << message.toStdString();
         Testing::Click(*end, "OK");
     }
 

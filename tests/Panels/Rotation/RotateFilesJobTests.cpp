@@ -153,10 +153,11 @@ TEST_F(RotateFilesJobTest, ApplyToAllSkipsLaterFailuresAndAJobWithoutSuccessAnsw
     AnswerError("Failed to rotate the file a.mp4. The operation is not supported for video files.", true, "Continue");
     EXPECT_FALSE(Testing::Await(std::move(job)));
     EXPECT_EQ(app.Folder.Read("c.gif"), Testing::MakeGif()) << "a GIF has no orientation tag to set";
-    // Those that "Continue after every error" let go unseen are named at the end with the one that was asked about.
+    // Those that "Continue after every error" let go unseen are named at the end with the one that was asked about,
+    // each reason once.
     ExpectEndMessage("None of the 3 files were rotated:",
-                     {"Failed to rotate the file a.mp4. The operation is not supported for video files.",
-                      "Failed to rotate the file b.mp4. The operation is not supported for video files.",
+                     {"Failed to rotate the file a.mp4. The operation is not supported for video files.\n"
+                      "The same for b.mp4.",
                       "Failed to rotate the file c.gif. Attempting to set the orientation metadata failed."});
 }
 

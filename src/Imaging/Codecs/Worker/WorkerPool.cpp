@@ -408,10 +408,12 @@ bool IsWaitingForAWorker(const CancellationToken& cancellation) {
 
 FirstAmongJobs::FirstAmongJobs(CancellationToken cancellation) : cancellation(std::move(cancellation)) {
     Pool::Instance().GoFirst(this->cancellation);
+    JobThreads::GoFirst(this->cancellation);
 }
 
 FirstAmongJobs::~FirstAmongJobs() {
     Pool::Instance().StopGoingFirst(cancellation);
+    JobThreads::StopGoingFirst(cancellation);
 }
 
 std::unique_ptr<Decoder> OpenDecoder(const MediaInput& input, const CancellationToken& cancellation) {

@@ -44,7 +44,8 @@ WorkerWait WaitOfRequest(const CancellationToken& cancellation);
 bool IsWaitingForAWorker(const CancellationToken& cancellation);
 
 /// While it lives, a job's requests asked with `cancellation` take the jobs' turns before those of other requests of
-/// jobs that wait: the output that the user waits for goes before those made ahead of their turn.
+/// jobs that wait, and the job's work for that turn (`JobThreads::ForTurn`) takes the first of the job's threads that
+/// comes free: the output that the user waits for goes before those made ahead of their turn.
 class FirstAmongJobs {
 public:
     explicit FirstAmongJobs(CancellationToken cancellation);

@@ -1,0 +1,152 @@
+#include "Workspace/Window/FileJobFailuresDialog.h"
+
+#include "CoreComponents/Label.h"
+#include "ExportEngine/ExportCommonMessages.h"
+#include "Foundation/FilePickerHelper.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/File.h"
+#include "Platform/FileCommit.h"
+#include "Platform/Pool.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QHash>
+#include <QPushButton>
+
+#include <unordered_map>
+
+namespace Vistaloom {
+namespace {
+
+/// Past the first file of a reason, the names that it gives before it counts the rest.
+constexpr qsizetype namesShown = 4;
+/// The reasons that a section gives before it counts the files of the others.
+constexpr std::size_t reasonsShown = 8;
+
+/// The files that failed alike: the same words but for the file's name.
+struct Reason {
+    const FileJobFailure* First = nullptr;
+    QStringList Others;
+};
+
+QString KeyOf(const FileJobFailure& failure) {
+    if (failure.File.isEmpty())
+        return failure.Text;
+    // A character that no message holds stands for the name, wherever the text gives it, as in a path.
+    return QString(failure.Text).replace(failure.File, QChar(0));
+}
+
+/// "b.jpg", "b.jpg and c.jpg", "b.jpg, c.jpg, d.jpg, e.jpg and 5 more"
+QString NamesText(const QStringList& names) {
+    const qsizetype shown = std::min(names.size(), namesShown);
+    const qsizetype rest = names.size() - shown;
+    if (rest > 0)
+        return names.first(shown).join(", ") + QString(" and %1 more").arg(rest);
+    if (shown == 1)
+        return names.front();
+    return names.first(shown - 1).join(", ") + " and " + names[shown - 1];
+}
+
+QString SectionSummary(const FileJobFailureSection& section) {
+    std::vector<Reason> reasons;
+    std::unordered_map<QString, std::size_t> byKey;
+    for (const FileJobFailure& failure : section.Failures) {
+        const auto [found, isNew] = byKey.try_emplace(KeyOf(failure), reasons.size());
+        if (isNew)
+            reasons.push_back({&failure, {}});
+        else
+            reasons[found->second].Others.append(failure.File);
+    }
+    QStringList parts{section.Heading};
+    std::size_t filesLeft = section.Failures.size();
+    for (std::size_t i = 0; i < reasons.size() && i < reasonsShown; ++i) {
+        const Reason& reason = reasons[i];
+        QString part = reason.First->Text;
+        if (!reason.Others.isEmpty())
+            part += "\nThe same for " + NamesText(reason.Others) + ".";
+        parts.append(part);
+        filesLeft -= 1 + reason.Others.size();
+    }
+    if (filesLeft == 1)
+        parts.append("One more failed for another reason.");
+    else if (filesLeft > 1)
+        parts.append(QString("%1 more failed for other reasons.").arg(filesLeft));
+    return parts.join("\n\n");
+}
+
+} // namespace
+
+QString FileJobFailureSummary(const std::vector<FileJobFailureSection>& sections) {
+    QStringList parts;
+    for (const FileJobFailureSection& section : sections)
+        if (!section.Failures.empty())
+            parts.append(SectionSummary(section));
+    return parts.join("\n\n");
+}
+
+QString FileJobFailureList(const std::vector<FileJobFailureSection>& sections) {
+    QStringList parts;
+    for (const FileJobFailureSection& section : sections) {
+        if (section.Failures.empty())
+            continue;
+        QString part = section.Heading + "\n";
+        for (const FileJobFailure& failure : section.Failures)
+            part += failure.Text + "\n";
+        parts.append(part);
+    }
+    return parts.join("\n");
+}
+
+FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const std::vector<FileJobFailureSection>& sections,
+                                             QString listName)
+    : CustomMessageDialog(uiManager, {"Copy the list", "Save the list"}),
+      list(FileJobFailureList(sections)),
+      listName(std::move(listName)),
+      note(new Label({}, TextRole::Quiet)) {
+    SetTitle("Error");
+    SetMessage(FileJobFailureSummary(sections));
+    note->hide();
+    Body().addWidget(note);
+    connect(&ButtonBeforeOk(0), &QPushButton::clicked, this, &FileJobFailuresDialog::CopyList);
+    connect(&ButtonBeforeOk(1), &QPushButton::clicked, this, &FileJobFailuresDialog::SaveList);
+}
+
+QString FileJobFailuresDialog::Note() const {
+    return note->text();
+}
+
+void FileJobFailuresDialog::CopyList() {
+    QGuiApplication::clipboard()->setText(list);
+    note->SetTextOrHide("The list is on the clipboard.");
+}
+
+Task<> FileJobFailuresDialog::SaveList() {
+    const auto target =
+        co_await PickSaveFile(window(), {.SettingsIdentifier = FilePickerHelper::MainFilePickerId.toString(),
+                                         .CommitButtonText = "Save",
+                                         .FileTypes = {{"Text", {".txt"}}},
+                                         .SuggestedStartLocation = PickerStartLocation::Documents,
+                                         .SuggestedFileName = listName.toStdString()});
+    if (!target)
+        co_return;
+    const QString failure = co_await RunOnPool([target = *target, bytes = list.toUtf8()] {
+        const bool isNewFile = !TryGetFileStatus(target);
+        try {
+            // The picker has asked before it let an existing file be chosen.
+            CommitFile(target, bytes, NameCollisionOption::ReplaceExisting);
+            return QString();
+        } catch (const std::exception& error) {
+            return ExportCommonMessages::WithWriteFailureReason("The list could not be saved.", error, isNewFile);
+        }
+    });
+    note->SetTextOrHide(failure.isEmpty()
+                            ? QString("The list was saved as %1.").arg(QString::fromStdString(target->string()))
+                            : failure);
+}
+
+Task<> ShowFileJobFailures(IUIManager* uiManager, std::vector<FileJobFailureSection> sections, QString listName) {
+    FileJobFailuresDialog dialog(uiManager, sections, std::move(listName));
+    co_await dialog.Show();
+}
+
+} // namespace Vistaloom
