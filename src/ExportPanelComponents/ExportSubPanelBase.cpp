@@ -156,9 +156,12 @@ void ExportSubPanelBase::LoadExportSubPanelCommonOptions(const ExportSubPanelCom
     }
     renameWrapper->SetIsRenameOn(common.IsRenameOn);
     destination->LoadDestinationOptions(common.DestinationOptions);
-    // The rename step that the folder choice shows names the file afresh; the typed name comes after it.
+    // The rename step that the folder choice shows names the file afresh; the typed name comes after it, with the
+    // extension of what this sub-panel writes: a name made for a modified output in another format would be refused
+    // by a copy, which keeps the file's type.
     UpdateControls();
     renameWrapper->Editor().SetSingleInputOutputFileName(common.SingleInputOutputFileNameBase);
+    renameWrapper->Editor().CorrectSingleInputOutputFileExtension();
 }
 
 ExportRenameFilesOptions ExportSubPanelBase::GetRenameFilesOptions(bool mayRename) const {
