@@ -89,6 +89,19 @@ QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
     return button;
 }
 
+void ExportSubPanelBase::KeepPlacesOfHiddenButtons() {
+    bool isOneShownAfter = false;
+    for (int i = buttons->count() - 1; i >= 0; --i) {
+        QWidget* button = buttons->itemAt(i)->widget();
+        QSizePolicy policy = button->sizePolicy();
+        if (policy.retainSizeWhenHidden() != isOneShownAfter) {
+            policy.setRetainSizeWhenHidden(isOneShownAfter);
+            button->setSizePolicy(policy);
+        }
+        isOneShownAfter = isOneShownAfter || !button->isHidden();
+    }
+}
+
 void ExportSubPanelBase::SetIsVisible(bool visible) {
     if (std::exchange(isShown, visible) == visible)
         return;
