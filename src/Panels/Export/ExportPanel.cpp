@@ -12,6 +12,8 @@
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
 #include "ExportPrintCommonComponents/ExportProfilesMenu.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
+#include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "Settings/Model/AppSettings.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
@@ -108,6 +110,9 @@ void ExportPanel::OnClosed() {
     dropFilesBlock = {};
     for (const SubPanelRow& row : SubPanelRows)
         SubPanel(row.SubPanelType).SetIsVisible(false);
+    // The preview and its passes have let go of their pixels, but the allocator keeps the pages of the threads that
+    // made them.
+    RunOnPool(&SystemMemory::ReleaseFreed);
 }
 
 void ExportPanel::UpdateControls() {
