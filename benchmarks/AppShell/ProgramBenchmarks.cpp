@@ -318,5 +318,31 @@ void HeldKeyToLastPhoto(benchmark::State& state) {
 }
 BENCHMARK(HeldKeyToLastPhoto)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+/// What the window and its workers keep of the export panel once it is closed: opened on the photo with the shortcut,
+/// left until its preview is drawn, closed and left at rest, in turns, against the window before it first opened.
+void MemoryKeptByTheExportPanel(benchmark::State& state) {
+    const Browsing app(1);
+    const auto toggle = [&] {
+        app.Display.SetKey("Alt_L", true);
+        app.Display.PressKey("e");
+        app.Display.SetKey("Alt_L", false);
+        // The preview waits a little before it starts, and its workers are in other processes.
+        std::this_thread::sleep_for(1s);
+        app.Rest();
+    };
+    const double before = MegabytesOf(app.Program->processId());
+    double kept = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        state.SetIterationTime(MillisecondsOf([&] {
+                                   toggle();
+                                   toggle();
+                               }) /
+                               1000);
+        kept = std::max(kept, MegabytesOf(app.Program->processId()) - before);
+    }
+    state.counters["kept_mb"] = kept;
+}
+BENCHMARK(MemoryKeptByTheExportPanel)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 } // namespace
 } // namespace Vistaloom::Testing

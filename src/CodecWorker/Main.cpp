@@ -223,7 +223,9 @@ int main(int argc, char** argv) {
         WorkerRequest request;
         if (!Deserialize(message->Bytes, request) || !Answer(request, message->Attachment))
             break;
-        if (request.Wanted == Operation::Frame || request.Wanted == Operation::VideoStill)
+        // What made or took whole pictures; an encoder's own buffers are as large as the frames that it was given.
+        if (request.Wanted == Operation::Frame || request.Wanted == Operation::VideoStill ||
+            request.Wanted == Operation::Encode)
             SystemMemory::ReleaseFreed();
     }
     _exit(0);

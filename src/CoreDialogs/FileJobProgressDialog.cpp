@@ -4,6 +4,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/Toggles.h"
 
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -85,6 +86,7 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
       promptText(new Label),
       promptButtons(new QWidget),
       cancelButton(AddButton("Cancel")) {
+    Theme::SetButtonsTakeNoEnter(*this);
     bar->setRange(0, barSteps);
     bar->setTextVisible(false);
     bar->setAccessibleName("Progress");
@@ -113,6 +115,17 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
 FileJobProgressDialog::~FileJobProgressDialog() {
     // A job that still waits for an answer is told no.
     CancelDialog();
+}
+
+void FileJobProgressDialog::keyPressEvent(QKeyEvent* event) {
+    // A long job comes up under keys meant for what was there before it: the Enter that answered its folder picker,
+    // or one typed into the window that it then covered, would cancel it or answer its question. Enter does neither
+    // here; Space, a click or Escape does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    DialogBase::keyPressEvent(event);
 }
 
 void FileJobProgressDialog::SetTotalFiles(int value) {

@@ -70,6 +70,9 @@ public:
 Q_SIGNALS:
     void Canceled();
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void UpdateControls();
     void AnswerPending(int value, bool remember);

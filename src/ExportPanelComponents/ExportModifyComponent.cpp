@@ -50,12 +50,15 @@ struct ButtonRow {
 
 /// In the order they stand. The one that asks where is always first, and the quick export, which shows once a folder
 /// is chosen, comes last, so that neither ever takes the other's place or pushes one aside under the pointer.
+/// In the order of their places: the one that always shows, then those of a folder, of any one output, and of one
+/// output written beside its input, which come and go in that order. A hidden one keeps its place while one after it
+/// shows, so that a click where a button was never lands on another.
 constexpr ButtonRow ButtonRows[] = {
     {Normal, "exportButton", "Export to a place that you choose"},
+    {QuickExport, "quickExportButton", "Export into the folder shown above"},
+    {ExportToClipboard, "exportToClipboardButton", "Put the export on the clipboard"},
     {Overwrite, "overwriteButton", "Replace the file with the export"},
     {ExportAlongside, "exportAlongsideButton", "Export into the file's own folder"},
-    {ExportToClipboard, "exportToClipboardButton", "Put the export on the clipboard"},
-    {QuickExport, "quickExportButton", "Export into the folder shown above"},
 };
 
 ExportFilesDestinationType DestinationOf(ExportModifySavingType type, bool hasSelectedFolder) {
@@ -383,6 +386,7 @@ void ExportModifyComponent::UpdateControls(bool updatePreview) {
         if (state.Visible)
             buttons[i]->setVisible(*state.Visible);
     }
+    KeepPlacesOfHiddenButtons();
     // The main button is the quick export while it shows, and otherwise the one that asks where to export.
     Button(Normal).setDefault(Button(QuickExport).isHidden());
     if (updatePreview)

@@ -89,6 +89,19 @@ QPushButton* ExportSubPanelBase::AddButton(const QString& objectName) {
     return button;
 }
 
+void ExportSubPanelBase::KeepPlacesOfHiddenButtons() {
+    bool isOneShownAfter = false;
+    for (int i = buttons->count() - 1; i >= 0; --i) {
+        QWidget* button = buttons->itemAt(i)->widget();
+        QSizePolicy policy = button->sizePolicy();
+        if (policy.retainSizeWhenHidden() != isOneShownAfter) {
+            policy.setRetainSizeWhenHidden(isOneShownAfter);
+            button->setSizePolicy(policy);
+        }
+        isOneShownAfter = isOneShownAfter || !button->isHidden();
+    }
+}
+
 void ExportSubPanelBase::SetIsVisible(bool visible) {
     if (std::exchange(isShown, visible) == visible)
         return;
@@ -156,9 +169,12 @@ void ExportSubPanelBase::LoadExportSubPanelCommonOptions(const ExportSubPanelCom
     }
     renameWrapper->SetIsRenameOn(common.IsRenameOn);
     destination->LoadDestinationOptions(common.DestinationOptions);
-    // The rename step that the folder choice shows names the file afresh; the typed name comes after it.
+    // The rename step that the folder choice shows names the file afresh; the typed name comes after it, with the
+    // extension of what this sub-panel writes: a name made for a modified output in another format would be refused
+    // by a copy, which keeps the file's type.
     UpdateControls();
     renameWrapper->Editor().SetSingleInputOutputFileName(common.SingleInputOutputFileNameBase);
+    renameWrapper->Editor().CorrectSingleInputOutputFileExtension();
 }
 
 ExportRenameFilesOptions ExportSubPanelBase::GetRenameFilesOptions(bool mayRename) const {

@@ -61,6 +61,9 @@ protected:
     QVBoxLayout& Options() const { return *options; }
     /// The saving buttons, in the order given.
     QPushButton* AddButton(const QString& objectName);
+    /// After the buttons have been shown or hidden: a hidden one keeps its room while a button after it shows, so that
+    /// each place holds one button whatever the choices, and the row ends with the last that shows.
+    void KeepPlacesOfHiddenButtons();
     QWidget& RenameSection() const { return *renameSection; }
     /// Shows the rename step when the sub-panel is shown and `shown` holds.
     void SetRenameSectionVisible(bool shown);

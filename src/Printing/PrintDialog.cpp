@@ -155,6 +155,11 @@ PrintDialog::PrintDialog(IUIManager* uiManager, std::shared_ptr<const CustomPrin
     }
     auto* settings = new QWidget();
     noteLabel->setWordWrap(true);
+    // A message wraps within the width that the options take: it never widens their column, which would move the
+    // preview sideways as it comes and goes.
+    QSizePolicy notePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    notePolicy.setHeightForWidth(true);
+    noteLabel->setSizePolicy(notePolicy);
     noteLabel->hide();
     settings->setLayout(Column({form, noteLabel, Stretch{}}));
     settings->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -350,6 +355,9 @@ void PrintDialog::Repaginate() {
         std::vector<CustomPrintPage> laidOut = PrintPagination::UpdatePrintPages(*job, target);
         // The print asks the same of its own pages, which differ from these only in their resolution.
         noRoomReason = PrintPagination::NoRoomReason(*job, laidOut);
+        // The page that the refusal is about is the one to look at.
+        if (const auto crowded = PrintPagination::FirstPageWithoutRoom(laidOut))
+            shownPage = static_cast<int>(*crowded);
         for (auto& one : laidOut)
             pages.push_back(std::make_shared<CustomPrintPage>(std::move(one)));
     }

@@ -4,6 +4,8 @@
 #include "Platform/GeometryQt.h"
 #include "Printing/PrintImageLayout.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -419,18 +421,53 @@ bool HasRoomForImages(const CustomPrintPage& page) {
     });
 }
 
-QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages) {
+std::optional<std::size_t> FirstPageWithoutRoom(std::span<const CustomPrintPage> pages) {
     const auto crowded =
         std::ranges::find_if(pages, [](const CustomPrintPage& page) { return !HasRoomForImages(page); });
     if (crowded == pages.end())
+        return std::nullopt;
+    return static_cast<std::size_t>(crowded - pages.begin());
+}
+
+QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages) {
+    const std::optional<std::size_t> first = FirstPageWithoutRoom(pages);
+    if (!first)
         return {};
     // A size that the job fixes is what leaves its pictures specks on a page with room for them; otherwise the margins
     // are, around the pictures or between them.
-    const bool hasContent = crowded->ContentSize.Width >= crowded->LeastShownSize.Width &&
-                            crowded->ContentSize.Height >= crowded->LeastShownSize.Height;
+    const CustomPrintPage& crowded = pages[*first];
+    const bool hasContent = crowded.ContentSize.Width >= crowded.LeastShownSize.Width &&
+                            crowded.ContentSize.Height >= crowded.LeastShownSize.Height;
     const bool isSizeFixed = job.PrintWidth || job.PrintHeight || job.ImageDpi;
-    return hasContent && isSizeFixed ? QStringLiteral("The printed size leaves no room for the pictures.")
-                                     : QStringLiteral("The margins leave no room for the pictures.");
+    if (!hasContent || !isSizeFixed)
+        return QStringLiteral("The margins leave no room for the pictures.");
+
+    // The size is the job's. Where it leaves some pages printable, the pictures that it makes specks of are too small
+    // in pixels for it: each is named with its page, so that the user knows which file to leave out or print apart.
+    QString reason = QStringLiteral("The printed size leaves no room for the pictures.");
+    if (std::ranges::none_of(pages, HasRoomForImages))
+        return reason;
+    QStringList specks;
+    std::size_t count = 0;
+    for (std::size_t index = *first; index < pages.size(); ++index) {
+        if (HasRoomForImages(pages[index]))
+            continue;
+        std::vector<const CustomPrintImageData*> named;
+        for (const CustomPrintImage& image : pages[index].Images) {
+            if (!image.Data || std::ranges::find(named, image.Data.get()) != named.end())
+                continue;
+            named.push_back(image.Data.get());
+            if (++count <= LeastShownNamesListed)
+                specks << QStringLiteral("Page %1: %2").arg(index + 1).arg(image.Data->JobImage.Name);
+        }
+    }
+    if (count > LeastShownNamesListed)
+        specks << QStringLiteral("and %1 more").arg(count - LeastShownNamesListed);
+    if (specks.isEmpty())
+        return reason;
+    reason += count == 1 ? QStringLiteral(" This picture would print too small to be seen:\n")
+                         : QStringLiteral(" These pictures would print too small to be seen:\n");
+    return reason + specks.join('\n');
 }
 
 } // namespace Vistaloom::PrintPagination

@@ -8,6 +8,7 @@
 
 #include <QRectF>
 
+#include <optional>
 #include <span>
 
 namespace Vistaloom::PrintPagination {
@@ -72,8 +73,13 @@ QRectF ShownPart(const CustomPrintImage& image, Size contentSize);
 /// printed size, leave specks: such a page would print blank or as specks. A speck beside pictures that can be seen is
 /// that picture's own size among them, as a small photo's at a scale shared with large ones.
 bool HasRoomForImages(const CustomPrintPage& page);
-/// Why some page of `pages` has no room for its pictures, for the user; empty when every one has room. The dialog
-/// refuses Print with it and the print ends with it, so that both say the same.
+/// The first of `pages` that has no room for its pictures, if any.
+std::optional<std::size_t> FirstPageWithoutRoom(std::span<const CustomPrintPage> pages);
+/// How many pictures that a printed size leaves too small a refusal names; it counts the rest.
+inline constexpr std::size_t LeastShownNamesListed = 8;
+/// Why some page of `pages` has no room for its pictures, for the user; empty when every one has room. Where the job's
+/// printed size is the cause and other pages have room, it names each picture too small to be seen, with its page.
+/// The dialog refuses Print with it and the print ends with it, so that both say the same.
 QString NoRoomReason(const CustomPrintJob& job, std::span<const CustomPrintPage> pages);
 
 } // namespace Vistaloom::PrintPagination

@@ -378,7 +378,8 @@ bool Style::eventFilter(QObject* watched, QEvent* event) {
         const auto* key = static_cast<QKeyEvent*>(event);
         const bool isEnter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
         if (isEnter && !(key->modifiers() & ~Qt::KeypadModifier)) {
-            if (!key->isAutoRepeat()) // A held key must not answer the question that it has just raised.
+            // A held key must not answer the question that it has just raised.
+            if (!key->isAutoRepeat() && !Theme::ButtonsTakeNoEnter(*static_cast<QWidget*>(watched)))
                 static_cast<QAbstractButton*>(watched)->click();
             return true;
         }

@@ -214,6 +214,21 @@ bool HasVisibleFocus(const QWidget& widget) {
     return widget.hasFocus() && widget.window()->testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
+namespace {
+constexpr const char* takesNoEnter = "vistaloomButtonsTakeNoEnter";
+}
+
+void SetButtonsTakeNoEnter(QWidget& area) {
+    area.setProperty(takesNoEnter, true);
+}
+
+bool ButtonsTakeNoEnter(const QWidget& widget) {
+    for (const QWidget* level = &widget; level; level = level->parentWidget())
+        if (level->property(takesNoEnter).toBool())
+            return true;
+    return false;
+}
+
 void ForgetPointerIfGone(QWidget& widget) {
     if (widget.testAttribute(Qt::WA_UnderMouse) && !widget.rect().contains(widget.mapFromGlobal(QCursor::pos()))) {
         widget.setAttribute(Qt::WA_UnderMouse, false);

@@ -79,6 +79,10 @@ int ControlHeight();
 
 /// Whether the widget has the focus and the user is steering by keyboard.
 bool HasVisibleFocus(const QWidget& widget);
+/// Enter presses no button inside `area`, as in a long job's dialog, where an Enter meant for what came before it would
+/// stop the job; Space and clicks still do.
+void SetButtonsTakeNoEnter(QWidget& area);
+bool ButtonsTakeNoEnter(const QWidget& widget);
 /// Drops a hover that the widget keeps though the pointer is no longer over it, as one that was moved or shown under a
 /// resting pointer does until the pointer moves.
 void ForgetPointerIfGone(QWidget& widget);

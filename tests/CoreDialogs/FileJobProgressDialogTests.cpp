@@ -74,6 +74,24 @@ TEST_F(FileJobProgressDialogTest, EveryWayOfClosingItCancelsAndAnswersNo) {
     EXPECT_FALSE(Await(dialog.PromptContinueOnError("Error")));
 }
 
+// The Enter that answered the picker before a long job, or one meant for the window it covered, neither stops the job
+// nor answers its question; Space on the button that has the focus does.
+TEST_F(FileJobProgressDialogTest, EnterNeitherCancelsNorAnswers) {
+    dialog.SetTotalFiles(600);
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        PressKey(window, key);
+    EXPECT_FALSE(dialog.IsCanceled());
+    EXPECT_TRUE(dialog.IsShown());
+    auto answer = dialog.PromptOverwriteFile();
+    Settle();
+    for (const auto key : {Qt::Key_Return, Qt::Key_Enter})
+        PressKey(window, key);
+    EXPECT_FALSE(answer.IsCompleted());
+    EXPECT_FALSE(dialog.IsCanceled());
+    PressKey(window, Qt::Key_Space);
+    EXPECT_TRUE(answer.IsCompleted());
+}
+
 // Cut in the middle, a name keeps what tells it apart: where it starts and its end.
 TEST(FileJobProgressDialogNames, AVeryLongNameIsShortenedSoThatTheAnswersStayInView) {
     const QString unbroken = "/photos/start-" + QString(9000, 'x') + "-end.jpg";

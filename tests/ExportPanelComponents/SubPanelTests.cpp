@@ -12,8 +12,12 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QSignalSpy>
 
@@ -210,6 +214,69 @@ TEST_F(ModifyLayout, TheFolderChoiceTheButtonsAndTheResizeStayUnderThePointer) {
     ASSERT_TRUE(WaitUntil([&] { return TryFind<QCheckBox>(modify, rotation) != nullptr; }));
     EXPECT_EQ(InWindow(resize), before);
     EXPECT_GT(InWindow(Find<QCheckBox>(modify, rotation)).top(), before.bottom());
+}
+
+/// The saving buttons that show, each with its place in the row of buttons.
+std::vector<std::pair<QPushButton*, QRect>> ShownButtons(const ExportModifyComponent& modify) {
+    std::vector<std::pair<QPushButton*, QRect>> shown;
+    for (int i = 0; i < ExportModifySavingTypeCount; ++i)
+        if (QPushButton& button = modify.Button(static_cast<ExportModifySavingType>(i)); button.isVisibleTo(&modify))
+            shown.emplace_back(&button, button.geometry());
+    return shown;
+}
+
+// One file offers the clipboard, overwriting and export beside it; all files and a chosen folder the export into that
+// folder. Where a button was, a click after the change of choice finds the same button or none.
+TEST_F(ModifyLayout, EachPlaceOfTheSavingButtonsKeepsOneMeaningAsTheChoicesChange) {
+    OpenPhotos(2);
+    auto& modify = *new ExportModifyComponent(Workspace);
+    auto& area = Window.Add(new ScrollArea(&modify));
+    Show(modify);
+    ASSERT_TRUE(WaitUntil([&] { return modify.AreInitialDefaultsLoaded() && !modify.Preview().IsUpdating(); }));
+    // Alongside shows for one output in another format than its input's.
+    auto png = std::make_shared<ExportProfile>();
+    png->ExportFormat = CustomExportImageFormat::Png;
+    modify.LoadExportProfile(png, ExportProfileSource::FromFile);
+    using enum ExportModifySavingType;
+    ASSERT_TRUE(WaitUntil([&] { return modify.Button(ExportAlongside).isVisibleTo(&modify); }));
+    QGuiApplication::clipboard()->clear();
+    const auto oneFile = [&] {
+        Click(Find<QRadioButton>(modify, "Current file"));
+        modify.Destination().SetChooseExportFolder(false);
+    };
+    const auto allFilesIntoAFolder = [&] {
+        Click(Find<QRadioButton>(modify, "All files"));
+        ChooseOutputFolder(modify);
+    };
+    const std::pair<std::function<void()>, std::function<void()>> changes[] = {{oneFile, allFilesIntoAFolder},
+                                                                               {allFilesIntoAFolder, oneFile}};
+    for (const int width : {300, 380, 520}) {
+        area.setFixedWidth(width);
+        for (const auto& [from, to] : changes) {
+            from();
+            Settle();
+            const auto before = ShownButtons(modify);
+            to();
+            Settle();
+            for (const auto& [button, place] : before) {
+                QWidget* row = button->parentWidget();
+                QWidget* there = row->childAt(place.center());
+                EXPECT_TRUE(there == nullptr || there == button)
+                    << width << " px: " << NameOf(*button).toStdString() << " gave its place to "
+                    << (there ? NameOf(*there).toStdString() : "");
+                // Below the row, once it has become shorter, lies the next of the panel or nothing.
+                if (there == button || !row->rect().contains(place.center()))
+                    continue;
+                const QPoint inPanel = row->mapTo(area.widget(), place.center());
+                area.ensureVisible(inPanel.x(), inPanel.y());
+                Settle();
+                Click(*row, place.center());
+                EXPECT_FALSE(modify.IsSaving()) << width << " px: where " << NameOf(*button).toStdString() << " was";
+            }
+            const QMimeData* copied = QGuiApplication::clipboard()->mimeData();
+            EXPECT_TRUE(!copied || !copied->hasImage()) << width << " px";
+        }
+    }
 }
 
 class Destination : public testing::Test, public TestWorkspace {

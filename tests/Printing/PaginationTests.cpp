@@ -188,6 +188,20 @@ TEST(Pagination, APictureTooSmallToBeSeenLeavesThePageNoRoom) {
                   test.HasRoom ? QString() : QStringLiteral("The printed size leaves no room for the pictures."));
     }
 
+    // Where other pages have room, the refusal names each speck with its page, the first few of many.
+    CustomPrintJob specks = JobOf(1, 400, 400);
+    for (int i = 0; i < 10; ++i)
+        specks.Images.push_back(QuadrantImage(10, 10, false, QString("tiny %1.gif").arg(i)));
+    specks.ImageDpi = Point(300, 300);
+    specks.DesiredImagesPerPage = 1;
+    const auto speckPages = UpdatePrintPages(specks, {Letter(), false, {}});
+    ASSERT_EQ(speckPages.size(), 11U);
+    EXPECT_EQ(FirstPageWithoutRoom(speckPages), 1U);
+    EXPECT_EQ(NoRoomReason(specks, speckPages),
+              "The printed size leaves no room for the pictures. These pictures would print too small to be seen:\n"
+              "Page 2: tiny 0.gif\nPage 3: tiny 1.gif\nPage 4: tiny 2.gif\nPage 5: tiny 3.gif\nPage 6: tiny 4.gif\n"
+              "Page 7: tiny 5.gif\nPage 8: tiny 6.gif\nPage 9: tiny 7.gif\nand 2 more");
+
     // A small photo beside a large one, at the scale that they share, is a speck beside a picture: the page prints.
     CustomPrintJob mixed;
     mixed.Images = {QuadrantImage(4000, 3000), QuadrantImage(4, 3)};

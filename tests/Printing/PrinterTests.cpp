@@ -485,6 +485,47 @@ TEST_F(Printer, APrintIntoAReadOnlyFolderSaysWhyInTheProgramsWords) {
     EXPECT_EQ(ReadFile(disk / "old.pdf").toStdString(), old);
 }
 
+// A resolution at which most pictures print well leaves a tiny one a speck: the refusal names it with its page, and the
+// preview turns to that page.
+TEST_F(Printer, ARefusalForASizeNamesEachPictureTooSmallToSeeAndShowsItsPage) {
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Name = "4 images";
+    job->Images = {QuadrantImage(300, 400, false, "a.jpg"), QuadrantImage(400, 300, false, "b.jpg"),
+                   QuadrantImage(10, 10, false, "tiny.gif"), QuadrantImage(300, 400, false, "d.jpg")};
+    job->ImageDpi = Point(300, 300);
+    job->DesiredImagesPerPage = 1;
+    PrintDialog& dialog = OpenDialog(job);
+    const QString says = "The printed size leaves no room for the pictures. This picture would print too small to be "
+                         "seen:\nPage 3: tiny.gif";
+    EXPECT_EQ(dialog.NoRoomReason(), says);
+    EXPECT_TRUE(ShowsText(dialog, says));
+    EXPECT_TRUE(ShowsText(dialog, "Page 3 of 4"));
+    EXPECT_FALSE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
+}
+
+// A message beside the options wraps within their column: the preview does not move sideways as it comes and goes.
+TEST_F(Printer, TheOptionsKeepTheirWidthWhenAMessageComes) {
+    auto job = std::make_shared<CustomPrintJob>();
+    job->Images = {QuadrantImage(300, 400)};
+    job->Margin = {4.5, 0, 4.5, 0};
+    PrintDialog& dialog = OpenDialog(job);
+    QWidget& preview = Find<QWidget>(dialog, "Preview of the page");
+    const auto place = [&] {
+        Settle();
+        return preview.mapTo(&dialog, QPoint()).x();
+    };
+    Choose(Find<QComboBox>(dialog, "Orientation"), "Landscape");
+    ASSERT_TRUE(dialog.NoRoomReason().isEmpty());
+    const int quiet = place();
+    Choose(Find<QComboBox>(dialog, "Orientation"), "Portrait");
+    ASSERT_FALSE(dialog.NoRoomReason().isEmpty());
+    EXPECT_EQ(place(), quiet);
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
+}
+
 TEST_F(Printer, AChosenOrientationIsKeptForLaterPrints) {
     PrintDialog& first = OpenDialog(JobOf({QuadrantImage(400, 300)}));
     EXPECT_EQ(first.ChosenOptions().Orientation, PrintOrientation::Landscape);

@@ -4,6 +4,7 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
+#include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
@@ -12,7 +13,10 @@
 #include "ExportPrintCommonComponents/ExportProfileDialogs.h"
 #include "ExportPrintCommonComponents/ExportProfilesMenu.h"
 #include "PanelCommonComponents/PanelActionsBar.h"
+#include "Platform/Pool.h"
+#include "Platform/SystemMemory.h"
 #include "Settings/Model/AppSettings.h"
+#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -68,8 +72,13 @@ ExportPanel::ExportPanel(const WindowContext& context)
     }
     exportTypeModifyButton->setChecked(true);
     AddTitleAction(resetButton);
-    AddHeader(Group(
-        Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton, Stretch{}, exportProfilesButton})));
+    // The choices wrap where the narrowest panel has no room for them beside the profiles.
+    auto* kinds = new WrapPanel(Theme::Spacing, Theme::Spacing);
+    for (QRadioButton* choice : choices)
+        kinds->addWidget(choice);
+    QWidget* kindsBox = Group(kinds);
+    kindsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    AddHeader(Group(Row({kindsBox, exportProfilesButton})));
     for (ExportSubPanelBase* subPanel :
          {static_cast<ExportSubPanelBase*>(modifyComponent), static_cast<ExportSubPanelBase*>(copyComponent),
           static_cast<ExportSubPanelBase*>(moveComponent)}) {
@@ -108,6 +117,9 @@ void ExportPanel::OnClosed() {
     dropFilesBlock = {};
     for (const SubPanelRow& row : SubPanelRows)
         SubPanel(row.SubPanelType).SetIsVisible(false);
+    // The preview and its passes have let go of their pixels, but the allocator keeps the pages of the threads that
+    // made them.
+    RunOnPool(&SystemMemory::ReleaseFreed);
 }
 
 void ExportPanel::UpdateControls() {

@@ -13,6 +13,7 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -150,6 +151,30 @@ TEST_F(ExportPanelTest, ANameTypedForOneFileFollowsTheSwitchAndSaysWhatTheFileBe
     Click(panel.Move().QuickExportButton());
     EXPECT_TRUE(WaitUntil([&] { return !panel.IsOpen(); }));
     EXPECT_TRUE(std::filesystem::exists(out / "b.jpg"));
+}
+
+// A name made for the modified output has that output's extension; carried to Copy or Move, which keep the file's
+// type, it takes the input's, so that the name offered there can be given.
+TEST_F(ExportPanelTest, ANameCarriedToCopyTakesTheExtensionOfWhatCopyWrites) {
+    app.OpenPhotos(1);
+    Open();
+    Choose(Find<QComboBox>(panel, "Format"), "PNG");
+    panel.Modify().Destination().LoadDestinationOptions(ExportDestinationOptions{
+        .ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(app.Folder.Path())});
+    panel.Modify().RenameWrapper().SetIsRenameOn(true);
+    Settle();
+    auto& modified = Find<QLineEdit>(panel, "Name of the exported file");
+    Enter(modified, "sea.png");
+    EXPECT_EQ(modified.text(), "sea.png");
+
+    for (const char* kind : {"Copy", "Move"}) {
+        SCOPED_TRACE(kind);
+        Click(panel, kind);
+        Await(panel.WhenSubPanelShown());
+        EXPECT_EQ(Find<QLineEdit>(panel, "Name of the exported file").text(), "sea.jpg");
+        EXPECT_TRUE(ShowsText(panel, "The file is named sea.jpg"));
+        EXPECT_FALSE(ShowsText(panel, "That file name extension is not valid for this file type."));
+    }
 }
 
 // Names that cannot be given say why as they are typed, in one line or two, and say nothing once a name can be
@@ -426,6 +451,23 @@ TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
         EXPECT_LE(panel.minimumSizeHint().width(), 320) << static_cast<int>(type);
         EXPECT_LE(panel.SubPanel(type).minimumSizeHint().width(), 320 - 2 * 16) << static_cast<int>(type);
         Screenshot(panel, QString("export-panel-narrow-light-%1").arg(static_cast<int>(type)));
+    }
+}
+
+// The switch between the sub-panels wraps rather than cutting its labels, at the narrowest panel as at a wide one.
+TEST_F(ExportPanelTest, TheSwitchShowsEachChoiceWholeAtEveryWidth) {
+    panel.setParent(&app.Window);
+    Open();
+    for (const int width : {300, 420}) {
+        panel.setGeometry(0, 0, width, 600);
+        Settle();
+        for (const char* name : {"Modify", "Copy", "Move"}) {
+            const auto& choice = Find<QRadioButton>(panel, name);
+            EXPECT_GE(choice.width(), choice.sizeHint().width()) << width << " px: " << name;
+            EXPECT_LE(choice.mapTo(&panel, QPoint(choice.width(), 0)).x(), width) << width << " px: " << name;
+        }
+        EXPECT_TRUE(Find<QPushButton>(panel, "Profiles").isVisible());
+        Screenshot(panel, QString("export-panel-switch-%1").arg(width));
     }
 }
 
