@@ -1,6 +1,7 @@
 #include "Platform/Desktop/DesktopApplications.h"
 
 #include "Platform/Desktop/DesktopKeyFile.h"
+#include "Platform/Desktop/SessionBus.h"
 #include "Platform/PathText.h"
 
 #include <QMimeDatabase>
@@ -119,12 +120,12 @@ struct Entry {
     QStringList Types;
 };
 
-/// The entry, when it is a program that is installed, shown and started without a terminal.
+/// The entry, when it is a program that is installed and started without a terminal. One that is left out of the
+/// menus (NoDisplay) still opens the types that it names: that is what such an entry is for.
 std::optional<Entry> ReadEntry(const fs::path& file, QString id) {
     const QString group = "Desktop Entry";
     const DesktopKeyFile keys = DesktopKeyFile::Read(file);
-    if (keys.Value(group, "Type") != "Application" || keys.IsTrue(group, "Hidden") || keys.IsTrue(group, "NoDisplay") ||
-        keys.IsTrue(group, "Terminal"))
+    if (keys.Value(group, "Type") != "Application" || keys.IsTrue(group, "Hidden") || keys.IsTrue(group, "Terminal"))
         return std::nullopt;
     if (const QString tryExec = keys.Value(group, "TryExec"); !tryExec.isEmpty() && Executable(tryExec).empty())
         return std::nullopt;
@@ -133,10 +134,16 @@ std::optional<Entry> ReadEntry(const fs::path& file, QString id) {
                             .Icon = keys.Value(group, "Icon"),
                             .Entry = file,
                             .Exec = keys.Value(group, "Exec"),
-                            .WorkingFolder = PathFromText(keys.Value(group, "Path"))},
+                            .WorkingFolder = PathFromText(keys.Value(group, "Path")),
+                            .IsBusActivated = keys.IsTrue(group, "DBusActivatable")},
                 .Types = keys.List(group, "MimeType")};
+    if (entry.Program.Name.isEmpty())
+        return std::nullopt;
+    // One started on the bus needs no Exec line; where it has one, the line is the way without a bus.
+    if (entry.Program.IsBusActivated && entry.Program.Exec.isEmpty())
+        return entry;
     const auto words = WordsOf(entry.Program.Exec);
-    if (entry.Program.Name.isEmpty() || !words || words->isEmpty() || Executable(words->front()).empty())
+    if (!words || words->isEmpty() || Executable(words->front()).empty())
         return std::nullopt;
     return entry;
 }
@@ -164,6 +171,18 @@ std::map<QString, Entry> ReadEntries() {
     return entries;
 }
 
+/// Asks the program, on the bus by the name that its ID is, to open the item; the bus starts it where it is not
+/// running.
+bool StartOnBus(const Application& application, const fs::path& item) {
+    QString name = application.Id;
+    if (name.endsWith(".desktop"))
+        name.chop(QStringLiteral(".desktop").size());
+    const QString path = QString('/' + name).replace('.', '/').replace('-', '_');
+    return SessionBus::Call({name, path, "org.freedesktop.Application"}, "Open",
+                            {QStringList(QString::fromLatin1(ToFileUri(item))), QVariantMap()})
+        .has_value();
+}
+
 } // namespace
 
 std::vector<Application> For(const fs::path& item) {
@@ -180,20 +199,16 @@ std::vector<Application> For(const fs::path& item) {
     const std::map<QString, Entry> entries = ReadEntries();
     std::vector<QString> chosen;
     std::set<QString> removed;
-    std::optional<QString> defaultId;
     const auto add = [&](const QString& id) {
         if (entries.contains(id) && !removed.contains(id) && std::ranges::find(chosen, id) == chosen.end())
             chosen.push_back(id);
     };
+    std::vector<std::pair<DesktopKeyFile, std::set<QString>>> lists;
     for (const fs::path& list : AssociationLists()) {
-        const DesktopKeyFile keys = DesktopKeyFile::Read(list);
-        for (const QString& mimeType : types) {
-            for (const QString& id : keys.List("Default Applications", mimeType))
-                if (!defaultId && entries.contains(id) && !removed.contains(id))
-                    defaultId = id;
+        const DesktopKeyFile& keys = lists.emplace_back(DesktopKeyFile::Read(list), removed).first;
+        for (const QString& mimeType : types)
             for (const QString& id : keys.List("Added Associations", mimeType))
                 add(id);
-        }
         // A removal holds for the lists below this one, and for what the entries say.
         for (const QString& mimeType : types)
             for (const QString& id : keys.List("Removed Associations", mimeType))
@@ -203,6 +218,16 @@ std::vector<Application> For(const fs::path& item) {
         for (const auto& [id, entry] : entries)
             if (entry.Types.contains(mimeType))
                 add(id);
+    // The default is that of the type itself in any list before that of a type it is a kind of, and is offered even
+    // where neither its entry nor a list names it for the type.
+    std::optional<QString> defaultId;
+    for (const QString& mimeType : types)
+        for (const auto& [keys, removedAbove] : lists)
+            for (const QString& id : keys.List("Default Applications", mimeType))
+                if (!defaultId && entries.contains(id) && !removedAbove.contains(id))
+                    defaultId = id;
+    if (defaultId && std::ranges::find(chosen, *defaultId) == chosen.end())
+        chosen.push_back(*defaultId);
 
     std::vector<Application> applications;
     applications.reserve(chosen.size());
@@ -277,6 +302,8 @@ std::optional<std::vector<std::string>> CommandLineFor(const Application& applic
 }
 
 bool Start(const Application& application, const fs::path& item) {
+    if (application.IsBusActivated && StartOnBus(application, item))
+        return true;
     auto command = CommandLineFor(application, item);
     if (!command)
         return false;

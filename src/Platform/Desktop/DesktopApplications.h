@@ -23,6 +23,8 @@ struct Application {
     QString Exec;
     /// Where it starts; empty for the current folder.
     std::filesystem::path WorkingFolder;
+    /// Started on the session bus (DBusActivatable), by the Exec line only where the bus does not start it.
+    bool IsBusActivated = false;
     bool IsDefault = false;
 };
 
@@ -36,7 +38,8 @@ std::vector<Application> For(const std::filesystem::path& item);
 std::optional<std::vector<std::string>> CommandLineFor(const Application& application,
                                                        const std::filesystem::path& item);
 
-/// Starts the program with `item`, without a shell, in a session of its own, and tells whether it started.
+/// Starts the program with `item`: one activated on the bus there, else without a shell, in a session of its own.
+/// Tells whether it started.
 bool Start(const Application& application, const std::filesystem::path& item);
 
 } // namespace Vistaloom::DesktopApplications

@@ -12,7 +12,8 @@ namespace {
 constexpr std::uint64_t maxFileSize = 1 << 20;
 
 /// The text of a value with its escapes undone, but for the one of ';' in a list, which only `keepsListSeparators`
-/// keeps.
+/// keeps. Another backslash stays with the character after it, for the rules of the value's own kind: an Exec line's
+/// quoting reads `\"` and `\$` after these.
 QString Unescaped(QStringView value, bool keepsListSeparators) {
     QString text;
     for (qsizetype i = 0; i < value.size(); ++i) {
@@ -25,12 +26,13 @@ QString Unescaped(QStringView value, bool keepsListSeparators) {
         case 'n': text += '\n'; break;
         case 't': text += '\t'; break;
         case 'r': text += '\r'; break;
+        case '\\': text += '\\'; break;
         case ';':
             if (keepsListSeparators)
                 text += '\\';
             text += ';';
             break;
-        default: text += next;
+        default: text += '\\'; text += next;
         }
     }
     return text;

@@ -154,7 +154,8 @@ TEST(DesktopServices, FailCleanlyWithoutABus) {
 
 // The programs for a file's type come from the desktop entries that name it, or a type that it is a kind of, the
 // default of the desktop's list first and the rest by name. Hidden ones, those that need a terminal, that are not
-// installed or that the list takes away are left out; of two entries with one ID, the first folder's counts.
+// installed or that the list takes away are left out, but not one that is only kept out of the menus; of two entries
+// with one ID, the first folder's counts.
 TEST(DesktopApplications, AreThoseForTheTypeWithTheDefaultFirst) {
     const PrivateApplications desktop;
     const fs::path photo = desktop.Folder.Write("a.jpg", "\xFF\xD8\xFF\xE0");
@@ -162,7 +163,8 @@ TEST(DesktopApplications, AreThoseForTheTypeWithTheDefaultFirst) {
     desktop.AddEntry("org.example.Zed.desktop", "Zed", "image/jpeg;", "true %U");
     desktop.AddEntry("texts.desktop", "Texts", "text/plain;", "true %f");
     desktop.AddEntry("anything.desktop", "Anything", "application/octet-stream;", "true %f");
-    desktop.AddEntry("hidden.desktop", "Hidden", "image/jpeg;", "true %f", "NoDisplay=true\n");
+    desktop.AddEntry("hidden.desktop", "Hidden", "image/jpeg;", "true %f", "Hidden=true\n");
+    desktop.AddEntry("helper.desktop", "Helper", "image/jpeg;", "true %f", "NoDisplay=true\n");
     desktop.AddEntry("console.desktop", "Console", "image/jpeg;", "true %f", "Terminal=true\n");
     desktop.AddEntry("gone.desktop", "Gone", "image/jpeg;", "not-installed-program %f");
     desktop.AddEntry("tried.desktop", "Tried", "image/jpeg;", "true %f", "TryExec=not-installed-program\n");
@@ -177,14 +179,50 @@ TEST(DesktopApplications, AreThoseForTheTypeWithTheDefaultFirst) {
             names << program.Name + (program.IsDefault ? " (default)" : "");
         return names;
     };
-    EXPECT_EQ(names(photo), QStringList({"Taken", "Viewer", "Zed"}));
+    EXPECT_EQ(names(photo), QStringList({"Helper", "Taken", "Viewer", "Zed"}));
     desktop.SetAssociations("[Default Applications]\nimage/jpeg=gone.desktop;org.example.Zed.desktop\n"
                             "[Removed Associations]\nimage/jpeg=taken.desktop\n");
-    EXPECT_EQ(names(photo), QStringList({"Zed (default)", "Viewer"}));
+    EXPECT_EQ(names(photo), QStringList({"Zed (default)", "Helper", "Viewer"}));
     EXPECT_EQ(names(desktop.Folder.Path()), QStringList({"Folders"}));
     EXPECT_EQ(DesktopApplications::For(desktop.Folder.Path()).front().Id, "kde-folders.desktop");
     EXPECT_EQ(names(desktop.Folder.Write("notes.txt", "words")), QStringList({"Texts"}));
     EXPECT_EQ(names(desktop.Folder.Write("blob", std::string("\0\1\2", 3))), QStringList({"Anything"}));
+
+    // The default for the type itself, in a list below, wins over that of a type it is a kind of, and is offered
+    // though its entry names another type.
+    desktop.AddEntry("code.desktop", "Code", "application/x-other;", "true %f");
+    desktop.SetAssociations("[Default Applications]\ntext/plain=texts.desktop\n");
+    desktop.Folder.Write("more/applications/mimeapps.list", "[Default Applications]\ntext/x-csrc=code.desktop\n");
+    EXPECT_EQ(names(desktop.Folder.Write("main.c", "int main;")), QStringList({"Code (default)", "Texts"}));
+}
+
+// A program that the bus starts is asked there to open the file, by the name and path that its ID gives; where the
+// bus has no such program, its Exec line starts it. An entry with neither is none.
+TEST(DesktopApplications, StartOnTheBusThoseActivatedThere) {
+    const PrivateApplications desktop;
+    PrivateSessionBus bus({"org.example.Viewer"});
+    const fs::path photo = desktop.Folder.Write("a b.jpg");
+    const fs::path recorder = desktop.AddRecorder("recorder");
+    desktop.AddEntry("org.example.Viewer.desktop", "Viewer", "image/jpeg;", "", "DBusActivatable=true\n");
+    desktop.AddEntry("org.example.Other-App.desktop", "Other", "image/jpeg;", recorder.native() + " %f",
+                     "DBusActivatable=true\n");
+    desktop.AddEntry("without.desktop", "Without", "image/jpeg;", "");
+    const std::vector<DesktopApplications::Application> programs = DesktopApplications::For(photo);
+    ASSERT_EQ(programs.size(), 2u);
+    EXPECT_EQ(programs[0].Name, "Other");
+
+    // On the pool, as the window starts them, since the bus's stand-in answers on this thread.
+    const auto start = [&](const DesktopApplications::Application& program) {
+        return Await(RunOnPool([program, photo] { return DesktopApplications::Start(program, photo); }));
+    };
+    ASSERT_TRUE(start(programs[1]));
+    const QDBusMessage call = bus.TakeCall("Open");
+    EXPECT_EQ(call.path(), "/org/example/Viewer");
+    EXPECT_EQ(call.interface(), "org.freedesktop.Application");
+    EXPECT_EQ(call.arguments().value(0).toStringList(), QStringList(ToFileUri(photo)));
+
+    ASSERT_TRUE(start(programs[0]));
+    EXPECT_EQ(desktop.RecordedArguments(recorder).at(0), photo.native());
 }
 
 // Each field code of an Exec line gives whole arguments, whatever the file's name holds, for it never passes through
@@ -228,6 +266,15 @@ TEST(DesktopApplications, StartWithTheFileAsOneArgumentOfTheExecLine) {
     EXPECT_FALSE(fs::exists(desktop.Folder / "made"));
     recording.Exec = "/nowhere/viewer %f";
     EXPECT_FALSE(DesktopApplications::Start(recording, file));
+
+    // In an entry, the escapes of its values come off before the quotes are read, so that a quote written with one
+    // backslash or two is a quote in the argument.
+    desktop.AddEntry("quoting.desktop", "Quoting", "image/jpeg;", R"(true "say \"hi\" \\"there\\"" %f)");
+    const auto programs = DesktopApplications::For(file);
+    const auto quoting = std::ranges::find(programs, QString("quoting.desktop"), &DesktopApplications::Application::Id);
+    ASSERT_NE(quoting, programs.end());
+    EXPECT_EQ(DesktopApplications::CommandLineFor(*quoting, file),
+              std::vector<std::string>({"true", R"(say "hi" "there")", path}));
 }
 
 TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
