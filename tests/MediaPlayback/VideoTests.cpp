@@ -653,6 +653,81 @@ TEST_F(VideoPlayback, TheBarAndThePictureAgreeAfterAnyMoves) {
     }
 }
 
+// Moves that come faster than the player can carry them out, paused so that each lands where the moves say: skips,
+// frame steps and switches of the sound and subtitle tracks in bursts, in a file with two sound tracks, subtitles and
+// a key frame every 10 s, so that a seek from a stale base or one that slips to a key frame shows.
+TEST_F(VideoPlayback, MovesInQuickSuccessionLandWhereTheySay) {
+    const auto sound = UseSoundDevice();
+    const auto subtitles = Folder.Write("subs.srt", "1\n00:00:00,500 --> 00:00:15,000\nOne\n\n"
+                                                    "2\n00:00:15,000 --> 00:00:30,000\nTwo\n");
+    MakeNumberedClip(
+        "subs.mkv", 30,
+        {"-i", QString::fromStdString(subtitles), "-map", "0", "-map", "1", "-map", "1", "-map", "2", "-g", "100"});
+    OpenFolder();
+    ASSERT_TRUE(ShowsFrame(0));
+    const auto trackOf = [&](CustomTrackType type, bool isSelected) -> std::optional<int> {
+        for (const MediaTrack& track : Video().Player().Status().Tracks) {
+            if (track.Type == type && track.IsSelected == isSelected)
+                return track.Id;
+        }
+        return std::nullopt;
+    };
+    /// Where the core has come to once it has carried out every move, in frames, or -1.
+    const auto reachedFrame = [&] {
+        auto reached = Video().Player().ReadOption("time-pos");
+        if (!WaitUntil([&] { return reached.wait_for(std::chrono::seconds()) == std::future_status::ready; }))
+            return -1L;
+        return std::lround(std::stod(reached.get()) * 10);
+    };
+
+    // Three seconds in, forward and twice back, as quickly as keys are pressed.
+    Workspace.Playback().TogglePlayMedia();
+    ASSERT_TRUE(WaitUntil([&] { return ShownFrame() >= 30; }));
+    Workspace.Playback().TogglePlayMedia();
+    long frame = reachedFrame();
+    ASSERT_TRUE(ShowsFrame(static_cast<int>(frame)));
+    for (const auto position : {SkipForward, SkipBackward, SkipBackward})
+        Seek(position);
+    ASSERT_TRUE(ShowsFrame(0));
+    Video().Player().Seek(std::chrono::milliseconds(13300));
+    frame = 133;
+
+    std::mt19937 random(89);
+    std::string moves;
+    for (int burst = 1; burst <= 20; ++burst) {
+        for (int move = 0, count = 1 + static_cast<int>(random() % 4); move < count; ++move) {
+            switch (random() % 5) {
+            case 0: {
+                // Skips that stay within the file, so that each lands on a frame of its own.
+                const bool forward = frame < 150;
+                Seek(forward ? SkipForward : SkipBackward);
+                frame += forward ? 100 : -100;
+                moves += forward ? " skip" : " back";
+                break;
+            }
+            case 1: Seek(NextFrame), ++frame, moves += " next"; break;
+            case 2: Seek(PreviousFrame), --frame, moves += " previous"; break;
+            case 3:
+                if (const auto other = trackOf(CustomTrackType::Audio, false))
+                    Video().Player().SelectTrack(CustomTrackType::Audio, other);
+                moves += " sound";
+                break;
+            default:
+                Video().Player().SelectTrack(CustomTrackType::Caption,
+                                             trackOf(CustomTrackType::Caption, true) ? std::nullopt : std::optional(1));
+                moves += " subtitles";
+            }
+        }
+        // Where the core has come to, then what the window shows of it and what the bar says.
+        ASSERT_EQ(reachedFrame(), frame) << "after" << moves;
+        ASSERT_TRUE(ShowsFrame(static_cast<int>(frame))) << "after" << moves;
+        ASSERT_TRUE(WaitUntil([&] {
+            return std::lround(Video().Player().Status().Position.TotalSeconds() * 10) == frame;
+        })) << "the bar says "
+            << Video().Player().Status().Position.TotalSeconds() << " s after" << moves;
+    }
+}
+
 TEST(LanguageName, NamesTwoAndThreeLetterCodesAndKeepsAnUnknownOne) {
     const struct {
         const char* Code;

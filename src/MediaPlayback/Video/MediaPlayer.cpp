@@ -78,6 +78,7 @@ void MediaPlayer::Reset() {
     status = {};
     frame = {};
     isUnpaused = false;
+    hasUnreportedSteps = false;
     announcedPosition = {};
     Q_EMIT ContentChanged();
     Q_EMIT FrameChanged();
@@ -105,6 +106,26 @@ void MediaPlayer::Seek(TimeSpan position) {
         return;
     position = std::max(TimeSpan(), status.IsOpen ? std::min(position, status.Duration) : position);
     engine->Seek(position);
+    hasUnreportedSteps = false;
+    Moved(position);
+}
+
+void MediaPlayer::Skip(TimeSpan amount, bool forward) {
+    // No further than the video is long, so that the sum cannot overflow.
+    amount = std::min(amount, status.Duration);
+    if (amount <= TimeSpan())
+        return;
+    const TimeSpan target = status.Position + (forward ? amount : -amount);
+    if (!hasUnreportedSteps)
+        return Seek(target);
+    // The frame steps before have not said where they came to, so the core skips from there.
+    if (!engine || status.Failure)
+        return;
+    engine->SeekBy(forward ? amount : -amount);
+    Moved(std::clamp(target, TimeSpan(), status.Duration));
+}
+
+void MediaPlayer::Moved(TimeSpan position) {
     // The core pauses itself at the end, which it may have reached unknown to us.
     if (isUnpaused)
         engine->Set("pause", "no");
@@ -113,17 +134,12 @@ void MediaPlayer::Seek(TimeSpan position) {
     Q_EMIT PositionChanged();
 }
 
-void MediaPlayer::Skip(TimeSpan amount, bool forward) {
-    // No further than the video is long, so that the sum cannot overflow.
-    amount = std::min(amount, status.Duration);
-    if (amount > TimeSpan())
-        Seek(status.Position + (forward ? amount : -amount));
-}
-
 void MediaPlayer::StepFrame(bool forward) {
     Pause();
-    if (engine)
-        engine->Step(forward);
+    if (!engine)
+        return;
+    engine->Step(forward);
+    hasUnreportedSteps = true;
 }
 
 void MediaPlayer::SetPlaybackRate(double rate) {
@@ -177,6 +193,8 @@ void MediaPlayer::TakeNews() {
 }
 
 void MediaPlayer::TakeStatus(VideoStatus latest) {
+    // A status comes only once every request has been carried out.
+    hasUnreportedSteps = false;
     const VideoStatus before = std::exchange(status, std::move(latest));
     const bool hasPlayedOut = status.IsAtEnd && isUnpaused;
     if (status.IsAtEnd || status.Failure)

@@ -76,12 +76,16 @@ private:
     void Reset();
     void TakeNews();
     void TakeStatus(VideoStatus latest);
+    /// Tells of a move to there, which the core has been asked for.
+    void Moved(TimeSpan position);
 
     std::unique_ptr<VideoEngine> engine;
     VideoStatus status;
     QImage frame;
     bool isUnpaused = false;
     bool scalesOnThreads = false;
+    /// Frame steps have been asked for since the last status, so the position is no longer known here.
+    bool hasUnreportedSteps = false;
     TimeSpan announcedPosition;
 };
 

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <ranges>
 
 namespace Vistaloom {
 
@@ -29,6 +30,10 @@ constexpr int fewestSoundErrors = 3;
 /// Of what reading and decoding one file say has gone wrong, so much goes to the error log; a damaged file may say
 /// it for every frame.
 constexpr int mostReportedErrors = 3;
+
+std::string SecondsText(double seconds) {
+    return QString::number(seconds, 'f', 6).toStdString();
+}
 
 CustomMediaFailedError Failure(MediaPlayerError kind, const char* message) {
     return {kind, CustomMediaException{.Code = {}, .Message = QString::fromUtf8(message)}};
@@ -91,16 +96,12 @@ public:
             soughtPosition.reset();
         switch (request.Kind) {
         case Action::Open: return Open(request.Value);
-        case Action::Seek:
-            lastPositionBeforeEnd = std::stod(request.Value);
-            readingErrorsSinceSeek = 0;
-            // Without sound the core stops on the last frame, which begins before the end.
-            isSoughtToEnd =
-                lastPositionBeforeEnd >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
-            Move({"seek", request.Value.c_str(), "absolute+exact"}, Awaited::Seeking);
-            if (IsBusy())
-                soughtPosition = lastPositionBeforeEnd;
-            return;
+        case Action::Seek: return SeekTo(std::stod(request.Value));
+        case Action::SeekBy: {
+            const double duration = mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
+            const double position = mpv.Number("time-pos").value_or(0) + std::stod(request.Value);
+            return SeekTo(std::clamp(position, 0.0, duration));
+        }
         case Action::StepBack:
             return Move({"frame-back-step"}, IsPastLastFrame(wasSoughtToEnd) ? Awaited::LastFrame : Awaited::Seeking);
         case Action::StepForward:
@@ -226,6 +227,16 @@ private:
         mpv.Set("sid", "no");
         wantedEntry = mpv.Number("playlist/0/id").value_or(-1);
         awaited = Awaited::Opening;
+    }
+
+    void SeekTo(double position) {
+        lastPositionBeforeEnd = position;
+        readingErrorsSinceSeek = 0;
+        // Without sound the core stops on the last frame, which begins before the end.
+        isSoughtToEnd = position >= mpv.Number("duration").value_or(std::numeric_limits<double>::infinity());
+        Move({"seek", SecondsText(position).c_str(), "absolute+exact"}, Awaited::Seeking);
+        if (IsBusy())
+            soughtPosition = position;
     }
 
     void Move(std::initializer_list<const char*> command, Awaited until, int secondsOfRunUp = 0) {
@@ -397,7 +408,11 @@ void VideoEngine::Open(const std::filesystem::path& file) {
 }
 
 void VideoEngine::Seek(TimeSpan position) {
-    Send({Action::Seek, QString::number(position.TotalSeconds(), 'f', 6).toStdString()});
+    Send({Action::Seek, SecondsText(position.TotalSeconds())});
+}
+
+void VideoEngine::SeekBy(TimeSpan amount) {
+    Send({Action::SeekBy, SecondsText(amount.TotalSeconds())});
 }
 
 void VideoEngine::Step(bool forward) {
@@ -431,7 +446,19 @@ void VideoEngine::Send(Request request) {
         std::erase_if(requests, [](const Request& each) { return each.Kind != Action::Set; });
         isOvertaken = true;
     } else if (request.Kind == Action::Seek) {
-        std::erase_if(requests, [&](const Request& each) { return each.Kind == Action::Seek || isStep(each); });
+        std::erase_if(requests, [&](const Request& each) {
+            return each.Kind == Action::Seek || each.Kind == Action::SeekBy || isStep(each);
+        });
+    } else if (request.Kind == Action::SeekBy) {
+        // Skips that follow one another add up, as a held key's do, while the steps before them still count.
+        const auto lastMove = std::ranges::find_if(requests | std::views::reverse, [](const Request& each) {
+            return each.Kind != Action::Set && each.Kind != Action::Read;
+        });
+        if (lastMove != requests.rend() && lastMove->Kind == Action::SeekBy) {
+            lastMove->Value = SecondsText(std::stod(lastMove->Value) + std::stod(request.Value));
+            status.reset();
+            return;
+        }
     } else if (isStep(request) && std::ranges::count_if(requests, isStep) >= mostWaitingSteps) {
         return;
     }

@@ -26,6 +26,8 @@ public:
     /// Paused on the first frame, without subtitles.
     void Open(const std::filesystem::path& file);
     void Seek(TimeSpan position);
+    /// From where the requests before leave it, frame steps among them, and kept within the video.
+    void SeekBy(TimeSpan amount);
     void Step(bool forward);
     /// For a track that is switched on while paused: shows the same frame again, with the line that is on by now.
     void CatchUpWithSubtitles();
@@ -38,7 +40,7 @@ public:
     VideoFrameServer& Frames() { return frames; }
 
 private:
-    enum class Action { Open, Seek, StepForward, StepBack, CatchUp, Set, Read };
+    enum class Action { Open, Seek, SeekBy, StepForward, StepBack, CatchUp, Set, Read };
     struct Request {
         Action Kind;
         std::string Value = {};
