@@ -407,7 +407,7 @@ TEST_F(VideoPlayback, ASeekIntoAVideoWithFewFramesRestsOnAFrame) {
 }
 
 // Pictures that are whole, and sound that is garbage from 0.4 s on: it plays to its end, and its bar says why it is
-// silent.
+// silent, until a whole sound track is chosen.
 TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=6", "-c:a", "aac",
                        QString::fromStdString(Folder / "sound.aac")});
@@ -423,9 +423,10 @@ TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     }
     Folder.Write("garbled.aac", sound);
     MakeNumberedClip("pictures.mkv", 6, {"-an"});
-    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(Folder / "pictures.mkv"), "-i",
-                       QString::fromStdString(Folder / "garbled.aac"), "-map", "0:v", "-map", "1:a", "-c", "copy",
-                       QString::fromStdString(Folder / "a.mkv")});
+    RunTool("ffmpeg",
+            {"-v", "error", "-i", QString::fromStdString(Folder / "pictures.mkv"), "-i",
+             QString::fromStdString(Folder / "garbled.aac"), "-i", QString::fromStdString(Folder / "sound.aac"), "-map",
+             "0:v", "-map", "1:a", "-map", "2:a", "-c", "copy", QString::fromStdString(Folder / "a.mkv")});
     for (const char* made : {"sound.aac", "garbled.aac", "pictures.mkv"})
         std::filesystem::remove(Folder / made);
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 4; });
@@ -445,6 +446,14 @@ TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     EXPECT_EQ(ShownFrame(), 59);
     EXPECT_FALSE(Video().Player().Status().Failure);
     Screenshot(Window, "video-sound-failed");
+
+    const std::vector<MediaTrack>& tracks = Video().Player().Status().Tracks;
+    const auto whole = std::ranges::find_if(
+        tracks, [](const MediaTrack& track) { return track.Type == CustomTrackType::Audio && !track.IsSelected; });
+    ASSERT_NE(whole, tracks.end());
+    Video().Player().SelectTrack(CustomTrackType::Audio, whole->Id);
+    EXPECT_TRUE(WaitUntil([&] { return !Video().Player().Status().HasSoundFailed; }));
+    EXPECT_FALSE(ShowsText(Image, "Error - failed to decode the sound."));
 }
 
 TEST_F(VideoPlayback, DraggingPausesSeeksAndPlaysOn) {

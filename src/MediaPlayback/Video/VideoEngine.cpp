@@ -115,6 +115,9 @@ public:
             areTracksStale = true;
             if (request.Property == "pause")
                 isPlaying = request.Value == "no";
+            // Another sound track is decoded afresh: what failed was the one before.
+            if (request.Property == "aid")
+                soundErrors = 0;
             return mpv.Set(request.Property, request.Value);
         case Action::Read: return;
         }
