@@ -322,7 +322,7 @@ void Garble(std::string& data, std::size_t from, std::size_t to) {
 }
 
 // A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, whereas the whole clip
-// ends at its length. Each is cut in the middle of the picture at that fraction of its length.
+// ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it.
 TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
     struct Cut {
         std::string Name;
@@ -342,6 +342,10 @@ TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
             const std::string name = std::to_string(std::lround(fraction * 100)) + '.' + type;
             Folder.Write(name, std::string_view(clip).substr(0, cut->Offset + cut->Size / 2));
             cuts.push_back({name, fraction});
+            // Between two packets, where an MP4 reads to the cut without a word.
+            const std::string between = std::to_string(std::lround(fraction * 100)) + "-between." + type;
+            Folder.Write(between, std::string_view(clip).substr(0, cut->Offset));
+            cuts.push_back({between, fraction});
         }
     }
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 8; });
