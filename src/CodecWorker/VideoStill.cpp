@@ -47,9 +47,11 @@ public:
     }
 
     Frame NearestTo(double time) {
-        // MPEG streams have no index, and a seek in them can land after the key frame that is needed.
+        // MPEG streams have no index, and a seek in them can land after the key frame that is needed. In a file cut
+        // short, the key frames that its index lists near the moment may be lost: it is then read from its start on to
+        // the last picture that it has.
         Frame best;
-        for (const double lead : {0.0, 2.0, 20.0}) {
+        for (const double lead : {0.0, 2.0, 20.0, time}) {
             if (Frame found = KeyFrameNear(std::max(time - lead, 0.0)))
                 best = std::move(found);
             if (time <= lead || (best && TimeOf(*best) <= time))

@@ -131,25 +131,34 @@ TEST_F(ExportPreview, AVideoShowsItsStill) {
     EXPECT_GT(qRed(preview->PreviewImage().pixel(32, 24)), 200);
 }
 
-// The still at the end of a video that breaks off before it is its last picture, and the preview says when that is.
+// The still at the end of a video that breaks off before it is its last picture, and the preview says when that is:
+// in an MP4 with its index at the front, whose key frames near the end are listed but lost, and in a Matroska file,
+// which loses its index of key frames at its end.
 TEST_F(ExportPreview, AStillAtTheEndOfAVideoThatBreaksOffSaysWhenItIs) {
-    // With its index at the front, so that the cut one opens.
-    const auto made = MakeVideo(Folder.Path() / "made.mp4");
-    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(made), "-c", "copy", "-movflags", "+faststart",
-                       QString::fromStdString(Folder.Path() / "whole.mp4")});
-    std::filesystem::remove(made);
-    // Cut at its picture of 1.5 s, where it is green.
-    const std::string packets = RunTool("ffprobe",
-                                        {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos",
-                                         "-of", "compact=p=0", QString::fromStdString(Folder.Path() / "whole.mp4")},
-                                        {});
-    std::size_t cut = 0;
-    for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts)) {
-        if (line.section('|', 0, 0).section('=', 1).toDouble() == 1.5)
-            cut = line.section('|', 1, 1).section('=', 1).toULongLong();
+    const auto made = MakeVideo(Folder.Path() / "made.mp4", {.Seconds = 30});
+    for (const char* type : {"mkv", "mp4"}) {
+        const std::filesystem::path whole = Folder.Path() / (std::string("whole.") + type);
+        QStringList remux{"-v", "error", "-i", QString::fromStdString(made), "-c", "copy"};
+        if (std::string_view(type) == "mp4")
+            remux << "-movflags" << "+faststart";
+        RunTool("ffmpeg", remux << QString::fromStdString(whole));
+        // Cut at its picture of 1.5 s, where it is green.
+        const std::string packets =
+            RunTool("ffprobe",
+                    {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos", "-of",
+                     "compact=p=0", QString::fromStdString(whole)},
+                    {});
+        std::size_t cut = 0;
+        for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts)) {
+            if (line.section('|', 0, 0).section('=', 1).toDouble() == 1.5)
+                cut = line.section('|', 1, 1).section('=', 1).toULongLong();
+        }
+        ASSERT_GT(cut, 0U) << type;
+        Folder.Write(std::string("cut.") + type,
+                     std::string_view(Folder.Read(whole.filename().string())).substr(0, cut));
     }
-    ASSERT_GT(cut, 0U);
-    Folder.Write("cut.mp4", std::string_view(Folder.Read("whole.mp4")).substr(0, cut));
+    std::filesystem::remove(made);
+    std::filesystem::remove(Folder.Path() / "whole.mkv");
     ExportProfile end = Png();
     end.VideoStill.VideoTimeOption = OutputVideoTimeOption::End;
     preview->SetExportProfile(&end);
@@ -164,18 +173,23 @@ TEST_F(ExportPreview, AStillAtTheEndOfAVideoThatBreaksOffSaysWhenItIs) {
         return QString();
     };
 
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "1 of 2") && preview->HasPreviewImage(); }));
-    ASSERT_TRUE(WaitUntilIdle());
-    // Its last picture is green, in its second second.
-    EXPECT_GT(qGreen(preview->PreviewImage().pixel(32, 24)), 200);
-    const QRegularExpression time(R"(^The video breaks off before the chosen moment: this is its last picture, at )"
-                                  R"(00:00:01\.\d\d\.$)");
-    EXPECT_TRUE(time.match(note()).hasMatch()) << note().toStdString();
+    for (const char* shown : {"1 of 3", "2 of 3"}) {
+        SCOPED_TRACE(shown);
+        if (std::string_view(shown) != "1 of 3")
+            Click(*preview, "Next input");
+        ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, shown) && preview->HasPreviewImage(); }));
+        ASSERT_TRUE(WaitUntilIdle());
+        // Its last picture is green, in its second second.
+        EXPECT_GT(qGreen(preview->PreviewImage().pixel(32, 24)), 200);
+        const QRegularExpression time(R"(^The video breaks off before the chosen moment: this is its last picture, at )"
+                                      R"(00:00:01\.\d\d\.$)");
+        EXPECT_TRUE(time.match(note()).hasMatch()) << note().toStdString();
+    }
     Screenshot(Window, "export-preview-broken-video");
 
     // The whole video's last picture is blue, and of the moment asked for.
     Click(*preview, "Next input");
-    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "2 of 2") && preview->HasPreviewImage(); }));
+    ASSERT_TRUE(WaitUntil([&] { return ShowsText(*preview, "3 of 3") && preview->HasPreviewImage(); }));
     ASSERT_TRUE(WaitUntilIdle());
     EXPECT_GT(qBlue(preview->PreviewImage().pixel(32, 24)), 200);
     EXPECT_EQ(note(), "");

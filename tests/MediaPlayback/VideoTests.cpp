@@ -322,7 +322,7 @@ void Garble(std::string& data, std::size_t from, std::size_t to) {
 }
 
 // A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, whereas the whole clip
-// ends at its length. Each is cut in the middle of the picture at that fraction of its length.
+// ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it.
 TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
     struct Cut {
         std::string Name;
@@ -342,6 +342,10 @@ TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
             const std::string name = std::to_string(std::lround(fraction * 100)) + '.' + type;
             Folder.Write(name, std::string_view(clip).substr(0, cut->Offset + cut->Size / 2));
             cuts.push_back({name, fraction});
+            // Between two packets, where an MP4 reads to the cut without a word.
+            const std::string between = std::to_string(std::lround(fraction * 100)) + "-between." + type;
+            Folder.Write(between, std::string_view(clip).substr(0, cut->Offset));
+            cuts.push_back({between, fraction});
         }
     }
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 8; });
@@ -407,7 +411,7 @@ TEST_F(VideoPlayback, ASeekIntoAVideoWithFewFramesRestsOnAFrame) {
 }
 
 // Pictures that are whole, and sound that is garbage from 0.4 s on: it plays to its end, and its bar says why it is
-// silent.
+// silent, until a whole sound track is chosen.
 TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "sine=duration=6", "-c:a", "aac",
                        QString::fromStdString(Folder / "sound.aac")});
@@ -423,9 +427,10 @@ TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     }
     Folder.Write("garbled.aac", sound);
     MakeNumberedClip("pictures.mkv", 6, {"-an"});
-    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(Folder / "pictures.mkv"), "-i",
-                       QString::fromStdString(Folder / "garbled.aac"), "-map", "0:v", "-map", "1:a", "-c", "copy",
-                       QString::fromStdString(Folder / "a.mkv")});
+    RunTool("ffmpeg",
+            {"-v", "error", "-i", QString::fromStdString(Folder / "pictures.mkv"), "-i",
+             QString::fromStdString(Folder / "garbled.aac"), "-i", QString::fromStdString(Folder / "sound.aac"), "-map",
+             "0:v", "-map", "1:a", "-map", "2:a", "-c", "copy", QString::fromStdString(Folder / "a.mkv")});
     for (const char* made : {"sound.aac", "garbled.aac", "pictures.mkv"})
         std::filesystem::remove(Folder / made);
     ChangeSettings([](SessionSettings& settings) { settings.VideoSettings.PlaybackRate = 4; });
@@ -445,6 +450,14 @@ TEST_F(VideoPlayback, AVideoWhoseSoundFailsSaysSoAndPlaysOn) {
     EXPECT_EQ(ShownFrame(), 59);
     EXPECT_FALSE(Video().Player().Status().Failure);
     Screenshot(Window, "video-sound-failed");
+
+    const std::vector<MediaTrack>& tracks = Video().Player().Status().Tracks;
+    const auto whole = std::ranges::find_if(
+        tracks, [](const MediaTrack& track) { return track.Type == CustomTrackType::Audio && !track.IsSelected; });
+    ASSERT_NE(whole, tracks.end());
+    Video().Player().SelectTrack(CustomTrackType::Audio, whole->Id);
+    EXPECT_TRUE(WaitUntil([&] { return !Video().Player().Status().HasSoundFailed; }));
+    EXPECT_FALSE(ShowsText(Image, "Error - failed to decode the sound."));
 }
 
 TEST_F(VideoPlayback, DraggingPausesSeeksAndPlaysOn) {

@@ -116,6 +116,9 @@ public:
             areTracksStale = true;
             if (request.Property == "pause")
                 isPlaying = request.Value == "no";
+            // Another sound track is decoded afresh: what failed was the one before.
+            if (request.Property == "aid")
+                soundErrors = 0;
             return mpv.Set(request.Property, request.Value);
         case Action::Read: return;
         }
@@ -197,10 +200,7 @@ private:
         const auto now = Clock::now();
         const std::uint64_t drawn = frames.DrawnCount();
         if (!heldEnd) {
-            const bool hasSound = std::ranges::any_of(status.Tracks, [](const MediaTrack& track) {
-                return track.Type == CustomTrackType::Audio && track.IsSelected;
-            });
-            if (status.IsAtEnd || !isPlaying || !hasSound)
+            if (status.IsAtEnd || !isPlaying || !HasSound())
                 return false;
             heldEnd = HeldEnd{.Latest = now + longestEndHold, .Quiet = now + lastFramesGap, .DrawnFrames = drawn};
         } else if (std::exchange(heldEnd->DrawnFrames, drawn) != drawn) {
@@ -247,6 +247,12 @@ private:
         }
     }
 
+    bool HasSound() const {
+        return std::ranges::any_of(status.Tracks, [](const MediaTrack& track) {
+            return track.Type == CustomTrackType::Audio && track.IsSelected;
+        });
+    }
+
     /// Whether it has shown a frame, or has no picture to show.
     bool HasPicture() const { return !mpv.Number("current-tracks/video/id") || mpv.Number("video-out-params/w"); }
 
@@ -259,11 +265,15 @@ private:
     /// within a frame: the last picture lasts a frame, and the sound ends at the length or after it. Elsewhere a file
     /// may end a little short of the length that it was estimated to have, or lose its last frames to damage alone.
     bool HasLostItsEnd(double endPosition) const {
-        if (fileErrors == 0)
-            return false;
+        const std::string format = mpv.Text("file-format");
         const double fps = mpv.Number("container-fps").value_or(0);
-        if (readingErrors == 0 || fps <= 0 || !StatesItsLength(mpv.Text("file-format")))
-            return IsShortOfLength(lastPositionBeforeEnd);
+        // An MP4 whose index is at its front, cut between two packets, reads to the cut without a word. Where it has
+        // sound, which reaches the length in a whole file however far apart its frames, it is held to the length too.
+        const bool isHeldToIndex = fileErrors == 0 && HasSound() && format.find("mp4") != std::string::npos;
+        if (fileErrors == 0 && !isHeldToIndex)
+            return false;
+        if (fps <= 0 || (!isHeldToIndex && (readingErrors == 0 || !StatesItsLength(format))))
+            return fileErrors > 0 && IsShortOfLength(lastPositionBeforeEnd);
         const double frame = 1 / fps;
         const double reached = std::max(endPosition, lastPositionBeforeEnd + frame);
         return reached + frame < mpv.Number("duration").value_or(0);
