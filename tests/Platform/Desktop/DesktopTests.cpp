@@ -458,6 +458,30 @@ TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
     }
 }
 
+// A closed terminal sends its program two SIGHUPs, and a logout a SIGTERM and a SIGHUP, before the event loop has run:
+// one request to end, which the program gets to carry out. Only a thread that leaves one untaken for long is not waited
+// for.
+TEST(TerminationSignals, ThoseThatComeTogetherAreOneAndOnlyAStuckThreadIsNotWaitedFor) {
+    {
+        const TerminationSignals termination;
+        const QSignalSpy received(&termination, &TerminationSignals::Received);
+        for (const int number : {SIGTERM, SIGINT, SIGTERM})
+            std::raise(number);
+        EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+        std::raise(SIGINT);
+        EXPECT_TRUE(WaitUntil([&] { return received.size() == 2; }));
+    }
+    EXPECT_EXIT(
+        {
+            const TerminationSignals termination;
+            std::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            std::raise(SIGTERM);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "");
+}
+
 TEST(RecentlyUsed, LeavesOtherProgramsEntriesAndDamagedListsAlone) {
     const auto list = AppFolders::UserData() / "recently-used.xbel";
     RecentlyUsed::Add("/a/shared.jpg", "image/jpeg");
