@@ -15,6 +15,7 @@
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/PrivateApplications.h"
 #include "Support/Wait.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QAbstractFileIconProvider>
 #include <QDBusArgument>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -35,6 +37,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace Vistaloom::Testing {
@@ -445,6 +448,27 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
     ASSERT_FALSE(waiting.IsCompleted());
     closing.End();
     EXPECT_EQ(Await(waiting), HandOverOutcome::Instance);
+}
+
+// Without a runtime folder to write, the lock lies in the data folder; one of mode 555 has no room for it, and the
+// folder itself is locked then: a start beside the instance never becomes a second one.
+TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
+    const WithoutPrivileges asAUser;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        chmod(AppFolders::LocalData().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    CreatePrivateFolder(AppFolders::LocalData());
+    ASSERT_EQ(chmod(AppFolders::LocalData().c_str(), 0555), 0);
+    const auto start = [] { return RunOnPool([] { return SingleInstance().HandOver({"/", {"a.jpg"}}); }); };
+
+    SingleInstance first;
+    ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
+    EXPECT_NE(Await(start()), HandOverOutcome::Instance);
+    first.End();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
 }
 
 // Each one, so that a later signal can answer what the first one asked.
