@@ -378,6 +378,39 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
                 HasSubstr("Export profiles: " + ToDisplayText(profiles.FilePath()).toStdString() + ": "));
 }
 
+// A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that
+// record is still not written, and its notice stays.
+TEST_F(StoreWritesInTheProgram, ARetryLeavesTheNoticeOfACopysRecordThatCameWithTheWrite) {
+    const SmallFileSystem disk(512 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    PutStoreFilesOn(disk);
+    CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
+    const SmallFileSystem recordDisk(64 << 10);
+    recordDisk.Fill();
+    AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    fs::create_symlink(recordDisk / "record.json", JsonStore::CopyRecordPath(lists.FilePath()));
+    Start();
+    // The notice of the file that could not be read comes first; while it shows, a change cannot be written.
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Message() == lists.ReadFailureNotice(); }));
+    disk.Fill();
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    lists.QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    ASSERT_TRUE(lists.HasUnsavedChanges());
+    CloseNotice();
+    const QString unrecorded = "could not be written, so it does not list the copy";
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Message().contains(unrecorded); }));
+    EXPECT_TRUE(OpenDialog()->Message().contains("No space left on device."));
+
+    disk.Empty();
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    ASSERT_FALSE(lists.HasUnsavedChanges());
+    Settle();
+    ASSERT_TRUE(OpenDialog());
+    EXPECT_TRUE(OpenDialog()->Message().contains(unrecorded));
+}
+
 // SIGTERM, SIGINT and SIGHUP end the program as the close of its last window does: what could not be written is named
 // first, Enter keeps the program open, and one more signal answers "Close anyway". What was lost is recorded where it
 // can be, outside the folder that refused it, for the next start to tell.
