@@ -108,6 +108,15 @@ protected:
             fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
     }
 
+    /// The quick access list on `disk` cannot be read, and the record of the copy that the start makes lies on
+    /// `recordDisk`, which is full.
+    static void DamageTheListsWithTheirRecordOn(const SmallFileSystem& disk, const SmallFileSystem& recordDisk) {
+        CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
+        recordDisk.Fill();
+        fs::create_symlink(recordDisk / "record.json",
+                           JsonStore::CopyRecordPath(AppStoredDataManager::AppManager().FilePath()));
+    }
+
     CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
     DialogBase* OpenDialog() const { return qobject_cast<DialogBase*>(Workspace().CurrentlyOpenDialog()); }
 
@@ -233,12 +242,9 @@ TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTh
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
     PutStoreFilesOn(disk);
-    // The quick access list cannot be read, and the record of the copy that the start makes lies on a full disk.
-    CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
     const SmallFileSystem recordDisk(64 << 10);
-    recordDisk.Fill();
+    DamageTheListsWithTheirRecordOn(disk, recordDisk);
     const fs::path lists = AppStoredDataManager::AppManager().FilePath();
-    fs::create_symlink(recordDisk / "record.json", JsonStore::CopyRecordPath(lists));
     Start();
     ASSERT_TRUE(AppStoredDataManager::AppManager().FileReadFailure());
     const fs::path copy = AppStoredDataManager::AppManager().FileReadFailure()->Backup;
@@ -385,11 +391,9 @@ TEST_F(StoreWritesInTheProgram, ARetryLeavesTheNoticeOfACopysRecordThatCameWithT
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
     PutStoreFilesOn(disk);
-    CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
     const SmallFileSystem recordDisk(64 << 10);
-    recordDisk.Fill();
+    DamageTheListsWithTheirRecordOn(disk, recordDisk);
     AppStoredDataManager& lists = AppStoredDataManager::AppManager();
-    fs::create_symlink(recordDisk / "record.json", JsonStore::CopyRecordPath(lists.FilePath()));
     Start();
     // The notice of the file that could not be read comes first; while it shows, a change cannot be written.
     ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Message() == lists.ReadFailureNotice(); }));
