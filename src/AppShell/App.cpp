@@ -188,17 +188,17 @@ QString TakeLostChanges() {
 }
 
 /// Keeps to where the store's file is while it shows, when it tells of a file that could not be read: the save that
-/// moves the file aside may come while the user reads where it is. One of a write that failed goes once a retry has
-/// written everything.
-Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString title, QString notice,
-                       bool isOfTheRead) {
+/// moves the file aside may come while the user reads where it is. One of a write that failed, and of nothing else,
+/// goes once a retry has written everything.
+Task<> ShowStoreNotice(CombinedWorkspace& workspace, JsonStore* store, QString title, QString notice, bool isOfTheRead,
+                       bool isOfTheWriteAlone) {
     CustomMessageDialog dialog(&workspace);
     dialog.SetTitle(title);
     dialog.SetMessage(notice);
     if (isOfTheRead)
         QObject::connect(store, &JsonStore::FileNoticeChanged, &dialog,
                          [&dialog, store] { dialog.SetMessage(store->ReadFailureNotice()); });
-    else if (store->HasUnsavedChanges())
+    else if (isOfTheWriteAlone && store->HasUnsavedChanges())
         QObject::connect(store, &JsonStore::UnsavedChangesChanged, &dialog, [&dialog, store] {
             if (!store->HasUnsavedChanges())
                 dialog.Hide();
@@ -310,12 +310,17 @@ void App::TellOfStoreFiles() {
             notice = GroupedSavedEffectHelperWithUI::TakeLibraryFileNotice();
         else if (store->TakeFileNotice())
             notice = store->ReadFailureNotice();
-        if (!notice)
+        // The library's notice of groups left out, or a record of copies that could not be written, is no less true
+        // once a retry has written the file.
+        bool isOfTheWriteAlone = false;
+        if (!notice) {
+            isOfTheWriteAlone = !store->IsCopyRecordNoticeDue();
             notice = store->TakeWriteNotice();
+        }
         // One at a time: the next follows once this one is closed.
         if (notice) {
             const bool isOfTheRead = *notice == store->ReadFailureNotice();
-            ShowStoreNotice(workspace, store, title, std::move(*notice), isOfTheRead);
+            ShowStoreNotice(workspace, store, title, std::move(*notice), isOfTheRead, isOfTheWriteAlone);
             return TellOfStoreFiles();
         }
     }

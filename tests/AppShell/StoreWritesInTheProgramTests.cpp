@@ -108,6 +108,15 @@ protected:
             fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
     }
 
+    /// The quick access list on `disk` cannot be read, and the record of the copy that the start makes lies on
+    /// `recordDisk`, which is full.
+    static void DamageTheListsWithTheirRecordOn(const SmallFileSystem& disk, const SmallFileSystem& recordDisk) {
+        CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
+        recordDisk.Fill();
+        fs::create_symlink(recordDisk / "record.json",
+                           JsonStore::CopyRecordPath(AppStoredDataManager::AppManager().FilePath()));
+    }
+
     CombinedWorkspace& Workspace() const { return window->Page().Workspace(); }
     DialogBase* OpenDialog() const { return qobject_cast<DialogBase*>(Workspace().CurrentlyOpenDialog()); }
 
@@ -233,12 +242,9 @@ TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTh
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
     PutStoreFilesOn(disk);
-    // The quick access list cannot be read, and the record of the copy that the start makes lies on a full disk.
-    CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
     const SmallFileSystem recordDisk(64 << 10);
-    recordDisk.Fill();
+    DamageTheListsWithTheirRecordOn(disk, recordDisk);
     const fs::path lists = AppStoredDataManager::AppManager().FilePath();
-    fs::create_symlink(recordDisk / "record.json", JsonStore::CopyRecordPath(lists));
     Start();
     ASSERT_TRUE(AppStoredDataManager::AppManager().FileReadFailure());
     const fs::path copy = AppStoredDataManager::AppManager().FileReadFailure()->Backup;
@@ -376,6 +382,37 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
     // The write failed after the close had gone on: the next start names it.
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr("Export profiles: " + ToDisplayText(profiles.FilePath()).toStdString() + ": "));
+}
+
+// A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that
+// record is still not written, and its notice stays.
+TEST_F(StoreWritesInTheProgram, ARetryLeavesTheNoticeOfACopysRecordThatCameWithTheWrite) {
+    const SmallFileSystem disk(512 << 10);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    PutStoreFilesOn(disk);
+    const SmallFileSystem recordDisk(64 << 10);
+    DamageTheListsWithTheirRecordOn(disk, recordDisk);
+    AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    Start();
+    // The notice of the file that could not be read comes first; while it shows, a change cannot be written.
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Message() == lists.ReadFailureNotice(); }));
+    disk.Fill();
+    const StorageFilePtr picture = StorageFile::FromPath(folder / "img1.jpg");
+    lists.QuickAccessItems().AddItem({.File = picture, .Folder = picture->Parent()});
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    ASSERT_TRUE(lists.HasUnsavedChanges());
+    CloseNotice();
+    const QString unrecorded = "could not be written, so it does not list the copy";
+    ASSERT_TRUE(WaitUntil([&] { return OpenDialog() && OpenDialog()->Message().contains(unrecorded); }));
+    EXPECT_TRUE(OpenDialog()->Message().contains("No space left on device."));
+
+    disk.Empty();
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    ASSERT_FALSE(lists.HasUnsavedChanges());
+    Settle();
+    ASSERT_TRUE(OpenDialog());
+    EXPECT_TRUE(OpenDialog()->Message().contains(unrecorded));
 }
 
 // SIGTERM, SIGINT and SIGHUP end the program as the close of its last window does: what could not be written is named

@@ -119,7 +119,16 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     const auto openLockFile = [this] {
         return FileDescriptor(openat(folder.Get(), LockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     };
-    FileDescriptor lockFile = openLockFile();
+    // A folder that may not be written, as a data folder of mode 555 that stands in for a missing runtime folder, has
+    // no room for the lock file: the folder itself is locked then, as every start that finds no lock file there does.
+    // No start becomes the instance without a lock.
+    const auto openLock = [this, &openLockFile] {
+        FileDescriptor file = openLockFile();
+        isFolderLocked = !file;
+        return isFolderLocked ? FileDescriptor(open(SocketFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+                              : std::move(file);
+    };
+    FileDescriptor lockFile = openLock();
     const auto address = SocketAddress(folder);
     const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
 
@@ -131,16 +140,17 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         isHeld = !isLocked && errno == EWOULDBLOCK;
         if (isLocked) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
-            if (!NamesFile(folder, LockName(), lockFile)) {
-                lockFile = openLockFile();
+            if (!isFolderLocked && !NamesFile(folder, LockName(), lockFile)) {
+                lockFile = openLock();
                 continue;
             }
             // What a process that did not end cleanly left behind.
             unlink(address.sun_path);
             listener = NewSocket(SOCK_NONBLOCK);
-            if (bind(listener.Get(), socketAddress, sizeof address) == 0 && listen(listener.Get(), SOMAXCONN) == 0)
-                lock = std::move(lockFile);
-            else
+            // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
+            // the same: the starts are told that it does not take them.
+            lock = std::move(lockFile);
+            if (bind(listener.Get(), socketAddress, sizeof address) != 0 || listen(listener.Get(), SOMAXCONN) != 0)
                 listener = {};
             return Instance;
         }
@@ -185,7 +195,7 @@ void SingleInstance::Close() {
 void SingleInstance::End() {
     Close();
     // Taken away while it is held, so that no start can hold a lock file that has no name.
-    if (lock)
+    if (lock && !isFolderLocked)
         unlinkat(folder.Get(), LockName().c_str(), 0);
     lock = {};
 }

@@ -64,6 +64,8 @@ private:
 
     FileDescriptor folder;
     FileDescriptor lock;
+    /// What is locked is the folder itself, as no lock file could be made there.
+    bool isFolderLocked = false;
     FileDescriptor listener;
     std::unique_ptr<QObject> notifier;
     std::optional<pid_t> unanswering;

@@ -138,6 +138,9 @@ public:
     /// store's copies that could not be written. Not the write while a caller that tells of its own change holds
     /// TellWriteFailureHere(); that caller takes the write's notice alone, with `isTheCallersToTell`.
     std::optional<QString> TakeWriteNotice(bool isTheCallersToTell = false);
+    /// Whether TakeWriteNotice() would bring the record that could not be written: a later write of the file does not
+    /// write that record, so its notice stays true.
+    bool IsCopyRecordNoticeDue() const { return copyRecordNotice.has_value(); }
     /// Held by a caller that tells the user how its change went, and so takes the notice of a failed write itself with
     /// TakeWriteNotice(true). A notice that it leaves untold is told in the usual way once it lets go.
     CustomDeferral TellWriteFailureHere() { return writeTellers.GetDeferral(); }

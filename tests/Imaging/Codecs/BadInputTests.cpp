@@ -281,6 +281,14 @@ TEST_F(Workers, HandBackALargePictureInItsMemoryFile) {
     EXPECT_EQ(Quarters(*heic), "RGBY");
 }
 
+// A Ctrl+C or a hang-up of the program's terminal goes to its process group. The program asks what to do with what it
+// has not saved, and a worker that it reached would fail the file that it holds, in the window or in an export.
+TEST_F(Workers, AreOutOfReachOfTheProgramsTerminal) {
+    Decode(tiff);
+    for (const pid_t process : WorkerProcesses())
+        EXPECT_NE(getpgid(process), getpgrp());
+}
+
 TEST_F(Workers, CancellingKillsOne) {
     auto decode = DecodeInFrozenWorker();
     // Waiting on the frozen worker, not merely asked for: cancelled sooner, it might take no worker with it.

@@ -15,6 +15,7 @@
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/PrivateApplications.h"
 #include "Support/Wait.h"
+#include "Support/WithoutPrivileges.h"
 
 #include <QAbstractFileIconProvider>
 #include <QDBusArgument>
@@ -23,6 +24,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
@@ -35,6 +37,7 @@
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 
 namespace Vistaloom::Testing {
@@ -494,6 +497,27 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
     EXPECT_EQ(Await(waiting), HandOverOutcome::Instance);
 }
 
+// Without a runtime folder to write, the lock lies in the data folder; one of mode 555 has no room for it, and the
+// folder itself is locked then: a start beside the instance never becomes a second one.
+TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
+    const WithoutPrivileges asAUser;
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] {
+        chmod(AppFolders::LocalData().c_str(), 0700);
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    });
+    qunsetenv("XDG_RUNTIME_DIR");
+    CreatePrivateFolder(AppFolders::LocalData());
+    ASSERT_EQ(chmod(AppFolders::LocalData().c_str(), 0555), 0);
+    const auto start = [] { return RunOnPool([] { return SingleInstance().HandOver({"/", {"a.jpg"}}); }); };
+
+    SingleInstance first;
+    ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
+    EXPECT_NE(Await(start()), HandOverOutcome::Instance);
+    first.End();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
+}
+
 // Each one, so that a later signal can answer what the first one asked.
 TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
     const TerminationSignals termination;
@@ -503,6 +527,30 @@ TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
         std::raise(number);
         EXPECT_TRUE(WaitUntil([&] { return received.size() == before + 1; }));
     }
+}
+
+// A closed terminal sends its program two SIGHUPs, and a logout a SIGTERM and a SIGHUP, before the event loop has run:
+// one request to end, which the program gets to carry out. Only a thread that leaves one untaken for long is not waited
+// for.
+TEST(TerminationSignals, ThoseThatComeTogetherAreOneAndOnlyAStuckThreadIsNotWaitedFor) {
+    {
+        const TerminationSignals termination;
+        const QSignalSpy received(&termination, &TerminationSignals::Received);
+        for (const int number : {SIGTERM, SIGINT, SIGTERM})
+            std::raise(number);
+        EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
+        std::raise(SIGINT);
+        EXPECT_TRUE(WaitUntil([&] { return received.size() == 2; }));
+    }
+    EXPECT_EXIT(
+        {
+            const TerminationSignals termination;
+            std::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            std::raise(SIGTERM);
+            std::exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "");
 }
 
 TEST(RecentlyUsed, LeavesOtherProgramsEntriesAndDamagedListsAlone) {
