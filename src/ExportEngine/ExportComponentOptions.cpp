@@ -130,8 +130,9 @@ bool MayModifyInPlace(const ExportImageOptions& options, std::optional<CustomExp
     const bool framesFit =
         !options.FrameIndex ||
         (*options.FrameIndex == 0 && (!mayHaveFrames || (computed && computed != Gif && computed != Tiff)));
-    // A JPEG to be given a thumbnail changes too.
-    const bool gainsThumbnail = options.EmbedThumbnail == true && computed == Jpeg;
+    // A file to be given a thumbnail changes too, or says why it cannot.
+    const bool gainsThumbnail =
+        options.EmbedThumbnail == true && ExportImageFormatHelper::OutputFormatSupportsEmbeddedThumbnail(computed);
     return computed && computed != Heic && options.ModifyMetadataOnly && matches &&
            options.PreserveMetadata == CustomPreserveMetadataOption::All && embedsAsInput && framesFit &&
            !gainsThumbnail;

@@ -517,6 +517,31 @@ TEST(Export, AMetadataOnlyExportEmbedsAThumbnailOfTheStoredPixels) {
     }
 }
 
+// A HEIC or a JPEG XR cannot take a thumbnail while its pictures stay as they are coded: a metadata-only export that is
+// to embed one fails and says why, where it wrote the file as it was, without one, as a success.
+TEST(Export, AMetadataOnlyExportThatCannotEmbedTheThumbnailFailsSayingWhy) {
+    const TemporaryFolder folder;
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    options->EmbedThumbnail = true;
+    for (const auto& [name, bytes] :
+         {std::pair{"photo.heic", MakeHeif(MakePng(TestCard({128, 96})), ".heic")},
+          std::pair{"photo.jxr",
+                    MakeJpegXr(ConvertWithFfmpeg(TestCard({40, 20}), ".bmp", {"-pix_fmt", "bgr24"}), ".bmp", 0)}}) {
+        SCOPED_TRACE(name);
+        const auto input = folder.Write(name, bytes);
+        QString reason;
+        EXPECT_EQ(Await(ExportImageHelper::ExportImage(input, folder / "out", options, true, {},
+                                                       NameCollisionOption::ReplaceExisting, &reason)),
+                  CustomExportResult::GenericError);
+        EXPECT_EQ(reason, "A thumbnail can be added to this file only by coding its pictures again, and only its "
+                          "metadata is to change.");
+        EXPECT_FALSE(std::filesystem::exists(folder / "out"));
+        EXPECT_EQ(folder.Read(name), bytes);
+    }
+}
+
 TEST(Export, AFailureLeavesTheOldFileWholeAndNoStrayFile) {
     const TemporaryFolder folder;
     const auto input = folder.Write("photo.jpg", MakeJpeg());

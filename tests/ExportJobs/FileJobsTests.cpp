@@ -1337,6 +1337,26 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     EXPECT_FALSE(TryFind<FileJobFailuresDialog>(Window));
 }
 
+/// Names that hold characters of patterns and formats, a name that begins another, and words that name no file: each
+/// reason once, with the files it befell by name, and in the list every failure with its file.
+TEST(FileJobFailures, EachReasonGivesTheNamesOfItsFilesWhateverTheyHoldAndWhereverTheWordsNameNone) {
+    const QString odd = R"(a%1$[b]\(c).jpg)";
+    const QString noRoom = "Failed to create the output file %1. There is no room.";
+    const QString unnamed = "The folder cannot be written.";
+    const std::vector<FileJobFailure> failures{
+        {noRoom.arg(odd), odd}, {noRoom.arg(odd + ".jpg"), odd + ".jpg"}, {unnamed, "c.jpg"}, {unnamed, "d.jpg"},
+        {unnamed, ""},
+    };
+    EXPECT_EQ(FileJobFailureSummary({{"5 of 9:", failures}}), "5 of 9:\n\n" + noRoom.arg(odd) + "\nThe same for " +
+                                                                  odd + ".jpg.\n\n" + unnamed +
+                                                                  "\nFor c.jpg, d.jpg and 1 more.");
+    EXPECT_EQ(FileJobFailureSummary({{"2 of 9:", {{unnamed, ""}, {unnamed, ""}}}}),
+              "2 of 9:\n\n" + unnamed + "\nFor 2 more.");
+    EXPECT_EQ(FileJobFailureList({{"5 of 9:", failures}}), "5 of 9:\n" + noRoom.arg(odd) + "\n" +
+                                                               noRoom.arg(odd + ".jpg") + "\nc.jpg: " + unnamed +
+                                                               "\nd.jpg: " + unnamed + "\n" + unnamed + "\n");
+}
+
 /// However many files fail and for however many reasons, the end's message is a few lines: a few reasons, a few names
 /// each, and counts for the rest.
 TEST(FileJobFailures, TheMessageStaysShortForAnyNumberOfFailures) {

@@ -392,6 +392,13 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
         if (!own || options.OutputFormat.value_or(*own) != *own ||
             options.PreserveMetadata != CustomPreserveMetadataOption::All)
             return CustomTranscodeResult::MetadataRotationError;
+        // Only a JPEG's EXIF block takes a thumbnail beside pixels that stay; any other file would be written as it
+        // was, without the thumbnail asked for.
+        if (options.EmbedThumbnail && *own != CustomExportImageFormat::Jpeg &&
+            ExportImageFormatHelper::OutputFormatSupportsEmbeddedThumbnail(*own))
+            throw MediaLoadError(CustomMediaIOError::Other,
+                                 "A thumbnail can be added to this file only by coding its pictures again, and only "
+                                 "its metadata is to change.");
         QByteArray bytes = media.ReadAll();
         // Every page of a TIFF asked for turns, each on the bytes that the one before left; the other formats keep one
         // orientation for the file.

@@ -104,16 +104,18 @@ void FileJob::ShowFailures(bool isRunComplete) const {
 FileJobFailure FileJob::Failure(QString error, QString file) const {
     // The longest first: a path holds its file's name.
     if (file.isEmpty() || !error.contains(file)) {
-        file.clear();
         QStringList names{inHandInput, inHandOutput};
         for (const QString& name : QStringList(names))
             names.append(name.sliced(name.lastIndexOf(u'/') + 1));
         std::ranges::stable_sort(names, std::greater{}, &QString::size);
+        // Words that name no file are kept with the file that they befell, the one given or else the one in hand.
+        QString befell = file.isEmpty() ? inHandInput.sliced(inHandInput.lastIndexOf(u'/') + 1) : file;
         for (const QString& name : names)
             if (!name.isEmpty() && error.contains(name)) {
-                file = name;
+                befell = name;
                 break;
             }
+        file = std::move(befell);
     }
     return {std::move(error), std::move(file)};
 }

@@ -36,10 +36,18 @@ QString KeyOf(const FileJobFailure& failure) {
     return QString(failure.Text).replace(failure.File, QChar(0));
 }
 
-/// "b.jpg", "b.jpg and c.jpg", "b.jpg, c.jpg, d.jpg, e.jpg and 5 more"
-QString NamesText(const QStringList& names) {
+bool NamesItsFile(const FileJobFailure& failure) {
+    return failure.File.isEmpty() || failure.Text.contains(failure.File);
+}
+
+/// "b.jpg", "b.jpg and c.jpg", "b.jpg, c.jpg, d.jpg, e.jpg and 5 more"; a file without a name counts among the rest.
+QString NamesText(const QStringList& files) {
+    QStringList names = files;
+    names.removeAll(QString());
     const qsizetype shown = std::min(names.size(), namesShown);
-    const qsizetype rest = names.size() - shown;
+    const qsizetype rest = files.size() - shown;
+    if (shown == 0)
+        return rest == 1 ? QString("one more") : QString("%1 more").arg(rest);
     if (rest > 0)
         return names.first(shown).join(", ") + QString(" and %1 more").arg(rest);
     if (shown == 1)
@@ -62,8 +70,13 @@ QString SectionSummary(const FileJobFailureSection& section) {
     for (std::size_t i = 0; i < reasons.size() && i < reasonsShown; ++i) {
         const Reason& reason = reasons[i];
         QString part = reason.First->Text;
-        if (!reason.Others.isEmpty())
-            part += "\nThe same for " + NamesText(reason.Others) + ".";
+        if (!reason.First->File.isEmpty() && reason.First->Text.contains(reason.First->File)) {
+            if (!reason.Others.isEmpty())
+                part += "\nThe same for " + NamesText(reason.Others) + ".";
+        } else if (!reason.First->File.isEmpty() || !reason.Others.isEmpty()) {
+            // Words that do not say which file they befell are followed by every file's name.
+            part += "\nFor " + NamesText(QStringList{reason.First->File} + reason.Others) + ".";
+        }
         parts.append(part);
         filesLeft -= 1 + reason.Others.size();
     }
@@ -91,7 +104,7 @@ QString FileJobFailureList(const std::vector<FileJobFailureSection>& sections) {
             continue;
         QString part = section.Heading + "\n";
         for (const FileJobFailure& failure : section.Failures)
-            part += failure.Text + "\n";
+            part += (NamesItsFile(failure) ? failure.Text : failure.File + ": " + failure.Text) + "\n";
         parts.append(part);
     }
     return parts.join("\n");

@@ -13,7 +13,8 @@ class Label;
 struct FileJobFailure {
     /// As the job asked about it.
     QString Text;
-    /// How the text names the file; empty, or not in the text, where it does not.
+    /// How the text names the file; where the text names none, the file's name, which the message and the list add to
+    /// it; empty where that is not known either.
     QString File;
 };
 
