@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
@@ -190,15 +191,20 @@ void AnswerFilePicker(const std::filesystem::path& path) {
         picker->reject();
     } else {
         picker->findChild<QLineEdit*>("fileNameEdit")->setText(ToStoredText(path));
-        // A name that is taken brings the picker's own question, which accept() waits on; it is answered Yes.
+        // A name that is taken brings the picker's own question, which is answered Yes.
         QTimer replace;
-        QObject::connect(&replace, &QTimer::timeout, picker, [] {
-            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        QObject::connect(&replace, &QTimer::timeout, picker, [picker] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                question && question->parentWidget() == picker)
                 if (QAbstractButton* yes = question->button(QMessageBox::Yes))
                     yes->click();
         });
         replace.start(10);
+        const QPointer open(picker);
         static_cast<QDialog*>(picker)->accept();
+        // It takes the path, or opens the folder that it names, once it has looked at it.
+        if (!WaitUntil([&] { return !open || !open->isVisible() || PathFromText(open->directory().path()) == path; }))
+            throw std::runtime_error("The file picker did not take " + path.string() + ".");
     }
     if (owner)
         owner->activateWindow();
