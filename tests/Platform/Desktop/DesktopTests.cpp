@@ -421,7 +421,11 @@ QMessageBox* PickerQuestion(QFileDialog& picker) {
 /// at any moment, is closed first, as a click elsewhere closes it.
 void TypeAndEnter(QFileDialog& picker, const QString& text, bool isCompleted = false) {
     auto* name = picker.findChild<QLineEdit*>("fileNameEdit");
+    // Typed into a box that has the focus, as a user types: Qt writes what its list selects into one that has not.
+    picker.activateWindow();
     name->setFocus();
+    if (!WaitUntil([&] { return name->hasFocus(); }))
+        throw std::runtime_error("The picker's name box did not take the focus.");
     QTest::keyClicks(name, text);
     QWidget* list = name->completer()->popup();
     if (isCompleted) {
