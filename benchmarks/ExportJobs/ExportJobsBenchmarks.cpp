@@ -2,7 +2,7 @@
 // every core at once, one process a core as `xargs -P` runs it, a
 // thousand 3 MB photos copied through the window against cp -a and one sync, and files moved within a file system; with
 // the longest that each held the interface thread; and how long the window waits when a share that an export writes to
-// stops answering.
+// stops answering, or one that the picker's OK chooses.
 #include "AppShell/Features.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
@@ -22,7 +22,11 @@
 #include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTest>
 
 #include <fstream>
@@ -230,6 +234,14 @@ void KeyToNextPhotoWhileExporting(benchmark::State& state) {
 }
 BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+/// A share that answers for now. Made on a thread of its own, which is the one that it would answer at once: the
+/// window's waits as any other.
+std::unique_ptr<StalledFileSystem> ShareThatAnswersTheWindow() {
+    std::unique_ptr<StalledFileSystem> share;
+    std::thread([&] { share = std::make_unique<StalledFileSystem>(StalledFileSystem::Begin::Answering); }).join();
+    return share;
+}
+
 /// Thirty photos to 1920-wide JPEGs into a share that already holds their names. While the job asks about the first,
 /// the outputs after it are made into their hidden files there; the share stops answering for two seconds, and the user
 /// skips this and every existing file, then cancels. The longest that the window then waits for an answer, by the
@@ -237,9 +249,7 @@ BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(be
 void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
     constexpr auto stall = std::chrono::seconds(2);
     TestWorkspace app;
-    // Made on a thread of its own, which is the one that it would answer at once: the window's waits as any other.
-    std::unique_ptr<StalledFileSystem> share;
-    std::thread([&] { share = std::make_unique<StalledFileSystem>(StalledFileSystem::Begin::Answering); }).join();
+    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow();
     if (!share->Unavailable().empty())
         return state.SkipWithError(share->Unavailable().c_str());
     const TemporaryFolder inputs;
@@ -279,6 +289,44 @@ void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
     ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
 }
 BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Copy to, with the picker in a share that then stops answering for two seconds, and Enter there: the longest that the
+/// window waits for an answer meanwhile, by the clock. Once the share gives up, the picker says why and is cancelled.
+void PickerOkOnAStoppedShare(benchmark::State& state) {
+    constexpr auto stall = std::chrono::seconds(2);
+    TestWorkspace app;
+    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow();
+    if (!share->Unavailable().empty())
+        return state.SkipWithError(share->Unavailable().c_str());
+    const TemporaryFolder inputs;
+    for (const char* name : {"photo100.jpg", "photo101.jpg"})
+        fs::create_hard_link(LargePhoto(), inputs / name);
+    for ([[maybe_unused]] auto _ : state) {
+        auto job = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, FilesIn(inputs.Path()), {},
+                                                                false, {}, &app.Workspace);
+        QFileDialog* picker = nullptr;
+        if (!WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+            return state.SkipWithError("No picker opened.");
+        picker->setDirectory(QString::fromStdString(share->Path().string()));
+        share->Stop();
+        std::thread release([&] {
+            std::this_thread::sleep_for(stall);
+            share->Release();
+        });
+        EventLoopWatchdog watchdog;
+        const auto start = Clock::now();
+        QTest::keyClick(picker->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        RunUntil([&] { return Clock::now() - start > stall + std::chrono::milliseconds(500); });
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
+        release.join();
+        if (auto* question = picker->findChild<QMessageBox*>())
+            question->accept();
+        picker->reject();
+        RunUntil([&] { return job.IsCompleted(); });
+    }
+}
+BENCHMARK(PickerOkOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// `count` files of 3 MB of noise, which no file system compresses.
 void WriteFiles(const fs::path& folder, int count) {

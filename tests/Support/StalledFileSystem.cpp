@@ -73,7 +73,8 @@ fuse_attr AttributesOf(const struct stat& status) {
 
 } // namespace
 
-StalledFileSystem::StalledFileSystem(Begin begin) : watched(gettid()), isStopped(begin == Begin::Stalled) {
+StalledFileSystem::StalledFileSystem(Begin begin, Watch watch)
+    : watched(gettid()), isWatchedWhileAnswering(watch == Watch::Always), isStopped(begin == Begin::Stalled) {
     device = open("/dev/fuse", O_RDWR | O_CLOEXEC);
     if (device < 0) {
         unavailable = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
@@ -310,7 +311,7 @@ void StalledFileSystem::Serve() {
             request.Reply(0, &init, init.minor < 23 ? FUSE_COMPAT_22_INIT_OUT_SIZE : sizeof init);
         } else if (in.opcode == FUSE_FORGET || in.opcode == FUSE_BATCH_FORGET || in.opcode == FUSE_INTERRUPT) {
             // Nothing to answer.
-        } else if (static_cast<pid_t>(in.pid) == watched) {
+        } else if (static_cast<pid_t>(in.pid) == watched && (isWatchedWhileAnswering || isStopped || isReleased)) {
             ++fromWatched;
             request.Reply(EIO);
         } else if (isReleased) {

@@ -20,7 +20,10 @@ namespace Vistaloom::Testing {
 class StalledFileSystem {
 public:
     enum class Begin { Stalled, Answering };
-    explicit StalledFileSystem(Begin begin = Begin::Stalled);
+    /// Whether the thread that made it is answered at once with an error all along, or as any other thread while the
+    /// share answers and at once with an error only from Stop() on: so that a window can first open the share's folder.
+    enum class Watch { Always, OnceStopped };
+    explicit StalledFileSystem(Begin begin = Begin::Stalled, Watch watch = Watch::Always);
     ~StalledFileSystem();
     StalledFileSystem(const StalledFileSystem&) = delete;
     StalledFileSystem& operator=(const StalledFileSystem&) = delete;
@@ -56,6 +59,7 @@ private:
     std::uint64_t nextNode = 2;
     std::string unavailable;
     pid_t watched;
+    bool isWatchedWhileAnswering;
     int device = -1;
     std::atomic<int> stalled = 0;
     std::atomic<int> fromWatched = 0;

@@ -8,8 +8,11 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QGridLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
@@ -17,6 +20,7 @@
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QStyle>
+#include <QTimer>
 #include <QToolTip>
 #include <QTreeView>
 
@@ -24,6 +28,9 @@
 #include <cmath>
 #include <mutex>
 #include <unordered_map>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 
@@ -254,6 +261,215 @@ void TellWhyANameIsTooLong(QFileDialog& dialog) {
     });
 }
 
+/// `~` and `~name` at the start of typed text, as a shell reads them; text that names nobody's home stays as it is.
+QString WithHomeFolder(const QString& text) {
+    if (!text.startsWith(u'~'))
+        return text;
+    const qsizetype end = text.indexOf(u'/');
+    const QString user = text.mid(1, end < 0 ? -1 : end - 1);
+    QString home = user.isEmpty() ? QDir::homePath() : QString();
+    if (!user.isEmpty()) {
+        passwd entry{}, *found = nullptr;
+        std::vector<char> buffer(16384);
+        if (getpwnam_r(user.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &found) == 0 && found)
+            home = QString::fromLocal8Bit(found->pw_dir);
+    }
+    return home.isEmpty() ? text : home + (end < 0 ? QString() : text.mid(end));
+}
+
+/// The paths that the picker's name box names, within the folder that the picker shows: one name, or several in
+/// quotes as the list writes them when several files are selected. A name that begins with `~` is a name in that
+/// folder if there is one, else a home folder. Reads the disk.
+std::vector<fs::path> TypedPaths(const fs::path& shown, const QString& text) {
+    QStringList names;
+    if (text.contains(u'"')) {
+        const QStringList parts = text.split(u'"');
+        for (qsizetype i = 1; i < parts.size(); i += 2)
+            names << parts[i];
+    } else {
+        names << text;
+    }
+    std::vector<fs::path> paths;
+    for (const QString& name : names) {
+        fs::path path = shown / PathFromText(name);
+        if (name.startsWith(u'~') && !TryGetFileStatus(path))
+            path = shown / PathFromText(WithHomeFolder(name));
+        path = path.lexically_normal();
+        if (path.has_relative_path() && !path.has_filename())
+            path = path.parent_path();
+        paths.push_back(std::move(path));
+    }
+    return paths;
+}
+
+/// What the picker's OK does with what it was given, as the pool found it.
+struct Verdict {
+    enum class Kind { Nothing, Choose, AskToReplace, OpenFolder, Refuse };
+    Kind Kind = Kind::Nothing;
+    std::vector<fs::path> Paths;
+    QString Message;
+};
+
+QString NotFoundText(QFileDialog::FileMode mode, const FileError& error) {
+    const QString name = ToDisplayText(error.Path().filename());
+    if (error.Kind() != FileErrorKind::NotFound)
+        return QString("%1\n%2").arg(ToDisplayText(error.Path()), error.Reason());
+    return mode == QFileDialog::Directory
+               ? QFileDialog::tr("%1\nDirectory not found.\nPlease verify the correct directory name was given.")
+                     .arg(name)
+               : QFileDialog::tr("%1\nFile not found.\nPlease verify the correct file name was given.").arg(name);
+}
+
+/// What the picker does on OK, with the name box's text in the shown folder, as Qt's own picker decides it: a folder
+/// picker takes a folder that exists; a save picker opens a folder, asks about a file that exists and takes a new
+/// name; an open picker opens a folder and takes files that exist. Reads the disk.
+Verdict Judge(QFileDialog::FileMode mode, const fs::path& shown, const QString& text) {
+    using enum Verdict::Kind;
+    std::vector<fs::path> paths = text.isEmpty() ? std::vector<fs::path>() : TypedPaths(shown, text);
+    if (paths.empty() && mode == QFileDialog::Directory)
+        paths.push_back(shown);
+    if (paths.empty())
+        return {};
+    try {
+        switch (mode) {
+        case QFileDialog::Directory:
+            return GetFileStatus(paths.front()).IsFolder ? Verdict{Choose, {paths.front()}, {}} : Verdict{};
+        case QFileDialog::AnyFile: {
+            const fs::path& path = paths.front();
+            if (const auto status = TryGetFileStatus(path))
+                return {status->IsFolder ? OpenFolder : AskToReplace, {path}, {}};
+            if (errno != ENOENT)
+                throw FileError(errno, path);
+            // The name's box tells why a name is too long.
+            return path.filename().native().size() > NAME_MAX ? Verdict{} : Verdict{Choose, {path}, {}};
+        }
+        default:
+            for (const fs::path& path : paths)
+                if (GetFileStatus(path).IsFolder)
+                    return {OpenFolder, {path}, {}};
+            return {Choose, std::move(paths), {}};
+        }
+    } catch (const FileError& error) {
+        return {Refuse, {}, NotFoundText(mode, error)};
+    }
+}
+
+/// Qt's picker, whose OK looks at the disk on the pool, where Qt's own looks on the interface thread: a share that
+/// has stopped answering would hold the window for as long as it does, for good if it never comes back. While the
+/// look waits, the picker says for what. What the name box says is chosen, not the list's selection, which Qt keeps
+/// up as a name is typed and may leave on a folder that the text named on the way ("~" on the way to "~/photos").
+class Picker final : public QFileDialog {
+public:
+    Picker(QWidget* parent, const QString& title, const QString& folder) : QFileDialog(parent, title, folder) {}
+
+    /// What was chosen, once the picker has been accepted.
+    const std::vector<fs::path>& Chosen() const { return chosen; }
+
+    void accept() override {
+        auto* name = findChild<QLineEdit*>("fileNameEdit");
+        if (!name) {
+            // The desktop's own picker has looked at the choice itself.
+            for (const QString& file : selectedFiles())
+                chosen.push_back(PathFromText(file));
+            QFileDialog::accept();
+            return;
+        }
+        const fs::path shown = PathFromText(directory().path());
+        if (name->text() == "..") {
+            setDirectory(ToDisplayText(shown.parent_path()));
+            name->selectAll();
+            return;
+        }
+        if (isJudging && name->text() == judged && shown == judgedIn)
+            return;
+        Check(fileMode(), shown, name->text());
+    }
+
+private:
+    Task<> Check(FileMode mode, fs::path shown, QString text) {
+        const std::uint64_t check = ++checks;
+        isJudging = true;
+        judged = text;
+        judgedIn = shown;
+        QTimer tell;
+        tell.setSingleShot(true);
+        QObject::connect(&tell, &QTimer::timeout, this, [this, shown, text] {
+            const std::vector<fs::path> named = text.isEmpty() ? std::vector<fs::path>() : NamedPaths(shown, text);
+            ShowWaiting(ToDisplayText(named.empty() ? shown : named.front()));
+        });
+        tell.start(std::chrono::seconds(1));
+        const Verdict verdict = co_await RunOnPool([mode, shown, text] { return Judge(mode, shown, text); });
+        if (check != checks)
+            co_return;
+        isJudging = false;
+        ShowWaiting({});
+        using enum Verdict::Kind;
+        switch (verdict.Kind) {
+        case Nothing: break;
+        case Choose: Take(verdict.Paths); break;
+        case OpenFolder:
+            setDirectory(ToDisplayText(verdict.Paths.front()));
+            if (mode != AnyFile)
+                findChild<QLineEdit*>("fileNameEdit")->clear();
+            break;
+        case AskToReplace:
+            Ask(tr("%1 already exists.\nDo you want to replace it?")
+                    .arg(ToDisplayText(verdict.Paths.front().filename())),
+                QMessageBox::Yes | QMessageBox::No, [this, paths = verdict.Paths] { Take(paths); });
+            break;
+        case Refuse: Ask(verdict.Message, QMessageBox::Ok, nullptr); break;
+        }
+    }
+
+    /// The paths as typed, for saying which one the picker waits for; the disk decides about a name that begins with
+    /// `~` later.
+    static std::vector<fs::path> NamedPaths(const fs::path& shown, const QString& text) {
+        const QString first = text.contains(u'"') ? text.section(u'"', 1, 1) : text;
+        return {(shown / PathFromText(first.startsWith(u'~') ? WithHomeFolder(first) : first)).lexically_normal()};
+    }
+
+    void Take(std::vector<fs::path> paths) {
+        chosen = std::move(paths);
+        QDialog::accept();
+    }
+
+    /// A question over the picker that does not hold the interface thread; `yes` runs if it is answered Yes.
+    void Ask(const QString& text, QMessageBox::StandardButtons buttons, std::function<void()> yes) {
+        auto* question = new QMessageBox(QMessageBox::Warning, windowTitle(), text, buttons, this);
+        question->setAttribute(Qt::WA_DeleteOnClose);
+        question->setDefaultButton(buttons & QMessageBox::No ? QMessageBox::No : QMessageBox::Ok);
+        if (yes)
+            QObject::connect(question, &QMessageBox::finished, this, [yes = std::move(yes)](int answer) {
+                if (answer == QMessageBox::Yes)
+                    yes();
+            });
+        question->open();
+    }
+
+    /// An empty text hides the line.
+    void ShowWaiting(const QString& path) {
+        if (!waiting && path.isEmpty())
+            return;
+        if (!waiting) {
+            waiting = new QLabel(this);
+            waiting->setObjectName("pickerWaiting");
+            waiting->setWordWrap(true);
+            if (auto* grid = qobject_cast<QGridLayout*>(layout()))
+                grid->addWidget(waiting, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+        waiting->setText(QString("Waiting for %1, which does not answer. Choose another place, or Cancel.").arg(path));
+        waiting->setVisible(!path.isEmpty());
+    }
+
+    std::vector<fs::path> chosen;
+    /// The OK in hand, whose look at the disk has not ended: the same OK again waits for it.
+    bool isJudging = false;
+    QString judged;
+    fs::path judgedIn;
+    std::uint64_t checks = 0;
+    QLabel* waiting = nullptr;
+};
+
 QString NameFilter(const FileTypeChoice& choice) {
     QStringList patterns;
     for (const QString& extension : choice.Extensions) {
@@ -270,7 +486,7 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
     if (!parent)
         co_return {};
 
-    auto* dialog = new QFileDialog(parent, options.CommitButtonText, ToDisplayText(start.Folder));
+    auto* dialog = new Picker(parent, options.CommitButtonText, ToDisplayText(start.Folder));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(mode);
     dialog->setOption(QFileDialog::ShowDirsOnly, mode == QFileDialog::Directory);
@@ -297,9 +513,8 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
                            .expandedTo(dialog->minimumSizeHint()));
     }
 
-    const TaskCompletionSource<QStringList> choice;
-    QObject::connect(dialog, &QDialog::accepted, dialog,
-                     [choice, dialog] { choice.SetResult(dialog->selectedFiles()); });
+    const TaskCompletionSource<std::vector<fs::path>> choice;
+    QObject::connect(dialog, &QDialog::accepted, dialog, [choice, dialog] { choice.SetResult(dialog->Chosen()); });
     QObject::connect(dialog, &QDialog::rejected, dialog, [choice] { choice.SetResult({}); });
     QObject::connect(dialog, &QObject::destroyed, [choice] { choice.SetResult({}); });
     dialog->open();
@@ -314,9 +529,7 @@ Task<std::vector<fs::path>> Pick(QPointer<QWidget> parent, FilePickerOptions opt
                              });
                      });
 
-    std::vector<fs::path> paths;
-    for (const QString& name : co_await choice.GetTask())
-        paths.push_back(PathFromText(name));
+    const std::vector<fs::path> paths = co_await choice.GetTask();
     if (!paths.empty()) {
         const auto folder = mode == QFileDialog::Directory ? paths.front() : paths.front().parent_path();
         ChosenFolders::Instance().Set(options.SettingsIdentifier, folder);

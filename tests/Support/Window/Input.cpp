@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -189,16 +191,36 @@ void AnswerFilePicker(const std::filesystem::path& path) {
     if (path.empty()) {
         picker->reject();
     } else {
-        picker->findChild<QLineEdit*>("fileNameEdit")->setText(ToStoredText(path));
-        // A name that is taken brings the picker's own question, which accept() waits on; it is answered Yes.
+        // Set as typed: the picker, which selects in its list what a name box that has no focus names, would write
+        // the selected name back in place of the path, and it is the name box that says what is chosen.
+        auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+        QSignalBlocker asTyped(name);
+        name->setText(ToStoredText(path));
+        asTyped.unblock();
+        // A name that is taken brings the picker's own question, which is answered Yes.
         QTimer replace;
-        QObject::connect(&replace, &QTimer::timeout, picker, [] {
-            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+        QObject::connect(&replace, &QTimer::timeout, picker, [picker] {
+            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                question && question->parentWidget() == picker)
                 if (QAbstractButton* yes = question->button(QMessageBox::Yes))
                     yes->click();
         });
         replace.start(10);
+        // It takes the path once it has looked at it, or, as a file picker, opens the folder that the path names. A
+        // folder picker may show the folder that it is given before it has taken it: it is done only once it closes,
+        // else the next answer would go to it, still looking, and not to the picker that comes after it.
+        std::error_code error;
+        const bool opensFolder =
+            picker->fileMode() != QFileDialog::Directory && std::filesystem::is_directory(path, error);
+        std::filesystem::path folder = path.lexically_normal();
+        if (folder.has_relative_path() && !folder.has_filename())
+            folder = folder.parent_path();
+        const QPointer open(picker);
         static_cast<QDialog*>(picker)->accept();
+        if (!WaitUntil([&] {
+                return !open || !open->isVisible() || (opensFolder && PathFromText(open->directory().path()) == folder);
+            }))
+            throw std::runtime_error("The file picker did not take " + path.string() + ".");
     }
     if (owner)
         owner->activateWindow();
