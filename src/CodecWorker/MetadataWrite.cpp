@@ -489,10 +489,14 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
     image->setExifData(blocks.Exif);
     image->setIptcData(blocks.Iptc);
     static constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/xap/1.0/\0", 29);
-    if (const std::optional<JpegSegment> xmp = FirstHeaderSegment(bytes, JpegSegment::App1, xmpPrefix);
-        xmp && encoded(blocks.Xmp) == readXmp) {
-        image->xmpPacket() = SegmentBytes(bytes, *xmp).sliced(4 + xmpPrefix.size()).toStdString();
+    const std::optional<JpegSegment> xmp = FirstHeaderSegment(bytes, JpegSegment::App1, xmpPrefix);
+    const QByteArray packet = xmp ? SegmentBytes(bytes, *xmp).sliced(4 + xmpPrefix.size()) : QByteArray();
+    if (xmp && encoded(blocks.Xmp) == readXmp) {
+        image->xmpPacket() = packet.toStdString();
         image->writeXmpFromPacket(true);
+    } else if (!DecodeXmp(packet)) {
+        // What Exiv2 could not read would be replaced by the new keys alone.
+        throw MediaLoadError::Damaged("XMP that does not parse");
     } else {
         image->setXmpData(blocks.Xmp);
     }
