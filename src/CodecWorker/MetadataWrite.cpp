@@ -455,20 +455,63 @@ bool IsJpeg(const QByteArray& bytes) {
     return bytes.startsWith("\xFF\xD8\xFF");
 }
 
-/// The file rewritten by Exiv2 with its blocks edited.
+/// The first segment of that kind before the first scan whose data opens with the prefix.
+std::optional<JpegSegment> FirstHeaderSegment(const QByteArray& bytes, std::uint8_t code, QByteArrayView prefix) {
+    JpegSegments segments(bytes);
+    while (const std::optional<JpegSegment> segment = segments.Next()) {
+        if (segment->Code == JpegSegment::StartOfScan)
+            break;
+        if (segment->Code == code && segments.Data(*segment).startsWith(prefix))
+            return segment;
+    }
+    return {};
+}
+
+QByteArray SegmentBytes(const QByteArray& bytes, const JpegSegment& segment) {
+    return bytes.sliced(static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At));
+}
+
+/// The file rewritten by Exiv2 with its blocks edited. An XMP packet and a comment that the edit leaves as they were
+/// are written back byte for byte: Exiv2 would write its own encoding of the XMP it read, and nothing at all of a
+/// packet that it failed to read.
 QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
     auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
     image->readMetadata();
     MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
+    // Compared as Exiv2 encodes them; one that cannot be encoded is taken to be unchanged, as is its packet.
+    const auto encoded = [](const Exiv2::XmpData& xmp) {
+        std::string packet;
+        Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat);
+        return packet;
+    };
+    const std::string readXmp = encoded(blocks.Xmp);
     EditMetadataBlocks(request, blocks, done);
     image->setExifData(blocks.Exif);
-    image->setXmpData(blocks.Xmp);
     image->setIptcData(blocks.Iptc);
+    static constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/xap/1.0/\0", 29);
+    const std::optional<JpegSegment> xmp = FirstHeaderSegment(bytes, JpegSegment::App1, xmpPrefix);
+    const QByteArray packet = xmp ? SegmentBytes(bytes, *xmp).sliced(4 + xmpPrefix.size()) : QByteArray();
+    if (xmp && encoded(blocks.Xmp) == readXmp) {
+        image->xmpPacket() = packet.toStdString();
+        image->writeXmpFromPacket(true);
+    } else if (!DecodeXmp(packet)) {
+        // What Exiv2 could not read would be replaced by the new keys alone.
+        throw MediaLoadError::Damaged("XMP that does not parse");
+    } else {
+        image->setXmpData(blocks.Xmp);
+    }
     image->writeMetadata();
     // Straight from Exiv2's memory, without a copy of its own between.
     Exiv2::BasicIo& io = image->io();
     QByteArray written(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
     io.munmap();
+    // Exiv2 writes the first comment back with a closing zero that it adds; no edit changes it, so it stands as it was.
+    const std::optional<JpegSegment> comment = FirstHeaderSegment(bytes, JpegSegment::Comment, {});
+    if (const std::optional<JpegSegment> rewritten = FirstHeaderSegment(written, JpegSegment::Comment, {});
+        comment && rewritten) {
+        written.replace(static_cast<qsizetype>(rewritten->At), static_cast<qsizetype>(rewritten->End() - rewritten->At),
+                        SegmentBytes(bytes, *comment));
+    }
     return written;
 }
 

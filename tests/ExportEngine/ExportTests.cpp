@@ -517,6 +517,51 @@ TEST(Export, AMetadataOnlyExportEmbedsAThumbnailOfTheStoredPixels) {
     }
 }
 
+// A metadata-only export of a JPEG that has JFIF and XMP but no EXIF gains the EXIF block it needs; its XMP packet and
+// comment, which no option changes, stay byte for byte, also a packet with a prefix it never declares, which Exiv2
+// cannot read.
+TEST(Export, AMetadataOnlyExportKeepsTheXmpOfAJpegWithoutExif) {
+    const std::string comment = JpegSegment('\xFE', "Taken at dawn");
+    const TemporaryFolder folder;
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ModifyMetadataOnly = true;
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    for (const std::string& property :
+         {"<xmp:Rating>4</xmp:Rating>", "<lr:hierarchicalSubject>Places|Harbour</lr:hierarchicalSubject>"}) {
+        const std::string xmp = JpegSegment(
+            '\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                        "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?><x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                        "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'><rdf:Description "
+                        "rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/' "
+                        "xmlns:xmp='http://ns.adobe.com/xap/1.0/'><dc:title><rdf:Alt><rdf:li xml:lang='x-default'>"
+                        "Harbour</rdf:li></rdf:Alt></dc:title>" +
+                        property + "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end='w'?>");
+        std::string input = MakeJpeg({.Size = {400, 300}});
+        ASSERT_EQ(input.substr(2, 2), "\xFF\xE0");
+        const std::string jfif =
+            input.substr(2, 2 + (static_cast<unsigned char>(input[4]) << 8 | static_cast<unsigned char>(input[5])));
+        input.insert(2 + jfif.size(), xmp + comment);
+        for (const auto& [turn, isThumbnailEmbedded] :
+             {std::pair{90, true}, std::pair{90, false}, std::pair{0, true}}) {
+            SCOPED_TRACE(testing::Message() << property << ' ' << turn << (isThumbnailEmbedded ? " thumbnail" : ""));
+            const auto file = folder.Write("photo.jpg", input);
+            options->FlipRotation.Rotation = turn;
+            options->EmbedThumbnail = isThumbnailEmbedded;
+            ASSERT_EQ(Await(ExportImageHelper::ExportImage(file, file, options, true)), CustomExportResult::Success);
+            const QByteArray after = QByteArray::fromStdString(folder.Read("photo.jpg"));
+            for (const std::string& segment : {jfif, xmp, comment})
+                EXPECT_TRUE(after.contains(QByteArray::fromStdString(segment))) << segment.substr(4, 29);
+            EXPECT_EQ(ReadJpegOrientation(after), turn == 0 ? std::optional(1) : std::optional(6));
+            if (isThumbnailEmbedded) {
+                const ImageFramePtr thumbnail =
+                    DecodeEmbeddedImage(MediaInput::FromBytes(after), EmbeddedImageKind::FrameThumbnail, 0, {});
+                ASSERT_TRUE(thumbnail);
+                EXPECT_EQ(Quarters(*thumbnail), "RGBY");
+            }
+        }
+    }
+}
+
 // A HEIC or a JPEG XR cannot take a thumbnail while its pictures stay as they are coded: a metadata-only export that is
 // to embed one fails and says why, where it wrote the file as it was, without one, as a success.
 TEST(Export, AMetadataOnlyExportThatCannotEmbedTheThumbnailFailsSayingWhy) {

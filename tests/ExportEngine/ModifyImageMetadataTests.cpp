@@ -119,6 +119,12 @@ TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
         {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), {}},
         {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all", {}},
         {"nothing to do", {}, original, {}},
+        {"XMP that does not parse, to be changed",
+         {.ToSet = {{std::string(SimpleRating), std::uint32_t{5}}}},
+         std::string(original).insert(2, JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                                                 "<x:xmpmeta xmlns:x='adobe:ns:meta/'><lr:Subject>"
+                                                                 "Harbour</lr:Subject></x:xmpmeta>")),
+         {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
