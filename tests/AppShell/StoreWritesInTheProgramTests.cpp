@@ -36,6 +36,7 @@
 #include "Workspace/CombinedWorkspace.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QSignalSpy>
 
@@ -133,7 +134,12 @@ protected:
                 return true;
             }
             told[dialog->Title()].push_back(dialog->Message().toStdString());
-            Click(*dialog, "OK");
+            // A notice can go while the events settle before the click, as one that the close's question replaces
+            // does: it is clicked only if it is still there.
+            const QPointer<DialogBase> notice = dialog;
+            Settle();
+            if (notice)
+                Click(Find(*notice, "OK"));
             return false;
         });
         return shows ? message : std::nullopt;
