@@ -263,8 +263,9 @@ TEST(TextLine, ALineWithEmojiIsDrawnAsItsLayoutDrawsIt) {
             EXPECT_LE(TextLineWidth(font, shortened), TextLineWidth(font, text) - 10) << shortened.toStdString();
             for (const Theme::EmojiCluster& cluster : Theme::EmojiClusters(text)) {
                 const QString picture = text.sliced(cluster.Start, cluster.Length);
-                EXPECT_TRUE(shortened.contains(picture) || !shortened.contains(picture.first(2)))
-                    << shortened.toStdString();
+                // Its first two characters, or its one, are a part that a cut inside it would leave.
+                const QString start = picture.first(std::min<qsizetype>(2, picture.size()));
+                EXPECT_TRUE(shortened.contains(picture) || !shortened.contains(start)) << shortened.toStdString();
             }
         }
     }

@@ -130,10 +130,12 @@ void CustomFlyout::FocusFirstControl() {
 
 bool CustomFlyout::eventFilter(QObject* watched, QEvent* event) {
     if (qobject_cast<QWindow*>(watched)) {
-        const auto* press = static_cast<QMouseEvent*>(event);
-        if (isOpen && layer && event->type() == QEvent::MouseButtonPress &&
-            !layer->CardRect().contains(layer->mapFromGlobal(press->globalPosition().toPoint())))
-            Hide();
+        // The window's other events pass by: only a press is a mouse event.
+        if (isOpen && layer && event->type() == QEvent::MouseButtonPress) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            if (!layer->CardRect().contains(layer->mapFromGlobal(press->globalPosition().toPoint())))
+                Hide();
+        }
         return false;
     }
     if (isOpen && event->type() == QEvent::Hide)
