@@ -4,7 +4,6 @@
 #include "CoreComponents/Flyouts/CustomFlyout.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Layout/Rows.h"
-#include "CoreComponents/Layout/WrapPanel.h"
 #include "CoreComponents/LinkButton.h"
 #include "CoreComponents/Toggles.h"
 #include "ExportEngine/Profiles/ExportProfilesManager.h"
@@ -16,7 +15,6 @@
 #include "Platform/Pool.h"
 #include "Platform/SystemMemory.h"
 #include "Settings/Model/AppSettings.h"
-#include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
@@ -72,13 +70,8 @@ ExportPanel::ExportPanel(const WindowContext& context)
     }
     exportTypeModifyButton->setChecked(true);
     AddTitleAction(resetButton);
-    // The choices wrap where the narrowest panel has no room for them beside the profiles.
-    auto* kinds = new WrapPanel(Theme::Spacing, Theme::Spacing);
-    for (QRadioButton* choice : choices)
-        kinds->addWidget(choice);
-    QWidget* kindsBox = Group(kinds);
-    kindsBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    AddHeader(Group(Row({kindsBox, exportProfilesButton})));
+    AddHeader(Group(
+        Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton, Stretch{}, exportProfilesButton})));
     for (ExportSubPanelBase* subPanel :
          {static_cast<ExportSubPanelBase*>(modifyComponent), static_cast<ExportSubPanelBase*>(copyComponent),
           static_cast<ExportSubPanelBase*>(moveComponent)}) {

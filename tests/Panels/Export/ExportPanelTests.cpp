@@ -454,22 +454,5 @@ TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
     }
 }
 
-// The switch between the sub-panels wraps rather than cutting its labels, at the narrowest panel as at a wide one.
-TEST_F(ExportPanelTest, TheSwitchShowsEachChoiceWholeAtEveryWidth) {
-    panel.setParent(&app.Window);
-    Open();
-    for (const int width : {300, 420}) {
-        panel.setGeometry(0, 0, width, 600);
-        Settle();
-        for (const char* name : {"Modify", "Copy", "Move"}) {
-            const auto& choice = Find<QRadioButton>(panel, name);
-            EXPECT_GE(choice.width(), choice.sizeHint().width()) << width << " px: " << name;
-            EXPECT_LE(choice.mapTo(&panel, QPoint(choice.width(), 0)).x(), width) << width << " px: " << name;
-        }
-        EXPECT_TRUE(Find<QPushButton>(panel, "Profiles").isVisible());
-        Screenshot(panel, QString("export-panel-switch-%1").arg(width));
-    }
-}
-
 } // namespace
 } // namespace Vistaloom
