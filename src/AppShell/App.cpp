@@ -181,6 +181,9 @@ QString TakeLostChanges() {
         } catch (const FileError&) {
             continue;
         }
+        // Not through the file commit, which writes whole files: this is the program's own note of what an end lost,
+        // not a user's file, a store or an export, and once read it has said all that it holds. A removal that fails
+        // only tells the same loss again at the next start.
         std::error_code ignored;
         std::filesystem::remove(record, ignored);
     }
