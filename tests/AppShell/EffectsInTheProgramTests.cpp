@@ -11,10 +11,13 @@
 #include "Imaging/Effects/BuiltIn/BlendWithTextureEffectData.h"
 #include "Imaging/Effects/BuiltIn/TemperatureAndTintEffectData.h"
 #include "Imaging/Effects/BuiltInEffects.h"
+#include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Imaging/Effects/GroupedEffectData.h"
 #include "Launch/AppWindowingHelper.h"
 #include "MainView/MainPage.h"
 #include "Panels/Effects/AddEffectMenu.h"
+#include "Panels/Effects/Editors/EffectFileRow.h"
+#include "Panels/Effects/Editors/Texture/BlendWithTextureEffectEditor.h"
 #include "Panels/Effects/EffectListView.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/Effects/GroupedEffectComponent.h"
@@ -26,10 +29,12 @@
 #include "Storage/SavedEffects/SavedEffectsJson.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/Media/MediaFixtures.h"
+#include "Support/PrivateApplications.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/Window/Input.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 
 #include <QComboBox>
 #include <QScrollArea>
@@ -534,6 +539,44 @@ TEST_F(EffectsInTheProgram, AMovedTextureAsksForAReplacementEveryTime) {
         Click(*window, "Ignore");
         ASSERT_TRUE(WaitUntil([&] { return !OpenDialog(); }));
     }
+}
+
+// Without a file manager or a program for folders, the folder of a card's file and that of the file's own profile say
+// so when they cannot be shown.
+TEST_F(EffectsInTheProgram, AFolderThatCannotBeShownIsTold) {
+    const PrivateApplications desktop;
+    auto texture = std::make_shared<BlendWithTextureEffectData>();
+    const std::filesystem::path paper = folder.Write("paper.png", MakePng({32, 32}, Qt::white));
+    texture->TextureFile = {.File = StorageFile::FromPath(paper), .FilePath = paper};
+    EffectsPanel& panel = Start();
+    Add(panel, texture);
+    const auto told = [&] {
+        if (!WaitUntil([&] { return OpenDialog() != nullptr; }))
+            return false;
+        const bool says = ShowsText(*window, "No program to show the folder was found.");
+        Click(*window, "OK");
+        return says && WaitUntil([&] { return !OpenDialog(); });
+    };
+
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<BlendWithTextureEffectEditor>(*window); }));
+    EffectFileRow& row = *Find<BlendWithTextureEffectEditor>(*window).TextureFileRow();
+    Click(*row.InfoLink());
+    auto* details = row.findChild<CustomFlyout*>();
+    ASSERT_TRUE(details && WaitUntil([&] { return details->IsOpen(); }));
+    // Its one link, the folder.
+    Click(Find<LinkButton>(*details->Content()));
+    EXPECT_TRUE(told()) << "the card's file";
+
+    const std::filesystem::path profile = folder.Write("profile.icc", "not a profile");
+    const std::shared_ptr<CombinedExtraEffectData> chain = Workspace().Effects().EffectManager().Data();
+    chain->ExtraData = std::make_shared<ExtraProcessingEffectData>(ExtraProcessingEffectData{
+        .OverrideInputColorSpace = ImageFallbackColorSpaceWithExtra{.Option = ImageFallbackColorSpace::Custom},
+        .OverrideInputColorProfileFile = {.File = StorageFile::FromPath(profile), .FilePath = profile}});
+    Workspace().Effects().HandleEffectPropertiesUpdated(true, true, true);
+    Click(panel, "Show advanced options");
+    ASSERT_TRUE(WaitUntil([&] { return TryFind(panel, "Show in folder"); }));
+    Click(panel, "Show in folder");
+    EXPECT_TRUE(told()) << "the file's own profile";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "Platform/Desktop/SingleInstance.h"
 #include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/File.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Tables/SettingsJson.h"
@@ -98,6 +99,17 @@ int TellOfClosingInstance() {
         "\n\nStart Vistaloom again once it has closed.");
 }
 
+/// A process that holds the data folder and runs, but has no socket through which a start reaches it, as happens where
+/// it may not write the folder of sockets.
+int TellOfUnreachableInstance() {
+    return TellWhyNotStarted(
+        QString("Vistaloom is running already, but this start could not be handed to it: it has no socket in %1 "
+                "to take starts through, as happens when that folder may not be written. A second Vistaloom beside it "
+                "would save over its settings and lists.\n\nOpen the file from its window; or close it, make that "
+                "folder writable, and start Vistaloom again.")
+            .arg(ToDisplayText(SingleInstance::SocketFolder())));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -113,6 +125,7 @@ int main(int argc, char** argv) {
     case HandOverOutcome::HandedOver: return EXIT_SUCCESS;
     case HandOverOutcome::Unanswered: return TellOfUnansweredInstance(instance.UnansweringInstance());
     case HandOverOutcome::Closing: return TellOfClosingInstance();
+    case HandOverOutcome::Unreachable: return TellOfUnreachableInstance();
     case HandOverOutcome::Instance: break;
     }
 

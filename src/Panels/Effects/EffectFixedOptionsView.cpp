@@ -7,11 +7,11 @@
 #include "CoreComponents/OptionComboBox.h"
 #include "Imaging/Effects/CombinedExtraEffectData.h"
 #include "Platform/Desktop/FilePicker.h"
-#include "Platform/Desktop/Launcher.h"
 #include "SettingsPanelComponents/Rendering/ImageRenderingViewModelCommon.h"
 #include "SettingsPanelComponents/Rows/ChosenPathRow.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Files/WorkspaceFileManager.h"
 
 #include <QVBoxLayout>
 
@@ -93,7 +93,7 @@ EffectFixedOptionsView::EffectFixedOptionsView(CombinedWorkspace& workspace, con
         const CombinedExtraEffectData* data = this->workspace.Effects().EffectManager().Data().get();
         if (data && data->ExtraData) {
             const std::filesystem::path path = data->ExtraData->OverrideInputColorProfileFile.Path();
-            Launcher::ShowInFolder(path.parent_path(), {path});
+            this->workspace.Files().ShowInFolder(path.parent_path(), {path});
         }
     });
     connect(resetAll, &LinkButton::clicked, this, &EffectFixedOptionsView::ResetAll);

@@ -34,6 +34,7 @@
 #include "Workspace/Color/WorkspaceDisplayInfoManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
+#include "Workspace/Files/WorkspaceFileManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Histograms/WorkspaceImageHistogramManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
@@ -151,6 +152,8 @@ EffectsPanel::EffectsPanel(const WindowContext& context, std::shared_ptr<const E
             [this](bool visible) { workspace.Effects().SetEffectsVisibility(visible, true); });
     connect(rootViewModel, &EffectRootViewModel::CopyEffectMaskToOtherEffectRequested, this,
             &EffectsPanel::StartCopyEffectMask);
+    connect(rootViewModel, &EffectRootViewModel::ShowInFolderRequested, this,
+            [this](const std::filesystem::path& file) { workspace.Files().ShowInFolder(file.parent_path(), {file}); });
     // The mask editor takes the panel's place, and gives it back as it closes.
     connect(rootViewModel, &EffectRootViewModel::EditEffectMaskRequested, this,
             [this](const EffectDataPtr& effect, const std::function<void()>& completion) {

@@ -28,12 +28,6 @@ constexpr std::size_t maxMessageSize = 64 << 20;
 /// stopped would otherwise keep the start waiting with nothing on the screen.
 constexpr std::chrono::milliseconds longestAnswer{1500};
 
-/// A folder that only this user can enter.
-fs::path SocketFolder() {
-    const fs::path runtime = qgetenv("XDG_RUNTIME_DIR").toStdString();
-    return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : AppFolders::LocalData();
-}
-
 std::string SocketName() {
     const auto hash =
         QCryptographicHash::hash(QByteArray::fromStdString(AppFolders::LocalData()), QCryptographicHash::Sha1);
@@ -49,6 +43,16 @@ sockaddr_un SocketAddress(const FileDescriptor& folder) {
     sockaddr_un address{AF_UNIX};
     std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder.Get(), SocketName().c_str());
     return address;
+}
+
+/// The first byte of what the instances lock, which one that runs and is not closing holds under a read lock: a byte
+/// lock, apart from the lock that makes it the instance.
+struct flock FirstByte(short type) {
+    struct flock range{};
+    range.l_type = type;
+    range.l_whence = SEEK_SET;
+    range.l_len = 1;
+    return range;
 }
 
 FileDescriptor NewSocket(int flags = 0) {
@@ -105,6 +109,12 @@ std::optional<Invocation> Receive(int socket) {
 
 } // namespace
 
+/// A folder that only this user can enter.
+fs::path SingleInstance::SocketFolder() {
+    const fs::path runtime = qgetenv("XDG_RUNTIME_DIR").toStdString();
+    return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : AppFolders::LocalData();
+}
+
 HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     using enum HandOverOutcome;
     try {
@@ -150,6 +160,11 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
             // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
             // the same: the starts are told that it does not take them.
             lock = std::move(lockFile);
+            // Through an open file of its own, which closing lets go of.
+            running =
+                FileDescriptor(open(("/proc/self/fd/" + std::to_string(lock.Get())).c_str(), O_RDONLY | O_CLOEXEC));
+            if (struct flock mark = FirstByte(F_RDLCK); running && fcntl(running.Get(), F_OFD_SETLK, &mark) != 0)
+                running = {};
             if (bind(listener.Get(), socketAddress, sizeof address) != 0 || listen(listener.Get(), SOMAXCONN) != 0)
                 listener = {};
             return Instance;
@@ -172,9 +187,13 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    // Held all the while, with nobody taking starts: its holder is closing. A second process beside it would write the
-    // same data folder.
-    return lockFile && isHeld ? Closing : Instance;
+    if (!lockFile || !isHeld)
+        return Instance;
+    // Held all the while, with nobody taking starts: its holder is closing, unless it says that it runs without a
+    // socket. A second process beside it would write the same data folder.
+    struct flock probe = FirstByte(F_WRLCK);
+    const bool runs = fcntl(lockFile.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
+    return runs ? Unreachable : Closing;
 }
 
 void SingleInstance::Listen() {
@@ -186,6 +205,7 @@ void SingleInstance::Listen() {
 }
 
 void SingleInstance::Close() {
+    running = {};
     notifier.reset();
     if (listener)
         unlinkat(folder.Get(), SocketName().c_str(), 0);

@@ -33,6 +33,9 @@ enum class HandOverOutcome {
     /// A running process holds the data folder and takes no more starts, as it is closing: it finishes what it had
     /// begun, such as a copy, and saves. This one is not to start beside it.
     Closing,
+    /// A running process holds the data folder but has no socket to take starts, as happens where the folder of
+    /// sockets may not be written. This one is not to start beside it.
+    Unreachable,
 };
 
 class SingleInstance : public QObject {
@@ -47,6 +50,8 @@ public:
     HandOverOutcome HandOver(const Invocation& invocation);
     /// The process that did not answer, when it is known.
     std::optional<pid_t> UnansweringInstance() const { return unanswering; }
+    /// Where the instance's socket lies.
+    static std::filesystem::path SocketFolder();
 
     /// Begins to take later starts, once there is an application object.
     void Listen();
@@ -66,6 +71,9 @@ private:
     FileDescriptor lock;
     /// What is locked is the folder itself, as no lock file could be made there.
     bool isFolderLocked = false;
+    /// Holds a byte lock while this instance runs and is not closing, so that a start that finds no socket can tell
+    /// the one from the other.
+    FileDescriptor running;
     FileDescriptor listener;
     std::unique_ptr<QObject> notifier;
     std::optional<pid_t> unanswering;

@@ -216,7 +216,11 @@ Task<bool> WorkspaceFileManager::OpenFilesInFileExplorer(CustomFilePtr mainFile,
     }
     if (std::ranges::find(selected, main) == selected.end())
         selected.insert(selected.begin(), main);
-    if (co_await Launcher::ShowInFolder(folder, std::move(selected)))
+    co_return co_await ShowInFolder(folder, std::move(selected));
+}
+
+Task<bool> WorkspaceFileManager::ShowInFolder(Path folder, std::vector<Path> selected) {
+    if (co_await Launcher::ShowInFolder(std::move(folder), std::move(selected)))
         co_return true;
     ShowError(&ui, "No program to show the folder was found.");
     co_return false;

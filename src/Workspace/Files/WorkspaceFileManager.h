@@ -42,6 +42,8 @@ public:
     /// The desktop's chooser, or without one, the programs that the desktop has for the type, the default first.
     Task<bool> OpenFileWith(CustomFilePtr file);
     Task<bool> OpenFilesInFileExplorer(CustomFilePtr mainFile, CustomFileList otherFilesToSelect = {});
+    /// The folder in the file manager, with those of its items selected.
+    Task<bool> ShowInFolder(std::filesystem::path folder, std::vector<std::filesystem::path> selected);
 
 private:
     IUIManagerExtra& ui;

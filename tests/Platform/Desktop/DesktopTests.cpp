@@ -651,7 +651,8 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
 }
 
 // Without a runtime folder to write, the lock lies in the data folder; one of mode 555 has no room for it, and the
-// folder itself is locked then: a start beside the instance never becomes a second one.
+// folder itself is locked then: a start beside the instance never becomes a second one. Nor has it room for the
+// socket: a start is told that the instance runs but cannot be reached, and once it closes, that it closes.
 TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     const WithoutPrivileges asAUser;
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
@@ -666,7 +667,10 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
 
     SingleInstance first;
     ASSERT_EQ(first.HandOver({}), HandOverOutcome::Instance);
-    EXPECT_NE(Await(start()), HandOverOutcome::Instance);
+    first.Listen();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Unreachable);
+    first.Close();
+    EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
     first.End();
     EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
 }

@@ -16,6 +16,7 @@
 #include <QPointer>
 
 #include <any>
+#include <filesystem>
 
 namespace Vistaloom {
 
@@ -85,6 +86,8 @@ public:
     /// `completion` runs once the mask has changed.
     void RequestEditEffectMask(const EffectDataPtr& effect, std::function<void()> completion);
     void RequestCopyEffectMaskToOtherEffect(const EffectDataPtr& effect);
+    /// Opens the file's folder in the file manager with the file selected; the window tells when it cannot.
+    void RequestShowInFolder(const std::filesystem::path& file) { Q_EMIT ShowInFolderRequested(file); }
 
 Q_SIGNALS:
     void SessionSettingsChanged();
@@ -107,6 +110,7 @@ Q_SIGNALS:
     void IsCreateGroupButtonEnabledChanged();
     void EditEffectMaskRequested(const Vistaloom::EffectDataPtr& effect, const std::function<void()>& completion);
     void CopyEffectMaskToOtherEffectRequested(const Vistaloom::EffectDataPtr& effect);
+    void ShowInFolderRequested(const std::filesystem::path& file);
     void ImageHistogramManagerExtraImagePropertiesChanged();
 
 private:

@@ -5,10 +5,11 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/LinkButton.h"
 #include "Foundation/FilePickerHelper.h"
-#include "Platform/Desktop/Launcher.h"
+#include "Panels/Effects/EditorBase/StandardEffectComponentBase.h"
 #include "Platform/File.h"
 #include "Platform/Pool.h"
 
+#include <QPointer>
 #include <QPushButton>
 
 namespace Vistaloom {
@@ -94,14 +95,15 @@ Task<> EffectFileRow::OpenFolder() {
         co_return;
     if (infoFlyout)
         infoFlyout->Hide();
+    const QPointer<EffectRootViewModel> panel = options.Editor ? options.Editor->RootViewModel() : nullptr;
     // The path may come from an imported effect: open it only if it is a folder.
     const std::filesystem::path folder = path.parent_path();
     const bool isFolder = co_await RunOnPool([folder] {
         const std::optional<FileStatus> status = TryGetFileStatus(folder);
         return status && status->IsFolder;
     });
-    if (isFolder)
-        co_await Launcher::ShowInFolder(folder, {path});
+    if (isFolder && panel)
+        panel->RequestShowInFolder(path);
 }
 
 } // namespace Vistaloom

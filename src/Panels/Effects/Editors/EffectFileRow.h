@@ -15,12 +15,15 @@ namespace Vistaloom {
 class CustomFlyout;
 class Label;
 class LinkButton;
+class StandardEffectComponentBase;
 
 struct EffectFileRowOptions {
     FilePickerOptions Picker;
     QString FailureText;
     /// Whether a picked file is still wanted, and whether clearing is allowed.
     std::function<bool()> IsWanted = [] { return true; };
+    /// The editor that holds the row, through whose panel its folder is shown.
+    const StandardEffectComponentBase* Editor = nullptr;
 };
 
 class EffectFileRow : public QWidget {

@@ -19,10 +19,11 @@ using Space = ColorManagementRelatedEffectColorSpaceWithExtra;
 
 const QString ProfileFailure = QStringLiteral("This profile could not be loaded. Please choose another.");
 
-EffectFileRow* ProfileRow(ColorProfileSideRow& side) {
+EffectFileRow* ProfileRow(ColorProfileSideRow& side, const StandardEffectComponentBase& editor) {
     return new EffectFileRow(side.ColorProfileFile, {.Picker = EffectFileRow::ColorProfilePicker(),
                                                      .FailureText = ProfileFailure,
-                                                     .IsWanted = [&side] { return side.IsCustomSelected(); }});
+                                                     .IsWanted = [&side] { return side.IsCustomSelected(); },
+                                                     .Editor = &editor});
 }
 
 NumberRowOptions BlackPointOptions(BlackPointCompensationRow& row) {
@@ -130,8 +131,8 @@ Task<> HdrToneMapExtraEffectEditor::SetOutputFromProfileFile(std::filesystem::pa
 
 GeneralColorManagementEffectEditor::GeneralColorManagementEffectEditor(QWidget* parent)
     : EffectFormEditor(std::make_unique<GeneralColorManagementEffectViewModel>(), {}, parent),
-      sourceFile(ProfileRow(Model().Source)),
-      targetFile(ProfileRow(Model().Target)) {
+      sourceFile(ProfileRow(Model().Source, *this)),
+      targetFile(ProfileRow(Model().Target, *this)) {
     GeneralColorManagementEffectViewModel& vm = Model();
     const auto converts = [&vm] { return vm.IsColorProfileTransform(); };
     Form()
@@ -178,7 +179,7 @@ GeneralColorManagementEffectEditor::GeneralColorManagementEffectEditor(QWidget* 
 
 SoftProofingEffectEditor::SoftProofingEffectEditor(QWidget* parent)
     : EffectFormEditor(std::make_unique<SoftProofingEffectViewModel>(), {}, parent),
-      targetFile(ProfileRow(Model().Target)),
+      targetFile(ProfileRow(Model().Target, *this)),
       hdrOptionsLink(new LinkButton({})) {
     SoftProofingEffectViewModel& vm = Model();
     connect(hdrOptionsLink, &QAbstractButton::clicked, this, [&vm] { vm.SetShowHdrOptions(!vm.ShowHdrOptions()); });

@@ -43,7 +43,8 @@ BlendWithTextureEffectEditor::BlendWithTextureEffectEditor(QWidget* parent)
     BlendWithTextureEffectViewModel& vm = Model();
     fileRow = new EffectFileRow(vm.TextureFile, {.Picker = TexturePicker(),
                                                  .FailureText = "This picture could not be loaded.",
-                                                 .IsWanted = [&vm] { return vm.IsTextureTypeCustomSelected(); }});
+                                                 .IsWanted = [&vm] { return vm.IsTextureTypeCustomSelected(); },
+                                                 .Editor = this});
     auto* builtIn = new OptionComboBox<BuiltInTextureDisplayItem>;
     builtIn->setAccessibleName("Built-in texture");
     builtIn->OnChosen(this, [&vm](const BuiltInTextureDisplayItem& item) { vm.SetBuiltInTextureItem(item); });
