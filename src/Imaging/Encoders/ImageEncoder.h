@@ -10,6 +10,7 @@
 
 #include <QByteArray>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -25,14 +26,25 @@ public:
     virtual void Write(const void* data, std::size_t size) = 0;
 };
 
+/// An output made in memory. Once it is past a few hundred kilobytes, its bytes take room of a size that glibc always
+/// maps apart from the heaps, of which only what is written is ever touched: grown within the heap of the thread that
+/// makes it, an output would leave that heap's top behind when it goes, which glibc keeps once a large block has raised
+/// its thresholds, where a mapping goes back to the system whole.
 class ByteArrayEncoderOutput final : public EncoderOutput {
 public:
     void Write(const void* data, std::size_t size) override {
+        const qsizetype needed = bytes.size() + static_cast<qsizetype>(size);
+        if (needed > bytes.capacity() && needed >= mappedFrom)
+            bytes.reserve(std::max(2 * needed, alwaysMapped));
         bytes.append(static_cast<const char*>(data), static_cast<qsizetype>(size));
     }
     QByteArray& Bytes() { return bytes; }
 
 private:
+    static constexpr qsizetype mappedFrom = qsizetype{256} << 10;
+    /// Above glibc's highest threshold for mapping a block apart, 32 MiB on a 64-bit system.
+    static constexpr qsizetype alwaysMapped = (qsizetype{32} << 20) + (qsizetype{1} << 16);
+
     QByteArray bytes;
 };
 

@@ -8,11 +8,14 @@
 #include "Imaging/Encoders/PixelPacker.h"
 #include "Imaging/Render/ParallelFor.h"
 #include "Platform/SystemCores.h"
+#include "Platform/SystemMemory.h"
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <thread>
 
 #include <jpeglib.h>
@@ -82,6 +85,35 @@ private:
     JOCTET buffer[1 << 16];
 };
 
+/// A strip's bytes, in a block mapped apart from the heaps that grows by doubling. The strips are coded on every core
+/// at once: grown in each core's heap, they would leave its top behind, which glibc keeps for good once a large block
+/// has raised its thresholds, where these blocks go back to the system.
+class StripOutput final : public EncoderOutput {
+public:
+    void Write(const void* data, std::size_t size) override {
+        if (used + size > capacity) {
+            const std::size_t grown = std::max({used + size, 2 * capacity, firstCapacity});
+            SystemMemory::LargeBlock larger = SystemMemory::MakeLargeBlock(grown);
+            if (used != 0)
+                std::memcpy(larger.get(), block.get(), used);
+            block = std::move(larger);
+            capacity = grown;
+        }
+        std::memcpy(block.get() + used, data, size);
+        used += size;
+    }
+    char* Data() const { return reinterpret_cast<char*>(block.get()); }
+    std::size_t Size() const { return used; }
+
+private:
+    /// From this size on a block is mapped apart.
+    static constexpr std::size_t firstCapacity = std::size_t{256} << 10;
+
+    SystemMemory::LargeBlock block;
+    std::size_t capacity = 0;
+    std::size_t used = 0;
+};
+
 /// Where a stream's entropy-coded data starts: just after its start-of-scan segment. Also where its frame header is.
 struct ScanLayout {
     qsizetype FrameAt = -1;
@@ -139,35 +171,42 @@ private:
         const int stripCount = (size.height() + stripRows - 1) / stripRows;
         // Strips are written in order, four for each core at a time: no more of the file is held than those in flight.
         const int stripsAtOnce = 4 * static_cast<int>(SystemCores::Usable());
-        std::vector<QByteArray> strips;
+        /// Of each strip in flight, its bytes and what of them goes into the file.
+        struct Strip {
+            StripOutput Bytes;
+            std::size_t Begin = 0;
+            std::size_t End = 0;
+        };
+        std::vector<Strip> strips;
         for (int first = 0; first < stripCount; first += stripsAtOnce) {
-            strips.assign(static_cast<std::size_t>(std::min(stripsAtOnce, stripCount - first)), {});
+            strips.clear();
+            strips.resize(static_cast<std::size_t>(std::min(stripsAtOnce, stripCount - first)));
             ParallelFor(strips.size(), cancellation, [&](std::size_t index) {
                 const int strip = first + static_cast<int>(index);
                 const int top = strip * stripRows;
-                ByteArrayEncoderOutput bytes;
-                auto jpeg = std::make_unique<Compressor>(bytes, cancellation);
+                Strip& coded = strips[index];
+                auto jpeg = std::make_unique<Compressor>(coded.Bytes, cancellation);
                 Configure(*jpeg, {size.width(), std::min(stripRows, size.height() - top)}, settings, 1);
                 jpeg_start_compress(jpeg.get(), TRUE);
                 if (strip == 0)
                     WriteMetadata(*jpeg, settings);
                 WriteRows(*jpeg, source, packer, top, static_cast<int>(jpeg->image_height), cancellation);
                 jpeg_finish_compress(jpeg.get());
-                QByteArray& coded = bytes.Bytes();
                 // The first strip keeps its headers, which then tell the whole picture's height; each strip loses
                 // its end-of-image marker.
-                const ScanLayout layout = LayoutOf(coded);
-                coded.chop(2);
+                char* const bytes = coded.Bytes.Data();
+                const ScanLayout layout =
+                    LayoutOf(QByteArray::fromRawData(bytes, static_cast<qsizetype>(coded.Bytes.Size())));
+                coded.End = coded.Bytes.Size() - 2;
                 if (strip == 0)
-                    qToBigEndian(static_cast<quint16>(size.height()), coded.data() + layout.FrameAt + 5);
+                    qToBigEndian(static_cast<quint16>(size.height()), bytes + layout.FrameAt + 5);
                 else
-                    coded.remove(0, layout.DataAt);
-                strips[index] = std::move(coded);
+                    coded.Begin = static_cast<std::size_t>(layout.DataAt);
             });
-            for (const QByteArray& strip : strips) {
+            for (const Strip& strip : strips) {
                 if (&strip != &strips.front() || first > 0)
                     output.Write(restartBetweenStrips, sizeof restartBetweenStrips);
-                output.Write(strip.constData(), static_cast<std::size_t>(strip.size()));
+                output.Write(strip.Bytes.Data() + strip.Begin, strip.End - strip.Begin);
             }
         }
         output.Write(endOfImage, sizeof endOfImage);

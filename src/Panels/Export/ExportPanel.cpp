@@ -70,8 +70,9 @@ ExportPanel::ExportPanel(const WindowContext& context)
     }
     exportTypeModifyButton->setChecked(true);
     AddTitleAction(resetButton);
-    AddHeader(Group(
-        Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton, Stretch{}, exportProfilesButton})));
+    // The profiles link has a line of its own: beside the switch, the narrowest panel cut the switch's labels.
+    AddHeader(Group(Column({Row({exportTypeModifyButton, exportTypeCopyButton, exportTypeMoveButton, Stretch{}}),
+                            Row({Stretch{}, exportProfilesButton})})));
     for (ExportSubPanelBase* subPanel :
          {static_cast<ExportSubPanelBase*>(modifyComponent), static_cast<ExportSubPanelBase*>(copyComponent),
           static_cast<ExportSubPanelBase*>(moveComponent)}) {

@@ -16,6 +16,7 @@
 #include <system_error>
 
 #include <gtest/gtest.h>
+#include <malloc.h>
 #include <sched.h>
 #include <zlib.h>
 
@@ -262,6 +263,26 @@ TEST(Writers, JpegInStripsHasThePixelsOfOneStream) {
         const std::string reference = MakeJpegWithCjpeg(pixels, {"-quality", "90", "-sample", test.Sampling});
         EXPECT_TRUE(DecodeWithDjpeg(ours.toStdString()) == DecodeWithDjpeg(reference));
     }
+}
+
+/// An output made in memory grows apart from the heaps, even once a large block freed has raised the size from which
+/// glibc maps blocks apart: grown in a thread's heap, it would leave that heap's top behind when it goes.
+TEST(Writers, AnOutputInMemoryGrowsApartFromTheHeaps) {
+#if __has_feature(address_sanitizer) || defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "The sanitizer has an allocator of its own.";
+#endif
+    // A mapped block of 8 MB, once freed, raises glibc's threshold to its size.
+    void* volatile large = std::malloc(std::size_t{8} << 20);
+    std::free(large);
+    const struct mallinfo2 before = mallinfo2();
+    ByteArrayEncoderOutput output;
+    const std::vector<char> piece(std::size_t{64} << 10, 'x');
+    for (int i = 0; i < 32; ++i)
+        output.Write(piece.data(), piece.size());
+    const struct mallinfo2 after = mallinfo2();
+    EXPECT_EQ(output.Bytes().size(), 32 * qsizetype{64} << 10);
+    EXPECT_GE(after.hblkhd - before.hblkhd, std::size_t{2} << 20);
+    EXPECT_LT(after.uordblks - std::min(after.uordblks, before.uordblks), std::size_t{256} << 10);
 }
 
 TEST(Writers, CarryMetadataBlocks) {

@@ -454,5 +454,36 @@ TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
     }
 }
 
+// The narrowest panel has room for each of the switch's labels whole, on one line, in both themes: the switch does not
+// wrap, which would move the panel's controls as its scroll bar comes and goes.
+TEST(ExportPanelLook, TheSwitchShowsEachLabelWholeOnOneLineInTheNarrowestPanel) {
+    for (const bool isDark : {true, false}) {
+        TestWorkspace app({900, 640}, isDark);
+        app.OpenPhotos(1);
+        FeatureRegistry features;
+        ExportPanel panel({app.Workspace, features});
+        panel.setParent(&app.Window);
+        panel.setGeometry(0, 0, 300, 600);
+        panel.Open();
+        Await(panel.WhenSubPanelShown());
+        Settle();
+        const auto& modify = Find<QRadioButton>(panel, "Modify");
+        for (const char* name : {"Modify", "Copy", "Move"}) {
+            const auto& choice = Find<QRadioButton>(panel, name);
+            const int text = choice.fontMetrics().horizontalAdvance(choice.text());
+            // What the mark, its gap and the focus ring's room leave of the choice for its text.
+            const int room = choice.width() - (choice.sizeHint().width() - text);
+            EXPECT_LE(text, room) << name << (isDark ? " dark" : " light");
+            EXPECT_EQ(choice.height(), modify.height()) << name;
+            EXPECT_EQ(choice.y(), modify.y()) << name;
+            EXPECT_LE(choice.mapTo(&panel, QPoint(choice.width(), 0)).x(), 300 - 16) << name;
+        }
+        const auto& profiles = Find<QPushButton>(panel, "Profiles");
+        EXPECT_TRUE(profiles.isVisible());
+        EXPECT_LE(profiles.mapTo(&panel, QPoint(profiles.width(), 0)).x(), 300 - 16);
+        Screenshot(panel, QString("export-panel-switch-%1").arg(isDark ? "dark" : "light"));
+    }
+}
+
 } // namespace
 } // namespace Vistaloom
