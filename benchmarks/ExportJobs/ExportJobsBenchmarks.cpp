@@ -4,11 +4,14 @@
 // the longest that each held the interface thread; and how long the window waits when a share that an export writes to
 // stops answering, or one that the picker's OK chooses.
 #include "AppShell/Features.h"
+#include "CoreComponents/NumberBox.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 #include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportDestinationOptionsComponent.h"
+#include "ExportPanelComponents/ExportModifyComponent.h"
+#include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Platform/SystemCores.h"
@@ -24,9 +27,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <fstream>
@@ -396,6 +401,72 @@ void CopyFiles(benchmark::State& state) {
     state.counters["longest_hold_thread_ms"] = hold;
 }
 BENCHMARK(CopyFiles)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+/// The photo to HEIC at quality 90 through the window's own command: Alt+E, the format and the quality chosen in the
+/// Modify sub-panel, its preview shown, then the button that saves into the folder already chosen, timed until the file
+/// is in place under its name; against heif-enc of the same photo at the same quality, the two taking turns. The
+/// medians of the turns, and the time until the job has ended too.
+void ExportHeic(benchmark::State& state) {
+    TestMainPage app({1920, 1080});
+    app.Features = CreateFeatureRegistry();
+    fs::create_hard_link(LargePhoto(), app.Folder / "photo.jpg");
+    app.Open("photo.jpg");
+    const TemporaryFolder ours, peer;
+    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
+    ExportPanel* panel = nullptr;
+    if (!WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }))
+        return state.SkipWithError("Alt+E did not open the export panel.");
+    panel->SetIsPinned(true, true);
+    Await(panel->WhenSubPanelShown());
+    ExportModifyComponent& modify = panel->Modify();
+    // HEIC is offered once a worker has shown that it can write one.
+    if (!WaitUntil([&] { return Find<QComboBox>(*panel, "Format").findText("HEIC") >= 0; }))
+        return state.SkipWithError("The export panel offered no HEIC.");
+    Choose(Find<QComboBox>(*panel, "Format"), "HEIC");
+    Enter(Find<NumberBox>(*panel, "Quality in percent"), "90");
+    modify.Destination().LoadDestinationOptions(ExportDestinationOptions{
+        .ChooseExportFolder = true, .SelectedExportFolder = StorageFolder::FromPath(ours.Path())});
+    QPushButton& save = modify.Button(ExportModifySavingType::QuickExport);
+    const auto previewShown = [&] {
+        return save.isVisible() && save.isEnabled() && modify.Preview().HasPreviewImage() &&
+               !modify.Preview().IsUpdating();
+    };
+    if (!WaitUntil(previewShown, std::chrono::minutes(1)))
+        return state.SkipWithError("The Modify sub-panel did not offer to save its preview into the folder chosen.");
+    // As the panel names it by default.
+    const fs::path output = ours / "photo-modified.heic";
+    const QStringList peerArguments{"-q", "90", QString::fromStdString(LargePhoto().string()), "-o",
+                                    QString::fromStdString((peer / "photo.heic").string())};
+    std::vector<double> times, endTimes, peerTimes;
+    double hold = 0;
+    for ([[maybe_unused]] auto _ : state) {
+        ClearFolder(ours.Path());
+        if (!WaitUntil(previewShown, std::chrono::minutes(1)) ||
+            !RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10)))
+            return state.SkipWithError("The window did not come to rest before the export.");
+        const QSignalSpy completed(&modify, &ExportSubPanelBase::ExportCompleted);
+        const auto start = Clock::now();
+        Click(save);
+        const EventLoopHolds holds = RunUntilMeasured([&] { return fs::exists(output) || completed.count() > 0; });
+        const double seconds = MillisecondsSince(start) / 1000;
+        RunUntil([&] { return completed.count() > 0; });
+        endTimes.push_back(MillisecondsSince(start) / 1000);
+        if (!fs::exists(output) || fs::file_size(output) == 0 || completed.front().front().toBool())
+            return state.SkipWithError("The export did not write the HEIC.");
+        state.SetIterationTime(seconds);
+        times.push_back(seconds);
+        hold = std::max(hold, holds.ThreadMilliseconds);
+        ClearFolder(peer.Path());
+        peerTimes.push_back(Seconds([&] { RunTool("heif-enc", peerArguments); }));
+    }
+    state.counters["ms"] = Median(times) * 1000;
+    state.counters["ms_to_end"] = Median(endTimes) * 1000;
+    state.counters["peer_ms"] = Median(peerTimes) * 1000;
+    state.counters["times_peer"] = Median(times) / Median(peerTimes);
+    state.counters["size_times_peer"] = double(fs::file_size(output)) / double(fs::file_size(peer / "photo.heic"));
+    state.counters["longest_hold_thread_ms"] = hold;
+}
+BENCHMARK(ExportHeic)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 
 void MoveFiles(benchmark::State& state) {
     TestWorkspace app;

@@ -120,10 +120,18 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
     return picture;
 }
 
-/// x265's largest block, of which a wavefront keeps a row going for every two across.
-constexpr int blockSide = 32;
 /// Of libheif's quality, from 0 to 100.
 constexpr int highQuality = 90;
+
+/// x265's largest block, of which a wavefront keeps a row going for every two across.
+constexpr int blockSide = 32;
+
+/// The largest block that x265 is given. At high quality the blocks of 32 are seldom chosen, and weighing them is a
+/// sixth of the work; without them a picture comes 0.2 dB further from the photo in 0.9 percent more bytes, and
+/// adaptive quantization a tenth stronger brings that back for 0.4 percent more.
+int BlockSide(int percent) {
+    return percent >= highQuality ? blockSide / 2 : blockSide;
+}
 
 /// Coding with a pool of that many threads, in wavefronts, or with none on one thread. x265 would otherwise make a pool
 /// of a thread for each core of the machine, past those that the process may use.
@@ -142,14 +150,16 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
     const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
     Check(heif_encoder_set_lossy_quality(encoder, percent));
     // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
-    // of fewer candidate modes, blocks of at most 32 pixels and transform trees a level shallower.
+    // of fewer candidate modes, blocks of at most 32 pixels (16 at high quality) and transform trees a level shallower.
     Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
     Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
-    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(blockSide).c_str()));
+    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(BlockSide(percent)).c_str()));
     // At high quality the quantization is weighed for the chosen mode alone, for as good a picture at the same size
     // with less work. Below, weighing it for every candidate takes 3 to 7 percent fewer bytes at the same error.
-    if (percent >= highQuality)
+    if (percent >= highQuality) {
         Check(heif_encoder_set_parameter_string(encoder, "x265:rdoq-level", "1"));
+        Check(heif_encoder_set_parameter_string(encoder, "x265:aq-strength", "1.1"));
+    }
     // With no pool, x265 codes no wavefronts.
     Check(heif_encoder_set_parameter_string(encoder, "x265:pools",
                                             poolThreads > 0 ? std::to_string(poolThreads).c_str() : "none"));
