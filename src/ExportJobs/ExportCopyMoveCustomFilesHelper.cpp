@@ -9,6 +9,7 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -196,15 +197,25 @@ struct StagedCopy {
     std::uint64_t Size = 0;
 };
 
-/// Copies `source` into the hidden file of `staged`, sending it to the disk as it goes, so that its batch waits for
-/// little more than its last file.
+/// Copies `source` into the hidden file of `staged`.
 void Stage(StagedCopy& staged, const fs::path& source, bool replace, const CancellationToken& cancellation) {
     staged.MayReplace = replace;
     staged.Copy = ShareOffInterfaceThread(CopyIntoCommit(
         source, staged.Target, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists,
         cancellation));
-    staged.Copy->StartFlush();
     staged.Size = GetFileStatus(source).Size;
+}
+
+/// Starts sending `copies` to the disk once those before them are, on the pool: so that a batch waits for little more
+/// than its last files, while the copying goes on without waiting for the disk's queue, nor handing it the pages.
+Task<> FlushAfter(std::optional<Task<>> before, std::vector<std::shared_ptr<FileCommit>> copies) {
+    if (before)
+        co_await *before;
+    co_await RunOnPool([copies = std::move(copies)] {
+        const JobWork asAJob;
+        for (const auto& copy : copies)
+            copy->StartFlush();
+    });
 }
 
 /// What is under an output's name, and, for a copy where nothing is, the copy made in the same turn on the pool as the
@@ -313,6 +324,8 @@ struct CopyMoveState {
     std::optional<Task<std::deque<OutputAhead>>> LookingAhead;
     std::size_t NamedAheadUpTo = 0;
     std::int64_t StartedAhead = 0;
+    /// The copies made ahead being sent to the disk, one turn's after another's. They are put in place after that.
+    std::optional<Task<>> Flushing;
     ExportCustomFilesResult Result;
 };
 
@@ -422,6 +435,10 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
     std::vector<std::shared_ptr<FileCommit>> copies;
     for (const StagedCopy& copy : staged)
         copies.push_back(copy.Copy);
+    if (state->Flushing) {
+        const Task<> flushing = *state->Flushing;
+        co_await flushing;
+    }
     const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([copies](const CancellationToken&) {
         std::vector<FileCommit*> commits;
         for (const auto& copy : copies)
@@ -515,6 +532,12 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
             state->LookingAhead = LookAhead(job, co_await NameAhead(state));
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
         state->Ahead = co_await looking;
+        std::vector<std::shared_ptr<FileCommit>> copies;
+        for (const OutputAhead& output : state->Ahead)
+            if (output.Staged->Copy)
+                copies.push_back(output.Staged->Copy);
+        if (!copies.empty())
+            state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
     }
     if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
         state->LookingAhead = LookAhead(job, co_await NameAhead(state));
