@@ -527,7 +527,12 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
 /// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
 /// outputs after it are looked at meanwhile, so that the pool copies while the window goes through these.
 Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
-    if (state->Ahead.empty()) {
+    for (;;) {
+        // Those of a batch that a step's failure ended go unplaced, as the batch's files after it do.
+        while (!state->Ahead.empty() && state->Ahead.front().Staged->Index < i)
+            state->Ahead.pop_front();
+        if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
+            break;
         if (!state->LookingAhead)
             state->LookingAhead = LookAhead(job, co_await NameAhead(state));
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
