@@ -494,34 +494,43 @@ Task<std::deque<OutputAhead>> NameAhead(std::shared_ptr<CopyMoveState> state) {
     co_return outputs;
 }
 
-/// Looks at `outputs` and copies them where nothing has their names, in their order and in one turn on the pool, until
-/// the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot be used is not
-/// looked at. `job` is not used once this waits: the run may end meanwhile.
-Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs) {
-    std::vector<std::pair<std::shared_ptr<StagedCopy>, fs::path>> copies;
-    for (const OutputAhead& output : outputs)
-        if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
-            copies.emplace_back(output.Staged, output.Staged->Input->File()->Path());
-    const std::vector<LookedAt> looked =
-        co_await job.RunOnPool([copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
-            std::vector<LookedAt> found;
-            for (const auto& [staged, source] : copies) {
-                if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
-                    break;
-                try {
-                    found.push_back(LookAndCopy(*staged, source, true, cancellation));
-                } catch (const std::exception&) {
-                    // Looked at again in its turn, where what fails is that file's own.
-                    break;
-                }
-            }
-            return found;
-        });
+/// The outputs ahead that are looked at, each with the path of its input.
+using CopiesAhead = std::vector<std::pair<std::shared_ptr<StagedCopy>, fs::path>>;
+
+/// `outputs` with what `looking` found of those of `copies`, which are among them in their order.
+Task<std::deque<OutputAhead>> WithLooks(std::deque<OutputAhead> outputs, CopiesAhead copies,
+                                        Task<std::vector<LookedAt>> looking) {
+    const std::vector<LookedAt> looked = co_await looking;
     std::size_t next = 0;
     for (OutputAhead& output : outputs)
         if (next < looked.size() && output.Staged == copies[next].first)
             output.Looked = looked[next++];
     co_return outputs;
+}
+
+/// Looks at `outputs` and copies them where nothing has their names, in their order and in one turn on the pool, until
+/// the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot be used is not
+/// looked at.
+Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs) {
+    CopiesAhead copies;
+    for (const OutputAhead& output : outputs)
+        if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
+            copies.emplace_back(output.Staged, output.Staged->Input->File()->Path());
+    auto looking = job.RunOnPool([copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
+        std::vector<LookedAt> found;
+        for (const auto& [staged, source] : copies) {
+            if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
+                break;
+            try {
+                found.push_back(LookAndCopy(*staged, source, true, cancellation));
+            } catch (const std::exception&) {
+                // Looked at again in its turn, where what fails is that file's own.
+                break;
+            }
+        }
+        return found;
+    });
+    return WithLooks(std::move(outputs), std::move(copies), std::move(looking));
 }
 
 /// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
