@@ -239,12 +239,28 @@ void KeyToNextPhotoWhileExporting(benchmark::State& state) {
 }
 BENCHMARK(KeyToNextPhotoWhileExporting)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
-/// A share that answers for now. Made on a thread of its own, which is the one that it would answer at once: the
-/// window's waits as any other.
-std::unique_ptr<StalledFileSystem> ShareThatAnswersTheWindow() {
+/// How long a share stops answering for.
+constexpr auto shareStall = std::chrono::seconds(2);
+
+/// A share that answers for now, or none where none can be made here, which `state` is then told. Made on a thread of
+/// its own, which is the one that it would answer at once: the window's waits as any other.
+std::unique_ptr<StalledFileSystem> ShareThatAnswersTheWindow(benchmark::State& state) {
     std::unique_ptr<StalledFileSystem> share;
     std::thread([&] { share = std::make_unique<StalledFileSystem>(StalledFileSystem::Begin::Answering); }).join();
+    if (!share->Unavailable().empty()) {
+        state.SkipWithError(share->Unavailable().c_str());
+        return nullptr;
+    }
     return share;
+}
+
+/// Stops `share` now; it gives up once the stall is over, on the thread given back.
+std::thread StopForAStall(StalledFileSystem& share) {
+    share.Stop();
+    return std::thread([&share] {
+        std::this_thread::sleep_for(shareStall);
+        share.Release();
+    });
 }
 
 /// Thirty photos to 1920-wide JPEGs into a share that already holds their names. While the job asks about the first,
@@ -252,11 +268,10 @@ std::unique_ptr<StalledFileSystem> ShareThatAnswersTheWindow() {
 /// skips this and every existing file, then cancels. The longest that the window then waits for an answer, by the
 /// clock.
 void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
-    constexpr auto stall = std::chrono::seconds(2);
     TestWorkspace app;
-    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow();
-    if (!share->Unavailable().empty())
-        return state.SkipWithError(share->Unavailable().c_str());
+    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow(state);
+    if (!share)
+        return;
     const TemporaryFolder inputs;
     for (int i = 0; i < 30; ++i) {
         const std::string name = "photo" + std::to_string(100 + i);
@@ -274,16 +289,12 @@ void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
         if (!WaitUntil([&] { return dialog() && dialog()->PendingPrompt() && made.contains(0) && made.size() >= 2; },
                        std::chrono::minutes(1)))
             return state.SkipWithError("No outputs were made ahead while the job asked.");
-        share->Stop();
-        std::thread release([&] {
-            std::this_thread::sleep_for(stall);
-            share->Release();
-        });
+        std::thread release = StopForAStall(*share);
         EventLoopWatchdog watchdog;
         const auto start = Clock::now();
         Find<QCheckBox>(app.Window, "Do the same for every existing file").setChecked(true);
         Click(*dialog(), "Skip");
-        RunUntil([&] { return Clock::now() - start > stall / 2; });
+        RunUntil([&] { return Clock::now() - start > shareStall / 2; });
         if (dialog())
             Click(*dialog(), "Cancel");
         RunUntil([&] { return job.IsCompleted(); });
@@ -298,11 +309,10 @@ BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterat
 /// Copy to, with the picker in a share that then stops answering for two seconds, and Enter there: the longest that the
 /// window waits for an answer meanwhile, by the clock. Once the share gives up, the picker says why and is cancelled.
 void PickerOkOnAStoppedShare(benchmark::State& state) {
-    constexpr auto stall = std::chrono::seconds(2);
     TestWorkspace app;
-    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow();
-    if (!share->Unavailable().empty())
-        return state.SkipWithError(share->Unavailable().c_str());
+    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow(state);
+    if (!share)
+        return;
     const TemporaryFolder inputs;
     for (const char* name : {"photo100.jpg", "photo101.jpg"})
         fs::create_hard_link(LargePhoto(), inputs / name);
@@ -313,15 +323,11 @@ void PickerOkOnAStoppedShare(benchmark::State& state) {
         if (!WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
             return state.SkipWithError("No picker opened.");
         picker->setDirectory(QString::fromStdString(share->Path().string()));
-        share->Stop();
-        std::thread release([&] {
-            std::this_thread::sleep_for(stall);
-            share->Release();
-        });
+        std::thread release = StopForAStall(*share);
         EventLoopWatchdog watchdog;
         const auto start = Clock::now();
         QTest::keyClick(picker->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
-        RunUntil([&] { return Clock::now() - start > stall + std::chrono::milliseconds(500); });
+        RunUntil([&] { return Clock::now() - start > shareStall + std::chrono::milliseconds(500); });
         state.SetIterationTime(MillisecondsSince(start) / 1000);
         state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
         release.join();

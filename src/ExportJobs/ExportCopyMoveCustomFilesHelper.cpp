@@ -9,6 +9,7 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
@@ -18,6 +19,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <deque>
+#include <stdexcept>
 
 #include <sys/resource.h>
 #include <unistd.h>
@@ -194,14 +197,68 @@ struct StagedCopy {
     std::uint64_t Size = 0;
 };
 
+/// Copies `source` into the hidden file of `staged`.
+void Stage(StagedCopy& staged, const fs::path& source, bool replace, const CancellationToken& cancellation) {
+    staged.MayReplace = replace;
+    staged.Copy = ShareOffInterfaceThread(CopyIntoCommit(
+        source, staged.Target, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists,
+        cancellation));
+    staged.Size = GetFileStatus(source).Size;
+}
+
+/// Starts sending `copies` to the disk once those before them are, on the pool: so that a batch waits for little more
+/// than its last files, while the copying goes on without waiting for the disk's queue, nor handing it the pages.
+Task<> FlushAfter(std::optional<Task<>> before, std::vector<std::shared_ptr<FileCommit>> copies) {
+    if (before)
+        co_await *before;
+    co_await RunOnPool([copies = std::move(copies)] {
+        const JobWork asAJob;
+        for (const auto& copy : copies)
+            copy->StartFlush();
+    });
+}
+
+/// What is under an output's name, and, for a copy where nothing is, the copy made in the same turn on the pool as the
+/// look: a turn there and back for each of a thousand files is what the window would wait for besides the disk.
+struct LookedAt {
+    ExportJobFiles::TargetLook Look;
+    std::optional<ExportJobFiles::OutputWrite> Copied;
+};
+
+LookedAt LookAndCopy(StagedCopy& staged, const fs::path& source, bool copies, const CancellationToken& cancellation) {
+    LookedAt result{ExportJobFiles::LookAt(staged.Target, source), std::nullopt};
+    if (copies && !result.Look.Exists && !result.Look.Status)
+        try {
+            result.Copied = ExportJobFiles::WriteOutput(
+                staged.Target, [&] { Stage(staged, source, staged.MayReplace, cancellation); }, source);
+        } catch (const OperationCanceled&) {
+            throw;
+        } catch (const std::exception&) {
+            // Made again, as any other failure but a file's is, at its own turn.
+        }
+    return result;
+}
+
+/// An output of a copy into a folder, named ahead of its turn, and what was found under its name and copied there,
+/// where it was looked at.
+struct OutputAhead {
+    std::shared_ptr<StagedCopy> Staged;
+    std::optional<LookedAt> Looked;
+};
+
+/// The most outputs of a copy that are named in one go and looked at and copied in one turn on the pool, ahead of their
+/// turns in the job: the window's trip between two of them is then not the disk's wait. While the window goes through
+/// the outputs of one such turn, those of the next are copied, and no more.
+constexpr std::size_t outputsAheadAtOnce = 32;
+
 /// The most bytes of copies that wait to be put in place together.
 constexpr std::uint64_t stagedBytesAtMost = 1ull << 30;
 /// The longest that the first copy of a batch waits, so that the count of files in place, which is the dialog's, moves
 /// on a slow disk too.
 constexpr std::chrono::seconds stagedTimeAtMost(2);
 
-/// The most copies that wait together: a thousand, or fewer where the process may open fewer files, since each holds
-/// its own open until it is in place. A quarter of what it may open is theirs.
+/// The most copies that wait together, those made ahead of their turns included: a thousand, or fewer where the process
+/// may open fewer files, since each holds its own open until it is in place. A quarter of what it may open is theirs.
 std::size_t CopiesThatMayWait() {
     rlimit files{};
     const rlim_t open =
@@ -259,6 +316,16 @@ struct CopyMoveState {
     /// The inputs before this one are done: in place, failed or left alone. The dialog counts them.
     std::size_t Done = 0;
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
+    /// Copies made ahead hold their files open too, two turns of them at the most: a share of those that may wait.
+    const std::size_t AheadAtOnce = std::clamp<std::size_t>(StagedFilesAtMost / 8, 1, outputsAheadAtOnce);
+    /// Outputs named and looked at ahead of their turns, in the job's order; those being looked at now; the input
+    /// after the last one named so, and how many inputs were begun by then.
+    std::deque<OutputAhead> Ahead;
+    std::optional<Task<std::deque<OutputAhead>>> LookingAhead;
+    std::size_t NamedAheadUpTo = 0;
+    std::int64_t StartedAhead = 0;
+    /// The copies made ahead being sent to the disk, one turn's after another's. They are put in place after that.
+    std::optional<Task<>> Flushing;
     ExportCustomFilesResult Result;
 };
 
@@ -368,6 +435,10 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
     std::vector<std::shared_ptr<FileCommit>> copies;
     for (const StagedCopy& copy : staged)
         copies.push_back(copy.Copy);
+    if (state->Flushing) {
+        const Task<> flushing = *state->Flushing;
+        co_await flushing;
+    }
     const std::vector<std::exception_ptr> failures = co_await job.RunOnPool([copies](const CancellationToken&) {
         std::vector<FileCommit*> commits;
         for (const auto& copy : copies)
@@ -405,6 +476,92 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
     co_return step;
 }
 
+/// The next outputs of a copy into a folder, named in the job's order as they would be at their turns.
+Task<std::deque<OutputAhead>> NameAhead(std::shared_ptr<CopyMoveState> state) {
+    std::deque<OutputAhead> outputs;
+    while (state->NamedAheadUpTo < state->Files.size() && outputs.size() < state->AheadAtOnce) {
+        const std::size_t i = state->NamedAheadUpTo++;
+        const CustomFilePtr input = state->Files[i];
+        if (!input->File())
+            continue;
+        const QString wanted =
+            co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(state->StartedAhead++), true);
+        const QString name =
+            ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
+        outputs.push_back({std::make_shared<StagedCopy>(
+            StagedCopy{i, input, name, state->OutputFolder->Path() / name.toStdString()})});
+    }
+    co_return outputs;
+}
+
+/// The outputs ahead that are looked at, each with the path of its input.
+using CopiesAhead = std::vector<std::pair<std::shared_ptr<StagedCopy>, fs::path>>;
+
+/// `outputs` with what `looking` found of those of `copies`, which are among them in their order.
+Task<std::deque<OutputAhead>> WithLooks(std::deque<OutputAhead> outputs, CopiesAhead copies,
+                                        Task<std::vector<LookedAt>> looking) {
+    const std::vector<LookedAt> looked = co_await looking;
+    std::size_t next = 0;
+    for (OutputAhead& output : outputs)
+        if (next < looked.size() && output.Staged == copies[next].first)
+            output.Looked = looked[next++];
+    co_return outputs;
+}
+
+/// Looks at `outputs` and copies them where nothing has their names, in their order and in one turn on the pool, until
+/// the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot be used is not
+/// looked at.
+Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs) {
+    CopiesAhead copies;
+    for (const OutputAhead& output : outputs)
+        if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
+            copies.emplace_back(output.Staged, output.Staged->Input->File()->Path());
+    auto looking = job.RunOnPool([copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
+        std::vector<LookedAt> found;
+        for (const auto& [staged, source] : copies) {
+            if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
+                break;
+            try {
+                found.push_back(LookAndCopy(*staged, source, true, cancellation));
+            } catch (const std::exception&) {
+                // Looked at again in its turn, where what fails is that file's own.
+                break;
+            }
+        }
+        return found;
+    });
+    return WithLooks(std::move(outputs), std::move(copies), std::move(looking));
+}
+
+/// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
+/// outputs after it are looked at meanwhile, so that the pool copies while the window goes through these.
+Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
+    for (;;) {
+        // Those of a batch that a step's failure ended go unplaced, as the batch's files after it do.
+        while (!state->Ahead.empty() && state->Ahead.front().Staged->Index < i)
+            state->Ahead.pop_front();
+        if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
+            break;
+        if (!state->LookingAhead)
+            state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+        const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
+        state->Ahead = co_await looking;
+        std::vector<std::shared_ptr<FileCommit>> copies;
+        for (const OutputAhead& output : state->Ahead)
+            if (output.Staged->Copy)
+                copies.push_back(output.Staged->Copy);
+        if (!copies.empty())
+            state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
+    }
+    if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
+        state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+    if (state->Ahead.empty() || state->Ahead.front().Staged->Index != i)
+        throw std::logic_error("An output was named ahead out of the job's order.");
+    OutputAhead output = std::move(state->Ahead.front());
+    state->Ahead.pop_front();
+    co_return output;
+}
+
 Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
     const CustomFilePtr input = state->Files[i];
     // A batch put in place meanwhile that the user stopped at: the copies made since go unplaced.
@@ -424,9 +581,17 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
 
     fs::path target;
     QString name;
+    std::shared_ptr<StagedCopy> staged;
+    std::optional<LookedAt> lookedAhead;
     if (state->SingleOutput) {
         target = *state->SingleOutput;
         name = QString::fromStdString(target.filename().string());
+    } else if (state->Row.IsStaged) {
+        OutputAhead ahead = co_await OutputAheadAt(job, state, i);
+        staged = std::move(ahead.Staged);
+        name = staged->Name;
+        target = staged->Target;
+        lookedAhead = std::move(ahead.Looked);
     } else {
         const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(place),
                                                    state->Files.size() >= 2);
@@ -451,35 +616,16 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
     // Replacing is the user's choice, never what a failed look or a race decides; and never an input still to come.
     // Nothing on the disk is looked at here, which a share that no longer answers would hold up.
     bool replace = state->SingleOutput && state->SingleOutputMayReplace;
-    auto staged = std::make_shared<StagedCopy>(StagedCopy{i, input, name, target, replace});
-    const auto stage = [staged, source, target](bool replace, const CancellationToken& cancellation) {
-        staged->MayReplace = replace;
-        staged->Copy = ShareOffInterfaceThread(CopyIntoCommit(
-            source, target, replace ? NameCollisionOption::ReplaceExisting : NameCollisionOption::FailIfExists,
-            cancellation));
-        // Sent to the disk as it goes, so that the batch waits for little more than its last file.
-        staged->Copy->StartFlush();
-        staged->Size = GetFileStatus(source).Size;
+    if (!staged)
+        staged = std::make_shared<StagedCopy>(StagedCopy{i, input, name, target, replace});
+    const auto stage = [staged, source](bool replace, const CancellationToken& cancellation) {
+        Stage(*staged, source, replace, cancellation);
     };
-    // Where nothing has the output's name, the copy is made in the same turn on the pool as the look: a turn there
-    // and back for each of a thousand files is what the window would wait for besides the disk.
-    struct LookedAt {
-        ExportJobFiles::TargetLook Look;
-        std::optional<ExportJobFiles::OutputWrite> Copied;
-    };
-    const LookedAt looked = co_await job.RunOnPool(
-        [source, target, stage, replace, copiesAtOnce = state->Row.IsStaged](const CancellationToken& cancellation) {
-            LookedAt result{ExportJobFiles::LookAt(target, source), std::nullopt};
-            if (copiesAtOnce && !result.Look.Exists && !result.Look.Status)
-                try {
-                    result.Copied = ExportJobFiles::WriteOutput(target, [&] { stage(replace, cancellation); }, source);
-                } catch (const OperationCanceled&) {
-                    throw;
-                } catch (const std::exception&) {
-                    // Made again, as any other failure but a file's is, at its own turn.
-                }
-            return result;
-        });
+    const LookedAt looked = lookedAhead ? *std::move(lookedAhead)
+                                        : co_await job.RunOnPool([staged, source, copies = state->Row.IsStaged](
+                                                                     const CancellationToken& cancellation) {
+                                              return LookAndCopy(*staged, source, copies, cancellation);
+                                          });
     const ExportJobFiles::TargetLook& look = looked.Look;
     const auto mayReplace = [&job, state, isSingleInput, name] {
         return MayReplace(job, state->Workspace, isSingleInput, name);
@@ -505,7 +651,8 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
                     state->StagedSince = std::chrono::steady_clock::now();
                 state->Staged.push_back(std::move(*staged));
                 // Put in place while the next are copied.
-                if (state->Staged.size() >= state->StagedFilesAtMost || state->StagedBytes() >= stagedBytesAtMost ||
+                if (state->Staged.size() + 2 * state->AheadAtOnce >= state->StagedFilesAtMost ||
+                    state->StagedBytes() >= stagedBytesAtMost ||
                     std::chrono::steady_clock::now() - state->StagedSince >= stagedTimeAtMost)
                     state->Placing = PlaceStaged(job, state);
                 co_return FileJobStep::Continue;
