@@ -349,6 +349,17 @@ void WriteFiles(const fs::path& folder, int count) {
         std::ofstream(folder / ("file" + std::to_string(10000 + i) + ".jpg"), std::ios::binary) << block;
 }
 
+/// The export panel opened by Alt+E and pinned, open for every turn as a user who exports again would keep it; null
+/// where it did not open.
+ExportPanel* OpenPinnedExportPanel(TestMainPage& app) {
+    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
+    ExportPanel* panel = nullptr;
+    if (!WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }))
+        return nullptr;
+    panel->SetIsPinned(true, true);
+    return panel;
+}
+
 /// Photos of about 3 MB, copied through the window's own command: the Copy sub-panel of the export panel, with all the
 /// files of the folder shown, into the folder already chosen; against cp -a and one sync, the two taking turns, each
 /// from a disk that has written everything before. The medians of the turns.
@@ -361,12 +372,9 @@ void CopyFiles(benchmark::State& state) {
         app.Folder.Write("photo" + std::to_string(10000 + i) + ".jpg", photo);
     app.Open("photo10000.jpg");
     const TemporaryFolder ours, peer;
-    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
-    ExportPanel* panel = nullptr;
-    if (!WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }))
+    ExportPanel* panel = OpenPinnedExportPanel(app);
+    if (!panel)
         return state.SkipWithError("Alt+E did not open the export panel.");
-    // Open for every turn, as a user who copies again would keep it.
-    panel->SetIsPinned(true, true);
     Click(*panel, "Copy");
     Await(panel->WhenSubPanelShown());
     ExportCopyMoveComponent& copy = panel->Copy();
@@ -418,11 +426,9 @@ void ExportHeic(benchmark::State& state) {
     fs::create_hard_link(LargePhoto(), app.Folder / "photo.jpg");
     app.Open("photo.jpg");
     const TemporaryFolder ours, peer;
-    PressKey(app.Window, Qt::Key_E, Qt::AltModifier);
-    ExportPanel* panel = nullptr;
-    if (!WaitUntil([&] { return (panel = TryFind<ExportPanel>(app.Window)) != nullptr; }))
+    ExportPanel* panel = OpenPinnedExportPanel(app);
+    if (!panel)
         return state.SkipWithError("Alt+E did not open the export panel.");
-    panel->SetIsPinned(true, true);
     Await(panel->WhenSubPanelShown());
     ExportModifyComponent& modify = panel->Modify();
     // HEIC is offered once a worker has shown that it can write one.
