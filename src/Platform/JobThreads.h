@@ -35,6 +35,30 @@ void StopGoingFirst(const CancellationToken& turn);
 /// busy with other work.
 bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age);
 
+/// A turn's place in its job's order, for the work of its that takes every core by itself, such as an encode that
+/// codes its tiles on all of them (`WaitForEveryCore`). Such work of a turn begins only once every turn placed before
+/// it in the same job is over: its place gone, or the turn cancelled. Where outputs made ahead ran such work beside
+/// the one in hand, they would share the cores alike and finish with it or before it. Placed in the job's order.
+class InOrder {
+public:
+    InOrder(const void* job, CancellationToken turn);
+    ~InOrder();
+    InOrder(const InOrder&) = delete;
+    InOrder& operator=(const InOrder&) = delete;
+
+private:
+    CancellationToken turn;
+};
+
+/// Before the work of the calling thread's turn that takes every core: waits until no turn placed before it
+/// (`InOrder`) is left, while a job's thread runs the work of the turns that go first meanwhile, so that the output in
+/// hand has the threads that wait. Returns at once for a turn that has no place; throws `OperationCanceled` once
+/// `cancellation` is.
+void WaitForEveryCore(const CancellationToken& cancellation);
+
+/// How many threads wait so: what a test waits for.
+std::size_t WaitingForEveryCore();
+
 /// Whether the calling thread is one of them.
 bool IsOne();
 

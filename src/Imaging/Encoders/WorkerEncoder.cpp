@@ -5,6 +5,7 @@
 #include "Imaging/Encoders/PaletteQuantizer.h"
 #include "Imaging/Encoders/PixelPacker.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/JobThreads.h"
 
 namespace Vistaloom {
 namespace {
@@ -52,6 +53,10 @@ public:
                 memory = memory.subspan(bytes);
             }
         });
+        // A HEIC's tiles are coded on every core: an output made ahead waits for those before it, so that the one in
+        // hand has the cores, rather than a share of them beside the encodes of the outputs after it.
+        if (format == CustomExportImageFormat::Heic)
+            JobThreads::WaitForEveryCore(cancellation);
         WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
         ask.Encode = std::move(request);
         const WorkerReply reply = AskWorker(packed, ask, cancellation);
