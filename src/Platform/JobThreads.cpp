@@ -92,6 +92,8 @@ public:
     }
 
     void Unplace(const CancellationToken& turn) {
+        if (!turn.CanBeCanceled())
+            return;
         {
             const std::scoped_lock lock(mutex);
             if (const auto found = std::ranges::find(places, turn, &Placed::Turn); found != places.end())
@@ -100,15 +102,14 @@ public:
         changed.notify_all();
     }
 
-    /// Once no turn placed before the calling thread's in its job is left. Meanwhile a job's thread runs the work of
+    /// Once no turn placed before `turn` in its job is left. Meanwhile a job's thread runs the work of
     /// the turns that go first, and only theirs: work of a turn after this one might wait for it in turn, beneath it.
-    void WaitForEveryCore(const CancellationToken& cancellation) {
+    void WaitForEveryCore(const CancellationToken& turn, const CancellationToken& cancellation) {
         const auto wake = cancellation.OnCanceled([this] {
             // Under the lock, so that it comes before the wait or after it has begun, never in between.
             const std::scoped_lock lock(mutex);
             changed.notify_all();
         });
-        const CancellationToken turn = currentTurn;
         if (!turn.CanBeCanceled())
             return;
         std::unique_lock lock(mutex);
@@ -231,8 +232,12 @@ InOrder::~InOrder() {
     Waiting::Instance().Unplace(turn);
 }
 
-void WaitForEveryCore(const CancellationToken& cancellation) {
-    Waiting::Instance().WaitForEveryCore(cancellation);
+OnEveryCore::OnEveryCore(const CancellationToken& cancellation) : turn(currentTurn) {
+    Waiting::Instance().WaitForEveryCore(turn, cancellation);
+}
+
+OnEveryCore::~OnEveryCore() {
+    Waiting::Instance().Unplace(turn);
 }
 
 std::size_t WaitingForEveryCore() {

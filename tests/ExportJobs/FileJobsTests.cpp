@@ -1749,10 +1749,10 @@ TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWa
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
-/// An output made ahead codes its HEIC, which takes every core, only once the outputs before it are made: beside the
-/// output in hand it would share the cores with it and be done as soon or sooner. The first held back before it is
-/// made, the two after it wait with their encodes; let go, the three are made in the job's order.
-TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyOnceTheOutputsBeforeThemAreMade) {
+/// An output made ahead codes its HEIC, which takes every core, only once the outputs before it have coded theirs:
+/// beside the output in hand it would share the cores with it and be done as soon or sooner. The first held back before
+/// it is made, the two after it wait with their encodes and none is done; let go, all three are made.
+TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyAfterTheOutputsBeforeThem) {
     if (SystemCores::Usable() < 3)
         GTEST_SKIP() << "Fewer cores make fewer outputs ahead.";
     TiffOutputs tiffs;
@@ -1777,7 +1777,7 @@ TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyOnceTheOutputsBeforeThemAreMa
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
-    EXPECT_EQ(made, (std::vector<std::size_t>{0, 1, 2}));
+    EXPECT_EQ(std::set(made.begin(), made.end()), (std::set<std::size_t>{0, 1, 2}));
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.heic", "b.heic", "c.heic"}));
 }
 

@@ -7,6 +7,8 @@
 #include "Imaging/Render/ParallelFor.h"
 #include "Platform/JobThreads.h"
 
+#include <optional>
+
 namespace Vistaloom {
 namespace {
 
@@ -53,13 +55,16 @@ public:
                 memory = memory.subspan(bytes);
             }
         });
-        // A HEIC's tiles are coded on every core: an output made ahead waits for those before it, so that the one in
-        // hand has the cores, rather than a share of them beside the encodes of the outputs after it.
+        // A HEIC's tiles are coded on every core: an output made ahead waits until those before it have coded theirs,
+        // so that the one in hand has the cores, rather than a share of them beside the encodes of the outputs after
+        // it.
+        std::optional<JobThreads::OnEveryCore> onEveryCore;
         if (format == CustomExportImageFormat::Heic)
-            JobThreads::WaitForEveryCore(cancellation);
+            onEveryCore.emplace(cancellation);
         WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
         ask.Encode = std::move(request);
         const WorkerReply reply = AskWorker(packed, ask, cancellation);
+        onEveryCore.reset();
         if (reply.Encoded.isEmpty())
             throw MediaLoadError(CustomMediaIOError::Other, "The file could not be written.");
         output.Write(reply.Encoded.constData(), static_cast<std::size_t>(reply.Encoded.size()));
