@@ -300,6 +300,8 @@ Task<FileJobStep> Ask(FileJob& job, QString text) {
 /// The output made into its file's hidden sibling, counted in flight until its step is over.
 Task<MadeOutputFile> MakeOutput(std::shared_ptr<ModifyState> state, std::size_t index,
                                 std::shared_ptr<const PreparedOutput> prepared, CancellationToken cancellation) {
+    // Placed as it starts, in the job's order: its work on every core waits for that of the outputs before it.
+    const JobThreads::InOrder place(state.get(), cancellation);
     if (BeforeMakingOutput)
         co_await BeforeMakingOutput(index);
     MadeOutputFile made = prepared->IsVideo

@@ -4,7 +4,10 @@
 #include "Platform/SystemCores.h"
 #include "Platform/ThreadQueue.h"
 
+#include <QScopeGuard>
+
 #include <algorithm>
+#include <condition_variable>
 #include <exception>
 #include <future>
 #include <list>
@@ -28,8 +31,9 @@ thread_local CancellationToken currentTurn;
 
 using Clock = std::chrono::steady_clock;
 
-/// The work that waits for a thread, and the turns that go first. Each thread of the queue below takes the best of it
-/// when it comes to run, so that a turn that goes first later still overtakes what was queued before it.
+/// The work that waits for a thread, the turns that go first, and the turns' places in their jobs' orders. Each thread
+/// of the queue below takes the best of what waits when it comes to run, so that a turn that goes first later still
+/// overtakes what was queued before it; a thread that waits to work on every core may have taken it already.
 class Waiting {
 public:
     static Waiting& Instance() {
@@ -38,33 +42,32 @@ public:
     }
 
     void Add(std::function<void()> work, bool first) {
-        const std::scoped_lock lock(mutex);
-        items.push_back({std::move(work), first, currentTurn, Clock::now()});
+        {
+            const std::scoped_lock lock(mutex);
+            items.push_back({std::move(work), first, currentTurn, Clock::now()});
+        }
+        changed.notify_all();
     }
 
     /// Runs the best of what waits, for its own turn.
     void RunNext() {
-        Item item;
-        {
-            const std::scoped_lock lock(mutex);
-            const auto goesFirst = [&](const Item& waiting) {
-                return waiting.Turn.CanBeCanceled() && std::ranges::count(firstTurns, waiting.Turn) > 0;
-            };
-            auto best = std::ranges::find_if(items, goesFirst);
-            if (best == items.end())
-                best = std::ranges::find_if(items, &Item::IsHelp);
-            if (best == items.end())
-                best = items.begin();
-            item = std::move(*best);
-            items.erase(best);
-        }
-        const ScopedThreadValue turn(currentTurn, std::move(item.Turn));
-        item.Work();
+        std::unique_lock lock(mutex);
+        if (items.empty())
+            return;
+        auto best = std::ranges::find_if(items, [&](const Item& waiting) { return GoesFirst(waiting); });
+        if (best == items.end())
+            best = std::ranges::find_if(items, &Item::IsHelp);
+        if (best == items.end())
+            best = items.begin();
+        Run(best, lock);
     }
 
     void GoFirst(const CancellationToken& turn) {
-        const std::scoped_lock lock(mutex);
-        firstTurns.push_back(turn);
+        {
+            const std::scoped_lock lock(mutex);
+            firstTurns.push_back(turn);
+        }
+        changed.notify_all();
     }
 
     void StopGoingFirst(const CancellationToken& turn) {
@@ -83,6 +86,62 @@ public:
         });
     }
 
+    void Place(const void* job, const CancellationToken& turn) {
+        const std::scoped_lock lock(mutex);
+        places.push_back({job, turn});
+    }
+
+    void Unplace(const CancellationToken& turn) {
+        if (!turn.CanBeCanceled())
+            return;
+        {
+            const std::scoped_lock lock(mutex);
+            if (const auto found = std::ranges::find(places, turn, &Placed::Turn); found != places.end())
+                places.erase(found);
+        }
+        changed.notify_all();
+    }
+
+    /// Once no turn placed before `turn` in its job is left. Meanwhile a job's thread runs the work of
+    /// the turns that go first, and only theirs: work of a turn after this one might wait for it in turn, beneath it.
+    void WaitForEveryCore(const CancellationToken& turn, const CancellationToken& cancellation) {
+        const auto wake = cancellation.OnCanceled([this] {
+            // Under the lock, so that it comes before the wait or after it has begun, never in between.
+            const std::scoped_lock lock(mutex);
+            changed.notify_all();
+        });
+        if (!turn.CanBeCanceled())
+            return;
+        std::unique_lock lock(mutex);
+        // Looked for afresh each time, as places come and go while the lock is let go.
+        const auto isBefore = [&] {
+            const auto own = std::ranges::find(places, turn, &Placed::Turn);
+            return own != places.end() && std::any_of(places.begin(), own, [&](const Placed& placed) {
+                       return placed.Job == own->Job && !placed.Turn.IsCancellationRequested();
+                   });
+        };
+        if (!isBefore())
+            return;
+        ++waitingForEveryCore;
+        const auto counted = qScopeGuard([&] { --waitingForEveryCore; });
+        while (isBefore() && !cancellation.IsCancellationRequested()) {
+            const auto first =
+                isJobThread ? std::ranges::find_if(items, [&](const Item& waiting) { return GoesFirst(waiting); })
+                            : items.end();
+            if (first == items.end()) {
+                changed.wait(lock);
+                continue;
+            }
+            Run(first, lock);
+        }
+        cancellation.ThrowIfCancellationRequested();
+    }
+
+    std::size_t WaitingForEveryCore() {
+        const std::scoped_lock lock(mutex);
+        return waitingForEveryCore;
+    }
+
 private:
     struct Item {
         std::function<void()> Work;
@@ -90,10 +149,34 @@ private:
         CancellationToken Turn;
         Clock::time_point Queued;
     };
+    struct Placed {
+        const void* Job;
+        CancellationToken Turn;
+    };
+
+    /// Under the lock.
+    bool GoesFirst(const Item& waiting) const {
+        return waiting.Turn.CanBeCanceled() && std::ranges::count(firstTurns, waiting.Turn) > 0;
+    }
+
+    /// Takes `item` from what waits and runs it, for its own turn, without the lock, which it takes again.
+    void Run(std::list<Item>::iterator item, std::unique_lock<std::mutex>& lock) {
+        Item taken = std::move(*item);
+        items.erase(item);
+        lock.unlock();
+        const auto relock = qScopeGuard([&] { lock.lock(); });
+        const ScopedThreadValue turn(currentTurn, std::move(taken.Turn));
+        taken.Work();
+    }
 
     std::mutex mutex;
+    /// What is queued, a turn that goes first, or a place that goes.
+    std::condition_variable changed;
     std::list<Item> items;
     std::vector<CancellationToken> firstTurns;
+    /// In the order placed.
+    std::list<Placed> places;
+    std::size_t waitingForEveryCore = 0;
 };
 
 ThreadQueue& Starter() {
@@ -139,6 +222,26 @@ void StopGoingFirst(const CancellationToken& turn) {
 
 bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age) {
     return Waiting::Instance().HasWaited(turn, age);
+}
+
+InOrder::InOrder(const void* job, CancellationToken turn) : turn(std::move(turn)) {
+    Waiting::Instance().Place(job, this->turn);
+}
+
+InOrder::~InOrder() {
+    Waiting::Instance().Unplace(turn);
+}
+
+OnEveryCore::OnEveryCore(const CancellationToken& cancellation) : turn(currentTurn) {
+    Waiting::Instance().WaitForEveryCore(turn, cancellation);
+}
+
+OnEveryCore::~OnEveryCore() {
+    Waiting::Instance().Unplace(turn);
+}
+
+std::size_t WaitingForEveryCore() {
+    return Waiting::Instance().WaitingForEveryCore();
 }
 
 bool IsOne() {

@@ -35,6 +35,40 @@ void StopGoingFirst(const CancellationToken& turn);
 /// busy with other work.
 bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age);
 
+/// A turn's place in its job's order, for the work of its that takes every core by itself, such as an encode that
+/// codes its tiles on all of them (`OnEveryCore`). Such work of a turn begins only once every turn placed before it in
+/// the same job has done its own, or has none: its place gone, or the turn cancelled. Where outputs made ahead ran such
+/// work beside the one in hand, they would share the cores alike and finish with it or before it. Placed in the job's
+/// order.
+class InOrder {
+public:
+    InOrder(const void* job, CancellationToken turn);
+    ~InOrder();
+    InOrder(const InOrder&) = delete;
+    InOrder& operator=(const InOrder&) = delete;
+
+private:
+    CancellationToken turn;
+};
+
+/// While it lives, the calling thread's turn does its work that takes every core. Made, it waits until no turn placed
+/// before it (`InOrder`) is left, while a job's thread runs the work of the turns that go first meanwhile, so that the
+/// output in hand has the threads that wait; at once for a turn that has no place. It throws `OperationCanceled` once
+/// `cancellation` is. Gone, it takes its turn's place away: the turns after it may begin theirs.
+class OnEveryCore {
+public:
+    explicit OnEveryCore(const CancellationToken& cancellation);
+    ~OnEveryCore();
+    OnEveryCore(const OnEveryCore&) = delete;
+    OnEveryCore& operator=(const OnEveryCore&) = delete;
+
+private:
+    CancellationToken turn;
+};
+
+/// How many threads wait so: what a test waits for.
+std::size_t WaitingForEveryCore();
+
 /// Whether the calling thread is one of them.
 bool IsOne();
 

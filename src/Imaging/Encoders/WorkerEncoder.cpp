@@ -5,6 +5,9 @@
 #include "Imaging/Encoders/PaletteQuantizer.h"
 #include "Imaging/Encoders/PixelPacker.h"
 #include "Imaging/Render/ParallelFor.h"
+#include "Platform/JobThreads.h"
+
+#include <optional>
 
 namespace Vistaloom {
 namespace {
@@ -52,9 +55,16 @@ public:
                 memory = memory.subspan(bytes);
             }
         });
+        // A HEIC's tiles are coded on every core: an output made ahead waits until those before it have coded theirs,
+        // so that the one in hand has the cores, rather than a share of them beside the encodes of the outputs after
+        // it.
+        std::optional<JobThreads::OnEveryCore> onEveryCore;
+        if (format == CustomExportImageFormat::Heic)
+            onEveryCore.emplace(cancellation);
         WorkerRequest ask{.Wanted = WorkerRequest::Operation::Encode};
         ask.Encode = std::move(request);
         const WorkerReply reply = AskWorker(packed, ask, cancellation);
+        onEveryCore.reset();
         if (reply.Encoded.isEmpty())
             throw MediaLoadError(CustomMediaIOError::Other, "The file could not be written.");
         output.Write(reply.Encoded.constData(), static_cast<std::size_t>(reply.Encoded.size()));
