@@ -274,4 +274,8 @@ void ReleaseFreed() {
     malloc_trim(0);
 }
 
+void UseOneHeap() {
+    mallopt(M_ARENA_MAX, 1);
+}
+
 } // namespace Vistaloom::SystemMemory
