@@ -1,5 +1,4 @@
 #include "Platform/Pool.h"
-#include "Platform/SystemMemory.h"
 #include "Support/PrivateDesktop.h"
 
 #include <QApplication>
@@ -7,8 +6,6 @@
 #include <benchmark/benchmark.h>
 
 int main(int argc, char** argv) {
-    // As the program allocates, so that what runs here in its process is measured as it runs there.
-    Vistaloom::SystemMemory::UseOneHeap();
     benchmark::Initialize(&argc, argv);
     const Vistaloom::Testing::PrivateDesktop desktop;
     const QApplication application(argc, argv);

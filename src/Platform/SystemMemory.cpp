@@ -274,8 +274,4 @@ void ReleaseFreed() {
     malloc_trim(0);
 }
 
-void UseOneHeap() {
-    mallopt(M_ARENA_MAX, 1);
-}
-
 } // namespace Vistaloom::SystemMemory

@@ -21,11 +21,6 @@ std::uint64_t ReadAvailable(const std::filesystem::path& root);
 std::uint64_t Usage();
 /// Hands memory that has been freed back to the system, the large blocks kept for reuse included.
 void ReleaseFreed();
-/// Has every thread of the process allocate from the one heap, so that ReleaseFreed() can hand back all that is free.
-/// glibc otherwise gives each busy thread a heap of its own and trims the free top of none but the first: the threads
-/// that a preview or an export ran on each kept theirs, and how many did varied with the machine's load. Takes effect
-/// for the threads that allocate for the first time after it, and so is called first in main.
-void UseOneHeap();
 
 /// At least `bytes` for a large buffer that is made and dropped again and again, such as a strip or a frame that is
 /// rendered: not zeroed, aligned to 64 bytes, and from 256 KiB on mapped apart from the heaps. Once freed by FreeLarge

@@ -47,8 +47,6 @@
 #include <QSignalSpy>
 
 #include <csignal>
-#include <fstream>
-#include <sstream>
 
 #include <gmock/gmock.h>
 
@@ -297,29 +295,6 @@ TEST_F(AppTest, TheProgramStepsThroughAFolderServesASecondStartAndSavesWhenTermi
     ASSERT_TRUE(shows(Qt::black));
     first = display.Start({});
     EXPECT_TRUE(shows(Qt::blue));
-}
-
-// The program's threads allocate from the one heap, whose free pages the window gives back: a heap of a thread's own
-// (a mapping of 64 MiB at a multiple of it) keeps the free space at its top after the work on that thread ends.
-TEST_F(AppTest, TheProgramsThreadsShareTheHeapThatIsGivenBack) {
-    const VirtualDisplay display({800, 600});
-    const auto program = display.Start({PathOf("img2.jpg")});
-    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
-    constexpr std::uint64_t threadHeap = 64 << 20;
-    std::ifstream maps("/proc/" + std::to_string(program->processId()) + "/maps");
-    int threadHeaps = 0;
-    for (std::string line; std::getline(maps, line);) {
-        std::uint64_t start = 0;
-        std::uint64_t end = 0;
-        char dash = 0;
-        std::istringstream(line) >> std::hex >> start >> dash >> end;
-        std::istringstream fields(line);
-        std::string range, mode, offset, device, inode, path;
-        fields >> range >> mode >> offset >> device >> inode >> path;
-        if (path.empty() && mode == "rw-p" && start % threadHeap == 0 && end - start <= threadHeap)
-            ++threadHeaps;
-    }
-    EXPECT_EQ(threadHeaps, 0);
 }
 
 // A start that the running program does not answer, as a stopped one does not, gives up soon and says why, in the

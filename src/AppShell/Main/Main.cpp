@@ -9,7 +9,6 @@
 #include "Platform/File.h"
 #include "Platform/PathText.h"
 #include "Platform/Pool.h"
-#include "Platform/SystemMemory.h"
 #include "Settings/Stores/AppSettingsManager.h"
 #include "Settings/Tables/SettingsJson.h"
 #include "Theme/Theme.h"
@@ -114,7 +113,6 @@ int TellOfUnreachableInstance() {
 } // namespace
 
 int main(int argc, char** argv) {
-    SystemMemory::UseOneHeap();
     std::error_code folderIsGone;
     const Invocation invocation{std::filesystem::current_path(folderIsGone), {argv + std::min(argc, 1), argv + argc}};
     // Answered here, as the usage and the version are on Linux: no window, no display and no running instance.
