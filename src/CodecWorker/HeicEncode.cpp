@@ -3,6 +3,8 @@
 // side by side on every core, where x265 would code one picture on a few. This libheif writes no grids, so the file is
 // put together here, from tiles that libheif codes one to a file. The tiles' encoder sets x265 up as libheif's own
 // does, but codes the blocks along the edges where tiles meet finer at low quality, as no decoder smooths those edges.
+// At the lowest qualities the tiles' own costs outweigh the picture's, and a picture that one HEVC picture holds is
+// coded whole.
 //
 // Each tile is coded in wavefronts, its rows of blocks a little behind the row above, on a pool of threads of its own:
 // one thread while the tiles that wait fill every lane, and more for the last ones, so that the cores of the lanes
@@ -123,6 +125,19 @@ RgbPicture ReadPicture(const EncodeFrames& frames) {
 /// Of libheif's quality, from 0 to 100.
 constexpr int highQuality = 90;
 
+int PercentOf(float quality) {
+    return std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+}
+
+/// Below this a picture is coded whole, as libheif's own x265 encoder codes it. There each tile's stream costs some 120
+/// bytes more than the same area of one picture, as its coder starts afresh with no neighbours to predict from: at
+/// quality 20 a grainy 24-megapixel photo took 2.9 times heif-enc's bytes in 96 tiles, and 1.04 times coded whole;
+/// camera photos at 20 and 30 took 1.03 to 1.15 times in tiles, and 0.99 to 1.02 whole.
+constexpr int lowQuality = 40;
+
+/// The most luma samples of one HEVC picture, at its highest level.
+constexpr std::int64_t mostPictureSamples = 35'651'584;
+
 /// x265's largest block, of which a wavefront keeps a row going for every two across.
 constexpr int blockSide = 32;
 
@@ -147,13 +162,16 @@ Owned<heif_encoder, heif_encoder_release> MakeEncoder(heif_context* context, flo
         owned.reset(made);
     }
     heif_encoder* encoder = owned.get();
-    const int percent = std::clamp(static_cast<int>(std::lround(quality * 100)), 0, 100);
+    const int percent = PercentOf(quality);
     Check(heif_encoder_set_lossy_quality(encoder, percent));
     // For a still picture, some two fifths less work for as good a picture at the same size: the rates and distortions
     // of fewer candidate modes, blocks of at most 32 pixels (16 at high quality) and transform trees a level shallower.
-    Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
-    Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
-    Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(BlockSide(percent)).c_str()));
+    // At low quality, where a picture is a few bytes for each block, those cost 8 to 18 percent more bytes.
+    if (percent >= lowQuality) {
+        Check(heif_encoder_set_parameter_integer(encoder, "tu-intra-depth", 1));
+        Check(heif_encoder_set_parameter_string(encoder, "x265:rd", "1"));
+        Check(heif_encoder_set_parameter_string(encoder, "x265:ctu", std::to_string(BlockSide(percent)).c_str()));
+    }
     // At high quality the quantization is weighed for the chosen mode alone, for as good a picture at the same size
     // with less work. Below, weighing it for every candidate takes 3 to 7 percent fewer bytes at the same error.
     if (percent >= highQuality) {
@@ -587,7 +605,9 @@ QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture&
 QByteArray WriteHeic(const WorkerEncodeRequest& request, EncodeFrames& frames) {
     const RgbPicture picture = ReadPicture(frames);
     const int longer = std::max(picture.Width, picture.Height);
-    if (longer <= tileSide)
+    const int percent = PercentOf(request.Quality);
+    if (longer <= tileSide ||
+        (percent < lowQuality && std::int64_t{picture.Width} * picture.Height <= mostPictureSamples))
         return WriteOnePicture(request, picture);
     // Sides that are a multiple of 64, x265's largest block.
     const int side = std::max(tileSide, (longer / mostTilesInARow + 64) / 64 * 64);

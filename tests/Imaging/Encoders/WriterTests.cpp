@@ -14,6 +14,7 @@
 #include <future>
 #include <set>
 #include <system_error>
+#include <tuple>
 
 #include <gtest/gtest.h>
 #include <malloc.h>
@@ -480,35 +481,39 @@ TEST(Writers, HeicTileSeamsHaveNoMoreErrorThanTheInsideOfATile) {
 }
 
 // Below high quality a grid of tiles costs few more bytes than heif-enc's one picture for as near a copy of a detailed
-// picture. Unmended, 1.11 and 1.08 times its size at quality 40 and 60.
+// picture, and at the lowest qualities, where a tile's own costs outweigh its picture, a picture is coded whole.
+// Unmended, 1.11 and 1.08 times its size for the leaves at quality 40 and 60, and at 20 1.05 times for the leaves and
+// 2.2 times for the grain.
 TEST(Writers, AHeicBelowHighQualityIsAsSmallAsHeifEncsForAsGoodAPicture) {
     constexpr int side = 2048;
-    const QImage leaves = LeavesPicture({side, side}).convertToFormat(QImage::Format_RGB32);
+    const QImage leaves = LeavesPicture({side, side}).convertToFormat(QImage::Format_RGB32),
+                 grain = GrainyPicture({side, side});
     const TemporaryFolder folder;
-    const auto png = folder.Write("leaves.png", MakePng(leaves));
-    const auto peakSignalToNoise = [&](const QByteArray& file) {
-        const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(file)).Frame;
-        EXPECT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
-        double squares = 0;
-        for (int y = 0; y < side; ++y) {
-            const auto* expected = reinterpret_cast<const QRgb*>(leaves.constScanLine(y));
-            const std::uint8_t* got = decoded->Pixels.Row(y);
-            for (int x = 0; x < side; ++x)
-                for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
-                                                 {qGreen(expected[x]), got[4 * x + 1]},
-                                                 {qBlue(expected[x]), got[4 * x]}})
-                    squares += double(want - have) * double(want - have);
-        }
-        return 10 * std::log10(255.0 * 255.0 * 3 * side * side / squares);
-    };
-    for (const int quality : {40, 60}) {
+    for (const auto& [picture, quality, isGrid] :
+         {std::tuple{&leaves, 40, true}, {&leaves, 60, true}, {&leaves, 20, false}, {&grain, 20, false}}) {
         SCOPED_TRACE(quality);
-        const WholeImagePixelSource pixels(leaves);
+        const auto png = folder.Write("picture.png", MakePng(*picture));
+        const auto peakSignalToNoise = [&](const QByteArray& file) {
+            const ImageFramePtr decoded = DecodeImage(MediaInput::FromBytes(file)).Frame;
+            EXPECT_EQ(decoded->Pixels.Format(), PixelFormat::Bgra8);
+            double squares = 0;
+            for (int y = 0; y < side; ++y) {
+                const auto* expected = reinterpret_cast<const QRgb*>(picture->constScanLine(y));
+                const std::uint8_t* got = decoded->Pixels.Row(y);
+                for (int x = 0; x < side; ++x)
+                    for (const auto& [want, have] : {std::pair{qRed(expected[x]), got[4 * x + 2]},
+                                                     {qGreen(expected[x]), got[4 * x + 1]},
+                                                     {qBlue(expected[x]), got[4 * x]}})
+                        squares += double(want - have) * double(want - have);
+            }
+            return 10 * std::log10(255.0 * 255.0 * 3 * side * side / squares);
+        };
+        const WholeImagePixelSource pixels(*picture);
         const EncoderFrame frame{&pixels};
         ByteArrayEncoderOutput output;
         MakeEncoder(CustomExportImageFormat::Heic)
             ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = float(quality) / 100}, output, {});
-        ASSERT_TRUE(output.Bytes().contains("grid"));
+        EXPECT_EQ(output.Bytes().contains("grid"), isGrid);
         const auto peer = folder / "peer.heic";
         RunTool("heif-enc", {"-q", QString::number(quality), QString::fromStdString(png.string()), "-o",
                              QString::fromStdString(peer.string())});
