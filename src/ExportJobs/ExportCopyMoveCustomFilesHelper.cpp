@@ -11,6 +11,7 @@
 #include "Platform/FileError.h"
 #include "Platform/JobWork.h"
 #include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Files/CopyFile.h"
@@ -316,6 +317,9 @@ struct CopyMoveState {
     /// The inputs before this one are done: in place, failed or left alone. The dialog counts them.
     std::size_t Done = 0;
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
+    /// Whether the outputs looked at ahead are also copied then: not when the user has asked for files to be read one
+    /// at a time, where each is copied at its own turn, after the one before it.
+    const bool MakesCopiesAhead = !Workspace->Session().SavedAppSettings().DisableParallelFileReads;
     /// Copies made ahead hold their files open too, two turns of them at the most: a share of those that may wait.
     const std::size_t AheadAtOnce = std::clamp<std::size_t>(StagedFilesAtMost / 8, 1, outputsAheadAtOnce);
     /// Outputs named and looked at ahead of their turns, in the job's order; those being looked at now; the input
@@ -508,21 +512,21 @@ Task<std::deque<OutputAhead>> WithLooks(std::deque<OutputAhead> outputs, CopiesA
     co_return outputs;
 }
 
-/// Looks at `outputs` and copies them where nothing has their names, in their order and in one turn on the pool, until
-/// the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot be used is not
-/// looked at.
-Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs) {
-    CopiesAhead copies;
+/// Looks at `outputs`, and with `copies` copies them where nothing has their names, in their order and in one turn on
+/// the pool, until the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot
+/// be used is not looked at.
+Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs, bool copies) {
+    CopiesAhead looks;
     for (const OutputAhead& output : outputs)
         if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
-            copies.emplace_back(output.Staged, output.Staged->Input->File()->Path());
-    auto looking = job.RunOnPool([copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
+            looks.emplace_back(output.Staged, output.Staged->Input->File()->Path());
+    auto looking = job.RunOnPool([looks, copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
         std::vector<LookedAt> found;
-        for (const auto& [staged, source] : copies) {
+        for (const auto& [staged, source] : looks) {
             if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
                 break;
             try {
-                found.push_back(LookAndCopy(*staged, source, true, cancellation));
+                found.push_back(LookAndCopy(*staged, source, copies, cancellation));
             } catch (const std::exception&) {
                 // Looked at again in its turn, where what fails is that file's own.
                 break;
@@ -530,7 +534,7 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
         }
         return found;
     });
-    return WithLooks(std::move(outputs), std::move(copies), std::move(looking));
+    return WithLooks(std::move(outputs), std::move(looks), std::move(looking));
 }
 
 /// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
@@ -543,7 +547,7 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
         if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
             break;
         if (!state->LookingAhead)
-            state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+            state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
         state->Ahead = co_await looking;
         std::vector<std::shared_ptr<FileCommit>> copies;
@@ -554,7 +558,7 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
             state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
     }
     if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
-        state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+        state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
     if (state->Ahead.empty() || state->Ahead.front().Staged->Index != i)
         throw std::logic_error("An output was named ahead out of the job's order.");
     OutputAhead output = std::move(state->Ahead.front());
