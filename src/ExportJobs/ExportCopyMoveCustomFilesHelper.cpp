@@ -319,7 +319,7 @@ struct CopyMoveState {
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
     /// Whether the outputs looked at ahead are also copied then: not when the user has asked for files to be read one
     /// at a time, where each is copied at its own turn, after the one before it.
-    const bool MakesCopiesAhead = !Workspace->Session().SavedAppSettings().DisableParallelFileReads;
+    bool MakesCopiesAhead = !Workspace->Session().SavedAppSettings().DisableParallelFileReads;
     /// Copies made ahead hold their files open too, two turns of them at the most: a share of those that may wait.
     const std::size_t AheadAtOnce = std::clamp<std::size_t>(StagedFilesAtMost / 8, 1, outputsAheadAtOnce);
     /// Outputs named and looked at ahead of their turns, in the job's order; those being looked at now; the input
@@ -357,6 +357,8 @@ struct Performed {
     std::optional<bool> IsDone;
     /// Why it failed, where that is known.
     QString Reason;
+    /// It failed for want of room on the disk.
+    bool IsDiskFull = false;
 };
 
 /// Runs `write` on the pool, which writes `target`, and asks about a clash that appears at the commit, as about one
@@ -376,7 +378,7 @@ Task<Performed> WriteOnPool(FileJob& job, fs::path source, fs::path target, bool
             if (!written.Failure)
                 co_return Performed{true};
             if (written.Failure->Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return Performed{false, written.Reason()};
+                co_return Performed{false, written.Reason(), written.Failure->Kind() == FileErrorKind::DiskFull};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {
@@ -566,6 +568,33 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
     co_return output;
 }
 
+/// Lets go of the copies made ahead of their turns, which are then made at their own, and makes no more ahead: so that
+/// the copy in hand, which found the disk full, takes the room that they held, as one after another it would. Tells
+/// whether any was let go.
+Task<bool> LetGoOfCopiesAhead(FileJob& job, std::shared_ptr<CopyMoveState> state) {
+    state->MakesCopiesAhead = false;
+    if (state->LookingAhead) {
+        const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
+        std::deque<OutputAhead> more = co_await looking;
+        std::ranges::move(more, std::back_inserter(state->Ahead));
+    }
+    std::vector<std::shared_ptr<FileCommit>> copies;
+    for (OutputAhead& output : state->Ahead) {
+        if (output.Staged->Copy)
+            copies.push_back(std::exchange(output.Staged->Copy, nullptr));
+        output.Looked.reset();
+    }
+    if (copies.empty())
+        co_return false;
+    // Their room is free once the last of them is gone, on the pool.
+    if (state->Flushing) {
+        const Task<> flushing = *state->Flushing;
+        co_await flushing;
+    }
+    co_await job.RunOnPool([copies = std::move(copies)](const CancellationToken&) {});
+    co_return true;
+}
+
 Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
     const CustomFilePtr input = state->Files[i];
     // A batch put in place meanwhile that the user stopped at: the copies made since go unplaced.
@@ -646,9 +675,14 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             replace = true;
         }
         if (state->Row.IsStaged && !look.IsInputItself) {
-            performed = co_await WriteOnPool(
-                job, source, target, replace, stage,
-                [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); }, looked.Copied);
+            const auto copy = [&](std::optional<ExportJobFiles::OutputWrite> madeAlready) {
+                return WriteOnPool(
+                    job, source, target, replace, stage,
+                    [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); }, madeAlready);
+            };
+            performed = co_await copy(looked.Copied);
+            if (performed.IsDiskFull && co_await LetGoOfCopiesAhead(job, state))
+                performed = co_await copy(std::nullopt);
             if (performed.IsDone.value_or(false)) {
                 // Told done once it is in place with its batch.
                 if (state->Staged.empty())
