@@ -11,6 +11,7 @@
 #include "Platform/FileError.h"
 #include "Platform/JobWork.h"
 #include "Platform/Pool.h"
+#include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Files/CopyFile.h"
@@ -316,6 +317,9 @@ struct CopyMoveState {
     /// The inputs before this one are done: in place, failed or left alone. The dialog counts them.
     std::size_t Done = 0;
     const std::size_t StagedFilesAtMost = CopiesThatMayWait();
+    /// Whether the outputs looked at ahead are also copied then: not when the user has asked for files to be read one
+    /// at a time, where each is copied at its own turn, after the one before it.
+    bool MakesCopiesAhead = !Workspace->Session().SavedAppSettings().DisableParallelFileReads;
     /// Copies made ahead hold their files open too, two turns of them at the most: a share of those that may wait.
     const std::size_t AheadAtOnce = std::clamp<std::size_t>(StagedFilesAtMost / 8, 1, outputsAheadAtOnce);
     /// Outputs named and looked at ahead of their turns, in the job's order; those being looked at now; the input
@@ -353,6 +357,8 @@ struct Performed {
     std::optional<bool> IsDone;
     /// Why it failed, where that is known.
     QString Reason;
+    /// It failed for want of room on the disk.
+    bool IsDiskFull = false;
 };
 
 /// Runs `write` on the pool, which writes `target`, and asks about a clash that appears at the commit, as about one
@@ -372,7 +378,7 @@ Task<Performed> WriteOnPool(FileJob& job, fs::path source, fs::path target, bool
             if (!written.Failure)
                 co_return Performed{true};
             if (written.Failure->Kind() != FileErrorKind::AlreadyExists || replace)
-                co_return Performed{false, written.Reason()};
+                co_return Performed{false, written.Reason(), written.Failure->Kind() == FileErrorKind::DiskFull};
         } catch (const OperationCanceled&) {
             throw;
         } catch (const std::exception&) {
@@ -508,21 +514,21 @@ Task<std::deque<OutputAhead>> WithLooks(std::deque<OutputAhead> outputs, CopiesA
     co_return outputs;
 }
 
-/// Looks at `outputs` and copies them where nothing has their names, in their order and in one turn on the pool, until
-/// the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot be used is not
-/// looked at.
-Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs) {
-    CopiesAhead copies;
+/// Looks at `outputs`, and with `copies` copies them where nothing has their names, in their order and in one turn on
+/// the pool, until the dialog or the window cancels. One left is looked at in its own turn, and one whose name cannot
+/// be used is not looked at.
+Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> outputs, bool copies) {
+    CopiesAhead looks;
     for (const OutputAhead& output : outputs)
         if (ExportCommonCustomFilesHelper::IsValidOutputFileName(output.Staged->Name))
-            copies.emplace_back(output.Staged, output.Staged->Input->File()->Path());
-    auto looking = job.RunOnPool([copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
+            looks.emplace_back(output.Staged, output.Staged->Input->File()->Path());
+    auto looking = job.RunOnPool([looks, copies, ahead = job.AheadToken()](const CancellationToken& cancellation) {
         std::vector<LookedAt> found;
-        for (const auto& [staged, source] : copies) {
+        for (const auto& [staged, source] : looks) {
             if (ahead.IsCancellationRequested() || cancellation.IsCancellationRequested())
                 break;
             try {
-                found.push_back(LookAndCopy(*staged, source, true, cancellation));
+                found.push_back(LookAndCopy(*staged, source, copies, cancellation));
             } catch (const std::exception&) {
                 // Looked at again in its turn, where what fails is that file's own.
                 break;
@@ -530,7 +536,7 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
         }
         return found;
     });
-    return WithLooks(std::move(outputs), std::move(copies), std::move(looking));
+    return WithLooks(std::move(outputs), std::move(looks), std::move(looking));
 }
 
 /// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
@@ -543,7 +549,7 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
         if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
             break;
         if (!state->LookingAhead)
-            state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+            state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
         state->Ahead = co_await looking;
         std::vector<std::shared_ptr<FileCommit>> copies;
@@ -554,12 +560,39 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
             state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
     }
     if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
-        state->LookingAhead = LookAhead(job, co_await NameAhead(state));
+        state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
     if (state->Ahead.empty() || state->Ahead.front().Staged->Index != i)
         throw std::logic_error("An output was named ahead out of the job's order.");
     OutputAhead output = std::move(state->Ahead.front());
     state->Ahead.pop_front();
     co_return output;
+}
+
+/// Lets go of the copies made ahead of their turns, which are then made at their own, and makes no more ahead: so that
+/// the copy in hand, which found the disk full, takes the room that they held, as one after another it would. Tells
+/// whether any was let go.
+Task<bool> LetGoOfCopiesAhead(FileJob& job, std::shared_ptr<CopyMoveState> state) {
+    state->MakesCopiesAhead = false;
+    if (state->LookingAhead) {
+        const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
+        std::deque<OutputAhead> more = co_await looking;
+        std::ranges::move(more, std::back_inserter(state->Ahead));
+    }
+    std::vector<std::shared_ptr<FileCommit>> copies;
+    for (OutputAhead& output : state->Ahead) {
+        if (output.Staged->Copy)
+            copies.push_back(std::exchange(output.Staged->Copy, nullptr));
+        output.Looked.reset();
+    }
+    if (copies.empty())
+        co_return false;
+    // Their room is free once the last of them is gone, on the pool.
+    if (state->Flushing) {
+        const Task<> flushing = *state->Flushing;
+        co_await flushing;
+    }
+    co_await job.RunOnPool([copies = std::move(copies)](const CancellationToken&) {});
+    co_return true;
 }
 
 Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
@@ -642,9 +675,14 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
             replace = true;
         }
         if (state->Row.IsStaged && !look.IsInputItself) {
-            performed = co_await WriteOnPool(
-                job, source, target, replace, stage,
-                [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); }, looked.Copied);
+            const auto copy = [&](std::optional<ExportJobFiles::OutputWrite> madeAlready) {
+                return WriteOnPool(
+                    job, source, target, replace, stage,
+                    [&]() -> Task<bool> { co_return co_await placeFirst() && co_await mayReplace(); }, madeAlready);
+            };
+            performed = co_await copy(looked.Copied);
+            if (performed.IsDiskFull && co_await LetGoOfCopiesAhead(job, state))
+                performed = co_await copy(std::nullopt);
             if (performed.IsDone.value_or(false)) {
                 // Told done once it is in place with its batch.
                 if (state->Staged.empty())

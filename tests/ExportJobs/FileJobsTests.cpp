@@ -1133,6 +1133,74 @@ TEST_F(FileJobs, ReadingOneFileAtATimeKeepsOneInputOpen) {
     EXPECT_EQ(NamesIn(copies.Path()).size(), 8u);
 }
 
+/// A copy that replaces a file at the user's word is made into the room that the copies after it, made ahead of their
+/// turns, would hold: on a disk with room for one, the one in hand is in place and those after it fail, as one after
+/// another they would.
+TEST_F(FileJobs, ACopyMadeAtItsTurnTakesTheRoomThatCopiesAheadOfItHeld) {
+    const SmallFileSystem disk(4 << 20);
+    if (!disk.Unavailable().empty())
+        GTEST_SKIP() << disk.Unavailable();
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 3; ++i)
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
+            inputs.Write("p" + std::to_string(10 + i) + ".jpg", std::string(1 << 20, char('a' + i))))));
+    std::ofstream(disk / "p10.jpg") << "old";
+    disk.Fill((3 << 20) / 2);
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(
+        ExportFileOperation::Copy, files, {}, true, {{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())}},
+        &Workspace);
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    ASSERT_TRUE(WaitUntil([&] {
+        return result.IsCompleted() ||
+               (TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::Error);
+    }));
+    if (!result.IsCompleted())
+        Answer(FileJobPromptKind::Error, "Continue", "Continue after every error");
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_TRUE(done->HasFailed);
+    EXPECT_EQ(fs::file_size(disk / "p10.jpg"), std::uintmax_t{1} << 20);
+    EXPECT_FALSE(fs::exists(disk / "p12.jpg"));
+}
+
+/// With "Read only one file at a time", a copy reads no input ahead of the one in hand, which here waits for the
+/// question on the file that it would replace, nor while it is copied after it.
+TEST_F(FileJobs, ACopyReadingOneFileAtATimeReadsNoInputAheadOfTheOneInHand) {
+    ChangeAppSettings([](AppSettings& settings) { settings.DisableParallelFileReads = true; });
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    std::set<std::string> later, all;
+    for (int i = 0; i < 40; ++i) {
+        const std::string name = "p" + std::to_string(10 + i) + ".jpg";
+        const fs::path path =
+            inputs.Write(name, i == 0 || i >= 32 ? std::string(8 << 20, char('a' + i % 26)) : std::to_string(i));
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(path)));
+        all.insert(path.string());
+        if (i >= 32)
+            later.insert(path.string());
+    }
+    Target.Write("p10.jpg", "old");
+    const OpenFilesWatch watchAll(all);
+    std::optional<OpenFilesWatch> watchLater(std::in_place, later);
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
+                                                                     Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    Settle();
+    EXPECT_EQ(watchLater->Most(), 0);
+    watchLater.reset();
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    const auto done = Await(result);
+    ASSERT_TRUE(done && done->ExportedAny);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 40u);
+    EXPECT_EQ(Target.Read("p10.jpg").size(), std::size_t{8} << 20);
+    EXPECT_EQ(Target.Read("p11.jpg"), "1");
+    EXPECT_EQ(watchAll.Most(), 1);
+}
+
 /// A folder on a share that no longer answers, the outputs' or the inputs', holds up the pool, never the window: every
 /// look at the disk, of an export and of a copy, is made there, and the job ends with the share's failure once it gives
 /// up.
