@@ -1817,36 +1817,66 @@ TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWa
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.png", "b.png"}));
 }
 
+/// Three small TIFFs to HEIC, the first held back before it is made, so that the two after it wait with their encodes.
+struct FirstOfThreeHeicsHeld : TiffOutputs {
+    FirstOfThreeHeicsHeld() {
+        Files.push_back(std::make_shared<CustomFile>(
+            StorageFile::FromPath(Inputs.Write("c.tiff", MakeTiff({TestCardPage({64, 48})})))));
+        Profile->ExportFormat = CustomExportImageFormat::Heic;
+        Held[1].SetResult();
+        Held[2].SetResult();
+        ExportModifyCustomFilesHelper::BeforeMakingOutput = [this](std::size_t output) {
+            return Held[output].GetTask();
+        };
+    }
+    ~FirstOfThreeHeicsHeld() {
+        ExportModifyCustomFilesHelper::BeforeMakingOutput = nullptr;
+        ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
+    }
+    FirstOfThreeHeicsHeld(const FirstOfThreeHeicsHeld&) = delete;
+    FirstOfThreeHeicsHeld& operator=(const FirstOfThreeHeicsHeld&) = delete;
+
+    std::vector<TaskCompletionSource<>> Held = std::vector<TaskCompletionSource<>>(3);
+};
+
 /// An output made ahead codes its HEIC, which takes every core, only once the outputs before it have coded theirs:
 /// beside the output in hand it would share the cores with it and be done as soon or sooner. The first held back before
 /// it is made, the two after it wait with their encodes and none is done; let go, all three are made.
 TEST_F(FileJobs, OutputsMadeAheadCodeTheirHeicsOnlyAfterTheOutputsBeforeThem) {
     if (SystemCores::Usable() < 3)
         GTEST_SKIP() << "Fewer cores make fewer outputs ahead.";
-    TiffOutputs tiffs;
-    tiffs.Files.push_back(std::make_shared<CustomFile>(
-        StorageFile::FromPath(tiffs.Inputs.Write("c.tiff", MakeTiff({TestCardPage({64, 48})})))));
-    tiffs.Profile->ExportFormat = CustomExportImageFormat::Heic;
-    std::vector<TaskCompletionSource<>> held(3);
-    held[1].SetResult();
-    held[2].SetResult();
+    FirstOfThreeHeicsHeld heics;
     std::vector<std::size_t> made;
-    ExportModifyCustomFilesHelper::BeforeMakingOutput = [&](std::size_t output) { return held[output].GetTask(); };
     ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.push_back(output); };
-    const auto reset = qScopeGuard([] {
-        ExportModifyCustomFilesHelper::BeforeMakingOutput = nullptr;
-        ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr;
-    });
     const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+        heics.Files, heics.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
     ASSERT_TRUE(WaitUntil([&] { return !made.empty() || JobThreads::WaitingForEveryCore() == 2; }));
     EXPECT_EQ(made, std::vector<std::size_t>{}) << "made ahead while the output in hand waits";
-    held[0].SetResult();
+    heics.Held[0].SetResult();
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
     EXPECT_FALSE(done->HasFailed);
     EXPECT_EQ(std::set(made.begin(), made.end()), (std::set<std::size_t>{0, 1, 2}));
     EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"a.heic", "b.heic", "c.heic"}));
+}
+
+/// A cancel while outputs made ahead wait to code their HEICs, the output before them still unmade, ends their waits at
+/// once: none is left waiting, and none is written.
+TEST_F(FileJobs, ACancelEndsTheWaitsOfOutputsMadeAheadForTheirHeics) {
+    if (SystemCores::Usable() < 3)
+        GTEST_SKIP() << "Fewer cores make fewer outputs ahead.";
+    FirstOfThreeHeicsHeld heics;
+    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        heics.Files, heics.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] { return JobThreads::WaitingForEveryCore() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<FileJobProgressDialog>(Window) != nullptr; }));
+    Click(Dialog(), "Cancel");
+    EXPECT_TRUE(WaitUntil([&] { return JobThreads::WaitingForEveryCore() == 0; }));
+    heics.Held[0].SetResult();
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->ExportedAny);
+    EXPECT_EQ(NamesIn(Target.Path()), std::set<std::string>{});
 }
 
 TEST_F(FileJobs, ACancelStopsEveryOutputInFlightAndLeavesNoneOfThem) {
