@@ -35,6 +35,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <atomic>
+
 namespace Vistaloom {
 
 namespace fs = std::filesystem;
@@ -496,10 +498,42 @@ Task<> MakeOutputsAhead(std::shared_ptr<ModifyState> state, CancellationToken ah
         prepared.SetException(std::make_exception_ptr(OperationCanceled()));
 }
 
-/// What the output in hand, asking with `output`, waits for a second or more, if anything: a thread of the job's, or
-/// the decoders.
-QString WaitingText(const CancellationToken& output) {
-    if (JobThreads::HasWaitedForAThread(output, std::chrono::seconds(1)))
+/// Whether the work of the output in hand, asked with `output`, spent most of its time waiting for a core when last
+/// looked at. It is looked at off the interface thread, at most once a second.
+class ProcessorWaitWatch {
+public:
+    explicit ProcessorWaitWatch(CancellationToken output) : state(std::make_shared<State>(std::move(output))) {}
+
+    bool HasWaitedMostly() const { return state->HasWaitedMostly; }
+
+    /// Looks again, unless it did less than a second ago or is still looking.
+    void Look() {
+        const auto now = std::chrono::steady_clock::now();
+        if (now - lookedAt < std::chrono::seconds(1) || state->IsLooking.exchange(true))
+            return;
+        lookedAt = now;
+        RunOnPool([state = state] {
+            state->HasWaitedMostly = state->Wait.HasWaitedMostly();
+            state->IsLooking = false;
+        });
+    }
+
+private:
+    struct State {
+        explicit State(CancellationToken output) : Wait(std::move(output)) {}
+        JobThreads::ProcessorWait Wait;
+        std::atomic<bool> HasWaitedMostly = false;
+        std::atomic<bool> IsLooking = false;
+    };
+
+    std::shared_ptr<State> state;
+    std::chrono::steady_clock::time_point lookedAt;
+};
+
+/// What the output in hand, asking with `output`, waits for a second or more, if anything: a thread of the job's, a
+/// core for the thread that it has, or the decoders.
+QString WaitingText(const CancellationToken& output, const ProcessorWaitWatch& processor) {
+    if (JobThreads::HasWaitedForAThread(output, std::chrono::seconds(1)) || processor.HasWaitedMostly())
         return waitingForThreadText;
     switch (WaitOfRequest(output)) {
     case WorkerWait::None: return {};
@@ -509,16 +543,21 @@ QString WaitingText(const CancellationToken& output) {
     return {};
 }
 
-/// What `work` gives, for the output in hand, asked with `output`. Should it wait for a thread, for a turn at the
-/// decoders, or for a decoder that does not begin it, as when a worker was stopped from outside, the dialog says which,
-/// as long as it waits.
+/// What `work` gives, for the output in hand, asked with `output`. Should it wait for a thread, for a core on the
+/// thread that it has (as where other programs keep the machine busy), for a turn at the decoders, or for a decoder
+/// that does not begin it, as when a worker was stopped from outside, the dialog says which, as long as it waits.
 template <typename Result>
 Task<Result> ShowingWaitsFor(FileJob& job, Task<Result> work, CancellationToken output) {
+    ProcessorWaitWatch processor(output);
     QTimer check;
     check.setInterval(250);
-    QObject::connect(&check, &QTimer::timeout, [&job, output] {
-        if (FileJobProgressDialog* dialog = job.Dialog())
-            dialog->SetWaitingText(WaitingText(output));
+    QObject::connect(&check, &QTimer::timeout, [&job, &processor, output] {
+        FileJobProgressDialog* dialog = job.Dialog();
+        if (!dialog)
+            return;
+        if (dialog->isVisible())
+            processor.Look();
+        dialog->SetWaitingText(WaitingText(output, processor));
     });
     check.start();
     Result result = co_await work;

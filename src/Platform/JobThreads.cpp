@@ -4,6 +4,8 @@
 #include "Platform/SystemCores.h"
 #include "Platform/ThreadQueue.h"
 
+#include <QDir>
+#include <QFile>
 #include <QScopeGuard>
 
 #include <algorithm>
@@ -11,6 +13,7 @@
 #include <exception>
 #include <future>
 #include <list>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -30,6 +33,60 @@ thread_local bool isJobThread = false;
 thread_local CancellationToken currentTurn;
 
 using Clock = std::chrono::steady_clock;
+
+/// The turn whose work each of these threads runs, if any.
+class Running {
+public:
+    static Running& Instance() {
+        static auto* const running = new Running;
+        return *running;
+    }
+
+    /// Sets the calling thread's, and gives back the one before.
+    CancellationToken Set(CancellationToken turn) {
+        const std::scoped_lock lock(mutex);
+        return std::exchange(turns[gettid()], std::move(turn));
+    }
+
+    void Serve(pid_t process, CancellationToken turn) {
+        const std::scoped_lock lock(mutex);
+        processes[process] = std::move(turn);
+    }
+
+    /// Unless the process serves another turn by now.
+    void EndServing(pid_t process, const CancellationToken& turn) {
+        const std::scoped_lock lock(mutex);
+        if (const auto found = processes.find(process); found != processes.end() && found->second == turn)
+            processes.erase(found);
+    }
+
+    /// Reads the threads of the processes that serve it.
+    std::vector<pid_t> ThreadsOf(const CancellationToken& turn) {
+        std::vector<pid_t> ids, serving;
+        if (!turn.CanBeCanceled())
+            return ids;
+        {
+            const std::scoped_lock lock(mutex);
+            for (const auto& [id, running] : turns)
+                if (running == turn)
+                    ids.push_back(id);
+            for (const auto& [process, served] : processes)
+                if (served == turn)
+                    serving.push_back(process);
+        }
+        for (const pid_t process : serving)
+            for (const QString& thread :
+                 QDir(QStringLiteral("/proc/%1/task").arg(process)).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+                if (const int id = thread.toInt(); id > 0)
+                    ids.push_back(id);
+        return ids;
+    }
+
+private:
+    std::mutex mutex;
+    std::map<pid_t, CancellationToken> turns;
+    std::map<pid_t, CancellationToken> processes;
+};
 
 /// The work that waits for a thread, the turns that go first, and the turns' places in their jobs' orders. Each thread
 /// of the queue below takes the best of what waits when it comes to run, so that a turn that goes first later still
@@ -166,6 +223,8 @@ private:
         lock.unlock();
         const auto relock = qScopeGuard([&] { lock.lock(); });
         const ScopedThreadValue turn(currentTurn, std::move(taken.Turn));
+        CancellationToken before = Running::Instance().Set(currentTurn);
+        const auto restore = qScopeGuard([&] { Running::Instance().Set(std::move(before)); });
         taken.Work();
     }
 
@@ -222,6 +281,55 @@ void StopGoingFirst(const CancellationToken& turn) {
 
 bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age) {
     return Waiting::Instance().HasWaited(turn, age);
+}
+
+std::optional<CoreTimes> ReadSystemCoreTimes(pid_t id) {
+    // Nanoseconds run, nanoseconds waited on a run queue, and the times run.
+    QFile file(QStringLiteral("/proc/%1/schedstat").arg(id));
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+    if (fields.size() < 2)
+        return std::nullopt;
+    bool ranRead = false, waitedRead = false;
+    const CoreTimes times{std::chrono::nanoseconds(fields[0].toLongLong(&ranRead)),
+                          std::chrono::nanoseconds(fields[1].toLongLong(&waitedRead))};
+    if (!ranRead || !waitedRead)
+        return std::nullopt;
+    return times;
+}
+
+ServedBy::ServedBy(pid_t process, CancellationToken turn) : process(process), turn(std::move(turn)) {
+    Running::Instance().Serve(process, this->turn);
+}
+
+ServedBy::~ServedBy() {
+    Running::Instance().EndServing(process, turn);
+}
+
+ProcessorWait::ProcessorWait(CancellationToken turn) : turn(std::move(turn)) {}
+
+bool ProcessorWait::HasWaitedMostly() {
+    const auto now = Clock::now();
+    std::vector<Seen> next;
+    Clock::duration ran{}, waited{};
+    bool isSeen = false;
+    for (const pid_t id : Running::Instance().ThreadsOf(turn)) {
+        const std::optional<CoreTimes> times = ReadCoreTimes(id);
+        if (!times)
+            continue;
+        next.push_back({id, *times});
+        // A thread that ran other work between might count another's wait; the turn's work runs long where it matters.
+        if (const auto before = std::ranges::find(seen, id, &Seen::Id); before != seen.end()) {
+            ran += times->Ran - before->Times.Ran;
+            waited += times->Waited - before->Times.Waited;
+            isSeen = true;
+        }
+    }
+    const Clock::duration between = now - seenAt;
+    seen = std::move(next);
+    seenAt = now;
+    return isSeen && waited > ran && waited * 2 > between;
 }
 
 InOrder::InOrder(const void* job, CancellationToken turn) : turn(std::move(turn)) {

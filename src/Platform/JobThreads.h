@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -34,6 +36,54 @@ void StopGoingFirst(const CancellationToken& turn);
 /// Whether work of `turn` that is not help to work begun has waited `age` or longer for a thread: every thread is
 /// busy with other work.
 bool HasWaitedForAThread(const CancellationToken& turn, std::chrono::steady_clock::duration age);
+
+/// What the system has counted of a thread: the time it ran, and the time it was ready but waited for a core.
+struct CoreTimes {
+    std::chrono::nanoseconds Ran{};
+    std::chrono::nanoseconds Waited{};
+};
+
+/// The counts of thread `id` of this process, read from the system; none where it keeps none.
+std::optional<CoreTimes> ReadSystemCoreTimes(pid_t id);
+
+/// While it lives, process `process`, one that the program started, works for `turn`, as a decoder serves a request:
+/// its threads are watched with the turn's own (`ProcessorWait`).
+class ServedBy {
+public:
+    ServedBy(pid_t process, CancellationToken turn);
+    ~ServedBy();
+    ServedBy(const ServedBy&) = delete;
+    ServedBy& operator=(const ServedBy&) = delete;
+
+private:
+    pid_t process;
+    CancellationToken turn;
+};
+
+/// How the counts are read: a test puts its own in place.
+inline std::function<std::optional<CoreTimes>(pid_t id)> ReadCoreTimes = ReadSystemCoreTimes;
+
+/// Watches the threads that run the work of `turn`, and those of the processes that serve it, which hold a thread and
+/// yet barely run where other programs keep the cores busy: these threads give way to all of them. It reads the
+/// system's counts, so it is asked off the interface thread, and seldom. One thread at a time.
+class ProcessorWait {
+public:
+    explicit ProcessorWait(CancellationToken turn);
+
+    /// Whether, between the last call and this one, the threads that ran work of the turn at both waited for a core
+    /// more than they ran, and for most of that time. False at the first call.
+    bool HasWaitedMostly();
+
+private:
+    struct Seen {
+        pid_t Id;
+        CoreTimes Times;
+    };
+
+    CancellationToken turn;
+    std::vector<Seen> seen;
+    std::chrono::steady_clock::time_point seenAt;
+};
 
 /// A turn's place in its job's order, for the work of its that takes every core by itself, such as an encode that
 /// codes its tiles on all of them (`OnEveryCore`). Such work of a turn begins only once every turn placed before it in

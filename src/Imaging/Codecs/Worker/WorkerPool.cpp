@@ -140,6 +140,7 @@ public:
     }
 
     int Socket() const { return socket.Get(); }
+    pid_t Process() const { return process; }
 
     /// It waited in the pool before this request: if it turns out to have died, that is no fault of the file.
     bool WasIdle = false;
@@ -392,6 +393,7 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     const FileDescriptor file = input.ShareDescriptor();
     while (true) {
         auto worker = pool.Take(isJob);
+        const JobThreads::ServedBy served(worker->Process(), cancellation);
         if (auto reply = Converse(*worker, Serialize(request), file, unbegun, cancellation)) {
             pool.Keep(std::move(worker), isJob);
             if (reply->Outcome != WorkerReply::State::Done)

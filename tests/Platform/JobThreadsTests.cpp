@@ -1,0 +1,118 @@
+#include "Platform/JobThreads.h"
+#include "Support/Wait.h"
+
+#include <QScopeGuard>
+
+#include <atomic>
+#include <future>
+#include <mutex>
+
+#include <gtest/gtest.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// Counts in place of the system's: since it was last read, every thread ran or waited for a core the whole time.
+class FakeCoreTimes {
+public:
+    FakeCoreTimes() {
+        JobThreads::ReadCoreTimes = [this](pid_t) {
+            const std::scoped_lock lock(mutex);
+            const auto now = Clock::now();
+            (isWaiting ? times.Waited : times.Ran) += now - readAt;
+            readAt = now;
+            return std::optional(times);
+        };
+    }
+    ~FakeCoreTimes() { JobThreads::ReadCoreTimes = JobThreads::ReadSystemCoreTimes; }
+    FakeCoreTimes(const FakeCoreTimes&) = delete;
+    FakeCoreTimes& operator=(const FakeCoreTimes&) = delete;
+
+    void SetWaiting(bool value) {
+        const std::scoped_lock lock(mutex);
+        isWaiting = value;
+    }
+
+private:
+    std::mutex mutex;
+    bool isWaiting = true;
+    JobThreads::CoreTimes times;
+    Clock::time_point readAt = Clock::now();
+};
+
+/// Work of `turn` that holds a job's thread until the promise is kept.
+std::shared_ptr<std::atomic<bool>> HoldAThread(const CancellationToken& turn, std::shared_future<void> released) {
+    auto running = std::make_shared<std::atomic<bool>>(false);
+    const JobThreads::ForTurn forTurn(turn);
+    JobThreads::Post([running, released] {
+        *running = true;
+        released.wait();
+        *running = false;
+    });
+    return running;
+}
+
+TEST(JobThreads, TheSystemCountsTheTimeAThreadOfTheirsRan) {
+    std::promise<std::optional<JobThreads::CoreTimes>> read;
+    JobThreads::Post([&] {
+        // Long enough to be counted.
+        for (const auto start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(20);) {
+        }
+        read.set_value(JobThreads::ReadSystemCoreTimes(gettid()));
+    });
+    const std::optional<JobThreads::CoreTimes> times = read.get_future().get();
+    ASSERT_TRUE(times) << "no counts of the thread's";
+    EXPECT_GE(times->Ran, std::chrono::milliseconds(10));
+}
+
+/// A turn whose work holds a thread but barely runs on it, as where other programs keep the cores, is told as
+/// waiting for the processor, from the second look on, and no longer once it runs or is done; a turn with no work
+/// there, or none, never.
+TEST(JobThreads, AWorkThatHoldsAThreadButWaitsForACoreIsToldAsWaitingUntilItRuns) {
+    FakeCoreTimes fake;
+    BasicCancellationObject held, other;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    auto releaseOnce = qScopeGuard([&] { release.set_value(); });
+    const auto running = HoldAThread(held.Token(), released);
+    ASSERT_TRUE(WaitUntil([&] { return running->load(); }));
+
+    JobThreads::ProcessorWait heldWait(held.Token()), otherWait(other.Token()), noTurn({});
+    EXPECT_FALSE(heldWait.HasWaitedMostly()) << "nothing to compare at the first look";
+    EXPECT_FALSE(otherWait.HasWaitedMostly());
+    EXPECT_FALSE(noTurn.HasWaitedMostly());
+    EXPECT_TRUE(WaitUntil([&] { return heldWait.HasWaitedMostly(); }));
+    EXPECT_FALSE(otherWait.HasWaitedMostly()) << "a turn with no work on the threads";
+    EXPECT_FALSE(noTurn.HasWaitedMostly());
+
+    fake.SetWaiting(false);
+    EXPECT_TRUE(WaitUntil([&] { return !heldWait.HasWaitedMostly(); }));
+    fake.SetWaiting(true);
+    EXPECT_TRUE(WaitUntil([&] { return heldWait.HasWaitedMostly(); }));
+
+    releaseOnce.dismiss();
+    release.set_value();
+    ASSERT_TRUE(WaitUntil([&] { return !running->load(); }));
+    heldWait.HasWaitedMostly();
+    EXPECT_FALSE(heldWait.HasWaitedMostly()) << "its work is done";
+}
+
+/// A process that serves a turn, as a decoder does its request, is watched as the turn's own threads are, while it
+/// serves it.
+TEST(JobThreads, AProcessThatServesATurnIsWatchedWhileItServesIt) {
+    const FakeCoreTimes fake;
+    const BasicCancellationObject turn;
+    JobThreads::ProcessorWait wait(turn.Token());
+    {
+        const JobThreads::ServedBy served(getpid(), turn.Token());
+        EXPECT_FALSE(wait.HasWaitedMostly());
+        EXPECT_TRUE(WaitUntil([&] { return wait.HasWaitedMostly(); }));
+    }
+    wait.HasWaitedMostly();
+    EXPECT_FALSE(wait.HasWaitedMostly()) << "it no longer serves the turn";
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
