@@ -169,6 +169,10 @@ TEST_F(MediaInfoEditJobTest, AWorkerThatDiesWhileWritingSaysWhyAndLeavesTheFileW
     app.Folder.Write("a.jpg", photo);
     app.Folder.Write("warm.jpg", Testing::MakeJpeg());
     app.OpenFolder();
+    // The window reads the large file's properties in a worker of its own, which grows as the writer would: that read
+    // is over before the workers are measured, so that only the writer can be taken for the busy one.
+    ASSERT_TRUE(Testing::WaitUntil([&] { return app.File("a.jpg")->ExtraMediaProperties() != nullptr; },
+                                   std::chrono::seconds(20)));
     // The write of a small file leaves a worker waiting, whose size is known.
     ASSERT_EQ(Testing::Await(Modify({app.File("warm.jpg")}))->front().second, MetadataKeySet{"System.Title"});
 
