@@ -109,12 +109,19 @@ protected:
             fs::create_symlink(disk / store.Store->FilePath().filename(), store.Store->FilePath());
     }
 
-    /// The quick access list on `disk` cannot be read, and the record of the copy that the start makes lies on
-    /// `recordDisk`, which is full.
-    static void DamageTheListsWithTheirRecordOn(const SmallFileSystem& disk, const SmallFileSystem& recordDisk) {
-        CommitFile(disk / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
-        recordDisk.Fill();
-        fs::create_symlink(recordDisk / "record.json",
+    /// A disk for the stores' files, and a full one for the record of the copy that a start makes of a damaged file.
+    struct DisksWithARecordsDisk {
+        SmallFileSystem Stores{512 << 10};
+        SmallFileSystem Records{64 << 10};
+    };
+
+    /// Every store's file lies on `disks.Stores`, where the quick access list cannot be read, and the record of the
+    /// copy that the start makes of it lies on `disks.Records`, which is full.
+    static void PutStoreFilesAndDamagedListsOn(const DisksWithARecordsDisk& disks) {
+        PutStoreFilesOn(disks.Stores);
+        CommitFile(disks.Stores / "app-stored-data.json", "{ cut", NameCollisionOption::FailIfExists);
+        disks.Records.Fill();
+        fs::create_symlink(disks.Records / "record.json",
                            JsonStore::CopyRecordPath(AppStoredDataManager::AppManager().FilePath()));
     }
 
@@ -244,12 +251,11 @@ protected:
 // A full disk: every store's write is told, and so is a record of copies that cannot be written; the lists say what is
 // not yet saved, and the close asks; once there is room again, the close writes everything and asks nothing.
 TEST_F(StoreWritesInTheProgram, OnAFullDiskEveryStoreTellsWhyItsListsMarkItAndTheCloseAsks) {
-    const SmallFileSystem disk(512 << 10);
+    const DisksWithARecordsDisk disks;
+    const SmallFileSystem& disk = disks.Stores;
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    PutStoreFilesOn(disk);
-    const SmallFileSystem recordDisk(64 << 10);
-    DamageTheListsWithTheirRecordOn(disk, recordDisk);
+    PutStoreFilesAndDamagedListsOn(disks);
     const fs::path lists = AppStoredDataManager::AppManager().FilePath();
     Start();
     ASSERT_TRUE(AppStoredDataManager::AppManager().FileReadFailure());
@@ -393,12 +399,11 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
 // A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that
 // record is still not written, and its notice stays.
 TEST_F(StoreWritesInTheProgram, ARetryLeavesTheNoticeOfACopysRecordThatCameWithTheWrite) {
-    const SmallFileSystem disk(512 << 10);
+    const DisksWithARecordsDisk disks;
+    const SmallFileSystem& disk = disks.Stores;
     if (!disk.Unavailable().empty())
         GTEST_SKIP() << disk.Unavailable();
-    PutStoreFilesOn(disk);
-    const SmallFileSystem recordDisk(64 << 10);
-    DamageTheListsWithTheirRecordOn(disk, recordDisk);
+    PutStoreFilesAndDamagedListsOn(disks);
     AppStoredDataManager& lists = AppStoredDataManager::AppManager();
     Start();
     // The notice of the file that could not be read comes first; while it shows, a change cannot be written.

@@ -485,14 +485,20 @@ TEST(Export, AMetadataOnlyRotationBackToUprightSetsNormal) {
         EXPECT_EQ(PropertyKeys::Orientation.Get(ReadImageProperties(turned, {PropertyKeys::Orientation}, page)), 6);
 }
 
-// "Embed a thumbnail" holds when only the metadata changes: a JPEG gains one of its pixels as they are stored, in its
-// own EXIF block or in one made for it, and its coded picture stays byte for byte. The file was written as it was.
-TEST(Export, AMetadataOnlyExportEmbedsAThumbnailOfTheStoredPixels) {
-    const TemporaryFolder folder;
+/// "Change only the metadata", all of it kept, and "Embed a thumbnail".
+std::shared_ptr<ExportImageOptions> MetadataOnlyWithAThumbnail() {
     auto options = std::make_shared<ExportImageOptions>();
     options->ModifyMetadataOnly = true;
     options->PreserveMetadata = CustomPreserveMetadataOption::All;
     options->EmbedThumbnail = true;
+    return options;
+}
+
+// "Embed a thumbnail" holds when only the metadata changes: a JPEG gains one of its pixels as they are stored, in its
+// own EXIF block or in one made for it, and its coded picture stays byte for byte. The file was written as it was.
+TEST(Export, AMetadataOnlyExportEmbedsAThumbnailOfTheStoredPixels) {
+    const TemporaryFolder folder;
+    const auto options = MetadataOnlyWithAThumbnail();
     for (const auto& [name, fixture, turn, orientation] :
          {std::tuple{"without EXIF", JpegFixture{.Size = {400, 300}}, 0, std::optional(1)},
           std::tuple{"turned by its tag", JpegFixture{.Size = {400, 300}, .Orientation = 6, .Title = "Harbour"}, 0,
@@ -566,10 +572,7 @@ TEST(Export, AMetadataOnlyExportKeepsTheXmpOfAJpegWithoutExif) {
 // to embed one fails and says why, where it wrote the file as it was, without one, as a success.
 TEST(Export, AMetadataOnlyExportThatCannotEmbedTheThumbnailFailsSayingWhy) {
     const TemporaryFolder folder;
-    auto options = std::make_shared<ExportImageOptions>();
-    options->ModifyMetadataOnly = true;
-    options->PreserveMetadata = CustomPreserveMetadataOption::All;
-    options->EmbedThumbnail = true;
+    const auto options = MetadataOnlyWithAThumbnail();
     for (const auto& [name, bytes] :
          {std::pair{"photo.heic", MakeHeif(MakePng(TestCard({128, 96})), ".heic")},
           std::pair{"photo.jxr",

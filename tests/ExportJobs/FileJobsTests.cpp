@@ -1677,6 +1677,17 @@ struct TiffOutputs {
     std::shared_ptr<ExportProfile> Profile = std::make_shared<ExportProfile>(ExportProfile::Default());
 };
 
+/// `tiffs` exported into `folder`, once the job's dialog says `text`.
+Task<std::optional<ExportCustomFilesResult>>
+ExportUntilItsDialogSays(FileJobs& test, const TiffOutputs& tiffs, const TemporaryFolder& folder, const QString& text) {
+    auto result = ExportModifyCustomFilesHelper::ExportFiles(
+        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, test.Into(folder), &test.Workspace);
+    EXPECT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(test.Window) && ShowsText(test.Dialog(), text);
+    })) << text.toStdString();
+    return result;
+}
+
 /// An output that no decoder begins, as when the workers were stopped from outside, says in the dialog what it waits
 /// for, and goes on once another worker takes over.
 TEST_F(FileJobs, AnOutputThatNoDecoderBeginsSaysWhatItWaitsFor) {
@@ -1736,12 +1747,8 @@ TEST_F(FileJobs, AnOutputThatWaitsForItsTurnAtTheDecodersSaysSo) {
             return std::ranges::all_of(holdersStops,
                                        [](const auto& stop) { return IsWaitingForAWorker(stop->Token()); });
         }));
-        const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-            tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(into), &Workspace);
-        EXPECT_TRUE(WaitUntil([&] {
-            return TryFind<FileJobProgressDialog>(Window) &&
-                   ShowsText(Dialog(), "Waiting for its turn at the decoders, which are busy with other files.");
-        }));
+        const auto result = ExportUntilItsDialogSays(
+            *this, tiffs, into, "Waiting for its turn at the decoders, which are busy with other files.");
         EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
         // Their workers killed, the holders' requests fail or go on to workers that answer, and give their turns back.
         frozen.reset();
@@ -1798,12 +1805,8 @@ TEST_F(FileJobs, TheOutputInHandTakesTheFirstFreeThreadOfTheJobsAndSaysWhileItWa
     std::vector<std::size_t> made;
     ExportModifyCustomFilesHelper::AfterMakingOutput = [&](std::size_t output) { made.push_back(output); };
     const auto reset = qScopeGuard([] { ExportModifyCustomFilesHelper::AfterMakingOutput = nullptr; });
-    const auto result = ExportModifyCustomFilesHelper::ExportFiles(
-        tiffs.Files, tiffs.Profile, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
-    EXPECT_TRUE(WaitUntil([&] {
-        return TryFind<FileJobProgressDialog>(Window) &&
-               ShowsText(Dialog(), "Waiting for its turn on the processor, which is busy with other files.");
-    }));
+    const auto result = ExportUntilItsDialogSays(
+        *this, tiffs, Target, "Waiting for its turn on the processor, which is busy with other files.");
     EXPECT_EQ(Dialog().ProgressText(), "1 of 2");
     // More than the threads: whatever comes free is theirs, but for the output in hand.
     help.Hold(JobThreads::Count(), true);

@@ -436,15 +436,24 @@ TEST_F(ExportPanelTest, ThePreviewOfAWidePictureKeepsThePanelWithinItsFrame) {
     Screenshot(panel, "export-panel-wide-preview");
 }
 
-TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
-    TestWorkspace app({320, 250}, false);
-    app.OpenPhotos(2);
+/// A window in one theme with `photos` open, and the export panel open in it at `area`.
+struct PanelInAWindow {
+    PanelInAWindow(QSize window, bool isDark, int photos, QRect area) : app(window, isDark) {
+        app.OpenPhotos(photos);
+        panel.setParent(&app.Window);
+        panel.setGeometry(area);
+        panel.Open();
+        Await(panel.WhenSubPanelShown());
+    }
+
+    TestWorkspace app;
     FeatureRegistry features;
-    ExportPanel panel({app.Workspace, features});
-    panel.setParent(&app.Window);
-    panel.setGeometry(0, 0, 320, 250);
-    panel.Open();
-    Await(panel.WhenSubPanelShown());
+    ExportPanel panel{{app.Workspace, features}};
+};
+
+TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
+    PanelInAWindow shown({320, 250}, false, 2, {0, 0, 320, 250});
+    ExportPanel& panel = shown.panel;
     for (const Type type : {Type::Modify, Type::Copy, Type::Move}) {
         panel.SelectSubPanel(type);
         Await(panel.WhenSubPanelShown());
@@ -458,14 +467,8 @@ TEST(ExportPanelLook, FitsANarrowWindowInTheLightTheme) {
 // wrap, which would move the panel's controls as its scroll bar comes and goes.
 TEST(ExportPanelLook, TheSwitchShowsEachLabelWholeOnOneLineInTheNarrowestPanel) {
     for (const bool isDark : {true, false}) {
-        TestWorkspace app({900, 640}, isDark);
-        app.OpenPhotos(1);
-        FeatureRegistry features;
-        ExportPanel panel({app.Workspace, features});
-        panel.setParent(&app.Window);
-        panel.setGeometry(0, 0, 300, 600);
-        panel.Open();
-        Await(panel.WhenSubPanelShown());
+        PanelInAWindow shown({900, 640}, isDark, 1, {0, 0, 300, 600});
+        ExportPanel& panel = shown.panel;
         Settle();
         const auto& modify = Find<QRadioButton>(panel, "Modify");
         for (const char* name : {"Modify", "Copy", "Move"}) {
