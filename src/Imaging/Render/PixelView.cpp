@@ -17,8 +17,8 @@ void PixelView::Clear(QRect rect) const {
 
 PixelPatch::PixelPatch(QRect bounds, PixelFormat format, AlphaMode alpha) {
     const std::ptrdiff_t stride = std::ptrdiff_t{bounds.width()} * BytesPerPixel(format);
-    memory = std::make_unique_for_overwrite<std::uint8_t[]>(stride * bounds.height());
-    view = {memory.get(), stride, bounds, format, alpha};
+    memory = SystemMemory::MakeLargeBlock(std::size_t(stride) * std::size_t(bounds.height()));
+    view = {reinterpret_cast<std::uint8_t*>(memory.get()), stride, bounds, format, alpha};
 }
 
 std::vector<QRect> SplitIntoBlocks(QRect area, QSize size) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Imaging/Core/PixelFormat.h"
+#include "Platform/SystemMemory.h"
 
 #include <QRect>
 
@@ -37,7 +38,7 @@ public:
     const PixelView& View() const { return view; }
 
 private:
-    std::unique_ptr<std::uint8_t[]> memory;
+    SystemMemory::LargeBlock memory;
     PixelView view;
 };
 

@@ -357,13 +357,15 @@ private:
                 to == rowsOfBlocks ? intervals : std::int64_t{to} * blocksAcross / interval;
 
             // The intervals' data, the marker before each numbered from the strip's start.
-            QByteArray part = layout->Header;
-            const int stripHeight = std::min(height, to * blockHeight) - from * blockHeight;
-            qToBigEndian(static_cast<quint16>(stripHeight), part.data() + layout->HeightAt);
             const qsizetype dataStart = firstInterval == 0 ? layout->DataAt : restarts[firstInterval - 1] + 2;
             const qsizetype dataEnd = restarts[endInterval - 1];
+            QByteArray part;
+            part.reserve(layout->Header.size() + (dataEnd - dataStart) + 2);
+            part += layout->Header;
+            const int stripHeight = std::min(height, to * blockHeight) - from * blockHeight;
+            qToBigEndian(static_cast<quint16>(stripHeight), part.data() + layout->HeightAt);
             const qsizetype partDataAt = part.size();
-            part += file.sliced(dataStart, dataEnd - dataStart);
+            part += QByteArrayView(file).sliced(dataStart, dataEnd - dataStart);
             for (std::int64_t marker = firstInterval; marker + 1 < endInterval; ++marker)
                 part[partDataAt + restarts[marker] - dataStart + 1] =
                     static_cast<char>(FirstRestart + (marker - firstInterval) % 8);

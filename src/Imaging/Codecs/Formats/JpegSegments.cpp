@@ -35,7 +35,7 @@ bool JpegSegments::Holds(std::uint64_t at) {
 std::optional<std::uint8_t> JpegSegments::ByteAt(std::uint64_t at) {
     if (!Holds(at))
         return std::nullopt;
-    return static_cast<std::uint8_t>(window[static_cast<qsizetype>(at - windowAt)]);
+    return static_cast<std::uint8_t>(window.at(static_cast<qsizetype>(at - windowAt)));
 }
 
 std::optional<std::uint64_t> JpegSegments::FindMarkerByte(std::uint64_t at) {
