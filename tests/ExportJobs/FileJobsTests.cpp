@@ -1971,7 +1971,7 @@ TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) 
     Folder.Write("broken.jpg", "not a picture");
     const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
     const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
-    AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
+    AnswerDialog("Failed to export the file broken.jpg to the clipboard. The file's format is not recognized.", "OK");
     EXPECT_TRUE(Await(failed).HasFailed);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 
