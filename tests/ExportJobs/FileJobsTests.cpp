@@ -1399,8 +1399,9 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     // One that cannot be written says why, and the message stays.
     Click(end, "Save the list");
     AnswerFilePicker(disk / "failures.txt");
-    EXPECT_TRUE(WaitUntil([&] { return end.Note() == "The list could not be saved. " + reason; }))
-        << end.Note().toStdString();
+    const QString unsaved =
+        QString("The list could not be saved as %1. ").arg(QString::fromStdString((disk / "failures.txt").string()));
+    EXPECT_TRUE(WaitUntil([&] { return end.Note() == unsaved + reason; })) << end.Note().toStdString();
     Click(end, "OK");
     EXPECT_FALSE(TryFind<FileJobFailuresDialog>(Window));
 }
