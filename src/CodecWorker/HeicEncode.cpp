@@ -586,8 +586,12 @@ QByteArray WriteOnePicture(const WorkerEncodeRequest& request, const RgbPicture&
     const Owned<heif_image_handle, heif_image_handle_release> handle(rawHandle);
     if (request.EmbedThumbnail) {
         heif_image_handle* thumbnail = nullptr;
-        Check(heif_context_encode_thumbnail(context.get(), image.get(), handle.get(), encoder.get(), nullptr,
-                                            thumbnailSide, &thumbnail));
+        const heif_error error = heif_context_encode_thumbnail(context.get(), image.get(), handle.get(), encoder.get(),
+                                                               nullptr, thumbnailSide, &thumbnail);
+        // A picture no larger than a thumbnail is its own. libheif's header promises neither a thumbnail nor an error
+        // for one, but this libheif refuses a thumbnail that would not be smaller, which failed the whole export.
+        if (error.code != heif_error_Usage_error || error.subcode != heif_suberror_Invalid_parameter_value)
+            Check(error);
         if (thumbnail)
             heif_image_handle_release(thumbnail);
     }

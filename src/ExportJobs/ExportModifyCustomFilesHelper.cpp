@@ -910,6 +910,8 @@ Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> 
             text += " " + (refusal.isEmpty() ? QString("Attempting to set the orientation metadata failed.") : refusal);
         } else if (exported.Result == CustomExportResult::VideoNotSupportedError)
             text += " The operation is not supported for video files.";
+        else if (!exported.FailureReason.isEmpty())
+            text += " " + exported.FailureReason;
         co_await ShowError(workspace, text);
         co_return ExportCustomFilesResult{.HasFailed = true};
     }

@@ -244,15 +244,18 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
     if (result.Result != CustomExportResult::Success) {
         // The cause, where it is known, in place of a guess at it.
         QString reason = result.FailureReason;
+        if (result.Result == CustomExportResult::DecodeInputError) {
+            previewFailureText->SetTextOrHide(("No preview: this file could not be read. " + reason).trimmed());
+            return;
+        }
         if (!reason.isEmpty())
             reason[0] = reason[0].toLower();
-        previewFailureText->SetTextOrHide(
-            result.Result == CustomExportResult::DecodeInputError ? "No preview: this file could not be read."
-            : result.Result == CustomExportResult::VideoNotSupportedError
-                ? "No preview: these options cannot be applied to a video."
-            : !reason.isEmpty() ? "No preview: " + reason
-                                : "No preview: these options make no output for this file, for "
-                                  "example because its size is too large.");
+        previewFailureText->SetTextOrHide(result.Result == CustomExportResult::VideoNotSupportedError
+                                              ? "No preview: these options cannot be applied to a video."
+                                          : !reason.isEmpty()
+                                              ? "No preview: " + reason
+                                              : "No preview: these options make no output for this file, for "
+                                                "example because its size is too large.");
         return;
     }
     if (result.Image.isNull()) {

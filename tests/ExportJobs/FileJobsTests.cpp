@@ -1399,8 +1399,9 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     // One that cannot be written says why, and the message stays.
     Click(end, "Save the list");
     AnswerFilePicker(disk / "failures.txt");
-    EXPECT_TRUE(WaitUntil([&] { return end.Note() == "The list could not be saved. " + reason; }))
-        << end.Note().toStdString();
+    const QString unsaved =
+        QString("The list could not be saved as %1. ").arg(QString::fromStdString((disk / "failures.txt").string()));
+    EXPECT_TRUE(WaitUntil([&] { return end.Note() == unsaved + reason; })) << end.Note().toStdString();
     Click(end, "OK");
     EXPECT_FALSE(TryFind<FileJobFailuresDialog>(Window));
 }
@@ -1971,7 +1972,7 @@ TEST_F(FileJobs, TheClipboardGetsTheOutputAndAPngOfItOnlyWhenTheExportSucceeds) 
     Folder.Write("broken.jpg", "not a picture");
     const auto broken = std::make_shared<CustomFile>(StorageFile::FromPath(Folder / "broken.jpg"));
     const auto failed = ExportModifyCustomFilesHelper::ExportFileToClipboard(broken, nullptr, &Workspace);
-    AnswerDialog("Failed to export the file broken.jpg to the clipboard.", "OK");
+    AnswerDialog("Failed to export the file broken.jpg to the clipboard. The file's format is not recognized.", "OK");
     EXPECT_TRUE(Await(failed).HasFailed);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 

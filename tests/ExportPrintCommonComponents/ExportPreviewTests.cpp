@@ -224,6 +224,17 @@ TEST_F(ExportPreview, EditsCloseTogetherCostOnePreviewAndAForcedOneDuringAPassIs
     EXPECT_TRUE(preview->HasPreviewImage());
 }
 
+TEST_F(ExportPreview, AnInputThatCannotBeReadSaysWhy) {
+    Start(1);
+    ASSERT_TRUE(WaitUntil([&] { return preview->HasPreviewImage(); }));
+    Folder.Write("img1.jpg", "not a picture");
+    preview->UpdatePreview(true);
+    EXPECT_TRUE(WaitUntil([&] {
+        return ShowsText(*preview, "No preview: this file could not be read. The file's format is not recognized.");
+    }));
+    EXPECT_FALSE(preview->HasPreviewImage());
+}
+
 TEST_F(ExportPreview, HidingOrClosingDropsThePassAndAnOutputTooLargeStaysEmptyAndSaysSo) {
     Start(1, {1600, 1200});
     ASSERT_TRUE(WaitUntil([&] { return preview->IsMakingPreview(); }));

@@ -149,7 +149,9 @@ Task<> FileJobFailuresDialog::SaveList() {
             CommitFile(target, bytes, NameCollisionOption::ReplaceExisting);
             return QString();
         } catch (const std::exception& error) {
-            return ExportCommonMessages::WithWriteFailureReason("The list could not be saved.", error, isNewFile);
+            return ExportCommonMessages::WithWriteFailureReason(
+                QString("The list could not be saved as %1.").arg(QString::fromStdString(target.string())), error,
+                isNewFile);
         }
     });
     note->SetTextOrHide(failure.isEmpty()

@@ -380,19 +380,29 @@ TEST(Writers, HeicOfManyTilesReadsBackWhole) {
 }
 
 // A grid's thumbnail is coded at even sides, which 4:2:0 chroma needs: libheif wraps a picture of an odd side in a
-// derived item of its own, and the thumbnail of a 3:2 photo failed the whole export.
-TEST(Writers, AHeicGridsThumbnailComesAtEvenSidesOfAnyShape) {
+// derived item of its own, and the thumbnail of a 3:2 photo failed the whole export. A picture no larger than a
+// thumbnail has none, where libheif's refusal of one failed the export too.
+TEST(Writers, AHeicGridsThumbnailComesAtEvenSidesOfAnyShapeAndAPictureNoLargerHasNone) {
     for (const auto& [size, thumbnailSize] : {std::pair{QSize(1500, 1000), QSize(160, 106)},
                                               {QSize(1000, 1500), QSize(106, 160)},
-                                              {QSize(1100, 700), QSize(160, 102)}}) {
+                                              {QSize(1100, 700), QSize(160, 102)},
+                                              {QSize(400, 300), QSize(160, 120)},
+                                              {QSize(160, 120), QSize()},
+                                              {QSize(2, 2), QSize()},
+                                              {QSize(1, 1), QSize()}}) {
         SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height());
         const WholeImagePixelSource pixels(TestCard(size).convertToFormat(QImage::Format_RGB32));
         ByteArrayEncoderOutput output;
         const EncoderFrame frame{&pixels};
         MakeEncoder(CustomExportImageFormat::Heic)
             ->Encode({&frame, 1}, {.PixelFormat = RGB32Bit, .Quality = 0.9F, .EmbedThumbnail = true}, output, {});
-        const ImageFramePtr thumbnail =
-            DecodeEmbeddedImage(MediaInput::FromBytes(output.Bytes()), EmbeddedImageKind::FrameThumbnail, 0, {});
+        const MediaInput input = MediaInput::FromBytes(output.Bytes());
+        EXPECT_EQ(DecodeImage(input).Frame->FullSize, size);
+        if (thumbnailSize.isEmpty()) {
+            EXPECT_THROW(DecodeEmbeddedImage(input, EmbeddedImageKind::FrameThumbnail, 0, {}), MediaLoadError);
+            continue;
+        }
+        const ImageFramePtr thumbnail = DecodeEmbeddedImage(input, EmbeddedImageKind::FrameThumbnail, 0, {});
         ASSERT_TRUE(thumbnail);
         EXPECT_EQ(thumbnail->FullSize, thumbnailSize);
     }
