@@ -6,19 +6,25 @@
 #include "CoreDialogs/DialogBase.h"
 #include "ImageGridComponent/ImageGrid.h"
 #include "ImageGridComponent/ImageGridViewModel.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/StorageItem.h"
+#include "Settings/Model/AppSettings.h"
 #include "Storage/CustomFile.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -125,6 +131,36 @@ TEST_F(ViewerInTheWindowTest, TheInfoPanelsFrameButtonsStepWithoutPlayingAndKeep
     Settle();
     for (const auto& [name, place] : places)
         EXPECT_EQ(PlaceOf(panel, name), place) << name.toStdString();
+}
+
+// A photo whose comment has the largest size that a JPEG segment allows takes a new title from the panel, and keeps
+// its comment whole.
+TEST_F(ViewerInTheWindowTest, ATitleIsSavedBesideACommentOfTheLargestSize) {
+    std::string comment(65533, 'c');
+    for (std::size_t at = 0; at < comment.size(); at += 80)
+        comment[at] = '\n';
+    const std::string segment = JpegSegment('\xFE', comment);
+    const auto path = app.Folder.Write("a.jpg", MakeJpeg({.Title = "Ant"}).insert(2, segment));
+    app.ChangeAppSettings([](AppSettings& settings) {
+        settings.ShowEditMetadataWarningDialog = false;
+        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+        settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
+    });
+    app.Open("a.jpg");
+    MediaInfoPanel& panel = OpenInfoPanel();
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
+    Await(panel.StartEdit(MediaInfoField::Title));
+    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
+    ASSERT_TRUE(WaitUntil([&] { return title.hasFocus(); }));
+    title.selectAll();
+    QTest::keyClicks(&title, "Quay");
+    PressKey(title, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Quay"; }))
+        << panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.toStdString();
+    EXPECT_TRUE(panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.isEmpty());
+    EXPECT_EQ(app.Workspace().CurrentlyOpenDialog(), nullptr);
+    EXPECT_EQ(PropertyKeys::Title.Get(ReadImageProperties(MediaInput::Open(path), {PropertyKeys::Title})), "Quay");
+    EXPECT_NE(app.Folder.Read("a.jpg").find(segment), std::string::npos) << "the comment is not whole";
 }
 
 class SmallWindowTest : public ViewerInTheWindowTest {
