@@ -477,6 +477,33 @@ bool IsDirectoryPointer(std::string_view key) {
            key == "Exif.Image.SubIFDs";
 }
 
+/// Exiv2 makes room in EXIF that outgrows its segment by dropping the thumbnail and the largest tags, without a word:
+/// an edit that needs that room does not fit, and is refused as one that Exiv2 refuses. What it leaves out of every
+/// JPEG (tags that the format does not record, its own notes on a maker note) is no loss of the edit's.
+void RequireExifKept(const Exiv2::ExifData& read, const Exiv2::ExifData& edited, Exiv2::ByteOrder order,
+                     const QByteArray& written) {
+    const auto holds = [](const Exiv2::ExifData& exif, const Exiv2::Exifdatum& datum) {
+        return exif.findKey(Exiv2::ExifKey(datum.key())) != exif.end();
+    };
+    auto rewritten = Exiv2::ImageFactory::open(UnsignedData(written), written.size());
+    rewritten->readMetadata();
+    std::vector<const Exiv2::Exifdatum*> missing;
+    for (const Exiv2::Exifdatum& datum : edited) {
+        if (!IsDirectoryPointer(datum.key()) && datum.groupName() != "MakerNote" &&
+            !holds(rewritten->exifData(), datum))
+            missing.push_back(&datum);
+    }
+    if (missing.empty())
+        return;
+    // The file's own tags as Exiv2 writes them where it has room.
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, nullptr, 0, order, read);
+    Exiv2::ExifData roomy;
+    Exiv2::ExifParser::decode(roomy, blob.data(), static_cast<std::uint32_t>(blob.size()));
+    if (std::ranges::any_of(missing, [&](const Exiv2::Exifdatum* datum) { return holds(roomy, *datum); }))
+        throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "Exif");
+}
+
 /// Exiv2 writes a colour profile again in segments of its own size, which differ from the file's where one of them
 /// had the largest size. Nothing here changes the profile, so its segments go back as they were.
 void KeepProfileSegments(const QByteArray& bytes, QByteArray& written) {
@@ -515,6 +542,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
         return packet;
     };
     const std::string readXmp = encoded(blocks.Xmp);
+    const Exiv2::ExifData read = blocks.Exif;
     EditMetadataBlocks(request, blocks, done);
     image->setExifData(blocks.Exif);
     image->setIptcData(blocks.Iptc);
@@ -535,15 +563,7 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
     Exiv2::BasicIo& io = image->io();
     QByteArray written(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
     io.munmap();
-    // EXIF that outgrows its segment loses its thumbnail and its largest tags in Exiv2, without a word: the edit does
-    // not fit, and is refused as one that Exiv2 refuses.
-    auto rewritten = Exiv2::ImageFactory::open(UnsignedData(written), written.size());
-    rewritten->readMetadata();
-    const Exiv2::ExifData& kept = rewritten->exifData();
-    if (std::ranges::any_of(blocks.Exif, [&](const Exiv2::Exifdatum& datum) {
-            return !IsDirectoryPointer(datum.key()) && kept.findKey(Exiv2::ExifKey(datum.key())) == kept.end();
-        }))
-        throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "Exif");
+    RequireExifKept(read, blocks.Exif, image->byteOrder(), written);
     KeepProfileSegments(bytes, written);
     return written;
 }
@@ -583,8 +603,10 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
                 done = std::move(rewritten);
                 break;
             } catch (const Exiv2::AnyError& error) {
-                if (error.code() != Exiv2::kerTooLargeJpegSegment || !LeaveOutLongestText(fitting))
+                if (error.code() != Exiv2::kerTooLargeJpegSegment)
                     throw;
+                if (!LeaveOutLongestText(fitting) || RequestedKeys(fitting).isEmpty())
+                    return {.HasNoRoom = true};
             }
         }
     }

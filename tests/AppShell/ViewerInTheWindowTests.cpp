@@ -21,7 +21,6 @@
 #include "Workspace/Media/WorkspacePlaybackManager.h"
 #include "Workspace/Window/WorkspaceViewManager.h"
 
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -52,6 +51,25 @@ protected:
                 "The file info panel did not open.");
         Settle();
         return *panel;
+    }
+
+    /// Opens the file with its fields editable at once and saved by Enter, types `text` over what the field's box
+    /// holds and presses Enter.
+    MediaInfoPanel& TypeInto(const QString& name, MediaInfoField field, const QString& text) {
+        app.ChangeAppSettings([](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = false;
+            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+            settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
+        });
+        app.Open(name);
+        MediaInfoPanel& panel = OpenInfoPanel();
+        Await(panel.StartEdit(field));
+        QWidget& box = *panel.Editor(field).FocusTarget();
+        Require(WaitUntil([&] { return box.hasFocus(); }), "The field's box did not take the keys.");
+        PressKey(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, text);
+        PressKey(box, Qt::Key_Return);
+        return panel;
     }
 
     QPoint PlaceOf(const QWidget& root, const QString& name) { return Find(root, name).mapTo(&app.Window, QPoint()); }
@@ -141,26 +159,25 @@ TEST_F(ViewerInTheWindowTest, ATitleIsSavedBesideACommentOfTheLargestSize) {
         comment[at] = '\n';
     const std::string segment = JpegSegment('\xFE', comment);
     const auto path = app.Folder.Write("a.jpg", MakeJpeg({.Title = "Ant"}).insert(2, segment));
-    app.ChangeAppSettings([](AppSettings& settings) {
-        settings.ShowEditMetadataWarningDialog = false;
-        settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
-        settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
-    });
-    app.Open("a.jpg");
-    MediaInfoPanel& panel = OpenInfoPanel();
-    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Ant"; }));
-    Await(panel.StartEdit(MediaInfoField::Title));
-    auto& title = *qobject_cast<QPlainTextEdit*>(panel.Editor(MediaInfoField::Title).FocusTarget());
-    ASSERT_TRUE(WaitUntil([&] { return title.hasFocus(); }));
-    title.selectAll();
-    QTest::keyClicks(&title, "Quay");
-    PressKey(title, Qt::Key_Return);
+    MediaInfoPanel& panel = TypeInto("a.jpg", MediaInfoField::Title, "Quay");
     ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Quay"; }))
         << panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.toStdString();
     EXPECT_TRUE(panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.isEmpty());
     EXPECT_EQ(app.Workspace().CurrentlyOpenDialog(), nullptr);
     EXPECT_EQ(PropertyKeys::Title.Get(ReadImageProperties(MediaInput::Open(path), {PropertyKeys::Title})), "Quay");
     EXPECT_NE(app.Folder.Read("a.jpg").find(segment), std::string::npos) << "the comment is not whole";
+}
+
+// A date that the photo's full EXIF has no room for: the message says why, and the file stays as it was.
+TEST_F(ViewerInTheWindowTest, ADateThatTheFileHasNoRoomForIsRefusedWithWhy) {
+    const std::string original = JpegWithFullExif();
+    app.Folder.Write("a.jpg", original);
+    TypeInto("a.jpg", MediaInfoField::DateTaken, "2025-07-08 09:10:11.00");
+    QWidget* message = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (message = app.Workspace().CurrentlyOpenDialog()) != nullptr; }));
+    EXPECT_TRUE(ShowsText(*message, "An error occurred for the file a.jpg. Failed to update the date taken. The change "
+                                    "does not fit in the file: a JPEG holds a block of metadata in 64 KB at most."));
+    EXPECT_EQ(app.Folder.Read("a.jpg"), original);
 }
 
 class SmallWindowTest : public ViewerInTheWindowTest {

@@ -6,7 +6,6 @@
 #include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
-#include "Support/Media/TiffBuilder.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QColorSpace>
@@ -107,19 +106,6 @@ TEST(ModifyImageMetadata, WritesTheGpsVersionAsFourBytes) {
     }
 }
 
-/// A JPEG whose EXIF fills its segment to the last byte, most of it the maker's name.
-std::string JpegWithFullExif() {
-    const auto exif = [](std::size_t nameSize) {
-        TiffBuilder tiff;
-        const std::string structure =
-            tiff.Finish(tiff.AddDirectory({{271, TiffBuilder::Text(std::string(nameSize, 'm'))}}));
-        // A pad byte after the structure gives the odd size that fills the segment.
-        return JpegSegment('\xE1', "Exif\0\0"s + structure + '\0');
-    };
-    const std::size_t overhead = exif(100).size() - 100;
-    return MakeJpeg().insert(2, exif(65537 - overhead));
-}
-
 // Nothing unwritten is reported as written, and a failure leaves the file whole.
 TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
     const TemporaryFolder folder;
@@ -137,11 +123,6 @@ TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
         {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), {}},
         {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all", {}},
         {"nothing to do", {}, original, {}},
-        // Its other tags would have to go to make room.
-        {"a date that full EXIF has no room for",
-         {.ToSet = {{std::string(DateTaken), Date("2025-07-08T09:10:11.00+02:00")}}},
-         JpegWithFullExif(),
-         {}},
         {"XMP that does not parse, to be changed",
          {.ToSet = {{std::string(SimpleRating), std::uint32_t{5}}}},
          std::string(original).insert(2, JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
@@ -265,6 +246,28 @@ TEST(ModifyImageMetadata, KeepsCommentsAndSegmentsOfTheLargestSizeWhereTheyStand
             const std::vector<std::string> written = SegmentsBesideTheBlocks(folder.Read("photo.jpg"));
             EXPECT_TRUE(written == kept) << Layout(written) << "\nin place of\n" << Layout(kept);
         }
+    }
+}
+
+// A change that the file has no room for is refused with why, and costs the file nothing: Exiv2 would make room in
+// full EXIF by dropping its largest tags.
+TEST(ModifyImageMetadata, RefusesAChangeThatTheFileHasNoRoomFor) {
+    const TemporaryFolder folder;
+    const struct {
+        const char* name;
+        std::string content;
+        MetadataChanges changes;
+    } cases[] = {
+        {"a date in full EXIF",
+         JpegWithFullExif(),
+         {.ToSet = {{std::string(DateTaken), Date("2025-07-08T09:10:11.00+02:00")}}}},
+        {"a title too long for a segment", CameraJpeg(), {.ToSet = {{"System.Title", QString(70000, u'x')}}}},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = folder.Write("photo.jpg", test.content);
+        EXPECT_THROW(ModifyImageMetadata(file, file, test.changes, true), MetadataNoRoomError);
+        EXPECT_EQ(folder.Read("photo.jpg"), test.content);
     }
 }
 
