@@ -161,7 +161,9 @@ void FileJob::ShowProgress() {
     if (std::exchange(isProgressShown, true))
         return;
     sinceProgressShown.start();
-    dialog->SetCurrentFileIndex(filesDone);
+    // The place of the file that it names, whatever the bar shows.
+    dialog->SetCurrentFileIndex(std::max(startedFiles - 1, 0));
+    dialog->SetFilesFinished(filesDone);
     dialog->SetCurrentFileInputName(inHandInput);
     dialog->SetCurrentFileOutputName(inHandOutput);
 }

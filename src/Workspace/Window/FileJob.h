@@ -66,12 +66,13 @@ public:
     /// For work begun ahead of the file in hand: cancelled as soon as the dialog or the window cancels, and once the
     /// run is over, however it ended.
     CancellationToken AheadToken() const { return ahead.Token(); }
-    /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none. The dialog
-    /// counts the files before it as done, unless the job counts them itself. The dialog shows the file in hand and
-    /// the count at once, or, when it did less than a frame ago, once that frame is over, and always before it asks.
+    /// Shows the next output in the dialog, with its place among those begun; a skipped file is not begun. An empty
+    /// output name shows none. The dialog's bar counts the files before it as done, unless the job counts them itself.
+    /// The dialog shows the file in hand, its place and the bar at once, or, when it did less than a frame ago, once
+    /// that frame is over, and always before it asks.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
-    /// on the dialog counts `count` files as done, and BeginFile no longer moves the count.
+    /// on the dialog's bar counts `count` files as done, and BeginFile no longer moves it.
     void SetFilesDone(int count);
     int StartedFiles() const { return startedFiles; }
     /// The files that failed: those the run asked about going on after, and those a job reported on its own.
