@@ -190,6 +190,41 @@ TEST_F(FileJobs, TheExistingFileQuestionWithAndWithoutApplyToAll) {
     }
 }
 
+/// A job begun in the window while another asks about a file waits for that one's end: its dialog does not take the
+/// place of the other's, which would end that job unseen, and each makes every output, the second after the first.
+TEST_F(FileJobs, AJobBegunWhileAnotherRunsWaitsForItsEnd) {
+    Target.Write("img2.jpg", "old");
+    const auto first = Run(ExportFileOperation::Copy, Target);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    const FileJobProgressDialog* asking = &Dialog();
+    const TemporaryFolder later;
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto second = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(later), &Workspace);
+    Settle();
+    ASSERT_EQ(TryFind<FileJobProgressDialog>(Window), asking);
+    EXPECT_EQ(Dialog().PendingPrompt(), FileJobPromptKind::FileExists);
+    const auto shownIn = [](const TemporaryFolder& folder) {
+        std::set<std::string> names = NamesIn(folder.Path());
+        std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+        return names;
+    };
+    EXPECT_TRUE(shownIn(later).empty());
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    const auto firstDone = Await(first);
+    ASSERT_TRUE(firstDone);
+    EXPECT_FALSE(firstDone->HasFailed);
+    EXPECT_EQ(Target.Read("img2.jpg"), Folder.Read("img2.jpg"));
+    EXPECT_EQ(shownIn(Target), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    const auto secondDone = Await(second);
+    ASSERT_TRUE(secondDone && secondDone->ExportedAny);
+    EXPECT_FALSE(secondDone->HasFailed);
+    EXPECT_EQ(shownIn(later), (std::set<std::string>{"img1.png", "img2.png", "img3.png"}));
+}
+
 TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     Target.Write("img2.jpg", "old");
     const auto result = Run(ExportFileOperation::Move, Target);

@@ -2,8 +2,9 @@
 // registers a file operation with the window, shows the progress dialog by the job's rule, and runs each file's
 // blocking work on the pool as a file job, which finishes or rolls back the file in hand even when the window closes.
 // The loop stops after the file in hand once the dialog or the window cancels. However the run ends, an exception
-// included, the dialog is hidden, the job's closing work done and the operation completed. A local of the job's
-// coroutine; interface thread.
+// included, the dialog is hidden, the job's closing work done and the operation completed. The runs of a window take
+// turns: one begun while another runs waits for its end before it shows its dialog or begins a file. A local of the
+// job's coroutine; interface thread.
 //     FileJob job(workspace, {.Title = "Update progress", .TotalFiles = n, .Dialog = FileJobDialogRule::AtOnce});
 //     co_await job.Run(n, [&](std::size_t i) { return WriteOne(job, files[i]); });
 #pragma once
@@ -58,7 +59,7 @@ public:
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
 
-    /// Runs `step(i)` for i from 0 while it answers Continue and nobody cancelled, then finishes.
+    /// Runs `step(i)` for i from 0 while it answers Continue and nobody cancelled, then finishes; at its turn.
     Task<> Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step);
 
     /// The dialog or the window has cancelled.
@@ -127,6 +128,9 @@ private:
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
     CustomAsyncOperationSource operation{true};
+    /// The window's turn, once this job has it, or the wait for it.
+    std::optional<CustomDeferral> turn;
+    std::optional<Task<CustomDeferral>> nextTurn;
     BasicCancellationObject ahead;
     std::unique_ptr<FileJobProgressDialog> dialog;
     bool isDialogShown = false;
