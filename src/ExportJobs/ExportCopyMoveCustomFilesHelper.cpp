@@ -545,13 +545,14 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
 
 /// The next outputs of a copy into a folder named, then looked at, and copied where the state says so. Reading the
 /// inputs' dates for their names may take long, on a share that stops answering: the window goes on with the file in
-/// hand meanwhile. Once the run has stopped, those named are given back as they are, and the job is not touched.
-Task<std::deque<OutputAhead>> NameAndLookAhead(FileJob& job, std::shared_ptr<CopyMoveState> state,
+/// hand meanwhile, and the job may be over by the time that they are named. So `job` is touched only while its
+/// `ahead` token holds; once the run has stopped, those named are given back as they are.
+Task<std::deque<OutputAhead>> NameAndLookAhead(FileJob* job, std::shared_ptr<CopyMoveState> state,
                                                CancellationToken ahead) {
     std::deque<OutputAhead> outputs = co_await NameAhead(state, ahead);
     if (ahead.IsCancellationRequested())
         co_return outputs;
-    co_return co_await LookAhead(job, std::move(outputs), state->MakesCopiesAhead);
+    co_return co_await LookAhead(*job, std::move(outputs), state->MakesCopiesAhead);
 }
 
 /// What `looking` found, or none once the run has stopped meanwhile: a file in hand whose output is still being named
@@ -576,7 +577,7 @@ Task<std::optional<OutputAhead>> OutputAheadAt(FileJob& job, std::shared_ptr<Cop
         if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
             break;
         if (!state->LookingAhead)
-            state->LookingAhead = NameAndLookAhead(job, state, job.AheadToken());
+            state->LookingAhead = NameAndLookAhead(&job, state, job.AheadToken());
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
         std::optional<std::deque<OutputAhead>> looked = co_await LookedAtUnlessStopped(looking, job.AheadToken());
         if (!looked)
@@ -590,7 +591,7 @@ Task<std::optional<OutputAhead>> OutputAheadAt(FileJob& job, std::shared_ptr<Cop
             state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
     }
     if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
-        state->LookingAhead = NameAndLookAhead(job, state, job.AheadToken());
+        state->LookingAhead = NameAndLookAhead(&job, state, job.AheadToken());
     if (state->Ahead.empty() || state->Ahead.front().Staged->Index != i)
         throw std::logic_error("An output was named ahead out of the job's order.");
     OutputAhead output = std::move(state->Ahead.front());
