@@ -1646,6 +1646,36 @@ TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
     EXPECT_GE(share.Flushes(), 20);
 }
 
+/// Should the window wait for `share` after all, the share gives up after `limit`, so that the test fails rather than
+/// hangs. Past() ends the watch, and tells whether the share had to give up.
+class GiveUpAfter {
+public:
+    GiveUpAfter(StalledFileSystem& share, std::chrono::seconds limit)
+        : thread([this, &share, limit, whenPast = past.get_future()] {
+              if (whenPast.wait_for(limit) == std::future_status::timeout) {
+                  gaveUp = true;
+                  share.Release();
+              }
+          }) {}
+    ~GiveUpAfter() { Past(); }
+    GiveUpAfter(const GiveUpAfter&) = delete;
+    GiveUpAfter& operator=(const GiveUpAfter&) = delete;
+
+    bool Past() {
+        if (thread.joinable()) {
+            past.set_value();
+            thread.join();
+        }
+        return gaveUp;
+    }
+    bool GaveUp() const { return gaveUp; }
+
+private:
+    std::promise<void> past;
+    std::atomic<bool> gaveUp = false;
+    std::thread thread;
+};
+
 /// Outputs made ahead into a share, which then stops answering while the job asks about the one in hand: Skip, and then
 /// Cancel and the job's end, or a window that closes, let those outputs go on the pool, and the window never waits for
 /// the share.
@@ -1679,16 +1709,7 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
                    Dialog().PendingPrompt() == FileJobPromptKind::FileExists && made.contains(0) && made.size() >= 2;
         }));
         share.Stop();
-        // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
-        // than hangs.
-        std::promise<void> pastCancel;
-        std::atomic<bool> gaveUp = false;
-        std::thread giveUp([&, past = pastCancel.get_future()] {
-            if (past.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
-                gaveUp = true;
-                share.Release();
-            }
-        });
+        GiveUpAfter giveUp(share, std::chrono::seconds(20));
         if (isWindowClosing) {
             Workspace.Operations().CancelAllAsyncOperations();
         } else {
@@ -1699,9 +1720,7 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
             Click(Dialog(), "Cancel");
         }
         Settle();
-        pastCancel.set_value();
-        giveUp.join();
-        EXPECT_FALSE(gaveUp);
+        EXPECT_FALSE(giveUp.Past());
         EXPECT_EQ(share.FromWatchedThread(), 0);
         share.Release();
         ASSERT_TRUE(Await(result));
@@ -1740,27 +1759,16 @@ TEST_F(FileJobs, NamingOutputsAheadByDateOnAShareThatStopsAnsweringHoldsUpNeithe
                Dialog().ProgressText() == "32 of 96";
     }));
     share.Stop();
-    // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
-    // than hangs.
-    std::promise<void> pastCancel;
-    std::atomic<bool> gaveUp = false;
-    std::thread giveUp([&, past = pastCancel.get_future()] {
-        if (past.wait_for(std::chrono::seconds(15)) == std::future_status::timeout) {
-            gaveUp = true;
-            share.Release();
-        }
-    });
+    GiveUpAfter giveUp(share, std::chrono::seconds(15));
     Answer(FileJobPromptKind::Error, "Continue");
     EXPECT_TRUE(WaitUntil(
         [&] { return Dialog().PendingPrompt() == FileJobPromptKind::Error && Dialog().ProgressText() == "33 of 96"; },
         std::chrono::seconds(10)));
-    EXPECT_FALSE(gaveUp);
+    EXPECT_FALSE(giveUp.GaveUp());
     Click(Dialog(), "Cancel");
     const bool isOver = WaitUntil([&] { return result.IsCompleted(); }, std::chrono::seconds(10));
-    pastCancel.set_value();
-    giveUp.join();
+    EXPECT_FALSE(giveUp.Past());
     EXPECT_TRUE(isOver);
-    EXPECT_FALSE(gaveUp);
     EXPECT_EQ(share.FromWatchedThread(), 0);
     share.Release();
     const auto done = Await(result);
