@@ -135,6 +135,12 @@ void FileJobProgressDialog::SetTotalFiles(int value) {
 
 void FileJobProgressDialog::SetCurrentFileIndex(int value) {
     currentFileIndex = value;
+    filesFinished = value;
+    UpdateControls();
+}
+
+void FileJobProgressDialog::SetFilesFinished(int value) {
+    filesFinished = value;
     UpdateControls();
 }
 
@@ -156,12 +162,11 @@ void FileJobProgressDialog::SetWaitingText(const QString& value) {
 }
 
 QString FileJobProgressDialog::ProgressText() const {
-    // A job that counts its files as they are done is past the last one at its end.
     return QString("%1 of %2").arg(std::min(currentFileIndex + 1, std::max(totalFiles, 1))).arg(totalFiles);
 }
 
 double FileJobProgressDialog::ProgressValue() const {
-    return 100 * std::clamp(double(currentFileIndex) / std::max(totalFiles, 1), 0.0, 1.0);
+    return 100 * std::clamp(double(filesFinished) / std::max(totalFiles, 1), 0.0, 1.0);
 }
 
 void FileJobProgressDialog::UpdateControls() {

@@ -34,9 +34,13 @@ public:
 
     void SetTotalFiles(int value);
     int TotalFiles() const { return totalFiles; }
-    /// Zero-based: the file in hand, while the bar shows those before it.
+    /// Zero-based: the file in hand, while the bar shows those before it as finished.
     void SetCurrentFileIndex(int value);
     int CurrentFileIndex() const { return currentFileIndex; }
+    /// For a job whose files are finished only some time after they are begun: the bar shows `value` files, until the
+    /// next index.
+    void SetFilesFinished(int value);
+    int FilesFinished() const { return filesFinished; }
     void SetCurrentFileInputName(const QString& value);
     /// Also named by the question about an existing output.
     void SetCurrentFileOutputName(const QString& value);
@@ -94,6 +98,7 @@ private:
     QString currentFileOutputName;
     int totalFiles = 0;
     int currentFileIndex = 0;
+    int filesFinished = 0;
     bool isCanceled = false;
 };
 

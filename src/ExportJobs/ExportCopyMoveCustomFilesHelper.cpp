@@ -482,16 +482,20 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
     co_return step;
 }
 
-/// The next outputs of a copy into a folder, named in the job's order as they would be at their turns.
-Task<std::deque<OutputAhead>> NameAhead(std::shared_ptr<CopyMoveState> state) {
+/// The next outputs of a copy into a folder, named in the job's order as they would be at their turns, until `ahead` is
+/// cancelled.
+Task<std::deque<OutputAhead>> NameAhead(std::shared_ptr<CopyMoveState> state, CancellationToken ahead) {
     std::deque<OutputAhead> outputs;
-    while (state->NamedAheadUpTo < state->Files.size() && outputs.size() < state->AheadAtOnce) {
+    while (state->NamedAheadUpTo < state->Files.size() && outputs.size() < state->AheadAtOnce &&
+           !ahead.IsCancellationRequested()) {
         const std::size_t i = state->NamedAheadUpTo++;
         const CustomFilePtr input = state->Files[i];
         if (!input->File())
             continue;
-        const QString wanted =
-            co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(state->StartedAhead++), true);
+        const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt,
+                                                   state->NameRequest(state->StartedAhead++), true, ahead);
+        if (ahead.IsCancellationRequested())
+            break;
         const QString name =
             ExportCommonCustomFilesHelper::IsValidOutputFileName(wanted) ? state->NamesUsed.Take(wanted) : wanted;
         outputs.push_back({std::make_shared<StagedCopy>(
@@ -539,9 +543,33 @@ Task<std::deque<OutputAhead>> LookAhead(FileJob& job, std::deque<OutputAhead> ou
     return WithLooks(std::move(outputs), std::move(looks), std::move(looking));
 }
 
-/// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead. The
-/// outputs after it are looked at meanwhile, so that the pool copies while the window goes through these.
-Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
+/// The next outputs of a copy into a folder named, then looked at, and copied where the state says so. Reading the
+/// inputs' dates for their names may take long, on a share that stops answering: the window goes on with the file in
+/// hand meanwhile, and the job may be over by the time that they are named. So `job` is touched only while its
+/// `ahead` token holds; once the run has stopped, those named are given back as they are.
+Task<std::deque<OutputAhead>> NameAndLookAhead(FileJob* job, std::shared_ptr<CopyMoveState> state,
+                                               CancellationToken ahead) {
+    std::deque<OutputAhead> outputs = co_await NameAhead(state, ahead);
+    if (ahead.IsCancellationRequested())
+        co_return outputs;
+    co_return co_await LookAhead(*job, std::move(outputs), state->MakesCopiesAhead);
+}
+
+/// What `looking` found, or none once the run has stopped meanwhile: a file in hand whose output is still being named
+/// and looked at ahead does not hold up a Cancel, as one named at its own turn would not.
+Task<std::optional<std::deque<OutputAhead>>> LookedAtUnlessStopped(Task<std::deque<OutputAhead>> looking,
+                                                                   CancellationToken ahead) {
+    const TaskCompletionSource<> stopped;
+    const auto stop = ahead.OnCanceled([stopped] { stopped.SetResult(); });
+    if (co_await WhenAny(looking, stopped.GetTask()) != 0 || ahead.IsCancellationRequested())
+        co_return std::nullopt;
+    co_return co_await looking;
+}
+
+/// The output of input `i` of a copy into a folder, named, and looked at and copied where that was done ahead; none
+/// when the run stopped before it was. The outputs after it are named and looked at meanwhile, so that the pool copies
+/// while the window goes through these.
+Task<std::optional<OutputAhead>> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> state, std::size_t i) {
     for (;;) {
         // Those of a batch that a step's failure ended go unplaced, as the batch's files after it do.
         while (!state->Ahead.empty() && state->Ahead.front().Staged->Index < i)
@@ -549,9 +577,12 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
         if (!state->Ahead.empty() || (!state->LookingAhead && state->NamedAheadUpTo >= state->Files.size()))
             break;
         if (!state->LookingAhead)
-            state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
+            state->LookingAhead = NameAndLookAhead(&job, state, job.AheadToken());
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
-        state->Ahead = co_await looking;
+        std::optional<std::deque<OutputAhead>> looked = co_await LookedAtUnlessStopped(looking, job.AheadToken());
+        if (!looked)
+            co_return std::nullopt;
+        state->Ahead = *std::move(looked);
         std::vector<std::shared_ptr<FileCommit>> copies;
         for (const OutputAhead& output : state->Ahead)
             if (output.Staged->Copy)
@@ -560,7 +591,7 @@ Task<OutputAhead> OutputAheadAt(FileJob& job, std::shared_ptr<CopyMoveState> sta
             state->Flushing = FlushAfter(std::exchange(state->Flushing, std::nullopt), std::move(copies));
     }
     if (!state->LookingAhead && state->NamedAheadUpTo < state->Files.size())
-        state->LookingAhead = LookAhead(job, co_await NameAhead(state), state->MakesCopiesAhead);
+        state->LookingAhead = NameAndLookAhead(&job, state, job.AheadToken());
     if (state->Ahead.empty() || state->Ahead.front().Staged->Index != i)
         throw std::logic_error("An output was named ahead out of the job's order.");
     OutputAhead output = std::move(state->Ahead.front());
@@ -575,8 +606,8 @@ Task<bool> LetGoOfCopiesAhead(FileJob& job, std::shared_ptr<CopyMoveState> state
     state->MakesCopiesAhead = false;
     if (state->LookingAhead) {
         const Task<std::deque<OutputAhead>> looking = *std::exchange(state->LookingAhead, std::nullopt);
-        std::deque<OutputAhead> more = co_await looking;
-        std::ranges::move(more, std::back_inserter(state->Ahead));
+        if (std::optional<std::deque<OutputAhead>> more = co_await LookedAtUnlessStopped(looking, job.AheadToken()))
+            std::ranges::move(*more, std::back_inserter(state->Ahead));
     }
     std::vector<std::shared_ptr<FileCommit>> copies;
     for (OutputAhead& output : state->Ahead) {
@@ -620,11 +651,13 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
         target = *state->SingleOutput;
         name = QString::fromStdString(target.filename().string());
     } else if (state->Row.IsStaged) {
-        OutputAhead ahead = co_await OutputAheadAt(job, state, i);
-        staged = std::move(ahead.Staged);
+        std::optional<OutputAhead> ahead = co_await OutputAheadAt(job, state, i);
+        if (!ahead)
+            co_return FileJobStep::Stop;
+        staged = std::move(ahead->Staged);
         name = staged->Name;
         target = staged->Target;
-        lookedAhead = std::move(ahead.Looked);
+        lookedAhead = std::move(ahead->Looked);
     } else {
         const QString wanted = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(place),
                                                    state->Files.size() >= 2);

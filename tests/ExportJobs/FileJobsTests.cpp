@@ -190,6 +190,41 @@ TEST_F(FileJobs, TheExistingFileQuestionWithAndWithoutApplyToAll) {
     }
 }
 
+/// A job begun in the window while another asks about a file waits for that one's end: its dialog does not take the
+/// place of the other's, which would end that job unseen, and each makes every output, the second after the first.
+TEST_F(FileJobs, AJobBegunWhileAnotherRunsWaitsForItsEnd) {
+    Target.Write("img2.jpg", "old");
+    const auto first = Run(ExportFileOperation::Copy, Target);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    const FileJobProgressDialog* asking = &Dialog();
+    const TemporaryFolder later;
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto second = ExportModifyCustomFilesHelper::ExportFiles(
+        Inputs(), profile, {}, ExportFilesDestinationType::UseSelected, Into(later), &Workspace);
+    Settle();
+    ASSERT_EQ(TryFind<FileJobProgressDialog>(Window), asking);
+    EXPECT_EQ(Dialog().PendingPrompt(), FileJobPromptKind::FileExists);
+    const auto shownIn = [](const TemporaryFolder& folder) {
+        std::set<std::string> names = NamesIn(folder.Path());
+        std::erase_if(names, [](const std::string& name) { return name.starts_with('.'); });
+        return names;
+    };
+    EXPECT_TRUE(shownIn(later).empty());
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    const auto firstDone = Await(first);
+    ASSERT_TRUE(firstDone);
+    EXPECT_FALSE(firstDone->HasFailed);
+    EXPECT_EQ(Target.Read("img2.jpg"), Folder.Read("img2.jpg"));
+    EXPECT_EQ(shownIn(Target), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    const auto secondDone = Await(second);
+    ASSERT_TRUE(secondDone && secondDone->ExportedAny);
+    EXPECT_FALSE(secondDone->HasFailed);
+    EXPECT_EQ(shownIn(later), (std::set<std::string>{"img1.png", "img2.png", "img3.png"}));
+}
+
 TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     Target.Write("img2.jpg", "old");
     const auto result = Run(ExportFileOperation::Move, Target);
@@ -1551,33 +1586,44 @@ TEST_F(FileJobs, ACopyOfManySmallFilesPaintsItsDialogAboutOnceAFrameNotOnceAFile
     EXPECT_LE(paints.Count, 2 * frames + 10) << "in " << frames << " frames";
 }
 
-/// The dialog of a copy counts a file as done only once it is in place with its batch: whatever "n of m" it shows, the
-/// n - 1 files before are in the target, so that a kill then loses none that it had passed.
-TEST_F(FileJobs, ACopyCountsAFileDoneOnlyOnceItIsInPlace) {
+/// The dialog of a copy tells the place of the file that it names, "n of m" beside the n-th input, while its bar counts
+/// a file as done only once it is in place with its batch: the files before those that the bar has passed are in the
+/// target, so that a kill then loses none that it had passed.
+TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
     const TemporaryFolder inputs;
     CustomFileList files;
-    for (int i = 0; i < 40; ++i)
+    for (int i = 0; i < 120; ++i)
         files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(
-            inputs.Write("c" + std::to_string(10 + i) + ".jpg", std::string(256 << 10, char('a' + i % 26))))));
+            inputs.Write("c" + std::to_string(100 + i) + ".jpg", std::string(256 << 10, char('a' + i % 26))))));
     const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, {}, true,
                                                                      Into(Target), &Workspace);
     std::set<std::string> shown;
-    std::string passedBeforeInPlace;
+    std::string passedBeforeInPlace, namedElsewhere;
     ASSERT_TRUE(WaitUntil([&] {
         if (const auto* dialog = TryFind<FileJobProgressDialog>(Window)) {
-            const int counted = dialog->CurrentFileIndex();
+            const int counted = dialog->FilesFinished();
             const auto inPlace = static_cast<int>(NamesIn(Target.Path()).size());
-            shown.insert(dialog->ProgressText().toStdString());
-            if (inPlace < std::min(counted, 40) && passedBeforeInPlace.empty())
-                passedBeforeInPlace = dialog->ProgressText().toStdString() + " with " + std::to_string(inPlace);
+            const std::string progress = dialog->ProgressText().toStdString();
+            shown.insert(progress);
+            if (inPlace < std::min(counted, 120) && passedBeforeInPlace.empty())
+                passedBeforeInPlace = progress + " with " + std::to_string(inPlace);
+            const fs::path named = inputs / ("c" + std::to_string(100 + dialog->CurrentFileIndex()) + ".jpg");
+            // Before the first file is begun, none is named.
+            const auto labels = dialog->findChildren<QLabel*>();
+            const bool namesAny = std::ranges::any_of(labels, [&](const QLabel* label) {
+                return label->text().startsWith(QString::fromStdString(inputs.Path().string()));
+            });
+            if (namesAny && !ShowsText(*dialog, QString::fromStdString(named.string())) && namedElsewhere.empty())
+                namedElsewhere = progress + " beside another file than " + named.filename().string();
         }
         return result.IsCompleted();
     }));
     EXPECT_EQ(passedBeforeInPlace, "");
+    EXPECT_EQ(namedElsewhere, "");
     EXPECT_FALSE(shown.empty());
     const auto done = Await(result);
     ASSERT_TRUE(done && done->ExportedAny);
-    EXPECT_EQ(NamesIn(Target.Path()).size(), 40u);
+    EXPECT_EQ(NamesIn(Target.Path()).size(), 120u);
 }
 
 /// On a share whose file system flushes nothing to its server when the program syncs it whole, each copy is flushed
@@ -1599,6 +1645,36 @@ TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
     EXPECT_EQ(NamesIn(share.Backing()).size(), 20u);
     EXPECT_GE(share.Flushes(), 20);
 }
+
+/// Should the window wait for `share` after all, the share gives up after `limit`, so that the test fails rather than
+/// hangs. Past() ends the watch, and tells whether the share had to give up.
+class GiveUpAfter {
+public:
+    GiveUpAfter(StalledFileSystem& share, std::chrono::seconds limit)
+        : thread([this, &share, limit, whenPast = past.get_future()] {
+              if (whenPast.wait_for(limit) == std::future_status::timeout) {
+                  gaveUp = true;
+                  share.Release();
+              }
+          }) {}
+    ~GiveUpAfter() { Past(); }
+    GiveUpAfter(const GiveUpAfter&) = delete;
+    GiveUpAfter& operator=(const GiveUpAfter&) = delete;
+
+    bool Past() {
+        if (thread.joinable()) {
+            past.set_value();
+            thread.join();
+        }
+        return gaveUp;
+    }
+    bool GaveUp() const { return gaveUp; }
+
+private:
+    std::promise<void> past;
+    std::atomic<bool> gaveUp = false;
+    std::thread thread;
+};
 
 /// Outputs made ahead into a share, which then stops answering while the job asks about the one in hand: Skip, and then
 /// Cancel and the job's end, or a window that closes, let those outputs go on the pool, and the window never waits for
@@ -1633,16 +1709,7 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
                    Dialog().PendingPrompt() == FileJobPromptKind::FileExists && made.contains(0) && made.size() >= 2;
         }));
         share.Stop();
-        // Should the window wait for the share after all, the share gives up in the end, so that the test fails rather
-        // than hangs.
-        std::promise<void> pastCancel;
-        std::atomic<bool> gaveUp = false;
-        std::thread giveUp([&, past = pastCancel.get_future()] {
-            if (past.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
-                gaveUp = true;
-                share.Release();
-            }
-        });
+        GiveUpAfter giveUp(share, std::chrono::seconds(20));
         if (isWindowClosing) {
             Workspace.Operations().CancelAllAsyncOperations();
         } else {
@@ -1653,15 +1720,61 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
             Click(Dialog(), "Cancel");
         }
         Settle();
-        pastCancel.set_value();
-        giveUp.join();
-        EXPECT_FALSE(gaveUp);
+        EXPECT_FALSE(giveUp.Past());
         EXPECT_EQ(share.FromWatchedThread(), 0);
         share.Release();
         ASSERT_TRUE(Await(result));
         Settle();
         EXPECT_EQ(share.FromWatchedThread(), 0);
     }
+}
+
+/// A copy named by the inputs' dates, whose later inputs lie on a share that stops answering while the job asks about
+/// the one in hand: reading those dates to name the outputs after it, ahead of their turns, holds up neither the next
+/// question about the file in hand nor Cancel and the job's end.
+TEST_F(FileJobs, NamingOutputsAheadByDateOnAShareThatStopsAnsweringHoldsUpNeitherTheFileInHandNorCancel) {
+    StalledFileSystem share(StalledFileSystem::Begin::Answering);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    // Two of the inputs are missing, so that their copies fail where they are asked about; the last third lie there.
+    const TemporaryFolder inputs;
+    CustomFileList files;
+    for (int i = 0; i < 96; ++i) {
+        const std::string name = "d" + std::to_string(10 + i) + ".jpg";
+        fs::path path = inputs / name;
+        if (i >= 64) {
+            std::ofstream(share.Backing() / name) << "photo";
+            path = share.Path() / name;
+        } else if (i != 31 && i != 32) {
+            path = inputs.Write(name, "photo");
+        }
+        files.push_back(std::make_shared<CustomFile>(StorageFile::FromPath(path)));
+    }
+    ExportRenameFilesOptions byDate = FixedName();
+    byDate.RenameProfile->AddPrefix = ExportRenameAffixOption::DateModified;
+    const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, files, byDate, true,
+                                                                     Into(Target), &Workspace);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::Error &&
+               Dialog().ProgressText() == "32 of 96";
+    }));
+    share.Stop();
+    GiveUpAfter giveUp(share, std::chrono::seconds(15));
+    Answer(FileJobPromptKind::Error, "Continue");
+    EXPECT_TRUE(WaitUntil(
+        [&] { return Dialog().PendingPrompt() == FileJobPromptKind::Error && Dialog().ProgressText() == "33 of 96"; },
+        std::chrono::seconds(10)));
+    EXPECT_FALSE(giveUp.GaveUp());
+    Click(Dialog(), "Cancel");
+    const bool isOver = WaitUntil([&] { return result.IsCompleted(); }, std::chrono::seconds(10));
+    EXPECT_FALSE(giveUp.Past());
+    EXPECT_TRUE(isOver);
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    share.Release();
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_TRUE(done->HasFailed);
+    Settle();
 }
 
 /// Two small TIFFs, which the decoding workers read, and a profile that makes PNGs of them.

@@ -27,7 +27,11 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
                          stopAhead();
                          dialog->CancelDialog();
                      });
-    if (this->options.Dialog == FileJobDialogRule::AtOnce)
+    if (Task<CustomDeferral> taking = operations.JobTurns().LockAsync(); taking.IsCompleted())
+        turn = std::move(taking).Result();
+    else
+        nextTurn = std::move(taking);
+    if (turn && this->options.Dialog == FileJobDialogRule::AtOnce)
         ShowDialog();
 }
 
@@ -39,6 +43,12 @@ FileJob::~FileJob() {
 }
 
 Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step) {
+    if (!turn) {
+        const Task<CustomDeferral> taking = *std::exchange(nextTurn, std::nullopt);
+        turn = co_await taking;
+        if (options.Dialog == FileJobDialogRule::AtOnce)
+            ShowDialog();
+    }
     std::size_t i = 0;
     for (; i < count && !IsCanceled(); ++i) {
         std::optional<QString> failure;
@@ -62,6 +72,7 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
             break;
     }
     Finish();
+    turn.reset();
     ShowFailures(i == count);
 }
 
@@ -161,7 +172,9 @@ void FileJob::ShowProgress() {
     if (std::exchange(isProgressShown, true))
         return;
     sinceProgressShown.start();
-    dialog->SetCurrentFileIndex(filesDone);
+    // The place of the file that it names, whatever the bar shows.
+    dialog->SetCurrentFileIndex(std::max(startedFiles - 1, 0));
+    dialog->SetFilesFinished(filesDone);
     dialog->SetCurrentFileInputName(inHandInput);
     dialog->SetCurrentFileOutputName(inHandOutput);
 }

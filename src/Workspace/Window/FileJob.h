@@ -2,8 +2,9 @@
 // registers a file operation with the window, shows the progress dialog by the job's rule, and runs each file's
 // blocking work on the pool as a file job, which finishes or rolls back the file in hand even when the window closes.
 // The loop stops after the file in hand once the dialog or the window cancels. However the run ends, an exception
-// included, the dialog is hidden, the job's closing work done and the operation completed. A local of the job's
-// coroutine; interface thread.
+// included, the dialog is hidden, the job's closing work done and the operation completed. The runs of a window take
+// turns: one begun while another runs waits for its end before it shows its dialog or begins a file. A local of the
+// job's coroutine; interface thread.
 //     FileJob job(workspace, {.Title = "Update progress", .TotalFiles = n, .Dialog = FileJobDialogRule::AtOnce});
 //     co_await job.Run(n, [&](std::size_t i) { return WriteOne(job, files[i]); });
 #pragma once
@@ -58,7 +59,7 @@ public:
     FileJob(const FileJob&) = delete;
     FileJob& operator=(const FileJob&) = delete;
 
-    /// Runs `step(i)` for i from 0 while it answers Continue and nobody cancelled, then finishes.
+    /// Runs `step(i)` for i from 0 while it answers Continue and nobody cancelled, then finishes; at its turn.
     Task<> Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step);
 
     /// The dialog or the window has cancelled.
@@ -66,12 +67,13 @@ public:
     /// For work begun ahead of the file in hand: cancelled as soon as the dialog or the window cancels, and once the
     /// run is over, however it ended.
     CancellationToken AheadToken() const { return ahead.Token(); }
-    /// Shows the next output in the dialog; a skipped file is not begun. An empty output name shows none. The dialog
-    /// counts the files before it as done, unless the job counts them itself. The dialog shows the file in hand and
-    /// the count at once, or, when it did less than a frame ago, once that frame is over, and always before it asks.
+    /// Shows the next output in the dialog, with its place among those begun; a skipped file is not begun. An empty
+    /// output name shows none. The dialog's bar counts the files before it as done, unless the job counts them itself.
+    /// The dialog shows the file in hand, its place and the bar at once, or, when it did less than a frame ago, once
+    /// that frame is over, and always before it asks.
     void BeginFile(const QString& inputName, const QString& outputName = {});
     /// For a job whose files are done only some time after they are begun, as copies put in place together: from now
-    /// on the dialog counts `count` files as done, and BeginFile no longer moves the count.
+    /// on the dialog's bar counts `count` files as done, and BeginFile no longer moves it.
     void SetFilesDone(int count);
     int StartedFiles() const { return startedFiles; }
     /// The files that failed: those the run asked about going on after, and those a job reported on its own.
@@ -126,6 +128,9 @@ private:
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
     CustomAsyncOperationSource operation{true};
+    /// The window's turn, once this job has it, or the wait for it.
+    std::optional<CustomDeferral> turn;
+    std::optional<Task<CustomDeferral>> nextTurn;
     BasicCancellationObject ahead;
     std::unique_ptr<FileJobProgressDialog> dialog;
     bool isDialogShown = false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/AsyncLock.h"
 #include "Platform/CustomAsyncOperation.h"
 #include "Platform/Pool.h"
 
@@ -33,12 +34,16 @@ public:
     void CancelAllAsyncOperations();
     /// A file job is running, or the session is reading.
     bool HasActiveAsyncFileOperations() const;
+    /// The window's jobs of many files take turns, one after another: each shows its dialog and asks in it only at its
+    /// turn, since a dialog shown over another's would end that job.
+    AsyncLock& JobTurns() { return jobTurns; }
 
 private:
     static void CompleteAfter(const Task<int>& ended, std::shared_ptr<CustomAsyncOperationSource> job);
 
     const PhotoSession& session;
     std::vector<std::shared_ptr<CustomAsyncOperation>> operations;
+    AsyncLock jobTurns;
 };
 
 } // namespace Vistaloom
