@@ -241,6 +241,7 @@ void WorkspaceCurrentMediaManager::RequestQuickPictureAhead(const CustomFilePtr&
     if (!ahead || ahead == visible.File || ahead->IsVideo() || HasData(*ahead, Part::Media))
         return;
     fileAhead = ahead;
+    fileAheadQuickPicture = 0;
     if (quickPictures.size() < MaxQuickPicturesDecoding)
         StartQuickPictureAhead();
     else if (!waitingQuickPicture)

@@ -164,6 +164,7 @@ private:
     /// The file one step beyond the current one, in the direction of the last step, whose quick picture decodes before
     /// its step comes: the next step then waits for less than a decode. Null when there is none.
     CustomFilePtr fileAhead;
+    /// The number of its quick picture, or 0 while that waits for a decode to end.
     std::uint64_t fileAheadQuickPicture = 0;
     /// That quick picture, once it has decoded.
     CustomMediaSourcePtr pictureAhead;
