@@ -107,6 +107,31 @@ TEST_F(CurrentMedia, StepsFasterThanDecodesShowEachFilesQuickPictureBeforeTheNex
     EXPECT_EQ(VisibleName(), "img6.jpg");
 }
 
+TEST_F(CurrentMedia, StepBeyondThePreloadedNeighborFindsTheQuickPictureDecodedAhead) {
+    using enum CustomMediaSourcePreviewType;
+    OpenPhotos(5, {640, 480});
+    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
+    const TaskCompletionSource<> decodes;
+    Session.FileMediaLoader().BeforeReadingMedia = [decodes](const CustomFilePtr&) { return decodes.GetTask(); };
+
+    Workspace.Navigation().ShowNextPicture();
+    ASSERT_EQ(VisibleName(), "img2.jpg");
+    ASSERT_TRUE(WaitUntil([&] { return Media.FileWithQuickPictureAhead() == File("img3.jpg"); }));
+    Workspace.Navigation().ShowNextPicture();
+    EXPECT_EQ(VisibleName(), "img3.jpg");
+    EXPECT_EQ(Media.CurrentlyVisibleMediaSource()->PreviewType(), Initial);
+    EXPECT_EQ(ShownSize(), Size(640, 480));
+
+    // A step back leaves the one ahead aside, and the file's own image replaces its quick picture.
+    Workspace.Navigation().ShowPreviousPicture();
+    EXPECT_EQ(VisibleName(), "img2.jpg");
+    EXPECT_EQ(Media.FileWithQuickPictureAhead(), nullptr);
+    decodes.SetResult();
+    Workspace.Navigation().ShowNextPicture();
+    EXPECT_TRUE(WaitUntil(
+        [&] { return VisibleName() == "img3.jpg" && Media.CurrentlyVisibleMediaSource()->PreviewType() == None; }));
+}
+
 TEST_F(CurrentMedia, ComingBackBeforeAnotherFileShowsPreloadsAgain) {
     OpenPhotos(6);
     ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));

@@ -29,6 +29,13 @@ QString Description(const Command& command) {
 
 } // namespace
 
+const CommandCall& CommandCalls::For(CommandFilesRule files) {
+    auto found = calls.find(files);
+    if (found == calls.end())
+        found = calls.emplace(files, CommandCall{context, files(context.Workspace)}).first;
+    return found->second;
+}
+
 CommandButtons::CommandButtons(const WindowContext& context, CommandFilesRule files, QObject* parent)
     : QObject(parent), context(context), files(files) {}
 
@@ -55,8 +62,8 @@ CommandFilesRule CommandButtons::FilesOf(const MenuEntry& entry) const {
     return entry.Files ? entry.Files : files;
 }
 
-bool CommandButtons::IsShown(const MenuEntry& entry) const {
-    return !entry.IsShown || entry.IsShown({context, FilesOf(entry)(context.Workspace)});
+bool CommandButtons::IsShown(const MenuEntry& entry, CommandCalls& calls) const {
+    return !entry.IsShown || entry.IsShown(calls.For(FilesOf(entry)));
 }
 
 void CommandButtons::Run(const MenuEntry& entry) const {
@@ -66,14 +73,13 @@ void CommandButtons::Run(const MenuEntry& entry) const {
 }
 
 void CommandButtons::Update() {
-    // A selection can be large, so each rule is asked once.
-    std::map<CommandFilesRule, CommandCall> calls;
-    for (const Binding& binding : bindings) {
-        const CommandFilesRule rule = FilesOf(binding.Entry);
-        if (!calls.contains(rule))
-            calls.emplace(rule, CommandCall{context, rule(context.Workspace)});
-        Update(binding, calls.at(rule));
-    }
+    CommandCalls calls(context);
+    Update(calls);
+}
+
+void CommandButtons::Update(CommandCalls& calls) {
+    for (const Binding& binding : bindings)
+        Update(binding, calls.For(FilesOf(binding.Entry)));
 }
 
 void CommandButtons::Update(const Binding& binding, const CommandCall& call) const {

@@ -10,6 +10,18 @@ class QAbstractButton;
 
 namespace Vistaloom {
 
+/// The calls of one update, in which each rule is asked once: a selection can be large.
+class CommandCalls {
+public:
+    explicit CommandCalls(const WindowContext& context) : context(context) {}
+
+    const CommandCall& For(CommandFilesRule files);
+
+private:
+    const WindowContext& context;
+    std::map<CommandFilesRule, CommandCall> calls;
+};
+
 class CommandButtons : public QObject {
     Q_OBJECT
 
@@ -22,8 +34,9 @@ public:
     /// Takes a MenuRow, a TextButton, an IconButton or a plain button, which must last as long as this.
     void Add(QAbstractButton& button, MenuEntry entry, bool isGreyedWhenUnavailable = false);
     void Update();
+    void Update(CommandCalls& calls);
     /// Whether the entry's own condition holds.
-    bool IsShown(const MenuEntry& entry) const;
+    bool IsShown(const MenuEntry& entry, CommandCalls& calls) const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -109,10 +109,12 @@ QWidget* CommandMenu::AddSubMenu(FlyoutMenu& menu, const MenuEntry& subMenu) {
 }
 
 void CommandMenu::Update() {
-    buttons.Update();
+    CommandCalls calls(context);
+    buttons.Update(calls);
     const auto isOffered = [](const QWidget* member) { return !member->isHidden() && member->isEnabled(); };
     for (const auto& [widget, entry, members] : containers)
-        widget->setVisible((members.isEmpty() || std::ranges::any_of(members, isOffered)) && buttons.IsShown(entry));
+        widget->setVisible((members.isEmpty() || std::ranges::any_of(members, isOffered)) &&
+                           buttons.IsShown(entry, calls));
 }
 
 void CommandMenu::UpdateIfVisible() {
@@ -121,8 +123,9 @@ void CommandMenu::UpdateIfVisible() {
 }
 
 Task<> CommandMenu::UpdateWhenDesktopAnswers() {
-    co_await context.Workspace.ShellUserProfile().IsSupported();
-    UpdateIfVisible();
+    // Rows that wait for the answer stay hidden when it is no.
+    if (co_await context.Workspace.ShellUserProfile().IsSupported())
+        UpdateIfVisible();
 }
 
 } // namespace Vistaloom

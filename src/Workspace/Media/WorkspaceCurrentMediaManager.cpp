@@ -16,6 +16,7 @@
 #include "Workspace/Color/WorkspaceImageProcessingResourcesManager.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Media/NeighborPreloader.h"
+#include "Workspace/Navigation/Looping.h"
 
 namespace Vistaloom {
 
@@ -55,6 +56,28 @@ bool HasData(const CustomFile& file, CustomFilePart part) {
 bool IsOutdated(const CustomFile& file, CustomFilePart part) {
     const auto requested = file.DateModifiedWhenLoadRequested(part);
     return requested && file.DateModified() && file.DateModified() != requested;
+}
+
+/// The file beyond the current one, in the direction of the step from `passed`, if the window preloads neighbours.
+CustomFilePtr FileAhead(const PhotoSession& session, const IUIManagerExtra& ui, const CustomFilePtr& passed) {
+    const CustomFileList& files = session.FilesFiltered();
+    const int count = static_cast<int>(files.size());
+    const int index = session.CurrentFileFilteredIndex();
+    if (!passed || count < 3 || index < 0 || GetFilesToPreload(session, ui).empty())
+        return nullptr;
+    const bool loops = IsLoopingAllowed(session.Settings(), ui.IsPlayingSlideshow());
+    const auto at = [&](int i) { return loops || (i >= 0 && i < count) ? files[(i + count) % count] : nullptr; };
+    if (at(index - 1) == passed)
+        return at(index + 1);
+    if (at(index + 1) == passed)
+        return at(index - 1);
+    return nullptr;
+}
+
+CustomMediaSourcePtr QuickPictureSource(PreparedImage picture, CustomImageRenderMode mode) {
+    if (mode == CustomImageRenderMode::CanvasBitmap)
+        return std::make_shared<CustomCanvasBitmapSource>(std::move(picture));
+    return std::make_shared<CustomBitmapImageSource>(std::move(picture));
 }
 
 bool IsMissing(const std::filesystem::path& path) {
@@ -170,8 +193,27 @@ void WorkspaceCurrentMediaManager::HandleCurrentFileChanged() {
     UpdateIsLoadingCurrentImageCached();
     // There is no switch when the user comes back to the file that is still visible.
     preloader->PreloadNextPreviousImagesIfNeeded();
-    if (isSteppingFast && newFile != visible.File && !newFile->IsVideo() && !IsCurrentFileBlanked())
-        RequestQuickPicture(newFile);
+    // The quick picture decoded ahead is this file's, or of one that the step has left aside.
+    CustomMediaSourcePtr pictureReached;
+    bool isPictureReachedDecoding = false;
+    if (newFile && newFile == fileAhead) {
+        fileAhead = nullptr;
+        pictureReached = std::exchange(pictureAhead, nullptr);
+        isPictureReachedDecoding = IsQuickPictureDecoding(fileAheadQuickPicture);
+    } else {
+        DropQuickPictureAhead();
+    }
+    if (newFile && newFile != visible.File && !newFile->IsVideo() && !IsCurrentFileBlanked() && !IsInGrid()) {
+        if (pictureReached) {
+            // Newer than the quick picture of any file passed before.
+            shownQuickPicture = ++quickPictureCount;
+            SwitchTo({newFile, std::move(pictureReached), {newFile->File()->FileType(), {}, {}}});
+        } else if (isSteppingFast && !isPictureReachedDecoding) {
+            RequestQuickPicture(newFile);
+        }
+    }
+    if (newFile && !IsInGrid() && !IsCurrentFileBlanked())
+        RequestQuickPictureAhead(oldFile);
     if (newFile)
         LoadFile(newFile, notBefore);
 }
@@ -191,10 +233,52 @@ void WorkspaceCurrentMediaManager::RequestQuickPicture(const CustomFilePtr& file
         waitingQuickPicture = file;
 }
 
+/// A step may come before its neighbour has preloaded: the quick picture of the file beyond it in the same direction
+/// starts at once, so that a run of steps sees a new picture a decode sooner. It is dropped once that file's image has
+/// loaded, and at any step to another file.
+void WorkspaceCurrentMediaManager::RequestQuickPictureAhead(const CustomFilePtr& passed) {
+    const CustomFilePtr ahead = FileAhead(session, ui, passed);
+    if (!ahead || ahead == visible.File || ahead->IsVideo() || HasData(*ahead, Part::Media))
+        return;
+    fileAhead = ahead;
+    fileAheadQuickPicture = 0;
+    if (quickPictures.size() < MaxQuickPicturesDecoding)
+        StartQuickPictureAhead();
+    else if (!waitingQuickPicture)
+        waitingQuickPicture = ahead;
+}
+
+void WorkspaceCurrentMediaManager::StartQuickPictureAhead() {
+    ShowQuickPicture(fileAhead);
+    // It has taken its number before it waits for the decode.
+    fileAheadQuickPicture = quickPictureCount;
+}
+
+bool WorkspaceCurrentMediaManager::IsQuickPictureDecoding(std::uint64_t number) const {
+    return std::ranges::any_of(quickPictures, [number](const auto& decode) {
+        return decode.first == number && !decode.second.IsCancellationRequested();
+    });
+}
+
+void WorkspaceCurrentMediaManager::DropQuickPictureAhead() {
+    if (!fileAhead)
+        return;
+    for (const auto& [number, cancellation] : quickPictures) {
+        if (number == fileAheadQuickPicture)
+            cancellation.Cancel();
+    }
+    if (waitingQuickPicture == fileAhead)
+        waitingQuickPicture = nullptr;
+    fileAhead = nullptr;
+    pictureAhead = nullptr;
+}
+
 void WorkspaceCurrentMediaManager::CancelQuickPictures() {
     for (const auto& decode : quickPictures)
         decode.second.Cancel();
     waitingQuickPicture = nullptr;
+    fileAhead = nullptr;
+    pictureAhead = nullptr;
 }
 
 Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
@@ -210,7 +294,16 @@ Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
     if (const CustomFilePtr waiting = std::exchange(waitingQuickPicture, nullptr);
         waiting && waiting == session.CurrentFile() && waiting != visible.File)
         ShowQuickPicture(waiting);
+    else if (waiting && waiting == fileAhead)
+        StartQuickPictureAhead();
 
+    const CustomImageRenderMode mode = session.Settings().ImageRenderMode;
+    // Its step has not come yet.
+    if (file == fileAhead && number == fileAheadQuickPicture) {
+        if (picture && HasData(*file, Part::BasicProperties))
+            pictureAhead = QuickPictureSource(std::move(*picture), mode);
+        co_return;
+    }
     const CustomFilePtr current = session.CurrentFile();
     if (!picture || !HasData(*file, Part::BasicProperties) || number <= shownQuickPicture || file == visible.File ||
         visible.File == current || IsInGrid() || IsCurrentFileBlanked())
@@ -219,12 +312,7 @@ Task<> WorkspaceCurrentMediaManager::ShowQuickPicture(CustomFilePtr file) {
     if (file != current && std::ranges::find(session.FilesFiltered(), file) == session.FilesFiltered().end())
         co_return;
     shownQuickPicture = number;
-    CustomMediaSourcePtr source;
-    if (session.Settings().ImageRenderMode == CustomImageRenderMode::CanvasBitmap)
-        source = std::make_shared<CustomCanvasBitmapSource>(std::move(*picture));
-    else
-        source = std::make_shared<CustomBitmapImageSource>(std::move(*picture));
-    SwitchTo({file, std::move(source), {file->File()->FileType(), {}, {}}});
+    SwitchTo({file, QuickPictureSource(std::move(*picture), mode), {file->File()->FileType(), {}, {}}});
 }
 
 Task<> WorkspaceCurrentMediaManager::LoadFile(CustomFilePtr file, std::optional<Clock::time_point> notBefore) {
@@ -388,6 +476,8 @@ void WorkspaceCurrentMediaManager::HandleFileDataLoaded(const CustomFileDataLoad
     if (result.FilePart == Part::Media) {
         preloader->CancelLoadingNotNeededImages();
         preloader->UnloadNotNeededImages();
+        if (file == fileAhead && HasData(*file, Part::Media))
+            DropQuickPictureAhead();
     }
     if (file != session.CurrentFile())
         return;

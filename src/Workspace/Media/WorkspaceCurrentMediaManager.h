@@ -72,6 +72,8 @@ public:
     /// What a panel or a command works on: a selection of several, or else the current file unless it is blanked.
     CustomFileList GetCurrentlySelectedFilesOrVisibleFile() const;
     NeighborPreloader& Preloader() const { return *preloader; }
+    /// The file beyond the current one whose quick picture has decoded before its step came, or null.
+    CustomFilePtr FileWithQuickPictureAhead() const { return pictureAhead ? fileAhead : nullptr; }
 
     // The blank step: a current file that is shown as nothing, so that a transition can pass through an empty screen.
 
@@ -119,6 +121,10 @@ private:
     Task<> LoadFile(CustomFilePtr file, std::optional<std::chrono::steady_clock::time_point> notBefore);
     bool IsShownSharp(const CustomFilePtr& file) const;
     void RequestQuickPicture(const CustomFilePtr& file);
+    void RequestQuickPictureAhead(const CustomFilePtr& passed);
+    void StartQuickPictureAhead();
+    bool IsQuickPictureDecoding(std::uint64_t number) const;
+    void DropQuickPictureAhead();
     void CancelQuickPictures();
     Task<> ShowQuickPicture(CustomFilePtr file);
     void UpdateCurrentlyVisibleFileIfNeeded(CustomFilePtr file, const CustomMediaIOErrorWithDetail& outcome = {});
@@ -151,10 +157,17 @@ private:
     /// decode. They are numbered in the order of the steps.
     std::deque<std::pair<std::uint64_t, BasicCancellationObject>> quickPictures;
     std::uint64_t quickPictureCount = 0;
-    /// The newest file passed while the most quick pictures were decoding.
+    /// The newest file passed, or the file ahead, while the most quick pictures were decoding.
     CustomFilePtr waitingQuickPicture;
     /// What is visible is at least as new as the quick picture of this number.
     std::uint64_t shownQuickPicture = 0;
+    /// The file one step beyond the current one, in the direction of the last step, whose quick picture decodes before
+    /// its step comes: the next step then waits for less than a decode. Null when there is none.
+    CustomFilePtr fileAhead;
+    /// The number of its quick picture, or 0 while that waits for a decode to end.
+    std::uint64_t fileAheadQuickPicture = 0;
+    /// That quick picture, once it has decoded.
+    CustomMediaSourcePtr pictureAhead;
     CustomFilePtr blankedFile;
     FileChangeDirection blankedDirection = FileChangeDirection::None;
 };
