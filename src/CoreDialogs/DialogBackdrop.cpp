@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QStyle>
 
+#include <algorithm>
+
 namespace Vistaloom {
 
 DialogBackdrop::~DialogBackdrop() {
@@ -15,6 +17,7 @@ DialogBackdrop::~DialogBackdrop() {
 }
 
 void DialogBackdrop::SetDialog(QWidget* newDialog) {
+    keptTop.reset();
     if (QWidget* previous = std::exchange(dialog, newDialog))
         previous->setParent(nullptr);
     if (dialog) {
@@ -30,7 +33,14 @@ QRect DialogBackdrop::ArrangeCard() {
     const QSize room = size().shrunkBy(QMargins(1, 1, 1, 1) * margin);
     const int dialogWidth = std::min(dialog->sizeHint().width(), room.width());
     const QSize dialogSize = QSize(dialogWidth, PreferredHeight(*dialog, dialogWidth)).boundedTo(room);
-    dialog->setGeometry(QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialogSize, rect()));
+    QRect placed = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter, dialogSize, rect());
+    // A dialog whose content grows or shrinks while it is shown, as a note appears, keeps its top rather than being
+    // centred again under the pointer; it rises only as far as it must to stay inside. A new window size centres it.
+    if (keptTop && keptFor == size())
+        placed.moveTop(std::clamp(*keptTop, margin, std::max(margin, height() - margin - dialogSize.height())));
+    keptTop = placed.top();
+    keptFor = size();
+    dialog->setGeometry(placed);
     return dialog->geometry();
 }
 

@@ -4,6 +4,8 @@
 
 #include "CoreComponents/Flyouts/WindowLayer.h"
 
+#include <optional>
+
 namespace Vistaloom {
 
 class DialogBackdrop final : public WindowLayer {
@@ -16,7 +18,10 @@ public:
     /// Gives the previous dialog back, without a parent.
     void SetDialog(QWidget* newDialog);
     /// For a dialog that is being destroyed.
-    void ForgetDialog() { dialog = nullptr; }
+    void ForgetDialog() {
+        dialog = nullptr;
+        keptTop.reset();
+    }
 
     /// When false, Escape travels on to the window, whose shortcuts decide.
     bool HandlesEscape = false;
@@ -33,6 +38,9 @@ private:
     QWidget* dialog = nullptr;
     bool isForwarding = false;
     bool isForwardedKeyLeft = false;
+    /// Where the shown dialog stands, in a backdrop of that size.
+    std::optional<int> keptTop;
+    QSize keptFor;
 };
 
 } // namespace Vistaloom

@@ -54,8 +54,11 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     previewImage->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     previewImage->setMinimumSize(1, 1);
     previewImage->installEventFilter(this);
-    previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
-    previewImageWrapper->setLayout(Row({Stretch{previewImage}}));
+    // A failure's text takes the picture's place, so that the lines and buttons below stay under the pointer
+    // whichever shows; a text taller than the picture's room makes the room taller rather than being cut.
+    previewImageWrapper->setMinimumHeight(int(PreviewImageTargetDipHeight));
+    previewImageWrapper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    previewImageWrapper->setLayout(Row({Stretch{previewImage}, Stretch{previewFailureText}}));
     // The ring sits over the picture's place rather than pushing the lines below it.
     loadingGraphic->setParent(previewImageWrapper);
     loadingGraphic->setAccessibleName("Making the preview");
@@ -67,8 +70,8 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     previewMultipleControls =
         Group(Row({Stretch{}, previewMultipleFirstButton, previewMultiplePreviousButton, previewMultipleIndexText,
                    previewMultipleNextButton, previewMultipleLastButton, Stretch{}}));
-    setLayout(Column({previewImageWrapper, previewPropertiesText, previewStandInText, previewFailureText,
-                      previewIncorrectWarningText, previewFileNameText, previewMultipleControls}));
+    setLayout(Column({previewImageWrapper, previewPropertiesText, previewStandInText, previewIncorrectWarningText,
+                      previewFileNameText, previewMultipleControls}));
 
     connect(previewMultipleFirstButton, &QAbstractButton::clicked, this, [this] { Navigate(0); });
     connect(previewMultiplePreviousButton, &QAbstractButton::clicked, this,
@@ -84,6 +87,10 @@ ExportPreviewComponent::ExportPreviewComponent(QWidget* parent)
     // meanwhile, so that the box stays under the pointer.
     KeepRoomWhenHidden(*previewFileNameText);
     previewFileNameText->hide();
+    // The lines under a picture keep their room while none is shown, for the same reason.
+    KeepRoomWhenHidden(*previewPropertiesText);
+    KeepRoomWhenHidden(*previewIncorrectWarningText);
+    previewIncorrectWarningText->setText("Note: occasionally the colors here may be wrong (e.g. for HDR)");
     ClearPreview(true);
 }
 
@@ -271,7 +278,7 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
         result.StandInVideoTime ? "The video breaks off before the chosen moment: this is its last picture, at " +
                                       OutputVideoStillComponent::FormatTime(*result.StandInVideoTime) + "."
                                 : QString());
-    previewIncorrectWarningText->SetTextOrHide("Note: occasionally the colors here may be wrong (e.g. for HDR)");
+    previewIncorrectWarningText->show();
 }
 
 void ExportPreviewComponent::FitPreviewImage() {
@@ -318,10 +325,9 @@ void ExportPreviewComponent::ClearImagePreview() {
     previewImage->clear();
     previewImage->hide();
     previewImage->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    previewImageWrapper->setFixedHeight(int(PreviewImageTargetDipHeight));
     previewPropertiesText->SetTextOrHide({});
     previewStandInText->SetTextOrHide({});
-    previewIncorrectWarningText->SetTextOrHide({});
+    previewIncorrectWarningText->hide();
     previewFailureText->SetTextOrHide({});
 }
 

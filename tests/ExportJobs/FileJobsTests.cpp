@@ -1419,8 +1419,23 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     EXPECT_EQ(end.Message(), "None of the 12 files were copied:\n\nFailed to create the output file f10.jpg. " +
                                  reason + "\nThe same for f11.jpg, f12.jpg, f13.jpg, f14.jpg and 7 more.");
 
+    // The note that tells what became of the list comes below the message, whole, and the dialog stays where it is.
+    Settle();
+    const QPoint place = end.mapTo(end.window(), QPoint());
+    const auto expectTheNoteWholeInPlace = [&] {
+        Settle();
+        EXPECT_EQ(end.mapTo(end.window(), QPoint()), place);
+        const QLabel* note = nullptr;
+        for (const QLabel* label : end.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == end.Note())
+                note = label;
+        ASSERT_TRUE(note) << end.Note().toStdString();
+        EXPECT_GE(note->height(), note->heightForWidth(note->width()));
+        EXPECT_TRUE(end.rect().contains(QRect(note->mapTo(&end, QPoint()), note->size())));
+    };
     QGuiApplication::clipboard()->clear();
     Click(end, "Copy the list");
+    expectTheNoteWholeInPlace();
     QString list = "None of the 12 files were copied:\n";
     for (int i = 0; i < 12; ++i)
         list += QString("Failed to create the output file f%1.jpg. ").arg(10 + i) + reason + "\n";
@@ -1437,6 +1452,7 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     const QString unsaved =
         QString("The list could not be saved as %1. ").arg(QString::fromStdString((disk / "failures.txt").string()));
     EXPECT_TRUE(WaitUntil([&] { return end.Note() == unsaved + reason; })) << end.Note().toStdString();
+    expectTheNoteWholeInPlace();
     Click(end, "OK");
     EXPECT_FALSE(TryFind<FileJobFailuresDialog>(Window));
 }

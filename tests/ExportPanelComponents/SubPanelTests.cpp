@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
@@ -277,6 +278,62 @@ TEST_F(ModifyLayout, EachPlaceOfTheSavingButtonsKeepsOneMeaningAsTheChoicesChang
             EXPECT_TRUE(!copied || !copied->hasImage()) << width << " px";
         }
     }
+}
+
+// A preview that cannot be made says why in the picture's place: the saving buttons below stay under the pointer as
+// the failure comes and goes, and its text, however long, is read whole.
+TEST_F(ModifyLayout, APreviewsFailureTakesThePicturesPlaceAndMovesNoButton) {
+    OpenPhotos(1);
+    auto& modify = *new ExportModifyComponent(Workspace);
+    auto& area = Window.Add(new ScrollArea(&modify));
+    Show(modify);
+    ExportPreviewComponent& preview = modify.Preview();
+    const std::string photo = Read(Folder.Path() / "img1.jpg");
+    QPushButton& save = modify.Button(ExportModifySavingType::Normal);
+    // From the preview's top: the options above it change with a profile.
+    const auto place = [&] {
+        Settle();
+        return QRect(save.mapTo(&modify, QPoint()) - preview.mapTo(&modify, QPoint()), save.size());
+    };
+    const auto failureText = [&]() -> QLabel* {
+        for (QLabel* label : preview.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith("No preview: "))
+                return label;
+        return nullptr;
+    };
+    const auto showsPicture = [&] {
+        preview.UpdatePreview(true);
+        return WaitUntil([&] { return !preview.IsUpdating() && preview.HasPreviewImage(); });
+    };
+    ExportProfile keepsCommon;
+    keepsCommon.ModifyMetadataOnly = true;
+    keepsCommon.PreserveMetadata = CustomPreserveMetadataOption::Common;
+    const std::pair<const char*, std::function<void()>> failures[] = {
+        {"a damaged file", [&] { Folder.Write("img1.jpg", "not a picture"); }},
+        {"options that make no output",
+         [&] {
+             modify.LoadExportProfile(std::make_shared<ExportProfile>(keepsCommon), ExportProfileSource::FromFile);
+         }},
+    };
+    for (const int width : {300, 520})
+        for (const auto& [failure, cause] : failures) {
+            area.setFixedWidth(width);
+            Folder.Write("img1.jpg", photo);
+            modify.LoadExportProfile(std::make_shared<ExportProfile>(), ExportProfileSource::FromFile);
+            ASSERT_TRUE(showsPicture()) << failure;
+            const QRect before = place();
+            cause();
+            preview.UpdatePreview(true);
+            ASSERT_TRUE(WaitUntil([&] { return !preview.IsUpdating() && failureText(); })) << failure;
+            EXPECT_EQ(place(), before) << width << " px, " << failure;
+            const QLabel& text = *failureText();
+            EXPECT_GE(text.height(), text.heightForWidth(text.width())) << width << " px, " << failure << ": cut";
+            EXPECT_LE(InWindow(text).bottom(), InWindow(save).top()) << width << " px, " << failure;
+            Folder.Write("img1.jpg", photo);
+            modify.LoadExportProfile(std::make_shared<ExportProfile>(), ExportProfileSource::FromFile);
+            ASSERT_TRUE(showsPicture()) << failure;
+            EXPECT_EQ(place(), before) << width << " px, back from " << failure;
+        }
 }
 
 class Destination : public testing::Test, public TestWorkspace {
