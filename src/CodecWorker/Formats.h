@@ -94,8 +94,6 @@ struct MetadataWriteResult {
     /// The whole new file; empty when no key was done.
     QByteArray Bytes;
     QStringList Done;
-    /// Nothing was done, because the format holds no more metadata than the file has.
-    bool HasNoRoom = false;
 };
 /// Damaged input throws, and no partial file comes back.
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,

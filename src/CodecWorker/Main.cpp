@@ -121,7 +121,6 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
         MetadataWriteResult written = WriteMetadataInWorker(request.Write, request.Options.FrameIndex, input);
         reply.Encoded = std::move(written.Bytes);
         reply.KeysDone = std::move(written.Done);
-        reply.HasNoRoom = written.HasNoRoom;
         return reply;
     }
     if (request.Wanted == Operation::WriteMetadataInCopy) {

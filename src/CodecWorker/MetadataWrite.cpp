@@ -378,20 +378,6 @@ private:
     bool wroteTextBeyondAscii = false;
 };
 
-/// The segments of that kind before the first scan whose data opens with the prefix. The walk shares the bytes, and is
-/// over before any of them changes, so that changing them copies nothing.
-std::vector<JpegSegment> HeaderSegments(const QByteArray& bytes, std::uint8_t code, QByteArrayView prefix = {}) {
-    std::vector<JpegSegment> found;
-    JpegSegments segments(bytes);
-    while (const std::optional<JpegSegment> segment = segments.Next()) {
-        if (segment->Code == JpegSegment::StartOfScan)
-            break;
-        if (segment->Code == code && (prefix.isEmpty() || segments.Data(*segment).startsWith(prefix)))
-            found.push_back(*segment);
-    }
-    return found;
-}
-
 /// The length-keeping writer: an orientation is two bytes of the first directory, and one digit in XMP.
 class InPlaceJpegEdit {
 public:
@@ -402,7 +388,7 @@ public:
             return false;
         bool isExifDone = false;
         bool hasExif = false;
-        for (const JpegSegment& segment : HeaderSegments(bytes, JpegSegment::App1)) {
+        for (const JpegSegment& segment : HeaderSegments(JpegSegment::App1)) {
             const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
             if (size > 6 && QByteArrayView(bytes).sliced(data, 6) == QByteArrayView("Exif\0\0", 6)) {
                 hasExif = true;
@@ -416,6 +402,20 @@ public:
     }
 
 private:
+    /// The segments of that kind before the first scan. The walk shares the bytes, and is over before any of them
+    /// changes, so that changing them copies nothing.
+    std::vector<JpegSegment> HeaderSegments(std::uint8_t code) const {
+        std::vector<JpegSegment> found;
+        JpegSegments segments(bytes);
+        while (const std::optional<JpegSegment> segment = segments.Next()) {
+            if (segment->Code == JpegSegment::StartOfScan)
+                break;
+            if (segment->Code == code)
+                found.push_back(*segment);
+        }
+        return found;
+    }
+
     std::uint32_t Read(qsizetype at, int width, bool isBig) const {
         std::uint32_t value = 0;
         for (int index = 0; index < width; ++index) {
@@ -471,69 +471,12 @@ QByteArray SegmentBytes(const QByteArray& bytes, const JpegSegment& segment) {
     return bytes.sliced(static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At));
 }
 
-/// A tag that only says where a directory stands, which Exiv2 leaves out along with the directory's last tag.
-bool IsDirectoryPointer(std::string_view key) {
-    return key == "Exif.Image.ExifTag" || key == "Exif.Image.GPSTag" || key == "Exif.Photo.InteroperabilityTag" ||
-           key == "Exif.Image.SubIFDs";
-}
-
-/// Exiv2 makes room in EXIF that outgrows its segment by dropping the thumbnail and the largest tags, without a word:
-/// an edit that needs that room does not fit, and is refused as one that Exiv2 refuses. What it leaves out of every
-/// JPEG (tags that the format does not record, its own notes on a maker note) is no loss of the edit's.
-void RequireExifKept(const Exiv2::ExifData& read, const Exiv2::ExifData& edited, Exiv2::ByteOrder order,
-                     const QByteArray& written) {
-    const auto holds = [](const Exiv2::ExifData& exif, const Exiv2::Exifdatum& datum) {
-        return exif.findKey(Exiv2::ExifKey(datum.key())) != exif.end();
-    };
-    auto rewritten = Exiv2::ImageFactory::open(UnsignedData(written), written.size());
-    rewritten->readMetadata();
-    std::vector<const Exiv2::Exifdatum*> missing;
-    for (const Exiv2::Exifdatum& datum : edited) {
-        if (!IsDirectoryPointer(datum.key()) && datum.groupName() != "MakerNote" &&
-            !holds(rewritten->exifData(), datum))
-            missing.push_back(&datum);
-    }
-    if (missing.empty())
-        return;
-    // The file's own tags as Exiv2 writes them where it has room.
-    Exiv2::Blob blob;
-    Exiv2::ExifParser::encode(blob, nullptr, 0, order, read);
-    Exiv2::ExifData roomy;
-    Exiv2::ExifParser::decode(roomy, blob.data(), static_cast<std::uint32_t>(blob.size()));
-    if (std::ranges::any_of(missing, [&](const Exiv2::Exifdatum* datum) { return holds(roomy, *datum); }))
-        throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "Exif");
-}
-
-/// Exiv2 writes a colour profile again in segments of its own size, which differ from the file's where one of them
-/// had the largest size. Nothing here changes the profile, so its segments go back as they were.
-void KeepProfileSegments(const QByteArray& bytes, QByteArray& written) {
-    static constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
-    const std::vector<JpegSegment> profile = HeaderSegments(bytes, JpegSegment::App2, profilePrefix);
-    const std::vector<JpegSegment> rewritten = HeaderSegments(written, JpegSegment::App2, profilePrefix);
-    if (profile.empty() || rewritten.empty())
-        return;
-    QByteArray segments;
-    for (const JpegSegment& segment : profile)
-        segments += SegmentBytes(bytes, segment);
-    // Exiv2 writes its segments of the profile one after another.
-    written.replace(static_cast<qsizetype>(rewritten.front().At),
-                    static_cast<qsizetype>(rewritten.back().End() - rewritten.front().At), segments);
-}
-
-/// Exiv2 takes a file's first comment for its own and writes it again before the frame, with a closing zero that it
-/// adds and that a comment of the largest size has no room for, so that it refuses the whole file. This comment of one
-/// byte, put before all others, is the one it takes; it is then dropped, and every comment of the file is copied where
-/// it stands, byte for byte.
-constexpr QByteArrayView standInComment("\xFF\xFE\x00\x03-", 5);
-
-/// The file rewritten by Exiv2 with its blocks edited, from `bytes` that open with the stand-in comment. An XMP packet
-/// that the edit leaves as it was is written back byte for byte: Exiv2 would write its own encoding of the XMP it
-/// read, and nothing at all of a packet that it failed to read.
+/// The file rewritten by Exiv2 with its blocks edited. An XMP packet and a comment that the edit leaves as they were
+/// are written back byte for byte: Exiv2 would write its own encoding of the XMP it read, and nothing at all of a
+/// packet that it failed to read.
 QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
-    Q_ASSERT(bytes.sliced(2).startsWith(standInComment));
     auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
     image->readMetadata();
-    image->clearComment();
     MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
     // Compared as Exiv2 encodes them; one that cannot be encoded is taken to be unchanged, as is its packet.
     const auto encoded = [](const Exiv2::XmpData& xmp) {
@@ -542,7 +485,6 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
         return packet;
     };
     const std::string readXmp = encoded(blocks.Xmp);
-    const Exiv2::ExifData read = blocks.Exif;
     EditMetadataBlocks(request, blocks, done);
     image->setExifData(blocks.Exif);
     image->setIptcData(blocks.Iptc);
@@ -563,8 +505,13 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
     Exiv2::BasicIo& io = image->io();
     QByteArray written(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
     io.munmap();
-    RequireExifKept(read, blocks.Exif, image->byteOrder(), written);
-    KeepProfileSegments(bytes, written);
+    // Exiv2 writes the first comment back with a closing zero that it adds; no edit changes it, so it stands as it was.
+    const std::optional<JpegSegment> comment = FirstHeaderSegment(bytes, JpegSegment::Comment, {});
+    if (const std::optional<JpegSegment> rewritten = FirstHeaderSegment(written, JpegSegment::Comment, {});
+        comment && rewritten) {
+        written.replace(static_cast<qsizetype>(rewritten->At), static_cast<qsizetype>(rewritten->End() - rewritten->At),
+                        SegmentBytes(bytes, *comment));
+    }
     return written;
 }
 
@@ -594,8 +541,6 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
     if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
         // A text too long for its segment is left out, and the rest are written without it.
         WorkerMetadataWriteRequest fitting = request;
-        // In the room that the file's bytes were read with.
-        bytes.insert(2, standInComment);
         while (true) {
             try {
                 QSet<QString> rewritten = done;
@@ -603,10 +548,8 @@ MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request,
                 done = std::move(rewritten);
                 break;
             } catch (const Exiv2::AnyError& error) {
-                if (error.code() != Exiv2::kerTooLargeJpegSegment)
+                if (error.code() != Exiv2::kerTooLargeJpegSegment || !LeaveOutLongestText(fitting))
                     throw;
-                if (!LeaveOutLongestText(fitting) || RequestedKeys(fitting).isEmpty())
-                    return {.HasNoRoom = true};
             }
         }
     }

@@ -43,8 +43,6 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
                        const CancellationToken& cancellation) {
     const WorkerRequest request = RequestFor(changes, allowInPlace, inPlaceOnly);
     WorkerReply reply = AskWorker(input, request, cancellation);
-    if (reply.HasNoRoom)
-        throw MetadataNoRoomError();
     if (reply.Outcome != WorkerReply::State::Done || reply.Encoded.isEmpty())
         return {};
     const MetadataKeySet requested = changes.Requested();
@@ -75,9 +73,6 @@ bool Commit(const std::filesystem::path& output, const std::optional<FileStatus>
 }
 
 } // namespace
-
-MetadataNoRoomError::MetadataNoRoomError()
-    : std::runtime_error("The change does not fit in the file: a JPEG holds a block of metadata in 64 KB at most.") {}
 
 MetadataKeySet MetadataChanges::Requested() const {
     MetadataKeySet keys(ToRemove.begin(), ToRemove.end());
@@ -115,8 +110,6 @@ MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& ou
     } catch (const WorkerStoppedError&) {
         // Its worker died or hung over it: the caller says so.
         throw;
-    } catch (const MetadataNoRoomError&) {
-        throw;
     } catch (const std::exception&) {
         return {};
     }
@@ -152,8 +145,6 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
     } catch (const OperationCanceled&) {
         throw;
     } catch (const WorkerStoppedError&) {
-        throw;
-    } catch (const MetadataNoRoomError&) {
         throw;
     } catch (const std::exception&) {
         return {};

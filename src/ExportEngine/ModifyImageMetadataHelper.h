@@ -12,7 +12,6 @@
 
 #include <functional>
 #include <set>
-#include <stdexcept>
 
 namespace Vistaloom {
 
@@ -30,12 +29,6 @@ struct MetadataChanges {
     MetadataKeySet Requested() const;
 };
 
-/// A change that the file's format has no room for, beside what the file holds; its text is for the user.
-class MetadataNoRoomError : public std::runtime_error {
-public:
-    MetadataNoRoomError();
-};
-
 namespace ModifyImageMetadataHelper {
 
 bool ExportTypeSupportsInPlaceMetadataWriting(std::optional<CustomExportImageFormat> format);
@@ -43,15 +36,14 @@ bool FileTypeSupportsInPlaceMetadataWriting(std::string_view extension);
 
 /// A copy of `input` with the changes, in memory; `output` is left empty when nothing was done. `extension` tells
 /// videos, which this leaves alone. Throws WorkerStoppedError, whose text is for the user, when the worker that writes
-/// it dies or hangs, and MetadataNoRoomError when the format has no room for the change.
+/// it dies or hangs.
 MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& output, const MetadataChanges& changes,
                                          std::string_view extension, bool allowTryModifyOutputInPlace,
                                          const CancellationToken& cancellation = {});
 
 /// `input` and `output` may be the same file. The new file replaces `output` only when every key was done, or when
 /// some were and `successTest` accepts them; a file changed on disk meanwhile is not replaced. Throws FileError when
-/// the new file cannot be written, and WorkerStoppedError and MetadataNoRoomError as the stream's form does, leaving
-/// `output` as it was.
+/// the new file cannot be written, and WorkerStoppedError as the stream's form does, leaving `output` as it was.
 MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std::filesystem::path& output,
                                    const MetadataChanges& changes, bool allowTryModifyOutputInPlace,
                                    const MetadataSuccessTest& successTest = {},

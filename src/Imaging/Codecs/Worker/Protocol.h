@@ -113,8 +113,6 @@ struct WorkerReply {
     QByteArray Encoded;
     // Metadata writing.
     QStringList KeysDone;
-    /// No key was done, because the format holds no more metadata than the file has.
-    bool HasNoRoom = false;
 };
 
 QByteArray Serialize(const WorkerRequest& request);
