@@ -151,6 +151,13 @@ struct FileJobs : testing::Test, TestWorkspace {
     TemporaryFolder Target;
 };
 
+/// A share that answers until it is stopped, beside the folder of a job's inputs and the files of that job.
+struct InputsBesideAShare {
+    StalledFileSystem Share{StalledFileSystem::Begin::Answering};
+    TemporaryFolder Inputs;
+    CustomFileList Files;
+};
+
 TEST_F(FileJobs, CopiesNumberRepeatedNamesPastRealOnes) {
     // The existing "x.jpg" is kept; the numbers go on past the names that the run gave.
     Target.Write("x.jpg", "old");
@@ -1645,11 +1652,10 @@ TEST_F(FileJobs, ACopysDialogCountsTheFileItNamesAndItsBarOnlyThoseInPlace) {
 /// On a share whose file system flushes nothing to its server when the program syncs it whole, each copy is flushed
 /// itself before it is put in place, as each export is.
 TEST_F(FileJobs, CopiesToAShareThatASyncOfItAllDoesNotFlushAreFlushedEach) {
-    StalledFileSystem share(StalledFileSystem::Begin::Answering);
+    InputsBesideAShare setup;
+    auto& [share, inputs, files] = setup;
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
-    const TemporaryFolder inputs;
-    CustomFileList files;
     for (int i = 0; i < 20; ++i)
         files.push_back(std::make_shared<CustomFile>(
             StorageFile::FromPath(inputs.Write("s" + std::to_string(10 + i) + ".jpg", MakeJpeg()))));
@@ -1700,11 +1706,10 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
         GTEST_SKIP() << "One core makes one output at a time.";
     for (const bool isWindowClosing : {false, true}) {
         SCOPED_TRACE(isWindowClosing ? "the window closes" : "Skip, then Cancel");
-        StalledFileSystem share(StalledFileSystem::Begin::Answering);
+        InputsBesideAShare setup;
+        auto& [share, inputs, files] = setup;
         if (!share.Unavailable().empty())
             GTEST_SKIP() << share.Unavailable();
-        const TemporaryFolder inputs;
-        CustomFileList files;
         for (int i = 0; i < 30; ++i) {
             const std::string name = "p" + std::to_string(10 + i);
             files.push_back(std::make_shared<CustomFile>(
@@ -1749,12 +1754,11 @@ TEST_F(FileJobs, OutputsMadeAheadOnAShareThatStopsAnsweringAreLetGoOffTheInterfa
 /// the one in hand: reading those dates to name the outputs after it, ahead of their turns, holds up neither the next
 /// question about the file in hand nor Cancel and the job's end.
 TEST_F(FileJobs, NamingOutputsAheadByDateOnAShareThatStopsAnsweringHoldsUpNeitherTheFileInHandNorCancel) {
-    StalledFileSystem share(StalledFileSystem::Begin::Answering);
+    InputsBesideAShare setup;
+    auto& [share, inputs, files] = setup;
     if (!share.Unavailable().empty())
         GTEST_SKIP() << share.Unavailable();
     // Two of the inputs are missing, so that their copies fail where they are asked about; the last third lie there.
-    const TemporaryFolder inputs;
-    CustomFileList files;
     for (int i = 0; i < 96; ++i) {
         const std::string name = "d" + std::to_string(10 + i) + ".jpg";
         fs::path path = inputs / name;

@@ -26,6 +26,15 @@ struct CurrentMedia : testing::Test, TestWorkspace {
         return WaitUntil([&] { return File(name)->MediaLoadState() == CustomFileDataLoadState::Loaded; });
     }
     Size ShownSize() const { return Workspace.Layout().State().OriginalImageSize(); }
+    /// Opens that many photos of 640 x 480 and waits until the second is preloaded; every decode asked for after that
+    /// waits until the returned source is set.
+    TaskCompletionSource<> OpenPhotosAndHoldDecodes(int count) {
+        OpenPhotos(count, {640, 480});
+        EXPECT_TRUE(WaitUntilPreloaded("img2.jpg"));
+        const TaskCompletionSource<> decodes;
+        Session.FileMediaLoader().BeforeReadingMedia = [decodes](const CustomFilePtr&) { return decodes.GetTask(); };
+        return decodes;
+    }
     void Rewrite(const char* name, QSize size, std::chrono::seconds age = -5s) {
         const auto date = std::filesystem::last_write_time(Folder / name) - age;
         std::filesystem::last_write_time(Folder.Write(name, MakeJpeg({.Size = size})), date);
@@ -89,10 +98,7 @@ TEST_F(CurrentMedia, QuickStepsEndOnTheRightPictureAndKeepOnlyItsNeighbors) {
 
 TEST_F(CurrentMedia, StepsFasterThanDecodesShowEachFilesQuickPictureBeforeTheNext) {
     using enum CustomMediaSourcePreviewType;
-    OpenPhotos(6, {640, 480});
-    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
-    const TaskCompletionSource<> decodes;
-    Session.FileMediaLoader().BeforeReadingMedia = [decodes](const CustomFilePtr&) { return decodes.GetTask(); };
+    const TaskCompletionSource<> decodes = OpenPhotosAndHoldDecodes(6);
     const auto shownPreview = [&] { return Media.CurrentlyVisibleMediaSource()->PreviewType(); };
 
     for (int number = 2; number <= 6; ++number) {
@@ -109,10 +115,7 @@ TEST_F(CurrentMedia, StepsFasterThanDecodesShowEachFilesQuickPictureBeforeTheNex
 
 TEST_F(CurrentMedia, StepBeyondThePreloadedNeighborFindsTheQuickPictureDecodedAhead) {
     using enum CustomMediaSourcePreviewType;
-    OpenPhotos(5, {640, 480});
-    ASSERT_TRUE(WaitUntilPreloaded("img2.jpg"));
-    const TaskCompletionSource<> decodes;
-    Session.FileMediaLoader().BeforeReadingMedia = [decodes](const CustomFilePtr&) { return decodes.GetTask(); };
+    const TaskCompletionSource<> decodes = OpenPhotosAndHoldDecodes(5);
 
     Workspace.Navigation().ShowNextPicture();
     ASSERT_EQ(VisibleName(), "img2.jpg");
