@@ -4,6 +4,7 @@
 #include <QScopeGuard>
 
 #include <atomic>
+#include <ctime>
 #include <future>
 #include <mutex>
 
@@ -57,8 +58,13 @@ std::shared_ptr<std::atomic<bool>> HoldAThread(const CancellationToken& turn, st
 TEST(JobThreads, TheSystemCountsTheTimeAThreadOfTheirsRan) {
     std::promise<std::optional<JobThreads::CoreTimes>> read;
     JobThreads::Post([&] {
-        // Long enough to be counted.
-        for (const auto start = Clock::now(); Clock::now() - start < std::chrono::milliseconds(20);) {
+        // Long enough to be counted: 20 ms on a core, however long the cores are busy with others meanwhile.
+        const auto ranFor = [] {
+            timespec time{};
+            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+            return std::chrono::seconds(time.tv_sec) + std::chrono::nanoseconds(time.tv_nsec);
+        };
+        for (const auto start = ranFor(); ranFor() - start < std::chrono::milliseconds(20);) {
         }
         read.set_value(JobThreads::ReadSystemCoreTimes(gettid()));
     });
