@@ -887,6 +887,8 @@ Task<ExportCustomFilesResult> ExportFileToClipboard(std::shared_ptr<CustomFile> 
     if (!exportProfile)
         exportProfile = std::make_shared<const ExportProfile>(ExportProfile::Default());
     FileJob job(*workspace, {.Title = "Export progress", .TotalFiles = 1, .Dialog = FileJobDialogRule::Never});
+    // The file is read once a job that may be writing it has ended.
+    co_await job.Turn();
     ExportImageOptionsFromProfileHelper::ForgetFailedColorProfileFiles(cache);
     const ExportImageOptionsWithSizeInfo built = co_await ExportImageOptionsFromProfileHelper::GetExportImageOptions(
         workspace, exportProfile.get(), file, std::nullopt, 0, false, false, cache);

@@ -156,7 +156,7 @@ TEST(HubLifetime, ExitCancelsAFileJobAndWaitsForItEvenAfterItsWindowHasClosed) {
         QWidget window;
         std::optional<CombinedWorkspace> workspace(window);
         std::binary_semaphore mayFinish(0);
-        const Task<bool> wasCanceled = workspace->Operations().RunFileJob([&](CancellationToken token) {
+        const Task<bool> wasCanceled = workspace->Operations().RunFileJobAtTurn([&](CancellationToken token) {
             mayFinish.acquire();
             return token.IsCancellationRequested();
         });

@@ -453,7 +453,7 @@ Task<> MediaInfoEditManager::SaveEditFileName() {
 
     SavingFlag saving(*this, FileName);
     const bool isRenamed =
-        co_await workspace.Operations().RunFileJob([storage = file->File(), newName](const CancellationToken&) {
+        co_await workspace.Operations().RunFileJobAtTurn([storage = file->File(), newName](const CancellationToken&) {
             return MediaInfoFileRename::Rename(*storage, newName);
         });
     if (!isRenamed) {

@@ -60,20 +60,21 @@ Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
 
 Task<CustomFileList> WorkspaceFileManager::DeleteFiles(CustomFileList files) {
     std::erase(files, nullptr);
-    const auto positions = co_await operations.RunFileJob([items = StorageFilesOf(files)](CancellationToken token) {
-        std::vector<std::size_t> trashed;
-        for (std::size_t i = 0; i < items.size() && !token.IsCancellationRequested(); ++i) {
-            try {
-                MoveToTrash(items[i]->Path());
-                trashed.push_back(i);
-            } catch (const FileError& error) {
-                // As when Delete is pressed twice: it is gone, which is what was asked for.
-                if (error.Kind() == FileErrorKind::NotFound && !TryGetFileStatus(items[i]->Path()))
+    const auto positions =
+        co_await operations.RunFileJobAtTurn([items = StorageFilesOf(files)](CancellationToken token) {
+            std::vector<std::size_t> trashed;
+            for (std::size_t i = 0; i < items.size() && !token.IsCancellationRequested(); ++i) {
+                try {
+                    MoveToTrash(items[i]->Path());
                     trashed.push_back(i);
+                } catch (const FileError& error) {
+                    // As when Delete is pressed twice: it is gone, which is what was asked for.
+                    if (error.Kind() == FileErrorKind::NotFound && !TryGetFileStatus(items[i]->Path()))
+                        trashed.push_back(i);
+                }
             }
-        }
-        return trashed;
-    });
+            return trashed;
+        });
     CustomFileList deleted;
     for (const std::size_t position : positions)
         deleted.push_back(files[position]);
@@ -130,7 +131,7 @@ Task<StorageFilePtr> WorkspaceFileManager::DuplicateFile(CustomFilePtr file, std
         co_return nullptr;
     const Path original = file->File()->Path();
     const auto copyTo = [this, original](std::optional<Path> picked) {
-        return operations.RunFileJob([original, picked](CancellationToken token) -> StorageFilePtr {
+        return operations.RunFileJobAtTurn([original, picked](CancellationToken token) -> StorageFilePtr {
             try {
                 if (!picked)
                     return StorageFile::FromPath(CreateUnderFreeName(original, [&](const Path& path) {

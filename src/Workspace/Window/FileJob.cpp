@@ -27,12 +27,7 @@ FileJob::FileJob(CombinedWorkspace& workspace, FileJobOptions options)
                          stopAhead();
                          dialog->CancelDialog();
                      });
-    if (Task<CustomDeferral> taking = operations.JobTurns().LockAsync(); taking.IsCompleted())
-        turn = std::move(taking).Result();
-    else
-        nextTurn = std::move(taking);
-    if (turn && this->options.Dialog == FileJobDialogRule::AtOnce)
-        ShowDialog();
+    turnTaken = TakeTurn(operations.JobTurns().LockAsync());
 }
 
 FileJob::~FileJob() {
@@ -42,13 +37,18 @@ FileJob::~FileJob() {
     DropTasks();
 }
 
+Task<> FileJob::TakeTurn(Task<CustomDeferral> taking) {
+    CustomDeferral taken = co_await taking;
+    // A job that ended while it waited passes the turn straight on.
+    if (isFinished)
+        co_return;
+    turn = std::move(taken);
+    if (options.Dialog == FileJobDialogRule::AtOnce)
+        ShowDialog();
+}
+
 Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size_t)> step) {
-    if (!turn) {
-        const Task<CustomDeferral> taking = *std::exchange(nextTurn, std::nullopt);
-        turn = co_await taking;
-        if (options.Dialog == FileJobDialogRule::AtOnce)
-            ShowDialog();
-    }
+    co_await Turn();
     std::size_t i = 0;
     for (; i < count && !IsCanceled(); ++i) {
         std::optional<QString> failure;
@@ -72,7 +72,6 @@ Task<> FileJob::Run(std::size_t count, std::function<Task<FileJobStep>(std::size
             break;
     }
     Finish();
-    turn.reset();
     ShowFailures(i == count);
 }
 
@@ -248,6 +247,7 @@ void FileJob::Finish() {
         }
     }
     operation.Complete();
+    turn.reset();
 }
 
 } // namespace Vistaloom

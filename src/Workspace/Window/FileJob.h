@@ -98,23 +98,36 @@ public:
     Task<ExportFileExistsOption> PromptOverwriteFile();
     Task<bool> PromptContinueOnWarning(QString warning);
 
-    /// `work(CancellationToken)` on the pool, as a file job of the window. That of a job of two files or more is
-    /// `JobWork`; that of a single file is the window's own.
+    /// Ends once the job has the window's turn, which it keeps until it finishes. Run and RunOnPool wait for it
+    /// themselves; work that reaches the files by other ways awaits it first.
+    Task<> Turn() const { return turnTaken; }
+
+    /// `work(CancellationToken)` on the pool, as a file job of the window, once the job has its turn. That of a job of
+    /// two files or more is `JobWork`; that of a single file is the window's own.
     template <typename Work>
     auto RunOnPool(Work work) {
-        return operations.RunFileJob(
-            [work = std::move(work), isBatch = options.TotalFiles >= 2](const CancellationToken& cancellation) {
-                std::optional<JobWork> asAJob;
-                if (isBatch)
-                    asAJob.emplace();
-                return work(cancellation);
-            });
+        auto asFileJob = [work = std::move(work),
+                          isBatch = options.TotalFiles >= 2](const CancellationToken& cancellation) {
+            std::optional<JobWork> asAJob;
+            if (isBatch)
+                asAJob.emplace();
+            return work(cancellation);
+        };
+        if (turnTaken.IsCompleted())
+            return operations.RunFileJob(std::move(asFileJob));
+        return RunOnPoolAtTurn(std::move(asFileJob));
     }
 
     /// Hides the dialog and completes the operation; once.
     void Finish();
 
 private:
+    Task<> TakeTurn(Task<CustomDeferral> taking);
+    template <typename Work, typename T = std::invoke_result_t<Work&, const CancellationToken&>>
+    Task<T> RunOnPoolAtTurn(Work work) {
+        co_await Turn();
+        co_return co_await operations.RunFileJob(std::move(work));
+    }
     void ShowDialog();
     /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
     void ShowProgressSoon();
@@ -128,9 +141,9 @@ private:
     WorkspaceAsyncOperationManager& operations;
     FileJobOptions options;
     CustomAsyncOperationSource operation{true};
-    /// The window's turn, once this job has it, or the wait for it.
+    /// The window's turn while this job has it.
     std::optional<CustomDeferral> turn;
-    std::optional<Task<CustomDeferral>> nextTurn;
+    Task<> turnTaken;
     BasicCancellationObject ahead;
     std::unique_ptr<FileJobProgressDialog> dialog;
     bool isDialogShown = false;

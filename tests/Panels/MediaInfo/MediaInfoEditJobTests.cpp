@@ -4,11 +4,17 @@
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "CoreDialogs/WorkspaceDialogManager.h"
 #include "ExportEngine/ExportCommonMessages.h"
+#include "ExportJobs/ExportModifyCustomFilesHelper.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Panels/MediaInfo/MediaInfoEditCustomFilesHelper.h"
+#include "Panels/Rotation/RotateCustomFilesHelper.h"
+#include "Platform/AppFolders.h"
+#include "Storage/CustomFileSavedProperties.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workers.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Files/WorkspaceFileManager.h"
+#include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <QCheckBox>
@@ -31,6 +37,16 @@ const MetadataChanges newTitle{.ToSet = {{"System.Title", QString("New")}}};
 
 QString TitleOnDisk(const std::filesystem::path& file) {
     return PropertyKeys::Title.Get(ReadImageProperties(MediaInput::Open(file), {PropertyKeys::Title})).value_or("");
+}
+
+QStringList KeywordsOnDisk(const std::filesystem::path& file) {
+    return PropertyKeys::Keywords.Get(ReadImageProperties(MediaInput::Open(file), {PropertyKeys::Keywords}))
+        .value_or(QStringList());
+}
+
+int OrientationOnDisk(const std::filesystem::path& file) {
+    return PropertyKeys::Orientation.Get(ReadImageProperties(MediaInput::Open(file), {PropertyKeys::Orientation}))
+        .value_or(0);
 }
 
 Files::MetadataErrorCallback NeedsTitle() {
@@ -280,6 +296,89 @@ TEST_F(MediaInfoEditJobTest, AFailedFileAsksWhetherToGoOn) {
         EXPECT_EQ(TitleOnDisk(app.Folder / (prefix + "good.jpg").toStdString()), "New");
         // Also the file that "Continue after every error" answered unseen.
         ExpectEndNames("2 of the 3 files were not updated:", {prefix + "bad1.jpg", prefix + "bad2.jpg"});
+        ExpectJobOver();
+    }
+}
+
+/// A job of one file begun while a job of several holds the window's turn waits for its end, even where both change
+/// the same file in place, so that neither change is lost; and then it is done.
+TEST_F(MediaInfoEditJobTest, AJobOfOneFileWaitsForTheJobOfSeveralBeforeIt) {
+    app.ChangeAppSettings([](AppSettings& settings) { settings.ShowSaveMultipleMetadataWarningDialog = false; });
+    struct Case {
+        const char* Name;
+        std::function<Task<>(CombinedWorkspace&, CustomFilePtr)> Begin;
+        /// What it left of the file, whose path it is given, the job of several's keywords among it.
+        std::function<void(const std::filesystem::path&)> Check;
+    };
+    const auto hasKeywords = [](const std::filesystem::path& file) {
+        EXPECT_EQ(KeywordsOnDisk(file), QStringList{"trip"}) << file;
+    };
+    const std::vector<Case> cases{
+        {"a title edit",
+         [](CombinedWorkspace& workspace, CustomFilePtr file) -> Task<> {
+             const MetadataChanges lone{.ToSet = {{"System.Title", QString("Lone")}}};
+             EXPECT_EQ(co_await Files::ModifyFilesMetadata(workspace, {file}, lone, NeedsTitle()),
+                       (Files::ModifyFilesResult{{file, {"System.Title"}}}));
+         },
+         [&](const std::filesystem::path& file) {
+             EXPECT_EQ(TitleOnDisk(file), "Lone");
+             hasKeywords(file);
+         }},
+        {"a turn by the tag",
+         [](CombinedWorkspace& workspace, CustomFilePtr file) -> Task<> {
+             file->SavedProperties().FlipRotation = CustomFlipRotation{CustomFlip::None, 90};
+             workspace.Layout().Edit()->SetRotation({CustomFlip::None, 90}, true);
+             EXPECT_TRUE(co_await RotateCustomFilesHelper::RotateFileInPlace(workspace, file));
+         },
+         [&](const std::filesystem::path& file) {
+             EXPECT_EQ(OrientationOnDisk(file), 6);
+             hasKeywords(file);
+         }},
+        {"a delete",
+         [](CombinedWorkspace& workspace, CustomFilePtr file) -> Task<> {
+             EXPECT_EQ((co_await workspace.Files().DeleteFiles({file})).size(), 1U);
+         },
+         [&](const std::filesystem::path& file) {
+             EXPECT_FALSE(std::filesystem::exists(file)) << "the job of several brought it back";
+             hasKeywords(AppFolders::UserData() / "Trash/files" / file.filename());
+         }},
+        {"an export to the clipboard",
+         [](CombinedWorkspace& workspace, CustomFilePtr file) -> Task<> {
+             EXPECT_TRUE((co_await ExportModifyCustomFilesHelper::ExportFileToClipboard(file, nullptr, &workspace))
+                             .ExportedAny);
+         },
+         [&](const std::filesystem::path& file) { hasKeywords(file); }},
+    };
+    const MetadataChanges keywords{.ToSet = {{"System.Keywords", QStringList{"trip"}}}};
+    const auto needsKeywords = [](const MetadataKeySet& written) {
+        return written.contains("System.Keywords") ? QString() : QString("Failed to update the keywords.");
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.Name);
+        const QString bad = QString("bad%1.jpg").arg(i), good = QString("good%1.jpg").arg(i);
+        // A turn by the tag changes one already there.
+        const std::string before = Testing::MakeJpeg({.Orientation = 1, .Title = "Old"});
+        app.Folder.Write(good.toStdString(), before);
+        app.Folder.Write(bad.toStdString(), "not a photo");
+        app.OpenFolder();
+        const CustomFileList files{app.File(bad), app.File(good)};
+        const std::filesystem::path path = app.Folder / good.toStdString();
+        // The job of several asks about the bad file, and holds its turn, before it comes to the good one.
+        auto several = Files::ModifyFilesMetadata(app.Workspace, files, keywords, needsKeywords);
+        ASSERT_TRUE(Testing::WaitUntil([&] { return ProgressDialog() && ProgressDialog()->PendingPrompt(); }));
+        const Task<> alone = c.Begin(app.Workspace, files[1]);
+        EXPECT_FALSE(Testing::WaitUntil([&] { return alone.IsCompleted(); }, 1s)) << "it did not wait for its turn";
+        EXPECT_EQ(app.Folder.Read(good.toStdString()), before);
+        Testing::Click(*ProgressDialog(), "Continue");
+        const auto result = Testing::Await(several).value();
+        ASSERT_EQ(result.size(), 2U);
+        EXPECT_EQ(result[1].second, MetadataKeySet{"System.Keywords"});
+        ASSERT_TRUE(Testing::WaitUntil(
+            [&] { return qobject_cast<CustomMessageDialog*>(app.Workspace.CurrentlyOpenDialog()); }));
+        Testing::Click(*app.Workspace.CurrentlyOpenDialog(), "OK");
+        Testing::Await(alone);
+        c.Check(path);
         ExpectJobOver();
     }
 }
