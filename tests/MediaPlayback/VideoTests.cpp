@@ -322,16 +322,19 @@ void Garble(std::string& data, std::size_t from, std::size_t to) {
 }
 
 // A clip cut anywhere before its end, however little is lost, fails where its pictures stopped, whereas the whole clip
-// ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it.
+// ends at its length. Each is cut in the middle of the picture at that fraction of its length, and just before it; with
+// sound, and an MP4 without, whose index alone tells where its pictures were to go on.
 TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
     struct Cut {
         std::string Name;
         double Fraction;
     };
     std::vector<Cut> cuts;
-    for (const char* type : {"mp4", "webm", "mkv"}) {
-        const std::string whole = std::string("whole.") + type;
-        MakeNumberedClip(whole, 20, {"-movflags", "+faststart"});
+    const std::tuple<std::string, const char*, QStringList> sources[] = {
+        {"", "mp4", {}}, {"", "webm", {}}, {"", "mkv", {}}, {"silent-", "mp4", {"-an"}}};
+    for (const auto& [prefix, type, more] : sources) {
+        const std::string whole = prefix + "whole." + type;
+        MakeNumberedClip(whole, 20, QStringList{"-movflags", "+faststart"} << more);
         const std::string clip = Folder.Read(whole);
         const std::vector<Packet> pictures = PacketsOf(Folder / whole, "v");
         cuts.push_back({whole, 1});
@@ -339,11 +342,11 @@ TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
             const auto cut = std::ranges::find_if(
                 pictures, [&](const Packet& picture) { return picture.Time >= fraction * 20 - 0.001; });
             ASSERT_NE(cut, pictures.end());
-            const std::string name = std::to_string(std::lround(fraction * 100)) + '.' + type;
+            const std::string name = prefix + std::to_string(std::lround(fraction * 100)) + '.' + type;
             Folder.Write(name, std::string_view(clip).substr(0, cut->Offset + cut->Size / 2));
             cuts.push_back({name, fraction});
             // Between two packets, where an MP4 reads to the cut without a word.
-            const std::string between = std::to_string(std::lround(fraction * 100)) + "-between." + type;
+            const std::string between = prefix + std::to_string(std::lround(fraction * 100)) + "-between." + type;
             Folder.Write(between, std::string_view(clip).substr(0, cut->Offset));
             cuts.push_back({between, fraction});
         }
@@ -373,6 +376,36 @@ TEST_F(VideoPlayback, AVideoCutInItsLastSecondFailsWhereItStopped) {
         EXPECT_NEAR(status.Position.TotalSeconds(), fraction * 20, 1.5);
         EXPECT_NE(ReadoutText("Time elapsed"), "00:00:20");
     }
+}
+
+// An MP4 or MOV whose index comes after its pictures, cut anywhere before it, cannot be opened: it says that the file
+// is incomplete, where a file of a kind that cannot be played says that its kind is not supported.
+TEST_F(VideoPlayback, AVideoCutBeforeItsIndexAtTheEndSaysItIsIncomplete) {
+    std::vector<std::string> names;
+    for (const char* type : {"mp4", "mov"}) {
+        const std::string whole = std::string("whole.") + type;
+        MakeNumberedClip(whole, 5, {"-an"});
+        const std::string clip = Folder.Read(whole);
+        // Inside the pictures, and just before the index.
+        const std::size_t index = clip.rfind("moov") - 4;
+        for (const std::size_t cut : {index / 10, index / 2, index}) {
+            names.push_back(std::to_string(cut) + '.' + type);
+            Folder.Write(names.back(), std::string_view(clip).substr(0, cut));
+        }
+    }
+    OpenFolder();
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Show(QString::fromStdString(name));
+        ASSERT_TRUE(WaitUntil([&] { return Image.IsShowingErrorMessage(); }));
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(Window, "Error - failed to decode the video."); }));
+        const MediaLoadErrorMessage& shown = Find<MediaLoadErrorMessageElement>(Image).Message();
+        EXPECT_EQ(shown.Text, "Failed to decode the video.");
+        EXPECT_EQ(shown.Details, "The file is incomplete: it was cut off before its index.");
+    }
+    Show("whole.mov");
+    EXPECT_TRUE(ShowsFrame(0));
+    EXPECT_FALSE(Image.IsShowingErrorMessage());
 }
 
 // Frames far apart, as a screencast of a still screen has them, in a file whose first frame is damaged: a seek to any

@@ -1,5 +1,6 @@
 #include "MediaPlayback/Video/VideoEngine.h"
 
+#include "MediaPlayback/Video/IsoMediaIndex.h"
 #include "MediaPlayback/Video/LanguageName.h"
 #include "MediaPlayback/Video/Mpv.h"
 #include "Platform/UnhandledException.h"
@@ -221,6 +222,8 @@ private:
         soundErrors = 0;
         lastPositionBeforeEnd = 0;
         soughtPosition.reset();
+        openedFile = file;
+        isoLength.reset();
         mpv.Set("pause", "yes");
         mpv.Command({"loadfile", file.c_str()});
         mpv.Set("aid", "auto");
@@ -269,7 +272,12 @@ private:
         const double fps = mpv.Number("container-fps").value_or(0);
         // An MP4 whose index is at its front, cut between two packets, reads to the cut without a word. Where it has
         // sound, which reaches the length in a whole file however far apart its frames, it is held to the length too.
-        const bool isHeldToIndex = fileErrors == 0 && HasSound() && format.find("mp4") != std::string::npos;
+        const bool isIsoMedia = format.find("mp4") != std::string::npos;
+        const bool isHeldToIndex = fileErrors == 0 && HasSound() && isIsoMedia;
+        // Without sound its pictures may end well before the length and the file be whole; its index says where each
+        // sample lies, and one past the file's end was cut off.
+        if (fileErrors == 0 && !HasSound() && isIsoMedia)
+            return IsoLength() == IsoMediaLength::CutInSamples;
         if (fileErrors == 0 && !isHeldToIndex)
             return false;
         if (fps <= 0 || (!isHeldToIndex && (readingErrors == 0 || !StatesItsLength(format))))
@@ -277,6 +285,13 @@ private:
         const double frame = 1 / fps;
         const double reached = std::max(endPosition, lastPositionBeforeEnd + frame);
         return reached + frame < mpv.Number("duration").value_or(0);
+    }
+
+    /// What an MP4's or MOV's index says of the file's length, read once.
+    IsoMediaLength IsoLength() const {
+        if (!isoLength)
+            isoLength = ReadIsoMediaLength(openedFile);
+        return *isoLength;
     }
 
     /// For a file that has gone wrong as it was read or decoded, and cannot go on: it stops where it had come to, and
@@ -336,6 +351,10 @@ private:
             const auto kind = status.IsOpen ? MediaPlayerError::DecodingError : MediaPlayerError::SourceNotSupported;
             status = {};
             status.Failure = LibraryFailure(kind, error < 0 ? mpv.Library().error_string(error) : nullptr);
+            // An MP4 or MOV whose index was to come after its pictures cannot be opened without it.
+            if (kind == MediaPlayerError::SourceNotSupported && IsoLength() == IsoMediaLength::CutBeforeIndex)
+                status.Failure = Failure(MediaPlayerError::DecodingError,
+                                         "The file is incomplete: it was cut off before its index.");
             awaited = Awaited::Nothing;
         } else if (event.event_id == MPV_EVENT_VIDEO_RECONFIG || event.reply_userdata == tracksChanged) {
             areTracksStale = true;
@@ -397,6 +416,8 @@ private:
     /// Where the last seek sent it, in seconds, until another move.
     std::optional<double> soughtPosition;
     std::optional<HeldEnd> heldEnd;
+    std::string openedFile;
+    mutable std::optional<IsoMediaLength> isoLength;
 };
 
 VideoEngine::VideoEngine(std::function<void()> notify) : notify(std::move(notify)) {
