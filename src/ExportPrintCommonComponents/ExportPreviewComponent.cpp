@@ -275,9 +275,7 @@ void ExportPreviewComponent::ShowResult(const GenerateImagePreviewResult& result
     previewImage->show();
     previewPropertiesText->SetTextOrHide(GetPropertiesText(result.ExportFileDimensions, result.ExportFileSize));
     previewStandInText->SetTextOrHide(
-        result.StandInVideoTime ? "The video breaks off before the chosen moment: this is its last picture, at " +
-                                      OutputVideoStillComponent::FormatTime(*result.StandInVideoTime) + "."
-                                : QString());
+        result.StandInVideoTime ? OutputVideoStillComponent::StandInText(*result.StandInVideoTime) : QString());
     previewIncorrectWarningText->show();
 }
 

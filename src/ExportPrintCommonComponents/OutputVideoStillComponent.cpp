@@ -53,6 +53,11 @@ std::optional<TimeSpan> OutputVideoStillComponent::ParseTime(const QString& text
     return TimeSpan::Parse(trimmed);
 }
 
+QString OutputVideoStillComponent::StandInText(TimeSpan lastPicture) {
+    return "The video breaks off before the chosen moment: this is its last picture, at " + FormatTime(lastPicture) +
+           ".";
+}
+
 QString OutputVideoStillComponent::FormatTime(TimeSpan time) {
     const bool negative = time.Ticks() < 0;
     const TimeSpan length = negative ? -time : time;

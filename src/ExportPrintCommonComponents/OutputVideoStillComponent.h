@@ -24,6 +24,8 @@ public:
     static std::optional<TimeSpan> ParseTime(const QString& text);
     /// "hh:mm:ss.ff", with the days before it when there are any, so that it reads back as the same time.
     static QString FormatTime(TimeSpan time);
+    /// What a preview says of a still taken from a video that broke off before the chosen time, at `lastPicture`.
+    static QString StandInText(TimeSpan lastPicture);
 
 private:
     void LoadProfileValues(const ExportImageProfile& profile) override;

@@ -5,6 +5,7 @@
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/OptionComboBox.h"
+#include "ExportPrintCommonComponents/OutputVideoStillComponent.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Pool.h"
@@ -16,6 +17,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
+
+#include <ranges>
 
 namespace Vistaloom {
 
@@ -385,6 +388,13 @@ void PrintDialog::UpdateNote() {
             note += undrawnReasons.size() == 1 ? QStringLiteral("\nIts box prints empty.")
                                                : QStringLiteral("\nTheir boxes print empty.");
     }
+    // As the export's preview says it, once for each time shown.
+    QStringList standIns;
+    for (const TimeSpan time : standInTimes | std::views::values)
+        if (const QString text = OutputVideoStillComponent::StandInText(time); !standIns.contains(text))
+            standIns << text;
+    if (!standIns.isEmpty())
+        note = note.isEmpty() ? standIns.join('\n') : note + '\n' + standIns.join('\n');
     noteLabel->setText(note);
     noteLabel->setVisible(!note.isEmpty());
     UpdatePrintButton();
@@ -442,6 +452,10 @@ Task<> PrintDialog::RenderShownPage() {
                 undrawnReasons.erase(index);
             else
                 undrawnReasons.insert_or_assign(index, std::move(drawn.FailureReason));
+            if (drawn.StandInVideoTime)
+                standInTimes.insert_or_assign(index, *drawn.StandInVideoTime);
+            else
+                standInTimes.erase(index);
             page->Images[i].Pixels = std::move(drawn.Pixels);
             UpdateNote();
         }

@@ -98,6 +98,8 @@ private:
     QString noRoomReason;
     /// Why each job image, by its place in the job, could not be drawn, as its renders found.
     std::map<std::size_t, QString> undrawnReasons;
+    /// The time of the picture that each still, by its image's place in the job, shows in place of the chosen one.
+    std::map<std::size_t, TimeSpan> standInTimes;
 
     QBoxLayout* columns;
     OptionComboBox<int>* destinationBox;

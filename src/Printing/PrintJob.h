@@ -9,6 +9,7 @@
 #include "Platform/Color.h"
 #include "Platform/Geometry.h"
 #include "Platform/Task.h"
+#include "Platform/TimeSpan.h"
 
 #include <QImage>
 #include <QString>
@@ -25,6 +26,8 @@ struct RenderedPrintImage {
     std::shared_ptr<const QImage> Pixels;
     /// A sentence for the user; empty when there are pixels, when the render was cancelled or when no reason is known.
     QString FailureReason;
+    /// For a still of a video that broke off before the chosen time: the time of its last picture, which it shows.
+    std::optional<TimeSpan> StandInVideoTime;
 };
 
 /// Renders one job image to pixels, at the size that a page asks for. It holds its own copy of the options it

@@ -59,6 +59,7 @@ RenderedPrintImage RenderPixels(const std::filesystem::path& file, const ExportI
                                 const CancellationToken& cancellation) {
     try {
         const ImageFramePtr frame = DecodeFrame(file, options, cancellation);
+        const std::optional<TimeSpan> standIn = frame->StandInVideoTime;
         // A file that stops short prints as the viewer shows it: its rows as far as they go, at the picture's size.
         const QSize full = frame->FullSize;
         if (full.isEmpty())
@@ -96,7 +97,7 @@ RenderedPrintImage RenderPixels(const std::filesystem::path& file, const ExportI
             return {nullptr, cannotDrawText};
         if (rendered.Image.format() != QImage::Format_ARGB32_Premultiplied)
             rendered.Image.convertTo(QImage::Format_ARGB32_Premultiplied);
-        return {std::make_shared<const QImage>(std::move(rendered.Image)), {}};
+        return {std::make_shared<const QImage>(std::move(rendered.Image)), {}, standIn};
     } catch (const OperationCanceled&) {
         throw;
     } catch (const MediaLoadError& error) {

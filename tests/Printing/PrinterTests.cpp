@@ -5,7 +5,9 @@
 #include "Printing/CustomPrinter.h"
 #include "Printing/PrintDialog.h"
 #include "Printing/PrintDocumentWriter.h"
+#include "Printing/PrintJobCreation.h"
 #include "Printing/PrintPagination.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Printing/TestPrintJobs.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
@@ -17,6 +19,7 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -416,6 +419,45 @@ TEST_F(Printer, ThePreviewNamesWhatCannotBeDrawnAndRefusesAPrintOfNothing) {
         Click(dialog, "Cancel");
         ASSERT_TRUE(WaitForEnd());
     }
+}
+
+// A still asked for past where a damaged video breaks off is its last picture, and the preview says when that is, as
+// the export's preview does: an MP4 whose index at the front lists pictures that were lost after 1.5 s.
+TEST_F(Printer, ThePreviewOfAStillPastAVideosBreakSaysWhenItIs) {
+    const auto whole = MakeVideo(app.Folder / "made.mp4", {.Seconds = 30});
+    RunTool("ffmpeg", {"-v", "error", "-i", QString::fromStdString(whole), "-c", "copy", "-movflags", "+faststart",
+                       QString::fromStdString(app.Folder / "whole.mp4")});
+    const std::string packets = RunTool("ffprobe",
+                                        {"-v", "error", "-select_streams", "v", "-show_entries", "packet=pts_time,pos",
+                                         "-of", "compact=p=0", QString::fromStdString(app.Folder / "whole.mp4")},
+                                        {});
+    std::size_t cut = 0;
+    for (const QString& line : QString::fromStdString(packets).split('\n', Qt::SkipEmptyParts))
+        if (line.section('|', 0, 0).section('=', 1).toDouble() == 1.5)
+            cut = line.section('|', 1, 1).section('=', 1).toULongLong();
+    ASSERT_GT(cut, 0U);
+    app.Folder.Write("cut.mp4", std::string_view(app.Folder.Read("whole.mp4")).substr(0, cut));
+
+    ExportImageOptions atTheEnd;
+    atTheEnd.VideoTime = TimeSpan();
+    atTheEnd.IsVideoTimeFromEnd = true;
+    CustomPrintJobImage still{.Name = "cut.mp4",
+                              .Renderer =
+                                  std::make_shared<PrintImageRenderer>(app.Folder / "cut.mp4", Size(64, 48), atTheEnd),
+                              .ImageSize = Size(64, 48)};
+    PrintDialog& dialog = OpenDialog(JobOf({still}));
+    const QRegularExpression says(R"(^The video breaks off before the chosen moment: this is its last picture, at )"
+                                  R"(00:00:01\.\d\d\.$)");
+    const auto note = [&] {
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            if (label->isVisible() && label->text().startsWith("The video breaks off"))
+                return label->text();
+        return QString();
+    };
+    EXPECT_TRUE(WaitUntil([&] { return says.match(note()).hasMatch(); })) << note().toStdString();
+    EXPECT_TRUE(Find<QPushButton>(dialog, "Print").isEnabled());
+    Click(dialog, "Cancel");
+    ASSERT_TRUE(WaitForEnd());
 }
 
 // Pages of empty boxes are no print: nothing is written, and a PDF printed before stays as it was, byte for byte. The
