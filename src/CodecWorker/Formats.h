@@ -94,6 +94,9 @@ struct MetadataWriteResult {
     /// The whole new file; empty when no key was done.
     QByteArray Bytes;
     QStringList Done;
+    /// Why nothing was done, for the user: the change would cost the file something that it holds, which stays as
+    /// it was.
+    QString Refusal;
 };
 /// Damaged input throws, and no partial file comes back.
 MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& request, std::uint32_t frameIndex,

@@ -121,6 +121,7 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
         MetadataWriteResult written = WriteMetadataInWorker(request.Write, request.Options.FrameIndex, input);
         reply.Encoded = std::move(written.Bytes);
         reply.KeysDone = std::move(written.Done);
+        reply.Refusal = std::move(written.Refusal);
         return reply;
     }
     if (request.Wanted == Operation::WriteMetadataInCopy) {

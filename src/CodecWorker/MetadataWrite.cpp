@@ -1,10 +1,9 @@
 // Metadata writing for the program: the keys of the key table, set in their first place and brought in line in every
-// other place the file holds, or removed from all of them. The in-place writer changes only bytes whose length it
-// keeps; the copying writer rebuilds the blocks through Exiv2, on a memory copy, never on the user's path.
+// other place the file holds, or removed from all of them, on a memory copy, never on the user's path. Each format's
+// editor puts the blocks back.
 #include "CodecWorker/MetadataWrite.h"
 
 #include "Imaging/Codecs/Formats/Bytes.h"
-#include "Imaging/Codecs/Formats/JpegSegments.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/File.h"
 
@@ -378,144 +377,15 @@ private:
     bool wroteTextBeyondAscii = false;
 };
 
-/// The length-keeping writer: an orientation is two bytes of the first directory, and one digit in XMP.
-class InPlaceJpegEdit {
-public:
-    explicit InPlaceJpegEdit(QByteArray& bytes) : bytes(bytes) {}
+} // namespace
 
-    bool SetOrientation(std::uint16_t orientation) {
-        if (orientation < 1 || orientation > 8)
-            return false;
-        bool isExifDone = false;
-        bool hasExif = false;
-        for (const JpegSegment& segment : HeaderSegments(JpegSegment::App1)) {
-            const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
-            if (size > 6 && QByteArrayView(bytes).sliced(data, 6) == QByteArrayView("Exif\0\0", 6)) {
-                hasExif = true;
-                isExifDone = PatchTiffOrientation(data + 6, size - 6, orientation) || isExifDone;
-            } else if (QByteArrayView(bytes).sliced(data, size).startsWith("http://ns.adobe.com/xap/1.0/")) {
-                if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
-                    return false;
-            }
-        }
-        return hasExif && isExifDone;
-    }
-
-private:
-    /// The segments of that kind before the first scan. The walk shares the bytes, and is over before any of them
-    /// changes, so that changing them copies nothing.
-    std::vector<JpegSegment> HeaderSegments(std::uint8_t code) const {
-        std::vector<JpegSegment> found;
-        JpegSegments segments(bytes);
-        while (const std::optional<JpegSegment> segment = segments.Next()) {
-            if (segment->Code == JpegSegment::StartOfScan)
-                break;
-            if (segment->Code == code)
-                found.push_back(*segment);
-        }
-        return found;
-    }
-
-    std::uint32_t Read(qsizetype at, int width, bool isBig) const {
-        std::uint32_t value = 0;
-        for (int index = 0; index < width; ++index) {
-            const auto byte = static_cast<std::uint8_t>(bytes[at + (isBig ? index : width - 1 - index)]);
-            value = (value << 8) | byte;
-        }
-        return value;
-    }
-
-    bool PatchTiffOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
-        if (size < 8)
-            return false;
-        const bool isBig = bytes[start] == 'M';
-        if (!isBig && bytes[start] != 'I')
-            return false;
-        const std::uint32_t directory = Read(start + 4, 4, isBig);
-        if (directory > size - 2)
-            return false;
-        const std::uint32_t count = Read(start + directory, 2, isBig);
-        if (directory + 2 + qsizetype{count} * 12 > size)
-            return false;
-        for (std::uint32_t entry = 0; entry < count; ++entry) {
-            const qsizetype at = start + directory + 2 + qsizetype{entry} * 12;
-            if (Read(at, 2, isBig) == 0x0112 && Read(at + 2, 2, isBig) == 3 && Read(at + 4, 4, isBig) == 1) {
-                bytes[at + 8 + (isBig ? 0 : 1)] = 0;
-                bytes[at + 8 + (isBig ? 1 : 0)] = static_cast<char>(orientation);
-                return true;
-            }
-        }
-        return false;
-    }
-
-    QByteArray& bytes;
-};
-
-bool IsJpeg(const QByteArray& bytes) {
-    return bytes.startsWith("\xFF\xD8\xFF");
+QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request) {
+    QSet<QString> keys(request.Remove.begin(), request.Remove.end());
+    for (const auto& [key, value] : request.Set)
+        keys.insert(QString::fromStdString(key));
+    return keys;
 }
 
-/// The first segment of that kind before the first scan whose data opens with the prefix.
-std::optional<JpegSegment> FirstHeaderSegment(const QByteArray& bytes, std::uint8_t code, QByteArrayView prefix) {
-    JpegSegments segments(bytes);
-    while (const std::optional<JpegSegment> segment = segments.Next()) {
-        if (segment->Code == JpegSegment::StartOfScan)
-            break;
-        if (segment->Code == code && segments.Data(*segment).startsWith(prefix))
-            return segment;
-    }
-    return {};
-}
-
-QByteArray SegmentBytes(const QByteArray& bytes, const JpegSegment& segment) {
-    return bytes.sliced(static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At));
-}
-
-/// The file rewritten by Exiv2 with its blocks edited. An XMP packet and a comment that the edit leaves as they were
-/// are written back byte for byte: Exiv2 would write its own encoding of the XMP it read, and nothing at all of a
-/// packet that it failed to read.
-QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
-    auto image = Exiv2::ImageFactory::open(UnsignedData(bytes), bytes.size());
-    image->readMetadata();
-    MetadataBlocks blocks{image->exifData(), image->xmpData(), image->iptcData()};
-    // Compared as Exiv2 encodes them; one that cannot be encoded is taken to be unchanged, as is its packet.
-    const auto encoded = [](const Exiv2::XmpData& xmp) {
-        std::string packet;
-        Exiv2::XmpParser::encode(packet, xmp, Exiv2::XmpParser::useCompactFormat);
-        return packet;
-    };
-    const std::string readXmp = encoded(blocks.Xmp);
-    EditMetadataBlocks(request, blocks, done);
-    image->setExifData(blocks.Exif);
-    image->setIptcData(blocks.Iptc);
-    static constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/xap/1.0/\0", 29);
-    const std::optional<JpegSegment> xmp = FirstHeaderSegment(bytes, JpegSegment::App1, xmpPrefix);
-    const QByteArray packet = xmp ? SegmentBytes(bytes, *xmp).sliced(4 + xmpPrefix.size()) : QByteArray();
-    if (xmp && encoded(blocks.Xmp) == readXmp) {
-        image->xmpPacket() = packet.toStdString();
-        image->writeXmpFromPacket(true);
-    } else if (!DecodeXmp(packet)) {
-        // What Exiv2 could not read would be replaced by the new keys alone.
-        throw MediaLoadError::Damaged("XMP that does not parse");
-    } else {
-        image->setXmpData(blocks.Xmp);
-    }
-    image->writeMetadata();
-    // Straight from Exiv2's memory, without a copy of its own between.
-    Exiv2::BasicIo& io = image->io();
-    QByteArray written(reinterpret_cast<const char*>(io.mmap()), static_cast<qsizetype>(io.size()));
-    io.munmap();
-    // Exiv2 writes the first comment back with a closing zero that it adds; no edit changes it, so it stands as it was.
-    const std::optional<JpegSegment> comment = FirstHeaderSegment(bytes, JpegSegment::Comment, {});
-    if (const std::optional<JpegSegment> rewritten = FirstHeaderSegment(written, JpegSegment::Comment, {});
-        comment && rewritten) {
-        written.replace(static_cast<qsizetype>(rewritten->At), static_cast<qsizetype>(rewritten->End() - rewritten->At),
-                        SegmentBytes(bytes, *comment));
-    }
-    return written;
-}
-
-/// Takes the longest text out of the keys to set; false when there is none.
 bool LeaveOutLongestText(WorkerMetadataWriteRequest& request) {
     auto longest = request.Set.end();
     qsizetype longestSize = 0;
@@ -530,39 +400,6 @@ bool LeaveOutLongestText(WorkerMetadataWriteRequest& request) {
         return false;
     request.Set.erase(longest);
     return true;
-}
-
-MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
-    QSet<QString> done;
-    // In place first, on the copy that the rewrite then starts from, so that their keys add up.
-    if (const auto orientation = OrientationOnly(request);
-        orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
-        done.insert(QString::fromUtf8(orientationKey));
-    if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
-        // A text too long for its segment is left out, and the rest are written without it.
-        WorkerMetadataWriteRequest fitting = request;
-        while (true) {
-            try {
-                QSet<QString> rewritten = done;
-                bytes = RewriteJpegBlocks(fitting, bytes, rewritten);
-                done = std::move(rewritten);
-                break;
-            } catch (const Exiv2::AnyError& error) {
-                if (error.code() != Exiv2::kerTooLargeJpegSegment || !LeaveOutLongestText(fitting))
-                    throw;
-            }
-        }
-    }
-    return WriteResult(std::move(bytes), done);
-}
-
-} // namespace
-
-QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request) {
-    QSet<QString> keys(request.Remove.begin(), request.Remove.end());
-    for (const auto& [key, value] : request.Set)
-        keys.insert(QString::fromStdString(key));
-    return keys;
 }
 
 void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlocks& blocks, QSet<QString>& done) {
@@ -646,7 +483,7 @@ MetadataWriteResult WriteMetadataInWorker(const WorkerMetadataWriteRequest& requ
     // The other formats hold one picture, or keep their keys for the whole file.
     if (frameIndex > 0 && !head.startsWith("GIF8"))
         throw MediaLoadError::FrameIndexOutOfRange(1);
-    if (IsJpeg(bytes))
+    if (bytes.startsWith("\xFF\xD8\xFF"))
         return WriteJpegMetadata(request, std::move(bytes));
     if (head.startsWith("\x89PNG\r\n\x1A\n"))
         return WritePngMetadata(request, std::move(bytes));

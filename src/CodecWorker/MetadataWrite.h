@@ -23,6 +23,9 @@ void PrepareExiv2();
 /// The distinct keys that the request sets or removes.
 QSet<QString> RequestedKeys(const WorkerMetadataWriteRequest& request);
 
+/// Takes the longest text out of the keys to set; false when there is none.
+bool LeaveOutLongestText(WorkerMetadataWriteRequest& request);
+
 /// Sets and removes what the request asks in the blocks, but for the keys in `done`, and adds the keys it did there.
 void EditMetadataBlocks(const WorkerMetadataWriteRequest& request, MetadataBlocks& blocks, QSet<QString>& done);
 
@@ -54,6 +57,14 @@ MetadataWriteResult WriteHeifMetadata(const WorkerMetadataWriteRequest& request,
 /// TIFF and JPEG XR: the directory of that page.
 MetadataWriteResult WriteTiffMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes,
                                       std::uint32_t pageIndex);
+
+/// The TIFF structure of an EXIF block with its first directory's tags, and its EXIF and GPS directories', changed
+/// from `before` to `after`: a changed directory or value goes back where it stood when it fits, else it is appended;
+/// every other entry stays as it stands, so a maker note, the thumbnail and every other directory keep their places.
+QByteArray EditExifStructure(QByteArray tiff, const Exiv2::ExifData& before, const Exiv2::ExifData& after);
+/// JPEG: the first EXIF block by the editor above, the XMP packet and the IPTC block by Exiv2's encoders; every other
+/// segment is copied as it stands.
+MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 
 /// A TIFF file whose first page takes the EXIF, GPS and descriptive tags of an EXIF block, for an export that carries
 /// them.

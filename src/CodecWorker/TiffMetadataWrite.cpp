@@ -93,7 +93,10 @@ public:
         std::array<char, 4> Field{};
     };
 
-    explicit TiffStructure(EditedFile& file) : file(file), bytes(file.Original()) {
+    /// With `reusesPlaces`, a changed directory or value is written where the old one stood when it fits there, so
+    /// that edits over edits do not grow a block that has a bound, as EXIF has in a JPEG.
+    explicit TiffStructure(EditedFile& file, bool reusesPlaces = false)
+        : file(file), bytes(file.Original()), reusesPlaces(reusesPlaces) {
         isBigEndian = bytes.startsWith("MM");
         if (!isBigEndian && !bytes.startsWith("II"))
             throw MediaLoadError::Damaged("not a TIFF structure");
@@ -157,12 +160,20 @@ public:
         return entry.Type == ShortType ? Read16(entry.Field.data()) : Read32(entry.Field.data());
     }
 
-    Entry MakeEntry(std::uint16_t tag, const TagValue& value) {
+    Entry MakeEntry(std::uint16_t tag, const TagValue& value, const Entry* old = nullptr) {
         Entry entry{tag, value.Type, value.Count};
-        if (value.Bytes.size() <= 4)
+        if (value.Bytes.size() <= 4) {
             std::memcpy(entry.Field.data(), value.Bytes.constData(), static_cast<std::size_t>(value.Bytes.size()));
-        else
+        } else if (const QByteArrayView place = old && reusesPlaces ? ValueOf(*old) : QByteArrayView();
+                   place.size() > 4 && place.size() >= value.Bytes.size()) {
+            const qsizetype at = place.data() - bytes.data();
+            std::memcpy(file.Data + at, value.Bytes.constData(), static_cast<std::size_t>(value.Bytes.size()));
+            std::memset(file.Data + at + value.Bytes.size(), 0,
+                        static_cast<std::size_t>(place.size() - value.Bytes.size()));
+            Write32(entry.Field.data(), static_cast<std::uint32_t>(at));
+        } else {
             Write32(entry.Field.data(), Append(value.Bytes));
+        }
         return entry;
     }
 
@@ -177,7 +188,9 @@ public:
         return static_cast<std::uint32_t>(offset);
     }
 
-    std::uint32_t AppendDirectory(std::vector<Entry> entries, std::uint32_t next) {
+    /// Where the directory was, when it may go back there.
+    std::uint32_t AppendDirectory(std::vector<Entry> entries, std::uint32_t next,
+                                  std::optional<std::uint32_t> oldOffset = {}) {
         std::ranges::sort(entries, {}, &Entry::Tag);
         QByteArray directory(2 + static_cast<qsizetype>(entries.size()) * 12 + 4, '\0');
         Write16(directory.data(), static_cast<std::uint16_t>(entries.size()));
@@ -189,6 +202,14 @@ public:
             std::memcpy(at + 8, entries[index].Field.data(), 4);
         }
         Write32(directory.data() + directory.size() - 4, next);
+        // In place, the offset of the next directory goes only where entries stood: some writers put what follows a
+        // directory right after its entries, and a directory of as many entries keeps the offset that it had.
+        if (const std::size_t oldCount = reusesPlaces && oldOffset ? Read16(*oldOffset) : 0;
+            !entries.empty() && entries.size() <= oldCount && Read32(*oldOffset + 2 + oldCount * 12) == next) {
+            const qsizetype size = directory.size() - (entries.size() == oldCount ? 4 : 0);
+            std::memcpy(file.Data + *oldOffset, directory.constData(), static_cast<std::size_t>(size));
+            return *oldOffset;
+        }
         return Append(directory);
     }
 
@@ -198,10 +219,13 @@ public:
 
     /// Applies the changes to a directory's entries: removed, replaced or added.
     std::vector<Entry> Changed(std::vector<Entry> entries, const TagChanges& changes) {
+        const std::vector<Entry> old = entries;
         std::erase_if(entries, [&](const Entry& entry) { return changes.contains(entry.Tag); });
         for (const auto& [tag, value] : changes) {
-            if (value)
-                entries.push_back(MakeEntry(tag, *value));
+            if (value) {
+                const auto held = std::ranges::find(old, tag, &Entry::Tag);
+                entries.push_back(MakeEntry(tag, *value, held == old.end() ? nullptr : &*held));
+            }
         }
         return entries;
     }
@@ -230,6 +254,7 @@ private:
     QByteArrayView bytes;
     bool isBigEndian = false;
     bool isJpegXr = false;
+    bool reusesPlaces = false;
 };
 
 using Entries = std::vector<TiffStructure::Entry>;
@@ -343,7 +368,9 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
             continue;
         }
         QByteArray offset(4, '\0');
-        tiff.Write32(offset.data(), tiff.AppendDirectory(rebuilt, subNext));
+        tiff.Write32(
+            offset.data(),
+            tiff.AppendDirectory(rebuilt, subNext, pointer ? std::optional(tiff.FieldNumber(*pointer)) : std::nullopt));
         pageChanges[tag] = TagValue{LongType, 1, offset};
     }
 
@@ -372,7 +399,7 @@ void RewritePage(TiffStructure& tiff, const TiffStructure::Page& page, const Ent
     }
 
     const Entries rebuilt = tiff.Changed(entries, pageChanges);
-    tiff.SetPointer(page.PointerAt, tiff.AppendDirectory(rebuilt, next));
+    tiff.SetPointer(page.PointerAt, tiff.AppendDirectory(rebuilt, next, page.Offset));
 }
 
 } // namespace
@@ -467,6 +494,26 @@ QByteArray WithExifInFirstPage(QByteArray tiffBytes, const QByteArray& exif) {
         }
     }
     RewritePage(tiff, page, entries, next, before, blocks);
+    return tiffBytes + file.Tail;
+}
+
+QByteArray EditExifStructure(QByteArray tiffBytes, const Exiv2::ExifData& before, const Exiv2::ExifData& after) {
+    EditedFile file{tiffBytes.data(), tiffBytes.size()};
+    TiffStructure tiff(file, true);
+    if (tiff.IsJpegXr())
+        throw MediaLoadError::Damaged("not an EXIF block");
+    const bool isChanged = std::ranges::any_of(std::array{"Image", "Photo", "GPSInfo"}, [&](const char* group) {
+        return !Differences(ValuesOf(before, group, tiff.Order()), ValuesOf(after, group, tiff.Order())).empty();
+    });
+    if (!isChanged)
+        return tiffBytes;
+    const TiffStructure::Page page = tiff.FindPage(0);
+    std::uint32_t next = 0;
+    const Entries entries = tiff.ReadDirectory(page.Offset, &next);
+    MetadataBlocks old, edited;
+    old.Exif = before;
+    edited.Exif = after;
+    RewritePage(tiff, page, entries, next, old, edited);
     return tiffBytes + file.Tail;
 }
 

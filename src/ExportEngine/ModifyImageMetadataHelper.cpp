@@ -1,6 +1,7 @@
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 
 #include "ExportEngine/MetadataFileWrites.h"
+#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/FileTypeHelper.h"
@@ -43,6 +44,8 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
                        const CancellationToken& cancellation) {
     const WorkerRequest request = RequestFor(changes, allowInPlace, inPlaceOnly);
     WorkerReply reply = AskWorker(input, request, cancellation);
+    if (!reply.Refusal.isEmpty())
+        throw MetadataRefusedError(reply.Refusal);
     if (reply.Outcome != WorkerReply::State::Done || reply.Encoded.isEmpty())
         return {};
     const MetadataKeySet requested = changes.Requested();
@@ -51,6 +54,11 @@ WorkerWrite AskToWrite(const MediaInput& input, const MetadataChanges& changes, 
     for (const QString& key : reply.KeysDone) {
         if (requested.contains(key.toStdString()))
             write.Done.insert(key.toStdString());
+    }
+    // Before it can take the place of the user's photo, the new one is held up to it: only what was done may differ.
+    if (write.Bytes.startsWith("\xFF\xD8\xFF")) {
+        if (const QString loses = WhatJpegRewriteLoses(input.ReadAll(), write.Bytes, write.Done); !loses.isEmpty())
+            throw MetadataRefusedError(loses);
     }
     return write;
 }
@@ -73,6 +81,8 @@ bool Commit(const std::filesystem::path& output, const std::optional<FileStatus>
 }
 
 } // namespace
+
+MetadataRefusedError::MetadataRefusedError(const QString& why) : std::runtime_error(why.toStdString()) {}
 
 MetadataKeySet MetadataChanges::Requested() const {
     MetadataKeySet keys(ToRemove.begin(), ToRemove.end());
@@ -110,6 +120,8 @@ MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& ou
     } catch (const WorkerStoppedError&) {
         // Its worker died or hung over it: the caller says so.
         throw;
+    } catch (const MetadataRefusedError&) {
+        throw;
     } catch (const std::exception&) {
         return {};
     }
@@ -145,6 +157,8 @@ MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std
     } catch (const OperationCanceled&) {
         throw;
     } catch (const WorkerStoppedError&) {
+        throw;
+    } catch (const MetadataRefusedError&) {
         throw;
     } catch (const std::exception&) {
         return {};

@@ -12,6 +12,7 @@
 
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 namespace Vistaloom {
 
@@ -29,6 +30,13 @@ struct MetadataChanges {
     MetadataKeySet Requested() const;
 };
 
+/// A change refused because it would cost the file something that it holds, such as room that its format does not
+/// have; its text says why, for the user.
+class MetadataRefusedError : public std::runtime_error {
+public:
+    explicit MetadataRefusedError(const QString& why);
+};
+
 namespace ModifyImageMetadataHelper {
 
 bool ExportTypeSupportsInPlaceMetadataWriting(std::optional<CustomExportImageFormat> format);
@@ -36,14 +44,15 @@ bool FileTypeSupportsInPlaceMetadataWriting(std::string_view extension);
 
 /// A copy of `input` with the changes, in memory; `output` is left empty when nothing was done. `extension` tells
 /// videos, which this leaves alone. Throws WorkerStoppedError, whose text is for the user, when the worker that writes
-/// it dies or hangs.
+/// it dies or hangs, and MetadataRefusedError when the change would cost the file something.
 MetadataKeySet ModifyImageMetadataStream(const MediaInput& input, QByteArray& output, const MetadataChanges& changes,
                                          std::string_view extension, bool allowTryModifyOutputInPlace,
                                          const CancellationToken& cancellation = {});
 
 /// `input` and `output` may be the same file. The new file replaces `output` only when every key was done, or when
 /// some were and `successTest` accepts them; a file changed on disk meanwhile is not replaced. Throws FileError when
-/// the new file cannot be written, and WorkerStoppedError as the stream's form does, leaving `output` as it was.
+/// the new file cannot be written, and WorkerStoppedError and MetadataRefusedError as the stream's form does, leaving
+/// `output` as it was.
 MetadataKeySet ModifyImageMetadata(const std::filesystem::path& input, const std::filesystem::path& output,
                                    const MetadataChanges& changes, bool allowTryModifyOutputInPlace,
                                    const MetadataSuccessTest& successTest = {},

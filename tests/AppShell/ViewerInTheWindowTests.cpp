@@ -6,12 +6,16 @@
 #include "CoreDialogs/DialogBase.h"
 #include "ImageGridComponent/ImageGrid.h"
 #include "ImageGridComponent/ImageGridViewModel.h"
+#include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
+#include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
 #include "Platform/StorageItem.h"
+#include "Settings/Model/AppSettings.h"
 #include "Storage/CustomFile.h"
+#include "Support/Media/MetadataFixtures.h"
 #include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceSelectFilesManager.h"
 #include "Workspace/Media/WorkspacePlaybackManager.h"
@@ -19,6 +23,7 @@
 
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -46,6 +51,25 @@ protected:
                 "The file info panel did not open.");
         Settle();
         return *panel;
+    }
+
+    /// Opens the file with its fields editable at once and saved by Enter, types `text` over what the field's box
+    /// holds and presses Enter.
+    MediaInfoPanel& TypeInto(const QString& name, MediaInfoField field, const QString& text) {
+        app.ChangeAppSettings([](AppSettings& settings) {
+            settings.ShowEditMetadataWarningDialog = false;
+            settings.SavedSessionSettings.ShowEditMetadataButtonOption = ShowEditMetadataButtonOption::HideAlwaysOn;
+            settings.SavedSessionSettings.EditMetadataSaveOption = EditMetadataSaveOption::SaveOnEnter;
+        });
+        app.Open(name);
+        MediaInfoPanel& panel = OpenInfoPanel();
+        Await(panel.StartEdit(field));
+        QWidget& box = *panel.Editor(field).FocusTarget();
+        Require(WaitUntil([&] { return box.hasFocus(); }), "The field's box did not take the keys.");
+        PressKey(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(&box, text);
+        PressKey(box, Qt::Key_Return);
+        return panel;
     }
 
     QPoint PlaceOf(const QWidget& root, const QString& name) { return Find(root, name).mapTo(&app.Window, QPoint()); }
@@ -125,6 +149,35 @@ TEST_F(ViewerInTheWindowTest, TheInfoPanelsFrameButtonsStepWithoutPlayingAndKeep
     Settle();
     for (const auto& [name, place] : places)
         EXPECT_EQ(PlaceOf(panel, name), place) << name.toStdString();
+}
+
+// A photo whose comment has the largest size that a JPEG segment allows takes a new title from the panel, and keeps
+// its comment whole.
+TEST_F(ViewerInTheWindowTest, ATitleIsSavedBesideACommentOfTheLargestSize) {
+    std::string comment(65533, 'c');
+    for (std::size_t at = 0; at < comment.size(); at += 80)
+        comment[at] = '\n';
+    const std::string segment = JpegSegment('\xFE', comment);
+    const auto path = app.Folder.Write("a.jpg", MakeJpeg({.Title = "Ant"}).insert(2, segment));
+    MediaInfoPanel& panel = TypeInto("a.jpg", MediaInfoField::Title, "Quay");
+    ASSERT_TRUE(WaitUntil([&] { return panel.ViewModel().FileInfo().Info().TitleString == "Quay"; }))
+        << panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.toStdString();
+    EXPECT_TRUE(panel.ViewModel().EditInfo().State(MediaInfoField::Title).Error.isEmpty());
+    EXPECT_EQ(app.Workspace().CurrentlyOpenDialog(), nullptr);
+    EXPECT_EQ(PropertyKeys::Title.Get(ReadImageProperties(MediaInput::Open(path), {PropertyKeys::Title})), "Quay");
+    EXPECT_NE(app.Folder.Read("a.jpg").find(segment), std::string::npos) << "the comment is not whole";
+}
+
+// A date that the photo's full EXIF has no room for: the message says why, and the file stays as it was.
+TEST_F(ViewerInTheWindowTest, ADateThatTheFileHasNoRoomForIsRefusedWithWhy) {
+    const std::string original = JpegWithFullExif();
+    app.Folder.Write("a.jpg", original);
+    TypeInto("a.jpg", MediaInfoField::DateTaken, "2025-07-08 09:10:11.00");
+    QWidget* message = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (message = app.Workspace().CurrentlyOpenDialog()) != nullptr; }));
+    EXPECT_TRUE(ShowsText(*message, "An error occurred for the file a.jpg. Failed to update the date taken. The change "
+                                    "does not fit in the file: a JPEG holds a block of metadata in 64 KB at most."));
+    EXPECT_EQ(app.Folder.Read("a.jpg"), original);
 }
 
 class SmallWindowTest : public ViewerInTheWindowTest {

@@ -315,8 +315,12 @@ TEST(MetadataFormats, WritesRealFiles) {
         const std::string original = folder.Read(file.filename().string());
         const std::vector<QByteArray> pixels = Pixels(file);
         const PropertyMap before = Read(file, 0);
-        const MetadataKeySet done =
-            ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), QString("Quay")}}}, true);
+        // A file whose metadata has no room for the title is refused with why.
+        MetadataKeySet done;
+        try {
+            done = ModifyImageMetadata(file, file, {.ToSet = {{std::string(Title), QString("Quay")}}}, true);
+        } catch (const MetadataRefusedError&) {
+        }
         if (done.empty()) {
             EXPECT_EQ(folder.Read(file.filename().string()), original);
             continue;

@@ -4,9 +4,13 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/FileError.h"
+#include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/TemporaryFolder.h"
 
+#include <QColorSpace>
+
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -16,6 +20,7 @@ namespace {
 using namespace ModifyImageMetadataHelper;
 using namespace PropertyKeys;
 using namespace Testing;
+using namespace std::string_literals;
 
 /// The entropy-coded image, from the start of its scan to the end: the last scan, past the thumbnail's.
 std::string ScanOf(const std::string& jpeg) {
@@ -119,12 +124,6 @@ TEST(ModifyImageMetadata, LeavesTheFileAsItWasOnFailure) {
         {"a damaged file", {.ToSet = {{"System.Title", QString("x")}}}, original.substr(0, 40), {}},
         {"not a JPEG", {.ToSet = {{"System.Title", QString("x")}}}, "not a picture at all", {}},
         {"nothing to do", {}, original, {}},
-        {"XMP that does not parse, to be changed",
-         {.ToSet = {{std::string(SimpleRating), std::uint32_t{5}}}},
-         std::string(original).insert(2, JpegSegment('\xE1', std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
-                                                                 "<x:xmpmeta xmlns:x='adobe:ns:meta/'><lr:Subject>"
-                                                                 "Harbour</lr:Subject></x:xmpmeta>")),
-         {}},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.name);
@@ -160,6 +159,127 @@ TEST(ModifyImageMetadata, LeavesOutATextTooLongForTheFile) {
     const PropertyMap read = Read(file);
     EXPECT_EQ(Title.Get(read), title);
     EXPECT_EQ(SimpleRating.Get(read), 5U);
+}
+
+/// A segment of that size whose data opens with `head`, filled with letters.
+std::string FilledSegment(char marker, std::string head, std::size_t size) {
+    for (std::size_t at = head.size(); at < size; ++at)
+        head += static_cast<char>('a' + at % 26);
+    return JpegSegment(marker, head);
+}
+
+/// sRGB's profile, padded to fill a segment.
+std::string LargestProfile() {
+    std::string profile = QColorSpace(QColorSpace::SRgb).iccProfile().toStdString();
+    const std::size_t size = 65533 - 14;
+    profile.resize(size, '\0');
+    profile[0] = '\0';
+    profile[1] = '\0';
+    profile[2] = static_cast<char>(size >> 8);
+    profile[3] = static_cast<char>(size);
+    return profile;
+}
+
+/// What an edit of the EXIF, XMP and IPTC blocks has no business changing: every other segment, in its order, and
+/// the scan.
+std::vector<std::string> SegmentsBesideTheBlocks(const std::string& jpeg) {
+    JpegParts parts = PartsOf(jpeg);
+    std::erase_if(parts.Segments, [](const std::string& segment) { return segment[1] == '\xE1'; });
+    parts.Segments.push_back(parts.Scan + parts.Data);
+    return parts.Segments;
+}
+
+/// The markers and lengths of the segments, to show where two files part.
+std::string Layout(const std::vector<std::string>& segments) {
+    std::string layout;
+    for (const std::string& segment : segments)
+        layout += QStringLiteral("%1:%2 ").arg(std::uint8_t(segment[1]), 0, 16).arg(segment.size()).toStdString();
+    return layout;
+}
+
+// A comment or an application segment of the largest size that a segment allows takes an edit of the title or the
+// date, and stays where it stood, byte for byte, as does every comment beside it.
+TEST(ModifyImageMetadata, KeepsCommentsAndSegmentsOfTheLargestSizeWhereTheyStand) {
+    const TemporaryFolder folder;
+    constexpr std::size_t largest = 65533;
+    const JpegParts picture = PartsOf(MakeJpeg({.DateTaken = "2024:05:06 07:08:09", .Title = "Harbour"}));
+    const auto afterJfif = static_cast<std::size_t>(
+        std::ranges::find_if(picture.Segments, [](const std::string& segment) { return segment[1] == '\xE0'; }) -
+        picture.Segments.begin() + 1);
+    const struct {
+        const char* name;
+        std::vector<std::string> segments;
+    } cases[] = {
+        {"a first comment of the largest size", {FilledSegment('\xFE', "", largest)}},
+        {"a first comment one byte shorter", {FilledSegment('\xFE', "", largest - 1)}},
+        {"a comment of the largest size after another",
+         {JpegSegment('\xFE', "Taken at dawn"), FilledSegment('\xFE', "", largest)}},
+        {"a comment and an application segment of the largest size",
+         {FilledSegment('\xFE', "", largest), FilledSegment('\xEF', "", largest)}},
+        // Its resources are padded to even sizes.
+        {"a Photoshop segment of the largest size",
+         {FilledSegment('\xED', "Photoshop 3.0\0"s + "8BIM\x04\x25\0\0\0\0\xFF\xE2"s, largest - 1)}},
+        {"an ICC profile of the largest size", {JpegSegment('\xE2', "ICC_PROFILE\0\1\1"s + LargestProfile())}},
+    };
+    const std::pair<std::string, PropertyValue> edits[] = {
+        {"System.Title", QString("Quay")},
+        {std::string(DateTaken), Date("2025-07-08T09:10:11.00+02:00")},
+    };
+    for (const auto& test : cases) {
+        JpegParts parts = picture;
+        // After JFIF's segment, where writers put them.
+        parts.Segments.insert(parts.Segments.begin() + static_cast<std::ptrdiff_t>(afterJfif), test.segments.begin(),
+                              test.segments.end());
+        const std::string original = parts.Joined();
+        for (const auto& [key, value] : edits) {
+            SCOPED_TRACE(std::string(test.name) + ", " + key);
+            const auto file = folder.Write("photo.jpg", original);
+            ASSERT_EQ(ModifyImageMetadata(file, file, {.ToSet = {{key, value}}}, true), MetadataKeySet{key});
+            const PropertyMap read = Read(file);
+            EXPECT_TRUE(ReadsBack(read, {key, value}));
+            const std::vector<std::string> kept = SegmentsBesideTheBlocks(original);
+            const std::vector<std::string> written = SegmentsBesideTheBlocks(folder.Read("photo.jpg"));
+            EXPECT_TRUE(written == kept) << Layout(written) << "\nin place of\n" << Layout(kept);
+        }
+    }
+}
+
+// A change that would cost the file something is refused with why, and costs the file nothing: a block that has no
+// room for it, or XMP that cannot be read and would be written again without what it holds.
+TEST(ModifyImageMetadata, RefusesAChangeThatWouldCostTheFileSomethingWithWhy) {
+    const TemporaryFolder folder;
+    const struct {
+        const char* name;
+        std::string content;
+        MetadataChanges changes;
+        std::string why;
+    } cases[] = {
+        {"a date in full EXIF",
+         JpegWithFullExif(),
+         {.ToSet = {{std::string(DateTaken), Date("2025-07-08T09:10:11.00+02:00")}}},
+         "holds its EXIF block in 64 KB"},
+        {"a title too long for a segment",
+         CameraJpeg(),
+         {.ToSet = {{"System.Title", QString(70000, u'x')}}},
+         "holds its XMP and IPTC blocks in 64 KB"},
+        {"XMP that does not parse, to be changed",
+         CameraJpeg().insert(2, JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s +
+                                                        "<x:xmpmeta xmlns:x='adobe:ns:meta/'><lr:Subject>"
+                                                        "Harbour</lr:Subject></x:xmpmeta>")),
+         {.ToSet = {{std::string(SimpleRating), std::uint32_t{5}}}},
+         "XMP cannot be read"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.name);
+        const auto file = folder.Write("photo.jpg", test.content);
+        try {
+            ModifyImageMetadata(file, file, test.changes, true);
+            ADD_FAILURE() << "not refused";
+        } catch (const MetadataRefusedError& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr(test.why));
+        }
+        EXPECT_EQ(folder.Read("photo.jpg"), test.content);
+    }
 }
 
 TEST(ModifyImageMetadata, CommitsAPartialResultOnlyWhenTheTestAcceptsIt) {

@@ -85,7 +85,7 @@ struct JobState {
 
 struct Written {
     MetadataKeySet Keys;
-    /// Why the file could not be written; empty when it was, or when the writer refused the change.
+    /// Why the file could not be written; empty when it was, or when the writer refused the change without a reason.
     QString Reason;
     /// Ended by `stop` before it was done, with nothing written.
     bool IsStopped = false;
@@ -104,6 +104,8 @@ Task<Written> WriteOnPool(FileJob& job, std::filesystem::path path, MetadataChan
             return Written{std::move(keys), {}};
         } catch (const FileError& error) {
             return Written{{}, ExportCommonMessages::WriteFailureReason(error)};
+        } catch (const MetadataRefusedError& error) {
+            return Written{{}, QString::fromUtf8(error.what())};
         } catch (const WorkerStoppedError&) {
             // Its words are a decoder's, of a file that it reads; the worker died or hung over a healthy file here,
             // and the commit that it worked on never replaced it.

@@ -108,6 +108,17 @@ std::string ExifWithThumbnail() {
 
 } // namespace
 
+std::string JpegWithFullExif() {
+    const auto exif = [](std::size_t nameSize) {
+        B tiff;
+        const std::string structure = tiff.Finish(tiff.AddDirectory({{271, B::Text(std::string(nameSize, 'm'))}}));
+        // A pad byte after the structure gives the odd size that fills the segment.
+        return JpegSegment('\xE1', "Exif\0\0"s + structure + '\0');
+    };
+    const std::size_t overhead = exif(100).size() - 100;
+    return MakeJpeg().insert(2, exif(65537 - overhead));
+}
+
 std::string CameraMetadataSegments() {
     return JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
            JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) + JpegSegment('\xFE', "Taken at dawn");

@@ -32,6 +32,8 @@ std::string JpegWithIptc(const std::string& records);
 /// JFIF, EXIF with its EXIF, interoperability and GPS directories and a thumbnail, XMP, Photoshop resources with
 /// IPTC, resolution and digest records, a comment and the quantisation tables.
 std::string CameraJpeg();
+/// A plain JPEG whose EXIF fills its segment to the last byte, most of it the camera maker's name.
+std::string JpegWithFullExif();
 /// The EXIF, Photoshop and comment segments of that file, to go after the start of another JPEG.
 std::string CameraMetadataSegments();
 /// gAMA, sRGB, cHRM, tEXt, iTXt (one of them XMP), tIME, iCCP and eXIf.

@@ -50,7 +50,7 @@ auto Fields(WorkerReply& v) {
                     // Metadata blocks.
                     v.Metadata, v.Video, v.EmbeddedImage,
                     // Metadata writing.
-                    v.KeysDone);
+                    v.KeysDone, v.Refusal);
 }
 // Metadata writing.
 auto Fields(WorkerMetadataWriteRequest& v) { return std::tie(v.Set, v.Remove, v.AllowInPlace, v.InPlaceOnly); }

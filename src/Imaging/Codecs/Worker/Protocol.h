@@ -113,6 +113,8 @@ struct WorkerReply {
     QByteArray Encoded;
     // Metadata writing.
     QStringList KeysDone;
+    /// Why no key was done, for the user: the change would cost the file something it holds.
+    QString Refusal;
 };
 
 QByteArray Serialize(const WorkerRequest& request);

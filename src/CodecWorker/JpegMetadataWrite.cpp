@@ -1,0 +1,316 @@
+// JPEG's metadata editor. The first EXIF block is edited by our own TIFF editor, which moves nothing it does not
+// change, so a maker note, the thumbnail and every directory that Exiv2 does not know keep their bytes and places; the
+// XMP packet and the IPTC block are encoded by Exiv2. Every other segment, comments and profiles among them, is copied
+// as it stands: Exiv2 never sees the file whole.
+#include "CodecWorker/MetadataWrite.h"
+#include "Imaging/Codecs/Formats/Bytes.h"
+#include "Imaging/Codecs/Formats/JpegSegments.h"
+
+#include <QCryptographicHash>
+
+namespace Vistaloom {
+namespace {
+
+constexpr std::string_view orientationKey = "System.Photo.Orientation";
+constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr QByteArrayView photoshopPrefix("Photoshop 3.0\0", 14);
+/// What a segment's two-byte length leaves for its data.
+constexpr qsizetype largestSegmentData = 65533;
+
+/// A write that would cost the file something it holds: nothing is done, and the user is told why.
+struct Refused {
+    QString Why;
+};
+/// A text too long for the segment of its place.
+struct SegmentTooLarge {};
+
+/// The segments before the first scan, and the few that hold the blocks that an edit changes.
+struct JpegHeader {
+    std::vector<JpegSegment> Segments;
+    std::optional<JpegSegment> Exif, Xmp;
+    std::vector<JpegSegment> Photoshop;
+
+    explicit JpegHeader(const QByteArray& bytes) {
+        JpegSegments walk(bytes);
+        bool isScanFound = false;
+        while (const std::optional<JpegSegment> segment = walk.Next()) {
+            if ((isScanFound = segment->Code == JpegSegment::StartOfScan))
+                break;
+            Segments.push_back(*segment);
+            const QByteArrayView data = DataOf(bytes, *segment);
+            if (segment->Code == JpegSegment::App1 && !Exif && HasExifPrefix(data))
+                Exif = segment;
+            else if (segment->Code == JpegSegment::App1 && !Xmp && data.startsWith(xmpPrefix))
+                Xmp = segment;
+            else if (segment->Code == JpegSegment::App13 && data.startsWith(photoshopPrefix))
+                Photoshop.push_back(*segment);
+        }
+        // What an edit puts back has to be the whole of what stood there.
+        if (!isScanFound)
+            throw MediaLoadError::Damaged("JPEG header past the end");
+    }
+
+    static QByteArrayView DataOf(const QByteArray& bytes, const JpegSegment& segment) {
+        return QByteArrayView(bytes).sliced(static_cast<qsizetype>(segment.DataAt),
+                                            static_cast<qsizetype>(segment.DataSize));
+    }
+
+    /// Where a block that the file lacks goes: after the first EXIF block, else after JFIF's segments, else after SOI.
+    qsizetype NewBlocksAt() const {
+        if (Exif)
+            return static_cast<qsizetype>(Exif->End());
+        qsizetype at = 2;
+        for (const JpegSegment& segment : Segments) {
+            if (segment.Code == JpegSegment::StartOfImage)
+                continue;
+            if (segment.Code != JpegSegment::App0)
+                break;
+            at = static_cast<qsizetype>(segment.End());
+        }
+        return at;
+    }
+};
+
+/// The length-keeping writer: an orientation is two bytes of an EXIF block's first directory, and one digit in XMP.
+/// Every block that holds the tag is turned; the turn is done only when the first block, the one that readers take,
+/// held it.
+class InPlaceJpegEdit {
+public:
+    explicit InPlaceJpegEdit(QByteArray& bytes) : bytes(bytes) {}
+
+    bool SetOrientation(std::uint16_t orientation) {
+        if (orientation < 1 || orientation > 8)
+            return false;
+        const JpegHeader header(bytes);
+        std::optional<bool> isFirstDone;
+        for (const JpegSegment& segment : header.Segments) {
+            if (segment.Code != JpegSegment::App1)
+                continue;
+            const auto data = static_cast<qsizetype>(segment.DataAt), size = static_cast<qsizetype>(segment.DataSize);
+            if (HasExifPrefix(QByteArrayView(bytes).sliced(data, size))) {
+                const bool isDone = PatchTiffOrientation(data + ExifPrefixSize, size - ExifPrefixSize, orientation);
+                isFirstDone = isFirstDone.value_or(isDone);
+            } else if (QByteArrayView(bytes).sliced(data, size).startsWith(xmpPrefix)) {
+                if (!PatchXmpOrientation(bytes.data() + data, size, orientation))
+                    return false;
+            }
+        }
+        return isFirstDone.value_or(false);
+    }
+
+private:
+    std::uint32_t Read(qsizetype at, int width, bool isBig) const {
+        std::uint32_t value = 0;
+        for (int index = 0; index < width; ++index) {
+            const auto byte = static_cast<std::uint8_t>(bytes[at + (isBig ? index : width - 1 - index)]);
+            value = (value << 8) | byte;
+        }
+        return value;
+    }
+
+    bool PatchTiffOrientation(qsizetype start, qsizetype size, std::uint16_t orientation) {
+        if (size < 8)
+            return false;
+        const bool isBig = bytes[start] == 'M';
+        if (!isBig && bytes[start] != 'I')
+            return false;
+        const std::uint32_t directory = Read(start + 4, 4, isBig);
+        if (directory > size - 2)
+            return false;
+        const std::uint32_t count = Read(start + directory, 2, isBig);
+        if (directory + 2 + qsizetype{count} * 12 > size)
+            return false;
+        for (std::uint32_t entry = 0; entry < count; ++entry) {
+            const qsizetype at = start + directory + 2 + qsizetype{entry} * 12;
+            if (Read(at, 2, isBig) == 0x0112 && Read(at + 2, 2, isBig) == 3 && Read(at + 4, 4, isBig) == 1) {
+                bytes[at + 8 + (isBig ? 0 : 1)] = 0;
+                bytes[at + 8 + (isBig ? 1 : 0)] = static_cast<char>(orientation);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QByteArray& bytes;
+};
+
+QByteArray Segment(std::uint8_t code, QByteArrayView prefix, QByteArrayView data) {
+    const qsizetype size = prefix.size() + data.size();
+    if (size > largestSegmentData)
+        throw SegmentTooLarge();
+    QByteArray segment;
+    segment.reserve(4 + size);
+    segment.append('\xFF').append(static_cast<char>(code));
+    segment.append(static_cast<char>((size + 2) >> 8)).append(static_cast<char>((size + 2) & 0xFF));
+    return segment.append(prefix).append(data);
+}
+
+QByteArray Encoded(const Exiv2::IptcData& iptc) {
+    const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
+    return QByteArray(reinterpret_cast<const char*>(encoded.pData_), encoded.size_);
+}
+
+/// A Photoshop resource, as the block walks them: its id and where its data stands.
+struct Resource {
+    std::uint16_t Id = 0;
+    qsizetype DataAt = 0;
+    qsizetype DataSize = 0;
+};
+
+std::vector<Resource> ResourcesOf(QByteArrayView block) {
+    std::vector<Resource> resources;
+    for (qsizetype at = 0; HasBytes(block, at, 8) && block.sliced(at).startsWith("8BIM");) {
+        const auto id = BigEndian<std::uint16_t>(block, at + 4);
+        const qsizetype nameSize = (ByteAt(block, at + 6) + 2) & ~1;
+        if (!HasBytes(block, at + 6 + nameSize, 4))
+            break;
+        const auto size = BigEndian<std::uint32_t>(block, at + 6 + nameSize);
+        const qsizetype dataAt = at + 6 + nameSize + 4;
+        if (!HasBytes(block, dataAt, size))
+            break;
+        resources.push_back({id, dataAt, static_cast<qsizetype>(size)});
+        at = dataAt + ((size + 1) & ~1U);
+    }
+    return resources;
+}
+
+/// Photoshop keeps the MD5 of the IPTC block beside it, and tells an edit by another program from it. A digest that
+/// matched the old block is brought to the new one; one that did not already tells of an edit, and is left.
+void UpdateIptcDigest(QByteArray& block, const QByteArray& oldIptc, const QByteArray& newIptc) {
+    constexpr std::uint16_t digestId = 0x0425;
+    for (const Resource& resource : ResourcesOf(block)) {
+        if (resource.Id != digestId || resource.DataSize != 16)
+            continue;
+        if (block.sliced(resource.DataAt, 16) == QCryptographicHash::hash(oldIptc, QCryptographicHash::Md5))
+            block.replace(resource.DataAt, 16, QCryptographicHash::hash(newIptc, QCryptographicHash::Md5));
+    }
+}
+
+/// A segment's span in the file, and what takes its place.
+struct Replacement {
+    qsizetype At = 0;
+    qsizetype Size = 0;
+    QByteArray Bytes;
+};
+
+QByteArray Applied(QByteArray bytes, std::vector<Replacement> replacements) {
+    // From the back, so that each span still stands where it was found; a segment is replaced before a new one goes in
+    // where it starts.
+    std::ranges::stable_sort(replacements, std::ranges::greater{}, [](const Replacement& replacement) {
+        return std::pair(replacement.At, replacement.Size);
+    });
+    for (const Replacement& replacement : replacements)
+        bytes.replace(replacement.At, replacement.Size, replacement.Bytes);
+    return bytes;
+}
+
+Replacement InPlaceOf(const JpegSegment& segment, QByteArray bytes = {}) {
+    return {static_cast<qsizetype>(segment.At), static_cast<qsizetype>(segment.End() - segment.At), std::move(bytes)};
+}
+
+/// The file with the request's blocks edited; throws Refused and SegmentTooLarge.
+QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
+    const JpegHeader header(bytes);
+    MetadataBlocks before;
+    QByteArray tiff;
+    if (header.Exif) {
+        tiff = JpegHeader::DataOf(bytes, *header.Exif).sliced(ExifPrefixSize).toByteArray();
+        Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
+    }
+    bool isXmpUnreadable = false;
+    if (header.Xmp) {
+        const std::optional<Exiv2::XmpData> xmp =
+            DecodeXmp(JpegHeader::DataOf(bytes, *header.Xmp).sliced(xmpPrefix.size()));
+        isXmpUnreadable = !xmp;
+        before.Xmp = xmp.value_or(Exiv2::XmpData());
+    }
+    QByteArray photoshop;
+    for (const JpegSegment& segment : header.Photoshop)
+        photoshop += JpegHeader::DataOf(bytes, segment).sliced(photoshopPrefix.size());
+    QByteArray oldIptc;
+    {
+        const Exiv2::byte* record = nullptr;
+        std::uint32_t headerSize = 0, iptcSize = 0;
+        if (!photoshop.isEmpty() &&
+            Exiv2::Photoshop::locateIptcIrb(UnsignedData(photoshop), static_cast<long>(photoshop.size()), &record,
+                                            &headerSize, &iptcSize) == 0) {
+            oldIptc = QByteArray(reinterpret_cast<const char*>(record + headerSize), iptcSize);
+            Exiv2::IptcParser::decode(before.Iptc, UnsignedData(oldIptc), iptcSize);
+        }
+    }
+
+    MetadataBlocks blocks = before;
+    EditMetadataBlocks(request, blocks, done);
+
+    std::vector<Replacement> replacements;
+    const qsizetype newAt = header.NewBlocksAt();
+    const QByteArray exif = header.Exif ? EditExifStructure(tiff, before.Exif, blocks.Exif) : [&] {
+        Exiv2::Blob blob;
+        if (!blocks.Exif.empty())
+            Exiv2::ExifParser::encode(blob, nullptr, 0, Exiv2::littleEndian, blocks.Exif);
+        return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+    }();
+    if (exif != tiff) {
+        if (ExifPrefixSize + exif.size() > largestSegmentData)
+            throw Refused{
+                "The change does not fit: a JPEG holds its EXIF block in 64 KB, and this one has no room left "
+                "for it."};
+        const QByteArray segment = Segment(JpegSegment::App1, QByteArrayView(ExifPrefix, ExifPrefixSize), exif);
+        replacements.push_back(header.Exif ? InPlaceOf(*header.Exif, segment) : Replacement{newAt, 0, segment});
+    }
+
+    if (const std::string xmp = EncodeXmp(blocks.Xmp); xmp != EncodeXmp(before.Xmp)) {
+        if (isXmpUnreadable)
+            throw Refused{"The file's XMP cannot be read, and writing it again would lose what it holds."};
+        const QByteArray segment =
+            xmp.empty() ? QByteArray() : Segment(JpegSegment::App1, xmpPrefix, QByteArrayView(xmp));
+        replacements.push_back(header.Xmp ? InPlaceOf(*header.Xmp, segment) : Replacement{newAt, 0, segment});
+    }
+
+    if (const QByteArray iptc = Encoded(blocks.Iptc); iptc != oldIptc) {
+        const Exiv2::DataBuf irb =
+            Exiv2::Photoshop::setIptcIrb(UnsignedData(photoshop), static_cast<long>(photoshop.size()), blocks.Iptc);
+        QByteArray block(reinterpret_cast<const char*>(irb.pData_), irb.size_);
+        UpdateIptcDigest(block, oldIptc, iptc);
+        const QByteArray segment = block.isEmpty() ? QByteArray() : Segment(JpegSegment::App13, photoshopPrefix, block);
+        // The resources that stood in several segments go back as one.
+        if (header.Photoshop.empty()) {
+            replacements.push_back({newAt, 0, segment});
+        } else {
+            replacements.push_back(InPlaceOf(header.Photoshop.front(), segment));
+            for (std::size_t index = 1; index < header.Photoshop.size(); ++index)
+                replacements.push_back(InPlaceOf(header.Photoshop[index]));
+        }
+    }
+    return Applied(bytes, std::move(replacements));
+}
+
+} // namespace
+
+MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes) {
+    QSet<QString> done;
+    // In place first, on the copy that the rewrite then starts from, so that their keys add up.
+    if (const auto orientation = OrientationOnly(request);
+        orientation && InPlaceJpegEdit(bytes).SetOrientation(*orientation))
+        done.insert(QString::fromUtf8(orientationKey));
+    if (done.size() < RequestedKeys(request).size() && !request.InPlaceOnly) {
+        // A text too long for its segment is left out, and the rest are written without it.
+        WorkerMetadataWriteRequest fitting = request;
+        while (true) {
+            try {
+                QSet<QString> rewritten = done;
+                bytes = RewriteJpegBlocks(fitting, bytes, rewritten);
+                done = std::move(rewritten);
+                break;
+            } catch (const Refused& refused) {
+                return {.Refusal = refused.Why};
+            } catch (const SegmentTooLarge&) {
+                if (!LeaveOutLongestText(fitting) || RequestedKeys(fitting).isEmpty())
+                    return {.Refusal = "The change does not fit: a JPEG holds its XMP and IPTC blocks in 64 KB each."};
+            }
+        }
+    }
+    return WriteResult(std::move(bytes), done);
+}
+
+} // namespace Vistaloom
