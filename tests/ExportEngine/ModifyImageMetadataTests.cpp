@@ -1,11 +1,13 @@
 #include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
+#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
+#include "Support/Media/TiffBuilder.h"
 #include "Support/TemporaryFolder.h"
 
 #include <QColorSpace>
@@ -279,6 +281,95 @@ TEST(ModifyImageMetadata, RefusesAChangeThatWouldCostTheFileSomethingWithWhy) {
             EXPECT_THAT(error.what(), testing::HasSubstr(test.why));
         }
         EXPECT_EQ(folder.Read("photo.jpg"), test.content);
+    }
+}
+
+/// The segment with its header at `at` of the picture, after its JFIF segment.
+std::string WithSegments(const std::string& segments) {
+    std::string jpeg = MakeJpeg({.Title = "Harbour"});
+    return jpeg.insert(PartsOf(jpeg).Segments.front().size() + 2, segments);
+}
+
+/// An ICC profile cut into three segments.
+std::string ProfileOverThreeSegments() {
+    const std::string profile = QColorSpace(QColorSpace::SRgb).iccProfile().toStdString();
+    const std::size_t third = profile.size() / 3 + 1;
+    std::string segments;
+    for (std::size_t index = 0; index < 3; ++index) {
+        segments += JpegSegment('\xE2', "ICC_PROFILE\0"s + char(index + 1) + '\3' + profile.substr(index * third, third));
+    }
+    return segments;
+}
+
+// Every kind of metadata write over photos of every kind: only the asked fields differ, or the file is byte for byte
+// as it was and the refusal says why.
+TEST(ModifyImageMetadata, MetadataKept) {
+    const TemporaryFolder folder;
+    const std::string camera = NearlyFullCameraExif();
+    const std::string orientationOnly = JpegSegment('\xE1', "Exif\0\0"s + [] {
+        Testing::TiffBuilder tiff;
+        return tiff.Finish(tiff.AddDirectory({{274, Testing::TiffBuilder::Shorts({6})}}));
+    }());
+    const std::string comments = JpegSegment('\xFE', "First comment") + JpegSegment('\xFE', "Second comment caf\xC3\xA9");
+    const std::string largestComment(65533, 'c');
+    // Whether its first EXIF block holds an orientation, the one that a turn by the tag can set.
+    const struct {
+        const char* name;
+        std::string original;
+        bool isTurnable;
+    } photos[] = {
+        {"a nearly full EXIF block", WithSegments(camera), false},
+        {"a roomy EXIF block", CameraJpeg(), true},
+        {"the camera's block, then one with the orientation", WithSegments(camera + orientationOnly), false},
+        {"one with the orientation, then the camera's block", WithSegments(orientationOnly + camera), true},
+        {"two comments", WithSegments(comments), false},
+        {"the largest comment", WithSegments(JpegSegment('\xFE', largestComment)), false},
+        {"a profile over three segments", WithSegments(camera + ProfileOverThreeSegments()), false},
+        {"extended XMP", WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xmp/extension/\0"s + std::string(40, '0') +
+                                                           "\0\0\0\x10\0\0\0\0<x:xmpmeta/>")), false},
+        {"no EXIF", MakeJpeg(), false},
+    };
+    const std::pair<std::string, PropertyValue> edits[] = {
+        {"System.Title", QString(120, u't')},
+        {std::string(SimpleRating), std::uint32_t{3}},
+        {"System.Keywords", QStringList{"quay", "dawn"}},
+        {"System.Author", QStringList{"Ann"}},
+        {"System.Copyright", QString("Ann 2026")},
+        {std::string(DateTaken), Date("2025-07-08T09:10:11.00+02:00")},
+        {std::string(Latitude), 48.8566},
+    };
+    for (const auto& [name, original, isTurnable] : photos) {
+        for (const auto& [key, value] : edits) {
+            SCOPED_TRACE(std::string(name) + ", " + key);
+            const auto file = folder.Write("photo.jpg", original);
+            MetadataKeySet done;
+            try {
+                done = ModifyImageMetadata(file, file, {.ToSet = {{key, value}}}, true);
+            } catch (const MetadataRefusedError& error) {
+                EXPECT_THAT(error.what(), testing::HasSubstr("does not fit"));
+            }
+            const std::string written = folder.Read("photo.jpg");
+            if (done.empty()) {
+                EXPECT_EQ(written, original);
+                continue;
+            }
+            EXPECT_EQ(done, MetadataKeySet{key});
+            EXPECT_TRUE(ReadsBack(Read(file), {key, value}));
+            EXPECT_EQ(WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written), done),
+                      QString());
+            // A text that EXIF has no place for leaves the camera's block byte for byte.
+            if (key != std::string(DateTaken) && key != std::string(Latitude) && original.find(camera) != std::string::npos)
+                EXPECT_NE(written.find(camera), std::string::npos);
+        }
+        // A turn by the tag turns what readers read, or is refused with the file as it was.
+        const auto file = folder.Write("photo.jpg", original);
+        const std::optional<std::uint16_t> before = Orientation.Get(Read(file));
+        const bool isTurned = ModifyImageMetadataRotationInPlace(file, CustomFlipRotation{.Rotation = 90});
+        EXPECT_EQ(isTurned, isTurnable) << name;
+        if (isTurned)
+            EXPECT_NE(Orientation.Get(Read(file)), before) << name;
+        else
+            EXPECT_EQ(folder.Read("photo.jpg"), original) << name;
     }
 }
 

@@ -119,6 +119,30 @@ std::string JpegWithFullExif() {
     return MakeJpeg().insert(2, exif(65537 - overhead));
 }
 
+std::string NearlyFullCameraExif() {
+    B tiff;
+    const std::uint32_t sub = tiff.AddDirectory({{254, B::Longs({1})}, {256, B::Longs({16})}, {257, B::Longs({12})}});
+    const std::string makerNote(22000, 'n');
+    const std::uint32_t exif = tiff.AddDirectory(
+        {{0x927C, {7, makerNote.size(), makerNote}}, {36867, B::Text("2024:05:06 07:08:09")}});
+    std::string thumbnail = MakeJpeg({.Size = {16, 12}});
+    thumbnail.resize(34744, '\0');
+    const std::uint32_t thumbnailAt = tiff.AddData(thumbnail);
+    const std::uint32_t ifd1 = tiff.AddDirectory(
+        {{259, B::Shorts({6})}, {513, B::Longs({thumbnailAt})}, {514, B::Longs({std::uint32_t(thumbnail.size())})}});
+    const std::uint32_t ifd0 = tiff.AddDirectory({{262, B::Shorts({2})},
+                                                  {271, B::Text("Camera")},
+                                                  {272, B::Text("Model")},
+                                                  {330, B::Longs({sub})},
+                                                  {0xC7F0, {7, 4500, std::string(4500, 'u')}},
+                                                  {34665, B::Longs({exif})}},
+                                                 ifd1);
+    std::string structure = tiff.Finish(ifd0);
+    // Bytes after the structure, as cameras leave, to 65,518 bytes of block.
+    structure.resize(65518 - 6, '\0');
+    return JpegSegment('\xE1', "Exif\0\0"s + structure);
+}
+
 std::string CameraMetadataSegments() {
     return JpegSegment('\xE1', "Exif\0\0"s + ExifWithThumbnail()) +
            JpegSegment('\xED', "Photoshop 3.0\0"s + PhotoshopResources()) + JpegSegment('\xFE', "Taken at dawn");

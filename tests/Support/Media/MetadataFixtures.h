@@ -36,6 +36,9 @@ std::string CameraJpeg();
 std::string JpegWithFullExif();
 /// The EXIF, Photoshop and comment segments of that file, to go after the start of another JPEG.
 std::string CameraMetadataSegments();
+/// An EXIF segment within bytes of 64 KB: IFD0 with an unknown tag of 4,500 bytes and a sub-directory, a maker note of
+/// 22,000 bytes and a thumbnail of 34,744.
+std::string NearlyFullCameraExif();
 /// gAMA, sRGB, cHRM, tEXt, iTXt (one of them XMP), tIME, iCCP and eXIf.
 std::string TaggedPng();
 /// Two pages; the second holds XMP, IPTC and Photoshop resources.
