@@ -175,8 +175,9 @@ TEST_F(ViewerInTheWindowTest, ADateThatTheFileHasNoRoomForIsRefusedWithWhy) {
     TypeInto("a.jpg", MediaInfoField::DateTaken, "2025-07-08 09:10:11.00");
     QWidget* message = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (message = app.Workspace().CurrentlyOpenDialog()) != nullptr; }));
-    EXPECT_TRUE(ShowsText(*message, "An error occurred for the file a.jpg. Failed to update the date taken. The change "
-                                    "does not fit in the file: a JPEG holds a block of metadata in 64 KB at most."));
+    EXPECT_TRUE(ShowsText(*message,
+                          "An error occurred for the file a.jpg. Failed to update the date taken. The change "
+                          "does not fit: a JPEG holds its EXIF block in 64 KB, and this one has no room left for it."));
     EXPECT_EQ(app.Folder.Read("a.jpg"), original);
 }
 

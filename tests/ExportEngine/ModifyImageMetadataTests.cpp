@@ -296,7 +296,8 @@ std::string ProfileOverThreeSegments() {
     const std::size_t third = profile.size() / 3 + 1;
     std::string segments;
     for (std::size_t index = 0; index < 3; ++index) {
-        segments += JpegSegment('\xE2', "ICC_PROFILE\0"s + char(index + 1) + '\3' + profile.substr(index * third, third));
+        segments +=
+            JpegSegment('\xE2', "ICC_PROFILE\0"s + char(index + 1) + '\3' + profile.substr(index * third, third));
     }
     return segments;
 }
@@ -306,11 +307,13 @@ std::string ProfileOverThreeSegments() {
 TEST(ModifyImageMetadata, MetadataKept) {
     const TemporaryFolder folder;
     const std::string camera = NearlyFullCameraExif();
-    const std::string orientationOnly = JpegSegment('\xE1', "Exif\0\0"s + [] {
-        Testing::TiffBuilder tiff;
-        return tiff.Finish(tiff.AddDirectory({{274, Testing::TiffBuilder::Shorts({6})}}));
-    }());
-    const std::string comments = JpegSegment('\xFE', "First comment") + JpegSegment('\xFE', "Second comment caf\xC3\xA9");
+    const std::string orientationOnly = JpegSegment(
+        '\xE1', "Exif\0\0"s + [] {
+            Testing::TiffBuilder tiff;
+            return tiff.Finish(tiff.AddDirectory({{274, Testing::TiffBuilder::Shorts({6})}}));
+        }());
+    const std::string comments =
+        JpegSegment('\xFE', "First comment") + JpegSegment('\xFE', "Second comment caf\xC3\xA9");
     const std::string largestComment(65533, 'c');
     // Whether its first EXIF block holds an orientation, the one that a turn by the tag can set.
     const struct {
@@ -325,8 +328,10 @@ TEST(ModifyImageMetadata, MetadataKept) {
         {"two comments", WithSegments(comments), false},
         {"the largest comment", WithSegments(JpegSegment('\xFE', largestComment)), false},
         {"a profile over three segments", WithSegments(camera + ProfileOverThreeSegments()), false},
-        {"extended XMP", WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xmp/extension/\0"s + std::string(40, '0') +
-                                                           "\0\0\0\x10\0\0\0\0<x:xmpmeta/>")), false},
+        {"extended XMP",
+         WithSegments(JpegSegment('\xE1', "http://ns.adobe.com/xmp/extension/\0"s + std::string(40, '0') +
+                                              "\0\0\0\x10\0\0\0\0<x:xmpmeta/>")),
+         false},
         {"no EXIF", MakeJpeg(), false},
     };
     const std::pair<std::string, PropertyValue> edits[] = {
@@ -355,10 +360,12 @@ TEST(ModifyImageMetadata, MetadataKept) {
             }
             EXPECT_EQ(done, MetadataKeySet{key});
             EXPECT_TRUE(ReadsBack(Read(file), {key, value}));
-            EXPECT_EQ(WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written), done),
-                      QString());
+            EXPECT_EQ(
+                WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written), done),
+                QString());
             // A text that EXIF has no place for leaves the camera's block byte for byte.
-            if (key != std::string(DateTaken) && key != std::string(Latitude) && original.find(camera) != std::string::npos)
+            if (key != std::string(DateTaken) && key != std::string(Latitude) &&
+                original.find(camera) != std::string::npos)
                 EXPECT_NE(written.find(camera), std::string::npos);
         }
         // A turn by the tag turns what readers read, or is refused with the file as it was.

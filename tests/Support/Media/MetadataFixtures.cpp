@@ -123,8 +123,8 @@ std::string NearlyFullCameraExif() {
     B tiff;
     const std::uint32_t sub = tiff.AddDirectory({{254, B::Longs({1})}, {256, B::Longs({16})}, {257, B::Longs({12})}});
     const std::string makerNote(22000, 'n');
-    const std::uint32_t exif = tiff.AddDirectory(
-        {{0x927C, {7, makerNote.size(), makerNote}}, {36867, B::Text("2024:05:06 07:08:09")}});
+    const std::uint32_t exif =
+        tiff.AddDirectory({{0x927C, {7, makerNote.size(), makerNote}}, {36867, B::Text("2024:05:06 07:08:09")}});
     std::string thumbnail = MakeJpeg({.Size = {16, 12}});
     thumbnail.resize(34744, '\0');
     const std::uint32_t thumbnailAt = tiff.AddData(thumbnail);
