@@ -211,7 +211,13 @@ bool FocusKeyBlock::LetGoOfKeys(QWidget& control) {
     for (QWidget* ancestor = control.parentWidget(); ancestor; ancestor = ancestor->parentWidget())
         for (FocusKeyBlock* block : ancestor->findChildren<FocusKeyBlock*>(Qt::FindDirectChildrenOnly))
             if (block->control == &control) {
-                block->GiveBackKeys(&control);
+                // Not to the control before it, as its hiding would: reached with Tab, that is a button such as an
+                // effect's remove, which the next Space would press unseen.
+                block->Follow(nullptr);
+                block->keysBefore = nullptr;
+                if (QWidget* window = control.window(); window->isVisible())
+                    window->setFocus(Qt::OtherFocusReason);
+                block->UpdateBlock();
                 return true;
             }
     return false;

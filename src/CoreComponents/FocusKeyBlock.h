@@ -22,9 +22,10 @@
 // - A box that is disabled while its own work runs, as a text box during its save, keeps the keys: the container holds
 //   them, with the shortcuts still off, and gives them back once it is enabled again, unless the user has put the
 //   focus elsewhere meanwhile.
-// - Escape in a text box gives the keys back as the box hides would (`LetGoOfKeys`), once the box has put back what
-//   it stood for: a box of a value its stored value, a search box its emptiness (its first Escape empties it). From
-//   any other control of a panel or a bar, which has no use for it, Escape gives the keys to the window.
+// - Escape in a text box gives the keys to the window (`LetGoOfKeys`), once the box has put back what it stood for:
+//   a box of a value its stored value, a search box its emptiness (its first Escape empties it), an editor its
+//   field's value. So it does from any other control of a panel or a bar, which has no use for it: whether the box
+//   was reached with Tab or with a click, the next key is the window's, never the control's before it.
 // - Keys typed while something opens a box to type in, as an edit whose first start asks a question, wait for that box
 //   (`HoldKeysUntilFocused`): they never reach a shortcut behind it. The question has its keys, but not typing for the
 //   box that was under way as it came up (a letter, and what follows without a pause).
@@ -64,9 +65,9 @@ public:
     /// bare surface of a container).
     static KeysHolder WhoHasTheKeys(const QWidget& window);
 
-    /// `control`, which has the keys, is done with them, as a text box at Escape: they go back to where they were
-    /// before it took them, else to its container, as when it hides. False where no container follows it, as in a
-    /// dialog or a flyout, whose own Escape closes it.
+    /// `control`, which has the keys, is done with them, as a text box at Escape: they go to the window, where the
+    /// picture's keys work at once. False where no container follows it, as in a dialog or a flyout, whose own Escape
+    /// closes it.
     static bool LetGoOfKeys(QWidget& control);
 
     /// Escape, which no control of `window` used, came while a control out of a card had the keys, as a button reached

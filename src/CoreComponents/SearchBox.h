@@ -1,5 +1,5 @@
 // A line of text that acts as it is typed, as a search does, with a button that empties it. Escape empties it too, and
-// an empty one gives the keys back (`FocusKeyBlock::LetGoOfKeys`). Interface thread.
+// an empty one gives the keys to the window (`FocusKeyBlock::LetGoOfKeys`). Interface thread.
 #pragma once
 
 #include <QLineEdit>

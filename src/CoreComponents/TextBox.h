@@ -1,6 +1,6 @@
 // A line of text that stands for a stored value. What the user types is committed on Enter and on leaving, and the box
 // then shows the stored value again: the new one if the owner took it, else the old one. Escape puts the stored value
-// back, uncommitted, and gives the keys back (`FocusKeyBlock::LetGoOfKeys`).
+// back, uncommitted, and gives the keys to the window (`FocusKeyBlock::LetGoOfKeys`).
 #pragma once
 
 #include "Theme/Theme.h"

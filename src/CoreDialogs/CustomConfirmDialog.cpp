@@ -62,12 +62,26 @@ void CustomConfirmDialog::Accept() {
     Hide();
 }
 
-Task<bool> Confirm(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside) {
+namespace {
+
+Task<bool> Ask(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside, bool isLoss) {
     CustomConfirmDialog dialog(uiManager);
     dialog.SetTitle(title);
     dialog.SetMessage(message);
+    if (isLoss)
+        dialog.MakeNoTheDefault();
     co_await dialog.Show(closeOnClickOutside);
     co_return dialog.Result();
+}
+
+} // namespace
+
+Task<bool> Confirm(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside) {
+    return Ask(uiManager, std::move(title), std::move(message), closeOnClickOutside, false);
+}
+
+Task<bool> ConfirmLoss(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside) {
+    return Ask(uiManager, std::move(title), std::move(message), closeOnClickOutside, true);
 }
 
 } // namespace Vistaloom

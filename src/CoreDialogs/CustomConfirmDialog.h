@@ -16,8 +16,8 @@ public:
 
     void SetShowDoNotShowAgainOption(bool value);
     void SetButtonTexts(const QString& yes, const QString& no);
-    /// For a question whose yes gives something up, as closing with changes unsaved does: No is the primary button,
-    /// which has the focus and which Enter presses.
+    /// For a question whose yes gives something up, as closing with changes unsaved, a delete or an overwrite: No is
+    /// the primary button, which has the focus and which Enter presses, as Escape does.
     void MakeNoTheDefault();
     /// Yes counts only once exactly `toMatch` has been typed under the prompt.
     void SetInputConfirmation(const QString& toMatch, const QString& prompt);
@@ -42,5 +42,7 @@ private:
 
 /// The plain question, in one call.
 Task<bool> Confirm(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside = true);
+/// A question whose yes loses something (deletes, overwrites, drops what was done): Enter and Escape both keep it.
+Task<bool> ConfirmLoss(IUIManager* uiManager, QString title, QString message, bool closeOnClickOutside = true);
 
 } // namespace Vistaloom

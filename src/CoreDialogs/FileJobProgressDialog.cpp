@@ -20,6 +20,9 @@ struct PromptAnswer {
     int Value;
     /// Offered only while the job has more than one output: with one, Cancel says the same.
     bool OnlyWithSeveral = false;
+    /// It gives up something that is on the disk, as a file that it overwrites: the focus, which Enter presses, goes to
+    /// an answer that keeps it.
+    bool Loses = false;
 };
 
 /// The questions of a job. Their answers stand before the dialog's Cancel, which gives `CancelAnswer`.
@@ -37,7 +40,7 @@ const std::array promptRows{
     PromptRow{FileJobPromptKind::Error, "Error", {{"Continue", 1, true}}, 0, "Continue after every error"},
     PromptRow{FileJobPromptKind::FileExists,
               "The file already exists.",
-              {{"Replace", 1}, {"Skip", 0, true}},
+              {{"Replace", 1, false, true}, {"Skip", 0, true}},
               0,
               "Do the same for every existing file"},
     PromptRow{FileJobPromptKind::Warning,
@@ -236,6 +239,7 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     for (const PromptAnswer& answer : row.Answers) {
         auto* button = new QPushButton(answer.Text);
         button->setProperty("onlyWithSeveral", answer.OnlyWithSeveral);
+        button->setProperty("loses", answer.Loses);
         buttons->addWidget(button);
         connect(button, &QPushButton::clicked, this, [this, value = answer.Value] { Answer(value); });
     }
@@ -244,12 +248,16 @@ Task<int> FileJobProgressDialog::Prompt(FileJobPromptKind kind, const QString& t
     pendingAnswer.emplace();
     const Task<int> answered = pendingAnswer->GetTask();
     UpdateControls();
+    // Else Cancel, which stops the job with the file kept.
+    QWidget* focus = cancelButton;
     for (int i = 1; i < buttons->count(); ++i) {
-        if (QWidget* button = buttons->itemAt(i)->widget(); button->isVisibleTo(this)) {
-            button->setFocus();
+        if (QWidget* button = buttons->itemAt(i)->widget();
+            button->isVisibleTo(this) && !button->property("loses").toBool()) {
+            focus = button;
             break;
         }
     }
+    focus->setFocus();
     co_return co_await answered;
 }
 

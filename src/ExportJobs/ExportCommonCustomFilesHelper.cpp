@@ -1,5 +1,6 @@
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
 
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "ExportJobs/ExportJobFiles.h"
 #include "Foundation/FileHelper.h"
@@ -9,6 +10,7 @@
 #include "Launch/AppWindowingHelper.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/JobWork.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -149,10 +151,12 @@ QString InvalidOutputFileNameReason(const QString& name) {
     return ExportCommonMessages::WriteFailureReason(FileError(ENAMETOOLONG, name.toStdString()));
 }
 
-Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name) {
-    co_return co_await Confirm(
-        workspace, "Warning",
-        QString("A file with the name %1 already exists. Are you sure you want to overwrite it?").arg(name), false);
+Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, std::filesystem::path folder, QString name) {
+    co_return co_await ConfirmLoss(workspace, "Warning",
+                                   QString("A file with the name %1 already exists in the location %2. Are you sure "
+                                           "you want to overwrite it?")
+                                       .arg(Isolated(name), Isolated(ToDisplayText(folder))),
+                                   false);
 }
 
 Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::filesystem::path target, QString name) {
@@ -162,7 +166,7 @@ Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::fil
         co_return SingleOutputPlace::NoExtension;
     if (!co_await RunOnPool([target] { return ExportJobFiles::Exists(target); }))
         co_return SingleOutputPlace::AtTarget;
-    co_return co_await ConfirmReplacingExistingFile(workspace, name) ? SingleOutputPlace::OverTarget
+    co_return co_await ConfirmReplacingExistingFile(workspace, target.parent_path(), name) ? SingleOutputPlace::OverTarget
                                                                      : SingleOutputPlace::KeptTarget;
 }
 

@@ -76,8 +76,9 @@ QString OutputFileNameText(const QString& name);
 Task<std::optional<std::filesystem::path>> PickSingleOutputFile(CombinedWorkspace* workspace, QString suggestedName,
                                                                 QString extension);
 
-/// Asks whether the one output of a job, which exists under `name`, may be written over.
-Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, const QString& name);
+/// Asks whether the one output of a job, which exists under `name` in `folder`, may be written over. Enter and Escape
+/// keep the file.
+Task<bool> ConfirmReplacingExistingFile(CombinedWorkspace* workspace, std::filesystem::path folder, QString name);
 
 /// Where the one output of a job goes that is named `name` at `target`, in a chosen folder.
 enum class SingleOutputPlace {

@@ -1,5 +1,6 @@
 #include "ExportJobs/ExportCopyMoveCustomFilesHelper.h"
 
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "ExportJobs/ExportCommonCustomFilesHelper.h"
@@ -9,6 +10,8 @@
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
+#include "Platform/File.h"
+#include "Platform/PathText.h"
 #include "Platform/JobWork.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
@@ -345,10 +348,11 @@ Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool
     co_return co_await job.PromptContinueOnError(text, file) ? FileJobStep::Continue : FileJobStep::Stop;
 }
 
-/// The question about an existing output: in the dialog, or, with one input and so no dialog, in a message.
-Task<bool> MayReplace(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString name) {
+/// The question about an existing output at `target`: in the dialog, or, with one input and so no dialog, in a message.
+Task<bool> MayReplace(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString name, fs::path target) {
     if (isSingleInput)
-        co_return co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, name);
+        co_return co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, target.parent_path(),
+                                                                                      name);
     co_return co_await job.PromptOverwriteFile() == ExportFileExistsOption::Overwrite;
 }
 
@@ -465,8 +469,8 @@ Task<FileJobStep> PlaceStaged(FileJob& job, std::shared_ptr<CopyMoveState> state
                         std::rethrow_exception(failure);
                     commit->Commit(NameCollisionOption::ReplaceExisting);
                 },
-                [&job, state, name = copy.Name] {
-                    return MayReplace(job, state->Workspace, state->Naming.IsSingleInput, name);
+                [&job, state, name = copy.Name, target = copy.Target] {
+                    return MayReplace(job, state->Workspace, state->Naming.IsSingleInput, name, target);
                 });
         }
         if (step == FileJobStep::Stop) {
@@ -693,8 +697,8 @@ Task<FileJobStep> CopyOrMoveFile(FileJob& job, std::shared_ptr<CopyMoveState> st
                                               return LookAndCopy(*staged, source, copies, cancellation);
                                           });
     const ExportJobFiles::TargetLook& look = looked.Look;
-    const auto mayReplace = [&job, state, isSingleInput, name] {
-        return MayReplace(job, state->Workspace, isSingleInput, name);
+    const auto mayReplace = [&job, state, isSingleInput, name, target] {
+        return MayReplace(job, state->Workspace, isSingleInput, name, target);
     };
     Performed performed;
     if (state->Pending.IsPending(look.Status)) {
@@ -816,6 +820,15 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (!input->File())
                 co_return std::nullopt;
             const QString name = co_await NameOutput(state->Naming, input, std::nullopt, state->NameRequest(0));
+            // Onto the input itself, a copy or a move would change nothing: there is nothing to ask, only that to say.
+            if (co_await RunOnPool([from = input->File()->Path(), to = folder->Path() / name.toStdString()] {
+                    return IsSameFile(from, to);
+                })) {
+                co_await ShowMessage(workspace, QString("Nothing was %1").arg(state->Row.Done),
+                                     QString("%1 is already in the location %2.")
+                                         .arg(Isolated(input->File()->Name()), Isolated(ToDisplayText(folder->Path()))));
+                co_return result;
+            }
             using enum ExportCommonCustomFilesHelper::SingleOutputPlace;
             const auto place =
                 co_await ExportCommonCustomFilesHelper::PlaceSingleOutputOf(state, workspace, folder, name);

@@ -491,7 +491,7 @@ Task<> ExportModifyComponent::Save(ExportModifySavingType type) {
         co_return;
     if (type == Overwrite) {
         const QString name = files.front()->File() ? files.front()->File()->Name() : QString();
-        if (!co_await Confirm(&Workspace(), "Warning", ExportOverwriteQuestion(files.size(), name)))
+        if (!co_await ConfirmLoss(&Workspace(), "Warning", ExportOverwriteQuestion(files.size(), name)))
             co_return;
     }
     if (type == ExportToClipboard)

@@ -82,6 +82,7 @@ Task<bool> SaveExportProfile(ExportProfilePtr profile, ExportProfilePtr toReplac
             confirm.SetMessage(QStringLiteral("An export profile with the name '%1' already exists. Are you sure you "
                                               "want to replace it?")
                                    .arg(profile->Name));
+            confirm.MakeNoTheDefault();
             co_await confirm.Show(true, confirmTarget);
             if (!confirm.Result())
                 co_return false;

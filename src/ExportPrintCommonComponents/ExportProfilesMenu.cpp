@@ -268,6 +268,7 @@ Task<> ExportProfilesMenu::Delete(ExportProfilePtr profile, QWidget* target) {
         confirm.SetMessage("Are you sure you want to delete the export profile " + Isolated(profile->DisplayName()) +
                            "?");
         confirm.SetShowDoNotShowAgainOption(true);
+        confirm.MakeNoTheDefault();
         co_await confirm.Show(true, target);
         if (!self || !confirm.Result())
             co_return;
@@ -372,6 +373,7 @@ Task<> ExportProfilesMenu::ClearList() {
     CustomConfirmDialog confirm(&workspace);
     confirm.SetTitle("Warning");
     confirm.SetMessage("Are you sure you want to clear the export profiles list?");
+    confirm.MakeNoTheDefault();
     co_await confirm.Show(true);
     if (!self || !confirm.Result())
         co_return;

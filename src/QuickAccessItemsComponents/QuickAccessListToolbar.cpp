@@ -122,7 +122,7 @@ Task<> QuickAccessListToolbar::ConfirmClear() {
     QString message = "Are you sure you want to clear the whole list?";
     if (Store().RecentFiles().EntryCount() > 0)
         message += " (Note that if you just want to clear recent files you can toggle 'Include recent files' instead).";
-    if (!co_await Confirm(&workspace, "Confirm clear list", message))
+    if (!co_await ConfirmLoss(&workspace, "Confirm clear list", message))
         co_return;
     co_await Store().EnsureLoaded();
     const bool isPinnedCleared = Store().QuickAccessItems().ClearItems();

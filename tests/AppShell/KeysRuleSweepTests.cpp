@@ -1863,6 +1863,107 @@ std::vector<Row> EscapeRows() {
     return rows;
 }
 
+bool IsReadOnly(const QWidget& box) {
+    const auto* line = qobject_cast<const QLineEdit*>(&box);
+    const auto* lines = qobject_cast<const QPlainTextEdit*>(&box);
+    return (line && line->isReadOnly()) || (lines && lines->isReadOnly());
+}
+
+/// The control that Tab leaves for `box` (Shift+Tab from the box), where the keys go before Tab gives them to the box.
+QWidget* StopBefore(SweepWindow& sweep, QWidget& box) {
+    box.setFocus(Qt::TabFocusReason);
+    PressKey(sweep.app.Window, Qt::Key_Tab, Qt::ShiftModifier);
+    QWidget* before = sweep.Focus();
+    return before == &box || (before && box.isAncestorOf(before)) ? nullptr : before;
+}
+
+/// Escape in each box to type in of a place, reached with Tab from the control before it: the box puts back its value
+/// and gives the keys to the window, never to that control, so Right steps the photo and Space presses nothing there.
+/// In a card, whose own Escape closes it, the card closes and the keys are the window's too.
+std::vector<Row> BoxEscapeRows() {
+    std::vector<Row> rows;
+    for (const Place& place : Places()) {
+        // The Base64 panel's box is an output to copy, not one to type in.
+        if (place.IsInATool || place.WithAVideo || place.Name == "Base64 panel" ||
+            std::ranges::none_of(place.Kinds, [](Control kind) {
+                return kind == Control::TextBox || kind == Control::ValueBox;
+            }))
+            continue;
+        rows.push_back({place.Name + ", Escape in each box reached with Tab", [place](SweepWindow& sweep) {
+                            QWidget* root = &place.Open(sweep);
+                            std::vector<QString> names;
+                            for (QWidget* control : ControlsOf(*root))
+                                // A read-only text, as an output to copy, is not a box to type in.
+                                if (const auto kind = KindOf(*control);
+                                    (kind == Control::TextBox || kind == Control::ValueBox) &&
+                                    (control->focusPolicy() & Qt::TabFocus) && !IsReadOnly(*control))
+                                    names.push_back(NameOf(*control));
+                            ASSERT_FALSE(names.empty()) << "The place has no box";
+                            for (std::size_t i = 0; i < names.size(); ++i) {
+                                if (!root->isVisible()) {
+                                    // The card closed with the Escape: it opens again from the start.
+                                    std::vector<PanelType> open;
+                                    for (const auto& [type, properties] : sweep.app.Workspace().UI().OpenPanels)
+                                        open.push_back(type);
+                                    for (const PanelType type : open)
+                                        sweep.app.Workspace().TogglePanel(type, {});
+                                    ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().UI().OpenPanels.empty(); }));
+                                    Settle();
+                                    root = &place.Open(sweep);
+                                }
+                                QWidget* box = nullptr;
+                                for (QWidget* control : ControlsOf(*root))
+                                    if (NameOf(*control) == names[i] && KindOf(*control) != Control::Text)
+                                        box = control;
+                                ASSERT_TRUE(box) << names[i].toStdString();
+                                SCOPED_TRACE("The box \"" + names[i].toStdString() + "\"");
+                                if (StopBefore(sweep, *box)) {
+                                    PressKey(sweep.app.Window, Qt::Key_Tab);
+                                    ASSERT_TRUE(sweep.Focus() == box || box->isAncestorOf(sweep.Focus()))
+                                        << "Tab did not come back to the box";
+                                }
+                                const QString name = sweep.app.CurrentName();
+                                const std::size_t files = sweep.app.Session().FilesFiltered().size();
+                                for (int j = 0; j < 3 && sweep.Focus() && (sweep.Focus() == box ||
+                                                                          box->isAncestorOf(sweep.Focus()));
+                                     ++j)
+                                    PressKey(sweep.app.Window, Qt::Key_Escape);
+                                const std::string focused =
+                                    sweep.Focus() ? NameOf(*sweep.Focus()).toStdString() : "nothing";
+                                EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(sweep.app.Window), KeysHolder::Viewer)
+                                    << "The keys went to " << focused;
+                                if (place.HoldsWork) {
+                                    // Nothing steps behind an editor that holds work, and Space presses nothing in it.
+                                    EXPECT_FALSE(qobject_cast<QAbstractButton*>(sweep.Focus()))
+                                        << "The keys went to " << focused;
+                                    PressKey(sweep.app.Window, Qt::Key_Space);
+                                    Settle();
+                                    EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr)
+                                        << "Space asked a question";
+                                    EXPECT_TRUE(root->isVisible());
+                                    if (testing::Test::HasFailure())
+                                        return;
+                                    continue;
+                                }
+                                PressKey(sweep.app.Window, Qt::Key_Right);
+                                EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() != name; }))
+                                    << "Right did not step";
+                                PressKey(sweep.app.Window, Qt::Key_Left);
+                                EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() == name; }));
+                                EXPECT_TRUE(sweep.app.WaitUntilShown(name));
+                                EXPECT_EQ(sweep.app.Session().FilesFiltered().size(), files);
+                                if (testing::Test::HasFailure())
+                                    return;
+                            }
+                            // The editor closes with Escape, now that the keys are the window's.
+                            for (int j = 0; j < 3 && place.HoldsWork && root->isVisible(); ++j)
+                                PressKey(sweep.app.Window, Qt::Key_Escape);
+                            ASSERT_TRUE(WaitUntil([&] { return !place.HoldsWork || !root->isVisible(); }));
+                        }});
+    }
+    return rows;
+}
+
 /// The picture of the mask editor in each of its tools, and the surface of the fine selection, given the keys: the keys
 /// that the editor lets through act on nothing behind it, the function and Alt keys included.
 std::vector<Row> EditorRows() {
@@ -1886,7 +1987,8 @@ std::vector<Row> AllRows() {
     std::vector<Row> rows;
     for (auto part :
          {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(), MetadataRows(),
-          MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows(), EscapeRows(), EditorRows()})
+          MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows(), EscapeRows(), BoxEscapeRows(),
+          EditorRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }

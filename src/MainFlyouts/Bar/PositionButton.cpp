@@ -1,5 +1,6 @@
 #include "MainFlyouts/Bar/PositionButton.h"
 
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/Layout/Rows.h"
 #include "CoreComponents/TextBox.h"
 #include "CoreComponents/TextButton.h"
@@ -81,6 +82,7 @@ bool PositionButton::eventFilter(QObject*, QEvent* event) {
             Qt::QueuedConnection);
     } else if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
         box->setText({}); // No number, so leaving the box goes nowhere.
+        FocusKeyBlock::LetGoOfKeys(*box);
         EndEntry();
         return true;
     }

@@ -575,6 +575,8 @@ Task<bool> EffectMaskOverlayController::ConfirmWithWarningSetting(bool EffectsSe
     dialog.SetTitle("Warning");
     dialog.SetMessage(message);
     dialog.SetShowDoNotShowAgainOption(true);
+    // Each of these questions gives up what the mask holds: Enter and Escape keep it.
+    dialog.MakeNoTheDefault();
     co_await dialog.Show();
     if (!dialog.Result())
         co_return false;

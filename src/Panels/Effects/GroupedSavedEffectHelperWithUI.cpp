@@ -326,6 +326,7 @@ Task<bool> SaveGroupedSavedEffectData(GroupedSavedEffectPtr group, GroupedSavedE
         confirm.SetMessage(QString("A saved effect group with the name '%1' already exists. Are you sure you want to "
                                    "replace it?")
                                .arg(group->Name));
+        confirm.MakeNoTheDefault();
         co_await confirm.Show(true, target);
         if (!confirm.Result() || !guardUi)
             co_return false;
@@ -626,6 +627,7 @@ Task<bool> SaveGroupedSavedEffectDataToFileDirect(GroupedSavedEffectList groups,
             confirm.SetMessage(QString("A file with the name %1 already exists in the location %2. Are you sure you "
                                        "want to overwrite it?")
                                    .arg(fileName, PathText(*folder)));
+            confirm.MakeNoTheDefault();
             co_await confirm.Show(true, guardAnchor);
             if (!confirm.Result() || !guardUi)
                 co_return false;

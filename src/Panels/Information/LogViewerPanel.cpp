@@ -86,7 +86,7 @@ void LogViewerPanel::Copy() {
 }
 
 Task<> LogViewerPanel::ConfirmClear() {
-    if (!co_await Confirm(&workspace, "Warning", "Are you sure you want to clear the log?"))
+    if (!co_await ConfirmLoss(&workspace, "Warning", "Are you sure you want to clear the log?"))
         co_return;
     co_await AppErrorLogger::AppManager().ClearLog();
     reading.Request(); // Somebody else may have deleted the files first, and then nothing is announced.

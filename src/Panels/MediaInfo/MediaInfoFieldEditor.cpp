@@ -2,6 +2,7 @@
 
 #include "CoreComponents/CustomRatingControl.h"
 #include "CoreComponents/Flyouts/CustomFlyout.h"
+#include "CoreComponents/FocusKeyBlock.h"
 #include "CoreComponents/IconButton.h"
 #include "CoreComponents/Label.h"
 #include "CoreComponents/Layout/Rows.h"
@@ -284,10 +285,12 @@ bool MediaInfoFieldEditor::eventFilter(QObject* watched, QEvent* event) {
         Q_EMIT EnterPressed(static_cast<QKeyEvent*>(event)->modifiers().testFlag(Qt::ShiftModifier));
         return true;
     }
-    // Escape in a box puts back what the field stood for, as Cancel does, and the keys go back with the editor.
+    // Escape in a box puts back what the field stood for, as Cancel does, and gives the keys to the window, as from
+    // any other box: the pencil that opened the editor is not what the next key was aimed at.
     const bool isBox = qobject_cast<QLineEdit*>(watched) || qobject_cast<QPlainTextEdit*>(watched);
     if (isBox && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape &&
         static_cast<QKeyEvent*>(event)->modifiers() == Qt::NoModifier) {
+        FocusKeyBlock::LetGoOfKeys(*static_cast<QWidget*>(watched));
         Q_EMIT CancelRequested();
         return true;
     }

@@ -395,6 +395,7 @@ Task<> RotationPanel::QuickSave() {
                             "a backup first as the " +
                                 QString(files.size() > 1 ? "files" : "file") +
                                 " may be rewritten (but the pixel data will be unchanged).");
+    dialog.MakeNoTheDefault();
     co_await dialog.Show(true);
     if (!dialog.Result()) {
         Close();

@@ -185,7 +185,7 @@ Task<> AppDataImportExportManager::ImportSettings() {
 }
 
 Task<bool> AppDataImportExportManager::ResetSettings() {
-    const bool isAgreed = co_await Confirm(
+    const bool isAgreed = co_await Vistaloom::ConfirmLoss(
         &workspace, "Warning", "Are you sure you want to reset the settings to the default factory settings?");
     if (isAgreed)
         workspace.SettingsManager().ResetSettings();
@@ -303,7 +303,7 @@ Task<> AppDataImportExportManager::ClearAppData() {
 }
 
 Task<bool> AppDataImportExportManager::ConfirmOverwrite(std::filesystem::path file) {
-    co_return co_await Confirm(
+    co_return co_await Vistaloom::ConfirmLoss(
         &workspace, "Warning",
         QString("A file with the name %1 already exists in the location %2. Are you sure you want to overwrite it?")
             .arg(ToDisplayText(file.filename()), ToDisplayText(file.parent_path())));
@@ -312,7 +312,7 @@ Task<bool> AppDataImportExportManager::ConfirmOverwrite(std::filesystem::path fi
 Task<bool> AppDataImportExportManager::ConfirmLoss(QString title, QString verb, QStringList parts) {
     if (parts.isEmpty())
         co_return false;
-    co_return co_await Confirm(
+    co_return co_await Vistaloom::ConfirmLoss(
         &workspace, title,
         QString("Warning - this will %1 the following data.\n\n%2\n\nAre you sure you want to continue?")
             .arg(verb, parts.join('\n')),

@@ -76,8 +76,8 @@ void SettingsPanelInput::AddKeyboardGroups() {
 }
 
 Task<> SettingsPanelInput::ResetKeyboardShortcuts() {
-    if (co_await Confirm(&Workspace(), "Warning",
-                         "Are you sure you want to reset the keyboard shortcut settings to the factory defaults?"))
+    if (co_await ConfirmLoss(&Workspace(), "Warning",
+                             "Are you sure you want to reset the keyboard shortcut settings to the factory defaults?"))
         ViewModel().Reset(SettingsGroup::KeyboardShortcuts);
 }
 

@@ -19,6 +19,8 @@ public:
 
     /// Without the rows that have no key.
     KeyboardShortcutSettings GetSettings() const;
+    /// Whether anything was edited that saving would keep.
+    bool HasChanges() const { return MakeDefault || GetSettings() != initial; }
     /// Whether saving would change this window alone.
     bool IsWindowOnly() const { return !MakeDefault && GetSettings() != saved; }
     /// About the risky bindings that this edit adds.

@@ -15,6 +15,7 @@
 #include "Workspace/Window/WorkspaceSettingsManager.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 
 namespace Vistaloom {
 
@@ -98,20 +99,40 @@ void KeyboardShortcutsEditDialog::Refresh() {
     emptyNote->setVisible(viewModel.Rows.empty());
 }
 
-Task<bool> KeyboardShortcutsEditDialog::ConfirmAt(QWidget* target, QString message) {
+Task<bool> KeyboardShortcutsEditDialog::ConfirmAt(QWidget* target, QString message, bool isLoss) {
     CustomConfirmDialog question(nullptr); // Shown through the window it would replace this dialog.
     question.SetMessage(message);
+    if (isLoss)
+        question.MakeNoTheDefault();
     co_await question.ShowAsStandaloneFlyout(target);
     co_return question.Result();
 }
 
 Task<> KeyboardShortcutsEditDialog::CopyDefaults(QWidget* target) {
     if (!co_await ConfirmAt(target, "This will replace the custom keyboard shortcuts list with a copy of the defaults. "
-                                    "This should not be needed if 'Combine with default shortcuts' is enabled."))
+                                    "This should not be needed if 'Combine with default shortcuts' is enabled.",
+                    true))
         co_return;
     const auto defaults = AppKeyboardShortcutDefinitions::DefaultKeyboardShortcuts();
     viewModel.Rows.assign(defaults.begin(), defaults.end());
     Refresh();
+}
+
+void KeyboardShortcutsEditDialog::keyPressEvent(QKeyEvent* event) {
+    // Taken here, the window's Escape does not close the dialog.
+    if (event->key() == Qt::Key_Escape && !(event->modifiers() & ~Qt::KeypadModifier) && viewModel.HasChanges()) {
+        event->accept();
+        CloseUnlessKept();
+        return;
+    }
+    DialogBase::keyPressEvent(event);
+}
+
+Task<> KeyboardShortcutsEditDialog::CloseUnlessKept() {
+    const QPointer self(this);
+    QWidget* target = focusWidget() && isAncestorOf(focusWidget()) ? focusWidget() : this;
+    if (co_await ConfirmAt(target, "The shortcuts that you changed will be lost. Are you sure?", true) && self)
+        Hide();
 }
 
 Task<> KeyboardShortcutsEditDialog::Save(QWidget* target) {

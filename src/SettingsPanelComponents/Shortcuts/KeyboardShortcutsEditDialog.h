@@ -1,5 +1,5 @@
-// The editor of a window's keyboard shortcuts. Unlike the settings panel, it changes nothing until Save.
-// Interface thread.
+// The editor of a window's keyboard shortcuts. Unlike the settings panel, it changes nothing until Save; Escape, which
+// may be pressed for a key being chosen, asks before it drops what was edited. Interface thread.
 #pragma once
 
 #include "CoreDialogs/DialogBase.h"
@@ -19,11 +19,16 @@ class KeyboardShortcutsEditDialog : public DialogBase {
 public:
     explicit KeyboardShortcutsEditDialog(CombinedWorkspace& workspace);
 
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     QWidget* MakeMoreActionsButton();
     void AddDefaultsForReference();
     void Refresh();
-    Task<bool> ConfirmAt(QWidget* target, QString message);
+    /// `isLoss`: yes gives up something, so Enter and Escape keep it.
+    Task<bool> ConfirmAt(QWidget* target, QString message, bool isLoss = false);
+    Task<> CloseUnlessKept();
     Task<> CopyDefaults(QWidget* target);
     Task<> Save(QWidget* target);
 

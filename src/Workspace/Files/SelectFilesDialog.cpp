@@ -48,7 +48,7 @@ QAbstractButton& SelectFilesDialog::ButtonFor(SelectFilesAddRemoveOption option)
 }
 
 void SelectFilesDialog::Prepare(FileSelectionType selectionType, SelectFilesDialogSettings defaults,
-                                const PhotoSession& session) {
+                                const PhotoSession& session, bool replacingLoses) {
     result.reset();
     SetTitle(selectionType == FileSelectionType::Folder ? "Select folder" : "Select files");
     defaults.SkipDialog = SkipSelectFilesDialogOption::Never;
@@ -65,7 +65,7 @@ void SelectFilesDialog::Prepare(FileSelectionType selectionType, SelectFilesDial
     ButtonFor(InsertBeforeCurrentFile).setVisible(canInsert);
     ButtonFor(InsertAfterCurrentFile)
         .setVisible(canInsert && index >= 0 && index + 1 < std::ssize(session.FilesFiltered()));
-    if (hasFiles && addRemove->checkedButton()->isHidden())
+    if (hasFiles && (addRemove->checkedButton()->isHidden() || (replacingLoses && ButtonFor(ReplaceExisting).isChecked())))
         ButtonFor(AppendToExisting).setChecked(true);
 }
 

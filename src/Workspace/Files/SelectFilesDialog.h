@@ -18,7 +18,9 @@ public:
     explicit SelectFilesDialog(IUIManager* uiManager);
 
     /// Offers what makes sense for the session as it is now. The user's last choices stay, unless the defaults are new.
-    void Prepare(FileSelectionType selectionType, SelectFilesDialogSettings defaults, const PhotoSession& session);
+    /// `replacingLoses`: the open files hold work that replacing them would drop, so the choice starts on adding.
+    void Prepare(FileSelectionType selectionType, SelectFilesDialogSettings defaults, const PhotoSession& session,
+                 bool replacingLoses = false);
     /// While this is not known, the dialog only says that it is looking.
     void SetHasSubfolders(std::optional<bool> hasSubfolders);
 

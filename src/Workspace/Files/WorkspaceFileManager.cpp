@@ -47,7 +47,7 @@ Task<> WorkspaceFileManager::ConfirmDeleteFiles(CustomFileList files) {
         co_return;
     const auto slideshowBlock = ui.BlockSlideshowPlay();
     if ((session.Settings().DeleteConfirmation || files.size() > 1) &&
-        !co_await Confirm(&ui, files.size() == 1 ? "Delete file" : "Delete files",
+        !co_await ConfirmLoss(&ui, files.size() == 1 ? "Delete file" : "Delete files",
                           "Are you sure you want to delete " + Describe(files) + "?"))
         co_return;
 

@@ -113,7 +113,7 @@ Task<std::optional<SelectFilesOptions>> WorkspaceSelectFilesManager::Prompt(File
     std::unique_ptr<SelectFilesDialog>& dialog = dialogs[defaults.OwnerKey];
     if (!dialog)
         dialog = std::make_unique<SelectFilesDialog>(&ui);
-    dialog->Prepare(selectionType, SettingsOf(defaults), session);
+    dialog->Prepare(selectionType, SettingsOf(defaults), session, !effects.FilesWithEffects().empty());
     dialog->SetHasSubfolders({});
     const Task<> closed = dialog->Show(false);
     co_await WhenAny(closed, hasSubfolders);
@@ -170,6 +170,7 @@ Task<bool> WorkspaceSelectFilesManager::MayDropEffects() {
                    .arg(Isolated(files.front()->File()->Name()))
              : QString("The effects of %1 of the open files are lost if they are replaced.").arg(files.size())));
     question.SetButtonTexts("Replace", "Keep them open");
+    question.MakeNoTheDefault();
     co_await question.Show(false);
     co_return question.Result();
 }

@@ -81,7 +81,12 @@ void FileJob::ShowFailures(bool isRunComplete) const {
         operation.Operation()->IsCanceled() || (!isRunComplete && !hasUnseenFailures))
         return;
     std::vector<FileJobFailureSection> sections;
+    // Titled by what it tells, as its headings do.
+    QString title = QString("Done, with failures");
     if (const std::size_t failed = failures.size(); failed > 0) {
+        title = !isRunComplete                                ? QString("The job stopped")
+                : failed >= std::size_t(options.TotalFiles) ? QString("No file was %1").arg(options.Done)
+                                                             : QString("Some files were not %1").arg(options.Done);
         QString heading;
         if (!isRunComplete)
             heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
@@ -108,7 +113,7 @@ void FileJob::ShowFailures(bool isRunComplete) const {
                       .arg(options.Done);
         sections.push_back({heading, failuresAfterDone});
     }
-    ShowFileJobFailures(&workspace, std::move(sections), QString("Files not %1.txt").arg(options.Done));
+    ShowFileJobFailures(&workspace, title, std::move(sections), QString("Files not %1.txt").arg(options.Done));
 }
 
 FileJobFailure FileJob::Failure(QString error, QString file) const {

@@ -110,13 +110,13 @@ QString FileJobFailureList(const std::vector<FileJobFailureSection>& sections) {
     return parts.join("\n");
 }
 
-FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const std::vector<FileJobFailureSection>& sections,
-                                             QString listName)
+FileJobFailuresDialog::FileJobFailuresDialog(IUIManager* uiManager, const QString& title,
+                                             const std::vector<FileJobFailureSection>& sections, QString listName)
     : CustomMessageDialog(uiManager, {"Copy the list", "Save the list"}),
       list(FileJobFailureList(sections)),
       listName(std::move(listName)),
       note(new Label({}, TextRole::Quiet)) {
-    SetTitle("Error");
+    SetTitle(title);
     SetMessage(FileJobFailureSummary(sections));
     note->hide();
     Body().addWidget(note);
@@ -159,8 +159,9 @@ Task<> FileJobFailuresDialog::SaveList() {
                             : failure);
 }
 
-Task<> ShowFileJobFailures(IUIManager* uiManager, std::vector<FileJobFailureSection> sections, QString listName) {
-    FileJobFailuresDialog dialog(uiManager, sections, std::move(listName));
+Task<> ShowFileJobFailures(IUIManager* uiManager, QString title, std::vector<FileJobFailureSection> sections,
+                           QString listName) {
+    FileJobFailuresDialog dialog(uiManager, title, sections, std::move(listName));
     co_await dialog.Show();
 }
 

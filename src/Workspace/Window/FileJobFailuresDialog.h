@@ -33,8 +33,9 @@ class FileJobFailuresDialog : public CustomMessageDialog {
     Q_OBJECT
 
 public:
-    /// `listName` is the name suggested for a saved list.
-    FileJobFailuresDialog(IUIManager* uiManager, const std::vector<FileJobFailureSection>& sections, QString listName);
+    /// `title` says how the job ended; `listName` is the name suggested for a saved list.
+    FileJobFailuresDialog(IUIManager* uiManager, const QString& title,
+                          const std::vector<FileJobFailureSection>& sections, QString listName);
 
     /// What was done with the list, or why it could not be; empty before either.
     QString Note() const;
@@ -49,6 +50,7 @@ private:
 };
 
 /// Completes when the message has been closed. Need not be awaited.
-Task<> ShowFileJobFailures(IUIManager* uiManager, std::vector<FileJobFailureSection> sections, QString listName);
+Task<> ShowFileJobFailures(IUIManager* uiManager, QString title, std::vector<FileJobFailureSection> sections,
+                           QString listName);
 
 } // namespace Vistaloom
