@@ -51,9 +51,10 @@ void DialogBackdrop::keyPressEvent(QKeyEvent* event) {
         // A key that the dialog left travels back up to here: it goes on from the outer delivery, once.
         isForwardedKeyLeft = true;
         event->accept();
-    } else if (dialog && hasFocus() && event->key() != Qt::Key_Escape) {
+    } else if (dialog && hasFocus()) {
         // The backdrop has the focus while no control of the dialog can take it, as a busy notice has none; the keys
-        // are the dialog's all the same: Enter presses its default button once it has one.
+        // are the dialog's all the same: Enter presses its default button once it has one, and Escape, which it leaves
+        // to the window as a rule, may ask first where closing would drop what was edited.
         isForwarding = true;
         isForwardedKeyLeft = false;
         QCoreApplication::sendEvent(dialog, event);

@@ -166,8 +166,9 @@ Task<SingleOutputPlace> PlaceSingleOutput(CombinedWorkspace* workspace, std::fil
         co_return SingleOutputPlace::NoExtension;
     if (!co_await RunOnPool([target] { return ExportJobFiles::Exists(target); }))
         co_return SingleOutputPlace::AtTarget;
-    co_return co_await ConfirmReplacingExistingFile(workspace, target.parent_path(), name) ? SingleOutputPlace::OverTarget
-                                                                     : SingleOutputPlace::KeptTarget;
+    co_return co_await ConfirmReplacingExistingFile(workspace, target.parent_path(), name)
+        ? SingleOutputPlace::OverTarget
+        : SingleOutputPlace::KeptTarget;
 }
 
 void DoPostExportTasks(CombinedWorkspace* workspace, std::shared_ptr<CustomFile> currentFileToRefresh,

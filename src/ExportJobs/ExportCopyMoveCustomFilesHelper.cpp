@@ -8,11 +8,11 @@
 #include "Foundation/FileHelper.h"
 #include "Imaging/Core/FileTypeHelper.h"
 #include "Platform/Desktop/FilePicker.h"
+#include "Platform/File.h"
 #include "Platform/FileCommit.h"
 #include "Platform/FileError.h"
-#include "Platform/File.h"
-#include "Platform/PathText.h"
 #include "Platform/JobWork.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 #include "Session/PhotoSession.h"
 #include "Storage/CustomFile.h"
@@ -352,7 +352,7 @@ Task<FileJobStep> ReportFailure(FileJob& job, CombinedWorkspace* workspace, bool
 Task<bool> MayReplace(FileJob& job, CombinedWorkspace* workspace, bool isSingleInput, QString name, fs::path target) {
     if (isSingleInput)
         co_return co_await ExportCommonCustomFilesHelper::ConfirmReplacingExistingFile(workspace, target.parent_path(),
-                                                                                      name);
+                                                                                       name);
     co_return co_await job.PromptOverwriteFile() == ExportFileExistsOption::Overwrite;
 }
 
@@ -824,9 +824,10 @@ ExportFiles(ExportFileOperation operation, std::vector<std::shared_ptr<CustomFil
             if (co_await RunOnPool([from = input->File()->Path(), to = folder->Path() / name.toStdString()] {
                     return IsSameFile(from, to);
                 })) {
-                co_await ShowMessage(workspace, QString("Nothing was %1").arg(state->Row.Done),
-                                     QString("%1 is already in the location %2.")
-                                         .arg(Isolated(input->File()->Name()), Isolated(ToDisplayText(folder->Path()))));
+                co_await ShowMessage(
+                    workspace, QString("Nothing was %1").arg(state->Row.Done),
+                    QString("%1 is already in the location %2.")
+                        .arg(Isolated(input->File()->Name()), Isolated(ToDisplayText(folder->Path()))));
                 co_return result;
             }
             using enum ExportCommonCustomFilesHelper::SingleOutputPlace;

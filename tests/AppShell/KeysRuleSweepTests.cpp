@@ -21,6 +21,7 @@
 #include "CoreComponents/NumberBox.h"
 #include "CoreComponents/Sliders/CustomSlider.h"
 #include "CoreComponents/Sliders/DragControl.h"
+#include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/DialogBase.h"
 #include "ExportPanelComponents/ExportCopyMoveComponent.h"
 #include "ExportPanelComponents/ExportModifyComponent.h"
@@ -52,6 +53,7 @@
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Theme/Theme.h"
+#include "Workspace/Effects/WorkspaceCurrentEffectsManager.h"
 #include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 #include "Workspace/Layout/WorkspaceMediaLayoutManager.h"
 #include "Workspace/Navigation/WorkspaceMediaNavigationManager.h"
@@ -1885,81 +1887,76 @@ std::vector<Row> BoxEscapeRows() {
     for (const Place& place : Places()) {
         // The Base64 panel's box is an output to copy, not one to type in.
         if (place.IsInATool || place.WithAVideo || place.Name == "Base64 panel" ||
-            std::ranges::none_of(place.Kinds, [](Control kind) {
-                return kind == Control::TextBox || kind == Control::ValueBox;
-            }))
+            std::ranges::none_of(place.Kinds,
+                                 [](Control kind) { return kind == Control::TextBox || kind == Control::ValueBox; }))
             continue;
-        rows.push_back({place.Name + ", Escape in each box reached with Tab", [place](SweepWindow& sweep) {
-                            QWidget* root = &place.Open(sweep);
-                            std::vector<QString> names;
-                            for (QWidget* control : ControlsOf(*root))
-                                // A read-only text, as an output to copy, is not a box to type in.
-                                if (const auto kind = KindOf(*control);
-                                    (kind == Control::TextBox || kind == Control::ValueBox) &&
-                                    (control->focusPolicy() & Qt::TabFocus) && !IsReadOnly(*control))
-                                    names.push_back(NameOf(*control));
-                            ASSERT_FALSE(names.empty()) << "The place has no box";
-                            for (std::size_t i = 0; i < names.size(); ++i) {
-                                if (!root->isVisible()) {
-                                    // The card closed with the Escape: it opens again from the start.
-                                    std::vector<PanelType> open;
-                                    for (const auto& [type, properties] : sweep.app.Workspace().UI().OpenPanels)
-                                        open.push_back(type);
-                                    for (const PanelType type : open)
-                                        sweep.app.Workspace().TogglePanel(type, {});
-                                    ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().UI().OpenPanels.empty(); }));
-                                    Settle();
-                                    root = &place.Open(sweep);
-                                }
-                                QWidget* box = nullptr;
-                                for (QWidget* control : ControlsOf(*root))
-                                    if (NameOf(*control) == names[i] && KindOf(*control) != Control::Text)
-                                        box = control;
-                                ASSERT_TRUE(box) << names[i].toStdString();
-                                SCOPED_TRACE("The box \"" + names[i].toStdString() + "\"");
-                                if (StopBefore(sweep, *box)) {
-                                    PressKey(sweep.app.Window, Qt::Key_Tab);
-                                    ASSERT_TRUE(sweep.Focus() == box || box->isAncestorOf(sweep.Focus()))
-                                        << "Tab did not come back to the box";
-                                }
-                                const QString name = sweep.app.CurrentName();
-                                const std::size_t files = sweep.app.Session().FilesFiltered().size();
-                                for (int j = 0; j < 3 && sweep.Focus() && (sweep.Focus() == box ||
-                                                                          box->isAncestorOf(sweep.Focus()));
-                                     ++j)
-                                    PressKey(sweep.app.Window, Qt::Key_Escape);
-                                const std::string focused =
-                                    sweep.Focus() ? NameOf(*sweep.Focus()).toStdString() : "nothing";
-                                EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(sweep.app.Window), KeysHolder::Viewer)
-                                    << "The keys went to " << focused;
-                                if (place.HoldsWork) {
-                                    // Nothing steps behind an editor that holds work, and Space presses nothing in it.
-                                    EXPECT_FALSE(qobject_cast<QAbstractButton*>(sweep.Focus()))
-                                        << "The keys went to " << focused;
-                                    PressKey(sweep.app.Window, Qt::Key_Space);
-                                    Settle();
-                                    EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr)
-                                        << "Space asked a question";
-                                    EXPECT_TRUE(root->isVisible());
-                                    if (testing::Test::HasFailure())
-                                        return;
-                                    continue;
-                                }
-                                PressKey(sweep.app.Window, Qt::Key_Right);
-                                EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() != name; }))
-                                    << "Right did not step";
-                                PressKey(sweep.app.Window, Qt::Key_Left);
-                                EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() == name; }));
-                                EXPECT_TRUE(sweep.app.WaitUntilShown(name));
-                                EXPECT_EQ(sweep.app.Session().FilesFiltered().size(), files);
-                                if (testing::Test::HasFailure())
-                                    return;
-                            }
-                            // The editor closes with Escape, now that the keys are the window's.
-                            for (int j = 0; j < 3 && place.HoldsWork && root->isVisible(); ++j)
-                                PressKey(sweep.app.Window, Qt::Key_Escape);
-                            ASSERT_TRUE(WaitUntil([&] { return !place.HoldsWork || !root->isVisible(); }));
-                        }});
+        rows.push_back(
+            {place.Name + ", Escape in each box reached with Tab", [place](SweepWindow& sweep) {
+                 QWidget* root = &place.Open(sweep);
+                 std::vector<QString> names;
+                 for (QWidget* control : ControlsOf(*root))
+                     // A read-only text, as an output to copy, is not a box to type in.
+                     if (const auto kind = KindOf(*control); (kind == Control::TextBox || kind == Control::ValueBox) &&
+                                                             (control->focusPolicy() & Qt::TabFocus) &&
+                                                             !IsReadOnly(*control))
+                         names.push_back(NameOf(*control));
+                 ASSERT_FALSE(names.empty()) << "The place has no box";
+                 for (std::size_t i = 0; i < names.size(); ++i) {
+                     if (!root->isVisible()) {
+                         // The card closed with the Escape: it opens again from the start.
+                         std::vector<PanelType> open;
+                         for (const auto& [type, properties] : sweep.app.Workspace().UI().OpenPanels)
+                             open.push_back(type);
+                         for (const PanelType type : open)
+                             sweep.app.Workspace().TogglePanel(type, {});
+                         ASSERT_TRUE(WaitUntil([&] { return sweep.app.Workspace().UI().OpenPanels.empty(); }));
+                         Settle();
+                         root = &place.Open(sweep);
+                     }
+                     QWidget* box = nullptr;
+                     for (QWidget* control : ControlsOf(*root))
+                         if (NameOf(*control) == names[i] && KindOf(*control) != Control::Text)
+                             box = control;
+                     ASSERT_TRUE(box) << names[i].toStdString();
+                     SCOPED_TRACE("The box \"" + names[i].toStdString() + "\"");
+                     if (StopBefore(sweep, *box)) {
+                         PressKey(sweep.app.Window, Qt::Key_Tab);
+                         ASSERT_TRUE(sweep.Focus() == box || box->isAncestorOf(sweep.Focus()))
+                             << "Tab did not come back to the box";
+                     }
+                     const QString name = sweep.app.CurrentName();
+                     const std::size_t files = sweep.app.Session().FilesFiltered().size();
+                     for (int j = 0;
+                          j < 3 && sweep.Focus() && (sweep.Focus() == box || box->isAncestorOf(sweep.Focus())); ++j)
+                         PressKey(sweep.app.Window, Qt::Key_Escape);
+                     const std::string focused = sweep.Focus() ? NameOf(*sweep.Focus()).toStdString() : "nothing";
+                     EXPECT_EQ(FocusKeyBlock::WhoHasTheKeys(sweep.app.Window), KeysHolder::Viewer)
+                         << "The keys went to " << focused;
+                     if (place.HoldsWork) {
+                         // Nothing steps behind an editor that holds work, and Space presses nothing in it.
+                         EXPECT_FALSE(qobject_cast<QAbstractButton*>(sweep.Focus())) << "The keys went to " << focused;
+                         PressKey(sweep.app.Window, Qt::Key_Space);
+                         Settle();
+                         EXPECT_EQ(sweep.app.Workspace().CurrentlyOpenDialog(), nullptr) << "Space asked a question";
+                         EXPECT_TRUE(root->isVisible());
+                         if (testing::Test::HasFailure())
+                             return;
+                         continue;
+                     }
+                     PressKey(sweep.app.Window, Qt::Key_Right);
+                     EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() != name; })) << "Right did not step";
+                     PressKey(sweep.app.Window, Qt::Key_Left);
+                     EXPECT_TRUE(WaitUntil([&] { return sweep.app.CurrentName() == name; }));
+                     EXPECT_TRUE(sweep.app.WaitUntilShown(name));
+                     EXPECT_EQ(sweep.app.Session().FilesFiltered().size(), files);
+                     if (testing::Test::HasFailure())
+                         return;
+                 }
+                 // The editor closes with Escape, now that the keys are the window's.
+                 for (int j = 0; j < 3 && place.HoldsWork && root->isVisible(); ++j)
+                     PressKey(sweep.app.Window, Qt::Key_Escape);
+                 ASSERT_TRUE(WaitUntil([&] { return !place.HoldsWork || !root->isVisible(); }));
+             }});
     }
     return rows;
 }
@@ -1985,10 +1982,9 @@ std::vector<Row> EditorRows() {
 
 std::vector<Row> AllRows() {
     std::vector<Row> rows;
-    for (auto part :
-         {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(), MetadataRows(),
-          MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows(), EscapeRows(), BoxEscapeRows(),
-          EditorRows()})
+    for (auto part : {JobRows(), EditRows(), ChoiceRows(), PanelRows(), PanelFlyoutRows(), FlyoutAndDialogRows(),
+                      MetadataRows(), MetadataSaveRows(), QuickAccessRows(), AimedRows(), PlaceRows(), CloseRows(),
+                      EscapeRows(), BoxEscapeRows(), EditorRows()})
         std::ranges::move(part, std::back_inserter(rows));
     return rows;
 }
@@ -2169,6 +2165,108 @@ TEST_F(KeysAfterOpening, ATextPanelScrollsWithTheKeys) {
     EXPECT_EQ(app.CurrentName(), name) << "a key stepped the photo";
 }
 
+/// A question whose yes loses something: `Prepare` makes what it would lose, `Ask` raises it as a user does, and
+/// `Kept` tells that nothing was lost.
+struct LosingQuestion {
+    std::string Name;
+    std::function<void(SweepWindow&)> Prepare;
+    std::function<void(SweepWindow&)> Ask;
+    std::function<bool(SweepWindow&)> Kept;
+};
+
+void PrintTo(const LosingQuestion& question, std::ostream* stream) {
+    *stream << question.Name;
+}
+
+std::vector<LosingQuestion> LosingQuestions() {
+    const auto layers = [](SweepWindow& sweep) {
+        return Find<EffectMaskOverlay>(sweep.app.Window).Controller().ViewModel().Layers().size();
+    };
+    const auto editor = [](SweepWindow& sweep) -> QWidget& { return Find<EffectMaskOverlay>(sweep.app.Window); };
+    return {
+        {"Replace the open files",
+         [](SweepWindow& sweep) {
+             OpenEffectsWithAnEffect(sweep);
+             std::filesystem::create_directory(sweep.app.Folder / "other");
+             std::filesystem::copy_file(sweep.app.Folder / "img2.jpg", sweep.app.Folder / "other" / "new.jpg");
+         },
+         [](SweepWindow& sweep) {
+             Click(sweep.app.Window, "Files");
+             AnswerFilePicker(sweep.app.Folder / "other" / "new.jpg");
+             QWidget& chooser = OpenCard(sweep);
+             // With work that replacing would drop, the choice starts on adding.
+             EXPECT_TRUE(Find<QAbstractButton>(chooser, "Add to the open files").isChecked());
+             Click(Find<QAbstractButton>(chooser, "Replace the open files"));
+             Click(Find<QPushButton>(chooser, "OK"));
+         },
+         [](SweepWindow& sweep) {
+             return sweep.app.Session().FilesInGivenOrder().size() == 3 &&
+                    sweep.app.Workspace().Effects().FilesWithEffects().size() == 1;
+         }},
+        {"Delete a file", nullptr, [](SweepWindow& sweep) { PressKey(sweep.app.Window, Qt::Key_Delete); },
+         [](SweepWindow& sweep) { return std::filesystem::exists(sweep.app.Folder / "img1.jpg"); }},
+        {"Delete a mask layer", [](SweepWindow& sweep) { OpenMaskEditor(sweep); },
+         [=](SweepWindow& sweep) { Click(Find<QAbstractButton>(editor(sweep), "Delete the layer")); },
+         [=](SweepWindow& sweep) { return layers(sweep) == 1; }},
+        {"Leave an unsaved mask",
+         [=](SweepWindow& sweep) {
+             OpenMaskEditor(sweep);
+             Click(Find<QPushButton>(editor(sweep), "Fill"));
+         },
+         [=](SweepWindow& sweep) { Click(Find<QPushButton>(editor(sweep), "Cancel")); },
+         [=](SweepWindow& sweep) { return editor(sweep).isVisible(); }},
+        {"Drop a recorded shortcut",
+         [](SweepWindow& sweep) {
+             sweep.app.Workspace().UI().OpenViewDialog(ViewDialogType::KeyboardShortcutsEditDialog, {});
+             ASSERT_TRUE(WaitUntil([&] { return TryFind<QPushButton>(sweep.app.Window, "Add shortcut"); }));
+             Settle();
+             Click(Find<QPushButton>(sweep.app.Window, "Add shortcut"));
+             Click(sweep.app.Window, "Choose the key by pressing it");
+             PressKey(sweep.app.Window, Qt::Key_J);
+             PressKey(sweep.app.Window, Qt::Key_Return);
+         },
+         [](SweepWindow& sweep) { PressKey(sweep.app.Window, Qt::Key_Escape); },
+         [](SweepWindow& sweep) {
+             const auto* add = TryFind<QPushButton>(sweep.app.Window, "Add shortcut");
+             return add && add->isVisible();
+         }},
+    };
+}
+
+// Every question whose yes loses something, raised as a user raises it: Enter and Escape each answer it with what
+// keeps, and nothing is lost.
+class QuestionsThatLose : public testing::TestWithParam<LosingQuestion>, public SweepWindow {
+public:
+    QuestionsThatLose() : SweepWindow(false, false) {}
+};
+
+TEST_P(QuestionsThatLose, EnterAndEscapeKeep) {
+    const LosingQuestion& question = GetParam();
+    app.ChangeSettings([](SessionSettings& settings) { settings.DeleteConfirmation = true; });
+    if (question.Prepare)
+        question.Prepare(*this);
+    if (HasFatalFailure())
+        return;
+    const auto isAsked = [&] {
+        return std::ranges::any_of(app.Window.findChildren<CustomConfirmDialog*>(),
+                                   [](const CustomConfirmDialog* each) { return each->isVisible(); });
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        question.Ask(*this);
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(WaitUntil(isAsked)) << "Nothing asked";
+        Settle();
+        PressKey(app.Window, key);
+        ASSERT_TRUE(WaitUntil([&] { return !isAsked(); })) << "The question stayed";
+        Settle();
+        EXPECT_TRUE(question.Kept(*this)) << "It was lost";
+        if (HasFailure())
+            return;
+    }
+}
+
 /// A row's or a place's name, as a test's.
 template <class Param>
 std::string TestName(const testing::TestParamInfo<Param>& info) {
@@ -2182,6 +2280,7 @@ std::string TestName(const testing::TestParamInfo<Param>& info) {
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweep, testing::ValuesIn(AllRows()), TestName<Row>);
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepReach, testing::ValuesIn(Places()), TestName<Place>);
 INSTANTIATE_TEST_SUITE_P(Window, KeysRuleSweepCard, testing::ValuesIn(CardPlaces()), TestName<Place>);
+INSTANTIATE_TEST_SUITE_P(Window, QuestionsThatLose, testing::ValuesIn(LosingQuestions()), TestName<LosingQuestion>);
 
 } // namespace
 } // namespace Vistaloom::Testing

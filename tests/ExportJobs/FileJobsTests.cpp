@@ -1,4 +1,5 @@
 // The copy, move and export jobs on real files in a real window, their questions answered by clicks on the dialog.
+#include "CoreComponents/PlainText.h"
 #include "CoreDialogs/CustomMessageDialog.h"
 #include "CoreDialogs/FileJobProgressDialog.h"
 #include "ExportEngine/ExportCommonMessages.h"
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QScopeGuard>
+#include <QTest>
 
 #include <algorithm>
 #include <atomic>
@@ -503,15 +505,30 @@ TEST_F(FileJobs, TheDialogNamesTheFilesBesideTheInputsAndGivesPathsIntoAFolder) 
     }
 }
 
+// The question names the folder, and Enter keeps the file, as No does.
 TEST_F(FileJobs, TheOneOutputInAChosenFolderReplacesAFileOnlyOnceAgreedTo) {
-    for (const QString& answer : {QString("No"), QString("Yes")}) {
+    for (const QString& answer : {QString("No"), QString("Enter"), QString("Yes")}) {
+        SCOPED_TRACE(answer.toStdString());
         TemporaryFolder target;
         target.Write("img1.jpg", "old");
         ExportDestinationOptions destination = Into(target);
         destination.ChooseExportFolder = true;
         const auto result = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, {File("img1.jpg")},
                                                                          {}, true, destination, &Workspace);
-        AnswerDialog("A file with the name img1.jpg already exists. Are you sure you want to overwrite it?", answer);
+        const auto isAsked = [&] {
+            return Workspace.CurrentlyOpenDialog() &&
+                   std::ranges::any_of(Window.findChildren<QLabel*>(), [&](const QLabel* label) {
+                       const QString text = label->text();
+                       return label->isVisible() && text.contains(Isolated("img1.jpg") + " already exists") &&
+                              text.contains("in the location " + Isolated(QString::fromStdString(target.Path())));
+                   });
+        };
+        ASSERT_TRUE(WaitUntil(isAsked)) << "The question does not name the folder";
+        Settle();
+        if (answer == "Enter")
+            QTest::keyClick(Workspace.CurrentlyOpenDialog()->focusWidget(), Qt::Key_Return);
+        else
+            Click(*Workspace.CurrentlyOpenDialog(), answer);
         const auto done = Await(result);
         ASSERT_TRUE(done);
         EXPECT_EQ(done->ExportedAny, answer == "Yes");

@@ -109,9 +109,10 @@ Task<bool> KeyboardShortcutsEditDialog::ConfirmAt(QWidget* target, QString messa
 }
 
 Task<> KeyboardShortcutsEditDialog::CopyDefaults(QWidget* target) {
-    if (!co_await ConfirmAt(target, "This will replace the custom keyboard shortcuts list with a copy of the defaults. "
-                                    "This should not be needed if 'Combine with default shortcuts' is enabled.",
-                    true))
+    if (!co_await ConfirmAt(target,
+                            "This will replace the custom keyboard shortcuts list with a copy of the defaults. "
+                            "This should not be needed if 'Combine with default shortcuts' is enabled.",
+                            true))
         co_return;
     const auto defaults = AppKeyboardShortcutDefinitions::DefaultKeyboardShortcuts();
     viewModel.Rows.assign(defaults.begin(), defaults.end());

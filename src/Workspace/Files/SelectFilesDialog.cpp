@@ -65,7 +65,8 @@ void SelectFilesDialog::Prepare(FileSelectionType selectionType, SelectFilesDial
     ButtonFor(InsertBeforeCurrentFile).setVisible(canInsert);
     ButtonFor(InsertAfterCurrentFile)
         .setVisible(canInsert && index >= 0 && index + 1 < std::ssize(session.FilesFiltered()));
-    if (hasFiles && (addRemove->checkedButton()->isHidden() || (replacingLoses && ButtonFor(ReplaceExisting).isChecked())))
+    if (hasFiles &&
+        (addRemove->checkedButton()->isHidden() || (replacingLoses && ButtonFor(ReplaceExisting).isChecked())))
         ButtonFor(AppendToExisting).setChecked(true);
 }
 

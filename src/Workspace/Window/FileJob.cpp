@@ -84,9 +84,9 @@ void FileJob::ShowFailures(bool isRunComplete) const {
     // Titled by what it tells, as its headings do.
     QString title = QString("Done, with failures");
     if (const std::size_t failed = failures.size(); failed > 0) {
-        title = !isRunComplete                                ? QString("The job stopped")
+        title = !isRunComplete                              ? QString("The job stopped")
                 : failed >= std::size_t(options.TotalFiles) ? QString("No file was %1").arg(options.Done)
-                                                             : QString("Some files were not %1").arg(options.Done);
+                                                            : QString("Some files were not %1").arg(options.Done);
         QString heading;
         if (!isRunComplete)
             heading = QString("Before the job stopped, %1 of the %2 files %3 not %4:")
