@@ -1885,10 +1885,11 @@ QWidget* StopBefore(SweepWindow& sweep, QWidget& box) {
 std::vector<Row> BoxEscapeRows() {
     std::vector<Row> rows;
     for (const Place& place : Places()) {
-        // The Base64 panel's box is an output to copy, not one to type in.
+        // The Base64 panel's and the metadata value flyout's boxes are texts to copy, not boxes to type in.
         if (place.IsInATool || place.WithAVideo || place.Name == "Base64 panel" ||
-            std::ranges::none_of(place.Kinds,
-                                 [](Control kind) { return kind == Control::TextBox || kind == Control::ValueBox; }))
+            place.Name == "Metadata value flyout" || std::ranges::none_of(place.Kinds, [](Control kind) {
+                return kind == Control::TextBox || kind == Control::ValueBox;
+            }))
             continue;
         rows.push_back(
             {place.Name + ", Escape in each box reached with Tab", [place](SweepWindow& sweep) {
