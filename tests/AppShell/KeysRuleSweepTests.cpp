@@ -2213,6 +2213,10 @@ std::vector<LosingQuestion> LosingQuestions() {
          [=](SweepWindow& sweep) {
              OpenMaskEditor(sweep);
              Click(Find<QPushButton>(editor(sweep), "Fill"));
+             // The fill lands a moment after its click, and only then is there work to lose.
+             ASSERT_TRUE(WaitUntil([&] {
+                 return static_cast<EffectMaskOverlay&>(editor(sweep)).Controller().HasUnsavedChanges();
+             }));
          },
          [=](SweepWindow& sweep) { Click(Find<QPushButton>(editor(sweep), "Cancel")); },
          [=](SweepWindow& sweep) { return editor(sweep).isVisible(); }},
