@@ -2214,9 +2214,8 @@ std::vector<LosingQuestion> LosingQuestions() {
              OpenMaskEditor(sweep);
              Click(Find<QPushButton>(editor(sweep), "Fill"));
              // The fill lands a moment after its click, and only then is there work to lose.
-             ASSERT_TRUE(WaitUntil([&] {
-                 return static_cast<EffectMaskOverlay&>(editor(sweep)).Controller().HasUnsavedChanges();
-             }));
+             ASSERT_TRUE(WaitUntil(
+                 [&] { return static_cast<EffectMaskOverlay&>(editor(sweep)).Controller().HasUnsavedChanges(); }));
          },
          [=](SweepWindow& sweep) { Click(Find<QPushButton>(editor(sweep), "Cancel")); },
          [=](SweepWindow& sweep) { return editor(sweep).isVisible(); }},

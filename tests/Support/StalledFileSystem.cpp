@@ -80,6 +80,7 @@ StalledFileSystem::StalledFileSystem(Begin begin, Watch watch)
         unavailable = std::string("/dev/fuse cannot be opened: ") + std::strerror(errno);
         return;
     }
+    std::filesystem::create_directory(mountPoint);
     const std::string options = "fd=" + std::to_string(device) + ",rootmode=40000,user_id=0,group_id=0";
     if (mount("stalled", Path().c_str(), "fuse.stalled", MS_NOSUID | MS_NODEV, options.c_str()) != 0) {
         unavailable = std::string("A file system of our own cannot be mounted here: ") + std::strerror(errno);

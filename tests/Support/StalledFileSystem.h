@@ -1,9 +1,9 @@
-// A file system that stops answering, as a network share does when its server goes: mounted over a fresh temporary
-// folder, it answers nothing that any thread asks of it, so that the asking thread waits, until Release(), after which
-// every question fails at once. Made `Answering`, it is first a share that works, one flat folder whose files lie in
-// Backing(), until Stop(). The thread that made it is answered at once with an error all along, and its questions are
-// counted, so that a test can tell that it asked without waiting forever for it. Mounting needs the superuser and
-// /dev/fuse; where that is not allowed, Unavailable() says why, for GTEST_SKIP.
+// A file system that stops answering, as a network share does when its server goes: mounted over a folder inside a
+// fresh temporary one, it answers nothing that any thread asks of it, so that the asking thread waits, until Release(),
+// after which every question fails at once. Made `Answering`, it is first a share that works, one flat folder whose
+// files lie in Backing(), until Stop(). The thread that made it is answered at once with an error all along, and its
+// questions are counted, so that a test can tell that it asked without waiting forever for it. Mounting needs the
+// superuser and /dev/fuse; where that is not allowed, Unavailable() says why, for GTEST_SKIP.
 #pragma once
 
 #include "Support/TemporaryFolder.h"
@@ -29,7 +29,7 @@ public:
     StalledFileSystem& operator=(const StalledFileSystem&) = delete;
 
     const std::string& Unavailable() const { return unavailable; }
-    const std::filesystem::path& Path() const { return folder.Path(); }
+    const std::filesystem::path& Path() const { return mountPoint; }
     /// Where the files of one that answers lie, for a test to put there and find, and where Path() shows them.
     const std::filesystem::path& Backing() const { return backing.Path(); }
     /// From now on it answers nothing, as one made stalled.
@@ -52,6 +52,9 @@ private:
     std::uint64_t NodeOf(const std::string& name);
 
     TemporaryFolder folder;
+    /// A folder inside the temporary one, so that a look at the temporary folders of the machine, as another test's
+    /// file picker makes, does not wait on the share.
+    std::filesystem::path mountPoint = folder / "share";
     TemporaryFolder backing;
     /// The names of the files of one that answers, by their node, and the other way round.
     std::map<std::uint64_t, std::string> names;
