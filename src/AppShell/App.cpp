@@ -1,7 +1,9 @@
 #include "AppShell/App.h"
 
 #include "AppShell/AppSavedEffectsStore.h"
+#include "AppShell/ClosingNotice.h"
 #include "AppShell/Features.h"
+#include "AppShell/LostChangesRecord.h"
 #include "AppShell/MainWindow.h"
 #include "CoreDialogs/CustomConfirmDialog.h"
 #include "CoreDialogs/CustomMessageDialog.h"
@@ -34,6 +36,7 @@
 #include "Theme/ProgramIcon.h"
 #include "Theme/Theme.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Window/WorkspaceAsyncOperationManager.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -43,6 +46,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <thread>
 
 namespace Vistaloom {
 
@@ -146,10 +150,15 @@ QString LostChanges() {
     return lines.join('\n');
 }
 
-/// Where an end leaves the changes that it lost, for the next start to tell of: in the data folder, or where that
-/// cannot be written, as on a full disk or a read-only folder, in the cache.
-std::vector<std::filesystem::path> LostChangesRecords() {
-    return {AppFolders::LocalData() / "lost-changes.txt", AppFolders::UserCache() / "vistaloom" / "lost-changes.txt"};
+/// What an end that has not finished waits for: the stores' files that are being written, and the files that the file
+/// jobs have in hand.
+QStringList ClosingWaits() {
+    QStringList waits;
+    for (const auto& [store, title] : StoresToTellOf())
+        if (store->NeedsSavingOrIsSaving() && !store->IsSavingBlocked())
+            waits << title + ": " + ToDisplayText(store->FilePath());
+    waits << WorkspaceAsyncOperationManager::FileJobsInHand();
+    return waits;
 }
 
 QString LostChangesText(const QString& lost) {
@@ -157,37 +166,17 @@ QString LostChangesText(const QString& lost) {
         .arg(QLocale().toString(QDateTime::currentDateTime(), QLocale::ShortFormat), lost);
 }
 
-/// Blocks. Also on the terminal, which is where a program that a signal ended is watched from.
+/// Blocks, a few seconds at most. Also on the terminal, first, which is where a program that a signal ended is watched
+/// from.
 void RecordLostChanges(const QString& text) {
     std::fputs((text + '\n').toLocal8Bit().constData(), stderr);
-    for (const auto& record : LostChangesRecords()) {
-        try {
-            CreatePrivateFolder(record.parent_path());
-            CommitFile(record, text.toUtf8(), NameCollisionOption::ReplaceExisting);
-            return;
-        } catch (const FileError&) {
-            // A full disk, a read-only folder: the next place is tried.
-            continue;
-        }
-    }
+    LostChangesRecord::Add(text);
 }
 
-/// What the last ends lost, once: the records are removed as they are read. Blocks.
-QString TakeLostChanges() {
-    QStringList texts;
-    for (const auto& record : LostChangesRecords()) {
-        try {
-            texts << QString::fromUtf8(ReadFile(record));
-        } catch (const FileError&) {
-            continue;
-        }
-        // Not through the file commit, which writes whole files: this is the program's own note of what an end lost,
-        // not a user's file, a store or an export, and once read it has said all that it holds. A removal that fails
-        // only tells the same loss again at the next start.
-        std::error_code ignored;
-        std::filesystem::remove(record, ignored);
-    }
-    return texts.join("\n\n");
+/// What the last ends lost, until the user has closed its notice: an end before that tells it again.
+Task<> TellOfLostChanges(QPointer<CombinedWorkspace> workspace, LostChangesRecord::Reading reading) {
+    co_await ShowMessage(workspace, "Changes lost", reading.Text);
+    co_await RunOnPool([read = std::move(reading.Read)] { LostChangesRecord::Remove(read); });
 }
 
 /// Keeps to where the store's file is while it shows, when it tells of a file that could not be read: the save that
@@ -260,8 +249,9 @@ Task<> App::FinishStarting() {
         co_return;
     // What the last run could not save as it ended comes first: the notices of this one may be of the same files.
     if (!windows.empty()) {
-        if (const QString lost = co_await RunOnPool(&TakeLostChanges); !lost.isEmpty() && !windows.empty())
-            ShowMessage(&windows.back()->Page().Workspace(), "Changes lost", lost);
+        if (LostChangesRecord::Reading lost = co_await RunOnPool(&LostChangesRecord::Read);
+            !lost.Text.isEmpty() && !windows.empty())
+            TellOfLostChanges(&windows.back()->Page().Workspace(), std::move(lost));
     }
     if (isExiting)
         co_return;
@@ -414,9 +404,7 @@ Task<> App::EndOnSignal() {
             co_return;
         const CancelableDelay limit(CloseSaveWait);
         co_await WhenAny(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData(), limit.GetTask());
-        if (const QString lost = LostChanges(); !lost.isEmpty())
-            co_await RunOnPool([text = LostChangesText(lost)] { RecordLostChanges(text); });
-        std::_Exit(EXIT_FAILURE);
+        co_return EndNow();
     }
     if (isAskingToEnd) {
         isEndForced = true;
@@ -449,6 +437,10 @@ Task<> App::ExitApp() {
         co_return;
     Q_EMIT Exiting();
     co_await Yield();
+    // Told once the end has waited a moment: for the disks and the file jobs that it waits for, with a way to end now.
+    const bool isDark = !windows.empty() && Theme::IsDark(windows.back()->palette());
+    closingNotice = std::make_unique<ClosingNotice>(isDark, [] { return ClosingWaits(); });
+    connect(closingNotice.get(), &ClosingNotice::EndNowRequested, this, &App::EndNow);
     for (const auto& window : windows)
         window->hide();
     try {
@@ -462,7 +454,27 @@ Task<> App::ExitApp() {
     // Closed anyway, or a write that was still running at the question's time failed since.
     if (const QString lost = LostChanges(); !lost.isEmpty())
         co_await RunOnPool([text = LostChangesText(lost)] { RecordLostChanges(text); });
+    closingNotice.reset();
     Q_EMIT Exited();
+}
+
+void App::EndNow() {
+    if (std::exchange(isEndingNow, true))
+        return;
+    QStringList lost;
+    if (const QString stores = LostChanges(); !stores.isEmpty())
+        lost << stores;
+    for (const QString& job : WorkspaceAsyncOperationManager::FileJobsInHand())
+        lost << job + ": not finished when the program ended. What it had written of the file is hidden, and goes "
+                      "at the next start.";
+    if (lost.isEmpty())
+        std::_Exit(EXIT_FAILURE);
+    const QString text = LostChangesText(lost.join('\n'));
+    // On a thread of its own, so that the window answers meanwhile however many of the pool's are held by a disk.
+    std::thread([text] {
+        RecordLostChanges(text);
+        std::_Exit(EXIT_FAILURE);
+    }).detach();
 }
 
 } // namespace Vistaloom

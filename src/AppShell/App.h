@@ -14,6 +14,7 @@
 
 namespace Vistaloom {
 
+class ClosingNotice;
 class MainWindow;
 
 class App : public QObject {
@@ -30,6 +31,9 @@ public:
     /// written is named first, in the question that the close asks. One more signal answers it with "Close anyway",
     /// and one that comes while the exit waits for its file jobs ends the process after a last, short try to save.
     Task<> EndOnSignal();
+    /// Ends the process at once, with what that loses named on stderr and recorded for the next start within a few
+    /// seconds: for an end that waits on a disk or a file job that does not answer.
+    void EndNow();
 
     /// The open ones, with the one that was active last at the end.
     const std::vector<std::unique_ptr<MainWindow>>& Windows() const { return windows; }
@@ -61,6 +65,8 @@ private:
     /// The end goes on whatever is not saved: a signal answered the question.
     bool isEndForced = false;
     bool isEndHurried = false;
+    bool isEndingNow = false;
+    std::unique_ptr<ClosingNotice> closingNotice;
     /// Answers the question that the close is asking with "Close anyway", while it shows.
     std::function<void()> closeAnyway;
 };

@@ -22,6 +22,10 @@ public:
     /// Asks the job to stop. It is complete only when its owner says so.
     void Cancel();
 
+    /// What the job has in hand, for an end that waits for it: "IMG_0001.jpg, being copied to /mnt/share".
+    const QString& InHand() const { return inHand; }
+    void SetInHand(QString text) { inHand = std::move(text); }
+
 Q_SIGNALS:
     void Canceled();
     void Completed();
@@ -31,6 +35,7 @@ private:
     BasicCancellationObject cancellation;
     bool isFileOperation;
     bool isCompleted = false;
+    QString inHand;
 };
 
 /// Completes its operation, at the latest when it goes.

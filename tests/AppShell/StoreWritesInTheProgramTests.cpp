@@ -471,7 +471,7 @@ TEST_F(StoreWritesInTheProgram, ASignalAsksAsTheCloseDoesAndOneMoreClosesAnyway)
         EXPECT_THAT(record, HasSubstr(lines(store)));
 }
 
-// The start after one that lost changes says which and why, once.
+// The start after one that lost changes says which and why, once: the record stays until its notice is closed.
 TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
     const fs::path record = AppFolders::UserCache() / "vistaloom" / "lost-changes.txt";
     CreatePrivateFolder(record.parent_path());
@@ -479,7 +479,10 @@ TEST_F(StoreWritesInTheProgram, TheNextStartSaysWhatTheLastEndLost) {
                NameCollisionOption::FailIfExists);
     Start();
     EXPECT_EQ(AwaitDialog("Changes lost"), "Saved effects: /data/saved-effects.json: Permission denied.");
-    EXPECT_FALSE(fs::exists(record));
+    Settle();
+    EXPECT_TRUE(fs::exists(record));
+    Click(*OpenDialog(), "OK");
+    EXPECT_TRUE(WaitUntil([&] { return !fs::exists(record); }));
 }
 
 // What a retry has made untrue goes: the notice of a write that failed, and the close's question, which then lets the

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <deque>
+#include <mutex>
 #include <thread>
 
 #include <fcntl.h>
@@ -105,6 +107,37 @@ std::optional<Invocation> Receive(int socket) {
     for (auto start = message.find('\0') + 1; start < message.size(); start = message.find('\0', start) + 1)
         invocation.Arguments.emplace_back(message.c_str() + start);
     return invocation;
+}
+
+/// Runs `work` on the pool, after what was handed here before it has run. What an instance takes away from its folder
+/// goes this way: the folder may lie on a share that has stopped answering, which must not hold the window, and the
+/// order holds, so that its lock is let go of only once its names are gone and no later start's socket is removed.
+void InTurn(std::function<void()> work) {
+    struct Turns {
+        std::mutex lock;
+        std::deque<std::function<void()>> waiting;
+        bool isRunning = false;
+    };
+    static auto* const turns = new Turns;
+    const std::lock_guard held(turns->lock);
+    turns->waiting.push_back(std::move(work));
+    if (std::exchange(turns->isRunning, true))
+        return;
+    RunOnPool([] {
+        for (;;) {
+            std::function<void()> next;
+            {
+                const std::lock_guard held(turns->lock);
+                if (turns->waiting.empty()) {
+                    turns->isRunning = false;
+                    return;
+                }
+                next = std::move(turns->waiting.front());
+                turns->waiting.pop_front();
+            }
+            next();
+        }
+    });
 }
 
 } // namespace
@@ -205,19 +238,26 @@ void SingleInstance::Listen() {
 }
 
 void SingleInstance::Close() {
-    running = {};
     notifier.reset();
-    if (listener)
-        unlinkat(folder.Get(), SocketName().c_str(), 0);
+    // Even closing a file there can wait for the share.
+    InTurn([folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
+            isListening = static_cast<bool>(listener)] {
+        *running = {};
+        if (isListening)
+            unlinkat(folder, SocketName().c_str(), 0);
+    });
     listener = {};
 }
 
 void SingleInstance::End() {
     Close();
-    // Taken away while it is held, so that no start can hold a lock file that has no name.
-    if (lock && !isFolderLocked)
-        unlinkat(folder.Get(), LockName().c_str(), 0);
-    lock = {};
+    // Taken away while it is held, so that no start can hold a lock file that has no name. The folder stays open until
+    // then.
+    InTurn([folder = std::make_shared<FileDescriptor>(std::move(folder)),
+            lock = std::make_shared<FileDescriptor>(std::move(lock)), isNamed = !isFolderLocked] {
+        if (*lock && isNamed)
+            unlinkat(folder->Get(), LockName().c_str(), 0);
+    });
 }
 
 SingleInstance::~SingleInstance() {

@@ -145,7 +145,21 @@ void FileJob::BeginFile(const QString& inputName, const QString& outputName) {
     ++startedFiles;
     inHandInput = inputName;
     inHandOutput = outputName;
+    operation.Operation()->SetInHand(InHandText());
     ShowProgressSoon();
+}
+
+QString FileJob::InHandText() const {
+    const auto nameAndFolder = [](const QString& path) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return std::pair(path.sliced(slash + 1), slash > 0 ? path.first(slash) : QString(slash == 0 ? "/" : ""));
+    };
+    const auto [name, folder] = nameAndFolder(inHandInput);
+    const QString done = options.Done.isEmpty() ? QString("written") : options.Done;
+    if (!inHandOutput.isEmpty())
+        return QString("%1, being %2 to %3").arg(name, done, nameAndFolder(inHandOutput).second);
+    return folder.isEmpty() ? QString("%1, being %2").arg(name, done)
+                            : QString("%1, being %2 in %3").arg(name, done, folder);
 }
 
 void FileJob::SetFilesDone(int count) {

@@ -129,6 +129,8 @@ private:
         co_return co_await operations.RunFileJob(std::move(work));
     }
     void ShowDialog();
+    /// The file in hand and where, for an end that waits for it.
+    QString InHandText() const;
     /// The file in hand and the count, in the dialog: now, or after the frame since it last showed them.
     void ShowProgressSoon();
     void ShowProgress();

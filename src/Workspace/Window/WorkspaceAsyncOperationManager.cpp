@@ -16,6 +16,12 @@ void HoldUntilCompleted(CustomAsyncOperation& operation, CustomDeferral deferral
     QObject::connect(&operation, &CustomAsyncOperation::Completed, &operation, [held] { held->Dispose(); });
 }
 
+/// The file jobs that run, of every window.
+std::vector<std::weak_ptr<CustomAsyncOperation>>& FileJobs() {
+    static std::vector<std::weak_ptr<CustomAsyncOperation>> jobs;
+    return jobs;
+}
+
 /// These ties belong to the job, so they hold even after its window has closed.
 void ProtectFileJob(CustomAsyncOperation& job) {
     HoldUntilCompleted(job, AppSuspensionManager::AppManager().AddExtendedExecutionSessionRequest());
@@ -44,8 +50,19 @@ void WorkspaceAsyncOperationManager::AddAsyncOperation(const std::shared_ptr<Cus
     operations.push_back(operation);
     connect(operation.get(), &CustomAsyncOperation::Completed, this,
             [this] { std::erase_if(operations, std::mem_fn(&CustomAsyncOperation::IsCompleted)); });
-    if (operation->IsFileOperation())
+    if (operation->IsFileOperation()) {
         ProtectFileJob(*operation);
+        std::erase_if(FileJobs(), [](const auto& job) { return job.expired() || job.lock()->IsCompleted(); });
+        FileJobs().push_back(operation);
+    }
+}
+
+QStringList WorkspaceAsyncOperationManager::FileJobsInHand() {
+    QStringList inHand;
+    for (const auto& weak : FileJobs())
+        if (const auto job = weak.lock(); job && !job->IsCompleted() && !job->InHand().isEmpty())
+            inHand << job->InHand();
+    return inHand;
 }
 
 void WorkspaceAsyncOperationManager::CompleteAfter(const Task<int>& ended,

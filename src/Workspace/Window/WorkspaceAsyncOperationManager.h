@@ -35,6 +35,8 @@ public:
     void CancelAllAsyncOperations();
     /// A file job is running, or the session is reading.
     bool HasActiveAsyncFileOperations() const;
+    /// What the file jobs of every window, those of closed windows included, have in hand, as long as they run.
+    static QStringList FileJobsInHand();
     /// The window's jobs take turns, one after another: each changes files, shows its dialog and asks in it only at its
     /// turn, since two that change one file at once would lose one's change, and a dialog shown over another's would
     /// end that job.

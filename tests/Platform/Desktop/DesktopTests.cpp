@@ -569,9 +569,9 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsL
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
         ASSERT_EQ(InstanceFiles().size(), 2);
     }
-    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
+    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
     EXPECT_EQ(Await(startAgain()), HandOverOutcome::Instance);
-    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
+    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
 }
 
 TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
@@ -582,6 +582,7 @@ TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
         names = InstanceFiles();
     }
     ASSERT_EQ(names.size(), 2);
+    ASSERT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
     // What a killed instance leaves: its lock file, and a socket that nobody listens on.
     const fs::path folder = qgetenv("XDG_RUNTIME_DIR").toStdString();
     ASSERT_TRUE(FileDescriptor(open((folder / names[1]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)));
@@ -603,7 +604,7 @@ TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
         EXPECT_EQ(Await(RunOnPool([&] { return SingleInstance().HandOver(invocation); })), HandOverOutcome::HandedOver);
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
     }
-    EXPECT_EQ(InstanceFiles(), std::vector<std::string>());
+    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
 }
 
 // An instance that takes no start, as one that was stopped does not, still holds the data folder: a start gives up
@@ -620,6 +621,7 @@ TEST(SingleInstance, AStartThatTheInstanceDoesNotAnswerGivesUpSoonAndLeavesItInP
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     EXPECT_EQ(second.UnansweringInstance(), getpid());
     second.End();
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
     EXPECT_EQ(InstanceFiles().size(), 2);
 
     first.Listen();
@@ -640,7 +642,7 @@ TEST(SingleInstance, AStartDuringACloseBecomesTheInstanceOnlyOnceTheLockIsFree) 
     closing.Listen();
     closing.Close();
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
-    EXPECT_EQ(InstanceFiles().size(), 1);
+    EXPECT_TRUE(WaitUntil([] { return InstanceFiles().size() == 1; }));
 
     // One that ends while the start still tries gives way to it.
     auto waiting = start();
@@ -673,6 +675,31 @@ TEST(SingleInstance, AFolderWithNoRoomForTheLockFileIsLockedItself) {
     EXPECT_EQ(Await(start()), HandOverOutcome::Closing);
     first.End();
     EXPECT_EQ(Await(start()), HandOverOutcome::Instance);
+}
+
+// An instance whose folder lies on a share that has stopped answering lets go of it away from the interface thread,
+// which never waits on the share; the lock goes with the process all the same.
+TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
+    StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const auto restore = qScopeGuard([&] { qputenv("XDG_RUNTIME_DIR", runtime); });
+    qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(share.Path()));
+    {
+        SingleInstance instance;
+        ASSERT_EQ(instance.HandOver({}), HandOverOutcome::Instance);
+        instance.Listen();
+        ASSERT_FALSE(fs::is_empty(share.Backing()));
+        share.Stop();
+        const auto release = qScopeGuard([&] { share.Release(); });
+        instance.Close();
+        instance.End();
+        EXPECT_TRUE(WaitUntil([&] { return share.Stalled() > 0; }));
+    }
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    share.Release();
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
 }
 
 // Each one, so that a later signal can answer what the first one asked.

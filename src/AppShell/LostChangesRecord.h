@@ -1,0 +1,44 @@
+// Where an end leaves what it could not write, for the next start to tell of: "lost-changes.txt" in the data folder,
+// or where that cannot be written, as on a full disk, a read-only folder or a share that does not answer, in the
+// cache. A record is added to, never replaced, and stays until its notice has been shown and closed. Blocks, so it
+// belongs off the interface thread.
+#pragma once
+
+#include "Platform/File.h"
+
+#include <QString>
+
+#include <chrono>
+#include <filesystem>
+#include <vector>
+
+namespace Vistaloom::LostChangesRecord {
+
+/// The places, in the order in which they are tried.
+std::vector<std::filesystem::path> Places();
+
+/// How long a place is given to take a record, and all of them together: the end that writes it is not to be held
+/// for ever by a disk that has stopped answering.
+constexpr std::chrono::seconds PerPlace{1};
+constexpr std::chrono::seconds InAll{3};
+
+/// Adds `text` to the first place that takes it within the bounds. Says on stderr why a place did not, and, when none
+/// did, that the next start will not be told. Tells whether one did.
+bool Add(const QString& text);
+
+/// At most this much of a record is read: what a notice can show.
+constexpr std::size_t MostShown = 16 << 10;
+
+/// What the records hold for the user to read, and what to remove once that has been read.
+struct Reading {
+    QString Text;
+    /// The records that Text holds whole, as they were when read.
+    std::vector<std::pair<std::filesystem::path, FileStatus>> Read;
+};
+/// The records, each cut at MostShown. One that is longer is kept whole under a dated name, which the text gives; a
+/// folder, a pipe or anything else that is no file at a record's place is named and left there, unopened.
+Reading Read();
+/// Once the user has read them. One that an end has added to since is left, to be told of at the next start.
+void Remove(const std::vector<std::pair<std::filesystem::path, FileStatus>>& records);
+
+} // namespace Vistaloom::LostChangesRecord
