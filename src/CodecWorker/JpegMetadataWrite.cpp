@@ -5,6 +5,7 @@
 #include "CodecWorker/MetadataWrite.h"
 #include "Imaging/Codecs/Formats/Bytes.h"
 #include "Imaging/Codecs/Formats/JpegSegments.h"
+#include "Imaging/Encoders/ExifPatch.h"
 
 #include <QCryptographicHash>
 
@@ -14,6 +15,7 @@ namespace {
 constexpr std::string_view orientationKey = "System.Photo.Orientation";
 constexpr QByteArrayView xmpPrefix("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr QByteArrayView photoshopPrefix("Photoshop 3.0\0", 14);
+constexpr QByteArrayView profilePrefix("ICC_PROFILE\0", 12);
 /// What a segment's two-byte length leaves for its data.
 constexpr qsizetype largestSegmentData = 65533;
 
@@ -29,6 +31,8 @@ struct JpegHeader {
     std::vector<JpegSegment> Segments;
     std::optional<JpegSegment> Exif, Xmp;
     std::vector<JpegSegment> Photoshop;
+    QSize PictureSize;
+    bool HasProfile = false;
 
     explicit JpegHeader(const QByteArray& bytes) {
         JpegSegments walk(bytes);
@@ -44,6 +48,10 @@ struct JpegHeader {
                 Xmp = segment;
             else if (segment->Code == JpegSegment::App13 && data.startsWith(photoshopPrefix))
                 Photoshop.push_back(*segment);
+            else if (segment->Code == JpegSegment::App2 && data.startsWith(profilePrefix))
+                HasProfile = true;
+            else if (segment->IsFrame() && !PictureSize.isValid())
+                PictureSize = FrameSizeOf(data).value_or(QSize());
         }
         // What an edit puts back has to be the whole of what stood there.
         if (!isScanFound)
@@ -212,11 +220,12 @@ Replacement InPlaceOf(const JpegSegment& segment, QByteArray bytes = {}) {
 QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QByteArray& bytes, QSet<QString>& done) {
     const JpegHeader header(bytes);
     MetadataBlocks before;
-    QByteArray tiff;
-    if (header.Exif) {
-        tiff = JpegHeader::DataOf(bytes, *header.Exif).sliced(ExifPrefixSize).toByteArray();
-        Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
-    }
+    // A file without EXIF is given the least block that EXIF allows, should the edit put anything in it; it stays
+    // out where nothing is.
+    QByteArray tiff = header.Exif ? JpegHeader::DataOf(bytes, *header.Exif).sliced(ExifPrefixSize).toByteArray()
+                                  : MinimalExif(header.PictureSize, !header.HasProfile);
+    Exiv2::ExifParser::decode(before.Exif, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
+    const QByteArray unedited = header.Exif ? tiff : QByteArray();
     bool isXmpUnreadable = false;
     if (header.Xmp) {
         const std::optional<Exiv2::XmpData> xmp =
@@ -244,13 +253,9 @@ QByteArray RewriteJpegBlocks(const WorkerMetadataWriteRequest& request, const QB
 
     std::vector<Replacement> replacements;
     const qsizetype newAt = header.NewBlocksAt();
-    const QByteArray exif = header.Exif ? EditExifStructure(tiff, before.Exif, blocks.Exif) : [&] {
-        Exiv2::Blob blob;
-        if (!blocks.Exif.empty())
-            Exiv2::ExifParser::encode(blob, nullptr, 0, Exiv2::littleEndian, blocks.Exif);
-        return QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
-    }();
-    if (exif != tiff) {
+    const QByteArray edited = EditExifStructure(tiff, before.Exif, blocks.Exif);
+    const QByteArray exif = header.Exif || edited != tiff ? edited : QByteArray();
+    if (exif != unedited) {
         if (ExifPrefixSize + exif.size() > largestSegmentData)
             throw Refused{
                 "The change does not fit: a JPEG holds its EXIF block in 64 KB, and this one has no room left "

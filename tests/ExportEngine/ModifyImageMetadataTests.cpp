@@ -1,16 +1,23 @@
+#include "ExportEngine/ExportImageHelper.h"
 #include "ExportEngine/MetadataKeyCases.h"
 #include "ExportEngine/ModifyImageMetadataHelper.h"
 #include "ExportEngine/ModifyMediaMetadataCommonHelper.h"
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Core/MediaLoadError.h"
+#include "Imaging/Encoders/ImageEncoder.h"
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
 #include "Support/Media/TiffBuilder.h"
 #include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
 
 #include <QColorSpace>
+
+#include <fstream>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +30,7 @@ using namespace ModifyImageMetadataHelper;
 using namespace PropertyKeys;
 using namespace Testing;
 using namespace std::string_literals;
+using namespace std::string_view_literals;
 
 /// The entropy-coded image, from the start of its scan to the end: the last scan, past the thumbnail's.
 std::string ScanOf(const std::string& jpeg) {
@@ -284,9 +292,8 @@ TEST(ModifyImageMetadata, RefusesAChangeThatWouldCostTheFileSomethingWithWhy) {
     }
 }
 
-/// The segment with its header at `at` of the picture, after its JFIF segment.
-std::string WithSegments(const std::string& segments) {
-    std::string jpeg = MakeJpeg({.Title = "Harbour"});
+/// The segments after the JFIF segment of a picture with a title, or of `jpeg`.
+std::string WithSegments(const std::string& segments, std::string jpeg = MakeJpeg({.Title = "Harbour"})) {
     return jpeg.insert(PartsOf(jpeg).Segments.front().size() + 2, segments);
 }
 
@@ -302,6 +309,46 @@ std::string ProfileOverThreeSegments() {
     return segments;
 }
 
+/// A CMYK JPEG, as the program writes one, with `segments` after its start.
+std::string CmykJpegWith(const std::string& segments) {
+    const WholeImagePixelSource pixels(CmykCard({64, 48}), true);
+    const EncoderFrame frame{&pixels};
+    ByteArrayEncoderOutput output;
+    MakeInProcessEncoder(CustomExportImageFormat::Jpeg)
+        ->Encode({&frame, 1}, {.PixelFormat = CustomExportPixelFormat::CMYK32Bit}, output, {});
+    return output.Bytes().toStdString().insert(2, segments);
+}
+
+/// A JPEG of the metadata segments that an export carries (every EXIF block, the XMP packet, Photoshop's resources and
+/// the comments, in their order) and an empty scan, to hold a coded export up to its source.
+QByteArray CarriedSegments(const std::string& jpeg) {
+    const JpegParts parts = PartsOf(jpeg);
+    std::string carried = "\xFF\xD8";
+    for (const std::string& segment : parts.Segments) {
+        const std::string data = segment.substr(4);
+        if ((segment[1] == '\xE1' && (data.starts_with("Exif\0\0"s) || data.starts_with("http://ns.adobe.com/xap/1.0/"))) ||
+            (segment[1] == '\xED' && data.starts_with("Photoshop 3.0"s)) || segment[1] == '\xFE')
+            carried += segment;
+    }
+    return QByteArray::fromStdString(carried + "\xFF\xDA");
+}
+
+/// The camera photos of the samples, when they are there.
+std::vector<std::pair<std::string, std::string>> SampleCameraPhotos() {
+    std::vector<std::pair<std::string, std::string>> photos;
+    const char* samples = std::getenv("VISTALOOM_SAMPLES");
+    if (!samples || !std::filesystem::is_directory(std::filesystem::path(samples) / "photos"))
+        return photos;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(samples) / "photos")) {
+        if (entry.path().extension() != ".jpg")
+            continue;
+        std::ifstream in(entry.path(), std::ios::binary);
+        photos.emplace_back(entry.path().filename().string(), std::string(std::istreambuf_iterator<char>(in), {}));
+    }
+    std::ranges::sort(photos);
+    return photos;
+}
+
 // Every kind of metadata write over photos of every kind: only the asked fields differ, or the file is byte for byte
 // as it was and the refusal says why.
 TEST(ModifyImageMetadata, MetadataKept) {
@@ -315,12 +362,16 @@ TEST(ModifyImageMetadata, MetadataKept) {
     const std::string comments =
         JpegSegment('\xFE', "First comment") + JpegSegment('\xFE', "Second comment caf\xC3\xA9");
     const std::string largestComment(65533, 'c');
-    // Whether its first EXIF block holds an orientation, the one that a turn by the tag can set.
-    const struct {
-        const char* name;
+    const std::string unreadableXmp =
+        JpegSegment('\xE1', "http://ns.adobe.com/xap/1.0/\0"s + "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF");
+    // Whether its first EXIF block holds an orientation, the one that a turn by the tag can set; nothing where that is
+    // not known.
+    struct Photo {
+        std::string name;
         std::string original;
-        bool isTurnable;
-    } photos[] = {
+        std::optional<bool> isTurnable;
+    };
+    std::vector<Photo> photos = {
         {"a nearly full EXIF block", WithSegments(camera), false},
         {"a roomy EXIF block", CameraJpeg(), true},
         {"the camera's block, then one with the orientation", WithSegments(camera + orientationOnly), false},
@@ -333,6 +384,27 @@ TEST(ModifyImageMetadata, MetadataKept) {
                                               "\0\0\0\x10\0\0\0\0<x:xmpmeta/>")),
          false},
         {"no EXIF", MakeJpeg(), false},
+        {"CMYK", CmykJpegWith(CameraMetadataSegments() + comments), true},
+        {"XMP that does not parse", WithSegments(camera + unreadableXmp, MakeJpeg()), false},
+    };
+    for (auto& [name, bytes] : SampleCameraPhotos())
+        photos.push_back({name, std::move(bytes), std::nullopt});
+    // A metadata-only export turned by the tag, one that embeds a thumbnail, and a coded export that keeps the
+    // metadata, with and without a thumbnail.
+    const auto exportOptions = [](bool isMetadataOnly, bool isThumbnailEmbedded) {
+        auto options = std::make_shared<ExportImageOptions>();
+        options->ModifyMetadataOnly = isMetadataOnly;
+        options->PreserveMetadata = CustomPreserveMetadataOption::All;
+        options->EmbedThumbnail = isThumbnailEmbedded;
+        options->ExportFormat = CustomExportImageFormat::Jpeg;
+        options->FlipRotation.Rotation = isMetadataOnly && !isThumbnailEmbedded ? 90 : 0;
+        return options;
+    };
+    const std::pair<const char*, ExportImageOptionsPtr> exports[] = {
+        {"metadata-only export", exportOptions(true, false)},
+        {"metadata-only export with a thumbnail", exportOptions(true, true)},
+        {"coded export", exportOptions(false, false)},
+        {"coded export with a thumbnail", exportOptions(false, true)},
     };
     const std::pair<std::string, PropertyValue> edits[] = {
         {"System.Title", QString(120, u't')},
@@ -351,7 +423,8 @@ TEST(ModifyImageMetadata, MetadataKept) {
             try {
                 done = ModifyImageMetadata(file, file, {.ToSet = {{key, value}}}, true);
             } catch (const MetadataRefusedError& error) {
-                EXPECT_THAT(error.what(), testing::HasSubstr("does not fit"));
+                EXPECT_THAT(error.what(), testing::AnyOf(testing::HasSubstr("does not fit"),
+                                                         testing::HasSubstr("cannot be read")));
             }
             const std::string written = folder.Read("photo.jpg");
             if (done.empty()) {
@@ -368,11 +441,60 @@ TEST(ModifyImageMetadata, MetadataKept) {
                 original.find(camera) != std::string::npos)
                 EXPECT_NE(written.find(camera), std::string::npos);
         }
+        // An export keeps every block and comment that it carries whole, or fails saying why and writes nothing.
+        for (const auto& [kind, options] : exports) {
+            SCOPED_TRACE(name + ", " + kind);
+            const auto input = folder.Write("photo.jpg", original);
+            const auto output = folder / "export.jpg";
+            std::filesystem::remove(output);
+            QString reason;
+            const CustomExportResult result = Await(ExportImageHelper::ExportImage(
+                input, output, options, true, {}, NameCollisionOption::ReplaceExisting, &reason));
+            EXPECT_EQ(folder.Read("photo.jpg"), original);
+            if (result != CustomExportResult::Success) {
+                EXPECT_THAT(reason.toStdString(), testing::AnyOf(testing::HasSubstr("does not fit"),
+                                                                 testing::HasSubstr("no room"),
+                                                                 testing::HasSubstr("was not saved")));
+                EXPECT_FALSE(std::filesystem::exists(output));
+                continue;
+            }
+            const std::string written = folder.Read("export.jpg");
+            const std::set<std::string, std::less<>> turned{std::string(Orientation)};
+            if (options->ModifyMetadataOnly)
+                EXPECT_EQ(WhatJpegRewriteLoses(QByteArray::fromStdString(original), QByteArray::fromStdString(written),
+                                               turned, options->EmbedThumbnail.value_or(false)),
+                          QString());
+            else if (isTurnable)
+                EXPECT_EQ(WhatJpegRewriteLoses(CarriedSegments(original), CarriedSegments(written), turned, true),
+                          QString());
+            // A camera's photo says a size or a resolution of its own, which the export writes as the output's: its
+            // blocks and comments are counted.
+            const auto segmentsOf = [](const std::string& jpeg, char marker, std::string_view prefix) {
+                std::vector<std::string> found;
+                for (const std::string& segment : PartsOf(jpeg).Segments)
+                    if (segment[1] == marker && segment.substr(4).starts_with(prefix))
+                        found.push_back(marker == '\xFE' ? segment : segment.substr(0, 4));
+                return found;
+            };
+            EXPECT_EQ(segmentsOf(written, '\xFE', ""), segmentsOf(original, '\xFE', ""));
+            // A file without EXIF may be given a block.
+            EXPECT_EQ(std::max<std::size_t>(segmentsOf(written, '\xE1', "Exif\0\0"sv).size(), 1),
+                      std::max<std::size_t>(segmentsOf(original, '\xE1', "Exif\0\0"sv).size(), 1));
+            if (options->EmbedThumbnail.value_or(false)) {
+                try {
+                    EXPECT_TRUE(DecodeEmbeddedImage(MediaInput::FromBytes(QByteArray::fromStdString(written)),
+                                                    EmbeddedImageKind::FrameThumbnail, 0, {}));
+                } catch (const MediaLoadError& error) {
+                    ADD_FAILURE() << "no thumbnail: " << error.what();
+                }
+            }
+        }
         // A turn by the tag turns what readers read, or is refused with the file as it was.
         const auto file = folder.Write("photo.jpg", original);
         const std::optional<std::uint16_t> before = Orientation.Get(Read(file));
         const bool isTurned = ModifyImageMetadataRotationInPlace(file, CustomFlipRotation{.Rotation = 90});
-        EXPECT_EQ(isTurned, isTurnable) << name;
+        if (isTurnable)
+            EXPECT_EQ(isTurned, *isTurnable) << name;
         if (isTurned)
             EXPECT_NE(Orientation.Get(Read(file)), before) << name;
         else

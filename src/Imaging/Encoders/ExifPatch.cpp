@@ -15,7 +15,8 @@ constexpr std::uint16_t orientationTag = 0x0112, exifPointerTag = 0x8769, colorS
 constexpr std::uint16_t pixelXTag = 0xA002, pixelYTag = 0xA003, makerNoteTag = 0x927C;
 constexpr std::uint16_t resolutionXTag = 0x011A, resolutionYTag = 0x011B, resolutionUnitTag = 0x0128;
 constexpr std::uint16_t yCbCrPositioningTag = 0x0213;
-constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5;
+constexpr std::uint16_t exifVersionTag = 0x9000, componentsConfigurationTag = 0x9101, flashpixVersionTag = 0xA000;
+constexpr std::uint16_t shortType = 3, longType = 4, rationalType = 5, undefinedType = 7;
 constexpr std::uint32_t inches = 2;
 
 class Tiff {
@@ -258,27 +259,48 @@ bool SetJpegOrientation(QByteArray& jpeg, int orientation) {
     return isSet;
 }
 
-QByteArray MinimalExif() {
-    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: 72 dots per inch, and
-    // chroma samples centred, as JPEG's are; then the two resolutions' values.
-    QByteArray bytes(8 + 2 + 12 * 4 + 4, '\0');
+QByteArray MinimalExif(QSize size, bool isSrgb) {
+    // Little-endian, the first directory at 8 with the tags that EXIF asks of it and no next one: 72 dots per inch,
+    // chroma samples centred, as JPEG's are, and the EXIF directory; that one with its version, the order of its
+    // components, the Flashpix version, the colour space and, where known, the picture's size. Then the two
+    // resolutions' values.
+    const bool isSized = size.isValid();
+    const int firstEntries = 5, exifEntries = isSized ? 6 : 4;
+    const qsizetype exifAt = 8 + 2 + 12 * firstEntries + 4;
+    QByteArray bytes(exifAt + 2 + 12 * exifEntries + 4, '\0');
     Tiff tiff(bytes);
     tiff.isLittle = true;
     bytes.replace(0, 4, QByteArrayView("II*\0", 4));
     tiff.Set(4, 4, 8);
-    tiff.Set(8, 2, 4);
-    const auto put = [&](int index, std::uint16_t tag, std::uint16_t type, std::uint32_t value) {
-        const qsizetype entry = 10 + 12 * index;
+    tiff.Set(8, 2, firstEntries);
+    tiff.Set(exifAt, 2, exifEntries);
+    const auto put = [&](qsizetype directory, int index, std::uint16_t tag, std::uint16_t type, std::uint32_t count,
+                         std::uint32_t value) {
+        const qsizetype entry = directory + 2 + 12 * index;
         tiff.Set(entry, 2, tag);
         tiff.Set(entry + 2, 2, type);
-        tiff.Set(entry + 4, 4, 1);
+        tiff.Set(entry + 4, 4, count);
         tiff.Set(entry + 8, type == shortType ? 2 : 4, value);
     };
+    // Four bytes of UNDEFINED, in the order they stand.
+    const auto undefined = [&](qsizetype directory, int index, std::uint16_t tag, QByteArrayView four) {
+        put(directory, index, tag, undefinedType, 4, 0);
+        bytes.replace(directory + 2 + 12 * index + 8, 4, four);
+    };
     const QByteArray resolution = Rational(tiff, 72);
-    put(0, resolutionXTag, rationalType, tiff.Append(resolution));
-    put(1, resolutionYTag, rationalType, tiff.Append(resolution));
-    put(2, resolutionUnitTag, shortType, inches);
-    put(3, yCbCrPositioningTag, shortType, 1);
+    put(8, 0, resolutionXTag, rationalType, 1, tiff.Append(resolution));
+    put(8, 1, resolutionYTag, rationalType, 1, tiff.Append(resolution));
+    put(8, 2, resolutionUnitTag, shortType, 1, inches);
+    put(8, 3, yCbCrPositioningTag, shortType, 1, 1);
+    put(8, 4, exifPointerTag, longType, 1, static_cast<std::uint32_t>(exifAt));
+    undefined(exifAt, 0, exifVersionTag, "0232");
+    undefined(exifAt, 1, componentsConfigurationTag, QByteArrayView("\1\2\3\0", 4));
+    undefined(exifAt, 2, flashpixVersionTag, "0100");
+    put(exifAt, 3, colorSpaceTag, shortType, 1, isSrgb ? 1 : 0xFFFF);
+    if (isSized) {
+        put(exifAt, 4, pixelXTag, longType, 1, static_cast<std::uint32_t>(size.width()));
+        put(exifAt, 5, pixelYTag, longType, 1, static_cast<std::uint32_t>(size.height()));
+    }
     return bytes;
 }
 
@@ -325,7 +347,8 @@ QByteArray PatchExif(QByteArray bytes, const ExifEdits& edits) {
         }
     }
     // The old thumbnail shows the old pixels: its directory goes.
-    tiff.Set(link, 4, 0);
+    if (!edits.KeepsThumbnail)
+        tiff.Set(link, 4, 0);
     if (!edits.Thumbnail.isEmpty()) {
         if (bytes.size() % 2)
             bytes.append('\0');

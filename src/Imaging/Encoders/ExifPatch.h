@@ -23,7 +23,9 @@ struct ExifEdits {
     std::optional<QSize> Dimensions;
     /// 1 for sRGB, 0xFFFF for uncalibrated, where the block has the tag.
     std::optional<int> ColorSpace;
-    /// The old thumbnail is always dropped; this JPEG takes its place.
+    /// The old thumbnail is dropped, unless it is to stay, for an edit that changes nothing it shows; this JPEG takes
+    /// its place.
+    bool KeepsThumbnail = false;
     QByteArray Thumbnail;
 };
 
@@ -47,9 +49,10 @@ QByteArray ReadJpegExif(const QByteArray& jpeg);
 /// byte as it was. False where the block is too large for a segment.
 bool SetJpegExif(QByteArray& jpeg, const QByteArray& tiff);
 
-/// The least block that holds a thumbnail: a header and a first directory of what EXIF asks of it, the resolution at 72
-/// dots per inch and the chroma's positioning.
-QByteArray MinimalExif();
+/// The least block that EXIF allows a JPEG: a first directory with the resolution at 72 dots per inch and the chroma's
+/// positioning, and an EXIF directory with the versions, the components' order, the colour space (sRGB, or
+/// uncalibrated where the picture has a profile of its own) and, given one, the picture's size.
+QByteArray MinimalExif(QSize size = {}, bool isSrgb = true);
 
 /// The orientation in XMP, set to `orientation` where it is; 0 removes it.
 QByteArray PatchXmpOrientation(QByteArray xmp, int orientation);

@@ -53,8 +53,13 @@ struct EncoderMetadata {
     QByteArray Exif; ///< A TIFF structure, without the "Exif" prefix of JPEG's APP1.
     QByteArray Xmp;
     QByteArray PhotoshopResources; ///< Holding the IPTC records.
+    /// A JPEG's further EXIF blocks and its comments, which only a JPEG output holds.
+    std::vector<QByteArray> MoreExif;
+    std::vector<QByteArray> Comments;
 
-    bool IsEmpty() const { return Exif.isEmpty() && Xmp.isEmpty() && PhotoshopResources.isEmpty(); }
+    bool IsEmpty() const {
+        return Exif.isEmpty() && Xmp.isEmpty() && PhotoshopResources.isEmpty() && MoreExif.empty() && Comments.empty();
+    }
 };
 
 struct EncoderFrame {

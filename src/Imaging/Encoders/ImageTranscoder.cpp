@@ -1,5 +1,6 @@
 #include "Imaging/Encoders/ImageTranscoder.h"
 
+#include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ImageContainerFormat.h"
 #include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Color/ColorProfile.h"
@@ -195,6 +196,9 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
     const double scale = std::min(1.0, double(thumbnailSide) / std::max(plan.Area.width(), plan.Area.height()));
     ImageCanvasProcessingOptions options = rendering;
     options.RenderToHighBitDepth = false;
+    // A thumbnail is read as sRGB whatever the picture's space, CMYK's inks too.
+    options.OutputImageColorProfileOption.Option = OutputImageColorProfileOption::Custom;
+    options.CustomOutputImageColorProfile = ColorProfile::Srgb();
     const Matrix3x2 transform = plan.Transform * Matrix3x2::CreateTranslation(-plan.Area.x(), -plan.Area.y()) *
                                 Matrix3x2::CreateScale(scale, scale);
     const QRect area(0, 0, std::max(1, int(std::lround(plan.Area.width() * scale))),
@@ -211,27 +215,33 @@ QByteArray MakeThumbnail(const ImagePyramidPtr& pyramid, const ImageCanvasProces
 }
 
 EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& options, int orientation, QSize size,
-                                std::optional<int> colorSpace, std::optional<std::pair<double, double>> dpi,
-                                QByteArray thumbnail) {
+                                std::optional<int> colorSpace, bool isSrgb,
+                                std::optional<std::pair<double, double>> dpi, QByteArray thumbnail) {
     EncoderMetadata metadata;
     if (options.PreserveMetadata != CustomPreserveMetadataOption::None) {
         // Without an orientation asked for, the upright pixels need none; `Common` keeps no maker note.
-        if (input.Metadata.Exif) {
-            metadata.Exif =
-                PatchExif(input.Metadata.Exif->ReadAll(),
-                          {.Orientation = orientation == 0 ? std::nullopt : std::optional(orientation),
-                           .RemoveOrientation = orientation == 0,
-                           .RemoveMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common,
-                           .Dimensions = size,
-                           .ColorSpace = colorSpace});
+        const ExifEdits edits{.Orientation = orientation == 0 ? std::nullopt : std::optional(orientation),
+                              .RemoveOrientation = orientation == 0,
+                              .RemoveMakerNote = options.PreserveMetadata == CustomPreserveMetadataOption::Common,
+                              .Dimensions = size,
+                              .ColorSpace = colorSpace};
+        if (input.Metadata.Exif)
+            metadata.Exif = PatchExif(input.Metadata.Exif->ReadAll(), edits);
+        // A later block says the same of the same picture, and is kept as the first is; one that is no TIFF structure
+        // goes as it stands.
+        for (const QByteArray& more : input.Metadata.MoreExif) {
+            const QByteArray patched = PatchExif(more, edits);
+            metadata.MoreExif.push_back(patched.isEmpty() ? more : patched);
         }
         metadata.Xmp = PatchXmpDimensions(PatchXmpOrientation(input.Metadata.Xmp, orientation), size);
         metadata.PhotoshopResources = input.Metadata.PhotoshopResources;
+        metadata.Comments = input.Metadata.Comments;
     }
     if (!thumbnail.isEmpty()) {
         // A block made for it says the picture's resolution, as its JFIF segment does.
         const bool isMade = metadata.Exif.isEmpty();
-        metadata.Exif = PatchExif(isMade ? MinimalExif() : metadata.Exif, {.Resolution = isMade ? dpi : std::nullopt,
+        metadata.Exif = PatchExif(isMade ? MinimalExif(size, isSrgb) : metadata.Exif,
+                                  {.Resolution = isMade ? dpi : std::nullopt,
                                                                            .Dimensions = size,
                                                                            .ColorSpace = colorSpace,
                                                                            .Thumbnail = std::move(thumbnail)});
@@ -252,13 +262,17 @@ void EmbedJpegThumbnail(QByteArray& jpeg, const MediaInput& media, const CustomE
     QByteArray thumbnail = MakeThumbnail(std::make_shared<const ImagePyramid>(frame), rendering,
                                          PlanFrame(frame->FullSize, options.FrameOptions.front()), cancellation);
     const QByteArray own = ReadJpegExif(jpeg);
+    const FrameHeader header = source->Header(0, true, cancellation);
     std::optional<std::pair<double, double>> dpi;
-    if (const std::optional<ImageResolution> resolution = source->Header(0, true, cancellation).Dpi;
-        own.isEmpty() && resolution)
-        dpi = std::pair(resolution->X, resolution->Y);
-    // A block made for it says the picture's resolution, as its JFIF segment does.
-    const QByteArray exif =
-        PatchExif(own.isEmpty() ? MinimalExif() : own, {.Resolution = dpi, .Thumbnail = std::move(thumbnail)});
+    if (own.isEmpty() && header.Dpi)
+        dpi = std::pair(header.Dpi->X, header.Dpi->Y);
+    // A block made for it says the picture's resolution, as its JFIF segment does, its size and its colour space.
+    const ColorProfilePtr profile =
+        frame->Color.IccProfile.isEmpty() ? nullptr : ColorProfile::LoadFromBuffer(frame->Color.IccProfile);
+    const bool isSrgb = frame->Color.IccProfile.isEmpty() ? !frame->OriginalPixelFormatInfo.IsCmyk
+                                                          : profile && profile->IsEquivalentTo(*ColorProfile::Srgb());
+    const QByteArray exif = PatchExif(own.isEmpty() ? MinimalExif(header.Size, isSrgb) : own,
+                                      {.Resolution = dpi, .Thumbnail = std::move(thumbnail)});
     if (exif.isEmpty())
         throw MediaLoadError::Damaged("The file's EXIF block cannot be read, so no thumbnail can be added to it.");
     if (!SetJpegExif(jpeg, exif))
@@ -369,8 +383,12 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         thumbnail =
             MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
     const std::optional<int> colorSpace = ExifColorSpace(options.EmbedColorProfileMethod, settings.IccProfile);
+    const bool isSrgb = colorSpace.value_or(settings.IccProfile.isEmpty() && !info.IsCmyk()
+                                                ? 1
+                                                : ExifColorSpace(ExportEmbedColorProfileMethod::Both,
+                                                                 settings.IccProfile).value_or(0xFFFF)) == 1;
     settings.Metadata = CarriedMetadata(
-        input, options, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace,
+        input, options, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace, isSrgb,
         settings.DpiX > 0 && settings.DpiY > 0 ? std::optional(std::pair(settings.DpiX, settings.DpiY)) : std::nullopt,
         std::move(thumbnail));
     // With PreferExifTag, the tag alone says sRGB where the block has it.
@@ -399,12 +417,16 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             throw MediaLoadError(CustomMediaIOError::Other,
                                  "A thumbnail can be added to this file only by coding its pictures again, and only "
                                  "its metadata is to change.");
-        QByteArray bytes = media.ReadAll();
+        const QByteArray original = media.ReadAll();
+        QByteArray bytes = original;
+        std::set<std::string, std::less<>> keys;
         // Every page of a TIFF asked for turns, each on the bytes that the one before left; the other formats keep one
         // orientation for the file.
         const std::size_t frames = *own == CustomExportImageFormat::Tiff ? options.FrameOptions.size() : 1;
         for (std::size_t index = 0; index < frames; ++index) {
             const int orientation = options.FrameOptions[index].MetadataOrientation;
+            if (orientation != 0)
+                keys.emplace(PropertyKeys::Orientation);
             if (orientation == 0 || (*own == CustomExportImageFormat::Jpeg && SetJpegOrientation(bytes, orientation)))
                 continue;
             WorkerRequest request{.Wanted = WorkerRequest::Operation::WriteMetadata};
@@ -416,13 +438,22 @@ CustomTranscodeResult TranscodeImageWithOptions(const MediaInput& media, const C
             } catch (const MediaLoadError&) {
                 return CustomTranscodeResult::MetadataRotationError;
             }
+            // A turn that would cost the file something else is refused, and says why.
+            if (!reply.Refusal.isEmpty())
+                throw MediaLoadError(CustomMediaIOError::Other, reply.Refusal.toStdString());
             if (reply.Outcome != WorkerReply::State::Done ||
                 !reply.KeysDone.contains(QLatin1StringView(PropertyKeys::Orientation)))
                 return CustomTranscodeResult::MetadataRotationError;
             bytes = std::move(reply.Encoded);
         }
-        if (options.EmbedThumbnail && *own == CustomExportImageFormat::Jpeg)
-            EmbedJpegThumbnail(bytes, media, options, cancellation);
+        if (*own == CustomExportImageFormat::Jpeg) {
+            if (options.EmbedThumbnail)
+                EmbedJpegThumbnail(bytes, media, options, cancellation);
+            // Held up to the file as the metadata edits are: only the orientation and the thumbnail may differ.
+            if (const QString loses = WhatJpegRewriteLoses(original, bytes, keys, options.EmbedThumbnail);
+                !loses.isEmpty())
+                throw MediaLoadError(CustomMediaIOError::Other, loses.toStdString());
+        }
         output.Write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
         return CustomTranscodeResult::Success;
     }

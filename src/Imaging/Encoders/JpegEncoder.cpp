@@ -56,9 +56,14 @@ public:
     Compressor(const Compressor&) = delete;
     Compressor& operator=(const Compressor&) = delete;
 
-    void Marker(int marker, const char* signature, std::size_t signatureSize, const QByteArray& data) {
-        if (data.isEmpty() || signatureSize + static_cast<std::size_t>(data.size()) > maxMarkerPayload)
+    /// One segment; a block that a segment cannot hold fails the file, in words, rather than leave it out.
+    void Marker(int marker, const char* signature, std::size_t signatureSize, QByteArrayView data, const char* name) {
+        if (data.isEmpty())
             return;
+        if (signatureSize + static_cast<std::size_t>(data.size()) > maxMarkerPayload)
+            throw MediaLoadError(CustomMediaIOError::Other,
+                                 std::string("The metadata to keep does not fit: a JPEG holds its ") + name +
+                                     " in 64 KB, and this one is larger.");
         jpeg_write_m_header(this, marker, static_cast<unsigned>(signatureSize + data.size()));
         for (std::size_t at = 0; at < signatureSize; ++at)
             jpeg_write_m_byte(this, static_cast<unsigned char>(signature[at]));
@@ -248,18 +253,28 @@ private:
     }
 
     static void WriteMetadata(Compressor& jpeg, const EncoderSettings& settings) {
-        // A CMYK file has no JFIF segment to hold its resolution, so EXIF's first directory holds it.
+        // A CMYK file has no JFIF segment to hold its resolution, so EXIF's first directory holds it, beside the
+        // thumbnail made for it.
         QByteArray exif = settings.Metadata.Exif;
         if (settings.PixelFormat == CustomExportPixelFormat::CMYK32Bit && settings.DpiX > 0 && settings.DpiY > 0)
-            exif = PatchExif(exif.isEmpty() ? MinimalExif() : exif,
-                             {.Resolution = std::pair{settings.DpiX, settings.DpiY}});
-        jpeg.Marker(JPEG_APP0 + 1, ExifPrefix, ExifPrefixSize, exif);
-        jpeg.Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp);
+            exif = PatchExif(exif.isEmpty() ? MinimalExif({}, false) : exif,
+                             {.Resolution = std::pair{settings.DpiX, settings.DpiY}, .KeepsThumbnail = true});
+        jpeg.Marker(JPEG_APP0 + 1, ExifPrefix, ExifPrefixSize, exif, "EXIF block");
+        for (const QByteArray& more : settings.Metadata.MoreExif)
+            jpeg.Marker(JPEG_APP0 + 1, ExifPrefix, ExifPrefixSize, more, "EXIF block");
+        jpeg.Marker(JPEG_APP0 + 1, xmpSignature, sizeof xmpSignature, settings.Metadata.Xmp, "XMP packet");
         if (!settings.IccProfile.isEmpty())
             jpeg_write_icc_profile(&jpeg, reinterpret_cast<const JOCTET*>(settings.IccProfile.constData()),
                                    static_cast<unsigned>(settings.IccProfile.size()));
-        jpeg.Marker(JPEG_APP0 + 13, photoshopSignature, sizeof photoshopSignature,
-                    settings.Metadata.PhotoshopResources);
+        // Photoshop's resources may run on over several segments, which readers join.
+        const QByteArrayView resources(settings.Metadata.PhotoshopResources);
+        constexpr qsizetype resourcesPerSegment = maxMarkerPayload - sizeof photoshopSignature;
+        for (qsizetype at = 0; at < resources.size(); at += resourcesPerSegment)
+            jpeg.Marker(JPEG_APP0 + 13, photoshopSignature, sizeof photoshopSignature,
+                        resources.sliced(at, std::min(resourcesPerSegment, resources.size() - at)),
+                        "Photoshop resources");
+        for (const QByteArray& comment : settings.Metadata.Comments)
+            jpeg.Marker(JPEG_COM, "", 0, comment, "comment");
     }
 
     /// The picture's rows from `top` on, `count` of them, rendered a strip of about 4 MB at a time.

@@ -11,6 +11,11 @@ struct EmbeddedMetadata {
     std::optional<MediaInput> Exif;
     QByteArray Xmp;
     QByteArray PhotoshopResources; ///< These hold the IPTC records.
+    /// A JPEG's EXIF blocks after the first, without their prefix: readers take the first, but a camera may keep its
+    /// maker note in another.
+    std::vector<QByteArray> MoreExif;
+    /// A JPEG's comments, each as it stands.
+    std::vector<QByteArray> Comments;
     /// What the format says in fields of its own. The blocks hold over it.
     PropertyMap Properties;
 

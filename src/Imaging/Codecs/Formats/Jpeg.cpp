@@ -150,7 +150,7 @@ private:
             if (code == StartOfScan)
                 return;
             if (segment->IsFrame() || code == App0 || code == App1 || code == App2 || code == App13 ||
-                code == RestartInterval)
+                code == Comment || code == RestartInterval)
                 TakeSegment(code, segments.Data(*segment));
         }
     }
@@ -172,7 +172,12 @@ private:
             header.Dpi = ResolutionFromUnit(BigEndian<std::uint16_t>(data, 8), BigEndian<std::uint16_t>(data, 10),
                                             ByteAt(data, 7) + 1U);
         } else if (marker == App1 && HasExifPrefix(data)) {
-            metadata.OfferExif(data);
+            if (metadata.Exif)
+                metadata.MoreExif.push_back(data.mid(ExifPrefixSize));
+            else
+                metadata.OfferExif(data);
+        } else if (marker == Comment) {
+            metadata.Comments.push_back(data);
         } else if (marker == App1 && HasSignature(data, 0, xmpSignature)) {
             metadata.Xmp = data.mid(sizeof(xmpSignature) - 1);
         } else if (marker == App2 && HasSignature(data, 0, "ICC_PROFILE\0")) {

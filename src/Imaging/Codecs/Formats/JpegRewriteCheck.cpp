@@ -217,6 +217,8 @@ private:
 struct JpegParts {
     std::optional<QByteArray> Exif, Xmp;
     QByteArray Photoshop;
+    /// The EXIF blocks after the first, which a turn by the tag turns too.
+    std::vector<QByteArray> MoreExif;
     /// Every other segment before the first scan, in its order, with its bytes.
     std::vector<QByteArray> Others;
     QByteArray Picture;
@@ -229,8 +231,8 @@ struct JpegParts {
                 break;
             }
             const QByteArray data = walk.Data(*segment);
-            if (segment->Code == JpegSegment::App1 && !Exif && HasExifPrefix(data))
-                Exif = data.sliced(ExifPrefixSize);
+            if (segment->Code == JpegSegment::App1 && HasExifPrefix(data))
+                (Exif ? MoreExif.emplace_back() : Exif.emplace()) = data.sliced(ExifPrefixSize);
             else if (segment->Code == JpegSegment::App1 && !Xmp && data.startsWith(xmpPrefix))
                 Xmp = data;
             else if (segment->Code == JpegSegment::App13 && data.startsWith(photoshopPrefix))
@@ -273,8 +275,21 @@ QString DirectoryName(const QString& directory) {
     return directory.startsWith("SubIFD") ? QStringLiteral("sub-directory") : directory;
 }
 
-QString ExifLosses(const QByteArray& before, const QByteArray& after, const std::set<std::string, std::less<>>& keys) {
+/// What a block made for a file that had none holds beside the keys: the tags that EXIF asks of every block.
+const std::set<TagPlace>& MadeBlockTags() {
+    static const std::set<TagPlace> tags{
+        {"IFD0", 0x011A}, {"IFD0", 0x011B}, {"IFD0", 0x0128}, {"IFD0", 0x0213}, {"Exif", 0x9000},
+        {"Exif", 0x9101}, {"Exif", 0xA000}, {"Exif", 0xA001}, {"Exif", 0xA002}, {"Exif", 0xA003},
+    };
+    return tags;
+}
+
+QString ExifLosses(const std::optional<QByteArray>& oldBlock, const QByteArray& after,
+                   const std::set<std::string, std::less<>>& keys, bool isThumbnailNew) {
+    const QByteArray before = oldBlock.value_or(QByteArray());
     std::set<TagPlace> allowed;
+    if (!oldBlock)
+        allowed = MadeBlockTags();
     bool isGpsAllowed = false;
     for (const std::string& key : keys) {
         if (const auto found = KeyTags().find(key); found != KeyTags().end())
@@ -294,10 +309,9 @@ QString ExifLosses(const QByteArray& before, const QByteArray& after, const std:
         const auto was = old.find(place), is = now.find(place);
         if (was != old.end() && is != now.end() && was->second.IsKeptBy(is->second))
             continue;
-        if (allowed.contains(place) || (isGpsAllowed && place.first == "GPS"))
+        if (allowed.contains(place) || (isGpsAllowed && place.first == "GPS") ||
+            (isThumbnailNew && place.first == "IFD1"))
             continue;
-        qWarning() << "DIFF" << place.first << place.second << (was != old.end() ? was->second.Bytes.toHex() : "none")
-                   << (is != now.end() ? is->second.Bytes.toHex() : "none");
         if (place.second == MakerNote)
             return QStringLiteral("maker note");
         if (place.first == "IFD1")
@@ -311,7 +325,7 @@ QString ExifLosses(const QByteArray& before, const QByteArray& after, const std:
 } // namespace
 
 QString WhatJpegRewriteLoses(const QByteArray& before, const QByteArray& after,
-                             const std::set<std::string, std::less<>>& keys) {
+                             const std::set<std::string, std::less<>>& keys, bool isThumbnailNew) {
     const JpegParts old(before), now(after);
     const auto refusal = [](const QString& what) {
         return QStringLiteral("The change was not saved, since it would also have changed the file's %1.").arg(what);
@@ -324,7 +338,18 @@ QString WhatJpegRewriteLoses(const QByteArray& before, const QByteArray& after,
     }
     if (old.Exif && !now.Exif)
         return refusal(QStringLiteral("EXIF block"));
-    if (const QString exif = ExifLosses(old.Exif.value_or(QByteArray()), now.Exif.value_or(QByteArray()), keys);
+    if (now.MoreExif.size() != old.MoreExif.size())
+        return refusal(QStringLiteral("second EXIF block"));
+    // A later block may change its orientation alone, in a turn, and its thumbnail where a new one was asked.
+    std::set<std::string, std::less<>> turn;
+    if (keys.contains(std::string_view("System.Photo.Orientation")))
+        turn.emplace("System.Photo.Orientation");
+    for (std::size_t index = 0; index < old.MoreExif.size(); ++index) {
+        if (old.MoreExif[index] != now.MoreExif[index] &&
+            !ExifLosses(old.MoreExif[index], now.MoreExif[index], turn, isThumbnailNew).isEmpty())
+            return refusal(QStringLiteral("second EXIF block"));
+    }
+    if (const QString exif = ExifLosses(old.Exif, now.Exif.value_or(QByteArray()), keys, isThumbnailNew);
         !exif.isEmpty())
         return refusal(exif);
     if (keys.empty() && now.Xmp != old.Xmp)
