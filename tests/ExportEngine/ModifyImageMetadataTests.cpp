@@ -6,8 +6,8 @@
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ImageEncoder.h"
-#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
+#include "Imaging/Metadata/Reader/EmbeddedImages.h"
 #include "Platform/FileError.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Media/MetadataFixtures.h"
@@ -326,7 +326,8 @@ QByteArray CarriedSegments(const std::string& jpeg) {
     std::string carried = "\xFF\xD8";
     for (const std::string& segment : parts.Segments) {
         const std::string data = segment.substr(4);
-        if ((segment[1] == '\xE1' && (data.starts_with("Exif\0\0"s) || data.starts_with("http://ns.adobe.com/xap/1.0/"))) ||
+        if ((segment[1] == '\xE1' &&
+             (data.starts_with("Exif\0\0"s) || data.starts_with("http://ns.adobe.com/xap/1.0/"))) ||
             (segment[1] == '\xED' && data.starts_with("Photoshop 3.0"s)) || segment[1] == '\xFE')
             carried += segment;
     }
@@ -423,8 +424,8 @@ TEST(ModifyImageMetadata, MetadataKept) {
             try {
                 done = ModifyImageMetadata(file, file, {.ToSet = {{key, value}}}, true);
             } catch (const MetadataRefusedError& error) {
-                EXPECT_THAT(error.what(), testing::AnyOf(testing::HasSubstr("does not fit"),
-                                                         testing::HasSubstr("cannot be read")));
+                EXPECT_THAT(error.what(),
+                            testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("cannot be read")));
             }
             const std::string written = folder.Read("photo.jpg");
             if (done.empty()) {
@@ -452,9 +453,9 @@ TEST(ModifyImageMetadata, MetadataKept) {
                 input, output, options, true, {}, NameCollisionOption::ReplaceExisting, &reason));
             EXPECT_EQ(folder.Read("photo.jpg"), original);
             if (result != CustomExportResult::Success) {
-                EXPECT_THAT(reason.toStdString(), testing::AnyOf(testing::HasSubstr("does not fit"),
-                                                                 testing::HasSubstr("no room"),
-                                                                 testing::HasSubstr("was not saved")));
+                EXPECT_THAT(reason.toStdString(),
+                            testing::AnyOf(testing::HasSubstr("does not fit"), testing::HasSubstr("no room"),
+                                           testing::HasSubstr("was not saved")));
                 EXPECT_FALSE(std::filesystem::exists(output));
                 continue;
             }

@@ -240,8 +240,8 @@ EncoderMetadata CarriedMetadata(const Input& input, const CustomExportOptions& o
     if (!thumbnail.isEmpty()) {
         // A block made for it says the picture's resolution, as its JFIF segment does.
         const bool isMade = metadata.Exif.isEmpty();
-        metadata.Exif = PatchExif(isMade ? MinimalExif(size, isSrgb) : metadata.Exif,
-                                  {.Resolution = isMade ? dpi : std::nullopt,
+        metadata.Exif =
+            PatchExif(isMade ? MinimalExif(size, isSrgb) : metadata.Exif, {.Resolution = isMade ? dpi : std::nullopt,
                                                                            .Dimensions = size,
                                                                            .ColorSpace = colorSpace,
                                                                            .Thumbnail = std::move(thumbnail)});
@@ -383,10 +383,11 @@ void Transcode(const Input& input, const CustomExportOptions& options, EncoderOu
         thumbnail =
             MakeThumbnail(std::make_shared<const ImagePyramid>(input.First), rendering, firstPlan, cancellation);
     const std::optional<int> colorSpace = ExifColorSpace(options.EmbedColorProfileMethod, settings.IccProfile);
-    const bool isSrgb = colorSpace.value_or(settings.IccProfile.isEmpty() && !info.IsCmyk()
-                                                ? 1
-                                                : ExifColorSpace(ExportEmbedColorProfileMethod::Both,
-                                                                 settings.IccProfile).value_or(0xFFFF)) == 1;
+    const bool isSrgb =
+        colorSpace.value_or(
+            settings.IccProfile.isEmpty() && !info.IsCmyk()
+                ? 1
+                : ExifColorSpace(ExportEmbedColorProfileMethod::Both, settings.IccProfile).value_or(0xFFFF)) == 1;
     settings.Metadata = CarriedMetadata(
         input, options, options.FrameOptions.front().MetadataOrientation, firstPlan.Area.size(), colorSpace, isSrgb,
         settings.DpiX > 0 && settings.DpiY > 0 ? std::optional(std::pair(settings.DpiX, settings.DpiY)) : std::nullopt,
