@@ -8,6 +8,7 @@ namespace Vistaloom {
 
 NumberBox::NumberBox(NumberBoxOptions options, QWidget* parent) : TextBox(parent), options(std::move(options)) {
     SetWidthInDigits(9);
+    SetTakesNumbersOnly();
     connect(this, &TextBox::Committed, this, &NumberBox::TakeText);
 }
 

@@ -3,8 +3,10 @@
 #include "CoreComponents/FocusKeyBlock.h"
 
 #include <QKeyEvent>
+#include <QLocale>
 #include <QPointer>
 #include <QStyleOptionFrame>
+#include <QValidator>
 
 #include <algorithm>
 #include <utility>
@@ -20,7 +22,29 @@ bool MayBeShortcut(const QKeyEvent& event) {
     return (key >= Qt::Key_F1 && key <= Qt::Key_F35) || (event.modifiers().testFlag(Qt::AltModifier) && !isModifier);
 }
 
+/// Refuses, as it is typed or pasted, a character that can be no part of a number in the user's locale: a digit, a
+/// sign, a point, a group separator, an exponent or a space. Everything else is left to the box's owner, which reads
+/// the number when it is committed. A text that is set is never refused.
+class NumberCharacters final : public QValidator {
+public:
+    using QValidator::QValidator;
+
+    State validate(QString& input, int&) const override {
+        const QLocale locale;
+        const auto takes = [&](QChar c) {
+            return (c >= u'0' && c <= u'9') || c.isSpace() || QStringView(u"+-.,eE\u2212").contains(c) ||
+                   locale.negativeSign().contains(c) || locale.positiveSign().contains(c) ||
+                   locale.decimalPoint().contains(c) || locale.groupSeparator().contains(c);
+        };
+        return std::ranges::all_of(input, takes) ? Acceptable : Invalid;
+    }
+};
+
 } // namespace
+
+void TextBox::SetTakesNumbersOnly() {
+    setValidator(new NumberCharacters(this));
+}
 
 TextBox::TextBox(QWidget* parent) : QLineEdit(parent) {
     connect(this, &QLineEdit::textEdited, this, [this] { isEdited = true; });

@@ -24,6 +24,8 @@ public:
     void SetWidthInDigits(int digits);
     /// Makes the box as wide as that text, whatever it shows, such as the longest value that it takes.
     void SetWidthForText(const QString& longest);
+    /// Refuses letters and whatever else no number holds as they are typed: for a box that holds a number.
+    void SetTakesNumbersOnly();
     /// Does nothing unless the text was edited.
     void Commit();
     /// Draws the text in one of the theme's roles, such as a readout's, through every change of the text's size.

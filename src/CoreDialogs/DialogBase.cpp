@@ -73,7 +73,7 @@ IUIManager* DialogBase::UIManager() const {
 Task<> DialogBase::Show(bool closeOnClickOutside, QWidget* showAsFlyoutForTarget) {
     if (!uiManager || IsShown())
         return {};
-    return Announce(uiManager->ShowDialog(this, closeOnClickOutside, showAsFlyoutForTarget));
+    return uiManager->ShowDialog(this, closeOnClickOutside, showAsFlyoutForTarget);
 }
 
 Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
@@ -82,18 +82,15 @@ Task<> DialogBase::ShowAsStandaloneFlyout(QWidget* target) {
     if (!standaloneHost)
         standaloneHost = new WorkspaceDialogManager(this);
     standaloneHost->SetDialogContainer(target->window());
-    return Announce(standaloneHost->ShowDialog(this, true, target));
+    return standaloneHost->ShowDialog(this, true, target);
 }
 
-Task<> DialogBase::Announce(Task<> shown) {
-    if (IsShown()) {
-        // A busy notice shows its OK only once it has become a message.
-        needsToFocus = initialFocus && !initialFocus->isVisible();
-        if (initialFocus && !needsToFocus)
-            ShowInitialFocus();
-        Q_EMIT DialogShown();
-    }
-    return shown;
+void DialogBase::Announce() {
+    // A busy notice shows its OK only once it has become a message.
+    needsToFocus = initialFocus && !initialFocus->isVisible();
+    if (initialFocus && !needsToFocus)
+        ShowInitialFocus();
+    Q_EMIT DialogShown();
 }
 
 void DialogBase::ShowInitialFocus() {

@@ -39,13 +39,18 @@ public:
     QString Message() const;
     void SetMessage(const QString& message);
 
-    /// Replaces the window's dialog, and completes when this one is hidden; at once if it is shown already.
+    /// Replaces the window's dialog, or waits for one that others wait for, and completes when this one is hidden; at
+    /// once if it is shown already.
     Task<> Show(bool closeOnClickOutside = true, QWidget* showAsFlyoutForTarget = nullptr);
     /// Shows it above the window's dialog, which stays.
     Task<> ShowAsStandaloneFlyout(QWidget* target);
     /// Never hides another dialog.
     void Hide();
     bool IsShown() const;
+    /// A dialog shown while this one is waits until the window has none, rather than take its place: the progress of a
+    /// job, which hidden would cancel the job.
+    void SetOthersWait(bool value) { othersWait = value; }
+    bool OthersWait() const { return othersWait; }
 
     QSize sizeHint() const override;
 
@@ -72,7 +77,9 @@ protected:
     void SetPreferredWidth(int width);
 
 private:
-    Task<> Announce(Task<> shown);
+    friend class WorkspaceDialogManager;
+    /// Once it is in the window: its initial focus, and DialogShown.
+    void Announce();
     /// The initial focus, with its ring.
     void ShowInitialFocus();
 
@@ -86,6 +93,7 @@ private:
     QPointer<QWidget> initialFocus;
     bool needsToFocus = false; // The initial focus was hidden as the dialog showed.
     int preferredWidth = 440;
+    bool othersWait = false;
 };
 
 } // namespace Vistaloom

@@ -90,6 +90,8 @@ FileJobProgressDialog::FileJobProgressDialog(IUIManager* uiManager)
       promptButtons(new QWidget),
       cancelButton(AddButton("Cancel")) {
     Theme::SetButtonsTakeNoEnter(*this);
+    // Put aside, it would cancel the job: what the window asks meanwhile waits for its end.
+    SetOthersWait(true);
     bar->setRange(0, barSteps);
     bar->setTextVisible(false);
     bar->setAccessibleName("Progress");

@@ -1,6 +1,7 @@
 #include "CoreDialogs/WorkspaceDialogManager.h"
 
 #include "CoreDialogs/DialogBackdrop.h"
+#include "CoreDialogs/DialogBase.h"
 
 namespace Vistaloom {
 
@@ -9,6 +10,9 @@ WorkspaceDialogManager::WorkspaceDialogManager(QObject* parent) : QObject(parent
 WorkspaceDialogManager::~WorkspaceDialogManager() {
     blockSignals(true);
     HideDialog();
+    // Those that wait find the window gone.
+    for (const TaskCompletionSource<>& turn : std::exchange(waiting, {}))
+        turn.SetResult();
     delete backdrop;
 }
 
@@ -24,9 +28,45 @@ DialogBackdrop& WorkspaceDialogManager::Backdrop() {
     return *backdrop;
 }
 
+bool WorkspaceDialogManager::MustWait() const {
+    const auto* shown = qobject_cast<const DialogBase*>(current);
+    return shown && shown->OthersWait();
+}
+
+void WorkspaceDialogManager::LetNextIn() {
+    // It resumes from the event loop, and waits again should another have come in by then.
+    if (!current && !waiting.empty()) {
+        waiting.front().SetResult();
+        waiting.pop_front();
+    }
+}
+
 Task<> WorkspaceDialogManager::ShowDialog(QWidget* dialog, bool closeOnClickOutside, QWidget* showAsFlyoutForTarget) {
     if (!container)
         return {};
+    if (MustWait())
+        return ShowAtTurn(this, dialog, closeOnClickOutside, showAsFlyoutForTarget, showAsFlyoutForTarget != nullptr);
+    return ShowNow(dialog, closeOnClickOutside, showAsFlyoutForTarget);
+}
+
+Task<> WorkspaceDialogManager::ShowAtTurn(QPointer<WorkspaceDialogManager> self, QPointer<QWidget> dialog,
+                                          bool closeOnClickOutside, QPointer<QWidget> target, bool hasTarget) {
+    bool isFirstWait = true;
+    while (self && (isFirstWait || self->current)) {
+        const TaskCompletionSource<> turn;
+        if (std::exchange(isFirstWait, false))
+            self->waiting.push_back(turn);
+        else
+            self->waiting.push_front(turn);
+        co_await turn.GetTask();
+    }
+    // The window, its asker or what it was to lie above has gone while it waited.
+    if (!self || !dialog || (hasTarget && !target))
+        co_return;
+    co_await self->ShowNow(dialog, closeOnClickOutside, target);
+}
+
+Task<> WorkspaceDialogManager::ShowNow(QWidget* dialog, bool closeOnClickOutside, QWidget* showAsFlyoutForTarget) {
     // The target may be a part of the dialog that is about to leave the window.
     QWidget* targetWindow =
         showAsFlyoutForTarget && showAsFlyoutForTarget->isVisible() ? showAsFlyoutForTarget->window() : nullptr;
@@ -43,6 +83,8 @@ Task<> WorkspaceDialogManager::ShowDialog(QWidget* dialog, bool closeOnClickOuts
     backdrop->SetDialog(dialog);
     backdrop->Present(targetWindow ? *targetWindow : *container, nullptr);
     Q_EMIT DialogShown();
+    if (auto* shown = qobject_cast<DialogBase*>(dialog); shown && current == dialog)
+        shown->Announce();
     return task;
 }
 
@@ -56,6 +98,7 @@ void WorkspaceDialogManager::HideDialog() {
         backdrop->SetDialog(nullptr);
     }
     Q_EMIT DialogHidden();
+    LetNextIn();
 }
 
 void WorkspaceDialogManager::DialogDestroyed() {

@@ -16,6 +16,13 @@ inline const QString ReadOnlyFileErrorMessage =
 inline const QString ReadOnlyFileMultipleErrorMessage =
     "One or more files cannot be changed: a file, its folder or its file system is read-only. To change them, allow "
     "writing to them, or copy them to a folder that you can write to and open them there.";
+// The same for an output that would replace a file: the advice is about where it goes, not about opening it.
+inline const QString ReadOnlyOutputErrorMessage =
+    "The file cannot be replaced: the file, its folder or its file system is read-only. To replace it, allow writing "
+    "to it, or choose another folder or name.";
+inline const QString NoPermissionOutputErrorMessage =
+    "The file cannot be replaced: permission to write to the file or its folder is denied. To replace it, ask the "
+    "owner for that permission, or choose another folder or name.";
 inline const QString ReadOnlyFolderErrorMessage =
     "The folder cannot be written to: the folder or its file system is read-only. To save the file there, allow "
     "writing to the folder, or choose another one.";
@@ -90,6 +97,13 @@ inline QString WriteFailureReason(const FileError& error) {
     case FileErrorKind::DiskFull: return DiskFullErrorMessage;
     default: return error.Sentence();
     }
+}
+
+/// The same for an output that replaces a file.
+inline QString OutputWriteFailureReason(const FileError& error) {
+    if (error.Kind() != FileErrorKind::AccessDenied || error.Code() == ENAMETOOLONG)
+        return WriteFailureReason(error);
+    return IsPermissionDenied(error) ? NoPermissionOutputErrorMessage : ReadOnlyOutputErrorMessage;
 }
 
 /// The same for a file that is written anew into a folder, which is what refuses it.

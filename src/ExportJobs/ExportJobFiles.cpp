@@ -18,7 +18,7 @@ QString OutputWrite::Reason() const {
     if (IsSourceFolderFailure)
         return ExportCommonMessages::SourceFolderFailureReason(*Failure);
     return IsNewFile ? ExportCommonMessages::NewFileWriteFailureReason(*Failure)
-                     : ExportCommonMessages::WriteFailureReason(*Failure);
+                     : ExportCommonMessages::OutputWriteFailureReason(*Failure);
 }
 
 OutputWrite WriteOutput(const std::filesystem::path& target, const std::function<void()>& write,

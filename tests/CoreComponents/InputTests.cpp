@@ -83,6 +83,33 @@ TEST(NumberBox, ShowsTheClampedOrRestoredValueAfterEnter) {
     }
 }
 
+// A box that holds a number refuses, as they are typed or pasted, the characters that no number has, whatever the
+// stored text that it is given shows.
+TEST(NumberBox, RefusesLettersAsTheyAreTyped) {
+    TestWindow window;
+    auto& number = window.Add(new NumberBox);
+    auto& plain = window.Add(new TextBox);
+    plain.SetTakesNumbersOnly();
+    const struct {
+        const char* Typed;
+        const char* Kept;
+    } cases[] = {{"20n", "20"}, {"-1,500.25e3", "-1,500.25e3"}, {"1 000", "1 000"}, {"+7px", "+7"}, {"abc", ""}};
+    for (TextBox* box : {static_cast<TextBox*>(&number), &plain})
+        for (const auto& [typed, kept] : cases) {
+            Type(*box, typed);
+            EXPECT_EQ(box->text(), kept) << typed;
+        }
+    auto& stored = window.Add(new TextBox);
+    stored.SetTakesNumbersOnly();
+    stored.SetStoredText("Auto");
+    EXPECT_EQ(stored.text(), "Auto");
+    // What is pasted is refused whole.
+    Type(number, "5");
+    number.selectAll();
+    number.insert("12 px");
+    EXPECT_EQ(number.text(), "5");
+}
+
 TEST(NumberBox, BadTextCanClearOrZeroInstead) {
     TestWindow window;
     auto& clearing = window.Add(new NumberBox({.OnInvalid = InvalidNumber::Clear}));

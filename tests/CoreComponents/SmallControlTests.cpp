@@ -51,8 +51,8 @@ TEST(AspectRatioMenu, TakesPresetsAndTypedRatios) {
         EXPECT_EQ(menu.Value(), std::nullopt) << free;
         EXPECT_EQ(width.text(), "");
     }
-    // Text that is no number goes back to the side as it was, on Enter as on leaving.
-    for (const char* bad : {"nan", "7x", "2:1"}) {
+    // Text that is no number goes back to the side as it was, on Enter as on leaving. Letters are refused as typed.
+    for (const char* bad : {"--2", "1.2.3", "e5"}) {
         menu.SetComptuedValue(1.5);
         Enter(height, bad);
         EXPECT_EQ(menu.Value(), Size(3, 2)) << bad;

@@ -147,6 +147,8 @@ TEST_F(FileJobProgressDialogTest, TheQuestionsOfOneOutputOfferOnlyWhatEndsIt) {
     for (const Case& c :
          {Case{FileJobPromptKind::FileExists, {"Replace", "Skip"}, {"Replace"}, "Cancel"},
           Case{FileJobPromptKind::Warning, {"Write it anyway", "Leave it out"}, {"Write it anyway"}, "Cancel"}}) {
+        // A window shows one job's dialog at a time.
+        dialog.Hide();
         for (const int total : {3, 1}) {
             FileJobProgressDialog asking(&window.UI);
             asking.SetTotalFiles(total);

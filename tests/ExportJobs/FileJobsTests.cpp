@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -234,6 +235,29 @@ TEST_F(FileJobs, AJobBegunWhileAnotherRunsWaitsForItsEnd) {
     EXPECT_EQ(shownIn(later), (std::set<std::string>{"img1.png", "img2.png", "img3.png"}));
 }
 
+/// A message that the window shows while a job's dialog is up waits for the job's end: in the dialog's place it would
+/// cancel the job after the file in hand. Once the job is over it shows, with the focus on its answer.
+TEST_F(FileJobs, AMessageShownDuringAJobWaitsForItsEnd) {
+    Target.Write("img2.jpg", "old");
+    const auto result = Run(ExportFileOperation::Copy, Target);
+    ASSERT_TRUE(WaitUntil([&] {
+        return TryFind<FileJobProgressDialog>(Window) && Dialog().PendingPrompt() == FileJobPromptKind::FileExists;
+    }));
+    const Task<> message = ShowMessage(&Workspace, "Elsewhere", "Something that the window had to say.");
+    Settle();
+    EXPECT_FALSE(TryFind<CustomMessageDialog>(Window));
+    ASSERT_TRUE(TryFind<FileJobProgressDialog>(Window));
+    Answer(FileJobPromptKind::FileExists, "Replace");
+    const auto done = Await(result);
+    ASSERT_TRUE(done);
+    EXPECT_FALSE(done->HasFailed);
+    EXPECT_EQ(NamesIn(Target.Path()), (std::set<std::string>{"img1.jpg", "img2.jpg", "img3.jpg"}));
+    ASSERT_TRUE(WaitUntil([&] { return TryFind<CustomMessageDialog>(Window) != nullptr; }));
+    EXPECT_TRUE(Find<QPushButton>(Find<CustomMessageDialog>(Window), "OK").hasFocus());
+    Click(Find<CustomMessageDialog>(Window), "OK");
+    EXPECT_TRUE(WaitUntil([&] { return message.IsCompleted(); }));
+}
+
 TEST_F(FileJobs, ACancelAtTheQuestionEndsTheRunAfterTheFileInHand) {
     Target.Write("img2.jpg", "old");
     const auto result = Run(ExportFileOperation::Move, Target);
@@ -401,11 +425,12 @@ TEST_F(FileJobs, AMoveOutOfAReadOnlyFolderIsToldAsThatFoldersRefusal) {
     EXPECT_EQ(NamesIn(disk / "photos"), (std::set<std::string>{"img1.jpg", "img2.jpg"}));
 }
 
-// In a folder that can be written to, an older output that is read-only is what refuses, and the advice is about it.
+// In a folder that can be written to, an older output that is read-only is what refuses, and the advice is about it as
+// an output: not about opening it somewhere else.
 TEST_F(FileJobs, AReadOnlyOutputThatWouldBeReplacedIsToldAsTheFile) {
     const fs::path older = Target.Write("img1.jpg", "old");
     fs::permissions(older, fs::perms::owner_read);
-    const QString reason = ExportCommonMessages::ReadOnlyFileErrorMessage;
+    const QString reason = ExportCommonMessages::ReadOnlyOutputErrorMessage;
     const auto exported = ExportModifyCustomFilesHelper::ExportFiles(
         Inputs(), nullptr, {}, ExportFilesDestinationType::UseSelected, Into(Target), &Workspace);
     Answer(FileJobPromptKind::FileExists, "Replace");

@@ -1,4 +1,5 @@
 #include "CoreComponents/IconButton.h"
+#include "CoreComponents/PlainText.h"
 #include "CoreComponents/TextBox.h"
 #include "MainFlyouts/Bar/MediaInfoLine.h"
 #include "MenuPage.h"
@@ -17,7 +18,8 @@ TEST(MenuBar, StepsThroughTheFilesAndSaysWhereItIs) {
     EXPECT_FALSE(Find(app.Window, "Previous").isEnabled());
     Click(app.Window, "Next");
     EXPECT_TRUE(app.Shows("img2.jpg") && app.Shows("2 of 3"));
-    EXPECT_EQ(app.Window.windowTitle(), "img2.jpg \u2014 Vistaloom");
+    // Each part of the title keeps its own direction, as a right-to-left name must.
+    EXPECT_EQ(app.Window.windowTitle(), Isolated("img2.jpg") + " \u2014 Vistaloom");
     Click(app.Window, "Last");
     EXPECT_TRUE(app.Shows("3 of 3"));
     EXPECT_FALSE(Find(app.Window, "Next").isEnabled());
@@ -114,14 +116,16 @@ TEST(MenuBar, ShowsTheChosenFactsInTheBarAndInTheTitle) {
         s.ImageInfoInMainMenu = ImageInfoOption::BasicInfo;
     });
     app.Workspace().Layout().Edit()->SetScale(2.0 / 3);
-    EXPECT_TRUE(WaitUntil([&] { return app.Window.windowTitle() == "Dawn    4/5    66.7% \u2014 Vistaloom"; }))
-        << app.Window.windowTitle().toStdString();
+    EXPECT_TRUE(WaitUntil([&] {
+        return app.Window.windowTitle() ==
+               QStringList{Isolated("Dawn"), Isolated("4/5"), Isolated("66.7%")}.join("    ") + " \u2014 Vistaloom";
+    })) << app.Window.windowTitle().toStdString();
     EXPECT_THAT(NameOf(Find<MediaInfoLine>(app.Window)).toStdString(), MatchesRegex(".*24.*    400\\*300    .*B"));
     Screenshot(app.Window, "bar-info");
 
     app.Select({1, 2});
     EXPECT_TRUE(app.Shows("img2.jpg + 1 other"));
-    EXPECT_EQ(app.Window.windowTitle(), "img2.jpg + 1 other \u2014 Vistaloom");
+    EXPECT_EQ(app.Window.windowTitle(), Isolated("img2.jpg + 1 other") + " \u2014 Vistaloom");
     EXPECT_EQ(NameOf(Find<MediaInfoLine>(app.Window)), "");
 }
 
@@ -134,7 +138,7 @@ TEST(MenuBar, CountsTheHoursOfAVideoPastADay) {
     const auto file = std::make_shared<CustomFile>(StorageFile::FromPath(slow));
     Await(app.Session().AddFiles({file}));
     app.Session().SetCurrentFile(file);
-    EXPECT_TRUE(WaitUntil([&] { return app.Window.windowTitle().contains("    25:00:0"); }))
+    EXPECT_TRUE(WaitUntil([&] { return app.Window.windowTitle().contains("25:00:0"); }))
         << app.Window.windowTitle().toStdString();
 }
 

@@ -36,6 +36,7 @@ void PositionButton::CreateBox() {
     box = new TextBox;
     box->setAccessibleName("File number");
     box->SetWidthInDigits(6);
+    box->SetTakesNumbersOnly();
     box->installEventFilter(this);
     layout()->addWidget(box);
 

@@ -1,5 +1,6 @@
 #include "MainFlyouts/Bar/WindowTitle.h"
 
+#include "CoreComponents/PlainText.h"
 #include "MainFlyouts/Bar/MediaInfoText.h"
 
 #include <QWidget>
@@ -16,6 +17,9 @@ void WindowTitle::SetInfo(const MediaInfoText& info, const MediaInfoFormat& form
 void WindowTitle::Show(const QString& zoom) {
     QStringList all = showsZoom ? pieces + QStringList{zoom} : pieces;
     all.removeAll(QString());
+    // Each keeps its own direction: a right-to-left name would otherwise take the words beside it into its run.
+    for (QString& piece : all)
+        piece = Isolated(piece);
     // Qt takes a single "[*]" for the place of its mark of unsaved changes.
     const QString text = all.join("    ").replace("[*]", "[*][*]");
     partOfWindow.window()->setWindowTitle(text.isEmpty() ? "Vistaloom" : text + " \u2014 Vistaloom");

@@ -44,6 +44,7 @@ ZoomLevelControls::ZoomLevelControls(CombinedWorkspace& workspace)
     linearSlider->setAccessibleName("Zoom");
     percentage->setAccessibleName("Zoom in percent");
     percentage->SetWidthInDigits(mostPercentageCharacters);
+    percentage->SetTakesNumbersOnly();
     percentage->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     setLayout(Row({MakeStepButton(zoom, false), Stretch{variableSlider}, Stretch{linearSlider},
                    MakeStepButton(zoom, true), percentage, new Label("%", TextRole::Quiet)}));

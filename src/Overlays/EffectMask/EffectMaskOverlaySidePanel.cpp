@@ -17,6 +17,7 @@
 #include "CoreComponents/Sliders/MultivalueSlider.h"
 #include "CoreComponents/Toggles.h"
 #include "Overlays/EffectMask/EffectMaskOverlay.h"
+#include "Platform/NumberText.h"
 #include "SettingsPanelComponents/Form/SettingsForm.h"
 #include "SettingsPanelComponents/Rows/EditorRows.h"
 #include "Theme/Painting.h"
@@ -548,6 +549,8 @@ void EffectMaskOverlaySidePanel::Build() {
     for (int i = 0; i < EffectMaskOverlayGradientFillViewModel::NumberCount; ++i) {
         const double limit = std::numeric_limits<float>::max();
         c.Numbers[i] = MakeNumberLine(numberLabels[i], -limit, limit, 1, u"0.#####", false, false);
+        // A place in a large image, with all its decimals.
+        c.Numbers[i].Box->SetWidthForText(FormatNumber(-99999.99999, u"0.#####"));
         const bool linear = i < int(Number::RadialGradientCenterX);
         const int at = linear ? i : i - int(Number::RadialGradientCenterX);
         (linear ? linearGrid : radialGrid)->addWidget(c.Numbers[i].Widget, at / 2, at % 2);

@@ -46,6 +46,7 @@ struct NumberEditor {
         Slider->setMinimumWidth(Theme::Scaled(90));
         Text->setAccessibleName(name);
         Text->SetWidthInDigits(6);
+        Text->SetTakesNumbersOnly();
         Reset->SetSmall(true);
         Reset->SetDescription("Reset " + name.toLower());
     }
@@ -232,6 +233,7 @@ EffectMaskOverlayToolsMenu::EffectMaskOverlayToolsMenu(EffectMaskOverlayToolHost
         box->setAccessibleName(name);
         box->setToolTip(name);
         box->SetWidthInDigits(6);
+        box->SetTakesNumbersOnly();
         connect(box, &TextBox::Committed, this, [this, number](const QString& text) {
             if (auto* fill = SelectedFill())
                 fill->SetRaw(number, text);

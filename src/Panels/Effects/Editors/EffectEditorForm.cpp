@@ -41,6 +41,7 @@ IconButton* EffectEditorForm::MakeResetButton(const QString& what) {
 TextBox* EffectEditorForm::MakeTextBox(const QString& accessibleName, int digits) {
     auto* box = new TextBox;
     box->SetWidthInDigits(digits);
+    box->SetTakesNumbersOnly();
     box->setAccessibleName(accessibleName);
     return box;
 }
