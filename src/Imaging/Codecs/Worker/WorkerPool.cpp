@@ -296,6 +296,19 @@ WorkerStoppedError DecoderFailed() {
     return WorkerStoppedError("The decoder stopped while reading the file, which is probably damaged.");
 }
 
+/// Writing a file, or making its palette, the worker reads no file of the user's: it is the picture that it stopped
+/// over.
+bool IsWriting(WorkerRequest::Operation operation) {
+    return operation == WorkerRequest::Operation::Encode || operation == WorkerRequest::Operation::Quantize;
+}
+
+WorkerStoppedError StoppedOver(WorkerRequest::Operation operation) {
+    if (IsWriting(operation))
+        return WorkerStoppedError(
+            "The encoder stopped while writing the file, probably over something in the picture.");
+    return DecoderFailed();
+}
+
 /// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy.
 PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
     if (reply.Frame.FullSize.isEmpty())
@@ -307,22 +320,22 @@ PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
 }
 
 /// A written file, from a sealed memory file of the size that the reply says.
-QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size) {
+QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size, WorkerRequest::Operation operation) {
     constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
     const int seals = fcntl(memory.Get(), F_GET_SEALS);
     if (seals < 0 || (seals & requiredSeals) != requiredSeals)
-        throw DecoderFailed();
+        throw StoppedOver(operation);
     const MediaInput source = MediaInput::FromDescriptor(memory);
     if (source.Size() != size || size > PixelBuffer::AllowedBytes())
-        throw DecoderFailed();
+        throw StoppedOver(operation);
     return source.ReadAll();
 }
 
 /// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
-std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, const FileDescriptor& file,
+std::optional<WorkerReply> Converse(Worker& worker, const WorkerRequest& request, const FileDescriptor& file,
                                     Unbegun& unbegun, const CancellationToken& cancellation) {
     const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
-    const bool wasSent = SendMessage(worker.Socket(), request, file);
+    const bool wasSent = SendMessage(worker.Socket(), Serialize(request), file);
     auto deadline = Clock::now() + startTimeLimit;
     for (bool hasBegun = false;; hasBegun = true) {
         const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
@@ -333,15 +346,16 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
         if (!message && !hasBegun && worker.WasIdle)
             return {};
         if (!message && Clock::now() >= deadline)
-            throw WorkerStoppedError("Reading the file took too long.");
+            throw WorkerStoppedError(IsWriting(request.Wanted) ? "Writing the file took too long."
+                                                               : "Reading the file took too long.");
         WorkerReply reply;
         if (!message || !Deserialize(message->Bytes, reply))
-            throw DecoderFailed();
+            throw StoppedOver(request.Wanted);
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
                 reply.Frame.Pixels = ReadPixels(message->Attachment, reply);
             if (reply.EncodedSize > 0)
-                reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize);
+                reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize, request.Wanted);
             return reply;
         }
         deadline = Clock::now() + reply.TimeLimit;
@@ -394,7 +408,7 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     while (true) {
         auto worker = pool.Take(isJob);
         const JobThreads::ServedBy served(worker->Process(), cancellation);
-        if (auto reply = Converse(*worker, Serialize(request), file, unbegun, cancellation)) {
+        if (auto reply = Converse(*worker, request, file, unbegun, cancellation)) {
             pool.Keep(std::move(worker), isJob);
             if (reply->Outcome != WorkerReply::State::Done)
                 throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode,
