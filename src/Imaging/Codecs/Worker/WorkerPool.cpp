@@ -25,10 +25,13 @@ namespace Vistaloom {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 /// Of the window's, and of the jobs'.
 constexpr std::size_t mostIdleWorkers = 4;
 constexpr std::chrono::seconds startTimeLimit(60);
+/// A worker that has had no request for this long ends, giving its memory back; the next request starts another.
+constexpr std::chrono::seconds idleLimit(20);
 /// A worker tells at once that it has begun; one that has not after this long is waited for.
 constexpr std::chrono::seconds beginNotice(1);
 
@@ -144,6 +147,8 @@ public:
 
     /// It waited in the pool before this request: if it turns out to have died, that is no fault of the file.
     bool WasIdle = false;
+    /// Since when it has waited in the pool.
+    Clock::time_point IdleSince;
 
 private:
     FileDescriptor socket;
@@ -228,6 +233,7 @@ public:
 
     void Keep(std::unique_ptr<Worker> worker, bool isJob) {
         worker->WasIdle = false;
+        worker->IdleSince = Clock::now();
         if (const std::scoped_lock lock(mutex); idle[isJob].size() < mostIdleWorkers)
             idle[isJob].push_back(std::move(worker));
         Wake();
@@ -249,17 +255,21 @@ private:
 
     /// An idle worker says nothing until it is asked: one whose socket turns readable has ended, or broke the
     /// protocol. Either way it is reaped at once, so that a worker killed from outside is not left a zombie, and the
-    /// next request starts another.
+    /// next request starts another. One idle for `idleLimit` is ended here too.
     [[noreturn]] void Watch() {
         while (true) {
             std::vector<pollfd> sockets{{wake.Get(), POLLIN, 0}};
+            std::optional<Clock::time_point> firstEnd;
             {
                 const std::scoped_lock lock(mutex);
                 for (const auto& kept : idle)
-                    for (const auto& worker : kept)
+                    for (const auto& worker : kept) {
                         sockets.push_back({worker->Socket(), POLLIN | POLLRDHUP, 0});
+                        firstEnd = std::min(firstEnd.value_or(Clock::time_point::max()), worker->IdleSince + idleLimit);
+                    }
             }
-            TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), -1));
+            const auto wait = firstEnd ? std::chrono::ceil<std::chrono::milliseconds>(*firstEnd - Clock::now()) : -1ms;
+            TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), firstEnd ? int(std::max(wait, 0ms).count()) : -1));
             std::uint64_t wakes = 0;
             [[maybe_unused]] const auto read = ::read(wake.Get(), &wakes, sizeof(wakes));
 
@@ -267,9 +277,10 @@ private:
             {
                 const std::scoped_lock lock(mutex);
                 // Asked again, as a worker may have been taken, used and given back meanwhile.
-                const auto hasEnded = [](const std::unique_ptr<Worker>& worker) {
+                const auto now = Clock::now();
+                const auto hasEnded = [&](const std::unique_ptr<Worker>& worker) {
                     pollfd socket{worker->Socket(), POLLIN | POLLRDHUP, 0};
-                    return poll(&socket, 1, 0) > 0;
+                    return poll(&socket, 1, 0) > 0 || now >= worker->IdleSince + idleLimit;
                 };
                 for (auto& kept : idle)
                     for (auto at = kept.begin(); at != kept.end();)
