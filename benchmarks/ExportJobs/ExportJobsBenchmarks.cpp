@@ -21,9 +21,11 @@
 #include "Support/LargePhoto.h"
 #include "Support/Page/TestMainPage.h"
 #include "Support/Seconds.h"
+#include "Support/SmallFileSystem.h"
 #include "Support/StalledFileSystem.h"
 #include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
+#include "Workspace/Window/FileJobFailuresDialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -502,6 +504,48 @@ void MoveFiles(benchmark::State& state) {
     state.counters["longest_hold_thread_ms"] = hold;
 }
 BENCHMARK(MoveFiles)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+
+/// Twenty thousand small photos exported into a folder that refuses every output, "Continue after every error" ticked
+/// at the first: the time until the end's message is up, and how much longer the last quarter of the outputs took
+/// than the first, which stays near 1 where each failure costs the same.
+void ExportIntoAFolderThatRefusesAll(benchmark::State& state) {
+    constexpr int count = 20'000;
+    TestWorkspace app;
+    const SmallFileSystem disk;
+    if (!disk.Unavailable().empty())
+        return state.SkipWithError(disk.Unavailable().c_str());
+    disk.MakeReadOnly();
+    const TemporaryFolder inputs;
+    const std::string photo = MakeJpeg({.Size = {8, 8}});
+    for (int i = 0; i < count; ++i)
+        inputs.Write("photo" + std::to_string(100000 + i) + ".jpg", photo);
+    auto profile = std::make_shared<ExportProfile>(ExportProfile::Default());
+    profile->ExportFormat = CustomExportImageFormat::Png;
+    const auto files = FilesIn(inputs.Path());
+    for ([[maybe_unused]] auto _ : state) {
+        const auto start = Clock::now();
+        auto job = ExportModifyCustomFilesHelper::ExportFiles(
+            files, profile, {}, ExportFilesDestinationType::UseSelected,
+            ExportDestinationOptions{.SelectedExportFolder = StorageFolder::FromPath(disk.Path())}, &app.Workspace);
+        const auto dialog = [&] { return TryFind<FileJobProgressDialog>(app.Window); };
+        if (!WaitUntil([&] { return dialog() && dialog()->PendingPrompt(); }, std::chrono::minutes(1)))
+            return state.SkipWithError("The first failure was not asked about.");
+        Find<QCheckBox>(app.Window, "Continue after every error").setChecked(true);
+        Click(*dialog(), "Continue");
+        const auto reached = [&](int at) {
+            RunUntil([&] { return !dialog() || dialog()->CurrentFileIndex() >= at; });
+            return MillisecondsSince(start);
+        };
+        const double quarter = reached(count / 4), threeQuarters = reached(3 * count / 4), last = reached(count - 1);
+        RunUntil([&] { return TryFind<FileJobFailuresDialog>(app.Window) != nullptr; });
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        state.counters["last_quarter_to_first"] = (last - threeQuarters) / std::max(quarter, 1.0);
+        state.counters["end_after_last_ms"] = MillisecondsSince(start) - last;
+        Click(Find<FileJobFailuresDialog>(app.Window), "OK");
+        RunUntil([&] { return job.IsCompleted(); });
+    }
+}
+BENCHMARK(ExportIntoAFolderThatRefusesAll)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace Vistaloom::Testing

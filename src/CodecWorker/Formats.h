@@ -89,6 +89,13 @@ ImageFrame ReadVideoStill(const MediaInput& input, const VideoStillOptions& opti
 /// A file of the format that the request names, from the pixels that it describes.
 QByteArray EncodeInWorker(const WorkerEncodeRequest& request, const MediaInput& pixels);
 
+struct Quantized {
+    QByteArray Palette; ///< As the request's fixed colours are given.
+    QByteArray Indices; ///< Empty for a palette alone.
+};
+/// A palette, and a frame's indices into it, for the frames that the request describes.
+Quantized QuantizeInWorker(const WorkerQuantizeRequest& request, const MediaInput& pixels);
+
 // Metadata writing.
 struct MetadataWriteResult {
     /// The whole new file; empty when no key was done.

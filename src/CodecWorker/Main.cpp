@@ -115,6 +115,14 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
         reply.Encoded = EncodeInWorker(request.Encode, input);
         return reply;
     }
+    if (request.Wanted == Operation::Quantize) {
+        // A second for every few megapixels, of which there are a quarter as many as bytes.
+        ExpectToTake(std::chrono::milliseconds(input.Size() / 4'000));
+        Quantized quantized = QuantizeInWorker(request.Quantize, input);
+        reply.Palette = std::move(quantized.Palette);
+        reply.Encoded = std::move(quantized.Indices);
+        return reply;
+    }
     // Metadata writing.
     if (request.Wanted == Operation::WriteMetadata) {
         ExpectToTake(std::chrono::milliseconds(input.Size() / 10'000));
@@ -226,7 +234,7 @@ int main(int argc, char** argv) {
             break;
         // What made or took whole pictures; an encoder's own buffers are as large as the frames that it was given.
         if (request.Wanted == Operation::Frame || request.Wanted == Operation::VideoStill ||
-            request.Wanted == Operation::Encode)
+            request.Wanted == Operation::Encode || request.Wanted == Operation::Quantize)
             SystemMemory::ReleaseFreed();
     }
     _exit(0);

@@ -179,6 +179,8 @@ struct ModifyState {
     std::vector<StorageFilePtr> SuccessfulOutputFiles;
     OutputNameTable NamesUsed;
     ExportJobFiles::PendingInputs Pending;
+    /// The inputs before this one have had their turns: every output of theirs has been begun.
+    std::size_t ReachedInputs = 0;
     std::shared_ptr<char> OwnerKey = std::make_shared<char>();
     bool ReloadCurrentFile = false;
     int CurrentInputFileIndex = 0;
@@ -583,11 +585,14 @@ Task<FileJobStep> ModifyStep(FileJob& job, std::shared_ptr<ModifyState> state, s
     state->Signal();
     const ExportFileWithOptions output = state->Outputs[index];
     const CustomFilePtr input = output.File;
-    // Every output of an input before it has been begun.
-    for (std::size_t i = 0; i <= std::size_t(output.InputFileIndex) && i < state->Files.size(); ++i)
-        if (std::ranges::none_of(state->Outputs.begin() + index + 1, state->Outputs.end(),
-                                 [&](const ExportFileWithOptions& later) { return later.InputFileIndex == int(i); }))
-            state->Pending.Reach(i);
+    // Every output of an input before it has been begun, and of its own input once it is the last of them: the outputs
+    // follow their inputs' order.
+    const bool isLastOfItsInput =
+        index + 1 == state->Outputs.size() || state->Outputs[index + 1].InputFileIndex != output.InputFileIndex;
+    const std::size_t reached =
+        std::min(state->Files.size(), std::size_t(output.InputFileIndex) + (isLastOfItsInput ? 1 : 0));
+    for (; state->ReachedInputs < reached; ++state->ReachedInputs)
+        state->Pending.Reach(state->ReachedInputs);
     const std::shared_ptr<PreparedOutput> prepared =
         co_await ShowingWaitsFor(job, state->Prepared[index].GetTask(), state->Stops[index].Token());
     if (!prepared)

@@ -3,6 +3,7 @@
 #include "Imaging/Codecs/Decoder.h"
 #include "Imaging/Codecs/Frames.h"
 #include "Imaging/Codecs/ReadProperties.h"
+#include "Imaging/Core/FileTypeHelper.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
@@ -283,6 +284,73 @@ TEST(Export, KeepsFramesDelaysAndTheLoopCount) {
     const DecodedImage second = DecodeImage(MediaInput::FromBytes(Export(animation, options).Bytes));
     EXPECT_EQ(second.Info.FrameCount, 1U);
     EXPECT_EQ(ColorAt(*second.Frame, 8, 6), 'G');
+}
+
+/// Pages of several sizes, as a scan of a document holds them, each keep their own size in a GIF: written at the first
+/// one's size, the quantizer read past the pixels of a smaller page and misread the rows of a larger one.
+TEST(Export, WritesEachPageAtItsOwnSizeIntoAGif) {
+    const std::vector<QSize> sizes{{60, 40}, {120, 90}, {30, 20}};
+    std::vector<TiffPage> pages;
+    for (const QSize size : sizes)
+        pages.push_back(TestCardPage(size));
+    const Source document{"pages", ".tiff", QByteArray::fromStdString(MakeTiff(pages))};
+    auto options = std::make_shared<ExportImageOptions>();
+    options->ExportFormat = CustomExportImageFormat::Gif;
+    for (const auto palette :
+         {CustomExportColorPaletteOption::CreateNewPerFrame, CustomExportColorPaletteOption::CreateNewGlobal}) {
+        SCOPED_TRACE(static_cast<int>(palette));
+        options->OutputColorPalette = palette;
+        const ExportToMemoryResult result = Export(document, options);
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        const DecodedImage output = DecodeImage(MediaInput::FromBytes(result.Bytes));
+        EXPECT_EQ(output.Info.Size, QSize(120, 90));
+        ASSERT_EQ(output.Info.FrameCount, 3U);
+        for (std::uint32_t index = 0; index < 3; ++index) {
+            // Composed onto the screen, each page from its top left.
+            const ImageFrame frame = output.FrameSource->Decode({.FrameIndex = index}, {});
+            const QSize size = sizes[index];
+            std::string quarters;
+            for (const int y : {1, 3})
+                for (const int x : {1, 3})
+                    quarters += ColorAt(frame, size.width() * x / 4, size.height() * y / 4);
+            EXPECT_EQ(quarters, "RGBY") << "page " << index + 1;
+        }
+    }
+}
+
+/// Every real file to every format: a picture's content steers the encoders and the quantizer as a file's bytes steer
+/// a decoder, and none may take the program down. Damaged files may fail; every other file is written, and reads back.
+TEST(Samples, ExportToEveryFormat) {
+    const char* folder = std::getenv("VISTALOOM_SAMPLES");
+    if (!folder)
+        GTEST_SKIP() << "Set VISTALOOM_SAMPLES to a folder of real files.";
+    std::vector<CustomExportImageFormat> formats;
+    for (const ExportImageFormatRow& row : ExportImageFormatHelper::Formats())
+        if (MakeEncoder(row.Format))
+            formats.push_back(row.Format);
+    for (const std::filesystem::path& file : std::filesystem::recursive_directory_iterator(folder)) {
+        if (!FileTypeHelper::GetFileType(file.native()))
+            continue;
+        const bool mayFail = file.parent_path().filename() == "damaged";
+        std::vector<Task<ExportToMemoryResult>> exports;
+        for (const CustomExportImageFormat format : formats) {
+            auto options = std::make_shared<ExportImageOptions>();
+            options->ExportFormat = format;
+            exports.push_back(FileTypeHelper::IsVideo(file)
+                                  ? ExportVideoFrameHelper::ExportVideoFrameToStream(file, options)
+                                  : ExportImageHelper::ExportImageFileToStream(file, options, false, false));
+        }
+        for (std::size_t at = 0; at < formats.size(); ++at) {
+            SCOPED_TRACE(testing::Message() << file << " to " << static_cast<int>(formats[at]));
+            // Five pages of 29 megapixels take a while on a busy machine.
+            ASSERT_TRUE(WaitUntil([&] { return exports[at].IsCompleted(); }, std::chrono::minutes(10)));
+            const ExportToMemoryResult result = std::move(exports[at]).Result();
+            if (mayFail && result.Result != CustomExportResult::Success)
+                continue;
+            ASSERT_EQ(result.Result, CustomExportResult::Success);
+            EXPECT_FALSE(ErrorOf([&] { DecodeImage(MediaInput::FromBytes(result.Bytes)); }));
+        }
+    }
 }
 
 /// A value of the first directory of a little-endian TIFF.

@@ -44,7 +44,7 @@ public:
         IndexedFrame indexed;
         if (isIndexed)
             // A bitmap's palette has no alpha, so the matte lies under wholly.
-            indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
+            indexed = QuantizeFrame(frame, settings, 1 << bits, RgbaAlpha::Opaque, cancellation);
         const std::uint32_t paletteBytes = isIndexed ? 4U << bits : 0;
         const std::uint64_t pixelOffset = fileHeaderSize + version5HeaderSize + paletteBytes;
         const std::uint64_t fileSize = pixelOffset + pixelBytes + settings.IccProfile.size();

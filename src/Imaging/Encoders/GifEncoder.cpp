@@ -1,5 +1,6 @@
-// GIF through giflib, with palettes from libimagequant: frames with their delays, the loop count, disposal, and a
-// palette per frame, one for all frames, or the input's own. A pixel is transparent or not; below half it is.
+// GIF through giflib, with palettes from the quantizer: frames with their delays, the loop count, disposal, and a
+// palette per frame, one for all frames, or the input's own. A pixel is transparent or not; below half it is. Each
+// frame is written at its own size, from the top left of a screen that holds the largest.
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PaletteQuantizer.h"
@@ -12,19 +13,6 @@ namespace Vistaloom {
 namespace {
 
 constexpr int maxSide = 65535;
-
-/// The frame's pixels with alpha made all or nothing, as the format has it.
-std::vector<std::uint8_t> BinaryAlphaRgba(const EncoderFrame& frame, const EncoderSettings& settings,
-                                          const CancellationToken& cancellation) {
-    std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, false, cancellation);
-    for (std::size_t at = 0; at < rgba.size(); at += 4) {
-        if (rgba[at + 3] < 128)
-            rgba[at] = rgba[at + 1] = rgba[at + 2] = rgba[at + 3] = 0;
-        else
-            rgba[at + 3] = 255;
-    }
-    return rgba;
-}
 
 struct ColorMap {
     explicit ColorMap(const std::vector<Color>& palette) {
@@ -56,23 +44,19 @@ class GifEncoder final : public ImageEncoder {
 public:
     void Encode(std::span<const EncoderFrame> frames, const EncoderSettings& settings, EncoderOutput& output,
                 const CancellationToken& cancellation) override {
-        const QSize size = frames.front().Pixels->Size();
-        if (size.width() > maxSide || size.height() > maxSide)
+        QSize screen;
+        for (const EncoderFrame& frame : frames)
+            screen = screen.expandedTo(frame.Pixels->Size());
+        if (screen.width() > maxSide || screen.height() > maxSide)
             throw MediaLoadError::TooLarge();
         const PaletteQuantizer quantizer(256);
 
         // One palette for all, when asked for, is made from every frame. Frames are quantized one at a time
         // otherwise, so that a long animation is never held whole.
         std::vector<Color> globalPalette;
-        if (settings.Palette == CustomExportColorPaletteOption::CreateNewGlobal && frames.size() > 1) {
-            std::vector<std::vector<std::uint8_t>> pixels;
-            std::vector<const std::vector<std::uint8_t>*> pointers;
-            for (const EncoderFrame& frame : frames)
-                pixels.push_back(BinaryAlphaRgba(frame, settings, cancellation));
-            for (const auto& frame : pixels)
-                pointers.push_back(&frame);
-            globalPalette = quantizer.MakePalette(pointers, size, cancellation);
-        }
+        if (settings.Palette == CustomExportColorPaletteOption::CreateNewGlobal && frames.size() > 1)
+            globalPalette = quantizer.MakePalette(
+                StraightRgba8(frames, settings.Matte, RgbaAlpha::AllOrNothing, cancellation), cancellation);
 
         // A failed write is kept for later rather than thrown through giflib, which writes its trailer even while
         // the encode is being abandoned, and goes on with a short write reported.
@@ -111,7 +95,7 @@ public:
         std::optional<ColorMap> global;
         if (!globalPalette.empty())
             global.emplace(globalPalette);
-        check(EGifPutScreenDesc(gif, size.width(), size.height(), 8, 0, global ? global->map : nullptr));
+        check(EGifPutScreenDesc(gif, screen.width(), screen.height(), 8, 0, global ? global->map : nullptr));
         if (frames.size() > 1 && settings.LoopCount != 1) {
             // The count is of repeats, and 0 is for ever.
             const std::uint32_t repeats = settings.LoopCount == 0 ? 0 : std::min(settings.LoopCount - 1, 65535U);
@@ -123,11 +107,13 @@ public:
         }
 
         for (const EncoderFrame& frame : frames) {
-            const std::vector<std::uint8_t> rgba = BinaryAlphaRgba(frame, settings, cancellation);
             std::vector<Color> palette = globalPalette;
             if (palette.empty() && frame.ExistingPalette.size() <= 256)
                 palette = frame.ExistingPalette;
-            const IndexedFrame indexed = quantizer.Remap(rgba, size, std::move(palette), cancellation);
+            const IndexedFrame indexed =
+                quantizer.Remap(StraightRgba8({&frame, 1}, settings.Matte, RgbaAlpha::AllOrNothing, cancellation),
+                                std::move(palette), cancellation);
+            const QSize size = indexed.Size;
             const int transparent = TransparentIndex(indexed.Palette);
 
             GraphicsControlBlock control{};

@@ -1,84 +1,82 @@
 #include "Imaging/Encoders/PaletteQuantizer.h"
 
+#include "Imaging/Codecs/Worker/WorkerPool.h"
 #include "Imaging/Core/MediaLoadError.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Encoders/PixelPacker.h"
 
 #include <algorithm>
-#include <memory>
-
-#include <libimagequant.h>
 
 namespace Vistaloom {
 namespace {
 
-struct LiqDeleter {
-    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
-    void operator()(liq_image* image) const { liq_image_destroy(image); }
-    void operator()(liq_result* result) const { liq_result_destroy(result); }
-    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
-};
-template <typename T>
-using Liq = std::unique_ptr<T, LiqDeleter>;
-
-void Check(liq_error error) {
-    if (error == LIQ_ABORTED)
-        throw OperationCanceled();
-    if (error == LIQ_OUT_OF_MEMORY)
-        throw MediaLoadError::TooLarge();
-    if (error != LIQ_OK)
-        throw MediaLoadError(CustomMediaIOError::Other, "The palette could not be made.");
+/// A worker's answer that does not fit the question is the worker's failure, not the picture's.
+WorkerStoppedError Nonsense() {
+    return WorkerStoppedError("The encoder stopped while writing the file, probably over something in the picture.");
 }
 
-Liq<liq_attr> Attributes(int maxColors, const CancellationToken& cancellation) {
-    Liq<liq_attr> attr(liq_attr_create());
-    Check(liq_set_max_colors(attr.get(), std::clamp(maxColors, 2, 256)));
-    // A step quicker than the library's default: a photo's palette hardly differs, and a large GIF is written sooner.
-    Check(liq_set_speed(attr.get(), 5));
-    liq_attr_set_progress_callback(
-        attr.get(),
-        [](float, void* token) {
-            return static_cast<const CancellationToken*>(token)->IsCancellationRequested() ? 0 : 1;
-        },
-        const_cast<CancellationToken*>(&cancellation));
-    return attr;
-}
-
-Liq<liq_image> Image(liq_attr* attr, const std::vector<std::uint8_t>& rgba, QSize size) {
-    Liq<liq_image> image(liq_image_create_rgba(attr, rgba.data(), size.width(), size.height(), 0));
-    if (!image)
-        throw MediaLoadError::TooLarge();
-    return image;
-}
-
-std::vector<Color> PaletteOf(liq_result* result) {
-    const liq_palette* palette = liq_get_palette(result);
-    std::vector<Color> colors;
-    for (unsigned at = 0; at < palette->count; ++at) {
-        const liq_color& entry = palette->entries[at];
-        colors.push_back({entry.a, entry.r, entry.g, entry.b});
+WorkerReply AskToQuantize(const RgbaFrames& frames, WorkerQuantizeRequest request,
+                          const CancellationToken& cancellation) {
+    for (const QSize size : frames.Sizes) {
+        request.FrameWidths.push_back(static_cast<std::uint32_t>(size.width()));
+        request.FrameHeights.push_back(static_cast<std::uint32_t>(size.height()));
     }
+    WorkerRequest ask{.Wanted = WorkerRequest::Operation::Quantize};
+    ask.Quantize = std::move(request);
+    return AskWorker(frames.Pixels, ask, cancellation);
+}
+
+std::vector<Color> PaletteOf(const QByteArray& bytes, int mostColors) {
+    if (bytes.isEmpty() || bytes.size() % 4 != 0 || bytes.size() / 4 > mostColors)
+        throw Nonsense();
+    std::vector<Color> colors;
+    const auto* at = reinterpret_cast<const std::uint8_t*>(bytes.constData());
+    for (qsizetype offset = 0; offset < bytes.size(); offset += 4)
+        colors.push_back({at[offset + 3], at[offset], at[offset + 1], at[offset + 2]});
     return colors;
 }
 
 } // namespace
 
-std::vector<std::uint8_t> StraightRgba8(const EncoderPixelSource& source, Color matte, bool opaque,
-                                        const CancellationToken& cancellation) {
-    const QSize size = source.Size();
+RgbaFrames StraightRgba8(std::span<const EncoderFrame> frames, Color matte, RgbaAlpha alpha,
+                         const CancellationToken& cancellation) {
+    std::vector<QSize> sizes;
+    std::uint64_t total = 0;
+    for (const EncoderFrame& frame : frames) {
+        sizes.push_back(frame.Pixels->Size());
+        total += std::uint64_t{4} * sizes.back().width() * sizes.back().height();
+    }
+    if (total > PixelBuffer::AllowedBytes())
+        throw MediaLoadError::TooLarge();
     Color under = matte;
-    if (opaque)
+    if (alpha == RgbaAlpha::Opaque)
         under.A = 255;
     const PixelPacker packer(CustomExportPixelFormat::RGBA32Bit, under);
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(size.width()) * size.height() * 4);
-    const int stripRows = StripRowsFor(size.width(), 16);
-    for (int top = 0; top < size.height(); top += stripRows) {
-        const int count = std::min(stripRows, size.height() - top);
-        const QImage strip = source.Strip(top, count, cancellation);
-        for (int y = 0; y < count; ++y)
-            packer.Pack(strip, y, source.IsCmyk(), rgba.data() + static_cast<std::size_t>(top + y) * size.width() * 4);
-    }
-    return rgba;
+    MediaInput pixels = MediaInput::Filled(total, [&](std::span<std::uint8_t> memory) {
+        for (const EncoderFrame& frame : frames) {
+            const EncoderPixelSource& source = *frame.Pixels;
+            const QSize size = source.Size();
+            const std::size_t rowBytes = std::size_t{4} * size.width();
+            const int stripRows = StripRowsFor(size.width(), 16);
+            for (int top = 0; top < size.height(); top += stripRows) {
+                const int count = std::min(stripRows, size.height() - top);
+                const QImage strip = source.Strip(top, count, cancellation);
+                for (int y = 0; y < count; ++y)
+                    packer.Pack(strip, y, source.IsCmyk(), memory.data() + std::size_t(top + y) * rowBytes);
+            }
+            const std::span<std::uint8_t> rows = memory.first(rowBytes * size.height());
+            if (alpha == RgbaAlpha::AllOrNothing) {
+                for (std::size_t at = 0; at < rows.size(); at += 4) {
+                    if (rows[at + 3] < 128)
+                        std::fill_n(rows.begin() + std::ptrdiff_t(at), 4, 0);
+                    else
+                        rows[at + 3] = 255;
+                }
+            }
+            memory = memory.subspan(rows.size());
+        }
+    });
+    return {std::move(sizes), std::move(pixels)};
 }
 
 void IndexedFrame::PackRow(int y, int bits, std::uint8_t* out) const {
@@ -92,47 +90,42 @@ void IndexedFrame::PackRow(int y, int bits, std::uint8_t* out) const {
 
 PaletteQuantizer::PaletteQuantizer(int maxColors) : maxColors(std::clamp(maxColors, 2, 256)) {}
 
-std::vector<Color> PaletteQuantizer::MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,
+std::vector<Color> PaletteQuantizer::MakePalette(const RgbaFrames& frames,
                                                  const CancellationToken& cancellation) const {
-    const Liq<liq_attr> attr = Attributes(maxColors, cancellation);
-    const Liq<liq_histogram> histogram(liq_histogram_create(attr.get()));
-    std::vector<Liq<liq_image>> images;
-    for (const std::vector<std::uint8_t>* frame : frames) {
-        images.push_back(Image(attr.get(), *frame, size));
-        Check(liq_histogram_add_image(histogram.get(), attr.get(), images.back().get()));
-    }
-    liq_result* raw = nullptr;
-    Check(liq_histogram_quantize(histogram.get(), attr.get(), &raw));
-    const Liq<liq_result> result(raw);
-    return PaletteOf(result.get());
+    const WorkerReply reply =
+        AskToQuantize(frames, {.MostColors = static_cast<std::uint32_t>(maxColors), .PaletteOnly = true}, cancellation);
+    return PaletteOf(reply.Palette, maxColors);
 }
 
-IndexedFrame PaletteQuantizer::Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
+IndexedFrame PaletteQuantizer::Remap(const RgbaFrames& frame, std::vector<Color> palette,
                                      const CancellationToken& cancellation) const {
     const int colors = palette.empty() ? maxColors : static_cast<int>(std::max<std::size_t>(palette.size(), 2));
-    const Liq<liq_attr> attr = Attributes(colors, cancellation);
-    const Liq<liq_image> image = Image(attr.get(), rgba, size);
+    QByteArray fixed;
     for (const Color& color : palette)
-        Check(liq_image_add_fixed_color(image.get(), {color.R, color.G, color.B, color.A}));
-    liq_result* raw = nullptr;
-    Check(liq_image_quantize(image.get(), attr.get(), &raw));
-    const Liq<liq_result> result(raw);
-    Check(liq_set_dithering_level(result.get(), 1.0F));
-    IndexedFrame frame{size, {}, std::vector<std::uint8_t>(static_cast<std::size_t>(size.width()) * size.height())};
-    Check(liq_write_remapped_image(result.get(), image.get(), frame.Indices.data(), frame.Indices.size()));
-    frame.Palette = PaletteOf(result.get());
-    cancellation.ThrowIfCancellationRequested();
-    return frame;
+        fixed.append(char(color.R)).append(char(color.G)).append(char(color.B)).append(char(color.A));
+    const WorkerReply reply = AskToQuantize(
+        frame, {.MostColors = static_cast<std::uint32_t>(colors), .FixedColors = std::move(fixed)}, cancellation);
+
+    const QSize size = frame.Sizes.front();
+    IndexedFrame indexed{size, PaletteOf(reply.Palette, colors), {}};
+    const QByteArray& indices = reply.Encoded;
+    if (indices.size() != qsizetype{1} * size.width() * size.height())
+        throw Nonsense();
+    const auto* first = reinterpret_cast<const std::uint8_t*>(indices.constData());
+    indexed.Indices.assign(first, first + indices.size());
+    if (std::ranges::any_of(indexed.Indices, [&](std::uint8_t index) { return index >= indexed.Palette.size(); }))
+        throw Nonsense();
+    return indexed;
 }
 
-IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, bool opaque,
+IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, RgbaAlpha alpha,
                            const CancellationToken& cancellation) {
-    const std::vector<std::uint8_t> rgba = StraightRgba8(*frame.Pixels, settings.Matte, opaque, cancellation);
     std::vector<Color> palette = frame.ExistingPalette;
     // The transcoder offers the input's colours where the palette option keeps them.
     if (std::ssize(palette) > maxColors)
         palette.clear();
-    return PaletteQuantizer(maxColors).Remap(rgba, frame.Pixels->Size(), std::move(palette), cancellation);
+    return PaletteQuantizer(maxColors).Remap(StraightRgba8({&frame, 1}, settings.Matte, alpha, cancellation),
+                                             std::move(palette), cancellation);
 }
 
 } // namespace Vistaloom

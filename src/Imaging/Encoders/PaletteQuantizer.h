@@ -1,7 +1,9 @@
-// Palettes for indexed pixel formats, made by libimagequant: one per frame, one for all frames, or the input's own.
-// Colours are dithered (Floyd-Steinberg, as libimagequant does it) unless the palette already holds every colour.
+// Palettes for indexed pixel formats: one per frame, one for all frames, or the input's own. Colours are dithered
+// (Floyd-Steinberg) unless the palette already holds every colour. They are made in a `vistaloom-codec` worker, as the
+// picture's colours steer the quantizer as a file's bytes steer a decoder: a fault there costs only that output.
 #pragma once
 
+#include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Platform/Color.h"
 
@@ -19,20 +21,34 @@ struct IndexedFrame {
     void PackRow(int y, int bits, std::uint8_t* out) const;
 };
 
-/// The pixels of a frame as straight 8-bit RGBA, the matte laid under them. `opaque` lays it under wholly.
-std::vector<std::uint8_t> StraightRgba8(const EncoderPixelSource& source, Color matte, bool opaque,
-                                        const CancellationToken& cancellation);
+/// What becomes of alpha in straight RGBA.
+enum class RgbaAlpha {
+    Kept,
+    /// All or nothing, as GIF has it: below half a pixel is wholly transparent, and black.
+    AllOrNothing,
+    /// The matte lies under wholly, for formats whose palettes have no alpha.
+    Opaque,
+};
+
+/// Frames as straight 8-bit RGBA, one after another, in memory that a worker can read.
+struct RgbaFrames {
+    std::vector<QSize> Sizes;
+    MediaInput Pixels;
+};
+
+/// The frames' pixels as straight 8-bit RGBA, the matte laid under them, each frame at its own size.
+RgbaFrames StraightRgba8(std::span<const EncoderFrame> frames, Color matte, RgbaAlpha alpha,
+                         const CancellationToken& cancellation);
 
 class PaletteQuantizer {
 public:
     /// Up to `maxColors`, from 2 to 256.
     explicit PaletteQuantizer(int maxColors);
 
-    /// A palette made for these frames alone, each given as StraightRgba8 gives it.
-    std::vector<Color> MakePalette(std::span<const std::vector<std::uint8_t>* const> frames, QSize size,
-                                   const CancellationToken& cancellation) const;
-    /// The frame in the colours of `palette`, or of a palette made for it in the same pass when that is empty.
-    IndexedFrame Remap(const std::vector<std::uint8_t>& rgba, QSize size, std::vector<Color> palette,
+    /// A palette made for these frames together.
+    std::vector<Color> MakePalette(const RgbaFrames& frames, const CancellationToken& cancellation) const;
+    /// The first frame in the colours of `palette`, or of a palette made for it in the same pass when that is empty.
+    IndexedFrame Remap(const RgbaFrames& frame, std::vector<Color> palette,
                        const CancellationToken& cancellation) const;
 
 private:
@@ -40,8 +56,7 @@ private:
 };
 
 /// A frame in a palette of up to `maxColors`: the input's own when the settings keep it and it fits, else a new one.
-/// `opaque` lays the matte under wholly, for formats whose palettes have no alpha.
-IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, bool opaque,
+IndexedFrame QuantizeFrame(const EncoderFrame& frame, const EncoderSettings& settings, int maxColors, RgbaAlpha alpha,
                            const CancellationToken& cancellation);
 
 } // namespace Vistaloom

@@ -178,7 +178,7 @@ public:
 
         IndexedFrame indexed;
         if (isIndexed) {
-            indexed = QuantizeFrame(frame, settings, 1 << bits, false, cancellation);
+            indexed = QuantizeFrame(frame, settings, 1 << bits, RgbaAlpha::Kept, cancellation);
             QByteArray palette, alphas;
             for (const Color& color : indexed.Palette) {
                 palette.append(char(color.R)).append(char(color.G)).append(char(color.B));

@@ -90,7 +90,7 @@ private:
     static void PackIndexed(const EncoderFrame& frame, const EncoderSettings& settings, int bits, QByteArray& palettes,
                             std::span<std::uint8_t> packed, const CancellationToken& cancellation) {
         const QSize size = frame.Pixels->Size();
-        const IndexedFrame indexed = QuantizeFrame(frame, settings, 1 << bits, true, cancellation);
+        const IndexedFrame indexed = QuantizeFrame(frame, settings, 1 << bits, RgbaAlpha::Opaque, cancellation);
         QByteArray palette(qsizetype{4} << bits, '\0');
         for (std::size_t at = 0; at < indexed.Palette.size() && at < std::size_t{1} << bits; ++at) {
             const Color& color = indexed.Palette[at];

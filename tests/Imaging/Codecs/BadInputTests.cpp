@@ -194,6 +194,18 @@ protected:
     pid_t worker = 0;
 };
 
+// A worker that has had nothing to do for a while ends and gives its memory back, and the next request starts another.
+TEST_F(Workers, EndWhenIdleAndStartAgainOnDemand) {
+    Decode(tiff);
+    const std::vector<pid_t> warm = WorkerProcesses();
+    ASSERT_FALSE(warm.empty());
+    EXPECT_TRUE(WaitUntil([] { return WorkerProcesses().empty(); }, std::chrono::minutes(2)));
+    EXPECT_EQ(Quarters(*Decode(tiff)), "RGBY");
+    const std::vector<pid_t> started = WorkerProcesses();
+    ASSERT_EQ(started.size(), 1U);
+    EXPECT_FALSE(std::ranges::count(warm, started.front()));
+}
+
 TEST_F(Workers, AreNotStartedForAJpegAndAreReused) {
     // Earlier tests in this process may have left workers warm.
     const auto before = WorkerProcesses();

@@ -698,9 +698,10 @@ TEST(Heif, AGridOfTilesIsThePictureThatLibheifDecodes) {
     EXPECT_EQ(ErrorOf([&] { Decode(heic.substr(0, heic.size() - 100)); }), CustomMediaIOError::Other);
 }
 
-// A grid whose parts do not agree is refused in so many words, where libheif showed a corner of it with black past it,
-// or the padding of its last row of tiles as rows of the picture.
-TEST(Heif, AGridWhoseTilesAndSizesDisagreeIsRefused) {
+// A grid is shown only where its description, its tiles and its 'ispe' agree, and is refused in so many words
+// otherwise, where libheif showed a corner of it with black past it, or the padding of its last row of tiles as rows
+// of the picture. The picture here is 1100 x 700, in two rows of three tiles of 512.
+TEST(Heif, AGridIsShownOnlyWhereItsPartsAgree) {
     const std::string heic = MakeGridHeic(TestCard({1100, 700}), 512);
     const auto ispe = [](std::uint32_t width, std::uint32_t height) {
         std::string box("\0\0\0\x14ispe\0\0\0\0", 12);
@@ -714,15 +715,26 @@ TEST(Heif, AGridWhoseTilesAndSizesDisagreeIsRefused) {
         EXPECT_NE(at, std::string::npos);
         return at == std::string::npos ? file : file.replace(at, from.size(), to);
     };
+    // The grid's description: version, flags, rows and columns less one, then the picture's size in 16 bits.
+    const auto grid = [](int rows, int columns, int width, int height) {
+        return std::string{
+            '\0',        '\0', char(rows - 1), char(columns - 1), char(width >> 8), char(width), char(height >> 8),
+            char(height)};
+    };
+    const std::string description = grid(2, 3, 1100, 700);
     std::string unnamed = ispe(512, 512);
     unnamed.replace(4, 4, "ispx");
-    // The grid's description: version, flags, rows and columns less one, then the picture's size in 16 bits.
-    const std::string description("\0\0\x01\x02\x04\x4C\x02\xBC", 8), taller("\0\0\x01\x02\x04\x4C\x04\x4C", 8);
     const std::vector<std::pair<std::string, std::string>> cases{
         {"the tiles' size unnamed", replaced(heic, ispe(512, 512), unnamed)},
-        {"the picture taller than its description", replaced(heic, ispe(1100, 700), ispe(1100, 718))},
-        {"the picture taller than its tiles",
-         replaced(replaced(heic, ispe(1100, 700), ispe(1100, 1100)), description, taller)},
+        {"the tiles covering less than the picture", replaced(heic, ispe(512, 512), ispe(360, 512))},
+        {"the picture 18 rows taller than its description", replaced(heic, ispe(1100, 700), ispe(1100, 718))},
+        {"the picture 40 columns wider than its description", replaced(heic, ispe(1100, 700), ispe(1140, 700))},
+        {"the description smaller than the picture", replaced(heic, description, grid(2, 3, 1100, 682))},
+        {"the picture and its description taller than the tiles",
+         replaced(replaced(heic, ispe(1100, 700), ispe(1100, 1100)), description, grid(2, 3, 1100, 1100))},
+        {"a row more in the description than there are tiles", replaced(heic, description, grid(3, 3, 1100, 700))},
+        {"a column fewer in the description than there are tiles", replaced(heic, description, grid(2, 2, 1100, 700))},
+        {"rows and columns swapped", replaced(heic, description, grid(3, 2, 1100, 700))},
     };
     EXPECT_EQ(Quarters(*Decode(heic)), "RGBY");
     for (const auto& [what, damaged] : cases) {
@@ -734,6 +746,20 @@ TEST(Heif, AGridWhoseTilesAndSizesDisagreeIsRefused) {
         } catch (const MediaLoadError& error) {
             EXPECT_STREQ(error.what(), "The tiles of this picture do not fit together.");
         }
+    }
+}
+
+// Every layout that a camera or a program writes opens as libheif decodes it, to the bit: a phone's, whose tiles cover
+// more than its picture, a single tile, and a single row or column of them.
+TEST(Heif, GridsOfEveryLegalLayoutOpen) {
+    const std::vector<std::pair<QSize, int>> layouts{
+        {{4032, 3024}, 512}, {{300, 200}, 512}, {{1000, 120}, 256}, {{120, 1000}, 256}, {{1024, 512}, 256}};
+    for (const auto& [size, tile] : layouts) {
+        SCOPED_TRACE(testing::Message() << size.width() << " x " << size.height() << " of " << tile);
+        const std::string heic = MakeGridHeic(GrainyPicture(size), tile);
+        const auto frame = Decode(heic);
+        EXPECT_EQ(frame->FullSize, size);
+        ExpectTheOneThatLibheifDecodes(*frame, heic);
     }
 }
 

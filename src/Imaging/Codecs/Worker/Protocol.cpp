@@ -37,8 +37,11 @@ auto Fields(WorkerEncodeRequest& v) {
     return std::tie(v.Format, v.PixelFormat, v.TiffCompression, v.Quality, v.DpiX, v.DpiY, v.IccProfile, v.Exif, v.Xmp,
                     v.PhotoshopResources, v.EmbedThumbnail, v.FrameWidths, v.FrameHeights, v.Palette);
 }
+auto Fields(WorkerQuantizeRequest& v) {
+    return std::tie(v.MostColors, v.FrameWidths, v.FrameHeights, v.FixedColors, v.PaletteOnly);
+}
 auto Fields(WorkerRequest& v) {
-    return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode,
+    return std::tie(v.Wanted, v.Format, v.Options, v.Still, v.Encode, v.Quantize,
                     // Metadata blocks.
                     v.Embedded,
                     // Metadata writing.
@@ -46,7 +49,7 @@ auto Fields(WorkerRequest& v) {
 }
 auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.ErrorCode, v.ErrorDetail, v.Info, v.Header, v.Properties,
-                    v.Frame, v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize,
+                    v.Frame, v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize, v.Palette,
                     // Metadata blocks.
                     v.Metadata, v.Video, v.EmbeddedImage,
                     // Metadata writing.

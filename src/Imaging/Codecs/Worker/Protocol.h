@@ -38,6 +38,19 @@ struct WorkerEncodeRequest {
     QByteArray Palette;
 };
 
+/// Frames of straight 8-bit RGBA to give a palette of up to `MostColors`, 2 to 256. The attachment holds their pixels
+/// one after the other, rows without padding. With `PaletteOnly` the reply's palette is made for all of them; otherwise
+/// there is one frame, and the reply's palette holds `FixedColors` and colours made for the rest, and the attachment
+/// that comes back the frame's indices into it, a byte to a pixel, dithered.
+struct WorkerQuantizeRequest {
+    std::uint32_t MostColors = 256;
+    std::vector<std::uint32_t> FrameWidths;
+    std::vector<std::uint32_t> FrameHeights;
+    /// Four bytes to a colour: R, G, B and A, straight.
+    QByteArray FixedColors;
+    bool PaletteOnly = false;
+};
+
 /// Metadata to change in a copy of the file. The worker answers with the keys done and the whole new file.
 struct WorkerMetadataWriteRequest {
     PropertyMap Set;
@@ -64,6 +77,7 @@ struct WorkerRequest {
         EmbeddedImage,
         // Export.
         Encode,
+        Quantize,
         // Metadata writing.
         WriteMetadata,
         /// Writes into the file it is handed, a copy that the program then commits: a video's tags, or a TIFF page's.
@@ -77,6 +91,7 @@ struct WorkerRequest {
     // Metadata blocks.
     EmbeddedImageKind Embedded = EmbeddedImageKind::Preview;
     WorkerEncodeRequest Encode;
+    WorkerQuantizeRequest Quantize;
     // Metadata writing.
     WorkerMetadataWriteRequest Write;
 };
@@ -111,6 +126,8 @@ struct WorkerReply {
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.
     QByteArray Encoded;
+    /// A quantized palette, four bytes to a colour as `WorkerQuantizeRequest` has them.
+    QByteArray Palette;
     // Metadata writing.
     QStringList KeysDone;
     /// Why no key was done, for the user: the change would cost the file something it holds.

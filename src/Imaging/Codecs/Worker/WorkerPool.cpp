@@ -25,10 +25,13 @@ namespace Vistaloom {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
 
 /// Of the window's, and of the jobs'.
 constexpr std::size_t mostIdleWorkers = 4;
 constexpr std::chrono::seconds startTimeLimit(60);
+/// A worker that has had no request for this long ends, giving its memory back; the next request starts another.
+constexpr std::chrono::seconds idleLimit(20);
 /// A worker tells at once that it has begun; one that has not after this long is waited for.
 constexpr std::chrono::seconds beginNotice(1);
 
@@ -144,6 +147,8 @@ public:
 
     /// It waited in the pool before this request: if it turns out to have died, that is no fault of the file.
     bool WasIdle = false;
+    /// Since when it has waited in the pool.
+    Clock::time_point IdleSince;
 
 private:
     FileDescriptor socket;
@@ -228,6 +233,7 @@ public:
 
     void Keep(std::unique_ptr<Worker> worker, bool isJob) {
         worker->WasIdle = false;
+        worker->IdleSince = Clock::now();
         if (const std::scoped_lock lock(mutex); idle[isJob].size() < mostIdleWorkers)
             idle[isJob].push_back(std::move(worker));
         Wake();
@@ -249,17 +255,21 @@ private:
 
     /// An idle worker says nothing until it is asked: one whose socket turns readable has ended, or broke the
     /// protocol. Either way it is reaped at once, so that a worker killed from outside is not left a zombie, and the
-    /// next request starts another.
+    /// next request starts another. One idle for `idleLimit` is ended here too.
     [[noreturn]] void Watch() {
         while (true) {
             std::vector<pollfd> sockets{{wake.Get(), POLLIN, 0}};
+            std::optional<Clock::time_point> firstEnd;
             {
                 const std::scoped_lock lock(mutex);
                 for (const auto& kept : idle)
-                    for (const auto& worker : kept)
+                    for (const auto& worker : kept) {
                         sockets.push_back({worker->Socket(), POLLIN | POLLRDHUP, 0});
+                        firstEnd = std::min(firstEnd.value_or(Clock::time_point::max()), worker->IdleSince + idleLimit);
+                    }
             }
-            TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), -1));
+            const auto wait = firstEnd ? std::chrono::ceil<std::chrono::milliseconds>(*firstEnd - Clock::now()) : -1ms;
+            TEMP_FAILURE_RETRY(poll(sockets.data(), sockets.size(), firstEnd ? int(std::max(wait, 0ms).count()) : -1));
             std::uint64_t wakes = 0;
             [[maybe_unused]] const auto read = ::read(wake.Get(), &wakes, sizeof(wakes));
 
@@ -267,9 +277,10 @@ private:
             {
                 const std::scoped_lock lock(mutex);
                 // Asked again, as a worker may have been taken, used and given back meanwhile.
-                const auto hasEnded = [](const std::unique_ptr<Worker>& worker) {
+                const auto now = Clock::now();
+                const auto hasEnded = [&](const std::unique_ptr<Worker>& worker) {
                     pollfd socket{worker->Socket(), POLLIN | POLLRDHUP, 0};
-                    return poll(&socket, 1, 0) > 0;
+                    return poll(&socket, 1, 0) > 0 || now >= worker->IdleSince + idleLimit;
                 };
                 for (auto& kept : idle)
                     for (auto at = kept.begin(); at != kept.end();)
@@ -296,6 +307,19 @@ WorkerStoppedError DecoderFailed() {
     return WorkerStoppedError("The decoder stopped while reading the file, which is probably damaged.");
 }
 
+/// Writing a file, or making its palette, the worker reads no file of the user's: it is the picture that it stopped
+/// over.
+bool IsWriting(WorkerRequest::Operation operation) {
+    return operation == WorkerRequest::Operation::Encode || operation == WorkerRequest::Operation::Quantize;
+}
+
+WorkerStoppedError StoppedOver(WorkerRequest::Operation operation) {
+    if (IsWriting(operation))
+        return WorkerStoppedError(
+            "The encoder stopped while writing the file, probably over something in the picture.");
+    return DecoderFailed();
+}
+
 /// The pixels are the worker's memory file itself, so that handing back a large picture costs no copy.
 PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
     if (reply.Frame.FullSize.isEmpty())
@@ -307,22 +331,22 @@ PixelBuffer ReadPixels(const FileDescriptor& memory, const WorkerReply& reply) {
 }
 
 /// A written file, from a sealed memory file of the size that the reply says.
-QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size) {
+QByteArray ReadEncoded(const FileDescriptor& memory, std::uint64_t size, WorkerRequest::Operation operation) {
     constexpr int requiredSeals = F_SEAL_SHRINK | F_SEAL_WRITE;
     const int seals = fcntl(memory.Get(), F_GET_SEALS);
     if (seals < 0 || (seals & requiredSeals) != requiredSeals)
-        throw DecoderFailed();
+        throw StoppedOver(operation);
     const MediaInput source = MediaInput::FromDescriptor(memory);
     if (source.Size() != size || size > PixelBuffer::AllowedBytes())
-        throw DecoderFailed();
+        throw StoppedOver(operation);
     return source.ReadAll();
 }
 
 /// Nothing if the worker turns out to have died while it was idle, which is no fault of this file.
-std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, const FileDescriptor& file,
+std::optional<WorkerReply> Converse(Worker& worker, const WorkerRequest& request, const FileDescriptor& file,
                                     Unbegun& unbegun, const CancellationToken& cancellation) {
     const auto interrupt = cancellation.OnCanceled([socket = worker.Socket()] { shutdown(socket, SHUT_RDWR); });
-    const bool wasSent = SendMessage(worker.Socket(), request, file);
+    const bool wasSent = SendMessage(worker.Socket(), Serialize(request), file);
     auto deadline = Clock::now() + startTimeLimit;
     for (bool hasBegun = false;; hasBegun = true) {
         const auto message = wasSent ? ReceiveMessage(worker.Socket(), deadline) : std::nullopt;
@@ -333,15 +357,16 @@ std::optional<WorkerReply> Converse(Worker& worker, const QByteArray& request, c
         if (!message && !hasBegun && worker.WasIdle)
             return {};
         if (!message && Clock::now() >= deadline)
-            throw WorkerStoppedError("Reading the file took too long.");
+            throw WorkerStoppedError(IsWriting(request.Wanted) ? "Writing the file took too long."
+                                                               : "Reading the file took too long.");
         WorkerReply reply;
         if (!message || !Deserialize(message->Bytes, reply))
-            throw DecoderFailed();
+            throw StoppedOver(request.Wanted);
         if (reply.Outcome != WorkerReply::State::Working) {
             if (reply.PixelSize.isValid())
                 reply.Frame.Pixels = ReadPixels(message->Attachment, reply);
             if (reply.EncodedSize > 0)
-                reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize);
+                reply.Encoded = ReadEncoded(message->Attachment, reply.EncodedSize, request.Wanted);
             return reply;
         }
         deadline = Clock::now() + reply.TimeLimit;
@@ -394,7 +419,7 @@ WorkerReply AskWorker(const MediaInput& input, const WorkerRequest& request, con
     while (true) {
         auto worker = pool.Take(isJob);
         const JobThreads::ServedBy served(worker->Process(), cancellation);
-        if (auto reply = Converse(*worker, Serialize(request), file, unbegun, cancellation)) {
+        if (auto reply = Converse(*worker, request, file, unbegun, cancellation)) {
             pool.Keep(std::move(worker), isJob);
             if (reply->Outcome != WorkerReply::State::Done)
                 throw MediaLoadError(reply->Error, reply->ErrorMessage.toStdString(), reply->ErrorCode,

@@ -1,0 +1,132 @@
+// Palettes for indexed outputs, made by libimagequant, which a picture's colours steer as a file's bytes steer a
+// decoder: here its fault costs the one output. The frames arrive as straight 8-bit RGBA.
+#include "CodecWorker/Formats.h"
+#include "CodecWorker/MappedInput.h"
+
+#include <memory>
+
+#include <dlfcn.h>
+#include <libimagequant.h>
+
+namespace Vistaloom {
+namespace {
+
+struct LiqDeleter {
+    void operator()(liq_attr* attr) const { liq_attr_destroy(attr); }
+    void operator()(liq_image* image) const { liq_image_destroy(image); }
+    void operator()(liq_result* result) const { liq_result_destroy(result); }
+    void operator()(liq_histogram* histogram) const { liq_histogram_destroy(histogram); }
+};
+template <typename T>
+using Liq = std::unique_ptr<T, LiqDeleter>;
+
+void Check(liq_error error) {
+    if (error == LIQ_OUT_OF_MEMORY)
+        throw MediaLoadError::TooLarge();
+    if (error != LIQ_OK)
+        throw MediaLoadError(CustomMediaIOError::Other, "The palette could not be made.");
+}
+
+Liq<liq_attr> Attributes(std::uint32_t mostColors) {
+    Liq<liq_attr> attr(liq_attr_create());
+    if (!attr)
+        throw MediaLoadError::TooLarge();
+    Check(liq_set_max_colors(attr.get(), static_cast<int>(mostColors)));
+    // A step quicker than the library's default: a photo's palette hardly differs, and a large GIF is written sooner.
+    Check(liq_set_speed(attr.get(), 5));
+    return attr;
+}
+
+/// libimagequant's loops run on OpenMP's threads, which spin between loops: over an animation's small frames they
+/// spent all the cores on waiting. A frame is given a thread for each megapixel, the threads as many as it has.
+class ThreadsFor {
+public:
+    explicit ThreadsFor(std::uint64_t pixels)
+        : set(reinterpret_cast<Set*>(dlsym(RTLD_DEFAULT, "omp_set_num_threads"))),
+          get(reinterpret_cast<Get*>(dlsym(RTLD_DEFAULT, "omp_get_max_threads"))) {
+        if (!set || !get)
+            return;
+        before = get();
+        set(static_cast<int>(std::clamp<std::uint64_t>(pixels >> 20, 1, std::uint64_t(before))));
+    }
+    ~ThreadsFor() {
+        if (set && get)
+            set(before);
+    }
+    ThreadsFor(const ThreadsFor&) = delete;
+    ThreadsFor& operator=(const ThreadsFor&) = delete;
+
+private:
+    using Set = void(int);
+    using Get = int();
+    Set* set;
+    Get* get;
+    int before = 1;
+};
+
+QByteArray PaletteOf(liq_result* result) {
+    const liq_palette* palette = liq_get_palette(result);
+    QByteArray colors;
+    for (unsigned at = 0; at < palette->count; ++at) {
+        const liq_color& entry = palette->entries[at];
+        colors.append(char(entry.r)).append(char(entry.g)).append(char(entry.b)).append(char(entry.a));
+    }
+    return colors;
+}
+
+} // namespace
+
+Quantized QuantizeInWorker(const WorkerQuantizeRequest& request, const MediaInput& pixels) {
+    const auto& widths = request.FrameWidths;
+    const auto& heights = request.FrameHeights;
+    const bool isDescribed = !widths.empty() && widths.size() == heights.size() &&
+                             (request.PaletteOnly || widths.size() == 1) && request.MostColors >= 2 &&
+                             request.MostColors <= 256 && request.FixedColors.size() % 4 == 0 &&
+                             request.FixedColors.size() <= 4 * qsizetype(request.MostColors);
+    if (!isDescribed)
+        throw MediaLoadError(CustomMediaIOError::Other, "The frames to quantize are not described.");
+    std::uint64_t total = 0;
+    for (std::size_t at = 0; at < widths.size(); ++at) {
+        if (widths[at] == 0 || heights[at] == 0 || widths[at] > 65535 || heights[at] > 65535)
+            throw MediaLoadError(CustomMediaIOError::Other, "The frames to quantize are not described.");
+        total += std::uint64_t{4} * widths[at] * heights[at];
+    }
+    if (total != pixels.Size())
+        throw MediaLoadError(CustomMediaIOError::Other, "The pixels to quantize are not those described.");
+
+    const ThreadsFor threads(total / 4);
+    const MappedInput mapped(pixels);
+    const Liq<liq_attr> attr = Attributes(request.MostColors);
+    std::vector<Liq<liq_image>> images;
+    for (std::size_t at = 0, offset = 0; at < widths.size();
+         offset += 4 * std::size_t{widths[at]} * heights[at], ++at) {
+        images.emplace_back(
+            liq_image_create_rgba(attr.get(), mapped.Data() + offset, int(widths[at]), int(heights[at]), 0));
+        if (!images.back())
+            throw MediaLoadError::TooLarge();
+    }
+
+    if (request.PaletteOnly) {
+        const Liq<liq_histogram> histogram(liq_histogram_create(attr.get()));
+        for (const auto& image : images)
+            Check(liq_histogram_add_image(histogram.get(), attr.get(), image.get()));
+        liq_result* raw = nullptr;
+        Check(liq_histogram_quantize(histogram.get(), attr.get(), &raw));
+        const Liq<liq_result> result(raw);
+        return {PaletteOf(result.get()), {}};
+    }
+
+    liq_image* image = images.front().get();
+    const auto* fixed = reinterpret_cast<const std::uint8_t*>(request.FixedColors.constData());
+    for (qsizetype at = 0; at < request.FixedColors.size(); at += 4)
+        Check(liq_image_add_fixed_color(image, {fixed[at], fixed[at + 1], fixed[at + 2], fixed[at + 3]}));
+    liq_result* raw = nullptr;
+    Check(liq_image_quantize(image, attr.get(), &raw));
+    const Liq<liq_result> result(raw);
+    Check(liq_set_dithering_level(result.get(), 1.0F));
+    QByteArray indices(qsizetype(widths.front()) * heights.front(), Qt::Uninitialized);
+    Check(liq_write_remapped_image(result.get(), image, indices.data(), std::size_t(indices.size())));
+    return {PaletteOf(result.get()), std::move(indices)};
+}
+
+} // namespace Vistaloom
