@@ -2,7 +2,6 @@
 #include "Platform/Desktop/DataPackage.h"
 #include "Platform/Desktop/DesktopApplications.h"
 #include "Platform/Desktop/DisplayRequest.h"
-#include "Platform/Desktop/FilePicker.h"
 #include "Platform/Desktop/Launcher.h"
 #include "Platform/Desktop/RecentlyUsed.h"
 #include "Platform/Desktop/SingleInstance.h"
@@ -14,28 +13,14 @@
 #include "Platform/Pool.h"
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/PrivateApplications.h"
-#include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/WithoutPrivileges.h"
 
-#include <QAbstractFileIconProvider>
-#include <QAbstractItemView>
 #include <QApplication>
-#include <QCompleter>
 #include <QDBusArgument>
-#include <QFileDialog>
-#include <QHeaderView>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
-#include <QScopeGuard>
 #include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
-#include <QTreeView>
 
 #include <csignal>
 #include <cstring>
@@ -304,242 +289,6 @@ TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
     fromBrowser.setData("image/png", "png");
     EXPECT_TRUE(DataPackage::Files(fromBrowser).empty());
     EXPECT_EQ(DataPackage::Image(fromBrowser)->Bytes, "png");
-}
-
-TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
-    const TemporaryFolder folder;
-    const auto photo = folder.Write("IMG.JPG");
-    auto window = std::make_unique<QWidget>();
-    const FilePickerOptions options{"Test", "Select file", {{"Pictures", {".jpg"}}}};
-
-    const auto pick = PickSingleFile(window.get(), options);
-    ASSERT_TRUE(WaitUntil([&] { return window->findChild<QFileDialog*>(); }));
-    // Set, not typed: the completer's list, which typing opens on a busy machine, would take the Return.
-    auto* nameBox = window->findChild<QLineEdit*>("fileNameEdit");
-    nameBox->setText(ToDisplayText(photo));
-    QTest::keyClick(nameBox, Qt::Key_Return);
-    EXPECT_EQ(Await(pick), photo);
-    ASSERT_TRUE(WaitUntil([&] { return !window->findChild<QFileDialog*>() && WaitForPool({}); }));
-
-    const auto secondPick = PickMultipleFiles(window.get(), options);
-    ASSERT_TRUE(WaitUntil([&] { return window->findChild<QFileDialog*>(); }));
-    EXPECT_EQ(window->findChild<QFileDialog*>()->directory().path(), ToDisplayText(folder.Path()));
-    window.reset();
-    EXPECT_TRUE(Await(secondPick).empty());
-}
-
-// A folder that a picker once opened, as /proc after a failed export there, may hold a file whose reading never ends:
-// the picker tells the type and the icon of each file from its name, and reads none of them.
-TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {
-    const TemporaryFolder folder;
-    const auto unknown = folder.Write("unknown", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\0'));
-    QWidget window;
-    const auto pick = PickSingleFile(&window, {"Test", "Select file", {}});
-    ASSERT_TRUE(WaitUntil([&] { return window.findChild<QFileDialog*>(); }));
-    QFileDialog& dialog = *window.findChild<QFileDialog*>();
-    ASSERT_TRUE(dialog.iconProvider());
-    // Read, the bytes would say PNG.
-    EXPECT_FALSE(dialog.iconProvider()->type(QFileInfo(ToDisplayText(unknown))).contains("PNG"));
-    if (std::filesystem::exists("/proc/kmsg")) // A read of it waits for the kernel's next message.
-        EXPECT_FALSE(dialog.iconProvider()->type(QFileInfo("/proc/kmsg")).isEmpty());
-    dialog.reject();
-    EXPECT_TRUE(Await(pick).has_value() == false);
-}
-
-TEST(FilePicker, AddsAnExtensionButAsksAgainIfThatNameIsTaken) {
-    const TemporaryFolder folder;
-    folder.Write("taken.jpg");
-    QWidget window;
-    const auto pick = PickSaveFile(&window, {"Test", "Save", {{"Pictures", {".jpg"}}}});
-    for (const char* name : {"taken", "free"}) {
-        ASSERT_TRUE(WaitUntil([&] { return window.findChild<QFileDialog*>(); }));
-        const QPointer nameBox = window.findChild<QLineEdit*>("fileNameEdit");
-        nameBox->setText(ToDisplayText(folder / name));
-        QTest::keyClick(nameBox, Qt::Key_Return);
-        ASSERT_TRUE(WaitUntil([&] { return !nameBox; }));
-    }
-    EXPECT_EQ(Await(pick), folder / "free.jpg");
-}
-
-// The list shows each file's size and date whole, within the dialog; a size that the user gives it is kept for the
-// next picker of that identifier.
-TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
-    const TemporaryFolder folder;
-    folder.Write("IMG_2041.JPG", std::string(33'900, 'x'));
-    QWidget window;
-    const FilePickerOptions options{"Columns", "Select file", {{"Pictures", {".jpg"}}}};
-    const auto open = [&] {
-        const auto pick = PickSingleFile(&window, options);
-        QFileDialog* dialog = nullptr;
-        EXPECT_TRUE(WaitUntil([&] { return (dialog = window.findChild<QFileDialog*>()); }));
-        dialog->setDirectory(ToDisplayText(folder.Path()));
-        return std::pair{pick, dialog};
-    };
-
-    auto [pick, dialog] = open();
-    auto* view = dialog->findChild<QTreeView*>("treeView");
-    ASSERT_TRUE(view);
-    ASSERT_TRUE(WaitUntil([&] { return view->model()->rowCount(view->rootIndex()) == 1; }));
-    QHeaderView* header = view->header();
-    for (const int column : {1, 2, 3}) {
-        SCOPED_TRACE(column);
-        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView*>(view)->sizeHintForColumn(column));
-    }
-    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view->viewport()->width());
-
-    const QSize given(dialog->width() - 30, dialog->height() + 30);
-    dialog->resize(given);
-    dialog->reject();
-    EXPECT_FALSE(Await(pick));
-    ASSERT_TRUE(WaitUntil([&] { return !window.findChild<QFileDialog*>() && WaitForPool({}); }));
-    auto [again, reopened] = open();
-    EXPECT_EQ(reopened->size(), given);
-    reopened->reject();
-    EXPECT_FALSE(Await(again));
-}
-
-/// The picker that `window` shows, once it is open: one that it showed before may not have gone yet.
-QFileDialog& OpenPicker(QWidget& window) {
-    QFileDialog* picker = nullptr;
-    const auto open = [&] {
-        for (QFileDialog* dialog : window.findChildren<QFileDialog*>())
-            if (dialog->isVisible())
-                picker = dialog;
-        return picker;
-    };
-    if (!WaitUntil(open))
-        throw std::runtime_error("No file picker opened.");
-    return *picker;
-}
-
-/// The question that the picker asks over itself, or null.
-QMessageBox* PickerQuestion(QFileDialog& picker) {
-    QMessageBox* question = picker.findChild<QMessageBox*>();
-    return question && question->isVisible() ? question : nullptr;
-}
-
-/// Types `text` into the picker's name box key by key, and presses Enter there; or, if `isCompleted`, in the
-/// completer's list once it shows, after choosing its first line with Down. Otherwise the list, which typing may open
-/// at any moment, is closed first, as a click elsewhere closes it.
-void TypeAndEnter(QFileDialog& picker, const QString& text, bool isCompleted = false) {
-    auto* name = picker.findChild<QLineEdit*>("fileNameEdit");
-    // Typed into a box that has the focus, as a user types: Qt writes what its list selects into one that has not.
-    picker.activateWindow();
-    name->setFocus();
-    if (!WaitUntil([&] { return name->hasFocus(); }))
-        throw std::runtime_error("The picker's name box did not take the focus.");
-    QTest::keyClicks(name, text);
-    QWidget* list = name->completer()->popup();
-    if (isCompleted) {
-        if (!WaitUntil([&] { return list->isVisible(); }))
-            throw std::runtime_error("The completer did not show its list for " + text.toStdString() + ".");
-        QTest::keyClick(list, Qt::Key_Down);
-        QTest::keyClick(list, Qt::Key_Return);
-        return;
-    }
-    list->hide();
-    QTest::keyClick(name, Qt::Key_Return);
-}
-
-// Whatever the folder it shows, the folder picker gives the folder that its name box names: typed whole or in part,
-// relative, with a trailing slash, through a home folder or a parent, or picked from the completer's list. A folder
-// that is not there is refused, and none is made.
-TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
-    const fs::path home = PathFromText(QDir::homePath());
-    const TemporaryFolder elsewhere;
-    for (const fs::path& folder : {home / "outheic", home / "photos" / "album", home / "album", elsewhere / "album"})
-        fs::create_directories(folder);
-    struct Typed {
-        QString Text;
-        std::function<fs::path(const fs::path& shown)> Chosen;
-        bool IsCompleted = false;
-    };
-    const std::vector<Typed> typedCases{
-        {"~/outheic", [&](const fs::path&) { return home / "outheic"; }},
-        {"~/outheic/", [&](const fs::path&) { return home / "outheic"; }},
-        {"~/photos/../outheic", [&](const fs::path&) { return home / "outheic"; }},
-        {"~/outh", [&](const fs::path&) { return home / "outheic"; }, true},
-        {"album", [](const fs::path& shown) { return shown / "album"; }},
-        {"album/", [](const fs::path& shown) { return shown / "album"; }},
-        {"alb", [](const fs::path& shown) { return shown / "album"; }, true},
-        {"../", [](const fs::path& shown) { return shown.parent_path(); }},
-        {ToDisplayText(elsewhere / "album") + '/', [&](const fs::path&) { return elsewhere / "album"; }},
-        {"", [](const fs::path& shown) { return shown; }},
-    };
-    QWidget window;
-    for (const fs::path& shown : {home, home / "photos", elsewhere.Path()}) {
-        for (const Typed& typed : typedCases) {
-            SCOPED_TRACE(shown.string() + " + " + typed.Text.toStdString());
-            const auto pick = PickSingleFolder(&window, {"Typed", "Select folder"});
-            QFileDialog& picker = OpenPicker(window);
-            picker.setDirectory(ToDisplayText(shown));
-            TypeAndEnter(picker, typed.Text, typed.IsCompleted);
-            EXPECT_EQ(Await(pick), typed.Chosen(shown));
-        }
-
-        const auto pick = PickSingleFolder(&window, {"Typed", "Select folder"});
-        QFileDialog& picker = OpenPicker(window);
-        picker.setDirectory(ToDisplayText(shown));
-        TypeAndEnter(picker, "~/new folder");
-        ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
-        EXPECT_THAT(PickerQuestion(picker)->text().toStdString(), HasSubstr("new folder\nDirectory not found."));
-        PickerQuestion(picker)->accept();
-        picker.reject();
-        EXPECT_FALSE(Await(pick));
-        EXPECT_FALSE(fs::exists(home / "new folder"));
-    }
-}
-
-// The picker's OK looks at the chosen path on the pool: on a share that has stopped answering, the window goes on,
-// the picker says what it waits for, and once the share gives up it says why the choice could not be taken.
-TEST(FilePicker, LooksAtTheChoiceAwayFromTheWindowAndSaysWhatItWaitsFor) {
-    for (const bool isSave : {false, true}) {
-        SCOPED_TRACE(isSave ? "save" : "folder");
-        StalledFileSystem share(StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped);
-        if (!share.Unavailable().empty())
-            GTEST_SKIP() << share.Unavailable();
-        std::ofstream(share.Backing() / "old.jpg") << "old";
-        QWidget window;
-        const FilePickerOptions options{"Stalled", isSave ? "Save" : "Select folder", {{"Pictures", {".jpg"}}}};
-        const auto pick = isSave ? PickSaveFile(&window, options) : PickSingleFolder(&window, options);
-        QFileDialog& picker = OpenPicker(window);
-        picker.setDirectory(ToDisplayText(share.Path()));
-        ASSERT_EQ(picker.directory().path(), ToDisplayText(share.Path()));
-        auto* name = picker.findChild<QLineEdit*>("fileNameEdit");
-        name->setText(isSave ? "new.jpg" : "");
-        const fs::path chosen = isSave ? share.Path() / "new.jpg" : share.Path();
-
-        share.Stop();
-        // However the test ends, nothing waits on the share after it, and a question asked while Enter is handled, as
-        // one that waits until it is answered, fails the test rather than holding it.
-        const auto release = qScopeGuard([&] { share.Release(); });
-        bool isInEnter = true;
-        QTimer questions;
-        QObject::connect(&questions, &QTimer::timeout, [&] {
-            if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); question && isInEnter)
-                question->reject();
-        });
-        questions.start(50);
-        QTest::keyClick(name, Qt::Key_Return);
-        isInEnter = false;
-        const auto waiting = [&] {
-            const auto* line = picker.findChild<QLabel*>("pickerWaiting");
-            return line && line->isVisible() ? line->text().toStdString() : std::string();
-        };
-        ASSERT_TRUE(WaitUntil([&] { return !waiting().empty(); }));
-        EXPECT_THAT(waiting(), HasSubstr(ToDisplayText(chosen).toStdString() + ", which does not answer."));
-        EXPECT_EQ(share.FromWatchedThread(), 0);
-        EXPECT_FALSE(pick.IsCompleted());
-
-        share.Release();
-        ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
-        EXPECT_EQ(PickerQuestion(picker)->text().toStdString(),
-                  ToDisplayText(chosen).toStdString() + "\nInput/output error");
-        EXPECT_TRUE(waiting().empty());
-        PickerQuestion(picker)->accept();
-        picker.reject();
-        EXPECT_FALSE(Await(pick));
-    }
 }
 
 /// The program's files in the folder of the user's sockets.
