@@ -3,11 +3,12 @@
 // picker's own, so that a share that stops answering holds neither the window nor the pool. Interface thread.
 #pragma once
 
-#include "Platform/Pool.h"
+#include "Platform/Task.h"
 
 #include <QDialog>
 #include <QStringList>
 
+#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -28,10 +29,26 @@ void QueueOnPickerThread(std::function<void()> work);
 }
 
 /// Runs `work` on a picker thread: one that is free if there is one, else a new one, so that work stuck on a dead
-/// share never keeps the next from running. Captures by value, as RunOnPool's work does.
-template <typename Work>
-auto RunOnPickerThread(Work work) {
-    return Detail::RunQueued(Detail::QueueOnPickerThread, std::move(work));
+/// share never keeps the next from running. Captures by value, as RunOnPool's work does, and its captures are
+/// released before the awaiter goes on.
+template <typename Work, typename T = std::invoke_result_t<Work&>>
+Task<T> RunOnPickerThread(Work work) {
+    auto state = std::make_shared<Detail::TaskState<T>>();
+    Task<T> task(state);
+    Detail::QueueOnPickerThread([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
+        const auto run = [&] { return (*std::exchange(held, nullptr))(); };
+        try {
+            if constexpr (std::is_void_v<T>) {
+                run();
+                state->Succeed({});
+            } else {
+                state->Succeed(run());
+            }
+        } catch (...) {
+            state->Fail(std::current_exception());
+        }
+    });
+    return task;
 }
 
 /// Blocks until no picker work is queued or running, or the time is up, and tells which.
