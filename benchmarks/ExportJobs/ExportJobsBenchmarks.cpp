@@ -26,6 +26,7 @@
 #include "Support/Window/Input.h"
 #include "Support/Workspace/TestWorkspace.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
@@ -307,8 +308,10 @@ void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
 }
 BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+using CopyJob = Task<std::optional<ExportCustomFilesResult>>;
+
 /// The picker of a Copy to, open and shown in front, or null where none opened.
-PickerDialog* OpenCopyPicker(TestWorkspace& app, const fs::path& inputs, Task<>& job) {
+PickerDialog* OpenCopyPicker(TestWorkspace& app, const fs::path& inputs, CopyJob& job) {
     job = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, FilesIn(inputs), {}, false, {},
                                                        &app.Workspace);
     PickerDialog* picker = nullptr;
@@ -338,7 +341,7 @@ void PickerOkOnAStoppedShare(benchmark::State& state) {
     for (const char* name : {"photo100.jpg", "photo101.jpg"})
         fs::create_hard_link(LargePhoto(), inputs / name);
     for ([[maybe_unused]] auto _ : state) {
-        Task<> job;
+        CopyJob job;
         PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
         if (!picker)
             return state.SkipWithError("No picker opened.");
@@ -374,7 +377,7 @@ void PickerTypingOnAStoppedShare(benchmark::State& state) {
     fs::create_hard_link(LargePhoto(), inputs / "photo100.jpg");
     fs::create_directories(elsewhere / "chosen");
     for ([[maybe_unused]] auto _ : state) {
-        Task<> job;
+        CopyJob job;
         PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
         if (!picker)
             return state.SkipWithError("No picker opened.");
@@ -412,7 +415,7 @@ void PickerInAFolderOf100000Files(benchmark::State& state) {
     for (int i = 0; i < count; ++i)
         std::ofstream(many / ("IMG_" + std::to_string(10000 + i) + ".jpg"));
     for ([[maybe_unused]] auto _ : state) {
-        Task<> job;
+        CopyJob job;
         PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
         if (!picker)
             return state.SkipWithError("No picker opened.");

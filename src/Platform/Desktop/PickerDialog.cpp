@@ -41,23 +41,11 @@ namespace Vistaloom {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-ThreadQueue& PickerThreads() {
+void Detail::QueueOnPickerThread(std::function<void()> work) {
     // A thread more whenever all are busy, so that those stuck on a dead share are left to it; the limit only keeps
     // a share that never answers from gathering threads without end.
     static auto& threads = *new ThreadQueue("picker", 64);
-    return threads;
-}
-
-} // namespace
-
-void Detail::QueueOnPickerThread(std::function<void()> work) {
-    PickerThreads().Add(std::move(work));
-}
-
-bool WaitForPickerThreads(std::chrono::milliseconds limit) {
-    return PickerThreads().WaitUntilIdle(limit);
+    threads.Add(std::move(work));
 }
 
 namespace {
@@ -695,8 +683,10 @@ Task<> PickerDialog::Check(fs::path shown, QString text) {
     tell.setSingleShot(true);
     connect(&tell, &QTimer::timeout, this, [this, shown, text] { ShowWaiting(NamedPath(shown, text)); });
     tell.start(TellAfter);
+    ++checksOut;
     const Verdict verdict =
         co_await RunOnPickerThread([mode = mode, shown, text] { return Judge(mode, shown, text); });
+    --checksOut;
     // The user has since gone to another place, or changed the name.
     if (check != checks)
         co_return;

@@ -8,7 +8,6 @@
 #include <QDialog>
 #include <QStringList>
 
-#include <chrono>
 #include <filesystem>
 #include <vector>
 
@@ -51,9 +50,6 @@ Task<T> RunOnPickerThread(Work work) {
     return task;
 }
 
-/// Blocks until no picker work is queued or running, or the time is up, and tells which.
-bool WaitForPickerThreads(std::chrono::milliseconds limit);
-
 /// A place in the picker's side bar.
 struct PickerPlace {
     QString Name;
@@ -82,6 +78,8 @@ public:
     void ShowFolder(const std::filesystem::path& folder);
     /// Whether the files of the shown folder are in its list.
     bool IsListed() const { return isListed; }
+    /// Whether a look at the disk for an OK is still out, also one that no longer counts.
+    bool IsChecking() const { return checksOut > 0; }
     /// Puts a name, or a path, in the name box, as if it were typed.
     void SuggestName(const QString& name);
     QLineEdit& NameBox() const { return *name; }
@@ -136,6 +134,7 @@ private:
     /// Each listing, check and completion counts one up: one that finds another after it has been left.
     std::uint64_t listings = 0;
     std::uint64_t checks = 0;
+    int checksOut = 0;
     /// The OK in hand, whose look at the disk has not ended: the same OK again waits for it.
     bool isJudging = false;
     QString judged;

@@ -1,3 +1,4 @@
+#include "Platform/AppFolders.h"
 #include "Platform/Desktop/FilePicker.h"
 #include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
@@ -118,7 +119,7 @@ TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
     nameBox.setText(ToDisplayText(photo));
     QTest::keyClick(&nameBox, Qt::Key_Return);
     EXPECT_EQ(Await(pick), photo);
-    ASSERT_TRUE(WaitUntil([&] { return !window->findChild<PickerDialog*>() && WaitForPickerThreads({}); }));
+    ASSERT_TRUE(WaitUntil([&] { return !window->findChild<PickerDialog*>(); }));
 
     const auto secondPick = PickMultipleFiles(window.get(), options);
     PickerDialog& picker = OpenPicker(*window);
@@ -192,7 +193,15 @@ TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
     dialog->resize(given);
     dialog->reject();
     EXPECT_FALSE(Await(pick));
-    ASSERT_TRUE(WaitUntil([&] { return !window.findChild<PickerDialog*>() && WaitForPickerThreads({}); }));
+    // Once its record says so: a picker thread writes it.
+    const fs::path record = AppFolders::LocalData() / "picker-sizes" / "Columns";
+    const std::string size = std::to_string(given.width()) + 'x' + std::to_string(given.height());
+    ASSERT_TRUE(WaitUntil([&] {
+        const InterfaceThreadDisk::Aside aside;
+        std::string written;
+        std::ifstream(record) >> written;
+        return !window.findChild<PickerDialog*>() && written == size;
+    }));
     auto [again, reopened] = open();
     EXPECT_EQ(reopened->size(), given);
     reopened->reject();
@@ -360,7 +369,7 @@ TEST(FilePicker, AVerdictForAPlaceTheUserHasLeftIsVoid) {
     EXPECT_TRUE(Waiting(picker).empty());
 
     share.Release();
-    ASSERT_TRUE(WaitForPickerThreads(std::chrono::seconds(20)));
+    ASSERT_TRUE(WaitUntil([&] { return !picker.IsChecking(); }));
     RunQueuedWork();
     EXPECT_FALSE(PickerQuestion(picker));
     EXPECT_FALSE(shown.pick.IsCompleted());
