@@ -129,8 +129,7 @@ TEST_F(Modify, ExportAsOpensByThePhotoAndThenWhereTheLastSaveWent) {
         PickerDialog* picker = nullptr;
         ASSERT_TRUE(
             WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
-        EXPECT_TRUE(fs::equivalent(picker->Folder(), opensIn))
-            << picker->Folder();
+        EXPECT_TRUE(fs::equivalent(picker->Folder(), opensIn)) << picker->Folder();
         const auto before = completed.count();
         AnswerFilePicker(elsewhere / name);
         ASSERT_TRUE(WaitUntil([&] { return completed.count() == before + 1; }));

@@ -505,8 +505,7 @@ TEST_F(ProfileFiles, ImportingAListOpensWhereTheLastPickerEnded) {
     Click(Window, "Import a list\u2026");
     PickerDialog* picker = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
-    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen))
-        << picker->Folder();
+    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen)) << picker->Folder();
     AnswerFilePicker({});
 }
 

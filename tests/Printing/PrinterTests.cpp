@@ -278,8 +278,7 @@ TEST_F(Printer, ThePdfPickerLeavesTheMainPickersWhereItSaved) {
     Task<StorageFolderPtr> picking = app.Workspace.PickSingleFolder(PickFolderType::Media);
     PickerDialog* picker = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
-    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen))
-        << picker->Folder();
+    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen)) << picker->Folder();
     AnswerFilePicker({});
     EXPECT_FALSE(Await(std::move(picking)));
 }

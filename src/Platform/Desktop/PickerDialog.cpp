@@ -75,8 +75,9 @@ Details ReadDetailsOf(const fs::path& path) {
     if (!status)
         return {};
     const std::timespec modified = status->DateModified.ToTimespec();
-    return {true, status->Size,
-            QDateTime::fromMSecsSinceEpoch(qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000).toLocalTime()};
+    return {
+        true, status->Size,
+        QDateTime::fromMSecsSinceEpoch(qint64(modified.tv_sec) * 1000 + modified.tv_nsec / 1'000'000).toLocalTime()};
 }
 
 struct FolderContents {
@@ -180,9 +181,8 @@ std::vector<fs::path> TypedPaths(const fs::path& shown, const QString& text) {
 /// The names that complete `head`, the typed text up to its last slash, each with `head` before it. Blocks.
 QStringList NamesAfter(PickerDialog::Mode mode, const fs::path& shown, const QString& head) {
     const fs::path folder = TypedPaths(shown, head).front();
-    const FolderListing listing = ListFolder(folder, [mode](std::string_view name) {
-        return mode != PickerDialog::Mode::Folder && !IsHiddenName(name);
-    });
+    const FolderListing listing = ListFolder(
+        folder, [mode](std::string_view name) { return mode != PickerDialog::Mode::Folder && !IsHiddenName(name); });
     QStringList names;
     for (const auto& subfolder : listing.Subfolders)
         names << head + ToDisplayText(subfolder.Name);
@@ -296,7 +296,7 @@ public:
         }
         if (!details.empty() && first < entries.size())
             Q_EMIT dataChanged(index(int(first), Size),
-                             index(int(std::min(entries.size(), first + details.size()) - 1), Modified));
+                               index(int(std::min(entries.size(), first + details.size()) - 1), Modified));
     }
 
     void Rename(int row, const QString& name) {
@@ -311,9 +311,7 @@ public:
     }
     std::size_t Count() const { return entries.size(); }
 
-    int rowCount(const QModelIndex& parent = {}) const override {
-        return parent.isValid() ? 0 : int(entries.size());
-    }
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(entries.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : Columns; }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
@@ -336,7 +334,8 @@ public:
         switch (index.column()) {
         case Name: return entry.Name;
         case Size:
-            return entry.IsFolder || !entry.HasDetails ? QString() : QLocale::system().formattedDataSize(qint64(entry.Size));
+            return entry.IsFolder || !entry.HasDetails ? QString()
+                                                       : QLocale::system().formattedDataSize(qint64(entry.Size));
         case Type: return entry.IsFolder ? QString("Folder") : TypeOf(entry.Name).Comment;
         case Modified:
             return entry.HasDetails ? QLocale::system().toString(entry.Modified, QLocale::ShortFormat) : QString();
@@ -376,9 +375,9 @@ private:
         if (found == types.end()) {
             const QMimeType type = mimeTypes.mimeTypeForFile(name, QMimeDatabase::MatchExtension);
             const QIcon fallback = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
-            found = types.insert(key, {type.comment().isEmpty() ? type.name() : type.comment(),
-                                       QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(),
-                                                                                           fallback))});
+            found = types.insert(
+                key, {type.comment().isEmpty() ? type.name() : type.comment(),
+                      QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName(), fallback))});
         }
         return *found;
     }
@@ -390,10 +389,21 @@ private:
 
 PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std::vector<FileType> fileTypes,
                            std::vector<PickerPlace> places)
-    : QDialog(parent), mode(mode), types(std::move(fileTypes)), place(new QLabel(this)), up(new QToolButton(this)),
-      newFolder(new QPushButton("New folder", this)), sideBar(new QListWidget(this)), list(new QTreeView(this)),
-      model(new ListModel), waiting(new QLabel(this)), name(new QLineEdit(this)), typeBox(new QComboBox(this)),
-      commit(new QPushButton(title, this)), completer(new QCompleter(this)), completions(new QStringListModel(this)) {
+    : QDialog(parent),
+      mode(mode),
+      types(std::move(fileTypes)),
+      place(new QLabel(this)),
+      up(new QToolButton(this)),
+      newFolder(new QPushButton("New folder", this)),
+      sideBar(new QListWidget(this)),
+      list(new QTreeView(this)),
+      model(new ListModel),
+      waiting(new QLabel(this)),
+      name(new QLineEdit(this)),
+      typeBox(new QComboBox(this)),
+      commit(new QPushButton(title, this)),
+      completer(new QCompleter(this)),
+      completions(new QStringListModel(this)) {
     setWindowTitle(title);
     setSizeGripEnabled(true);
     model->setParent(this);
@@ -492,6 +502,9 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
         typeBox->addItem(patterns.isEmpty() ? type.Name : QString("%1 (%2)").arg(type.Name, patterns.join(' ')));
     }
     typeBox->setVisible(mode != Mode::Folder && !types.empty());
+    // A choice of every picture type lists dozens of patterns: it is elided, and never widens the picker.
+    typeBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    typeBox->setMinimumContentsLength(24);
     connect(typeBox, &QComboBox::currentIndexChanged, this, [this] { ShowFolder(folder); });
 
     commit->setObjectName("pickerCommit");
@@ -528,9 +541,10 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     grid->addWidget(cancel, 4, 2);
     grid->setRowStretch(1, 1);
     grid->setColumnStretch(1, 1);
-    const std::array order{static_cast<QWidget*>(name), static_cast<QWidget*>(commit), static_cast<QWidget*>(typeBox),
-                           static_cast<QWidget*>(cancel), static_cast<QWidget*>(sideBar), static_cast<QWidget*>(list),
-                           static_cast<QWidget*>(up), static_cast<QWidget*>(newFolder)};
+    const std::array order{static_cast<QWidget*>(name),    static_cast<QWidget*>(commit),
+                           static_cast<QWidget*>(typeBox), static_cast<QWidget*>(cancel),
+                           static_cast<QWidget*>(sideBar), static_cast<QWidget*>(list),
+                           static_cast<QWidget*>(up),      static_cast<QWidget*>(newFolder)};
     for (std::size_t i = 1; i < order.size(); ++i)
         setTabOrder(order[i - 1], order[i]);
     name->setFocus();
@@ -579,8 +593,9 @@ Task<> PickerDialog::List(fs::path shown, std::uint64_t listing) {
     if (!isJudging)
         ShowWaiting({});
     if (contents.Error != 0) {
-        ShowWaiting(ToDisplayText(shown),
-                    QString("%1 cannot be read: %2").arg(ToDisplayText(shown), FileError(contents.Error, shown).Reason()));
+        ShowWaiting(
+            ToDisplayText(shown),
+            QString("%1 cannot be read: %2").arg(ToDisplayText(shown), FileError(contents.Error, shown).Reason()));
         co_return;
     }
     model->Set(std::move(contents.Entries));
@@ -684,8 +699,7 @@ Task<> PickerDialog::Check(fs::path shown, QString text) {
     connect(&tell, &QTimer::timeout, this, [this, shown, text] { ShowWaiting(NamedPath(shown, text)); });
     tell.start(TellAfter);
     ++checksOut;
-    const Verdict verdict =
-        co_await RunOnPickerThread([mode = mode, shown, text] { return Judge(mode, shown, text); });
+    const Verdict verdict = co_await RunOnPickerThread([mode = mode, shown, text] { return Judge(mode, shown, text); });
     --checksOut;
     // The user has since gone to another place, or changed the name.
     if (check != checks)
@@ -702,7 +716,8 @@ Task<> PickerDialog::Check(fs::path shown, QString text) {
             name->clear();
         break;
     case AskToReplace:
-        Ask(QString("%1 already exists.\nDo you want to replace it?").arg(ToDisplayText(verdict.Paths.front().filename())),
+        Ask(QString("%1 already exists.\nDo you want to replace it?")
+                .arg(ToDisplayText(verdict.Paths.front().filename())),
             QMessageBox::Yes | QMessageBox::No, [this, paths = verdict.Paths] { Take(paths); });
         break;
     case Refuse: Ask(verdict.Message, QMessageBox::Ok, nullptr); break;
@@ -738,8 +753,7 @@ Task<> PickerDialog::Rename(int row, QString newName) {
         try {
             if (newName.contains(u'/'))
                 throw FileError(EINVAL, shown / PathFromText(oldName));
-            RenameFile(shown / PathFromText(oldName), shown / PathFromText(newName),
-                       NameCollisionOption::FailIfExists);
+            RenameFile(shown / PathFromText(oldName), shown / PathFromText(newName), NameCollisionOption::FailIfExists);
             return QString();
         } catch (const FileError& error) {
             return error.Sentence();

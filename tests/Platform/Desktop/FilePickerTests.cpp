@@ -235,8 +235,8 @@ TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
     };
     QWidget window;
     // The home folder itself holds the desktop's settings, which Qt reads as it starts.
-    const InterfaceThreadDisk watch({home / "outheic", home / "photos", home / "album", home / "new folder",
-                                     elsewhere.Path()});
+    const InterfaceThreadDisk watch(
+        {home / "outheic", home / "photos", home / "album", home / "new folder", elsewhere.Path()});
     for (const fs::path& shown : {home, home / "photos", elsewhere.Path()}) {
         for (const Typed& typed : typedCases) {
             SCOPED_TRACE(shown.string() + " + " + typed.Text.toStdString());
@@ -488,8 +488,9 @@ TEST(FilePicker, MakesANewFolderAndNamesItInTheList) {
     picker.findChild<QPushButton*>("pickerNewFolder")->click();
     QTreeView& list = ListOf(picker);
     QLineEdit* editor = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) &&
-                                       editor->parent() == list.viewport(); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && editor->parent() == list.viewport();
+    }));
     EXPECT_EQ(editor->text(), "New folder");
     editor->selectAll();
     QTest::keyClicks(editor, "Trips");

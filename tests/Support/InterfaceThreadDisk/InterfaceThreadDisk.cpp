@@ -1,7 +1,5 @@
 #include "Support/InterfaceThreadDisk/InterfaceThreadDisk.h"
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <climits>
 #include <cstdarg>
@@ -11,6 +9,7 @@
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,10 +132,10 @@ InterfaceThreadDisk::Aside::~Aside() {
 
 // The C library's calls, seen first here: the executable's own definitions come before the library's for every
 // caller. Each goes on to the library's.
-using Vistaloom::Testing::Note;
-using Vistaloom::Testing::Real;
 using Vistaloom::Testing::IsWatchedThread;
 using Vistaloom::Testing::ModeOf;
+using Vistaloom::Testing::Note;
+using Vistaloom::Testing::Real;
 
 extern "C" {
 

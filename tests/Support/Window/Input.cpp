@@ -217,9 +217,7 @@ void AnswerFilePicker(const std::filesystem::path& path) {
             folder = folder.parent_path();
         const QPointer open(picker);
         static_cast<QDialog*>(picker)->accept();
-        if (!WaitUntil([&] {
-                return !open || !open->isVisible() || (opensFolder && open->Folder() == folder);
-            }))
+        if (!WaitUntil([&] { return !open || !open->isVisible() || (opensFolder && open->Folder() == folder); }))
             throw std::runtime_error("The file picker did not take " + path.string() + ".");
     }
     if (owner)
