@@ -310,15 +310,26 @@ BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterat
 
 using CopyJob = Task<std::optional<ExportCustomFilesResult>>;
 
-/// The picker of a Copy to, open and shown in front, or null where none opened.
-PickerDialog* OpenCopyPicker(TestWorkspace& app, const fs::path& inputs, CopyJob& job) {
+/// The picker of a Copy to, open and shown in front, with `folder` listed in it if one is given; else null, and
+/// `state` told why.
+PickerDialog* OpenCopyPicker(benchmark::State& state, TestWorkspace& app, const fs::path& inputs, CopyJob& job,
+                             const fs::path& folder = {}) {
     job = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, FilesIn(inputs), {}, false, {},
                                                        &app.Workspace);
     PickerDialog* picker = nullptr;
-    if (!WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }))
+    if (!WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); })) {
+        state.SkipWithError("No picker opened.");
         return nullptr;
+    }
     picker->activateWindow();
     picker->NameBox().setFocus();
+    if (!folder.empty()) {
+        picker->ShowFolder(folder);
+        if (!WaitUntil([&] { return picker->IsListed(); })) {
+            state.SkipWithError("The picker did not list its folder.");
+            return nullptr;
+        }
+    }
     return picker;
 }
 
@@ -342,12 +353,9 @@ void PickerOkOnAStoppedShare(benchmark::State& state) {
         fs::create_hard_link(LargePhoto(), inputs / name);
     for ([[maybe_unused]] auto _ : state) {
         CopyJob job;
-        PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job, share->Path());
         if (!picker)
-            return state.SkipWithError("No picker opened.");
-        picker->ShowFolder(share->Path());
-        if (!WaitUntil([&] { return picker->IsListed(); }))
-            return state.SkipWithError("The picker did not list the share.");
+            return;
         std::thread release = StopForAStall(*share);
         EventLoopWatchdog watchdog;
         const auto start = Clock::now();
@@ -378,12 +386,9 @@ void PickerTypingOnAStoppedShare(benchmark::State& state) {
     fs::create_directories(elsewhere / "chosen");
     for ([[maybe_unused]] auto _ : state) {
         CopyJob job;
-        PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job, share->Path());
         if (!picker)
-            return state.SkipWithError("No picker opened.");
-        picker->ShowFolder(share->Path());
-        if (!WaitUntil([&] { return picker->IsListed(); }))
-            return state.SkipWithError("The picker did not list the share.");
+            return;
         TypeInto(*picker, "alb");
         std::thread release = StopForAStall(*share);
         EventLoopWatchdog watchdog;
@@ -416,9 +421,9 @@ void PickerInAFolderOf100000Files(benchmark::State& state) {
         std::ofstream(many / ("IMG_" + std::to_string(10000 + i) + ".jpg"));
     for ([[maybe_unused]] auto _ : state) {
         CopyJob job;
-        PickerDialog* picker = OpenCopyPicker(app, inputs.Path(), job);
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job);
         if (!picker)
-            return state.SkipWithError("No picker opened.");
+            return;
         auto* list = picker->findChild<QAbstractItemView*>("pickerList");
         RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10));
         EventLoopWatchdog watchdog;

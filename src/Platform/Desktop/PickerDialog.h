@@ -3,7 +3,7 @@
 // picker's own, so that a share that stops answering holds neither the window nor the pool. Interface thread.
 #pragma once
 
-#include "Platform/Task.h"
+#include "Platform/Pool.h"
 
 #include <QDialog>
 #include <QStringList>
@@ -28,26 +28,10 @@ void QueueOnPickerThread(std::function<void()> work);
 }
 
 /// Runs `work` on a picker thread: one that is free if there is one, else a new one, so that work stuck on a dead
-/// share never keeps the next from running. Captures by value, as RunOnPool's work does, and its captures are
-/// released before the awaiter goes on.
-template <typename Work, typename T = std::invoke_result_t<Work&>>
-Task<T> RunOnPickerThread(Work work) {
-    auto state = std::make_shared<Detail::TaskState<T>>();
-    Task<T> task(state);
-    Detail::QueueOnPickerThread([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
-        const auto run = [&] { return (*std::exchange(held, nullptr))(); };
-        try {
-            if constexpr (std::is_void_v<T>) {
-                run();
-                state->Succeed({});
-            } else {
-                state->Succeed(run());
-            }
-        } catch (...) {
-            state->Fail(std::current_exception());
-        }
-    });
-    return task;
+/// share never keeps the next from running. Captures by value, as RunOnPool's work does.
+template <typename Work>
+auto RunOnPickerThread(Work work) {
+    return Detail::RunQueued(Detail::QueueOnPickerThread, std::move(work));
 }
 
 /// A place in the picker's side bar.

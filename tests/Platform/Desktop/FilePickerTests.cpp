@@ -281,6 +281,21 @@ struct PickerOnAShare {
     PickerDialog* picker = nullptr;
 };
 
+/// A test with a picker on a share that answers until the test stops it.
+class FilePickerOnAShare : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+    }
+
+    PickerDialog& Picker() const { return *shown.picker; }
+
+    QWidget window;
+    PickerOnAShare shown{window};
+    StalledFileSystem& share = shown.share;
+};
+
 // The picker's OK looks at the chosen path on a thread of its own: on a share that has stopped answering, the window
 // goes on, the picker says what it waits for, and once the share gives up it says why the choice could not be taken.
 TEST(FilePicker, LooksAtTheChoiceAwayFromTheWindowAndSaysWhatItWaitsFor) {
@@ -316,15 +331,10 @@ TEST(FilePicker, LooksAtTheChoiceAwayFromTheWindowAndSaysWhatItWaitsFor) {
 
 // Typing and pasting into a picker whose share has stopped answering never touch the share from the window, and
 // start no more than one read of it for each folder that the text names; another place can then be typed and taken.
-TEST(FilePicker, TypingAndPastingOnAShareThatStopsLeaveTheWindowFree) {
+TEST_F(FilePickerOnAShare, TypingAndPastingOnAShareThatStopsLeaveTheWindowFree) {
     const TemporaryFolder elsewhere;
     fs::create_directories(elsewhere / "album");
-    QWidget window;
-    PickerOnAShare shown(window);
-    StalledFileSystem& share = shown.share;
-    if (!share.Unavailable().empty())
-        GTEST_SKIP() << share.Unavailable();
-    PickerDialog& picker = *shown.picker;
+    PickerDialog& picker = Picker();
     share.Stop();
     const InterfaceThreadDisk watch({share.Path(), elsewhere.Path()});
     QLineEdit& name = picker.NameBox();
@@ -347,15 +357,10 @@ TEST(FilePicker, TypingAndPastingOnAShareThatStopsLeaveTheWindowFree) {
 
 // A verdict that comes for a place the user has since left, by a double-click into another folder, is dropped: the
 // picker neither takes that place nor asks about it, and goes on from where the user is.
-TEST(FilePicker, AVerdictForAPlaceTheUserHasLeftIsVoid) {
+TEST_F(FilePickerOnAShare, AVerdictForAPlaceTheUserHasLeftIsVoid) {
     const TemporaryFolder local;
     fs::create_directories(local / "album");
-    QWidget window;
-    PickerOnAShare shown(window);
-    StalledFileSystem& share = shown.share;
-    if (!share.Unavailable().empty())
-        GTEST_SKIP() << share.Unavailable();
-    PickerDialog& picker = *shown.picker;
+    PickerDialog& picker = Picker();
     share.Stop();
     QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
     ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
@@ -409,15 +414,10 @@ TEST(FilePicker, KeysTypedAnywhereInThePickerGoToItsNameBox) {
 
 // The completer's list takes the picker's palette, a light one too, and opens below the name box, clear of the line
 // that says what the picker waits for.
-TEST(FilePicker, TheCompletersListTakesThePickersLookAndLeavesTheWaitingLineClear) {
+TEST_F(FilePickerOnAShare, TheCompletersListTakesThePickersLookAndLeavesTheWaitingLineClear) {
     const TemporaryFolder elsewhere;
     fs::create_directories(elsewhere / "album");
-    QWidget window;
-    PickerOnAShare shown(window);
-    StalledFileSystem& share = shown.share;
-    if (!share.Unavailable().empty())
-        GTEST_SKIP() << share.Unavailable();
-    PickerDialog& picker = *shown.picker;
+    PickerDialog& picker = Picker();
     QPalette light = picker.palette();
     light.setColor(QPalette::Base, QColor("#fbfbfb"));
     light.setColor(QPalette::Window, QColor("#ffffff"));
