@@ -487,6 +487,7 @@ PickerDialog::PickerDialog(QWidget* parent, Mode mode, const QString& title, std
     // Enter on the completer's list completes the name and goes on to the box, past its filter.
     connect(name, &QLineEdit::returnPressed, this, &PickerDialog::accept);
     connect(name, &QLineEdit::textEdited, this, [this](const QString& text) {
+        isNameFromSelection = false;
         // A check for what the box said before no longer counts.
         Leave();
         Complete(text);
@@ -798,6 +799,7 @@ void PickerDialog::TakeSelection() {
     name->setText(names.size() == 1 ? names.front() : '"' + names.join("\" \"") + '"');
     // What is typed next replaces it.
     name->selectAll();
+    isNameFromSelection = true;
 }
 
 void PickerDialog::Take(std::vector<fs::path> paths) {
@@ -871,6 +873,9 @@ bool PickerDialog::eventFilter(QObject* watched, QEvent* event) {
     if (watched == name || !IsTyping(key))
         return false;
     name->setFocus(Qt::OtherFocusReason);
+    // The box may have lost its selection with the focus.
+    if (std::exchange(isNameFromSelection, false))
+        name->selectAll();
     QKeyEvent copy(key.type(), key.key(), key.modifiers(), key.text(), key.isAutoRepeat(), ushort(key.count()));
     QApplication::sendEvent(name, &copy);
     return true;

@@ -129,8 +129,8 @@ private:
     std::filesystem::path completedIn;
     /// A folder to select and name once the listing has it, after "New folder".
     QString madeFolder;
-    /// While the list's selection writes the name box.
-    bool isTakingSelection = false;
+    /// Whether the name box holds what the list's selection wrote there, which what is typed replaces.
+    bool isNameFromSelection = false;
 };
 
 } // namespace Vistaloom
