@@ -13,6 +13,7 @@
 #include "Platform/Pool.h"
 #include "Support/Bus/PrivateSessionBus.h"
 #include "Support/PrivateApplications.h"
+#include "Support/StalledFileSystem.h"
 #include "Support/TemporaryFolder.h"
 #include "Support/Wait.h"
 #include "Support/WithoutPrivileges.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 #include <QDBusArgument>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
 #include <csignal>
