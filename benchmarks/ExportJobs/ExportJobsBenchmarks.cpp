@@ -14,6 +14,7 @@
 #include "ExportPrintCommonComponents/ExportPreviewComponent.h"
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "Panels/Export/ExportPanel.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 #include "Storage/CustomFile.h"
@@ -27,10 +28,11 @@
 #include "Support/Workspace/TestWorkspace.h"
 #include "Workspace/Window/FileJobFailuresDialog.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QSignalSpy>
@@ -308,6 +310,39 @@ void SkipWhileOutputsMadeAheadWaitOnAStoppedShare(benchmark::State& state) {
 }
 BENCHMARK(SkipWhileOutputsMadeAheadWaitOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
+using CopyJob = Task<std::optional<ExportCustomFilesResult>>;
+
+/// The picker of a Copy to, open and shown in front, with `folder` listed in it if one is given; else null, and
+/// `state` told why.
+PickerDialog* OpenCopyPicker(benchmark::State& state, TestWorkspace& app, const fs::path& inputs, CopyJob& job,
+                             const fs::path& folder = {}) {
+    job = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, FilesIn(inputs), {}, false, {},
+                                                       &app.Workspace);
+    PickerDialog* picker = nullptr;
+    if (!WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); })) {
+        state.SkipWithError("No picker opened.");
+        return nullptr;
+    }
+    picker->activateWindow();
+    picker->NameBox().setFocus();
+    if (!folder.empty()) {
+        picker->ShowFolder(folder);
+        if (!WaitUntil([&] { return picker->IsListed(); })) {
+            state.SkipWithError("The picker did not list its folder.");
+            return nullptr;
+        }
+    }
+    return picker;
+}
+
+/// Types `text` into the picker's name box as a keyboard does, key by key with the events between them handled.
+void TypeInto(PickerDialog& picker, const QString& text) {
+    for (const QChar letter : text) {
+        QTest::keyClick(&picker.NameBox(), char(letter.unicode()));
+        QCoreApplication::processEvents();
+    }
+}
+
 /// Copy to, with the picker in a share that then stops answering for two seconds, and Enter there: the longest that the
 /// window waits for an answer meanwhile, by the clock. Once the share gives up, the picker says why and is cancelled.
 void PickerOkOnAStoppedShare(benchmark::State& state) {
@@ -319,16 +354,14 @@ void PickerOkOnAStoppedShare(benchmark::State& state) {
     for (const char* name : {"photo100.jpg", "photo101.jpg"})
         fs::create_hard_link(LargePhoto(), inputs / name);
     for ([[maybe_unused]] auto _ : state) {
-        auto job = ExportCopyMoveCustomFilesHelper::ExportFiles(ExportFileOperation::Copy, FilesIn(inputs.Path()), {},
-                                                                false, {}, &app.Workspace);
-        QFileDialog* picker = nullptr;
-        if (!WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
-            return state.SkipWithError("No picker opened.");
-        picker->setDirectory(QString::fromStdString(share->Path().string()));
+        CopyJob job;
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job, share->Path());
+        if (!picker)
+            return;
         std::thread release = StopForAStall(*share);
         EventLoopWatchdog watchdog;
         const auto start = Clock::now();
-        QTest::keyClick(picker->findChild<QLineEdit*>("fileNameEdit"), Qt::Key_Return);
+        QTest::keyClick(&picker->NameBox(), Qt::Key_Return);
         RunUntil([&] { return Clock::now() - start > shareStall + std::chrono::milliseconds(500); });
         state.SetIterationTime(MillisecondsSince(start) / 1000);
         state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
@@ -340,6 +373,77 @@ void PickerOkOnAStoppedShare(benchmark::State& state) {
     }
 }
 BENCHMARK(PickerOkOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Copy to, with the picker in a folder of a share, which then stops answering for two seconds while more of a path
+/// into it is typed, then pasted, then another place typed: the longest that the window waits for an answer, by the
+/// clock.
+void PickerTypingOnAStoppedShare(benchmark::State& state) {
+    TestWorkspace app;
+    const std::unique_ptr<StalledFileSystem> share = ShareThatAnswersTheWindow(state);
+    if (!share)
+        return;
+    fs::create_directories(share->Backing() / "album");
+    const TemporaryFolder inputs, elsewhere;
+    fs::create_hard_link(LargePhoto(), inputs / "photo100.jpg");
+    fs::create_directories(elsewhere / "chosen");
+    for ([[maybe_unused]] auto _ : state) {
+        CopyJob job;
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job, share->Path());
+        if (!picker)
+            return;
+        TypeInto(*picker, "alb");
+        std::thread release = StopForAStall(*share);
+        EventLoopWatchdog watchdog;
+        const auto start = Clock::now();
+        TypeInto(*picker, "um/summer/day one");
+        QApplication::clipboard()->setText(QString::fromStdString((share->Path() / "album" / "pasted").string()));
+        picker->NameBox().clear();
+        QTest::keySequence(&picker->NameBox(), QKeySequence::Paste);
+        TypeInto(*picker, "/more");
+        picker->NameBox().clear();
+        TypeInto(*picker, QString::fromStdString((elsewhere / "chos").string()));
+        RunUntil([&] { return Clock::now() - start > shareStall + std::chrono::milliseconds(500); });
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
+        release.join();
+        picker->reject();
+        RunUntil([&] { return job.IsCompleted(); });
+    }
+}
+BENCHMARK(PickerTypingOnAStoppedShare)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+/// Copy to, with the picker entering a folder of 100,000 files, then a name typed there key by key, until its sizes
+/// and dates are all shown: the longest that the window waits for an answer, by the clock.
+void PickerInAFolderOf100000Files(benchmark::State& state) {
+    TestWorkspace app;
+    const TemporaryFolder inputs, many;
+    fs::create_hard_link(LargePhoto(), inputs / "photo100.jpg");
+    constexpr int count = 100'000;
+    for (int i = 0; i < count; ++i)
+        std::ofstream(many / ("IMG_" + std::to_string(10000 + i) + ".jpg"));
+    for ([[maybe_unused]] auto _ : state) {
+        CopyJob job;
+        PickerDialog* picker = OpenCopyPicker(state, app, inputs.Path(), job);
+        if (!picker)
+            return;
+        auto* list = picker->findChild<QAbstractItemView*>("pickerList");
+        RunUntilIdle(std::chrono::milliseconds(200), std::chrono::seconds(10));
+        EventLoopWatchdog watchdog;
+        const auto start = Clock::now();
+        picker->ShowFolder(many.Path());
+        TypeInto(*picker, "IMG_1099");
+        RunUntil([&] {
+            return picker->IsListed() && list->model()->rowCount() == count &&
+                   !list->model()->index(count - 1, 3).data().toString().isEmpty();
+        });
+        TypeInto(*picker, "99.jpg");
+        state.SetIterationTime(MillisecondsSince(start) / 1000);
+        state.counters["longest_wait_ms"] = watchdog.LongestMilliseconds();
+        picker->reject();
+        RunUntil([&] { return job.IsCompleted(); });
+    }
+}
+BENCHMARK(PickerInAFolderOf100000Files)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 /// `count` files of 3 MB of noise, which no file system compresses.
 void WriteFiles(const fs::path& folder, int count) {

@@ -12,13 +12,13 @@ namespace Vistaloom {
 
 namespace Detail {
 void QueueOnPool(std::function<void()> work);
-}
 
+/// Runs `work` through `queue`, which hands it to a thread of its own kind, as RunOnPool does through the pool's.
 template <typename Work, typename T = std::invoke_result_t<Work&>>
-Task<T> RunOnPool(Work work) {
+Task<T> RunQueued(void (*queue)(std::function<void()>), Work work) {
     auto state = std::make_shared<Detail::TaskState<T>>();
     Task<T> task(state);
-    Detail::QueueOnPool([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
+    queue([state = std::move(state), held = std::make_shared<Work>(std::move(work))]() mutable {
         // The captures are released before the awaiter can go on.
         const auto run = [&] { return (*std::exchange(held, nullptr))(); };
         try {
@@ -33,6 +33,12 @@ Task<T> RunOnPool(Work work) {
         }
     });
     return task;
+}
+} // namespace Detail
+
+template <typename Work>
+auto RunOnPool(Work work) {
+    return Detail::RunQueued(Detail::QueueOnPool, std::move(work));
 }
 
 /// Blocks until the pool has no work, or the time is up, and tells which. For the end of the process.

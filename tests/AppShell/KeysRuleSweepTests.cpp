@@ -48,6 +48,7 @@
 #include "Panels/MetadataDetails/MetadataItemFlyouts.h"
 #include "Panels/PrintSetup/PrintSetupPanel.h"
 #include "Panels/Settings/SettingsPanel.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Printing/CustomPrinter.h"
 #include "QuickAccessItemsComponents/QuickAccessItemRow.h"
 #include "Settings/Stores/AppStoredDataManager.h"
@@ -67,7 +68,6 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -440,9 +440,9 @@ struct Scene {
 };
 
 /// A file picker, which the keys of the folder and the files open, is a window of its own.
-QFileDialog* OpenPicker() {
+PickerDialog* OpenPicker() {
     for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* picker = qobject_cast<QFileDialog*>(window); picker && picker->isVisible())
+        if (auto* picker = qobject_cast<PickerDialog*>(window); picker && picker->isVisible())
             return picker;
     return nullptr;
 }
@@ -510,7 +510,7 @@ void ExpectTheTableToActOnNothing(SweepWindow& sweep, Keys keys, bool isCard, bo
             now.Scale = before.Scale;
         const std::string changed = Differences(before, now);
         EXPECT_TRUE(changed.empty()) << KeyName(key) << " changed " << changed;
-        if (QFileDialog* picker = OpenPicker())
+        if (PickerDialog* picker = OpenPicker())
             picker->reject();
         if (isCard)
             EXPECT_TRUE(sweep.IsCardShown()) << KeyName(key) << " closed the card";

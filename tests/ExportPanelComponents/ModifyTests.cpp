@@ -7,13 +7,13 @@
 #include "ExportPrintCommonComponents/OutputMultiFrameOptionsComponent.h"
 #include "Imaging/Encoders/ExifPatch.h"
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
 #include "Support/Media/MediaFixtures.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QMimeData>
 #include <QPushButton>
@@ -126,11 +126,10 @@ TEST_F(Modify, ExportAsOpensByThePhotoAndThenWhereTheLastSaveWent) {
     QSignalSpy completed(&modify, &ExportSubPanelBase::ExportCompleted);
     for (const auto& [opensIn, name] : {std::pair{Folder.Path(), "first.jpg"}, {elsewhere, "second.jpg"}}) {
         Click(modify.Button(ExportModifySavingType::Normal));
-        QFileDialog* picker = nullptr;
+        PickerDialog* picker = nullptr;
         ASSERT_TRUE(
-            WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
-        EXPECT_TRUE(fs::equivalent(PathFromText(picker->directory().absolutePath()), opensIn))
-            << picker->directory().absolutePath().toStdString();
+            WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
+        EXPECT_TRUE(fs::equivalent(picker->Folder(), opensIn)) << picker->Folder();
         const auto before = completed.count();
         AnswerFilePicker(elsewhere / name);
         ASSERT_TRUE(WaitUntil([&] { return completed.count() == before + 1; }));

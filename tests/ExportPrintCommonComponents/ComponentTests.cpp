@@ -11,6 +11,7 @@
 #include "ExportPrintCommonComponents/OutputFileSelectionOptionComponent.h"
 #include "ExportPrintCommonComponents/OutputOptionComponentBase.h"
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
 #include "SettingsPanelComponents/Rename/ExportRenameComponent.h"
 #include "SettingsPanelComponents/Rename/ExportRenameProfileDialog.h"
@@ -21,7 +22,6 @@
 
 #include <QComboBox>
 #include <QElapsedTimer>
-#include <QFileDialog>
 #include <QGraphicsOpacityEffect>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -503,10 +503,9 @@ TEST_F(ProfileFiles, ImportingAListOpensWhereTheLastPickerEnded) {
     OpenMenu();
     Click(Window, "List of profiles");
     Click(Window, "Import a list\u2026");
-    QFileDialog* picker = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
-    EXPECT_TRUE(std::filesystem::equivalent(PathFromText(picker->directory().absolutePath()), chosen))
-        << picker->directory().absolutePath().toStdString();
+    PickerDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
+    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen)) << picker->Folder();
     AnswerFilePicker({});
 }
 

@@ -1,5 +1,6 @@
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/File.h"
 #include "Platform/PathText.h"
 #include "Printing/CustomPrinter.h"
@@ -15,7 +16,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
@@ -276,10 +276,9 @@ TEST_F(Printer, ThePdfPickerLeavesTheMainPickersWhereItSaved) {
     ASSERT_TRUE(WaitUntil([&] { return std::filesystem::exists(records / "MainPicker"); }));
 
     Task<StorageFolderPtr> picking = app.Workspace.PickSingleFolder(PickFolderType::Media);
-    QFileDialog* picker = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
-    EXPECT_TRUE(std::filesystem::equivalent(PathFromText(picker->directory().absolutePath()), chosen))
-        << picker->directory().absolutePath().toStdString();
+    PickerDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
+    EXPECT_TRUE(std::filesystem::equivalent(picker->Folder(), chosen)) << picker->Folder();
     AnswerFilePicker({});
     EXPECT_FALSE(Await(std::move(picking)));
 }

@@ -3,6 +3,7 @@
 #include "AppShell/App.h"
 #include "AppShell/MainWindow.h"
 #include "MainView/MainPage.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
 #include "Session/PhotoSession.h"
 #include "Settings/Shortcuts/AppKeyboardShortcutDefinitions.h"
@@ -14,7 +15,6 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QScrollArea>
@@ -95,13 +95,12 @@ void RandomUser::Act(App& running) {
 }
 
 bool RandomUser::AnswerPicker() {
-    auto* picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget());
     if (!picker)
         return false;
-    const auto answer = picker->fileMode() == QFileDialog::Directory ? folder.AnyFolder() : folder.AnyItem();
-    // Anything else makes Qt's dialog ask a question in an event loop of its own.
-    const bool isAcceptable = picker->acceptMode() == QFileDialog::AcceptOpen && QFile::exists(ToStoredText(answer));
-    const bool isSaving = picker->acceptMode() == QFileDialog::AcceptSave;
+    const auto answer = picker->GetMode() == PickerDialog::Mode::Folder ? folder.AnyFolder() : folder.AnyItem();
+    const bool isSaving = picker->GetMode() == PickerDialog::Mode::Save;
+    const bool isAcceptable = !isSaving && QFile::exists(ToStoredText(answer));
     Say("answer the picker");
     if (isSaving)
         AnswerFilePicker(folder.Path() / ("saved" + std::to_string(dice.Below(1'000'000'000)) + ".json"));

@@ -4,6 +4,7 @@
 #include "Imaging/Effects/Masks/EffectMaskData.h"
 #include "Panels/Effects/GroupedSavedEffectHelperWithUI.h"
 #include "Panels/Effects/SaveGroupedEffectDialogs.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/Json.h"
 #include "Platform/SystemMemory.h"
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -410,13 +410,13 @@ TEST(GroupFiles, AThousandLetterNameIsCutToAFileNameThatCanBeSaved) {
     };
 
     const Task<bool> plain = SaveGroupedSavedEffectDataToFile(SavedGroup(name), &window.UI, &window);
-    QFileDialog* picker = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+    PickerDialog* picker = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
     const QString proposed = picker->findChild<QLineEdit*>("fileNameEdit")->text();
     EXPECT_TRUE(isCutWhole(proposed.toStdString())) << proposed.toUtf8().size() << " bytes: " << proposed.toStdString();
-    const auto* buttons = picker->findChild<QDialogButtonBox*>("buttonBox");
-    ASSERT_TRUE(buttons);
-    QPushButton& save = *buttons->button(QDialogButtonBox::Save);
+    auto* commit = picker->findChild<QPushButton*>("pickerCommit");
+    ASSERT_TRUE(commit);
+    QPushButton& save = *commit;
     EXPECT_TRUE(save.isEnabled()) << "Save is grey";
     EXPECT_EQ(save.toolTip(), "");
     // A name typed too long greys it, and says why.

@@ -4,10 +4,10 @@
 #include "CoreComponents/OptionComboBox.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Panels/ExportColorProfile/ExportBuiltInColorProfilePanel.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Support/SmallFileSystem.h"
 #include "Support/Workspace/TestWorkspace.h"
 
-#include <QFileDialog>
 #include <QLineEdit>
 
 #include <fstream>
@@ -56,9 +56,9 @@ TEST_F(ExportBuiltInColorProfilePanelTest, EveryOfferedSpaceOpensInLittleCmsUnde
 
 TEST_F(ExportBuiltInColorProfilePanelTest, SavesTheChosenProfileUnderTheSuggestedName) {
     Task<> save = panel.SaveToFile();
-    QFileDialog* picker = nullptr;
+    PickerDialog* picker = nullptr;
     ASSERT_TRUE(
-        Testing::WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }));
+        Testing::WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }));
     EXPECT_EQ(picker->findChild<QLineEdit*>("fileNameEdit")->text(), "sRGB");
     EXPECT_TRUE(panel.IsExporting());
     Testing::AnswerFilePicker(app.Folder / "sRGB.icc");

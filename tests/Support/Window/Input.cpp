@@ -1,13 +1,13 @@
 #include "Support/Window/Input.h"
 
 #include "CoreComponents/PlainText.h"
+#include "Platform/Desktop/PickerDialog.h"
 #include "Platform/PathText.h"
 #include "Support/Wait.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,8 +184,8 @@ void Choose(QWidget& comboBox, const QString& name) {
 }
 
 void AnswerFilePicker(const std::filesystem::path& path) {
-    QFileDialog* picker = nullptr;
-    if (!WaitUntil([&] { return (picker = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())); }))
+    PickerDialog* picker = nullptr;
+    if (!WaitUntil([&] { return (picker = qobject_cast<PickerDialog*>(QApplication::activeModalWidget())); }))
         throw std::runtime_error("No file picker is open.");
     QWidget* owner = picker->parentWidget();
     if (path.empty()) {
@@ -193,7 +193,7 @@ void AnswerFilePicker(const std::filesystem::path& path) {
     } else {
         // Set as typed: the picker, which selects in its list what a name box that has no focus names, would write
         // the selected name back in place of the path, and it is the name box that says what is chosen.
-        auto* name = picker->findChild<QLineEdit*>("fileNameEdit");
+        QLineEdit* name = &picker->NameBox();
         QSignalBlocker asTyped(name);
         name->setText(ToStoredText(path));
         asTyped.unblock();
@@ -211,15 +211,13 @@ void AnswerFilePicker(const std::filesystem::path& path) {
         // else the next answer would go to it, still looking, and not to the picker that comes after it.
         std::error_code error;
         const bool opensFolder =
-            picker->fileMode() != QFileDialog::Directory && std::filesystem::is_directory(path, error);
+            picker->GetMode() != PickerDialog::Mode::Folder && std::filesystem::is_directory(path, error);
         std::filesystem::path folder = path.lexically_normal();
         if (folder.has_relative_path() && !folder.has_filename())
             folder = folder.parent_path();
         const QPointer open(picker);
         static_cast<QDialog*>(picker)->accept();
-        if (!WaitUntil([&] {
-                return !open || !open->isVisible() || (opensFolder && PathFromText(open->directory().path()) == folder);
-            }))
+        if (!WaitUntil([&] { return !open || !open->isVisible() || (opensFolder && open->Folder() == folder); }))
             throw std::runtime_error("The file picker did not take " + path.string() + ".");
     }
     if (owner)

@@ -1,0 +1,136 @@
+// The program's own dialog for choosing files and folders, for a desktop that offers none. The interface thread never
+// looks at a disk for it: listing a folder, completing a typed name and checking the choice all run on threads of the
+// picker's own, so that a share that stops answering holds neither the window nor the pool. Interface thread.
+#pragma once
+
+#include "Platform/Pool.h"
+
+#include <QDialog>
+#include <QStringList>
+
+#include <filesystem>
+#include <vector>
+
+class QComboBox;
+class QCompleter;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QStringListModel;
+class QToolButton;
+class QTreeView;
+
+namespace Vistaloom {
+
+namespace Detail {
+void QueueOnPickerThread(std::function<void()> work);
+}
+
+/// Runs `work` on a picker thread: one that is free if there is one, else a new one, so that work stuck on a dead
+/// share never keeps the next from running. Captures by value, as RunOnPool's work does.
+template <typename Work>
+auto RunOnPickerThread(Work work) {
+    return Detail::RunQueued(Detail::QueueOnPickerThread, std::move(work));
+}
+
+/// A place in the picker's side bar.
+struct PickerPlace {
+    QString Name;
+    std::filesystem::path Folder;
+};
+
+class PickerDialog final : public QDialog {
+    Q_OBJECT
+
+public:
+    enum class Mode { OpenFile, OpenFiles, Folder, Save };
+
+    struct FileType {
+        QString Name;
+        /// Lowercase, with their dots; none matches every file.
+        QStringList Extensions;
+    };
+
+    PickerDialog(QWidget* parent, Mode mode, const QString& title, std::vector<FileType> types,
+                 std::vector<PickerPlace> places);
+
+    Mode GetMode() const { return mode; }
+    /// The folder that the picker shows.
+    const std::filesystem::path& Folder() const { return folder; }
+    /// Shows `folder` at once, and its files as soon as a picker thread has read them.
+    void ShowFolder(const std::filesystem::path& folder);
+    /// Whether the files of the shown folder are in its list.
+    bool IsListed() const { return isListed; }
+    /// Whether a look at the disk for an OK is still out, also one that no longer counts.
+    bool IsChecking() const { return checksOut > 0; }
+    /// Puts a name, or a path, in the name box, as if it were typed.
+    void SuggestName(const QString& name);
+    QLineEdit& NameBox() const { return *name; }
+    /// What was chosen, once the picker has been accepted.
+    const std::vector<std::filesystem::path>& Chosen() const { return chosen; }
+
+    void accept() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class ListModel;
+
+    Task<> List(std::filesystem::path shown, std::uint64_t listing);
+    Task<> ReadDetails(std::filesystem::path shown, std::uint64_t listing);
+    Task<> Complete(QString text);
+    Task<> Check(std::filesystem::path shown, QString text);
+    Task<> MakeFolder();
+    Task<> Rename(int row, QString newName);
+    void ShowCompletions(const QString& head, QStringList names);
+    void OpenRow(const QModelIndex& index);
+    void TakeSelection();
+    void Take(std::vector<std::filesystem::path> paths);
+    void Ask(const QString& text, int buttons, std::function<void()> yes);
+    /// An empty path hides the line.
+    void ShowWaiting(const QString& path, const QString& text = {});
+    void TellWhyANameIsTooLong(const QString& text);
+    /// The checks and listings that are under way no longer count.
+    void Leave();
+    QStringList ShownExtensions() const;
+
+    const Mode mode;
+    const std::vector<FileType> types;
+    std::filesystem::path folder;
+    bool isListed = false;
+    std::vector<std::filesystem::path> chosen;
+
+    QLabel* place;
+    QToolButton* up;
+    QPushButton* newFolder;
+    QListWidget* sideBar;
+    QTreeView* list;
+    ListModel* model;
+    QLabel* waiting;
+    QLineEdit* name;
+    QComboBox* typeBox;
+    QPushButton* commit;
+    QCompleter* completer;
+    QStringListModel* completions;
+
+    /// Each listing, check and completion counts one up: one that finds another after it has been left.
+    std::uint64_t listings = 0;
+    std::uint64_t checks = 0;
+    int checksOut = 0;
+    /// The OK in hand, whose look at the disk has not ended: the same OK again waits for it.
+    bool isJudging = false;
+    QString judged;
+    std::filesystem::path judgedIn;
+    /// The text before the last slash whose names the completer holds, and the one that a picker thread reads.
+    QString completedHead;
+    QString completingHead;
+    std::filesystem::path completedIn;
+    /// A folder to select and name once the listing has it, after "New folder".
+    QString madeFolder;
+    /// Whether the name box holds what the list's selection wrote there, which what is typed replaces.
+    bool isNameFromSelection = false;
+};
+
+} // namespace Vistaloom

@@ -1,0 +1,511 @@
+#include "Platform/AppFolders.h"
+#include "Platform/Desktop/FilePicker.h"
+#include "Platform/Desktop/PickerDialog.h"
+#include "Platform/PathText.h"
+#include "Platform/Pool.h"
+#include "Support/InterfaceThreadDisk/InterfaceThreadDisk.h"
+#include "Support/StalledFileSystem.h"
+#include "Support/TemporaryFolder.h"
+#include "Support/Wait.h"
+#include "Support/Window/Input.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QClipboard>
+#include <QCompleter>
+#include <QDir>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <fstream>
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+namespace Vistaloom::Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+/// The picker that `window` shows, once it is open: one that it showed before may not have gone yet.
+PickerDialog& OpenPicker(QWidget& window) {
+    PickerDialog* picker = nullptr;
+    const auto open = [&] {
+        for (PickerDialog* dialog : window.findChildren<PickerDialog*>())
+            if (dialog->isVisible())
+                picker = dialog;
+        return picker;
+    };
+    if (!WaitUntil(open))
+        throw std::runtime_error("No file picker opened.");
+    return *picker;
+}
+
+/// Shows `folder` in the picker, and waits until its list has its files.
+void ShowListed(PickerDialog& picker, const fs::path& folder) {
+    picker.ShowFolder(folder);
+    if (!WaitUntil([&] { return picker.IsListed(); }))
+        throw std::runtime_error("The picker did not list " + folder.string() + ".");
+}
+
+QTreeView& ListOf(PickerDialog& picker) {
+    return *picker.findChild<QTreeView*>("pickerList");
+}
+
+/// The question that the picker asks over itself, or null.
+QMessageBox* PickerQuestion(PickerDialog& picker) {
+    QMessageBox* question = picker.findChild<QMessageBox*>();
+    return question && question->isVisible() ? question : nullptr;
+}
+
+/// The text of the line that says what the picker waits for, while it shows.
+std::string Waiting(PickerDialog& picker) {
+    const auto* line = picker.findChild<QLabel*>("pickerWaiting");
+    return line && line->isVisible() ? line->text().toStdString() : std::string();
+}
+
+/// The row of the list that shows `name`.
+QModelIndex RowOf(PickerDialog& picker, const QString& name) {
+    QAbstractItemModel& model = *ListOf(picker).model();
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.index(row, 0).data() == name)
+            return model.index(row, 0);
+    return {};
+}
+
+/// Types `text` into the picker's name box key by key, and presses Enter there; or, if `isCompleted`, in the
+/// completer's list once it shows, after choosing its first line with Down. Otherwise the list, which typing may open
+/// at any moment, is closed first, as a click elsewhere closes it.
+void TypeAndEnter(PickerDialog& picker, const QString& text, bool isCompleted = false) {
+    QLineEdit* name = &picker.NameBox();
+    picker.activateWindow();
+    name->setFocus();
+    if (!WaitUntil([&] { return name->hasFocus(); }))
+        throw std::runtime_error("The picker's name box did not take the focus.");
+    QTest::keyClicks(name, text);
+    QWidget* list = name->completer()->popup();
+    if (isCompleted) {
+        if (!WaitUntil([&] { return list->isVisible(); }))
+            throw std::runtime_error("The completer did not show its list for " + text.toStdString() + ".");
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Return);
+        return;
+    }
+    list->hide();
+    QTest::keyClick(name, Qt::Key_Return);
+}
+
+TEST(FilePicker, ReturnsTheChoiceRemembersItsFolderAndEndsWithItsWindow) {
+    const TemporaryFolder folder;
+    const auto photo = folder.Write("IMG.JPG");
+    auto window = std::make_unique<QWidget>();
+    const FilePickerOptions options{"Test", "Select file", {{"Pictures", {".jpg"}}}};
+
+    const auto pick = PickSingleFile(window.get(), options);
+    // Set, not typed: the completer's list, which typing opens on a busy machine, would take the Return.
+    QLineEdit& nameBox = OpenPicker(*window).NameBox();
+    nameBox.setText(ToDisplayText(photo));
+    QTest::keyClick(&nameBox, Qt::Key_Return);
+    EXPECT_EQ(Await(pick), photo);
+    ASSERT_TRUE(WaitUntil([&] { return !window->findChild<PickerDialog*>(); }));
+
+    const auto secondPick = PickMultipleFiles(window.get(), options);
+    PickerDialog& picker = OpenPicker(*window);
+    EXPECT_EQ(picker.Folder(), folder.Path());
+    // The list shows the file whose extension is in capitals, with its type told from its name.
+    ASSERT_TRUE(WaitUntil([&] { return picker.IsListed(); }));
+    const QModelIndex row = RowOf(picker, "IMG.JPG");
+    ASSERT_TRUE(row.isValid());
+    EXPECT_THAT(row.siblingAtColumn(2).data().toString().toStdString(), HasSubstr("JPEG"));
+    window.reset();
+    EXPECT_TRUE(Await(secondPick).empty());
+}
+
+// A folder that a picker once opened, as /proc after a failed export there, may hold a file whose reading never ends:
+// the picker tells the type and the icon of each file from its name, and reads none of them.
+TEST(FilePicker, TellsAFilesTypeFromItsNameWithoutReadingIt) {
+    const TemporaryFolder folder;
+    folder.Write("unknown", std::string("\x89PNG\r\n\x1a\n") + std::string(64, '\0'));
+    QWidget window;
+    const auto pick = PickSingleFile(&window, {"Test", "Select file", {}});
+    PickerDialog& picker = OpenPicker(window);
+    ShowListed(picker, folder.Path());
+    const QModelIndex row = RowOf(picker, "unknown");
+    ASSERT_TRUE(row.isValid());
+    // Read, the bytes would say PNG.
+    EXPECT_FALSE(row.siblingAtColumn(2).data().toString().contains("PNG"));
+    EXPECT_FALSE(row.data(Qt::DecorationRole).value<QIcon>().isNull());
+    picker.reject();
+    EXPECT_FALSE(Await(pick).has_value());
+}
+
+TEST(FilePicker, AddsAnExtensionButAsksAgainIfThatNameIsTaken) {
+    const TemporaryFolder folder;
+    folder.Write("taken.jpg");
+    QWidget window;
+    const auto pick = PickSaveFile(&window, {"Test", "Save", {{"Pictures", {".jpg"}}}});
+    for (const char* name : {"taken", "free"}) {
+        const QPointer nameBox = &OpenPicker(window).NameBox();
+        nameBox->setText(ToDisplayText(folder / name));
+        QTest::keyClick(nameBox, Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !nameBox; }));
+    }
+    EXPECT_EQ(Await(pick), folder / "free.jpg");
+}
+
+// The list shows each file's size and date whole, within the dialog; a size that the user gives it is kept for the
+// next picker of that identifier.
+TEST(FilePicker, OpensAtASizeThatShowsEveryColumnAndKeepsTheOneTheUserGives) {
+    const TemporaryFolder folder;
+    folder.Write("IMG_2041.JPG", std::string(33'900, 'x'));
+    QWidget window;
+    const FilePickerOptions options{"Columns", "Select file", {{"Pictures", {".jpg"}}}};
+    const auto open = [&] {
+        const auto pick = PickSingleFile(&window, options);
+        PickerDialog& dialog = OpenPicker(window);
+        ShowListed(dialog, folder.Path());
+        return std::pair{pick, &dialog};
+    };
+
+    auto [pick, dialog] = open();
+    QTreeView& view = ListOf(*dialog);
+    ASSERT_TRUE(WaitUntil([&] { return !view.model()->index(0, 1).data().toString().isEmpty(); }));
+    QHeaderView* header = view.header();
+    for (const int column : {1, 2, 3}) {
+        SCOPED_TRACE(column);
+        EXPECT_GE(header->sectionSize(column), static_cast<QAbstractItemView&>(view).sizeHintForColumn(column));
+    }
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), view.viewport()->width());
+
+    const QSize given(dialog->width() - 30, dialog->height() + 30);
+    dialog->resize(given);
+    dialog->reject();
+    EXPECT_FALSE(Await(pick));
+    // Once its record says so: a picker thread writes it.
+    const fs::path record = AppFolders::LocalData() / "picker-sizes" / "Columns";
+    const std::string size = std::to_string(given.width()) + 'x' + std::to_string(given.height());
+    ASSERT_TRUE(WaitUntil([&] {
+        const InterfaceThreadDisk::Aside aside;
+        std::string written;
+        std::ifstream(record) >> written;
+        return !window.findChild<PickerDialog*>() && written == size;
+    }));
+    auto [again, reopened] = open();
+    EXPECT_EQ(reopened->size(), given);
+    reopened->reject();
+    EXPECT_FALSE(Await(again));
+}
+
+// Whatever the folder it shows, the folder picker gives the folder that its name box names: typed whole or in part,
+// relative, with a trailing slash, through a home folder or a parent, or picked from the completer's list. A folder
+// that is not there is refused, and none is made. The window never looks at one of them itself.
+TEST(FilePicker, GivesTheFolderTypedInItsNameBoxFromEveryFolderThatItShows) {
+    const fs::path home = PathFromText(QDir::homePath());
+    const TemporaryFolder elsewhere;
+    for (const fs::path& folder : {home / "outheic", home / "photos" / "album", home / "album", elsewhere / "album"})
+        fs::create_directories(folder);
+    struct Typed {
+        QString Text;
+        std::function<fs::path(const fs::path& shown)> Chosen;
+        bool IsCompleted = false;
+    };
+    const std::vector<Typed> typedCases{
+        {"~/outheic", [&](const fs::path&) { return home / "outheic"; }},
+        {"~/outheic/", [&](const fs::path&) { return home / "outheic"; }},
+        {"~/photos/../outheic", [&](const fs::path&) { return home / "outheic"; }},
+        {"~/outh", [&](const fs::path&) { return home / "outheic"; }, true},
+        {"album", [](const fs::path& shown) { return shown / "album"; }},
+        {"album/", [](const fs::path& shown) { return shown / "album"; }},
+        {"alb", [](const fs::path& shown) { return shown / "album"; }, true},
+        {"../", [](const fs::path& shown) { return shown.parent_path(); }},
+        {ToDisplayText(elsewhere / "album") + '/', [&](const fs::path&) { return elsewhere / "album"; }},
+        {"", [](const fs::path& shown) { return shown; }},
+    };
+    QWidget window;
+    // The home folder itself holds the desktop's settings, which Qt reads as it starts.
+    const InterfaceThreadDisk watch(
+        {home / "outheic", home / "photos", home / "album", home / "new folder", elsewhere.Path()});
+    for (const fs::path& shown : {home, home / "photos", elsewhere.Path()}) {
+        for (const Typed& typed : typedCases) {
+            SCOPED_TRACE(shown.string() + " + " + typed.Text.toStdString());
+            const auto pick = PickSingleFolder(&window, {"Typed", "Select folder"});
+            PickerDialog& picker = OpenPicker(window);
+            ShowListed(picker, shown);
+            TypeAndEnter(picker, typed.Text, typed.IsCompleted);
+            ASSERT_TRUE(WaitUntil([&] { return pick.IsCompleted(); })) << picker.NameBox().text().toStdString();
+            EXPECT_EQ(pick.Result(), typed.Chosen(shown));
+        }
+
+        const auto pick = PickSingleFolder(&window, {"Typed", "Select folder"});
+        PickerDialog& picker = OpenPicker(window);
+        ShowListed(picker, shown);
+        TypeAndEnter(picker, "~/new folder");
+        ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
+        EXPECT_THAT(PickerQuestion(picker)->text().toStdString(), HasSubstr("new folder\nDirectory not found."));
+        PickerQuestion(picker)->accept();
+        picker.reject();
+        EXPECT_FALSE(Await(pick));
+        const InterfaceThreadDisk::Aside aside;
+        EXPECT_FALSE(fs::exists(home / "new folder"));
+    }
+}
+
+/// A share that answers until the test stops it, with a folder in it, and a picker of `window` that shows it.
+struct PickerOnAShare {
+    explicit PickerOnAShare(QWidget& window, bool isSave = false) {
+        if (!share.Unavailable().empty())
+            return;
+        fs::create_directories(share.Backing() / "sub");
+        std::ofstream(share.Backing() / "old.jpg") << "old";
+        const FilePickerOptions options{"Stalled", isSave ? "Save" : "Select folder", {{"Pictures", {".jpg"}}}};
+        pick = isSave ? PickSaveFile(&window, options) : PickSingleFolder(&window, options);
+        picker = &OpenPicker(window);
+        ShowListed(*picker, share.Path());
+    }
+    ~PickerOnAShare() { share.Release(); }
+
+    StalledFileSystem share{StalledFileSystem::Begin::Answering, StalledFileSystem::Watch::OnceStopped};
+    Task<std::optional<fs::path>> pick;
+    PickerDialog* picker = nullptr;
+};
+
+/// A test with a picker on a share that answers until the test stops it.
+class FilePickerOnAShare : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+    }
+
+    PickerDialog& Picker() const { return *shown.picker; }
+
+    QWidget window;
+    PickerOnAShare shown{window};
+    StalledFileSystem& share = shown.share;
+};
+
+// The picker's OK looks at the chosen path on a thread of its own: on a share that has stopped answering, the window
+// goes on, the picker says what it waits for, and once the share gives up it says why the choice could not be taken.
+TEST(FilePicker, LooksAtTheChoiceAwayFromTheWindowAndSaysWhatItWaitsFor) {
+    for (const bool isSave : {false, true}) {
+        SCOPED_TRACE(isSave ? "save" : "folder");
+        QWidget window;
+        PickerOnAShare shown(window, isSave);
+        StalledFileSystem& share = shown.share;
+        if (!share.Unavailable().empty())
+            GTEST_SKIP() << share.Unavailable();
+        PickerDialog& picker = *shown.picker;
+        picker.NameBox().setText(isSave ? "new.jpg" : "");
+        const fs::path chosen = isSave ? share.Path() / "new.jpg" : share.Path();
+
+        share.Stop();
+        const InterfaceThreadDisk watch({share.Path()});
+        QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
+        ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+        EXPECT_THAT(Waiting(picker), HasSubstr(ToDisplayText(chosen).toStdString() + ", which does not answer."));
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+        EXPECT_FALSE(shown.pick.IsCompleted());
+
+        share.Release();
+        ASSERT_TRUE(WaitUntil([&] { return PickerQuestion(picker); }));
+        EXPECT_EQ(PickerQuestion(picker)->text().toStdString(),
+                  ToDisplayText(chosen).toStdString() + "\nInput/output error");
+        EXPECT_TRUE(Waiting(picker).empty());
+        PickerQuestion(picker)->accept();
+        picker.reject();
+        EXPECT_FALSE(Await(shown.pick));
+    }
+}
+
+// Typing and pasting into a picker whose share has stopped answering never touch the share from the window, and
+// start no more than one read of it for each folder that the text names; another place can then be typed and taken.
+TEST_F(FilePickerOnAShare, TypingAndPastingOnAShareThatStopsLeaveTheWindowFree) {
+    const TemporaryFolder elsewhere;
+    fs::create_directories(elsewhere / "album");
+    PickerDialog& picker = Picker();
+    share.Stop();
+    const InterfaceThreadDisk watch({share.Path(), elsewhere.Path()});
+    QLineEdit& name = picker.NameBox();
+    name.setFocus();
+    QTest::keyClicks(&name, "sub/deeper/and/deeper");
+    QApplication::clipboard()->setText(ToDisplayText(share.Path() / "sub" / "pasted"));
+    name.clear();
+    QTest::keySequence(&name, QKeySequence::Paste);
+    QTest::keyClicks(&name, "/more");
+    ASSERT_TRUE(WaitUntil([&] { return share.Stalled() > 0; }));
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+    // One read for each folder named on the way: "sub/", "sub/deeper/", ... and the pasted one's.
+    EXPECT_LE(share.Stalled(), 8);
+
+    name.clear();
+    TypeAndEnter(picker, ToDisplayText(elsewhere / "album"));
+    EXPECT_EQ(Await(shown.pick), elsewhere / "album");
+    EXPECT_EQ(share.FromWatchedThread(), 0);
+}
+
+// A verdict that comes for a place the user has since left, by a double-click into another folder, is dropped: the
+// picker neither takes that place nor asks about it, and goes on from where the user is.
+TEST_F(FilePickerOnAShare, AVerdictForAPlaceTheUserHasLeftIsVoid) {
+    const TemporaryFolder local;
+    fs::create_directories(local / "album");
+    PickerDialog& picker = Picker();
+    share.Stop();
+    QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+
+    ShowListed(picker, local.Path());
+    QTreeView& list = ListOf(picker);
+    const QModelIndex album = RowOf(picker, "album");
+    ASSERT_TRUE(album.isValid());
+    DoubleClick(*list.viewport(), list.visualRect(album).center());
+    ASSERT_TRUE(WaitUntil([&] { return picker.Folder() == local / "album" && picker.IsListed(); }));
+    EXPECT_TRUE(Waiting(picker).empty());
+
+    share.Release();
+    ASSERT_TRUE(WaitUntil([&] { return !picker.IsChecking(); }));
+    RunQueuedWork();
+    EXPECT_FALSE(PickerQuestion(picker));
+    EXPECT_FALSE(shown.pick.IsCompleted());
+    TypeAndEnter(picker, "");
+    EXPECT_EQ(Await(shown.pick), local / "album");
+}
+
+// After a click in the side bar or the list, what is typed goes to the name box, and Enter takes it, not the folder
+// that was clicked.
+TEST(FilePicker, KeysTypedAnywhereInThePickerGoToItsNameBox) {
+    const TemporaryFolder folder;
+    fs::create_directories(folder / "album");
+    fs::create_directories(folder / "typed");
+    QWidget window;
+    for (const char* clicked : {"pickerPlaces", "pickerList"}) {
+        SCOPED_TRACE(clicked);
+        const auto pick = PickSingleFolder(&window, {"Keys", "Select folder"});
+        PickerDialog& picker = OpenPicker(window);
+        ShowListed(picker, folder.Path());
+        auto* view = picker.findChild<QAbstractItemView*>(clicked);
+        picker.activateWindow();
+        const QModelIndex first = view->model()->index(0, 0);
+        Click(*view->viewport(), view->visualRect(first).center());
+        ASSERT_TRUE(WaitUntil([&] { return view->hasFocus(); }));
+        if (view == &ListOf(picker))
+            ASSERT_TRUE(WaitUntil([&] { return picker.NameBox().text() == "album"; }));
+        // As the keyboard types: to whichever widget has the focus.
+        for (const QChar letter : ToDisplayText(folder / "typed"))
+            QTest::keyClick(picker.windowHandle(), char(letter.unicode()));
+        EXPECT_TRUE(picker.NameBox().hasFocus());
+        EXPECT_EQ(picker.NameBox().text(), ToDisplayText(folder / "typed"));
+        picker.NameBox().completer()->popup()->hide();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        EXPECT_EQ(Await(pick), folder / "typed");
+    }
+}
+
+// The completer's list takes the picker's palette, a light one too, and opens below the name box, clear of the line
+// that says what the picker waits for.
+TEST_F(FilePickerOnAShare, TheCompletersListTakesThePickersLookAndLeavesTheWaitingLineClear) {
+    const TemporaryFolder elsewhere;
+    fs::create_directories(elsewhere / "album");
+    PickerDialog& picker = Picker();
+    QPalette light = picker.palette();
+    light.setColor(QPalette::Base, QColor("#fbfbfb"));
+    light.setColor(QPalette::Window, QColor("#ffffff"));
+    light.setColor(QPalette::Text, QColor("#1a1a1a"));
+    picker.setPalette(light);
+    share.Stop();
+    QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return !Waiting(picker).empty(); }));
+
+    picker.activateWindow();
+    picker.NameBox().setFocus();
+    QTest::keyClicks(&picker.NameBox(), ToDisplayText(elsewhere.Path()) + "/al");
+    QWidget* list = picker.NameBox().completer()->popup();
+    ASSERT_TRUE(WaitUntil([&] { return list->isVisible(); }));
+    EXPECT_EQ(list->palette().color(QPalette::Base), light.color(QPalette::Base));
+    EXPECT_EQ(list->palette().color(QPalette::Text), light.color(QPalette::Text));
+    const auto* line = picker.findChild<QLabel*>("pickerWaiting");
+    const QRect lineArea(line->mapToGlobal(QPoint()), line->size());
+    EXPECT_FALSE(list->geometry().intersects(lineArea));
+    list->hide();
+    picker.reject();
+    EXPECT_FALSE(Await(shown.pick));
+}
+
+// A folder of 100,000 files is listed, completed and given its sizes and dates by the picker's threads: the window
+// looks at none of the files.
+TEST(FilePicker, ListsAndCompletesAFolderOfManyFilesAwayFromTheWindow) {
+    const TemporaryFolder folder;
+    constexpr int count = 100'000;
+    for (int i = 0; i < count; ++i) {
+        const std::string name = (folder / ("IMG_" + std::to_string(i) + ".jpg")).native();
+        ::close(::open(name.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644));
+    }
+    QWidget window;
+    const auto pick = PickSingleFile(&window, {"Many", "Select file", {{"Pictures", {".jpg"}}}});
+    PickerDialog& picker = OpenPicker(window);
+    const InterfaceThreadDisk watch({folder.Path()});
+    ShowListed(picker, folder.Path());
+    QTreeView& list = ListOf(picker);
+    EXPECT_EQ(list.model()->rowCount(), count);
+    // Natural order: 2 before 10.
+    EXPECT_EQ(list.model()->index(2, 0).data().toString().toStdString(), "IMG_2.jpg");
+    const int last = count - 1;
+    ASSERT_TRUE(WaitUntil([&] { return !list.model()->index(last, 3).data().toString().isEmpty(); }));
+
+    picker.activateWindow();
+    picker.NameBox().setFocus();
+    QTest::keyClicks(&picker.NameBox(), "IMG_9999");
+    QCompleter& completer = *picker.NameBox().completer();
+    ASSERT_TRUE(WaitUntil([&] { return completer.popup()->isVisible(); }));
+    EXPECT_EQ(completer.completionCount(), 11); // IMG_9999.jpg and IMG_99990.jpg to IMG_99999.jpg.
+    completer.popup()->hide();
+    QTest::keyClicks(&picker.NameBox(), ".jpg");
+    completer.popup()->hide();
+    QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
+    EXPECT_EQ(Await(pick), folder / "IMG_9999.jpg");
+}
+
+// "New folder" makes a folder in the shown one and lets it be named there, both on the picker's threads.
+TEST(FilePicker, MakesANewFolderAndNamesItInTheList) {
+    const TemporaryFolder folder;
+    QWidget window;
+    const auto pick = PickSingleFolder(&window, {"Made", "Select folder"});
+    PickerDialog& picker = OpenPicker(window);
+    ShowListed(picker, folder.Path());
+    const InterfaceThreadDisk watch({folder.Path()});
+    picker.activateWindow();
+    picker.findChild<QPushButton*>("pickerNewFolder")->click();
+    QTreeView& list = ListOf(picker);
+    QLineEdit* editor = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        return (editor = qobject_cast<QLineEdit*>(QApplication::focusWidget())) && editor->parent() == list.viewport();
+    }));
+    EXPECT_EQ(editor->text(), "New folder");
+    editor->selectAll();
+    QTest::keyClicks(editor, "Trips");
+    QTest::keyClick(editor, Qt::Key_Return);
+    ASSERT_TRUE(WaitUntil([&] { return RowOf(picker, "Trips").isValid(); }));
+    {
+        const InterfaceThreadDisk::Aside aside;
+        EXPECT_TRUE(fs::is_directory(folder / "Trips"));
+        EXPECT_FALSE(fs::exists(folder / "New folder"));
+    }
+    // The name box, which showed the folder that was made, shows its new name.
+    EXPECT_EQ(picker.NameBox().text(), "Trips");
+    QTest::keyClick(&picker.NameBox(), Qt::Key_Return);
+    EXPECT_EQ(Await(pick), folder / "Trips");
+}
+
+} // namespace
+} // namespace Vistaloom::Testing
