@@ -349,12 +349,14 @@ Task<> App::CloseWhenAgreed(QPointer<MainWindow> window) {
     } else {
         // What waited for the question.
         TellOfStoreFiles();
+        Q_EMIT KeptOpen();
     }
 }
 
 Task<bool> App::MayEnd(QPointer<MainWindow> window) {
     if (std::exchange(isAskingToEnd, true))
         co_return false;
+    Q_EMIT AskingToEnd();
     isEndForced = false;
     const auto asked = qScopeGuard([this] {
         isAskingToEnd = false;
@@ -415,10 +417,12 @@ Task<> App::EndOnSignal() {
     const QPointer<MainWindow> window = windows.empty() ? nullptr : windows.back().get();
     if (window)
         window->BringToFront();
-    if (co_await MayEnd(window))
+    if (co_await MayEnd(window)) {
         ExitApp();
-    else
+    } else {
         TellOfStoreFiles();
+        Q_EMIT KeptOpen();
+    }
 }
 
 void App::HandleWindowClosed(const MainWindow* window) {

@@ -38,7 +38,15 @@ public:
     /// The open ones, with the one that was active last at the end.
     const std::vector<std::unique_ptr<MainWindow>>& Windows() const { return windows; }
 
+    /// The close of the last window, or a signal, asks whether to end with changes not saved, or makes its last try to
+    /// save them first.
+    bool IsAskingToEnd() const { return isAskingToEnd; }
+
 Q_SIGNALS:
+    /// No launch is taken while the question stands: one would open in front of it, and its answer would close it.
+    void AskingToEnd();
+    /// The question was answered by keeping the program open.
+    void KeptOpen();
     /// No launch is taken from here on.
     void Exiting();
     /// Everything is saved and the windows are gone.

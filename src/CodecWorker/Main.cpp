@@ -10,6 +10,7 @@
 #include "Platform/SystemCores.h"
 #include "Platform/SystemMemory.h"
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 
@@ -52,8 +53,18 @@ void CountCores() {
         setThreads(cores);
 }
 
-/// Also in the middle of a decode. The kernel's parent-death signal would not do: it follows the thread that started
-/// us.
+/// However the program ends, kill -9 and _Exit too, and in the middle of a decode that a library never finishes: the
+/// kernel kills us when the thread that started us ends, which is one that lives as long as the program. One that
+/// ended before this was asked has handed us to another parent: the program made our socket, and is no longer it.
+void EndWithTheParent() {
+    prctl(PR_SET_PDEATHSIG, SIGKILL);
+    ucred program{};
+    socklen_t size = sizeof program;
+    if (getsockopt(WorkerSocketDescriptor, SOL_SOCKET, SO_PEERCRED, &program, &size) == 0 && program.pid != getppid())
+        _exit(0);
+}
+
+/// Also in the middle of a decode, where the program that ends has handed the socket to another.
 void EndWithTheProgram() {
     std::thread([] {
         pollfd hangUp{WorkerSocketDescriptor, POLLRDHUP};
@@ -216,6 +227,7 @@ bool Answer(const WorkerRequest& request, const FileDescriptor& file) {
 
 int main(int argc, char** argv) {
     using namespace Vistaloom;
+    EndWithTheParent();
     int type = 0;
     if (socklen_t size = sizeof(type); getsockopt(WorkerSocketDescriptor, SOL_SOCKET, SO_TYPE, &type, &size) != 0) {
         std::fputs("vistaloom-codec is started by Vistaloom; it does nothing on its own.\n", stderr);

@@ -20,6 +20,7 @@
 #include "Panels/Effects/StandardEffectComponentOuter.h"
 #include "Panels/Export/ExportPanel.h"
 #include "Platform/AppFolders.h"
+#include "Platform/File.h"
 #include "Platform/FileCommit.h"
 #include "Platform/Guid.h"
 #include "Platform/PathText.h"
@@ -31,6 +32,7 @@
 #include "Storage/SavedEffects/SavedEffectFixtures.h"
 #include "Storage/SavedEffects/SavedEffectsManager.h"
 #include "Support/KillAtRename.h"
+#include "Support/Media/FormatFixtures.h"
 #include "Support/Media/MediaFixtures.h"
 #include "Support/Program/VirtualDisplay.h"
 #include "Support/TemporaryFolder.h"
@@ -47,8 +49,14 @@
 #include <QSignalSpy>
 
 #include <csignal>
+#include <fstream>
 
 #include <gmock/gmock.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace Vistaloom::Testing {
 namespace {
@@ -331,6 +339,122 @@ TEST_F(AppTest, AStartThatTheStoppedProgramCannotTakeSaysSoAndLeavesItsDataToIt)
     first->terminate();
     ASSERT_TRUE(first->waitForFinished());
     EXPECT_EQ(first->exitCode(), 0);
+}
+
+/// In a child before it runs the program: every flock fails, as on a network share whose lock manager does not answer.
+void FailLocks() {
+    static sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, __NR_flock, 0, 1),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | ENOLCK),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+    };
+    static sock_fprog program{std::size(filter), filter};
+    prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
+    prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program);
+}
+
+// Over one data folder there is one program, whatever environment a start comes from: one from the desktop's, one
+// without a runtime folder (as from ssh, su or cron) and one whose runtime folder may not be written all open in it.
+// A start that cannot lock the data folder says why, and opens nothing beside it.
+TEST_F(AppTest, OneProgramStartsFromAnyEnvironmentOverOneDataFolder) {
+    const VirtualDisplay display({800, 600});
+    const auto first = display.Start({PathOf("img2.jpg")});
+    ASSERT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == 1; }));
+
+    const TemporaryFolder unwritable;
+    ASSERT_EQ(chmod(unwritable.Path().c_str(), 0555), 0);
+    const auto writable = qScopeGuard([&] { chmod(unwritable.Path().c_str(), 0700); });
+    const std::vector<std::function<void(QProcessEnvironment&)>> environments = {
+        [](QProcessEnvironment& environment) { environment.remove("XDG_RUNTIME_DIR"); },
+        [&](QProcessEnvironment& environment) { environment.insert("XDG_RUNTIME_DIR", unwritable.Path().c_str()); },
+    };
+    for (qsizetype windows = 2; const auto& environment : environments) {
+        SCOPED_TRACE(windows);
+        const auto start = display.Start({PathOf("img1.jpg")}, "vistaloom", environment);
+        ASSERT_TRUE(start->waitForFinished());
+        EXPECT_EQ(start->exitCode(), 0);
+        EXPECT_TRUE(WaitUntil([&] { return display.WindowTitles().size() == windows; }));
+        ++windows;
+    }
+
+    const auto unlocked = display.Start({PathOf("img1.jpg")}, "vistaloom", {}, FailLocks);
+    ASSERT_TRUE(WaitUntil([&] {
+        const QStringList titles = display.WindowTitles();
+        return titles.size() == 4 && titles.back() == "Vistaloom";
+    })) << display.WindowTitles().join(", ").toStdString();
+    display.FocusWindow();
+    display.PressKey("Escape");
+    ASSERT_TRUE(unlocked->waitForFinished());
+    EXPECT_EQ(unlocked->exitCode(), EXIT_FAILURE);
+    EXPECT_EQ(display.WindowTitles().size(), 3);
+
+    first->terminate();
+    ASSERT_TRUE(first->waitForFinished());
+    EXPECT_EQ(first->exitCode(), 0);
+}
+
+/// The decoding workers that `program` started, which are its children.
+std::vector<pid_t> WorkersOf(pid_t program) {
+    std::vector<pid_t> workers;
+    for (const std::filesystem::path& process : std::filesystem::directory_iterator("/proc")) {
+        pid_t id = 0, parent = 0;
+        std::string name, state;
+        if (std::ifstream(process / "stat") >> id >> name >> state >> parent && parent == program &&
+            name == "(vistaloom-codec)")
+            workers.push_back(id);
+    }
+    return workers;
+}
+
+/// What the process is doing, by the letter of /proc: "S" while it waits, "Z" when it is dead and not yet reaped. Empty
+/// once it is gone.
+std::string StateOf(pid_t process) {
+    std::string name, state;
+    pid_t id = 0;
+    return std::ifstream("/proc/" + std::to_string(process) + "/stat") >> id >> name >> state ? state : "";
+}
+
+bool HasEnded(pid_t process) {
+    const std::string state = StateOf(process);
+    return state.empty() || state == "Z";
+}
+
+/// Copies of every socket that `process` holds, so that none of them closes when it ends.
+std::vector<FileDescriptor> HoldSocketsOf(pid_t process) {
+    std::vector<FileDescriptor> held;
+    const FileDescriptor handle(int(syscall(SYS_pidfd_open, process, 0)));
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(process) + "/fd", ignored))
+        if (std::filesystem::read_symlink(entry, ignored).native().starts_with("socket:"))
+            held.emplace_back(int(syscall(SYS_pidfd_getfd, handle.Get(), std::stoi(entry.path().filename()), 0)));
+    return held;
+}
+
+// A decoding worker ends with the program however the program ends, also one that cannot see its socket close, as one
+// held up in a library cannot.
+TEST_F(AppTest, DecodingWorkersEndWithAKilledProgram) {
+    // A TIFF is read by a worker.
+    const VirtualDisplay display({800, 600});
+    const auto program =
+        display.Start({QString::fromStdString(folder.Write("page.tif", MakeTiff({TestCardPage({64, 48})})))});
+    const auto id = static_cast<pid_t>(program->processId());
+    std::vector<pid_t> workers;
+    // Waiting for a request, and so well past its start.
+    ASSERT_TRUE(WaitUntil([&] {
+        workers = WorkersOf(id);
+        return !workers.empty() && std::ranges::all_of(workers, [](pid_t worker) { return StateOf(worker) == "S"; });
+    }));
+    const auto killed = qScopeGuard([&] {
+        for (const pid_t worker : workers)
+            kill(worker, SIGKILL);
+    });
+    const std::vector<FileDescriptor> held = HoldSocketsOf(id);
+    if (std::ranges::any_of(held, [](const FileDescriptor& socket) { return !socket; }))
+        GTEST_SKIP() << "The program's sockets cannot be copied here.";
+    ASSERT_EQ(kill(id, SIGKILL), 0);
+    ASSERT_TRUE(program->waitForFinished());
+    EXPECT_TRUE(WaitUntil([&] { return std::ranges::all_of(workers, HasEnded); }));
 }
 
 TEST_F(AppTest, AnEffectEditorPicksItsColorFromThePictureWithoutItself) {

@@ -447,7 +447,7 @@ TEST_F(StoreWritesInTheProgram, ASignalAsksAsTheCloseDoesAndOneMoreClosesAnyway)
                ": Permission denied.";
     };
     const std::vector<StoreCase> lost = {EveryStore()[1], EveryStore()[2]};
-    std::raise(SIGTERM);
+    kill(getpid(), SIGTERM);
     const std::optional<std::string> question = AwaitDialog("Changes not saved");
     ASSERT_TRUE(question);
     for (const StoreCase& store : lost)
@@ -460,9 +460,9 @@ TEST_F(StoreWritesInTheProgram, ASignalAsksAsTheCloseDoesAndOneMoreClosesAnyway)
     EXPECT_TRUE(window->isVisible());
 
     const QSignalSpy exited(&*app, &App::Exited);
-    std::raise(SIGINT);
+    kill(getpid(), SIGINT);
     ASSERT_TRUE(AwaitDialog("Changes not saved"));
-    std::raise(SIGTERM);
+    kill(getpid(), SIGTERM);
     ASSERT_TRUE(WaitUntil([&] { return !exited.empty(); }));
     EXPECT_EQ(ParseJson(ReadFile(library.FilePath()))["SavedEffectList"].size(), 1U);
     const std::string record = ReadFile(AppFolders::UserCache() / "vistaloom" / "lost-changes.txt").toStdString();

@@ -15,6 +15,19 @@ Interface Portal(const QString& name) {
     return {"org.freedesktop.portal.Desktop", "/org/freedesktop/portal/desktop", "org.freedesktop.portal." + name};
 }
 
+QString WithoutGuid(const QString& address) {
+    QStringList entries = address.split(';');
+    for (QString& entry : entries) {
+        const qsizetype colon = entry.indexOf(':');
+        if (colon < 0)
+            continue;
+        QStringList keys = entry.mid(colon + 1).split(',');
+        keys.removeIf([](const QString& key) { return key.startsWith(QLatin1String("guid=")); });
+        entry = entry.left(colon + 1) + keys.join(',');
+    }
+    return entries.join(';');
+}
+
 QDBusConnection Connection() {
     static std::mutex mutex;
     const std::scoped_lock lock(mutex);
@@ -24,8 +37,17 @@ QDBusConnection Connection() {
     QDBusConnection::disconnectFromBus(name);
     // By its address, which the bus library would read only once for the session's bus.
     const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    return address.isEmpty() ? QDBusConnection::connectToBus(QDBusConnection::SessionBus, name)
-                             : QDBusConnection::connectToBus(address, name);
+    if (address.isEmpty())
+        return QDBusConnection::connectToBus(QDBusConnection::SessionBus, name);
+    if (QDBusConnection connection = QDBusConnection::connectToBus(address, name); connection.isConnected())
+        return connection;
+    // An address may name the bus that was there when the session began, by its guid, which a bus started again at the
+    // same place does not have: the place alone reaches the new one.
+    const QString anyBus = WithoutGuid(address);
+    if (anyBus == address)
+        return QDBusConnection(name);
+    QDBusConnection::disconnectFromBus(name);
+    return QDBusConnection::connectToBus(anyBus, name);
 }
 
 std::optional<QVariantList> Call(const Interface& target, const QString& method, const QVariantList& arguments) {

@@ -2,12 +2,16 @@
 
 #include "Platform/AppFolders.h"
 #include "Platform/Dispatcher.h"
+#include "Platform/FileError.h"
+#include "Platform/PathText.h"
 #include "Platform/Pool.h"
 
 #include <QCryptographicHash>
 #include <QPointer>
 #include <QSocketNotifier>
 
+#include <algorithm>
+#include <cstring>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -30,21 +34,42 @@ constexpr std::size_t maxMessageSize = 64 << 20;
 /// stopped would otherwise keep the start waiting with nothing on the screen.
 constexpr std::chrono::milliseconds longestAnswer{1500};
 
-std::string SocketName() {
-    const auto hash =
-        QCryptographicHash::hash(QByteArray::fromStdString(AppFolders::LocalData()), QCryptographicHash::Sha1);
-    return "vistaloom-" + hash.toHex().left(12).toStdString();
+/// The data folder as it really lies, so that every start agrees on it whatever path its environment gives.
+fs::path RealDataFolder() {
+    std::error_code unresolved;
+    fs::path real = fs::canonical(AppFolders::LocalData(), unresolved);
+    return unresolved ? AppFolders::LocalData() : real;
 }
 
-std::string LockName() {
-    return SocketName() + ".lock";
+std::string SocketName(const std::string& role) {
+    const auto hash = QCryptographicHash::hash(QByteArray::fromStdString(RealDataFolder()), QCryptographicHash::Sha1);
+    return "vistaloom-" + hash.toHex().left(12).toStdString() + (role == "instance" ? "" : "-" + role);
 }
 
 /// Goes through the open folder, because a socket's address has room for only a short path.
-sockaddr_un SocketAddress(const FileDescriptor& folder) {
+sockaddr_un SocketAddress(const FileDescriptor& folder, const std::string& name) {
     sockaddr_un address{AF_UNIX};
-    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder.Get(), SocketName().c_str());
+    std::snprintf(address.sun_path, sizeof address.sun_path, "/proc/self/fd/%d/%s", folder.Get(), name.c_str());
     return address;
+}
+
+/// Where an instance's socket may lie: where its record says, where this environment would put it, and in the data
+/// folder, where an instance puts it whose environment has no runtime folder to write.
+std::vector<fs::path> SocketCandidates(const FileDescriptor& data, const fs::path& dataPath, const std::string& role) {
+    std::vector<fs::path> candidates;
+    if (const FileDescriptor record(
+            openat(data.Get(), (role + ".socket").c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+        record) {
+        std::array<char, 4096> text{};
+        if (const ssize_t size = read(record.Get(), text.data(), text.size() - 1); size > 0)
+            candidates.emplace_back(std::string(text.data(), size));
+    }
+    for (const fs::path& folder : {SingleInstance::SocketFolder(), dataPath})
+        if (const fs::path socket = folder / SocketName(role);
+            std::ranges::find(candidates, socket) == candidates.end())
+            candidates.push_back(socket);
+    std::erase_if(candidates, [](const fs::path& path) { return !path.is_absolute() || !path.has_filename(); });
+    return candidates;
 }
 
 /// The first byte of what the instances lock, which one that runs and is not closing holds under a read lock: a byte
@@ -59,6 +84,16 @@ struct flock FirstByte(short type) {
 
 FileDescriptor NewSocket(int flags = 0) {
     return FileDescriptor(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | flags, 0));
+}
+
+/// Connects to the socket at `path`, through its open folder. Nothing where none listens there.
+FileDescriptor Connect(const fs::path& path) {
+    const FileDescriptor folder(open(path.parent_path().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor connection = NewSocket();
+    const auto address = SocketAddress(folder, path.filename());
+    if (!folder || ::connect(connection.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+        return {};
+    return connection;
 }
 
 /// At least a millisecond: a socket without a limit waits for ever.
@@ -142,68 +177,74 @@ void InTurn(std::function<void()> work) {
 
 } // namespace
 
+SingleInstance::SingleInstance(std::string role)
+    : role(std::move(role)), lockName(this->role + ".lock"), recordName(this->role + ".socket") {}
+
 /// A folder that only this user can enter.
 fs::path SingleInstance::SocketFolder() {
     const fs::path runtime = qgetenv("XDG_RUNTIME_DIR").toStdString();
-    return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : AppFolders::LocalData();
+    return runtime.is_absolute() && access(runtime.c_str(), W_OK) == 0 ? runtime : RealDataFolder();
 }
 
 HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
     using enum HandOverOutcome;
-    try {
-        CreatePrivateFolder(SocketFolder());
-    } catch (const FileError&) {
-        return Instance;
-    }
-    folder = FileDescriptor(open(SocketFolder().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
-    // The lock file is never written: it holds nothing, and its open inode is what the instances lock. The commit
-    // routine, which puts a new file in place of the old by a rename, would give a second start another inode to lock
-    // than the first holds. It lies in this user's private runtime folder, and is taken away while it is held.
-    const auto openLockFile = [this] {
-        return FileDescriptor(openat(folder.Get(), LockName().c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    const auto unlockable = [this](const fs::path& path, int error) {
+        lockFailure = QString("%1: %2").arg(ToDisplayText(path), QString::fromLocal8Bit(std::strerror(error)));
+        return Unlockable;
     };
-    // A folder that may not be written, as a data folder of mode 555 that stands in for a missing runtime folder, has
-    // no room for the lock file: the folder itself is locked then, as every start that finds no lock file there does.
-    // No start becomes the instance without a lock.
-    const auto openLock = [this, &openLockFile] {
-        FileDescriptor file = openLockFile();
-        isFolderLocked = !file;
-        return isFolderLocked ? FileDescriptor(open(SocketFolder().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    try {
+        CreatePrivateFolder(AppFolders::LocalData());
+    } catch (const FileError& error) {
+        lockFailure = QString("%1: %2").arg(ToDisplayText(error.Path()), error.Reason());
+        return Unlockable;
+    }
+    const fs::path dataPath = RealDataFolder();
+    data = FileDescriptor(open(dataPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    if (!data)
+        return unlockable(dataPath, errno);
+    // The commit routine, which puts a new file in place of the old by a rename, would give a second start another
+    // inode to lock than the first holds: the lock file is its own. It is taken away while it is held.
+    // A folder that may not be written, as a data folder of mode 555, has no room for the lock file: the folder itself
+    // is locked then, as every start that finds no lock file there does. No start becomes the instance without a lock.
+    const auto openLock = [this, &dataPath] {
+        FileDescriptor file(openat(data.Get(), lockName.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+        // Only the program's own: another role that locked the folder would take the program's lock for its own.
+        isFolderLocked = !file && role == "instance";
+        return isFolderLocked ? FileDescriptor(open(dataPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
                               : std::move(file);
     };
     FileDescriptor lockFile = openLock();
-    const auto address = SocketAddress(folder);
-    const auto* socketAddress = reinterpret_cast<const sockaddr*>(&address);
+    if (!lockFile)
+        return unlockable(dataPath, errno);
 
     // Whoever holds the lock is the instance. It may be just starting or just ending, so try for a while.
     std::optional<std::chrono::steady_clock::time_point> answerDue;
-    bool isHeld = false;
-    for (int attempt = 0; lockFile && attempt < 200; ++attempt) {
-        const bool isLocked = flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0;
-        isHeld = !isLocked && errno == EWOULDBLOCK;
-        if (isLocked) {
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (flock(lockFile.Get(), LOCK_EX | LOCK_NB) == 0) {
             // One that ended while this waited has taken its lock file away, and a later start may have made another.
-            if (!isFolderLocked && !NamesFile(folder, LockName(), lockFile)) {
-                lockFile = openLock();
+            if (!isFolderLocked && !NamesFile(data, lockName, lockFile)) {
+                if (lockFile = openLock(); !lockFile)
+                    return unlockable(dataPath, errno);
                 continue;
             }
-            // What a process that did not end cleanly left behind.
-            unlink(address.sun_path);
-            listener = NewSocket(SOCK_NONBLOCK);
+            folderPath = SocketFolder();
+            folder = FileDescriptor(open(folderPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
             // One that cannot take later starts, as in a folder that may not be written, holds the data folder all
             // the same: the starts are told that it does not take them.
             lock = std::move(lockFile);
-            // Through an open file of its own, which closing lets go of.
-            running =
-                FileDescriptor(open(("/proc/self/fd/" + std::to_string(lock.Get())).c_str(), O_RDONLY | O_CLOEXEC));
-            if (struct flock mark = FirstByte(F_RDLCK); running && fcntl(running.Get(), F_OFD_SETLK, &mark) != 0)
-                running = {};
-            if (bind(listener.Get(), socketAddress, sizeof address) != 0 || listen(listener.Get(), SOMAXCONN) != 0)
-                listener = {};
+            OpenSocket();
             return Instance;
         }
-        const auto connection = NewSocket();
-        if (::connect(connection.Get(), socketAddress, sizeof address) == 0) {
+        // Only a lock that another holds means another instance: a lock that cannot be had at all, as on a share whose
+        // lock manager does not answer, leaves this start unable to tell.
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return unlockable(dataPath, errno);
+        for (const fs::path& socket : SocketCandidates(data, dataPath, role)) {
+            const FileDescriptor connection = Connect(socket);
+            if (!connection)
+                continue;
             const auto now = std::chrono::steady_clock::now();
             answerDue = answerDue.value_or(now + longestAnswer);
             LimitWaiting(connection.Get(), *answerDue - now);
@@ -220,13 +261,60 @@ HandOverOutcome SingleInstance::HandOver(const Invocation& invocation) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    if (!lockFile || !isHeld)
-        return Instance;
     // Held all the while, with nobody taking starts: its holder is closing, unless it says that it runs without a
     // socket. A second process beside it would write the same data folder.
     struct flock probe = FirstByte(F_WRLCK);
     const bool runs = fcntl(lockFile.Get(), F_OFD_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
     return runs ? Unreachable : Closing;
+}
+
+void SingleInstance::OpenSocket() {
+    const auto address = SocketAddress(folder, SocketName(role));
+    // What a process that did not end cleanly left behind.
+    unlink(address.sun_path);
+    listener = NewSocket(SOCK_NONBLOCK);
+    // Through an open file of its own, which closing lets go of.
+    running = FileDescriptor(open(("/proc/self/fd/" + std::to_string(lock.Get())).c_str(), O_RDONLY | O_CLOEXEC));
+    if (struct flock mark = FirstByte(F_RDLCK); running && fcntl(running.Get(), F_OFD_SETLK, &mark) != 0)
+        running = {};
+    if (!folder || bind(listener.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        listen(listener.Get(), SOMAXCONN) != 0)
+        listener = {};
+    RecordSocket();
+}
+
+void SingleInstance::Resume() {
+    if (!lock || listener || isResuming)
+        return;
+    // After the close's turn has taken its socket away, and away from the window, as that does.
+    isResuming = true;
+    const int closes = this->closes;
+    InTurn([self = QPointer(this), closes] {
+        Dispatcher::Application().Post([self, closes] {
+            if (!self)
+                return;
+            self->isResuming = false;
+            // Closed again meanwhile, as when the question was asked again.
+            if (self->closes == closes && self->lock && !self->listener) {
+                self->OpenSocket();
+                self->Listen();
+            }
+        });
+    });
+}
+
+void SingleInstance::RecordSocket() {
+    const std::string unfinished = recordName + ".new";
+    if (!listener)
+        return;
+    // Put in place whole, so that a start never reads half of it. A data folder that may not be written has none,
+    // and a start from another environment then looks where its own would be.
+    const std::string path = (folderPath / SocketName(role)).native();
+    if (const FileDescriptor record(
+            openat(data.Get(), unfinished.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600));
+        !record || write(record.Get(), path.data(), path.size()) != ssize_t(path.size()) ||
+        renameat(data.Get(), unfinished.c_str(), data.Get(), recordName.c_str()) != 0)
+        unlinkat(data.Get(), unfinished.c_str(), 0);
 }
 
 void SingleInstance::Listen() {
@@ -238,25 +326,29 @@ void SingleInstance::Listen() {
 }
 
 void SingleInstance::Close() {
+    ++closes;
     notifier.reset();
     // Even closing a file there can wait for the share.
-    InTurn([folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
-            isListening = static_cast<bool>(listener)] {
+    InTurn([data = data.Get(), folder = folder.Get(), running = std::make_shared<FileDescriptor>(std::move(running)),
+            isListening = static_cast<bool>(listener), record = recordName, socket = SocketName(role)] {
         *running = {};
-        if (isListening)
-            unlinkat(folder, SocketName().c_str(), 0);
+        if (isListening) {
+            unlinkat(data, record.c_str(), 0);
+            unlinkat(folder, socket.c_str(), 0);
+        }
     });
     listener = {};
 }
 
 void SingleInstance::End() {
     Close();
-    // Taken away while it is held, so that no start can hold a lock file that has no name. The folder stays open until
+    // Taken away while it is held, so that no start can hold a lock file that has no name. The folders stay open until
     // then.
-    InTurn([folder = std::make_shared<FileDescriptor>(std::move(folder)),
-            lock = std::make_shared<FileDescriptor>(std::move(lock)), isNamed = !isFolderLocked] {
+    InTurn([data = std::make_shared<FileDescriptor>(std::move(data)),
+            folder = std::make_shared<FileDescriptor>(std::move(folder)),
+            lock = std::make_shared<FileDescriptor>(std::move(lock)), isNamed = !isFolderLocked, name = lockName] {
         if (*lock && isNamed)
-            unlinkat(folder->Get(), LockName().c_str(), 0);
+            unlinkat(data->Get(), name.c_str(), 0);
     });
 }
 

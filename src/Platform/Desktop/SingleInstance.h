@@ -1,5 +1,7 @@
-// One process serves all windows: a later start hands its arguments to the running one and ends. There is one
-// socket for each user and data folder. Interface thread.
+// One process serves all windows: a later start hands its arguments to the running one and ends. What makes a process
+// the one is a lock in the data folder itself, which every start shares whatever its environment says; its socket lies
+// in the runtime folder of the environment that it started in, and a record in the data folder says where, for a start
+// from another environment (ssh, su, cron) to find. Interface thread.
 #pragma once
 
 #include "Platform/File.h"
@@ -36,12 +38,17 @@ enum class HandOverOutcome {
     /// A running process holds the data folder but has no socket to take starts, as happens where the folder of
     /// sockets may not be written. This one is not to start beside it.
     Unreachable,
+    /// The data folder could not be locked, as on a network share whose lock manager does not answer, or could not be
+    /// made: this one cannot tell whether another runs on it, and is not to start. LockFailure() says why.
+    Unlockable,
 };
 
 class SingleInstance : public QObject {
     Q_OBJECT
 
 public:
+    /// One role for each data folder: "instance" is the program's, and a start that waits for it has one of its own.
+    explicit SingleInstance(std::string role = "instance");
     /// Ends, if it has not.
     ~SingleInstance() override;
 
@@ -50,13 +57,17 @@ public:
     HandOverOutcome HandOver(const Invocation& invocation);
     /// The process that did not answer, when it is known.
     std::optional<pid_t> UnansweringInstance() const { return unanswering; }
-    /// Where the instance's socket lies.
+    /// Why the data folder could not be locked, for people: its path and the system's reason.
+    const QString& LockFailure() const { return lockFailure; }
+    /// Where the socket of an instance started in this environment lies.
     static std::filesystem::path SocketFolder();
 
     /// Begins to take later starts, once there is an application object.
     void Listen();
     /// Takes no more starts, as this one is about to end. The next start waits for the end.
     void Close();
+    /// Takes starts again after Close(), as when the close was not agreed to.
+    void Resume();
     /// Lets the next start become the instance, once everything that it is to read has been saved. Nothing of this
     /// one is left in the folder.
     void End();
@@ -66,8 +77,21 @@ Q_SIGNALS:
 
 private:
     void Accept();
+    /// Marks this one as running and opens its socket, as far as they can be had.
+    void OpenSocket();
+    /// Tells later starts, from any environment, where the socket lies.
+    void RecordSocket();
 
+    const std::string role;
+    /// In the data folder. Never written: it holds nothing, and its open inode is what the instances lock.
+    const std::string lockName;
+    /// In the data folder: the path of the instance's socket.
+    const std::string recordName;
+    /// The data folder, which the lock guards.
+    FileDescriptor data;
+    /// Where this instance's socket lies.
     FileDescriptor folder;
+    std::filesystem::path folderPath;
     FileDescriptor lock;
     /// What is locked is the folder itself, as no lock file could be made there.
     bool isFolderLocked = false;
@@ -77,6 +101,10 @@ private:
     FileDescriptor listener;
     std::unique_ptr<QObject> notifier;
     std::optional<pid_t> unanswering;
+    QString lockFailure;
+    /// How often it was closed, so that a resumption that comes after another close is dropped.
+    int closes = 0;
+    bool isResuming = false;
 };
 
 } // namespace Vistaloom

@@ -3,52 +3,66 @@
 #include <QSocketNotifier>
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
-#include <cstdint>
-#include <ctime>
 
+#include <poll.h>
+#include <pthread.h>
 #include <sys/eventfd.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace Vistaloom {
 
 namespace {
 
-std::atomic<int> eventDescriptor = -1;
-/// Those that the interface thread has not taken yet.
+/// Those that the interface thread has not taken yet. Written by the taking thread and reset by the interface thread.
 std::atomic<int> untaken = 0;
-/// When the first of those came, in nanoseconds of the monotonic clock.
-std::atomic<std::int64_t> firstUntakenAt = 0;
 /// How long the interface thread may leave a signal untaken before it counts as stuck. Those that come together, as a
 /// closed terminal's two SIGHUPs or a logout's SIGTERM and SIGHUP do, are one request to end, and are taken as one.
-constexpr std::int64_t stuckAfter = 1'000'000'000;
+constexpr std::chrono::seconds stuckAfter{1};
 
-std::int64_t Now() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+sigset_t Taken() {
+    sigset_t taken;
+    sigemptyset(&taken);
+    for (const int number : {SIGTERM, SIGINT, SIGHUP})
+        sigaddset(&taken, number);
+    return taken;
 }
 
-void SetHandler(void (*handler)(int)) {
-    struct sigaction action{};
-    action.sa_handler = handler;
-    action.sa_flags = SA_RESTART;
-    // One handler at a time: the time of the first untaken one is read and written by it.
-    sigemptyset(&action.sa_mask);
-    for (const int number : {SIGTERM, SIGINT, SIGHUP})
-        sigaddset(&action.sa_mask, number);
-    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
-        // A program that was started with nohup is meant to outlive its terminal.
-        if (struct sigaction before{};
-            number != SIGHUP || sigaction(number, nullptr, &before) != 0 || before.sa_handler != SIG_IGN)
-            sigaction(number, &action, nullptr);
-    }
+/// In a child that fork gave, before it runs another program: only what is safe there.
+void UnblockInChild() {
+    const sigset_t taken = Taken();
+    pthread_sigmask(SIG_UNBLOCK, &taken, nullptr);
+}
+
+/// Ends the process as the signal would have, had it not been blocked.
+[[noreturn]] void EndBy(int number) {
+    signal(number, SIG_DFL);
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, number);
+    pthread_sigmask(SIG_UNBLOCK, &only, nullptr);
+    raise(number);
+    std::_Exit(128 + number);
 }
 
 } // namespace
 
+void TerminationSignals::BlockInEveryThread() {
+    const sigset_t taken = Taken();
+    pthread_sigmask(SIG_BLOCK, &taken, nullptr);
+    static const bool once = [] { return pthread_atfork(nullptr, nullptr, UnblockInChild) == 0; }();
+    (void)once;
+}
+
 TerminationSignals::TerminationSignals(QObject* parent)
-    : QObject(parent), event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
-    eventDescriptor = event.Get();
+    : QObject(parent), event(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)), stop(eventfd(0, EFD_CLOEXEC)) {
+    sigset_t taken = Taken();
+    // A program that was started with nohup is meant to outlive its terminal: it is left to ignore SIGHUP.
+    if (struct sigaction before{}; sigaction(SIGHUP, nullptr, &before) == 0 && before.sa_handler == SIG_IGN)
+        sigdelset(&taken, SIGHUP);
+    signals = FileDescriptor(signalfd(-1, &taken, SFD_CLOEXEC));
     untaken = 0;
     connect(new QSocketNotifier(event.Get(), QSocketNotifier::Read, this), &QSocketNotifier::activated, this, [this] {
         if (eventfd_t count = 0; eventfd_read(event.Get(), &count) == 0) {
@@ -56,25 +70,30 @@ TerminationSignals::TerminationSignals(QObject* parent)
             Q_EMIT Received();
         }
     });
-    // Only what is safe in a signal handler: atomics, the clock, and a write to the event.
-    SetHandler([](int number) {
-        const int interruptedError = errno;
-        const std::int64_t now = Now();
-        if (untaken.fetch_add(1) == 0) {
-            firstUntakenAt = now;
-        } else if (now - firstUntakenAt > stuckAfter) {
-            signal(number, SIG_DFL);
-            raise(number);
-            errno = interruptedError;
-            return;
-        }
-        eventfd_write(eventDescriptor, 1);
-        errno = interruptedError;
-    });
+    taker = std::thread([this] { Take(); });
 }
 
 TerminationSignals::~TerminationSignals() {
-    SetHandler(SIG_DFL);
+    eventfd_write(stop.Get(), 1);
+    taker.join();
+}
+
+void TerminationSignals::Take() {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point firstUntakenAt;
+    std::array<pollfd, 2> waiting{pollfd{signals.Get(), POLLIN}, pollfd{stop.Get(), POLLIN}};
+    while (TEMP_FAILURE_RETRY(poll(waiting.data(), waiting.size(), -1)) > 0 && !(waiting[1].revents & POLLIN)) {
+        signalfd_siginfo info{};
+        if (read(signals.Get(), &info, sizeof info) != sizeof info)
+            continue;
+        const auto now = Clock::now();
+        // The interface thread resets the count once it has taken those before: a later signal then asks again.
+        if (untaken.fetch_add(1) == 0)
+            firstUntakenAt = now;
+        else if (now - firstUntakenAt > stuckAfter)
+            EndBy(int(info.ssi_signo));
+        eventfd_write(event.Get(), 1);
+    }
 }
 
 } // namespace Vistaloom

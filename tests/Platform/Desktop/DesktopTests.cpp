@@ -139,6 +139,23 @@ TEST(DesktopServices, ReachABusThatWasStartedAgain) {
     KeepDisplayOn("Slideshow").Dispose();
     EXPECT_FALSE(Await(Wallpaper::IsSupported()));
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(20)));
+
+    // Started again where the session's address says, under the guid of the one before.
+    const TemporaryFolder place;
+    QByteArray sessionAddress;
+    {
+        PrivateSessionBus bus(PrivateSessionBus::DesktopServices(), place / "bus");
+        sessionAddress = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+        ASSERT_THAT(sessionAddress.toStdString(), HasSubstr("guid="));
+        KeepDisplayOn("Slideshow").Dispose();
+        EXPECT_EQ(bus.TakeCall("UnInhibit").arguments(), QVariantList{42u});
+    }
+    PrivateSessionBus again(PrivateSessionBus::DesktopServices(), place / "bus");
+    ASSERT_NE(qgetenv("DBUS_SESSION_BUS_ADDRESS"), sessionAddress);
+    qputenv("DBUS_SESSION_BUS_ADDRESS", sessionAddress);
+    KeepDisplayOn("Slideshow").Dispose();
+    EXPECT_EQ(again.TakeCall("UnInhibit").arguments(), QVariantList{42u});
+    EXPECT_TRUE(WaitForPool(std::chrono::seconds(20)));
 }
 
 TEST(DesktopServices, FailCleanlyWithoutABus) {
@@ -293,15 +310,20 @@ TEST(DataPackage, CarriesFilesWithTheirCutMarkAndEncodedPictures) {
     EXPECT_EQ(DataPackage::Image(fromBrowser)->Bytes, "png");
 }
 
-/// The program's files in the folder of the user's sockets.
-std::vector<std::string> InstanceFiles() {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(qgetenv("XDG_RUNTIME_DIR").toStdString())) {
-        if (entry.path().filename().native().starts_with("vistaloom-"))
-            names.push_back(entry.path().filename());
+/// The program's files: its socket in the folder of the user's sockets, and its lock and the record of where its socket
+/// lies in the data folder.
+std::vector<fs::path> InstanceFiles() {
+    std::vector<fs::path> files;
+    for (const fs::path& folder : {fs::path(qgetenv("XDG_RUNTIME_DIR").toStdString()), AppFolders::LocalData()}) {
+        std::error_code none;
+        for (const auto& entry : fs::directory_iterator(folder, none)) {
+            const std::string name = entry.path().filename();
+            if (name.starts_with("vistaloom-") || name.starts_with("instance."))
+                files.push_back(entry.path());
+        }
     }
-    std::ranges::sort(names);
-    return names;
+    std::ranges::sort(files);
+    return files;
 }
 
 TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsLeft) {
@@ -318,7 +340,7 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsL
         first.Listen();
         EXPECT_EQ(Await(second), HandOverOutcome::HandedOver);
         EXPECT_TRUE(WaitUntil([&] { return received == invocation; }));
-        ASSERT_EQ(InstanceFiles().size(), 2);
+        ASSERT_EQ(InstanceFiles().size(), 3);
     }
     EXPECT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
     EXPECT_EQ(Await(startAgain()), HandOverOutcome::Instance);
@@ -326,25 +348,30 @@ TEST(SingleInstance, ASecondStartHandsOverUntilTheFirstHasEndedAndNothingOfItIsL
 }
 
 TEST(SingleInstance, TakesOverTheSocketAndLockThatAKilledInstanceLeft) {
-    std::vector<std::string> names;
+    std::vector<fs::path> files;
     {
         SingleInstance earlier;
         ASSERT_EQ(earlier.HandOver({}), HandOverOutcome::Instance);
-        names = InstanceFiles();
+        files = InstanceFiles();
     }
-    ASSERT_EQ(names.size(), 2);
+    ASSERT_EQ(files.size(), 3);
     ASSERT_TRUE(WaitUntil([] { return InstanceFiles().empty(); }));
-    // What a killed instance leaves: its lock file, and a socket that nobody listens on.
-    const fs::path folder = qgetenv("XDG_RUNTIME_DIR").toStdString();
-    ASSERT_TRUE(FileDescriptor(open((folder / names[1]).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)));
+    // What a killed instance leaves: its lock file, the record of its socket, and a socket that nobody listens on.
+    const auto socketFile = std::ranges::find_if(
+        files, [](const fs::path& file) { return file.filename().native().starts_with("vistaloom-"); });
+    ASSERT_NE(socketFile, files.end());
+    for (const fs::path& file : files)
+        if (file != *socketFile)
+            ASSERT_TRUE(FileDescriptor(open(file.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600)));
+    CommitFile(AppFolders::LocalData() / "instance.socket", socketFile->native(), NameCollisionOption::ReplaceExisting);
     sockaddr_un address{AF_UNIX};
-    ASSERT_LT((folder / names[0]).native().size(), sizeof address.sun_path);
-    std::strcpy(address.sun_path, (folder / names[0]).c_str());
+    ASSERT_LT(socketFile->native().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketFile->c_str());
     {
         const FileDescriptor killed(socket(AF_UNIX, SOCK_STREAM, 0));
         ASSERT_EQ(bind(killed.Get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
     }
-    ASSERT_EQ(InstanceFiles(), names);
+    ASSERT_EQ(InstanceFiles(), files);
     {
         SingleInstance next;
         ASSERT_EQ(next.HandOver({}), HandOverOutcome::Instance);
@@ -373,7 +400,7 @@ TEST(SingleInstance, AStartThatTheInstanceDoesNotAnswerGivesUpSoonAndLeavesItInP
     EXPECT_EQ(second.UnansweringInstance(), getpid());
     second.End();
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
-    EXPECT_EQ(InstanceFiles().size(), 2);
+    EXPECT_EQ(InstanceFiles().size(), 3);
 
     first.Listen();
     const Invocation later{"/", {"b.jpg"}};
@@ -453,36 +480,85 @@ TEST(SingleInstance, ItsEndNeverWaitsOnAFolderThatDoesNotAnswer) {
     EXPECT_TRUE(WaitForPool(std::chrono::seconds(5)));
 }
 
-// Each one, so that a later signal can answer what the first one asked.
+/// A signal to the whole process, as kill sends it: any thread may take it that does not block it.
+void Send(int number) {
+    kill(getpid(), number);
+}
+
+/// A child that fork made beside the pool's threads could find a lock held for good: a death test runs the test binary
+/// again instead, while this lasts.
+struct InAProcessOfItsOwn {
+    InAProcessOfItsOwn() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+    ~InAProcessOfItsOwn() { GTEST_FLAG_SET(death_test_style, before); }
+    const std::string before = GTEST_FLAG_GET(death_test_style);
+};
+
+/// Runs `test` in a child of its own, which a signal taken wrongly ends: the child's status says whether it passed.
+void ExpectToLiveThrough(const std::function<bool()>& test) {
+    const InAProcessOfItsOwn style;
+    EXPECT_EXIT(
+        {
+            // A child of fork has the signals unblocked, as a program started from here has them.
+            TerminationSignals::BlockInEveryThread();
+            std::exit(test() ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// Each one, so that a later signal can answer what the first one asked, also one that comes long after the last was
+// taken: only one left untaken that long ends the program.
 TEST(TerminationSignals, ArriveThroughTheEventLoopEachTime) {
-    const TerminationSignals termination;
-    const QSignalSpy received(&termination, &TerminationSignals::Received);
-    for (const int number : {SIGTERM, SIGTERM, SIGINT}) {
-        const auto before = received.size();
-        std::raise(number);
-        EXPECT_TRUE(WaitUntil([&] { return received.size() == before + 1; }));
-    }
+    ExpectToLiveThrough([] {
+        const TerminationSignals termination;
+        const QSignalSpy received(&termination, &TerminationSignals::Received);
+        for (const int number : {SIGTERM, SIGTERM, SIGINT, SIGHUP}) {
+            const auto before = received.size();
+            Send(number);
+            if (!WaitUntil([&] { return received.size() == before + 1; }))
+                return false;
+        }
+        const auto takenAt = std::chrono::steady_clock::now();
+        std::ignore =
+            WaitUntil([&] { return std::chrono::steady_clock::now() - takenAt > std::chrono::milliseconds(1200); });
+        Send(SIGTERM);
+        return WaitUntil([&] { return received.size() == 5; });
+    });
 }
 
 // A closed terminal sends its program two SIGHUPs, and a logout a SIGTERM and a SIGHUP, before the event loop has run:
-// one request to end, which the program gets to carry out. Only a thread that leaves one untaken for long is not waited
-// for.
+// one request to end, which the program gets to carry out, however close together they come. Only a thread that
+// leaves one untaken for long is not waited for.
 TEST(TerminationSignals, ThoseThatComeTogetherAreOneAndOnlyAStuckThreadIsNotWaitedFor) {
-    {
+    ExpectToLiveThrough([] {
         const TerminationSignals termination;
-        const QSignalSpy received(&termination, &TerminationSignals::Received);
-        for (const int number : {SIGTERM, SIGINT, SIGTERM})
-            std::raise(number);
-        EXPECT_TRUE(WaitUntil([&] { return received.size() == 1; }));
-        std::raise(SIGINT);
-        EXPECT_TRUE(WaitUntil([&] { return received.size() == 2; }));
-    }
+        int taken = 0;
+        QObject::connect(&termination, &TerminationSignals::Received, [&] { ++taken; });
+        for (int round = 0; round < 50; ++round) {
+            const int before = taken;
+            std::atomic<bool> go = false;
+            std::thread logout([&] {
+                while (!go) {
+                }
+                Send(SIGHUP);
+            });
+            go = true;
+            Send(SIGTERM);
+            logout.join();
+            // The two may be taken as one or one after the other.
+            if (!WaitUntil([&] { return taken > before; }))
+                return false;
+        }
+        return true;
+    });
+    const InAProcessOfItsOwn style;
     EXPECT_EXIT(
         {
+            TerminationSignals::BlockInEveryThread();
             const TerminationSignals termination;
-            std::raise(SIGTERM);
+            Send(SIGTERM);
             std::this_thread::sleep_for(std::chrono::milliseconds(1200));
-            std::raise(SIGTERM);
+            Send(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::seconds(20));
             std::exit(0);
         },
         testing::KilledBySignal(SIGTERM), "");

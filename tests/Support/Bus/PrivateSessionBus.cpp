@@ -17,13 +17,19 @@ const QString connectionName = "services";
 const QString requestPath = "/org/freedesktop/portal/desktop/request/1";
 } // namespace
 
-PrivateSessionBus::PrivateSessionBus(const QStringList& services) {
+PrivateSessionBus::PrivateSessionBus(const QStringList& services, const std::filesystem::path& socket) {
+    const std::string place = socket.empty() ? "unix:dir=" + folder.Path().native() : "unix:path=" + socket.native();
     // No service folders, so that the machine's real services are never started.
-    const auto configuration =
-        folder.Write("bus.conf", "<busconfig><listen>unix:dir=" + folder.Path().native() + R"(</listen>
+    const auto configuration = folder.Write("bus.conf", "<busconfig><listen>" + place + R"(</listen>
         <policy context="default"><allow own="*"/><allow send_destination="*"/><allow receive_sender="*"/></policy>
         </busconfig>)");
-    daemon.setChildProcessModifier([] { prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    // The tests' process blocks the signals that the program takes, and a child would inherit that.
+    daemon.setChildProcessModifier([] {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        sigset_t none;
+        sigemptyset(&none);
+        pthread_sigmask(SIG_SETMASK, &none, nullptr);
+    });
     daemon.start("dbus-daemon", {"--nofork", "--print-address", QString("--config-file=") + configuration.c_str()});
     if (!daemon.waitForReadyRead())
         throw std::runtime_error("dbus-daemon did not start.");

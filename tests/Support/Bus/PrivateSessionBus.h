@@ -13,9 +13,12 @@ namespace Vistaloom::Testing {
 
 class PrivateSessionBus : public QDBusVirtualObject {
 public:
-    explicit PrivateSessionBus(const QStringList& services = {"org.freedesktop.portal.Desktop",
-                                                              "org.freedesktop.FileManager1",
-                                                              "org.freedesktop.ScreenSaver"});
+    static QStringList DesktopServices() {
+        return {"org.freedesktop.portal.Desktop", "org.freedesktop.FileManager1", "org.freedesktop.ScreenSaver"};
+    }
+    /// Listens at `socket`, where that is given, as a session's bus started again at its place does.
+    explicit PrivateSessionBus(const QStringList& services = DesktopServices(),
+                               const std::filesystem::path& socket = {});
     ~PrivateSessionBus() override;
 
     /// Waits for the next call of that method. The message is invalid if none comes.

@@ -1,4 +1,5 @@
 #include "Platform/AppFolders.h"
+#include "Platform/Desktop/TerminationSignals.h"
 #include "Platform/Pool.h"
 #include "Platform/UnhandledException.h"
 #include "Support/PrivateDesktop.h"
@@ -33,6 +34,8 @@ class FreshDataFolder : public testing::EmptyTestEventListener {
 } // namespace
 
 int main(int argc, char** argv) {
+    // As the program does, so that a test's signal waits for the object that takes it.
+    TerminationSignals::BlockInEveryThread();
     testing::InitGoogleMock(&argc, argv);
     const Testing::PrivateDesktop desktop;
     const QApplication application(argc, argv);

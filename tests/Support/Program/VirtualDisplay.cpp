@@ -14,8 +14,12 @@ namespace Vistaloom::Testing {
 
 namespace {
 
+/// In the child: it ends with this process, and has the signals that the tests' process blocks as a new program does.
 void EndWithThisProcess() {
     prctl(PR_SET_PDEATHSIG, SIGTERM);
+    sigset_t none;
+    sigemptyset(&none);
+    pthread_sigmask(SIG_SETMASK, &none, nullptr);
 }
 
 class ChildProgram : public QProcess {
@@ -50,14 +54,22 @@ VirtualDisplay::~VirtualDisplay() {
     server.waitForFinished();
 }
 
-std::unique_ptr<QProcess> VirtualDisplay::Start(const QStringList& arguments, const QString& program) const {
+std::unique_ptr<QProcess> VirtualDisplay::Start(const QStringList& arguments, const QString& program,
+                                                const std::function<void(QProcessEnvironment&)>& changeEnvironment,
+                                                const std::function<void()>& inChild) const {
     auto environment = QProcessEnvironment::systemEnvironment();
     environment.insert("DISPLAY", name);
     environment.insert("QT_QPA_PLATFORM", "xcb");
+    if (changeEnvironment)
+        changeEnvironment(environment);
     auto process = std::make_unique<ChildProgram>();
     process->setProcessEnvironment(environment);
     process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setChildProcessModifier(EndWithThisProcess);
+    process->setChildProcessModifier([inChild] {
+        EndWithThisProcess();
+        if (inChild)
+            inChild();
+    });
     process->start(QCoreApplication::applicationDirPath() + '/' + program, arguments);
     return process;
 }

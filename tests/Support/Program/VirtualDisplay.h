@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QRect>
 
+#include <functional>
 #include <memory>
 
 struct _XDisplay;
@@ -16,8 +17,11 @@ public:
     explicit VirtualDisplay(QSize size = {1920, 1080});
     ~VirtualDisplay();
 
-    /// Starts a program of this build on the display. It is killed when the result goes.
-    std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& program = "vistaloom") const;
+    /// Starts a program of this build on the display. It is killed when the result goes. `environment` changes the
+    /// test's own for it, and `inChild` runs in the child before the program does.
+    std::unique_ptr<QProcess> Start(const QStringList& arguments, const QString& program = "vistaloom",
+                                    const std::function<void(QProcessEnvironment&)>& environment = {},
+                                    const std::function<void()>& inChild = {}) const;
 
     /// Of the windows that are shown, in the order in which they were made.
     QStringList WindowTitles() const;

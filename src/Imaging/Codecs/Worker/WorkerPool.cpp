@@ -125,12 +125,16 @@ public:
         const std::array<char*, 3> arguments{program.data(), isForJobs ? forJobs.data() : nullptr, nullptr};
         // In a process group of its own: a terminal's Ctrl+C or hang-up goes to the program's group, and the program
         // decides what it means, while the worker goes on with the file that it holds. It ends with the program all
-        // the same, as its socket closes.
+        // the same, as it asks the kernel to. The program blocks the signals that it takes; a worker has them as a new
+        // program does.
         posix_spawnattr_t attributes;
         posix_spawnattr_init(&attributes);
         const auto releaseAttributes = qScopeGuard([&] { posix_spawnattr_destroy(&attributes); });
         posix_spawnattr_setpgroup(&attributes, 0);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+        sigset_t signals;
+        sigemptyset(&signals);
+        posix_spawnattr_setsigmask(&attributes, &signals);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP | POSIX_SPAWN_SETSIGMASK);
         if (const int error = posix_spawn(&process, program.c_str(), &actions, &attributes, arguments.data(), environ))
             throw MediaLoadError(CustomMediaIOError::Other, "The decoder " + program + " could not be started.", error);
     }
