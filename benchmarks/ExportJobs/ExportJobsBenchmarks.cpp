@@ -518,6 +518,9 @@ void CopyFiles(benchmark::State& state) {
     state.counters["ms"] = Median(times) * 1000;
     state.counters["peer_ms"] = Median(peerTimes) * 1000;
     state.counters["times_peer"] = Median(times) / Median(peerTimes);
+    // The first copy pays for what a process does once; run alone, it is the process's first.
+    if (times.size() > 1)
+        state.counters["first_times_next"] = times[0] / times[1];
     state.counters["longest_hold_thread_ms"] = hold;
 }
 BENCHMARK(CopyFiles)->Arg(300)->Arg(1000)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -116,9 +116,9 @@ void MainImagePlayback::HandleVideoChanged() {
 }
 
 void MainImagePlayback::UpdateSubtitleArea() {
-    const bool isCovered = videoControls.AreMediaControlsShown();
-    videoLayer.SetCoveredBottom(
-        isCovered ? image.ImageVisibleAreaMargin().bottom() + videoControls.CurrentMediaControlsHeight() : 0);
+    // The window's menu lies over the picture's foot whether or not the bar shows above it.
+    const double bar = videoControls.AreMediaControlsShown() ? videoControls.CurrentMediaControlsHeight() : 0;
+    videoLayer.SetCoveredBottom(image.ImageVisibleAreaMargin().bottom() + bar);
 }
 
 void MainImagePlayback::UpdateCaptionArea() {

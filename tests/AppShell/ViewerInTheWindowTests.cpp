@@ -8,10 +8,13 @@
 #include "ImageGridComponent/ImageGridViewModel.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Effects/BuiltIn/ExposureEffectData.h"
+#include "MainImageComponent/MainImage.h"
+#include "MediaPlayback/Bars/CustomMediaControls.h"
 #include "Panels/Effects/AddEffectMenu.h"
 #include "Panels/Effects/EffectsPanel.h"
 #include "Panels/MediaInfo/MediaInfoFieldEditor.h"
 #include "Panels/MediaInfo/MediaInfoPanel.h"
+#include "Platform/GeometryQt.h"
 #include "Platform/StorageItem.h"
 #include "Settings/Model/AppSettings.h"
 #include "Storage/CustomFile.h"
@@ -203,6 +206,85 @@ TEST_F(SmallWindowTest, TheInfoPanelGrowsDownwardWhenEditingIsSwitchedOn) {
     EXPECT_EQ(panel.EditToggle().mapTo(&app.Window, QPoint()), toggle);
     EXPECT_LE(panel.geometry().bottom(), panel.parentWidget()->height());
     EXPECT_GT(panel.BodyScrollArea().verticalScrollBar()->maximum(), 0) << "more rows than fit below its top";
+}
+
+// The window as it first opens on a 1600 x 1000 screen at twice the scale: too narrow for one menu, so half of it lies
+// over the foot of a wide picture, where subtitles go. They stand above that menu, with the bar shown or hidden, drawn
+// by either renderer.
+class NarrowVideoWindowTest : public ViewerInTheWindowTest {
+protected:
+    NarrowVideoWindowTest() : ViewerInTheWindowTest({640, 400}) {}
+};
+
+TEST_F(NarrowVideoWindowTest, SubtitlesStandAboveTheMenuThatCoversThePicturesFoot) {
+    const auto subtitles =
+        app.Folder.Write("talk.srt", "1\n00:00:00,000 --> 00:00:30,000\n<font color=\"#ff0000\">Hello there</font>\n");
+    RunTool("ffmpeg", {"-v", "error", "-f", "lavfi", "-i", "color=gray:size=1280x720:rate=10", "-i",
+                       QString::fromStdString(subtitles.string()), "-map", "0", "-map", "1", "-t", "5", "-pix_fmt",
+                       "yuv420p", QString::fromStdString((app.Folder / "talk.mkv").string())});
+    app.Open("talk.mkv");
+    ASSERT_TRUE(app.WaitUntilShown("talk.mkv"));
+    ASSERT_TRUE(WaitUntil([&] {
+        const QColor middle = app.ColorAt(app.Window.rect().center());
+        return std::abs(middle.red() - 128) < 16 && std::abs(middle.blue() - 128) < 16;
+    })) << "the first frame is shown";
+    const auto& image = Find<MainImage>(app.Window);
+    const int coverTop = image.mapTo(&app.Window, QPoint(0, image.height())).y() -
+                         static_cast<int>(image.ImageVisibleAreaMargin().bottom());
+    ASSERT_GT(image.ImageVisibleAreaMargin().bottom(), 0) << "the menu lies over the picture";
+    ASSERT_GT(image.mapTo(&app.Window, ToQt(image.GetVisibleRect()).bottomLeft().toPoint()).y(), coverTop)
+        << "the picture reaches under the menu";
+
+    /// The first and the last row of the window that show the red text.
+    const auto redRows = [&]() -> std::optional<std::pair<int, int>> {
+        const QImage picture = app.Window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        std::optional<std::pair<int, int>> rows;
+        for (int y = 0; y < picture.height(); ++y) {
+            const auto* row = reinterpret_cast<const QRgb*>(picture.constScanLine(y));
+            if (std::any_of(row, row + picture.width(), [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 120; }))
+                rows = {rows ? rows->first : y, y};
+        }
+        return rows;
+    };
+    const auto isBarShown = [&] {
+        const auto* bar = TryFind<CustomMediaControls>(app.Window);
+        return bar && bar->IsShown();
+    };
+    // The bar has no room for the tracks' button, which is in its menu.
+    const auto choose = [&](const QString& track) {
+        Click(app.Window, "More playback options");
+        Click(app.Window, "Subtitles and audio tracks");
+        Click(app.Window, track);
+    };
+    for (const auto method : {CustomVideoRenderingMethod::MediaElement, CustomVideoRenderingMethod::SwapChain}) {
+        SCOPED_TRACE(static_cast<int>(method));
+        app.ChangeSettings([&](SessionSettings& settings) { settings.VideoSettings.VideoRenderingMethod = method; });
+        choose("Subtitle track 1");
+        // The bar is shown, since its menu was used, and the text stands above it.
+        const auto& bar = Find<CustomMediaControls>(app.Window);
+        const int barTop = bar.mapTo(&app.Window, QPoint()).y();
+        ASSERT_TRUE(WaitUntil([&] {
+            const auto rows = redRows();
+            return rows && rows->second < barTop;
+        }));
+        Settle();
+        const int gap = barTop - redRows()->second;
+
+        // Hidden, the bar leaves the menu, and the text stands as far above that.
+        PressKey(app.Window, Qt::Key_N);
+        ASSERT_TRUE(WaitUntil([&] { return !isBarShown(); }));
+        EXPECT_TRUE(WaitUntil([&] {
+            const auto rows = redRows();
+            return rows && coverTop - rows->second >= gap - 1;
+        })) << "the text is beneath the menu, or cut by it: "
+            << coverTop - redRows().value_or(std::pair(0, 0)).second << " rows above it, against " << gap
+            << " above the bar";
+
+        PressKey(app.Window, Qt::Key_N);
+        ASSERT_TRUE(WaitUntil(isBarShown));
+        choose("Subtitles off");
+        ASSERT_TRUE(WaitUntil([&] { return !redRows(); }));
+    }
 }
 
 // The slideshow hides the top bar as it starts; stopped with its key, it shows the bar again, as at the end of the

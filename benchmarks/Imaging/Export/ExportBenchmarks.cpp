@@ -1,7 +1,8 @@
 // Exporting the 24-megapixel photo beside vips, ImageMagick's convert and heif-enc: resized, at full size, turned by 7
 // degrees, and to each lossless format. The tools and ours take turns and their best times are compared, and their
 // medians too; at full size and upright, how near each lossy file comes to the photo, and for HEIC how much more error
-// the rows and columns beside the edges of its tiles have than their insides.
+// the rows and columns beside the edges of its tiles have than their insides. HEIC is measured on grain of the largest
+// and smallest sizes too.
 #include "Imaging/Codecs/DecodeImage.h"
 #include "Imaging/Codecs/MediaInput.h"
 #include "Imaging/Encoders/ImageTranscoder.h"
@@ -28,6 +29,8 @@ struct Case {
     QStringList Arguments;
     const char* Extension;
     float Quality = 0.9F;
+    /// Grain of this size as a JPEG, in place of the photo.
+    QSize Picture;
 };
 
 CustomExportOptions OptionsFor(const Case& test) {
@@ -96,8 +99,9 @@ double Median(std::vector<double> values) {
 }
 
 void Export(benchmark::State& state, Case test) {
-    const auto photo = LargePhoto();
     const TemporaryFolder folder;
+    const auto photo =
+        test.Picture.isEmpty() ? LargePhoto() : folder.Write("picture.jpg", MakeJpeg(GrainyPicture(test.Picture)));
     const auto peerOutput = folder / (std::string("peer") + test.Extension);
     QStringList arguments;
     for (const QString& argument : test.Arguments)
@@ -141,10 +145,11 @@ void Export(benchmark::State& state, Case test) {
         const auto ourQuality = quality(MediaInput::FromBytes(ourFile)),
                    peerQuality = quality(MediaInput::Open(peerOutput));
         if (ourQuality && peerQuality) {
-            state.counters["psnr_db_minus_peer"] = ourQuality->PeakSignalToNoise - peerQuality->PeakSignalToNoise;
-            // Nothing where ours is the nearer.
-            state.counters["psnr_db_below_peer"] =
-                std::max(0.0, peerQuality->PeakSignalToNoise - ourQuality->PeakSignalToNoise);
+            // Nothing where both are exact, as a single pixel may be, or where ours is the nearer.
+            const double ours = ourQuality->PeakSignalToNoise, theirs = peerQuality->PeakSignalToNoise;
+            const double minus = ours == theirs ? 0 : ours - theirs;
+            state.counters["psnr_db_minus_peer"] = minus;
+            state.counters["psnr_db_below_peer"] = std::max(0.0, -minus);
             state.counters["seam_error_times_inside"] = ourQuality->SeamErrorTimesInside;
             state.counters["peer_seam_error_times_inside"] = peerQuality->SeamErrorTimesInside;
         }
@@ -196,6 +201,24 @@ BENCHMARK_CAPTURE(Export, HeicQuality40HeifEnc,
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Export, HeicQuality20HeifEnc,
                   {Heic, 1, 0, {}, "heif-enc", {"-q", "20", "{in}", "-o", "{out}"}, ".heic", 0.2F})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// Coded in tiles, the blocks along their seams a step finer.
+BENCHMARK_CAPTURE(Export, HeicQuality50HeifEnc,
+                  {Heic, 1, 0, {}, "heif-enc", {"-q", "50", "{in}", "-o", "{out}"}, ".heic", 0.5F})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+// A picture of more samples than one HEVC picture holds, coded in tiles at a quality where the photo is coded whole;
+// and the smallest picture.
+BENCHMARK_CAPTURE(Export, Heic8000x6000Quality30HeifEnc,
+                  {Heic, 1, 0, {}, "heif-enc", {"-q", "30", "{in}", "-o", "{out}"}, ".heic", 0.3F, {8000, 6000}})
+    ->UseManualTime()
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(Export, Heic1x1Quality30HeifEnc,
+                  {Heic, 1, 0, {}, "heif-enc", {"-q", "30", "{in}", "-o", "{out}"}, ".heic", 0.3F, {1, 1}})
     ->UseManualTime()
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);

@@ -24,7 +24,8 @@ public:
     /// The methods differ in who draws the subtitles: the player, with their own styles, or this layer, sharp at any
     /// zoom.
     void SetRenderingMethod(CustomVideoRenderingMethod value);
-    /// How far up from its bottom the image is covered, by a transport bar, in view pixels. Subtitles stand above it.
+    /// How far up from its bottom the image is covered, by the window's menu and a transport bar, in view pixels.
+    /// Subtitles stand above it.
     void SetCoveredBottom(double viewPixels);
 
     void Paint(QPainter& painter) const override;
