@@ -20,6 +20,7 @@
 
 #include <QtEndian>
 
+#include <cctype>
 #include <csignal>
 #include <map>
 
@@ -320,38 +321,46 @@ TEST(Export, WritesEachPageAtItsOwnSizeIntoAGif) {
 
 /// Every real file to every format: a picture's content steers the encoders and the quantizer as a file's bytes steer
 /// a decoder, and none may take the program down. Damaged files may fail; every other file is written, and reads back.
-TEST(Samples, ExportToEveryFormat) {
+/// A format a test, so that each runs in a process of its own beside the others.
+class SamplesToAFormat : public testing::TestWithParam<ExportImageFormatRow> {};
+
+TEST_P(SamplesToAFormat, ExportToEveryFormat) {
     const char* folder = std::getenv("VISTALOOM_SAMPLES");
     if (!folder)
         GTEST_SKIP() << "Set VISTALOOM_SAMPLES to a folder of real files.";
-    std::vector<CustomExportImageFormat> formats;
-    for (const ExportImageFormatRow& row : ExportImageFormatHelper::Formats())
-        if (MakeEncoder(row.Format))
-            formats.push_back(row.Format);
+    const CustomExportImageFormat format = GetParam().Format;
+    if (!MakeEncoder(format))
+        GTEST_SKIP() << "This build writes no " << GetParam().Extension << '.';
+    std::vector<std::pair<std::filesystem::path, Task<ExportToMemoryResult>>> exports;
     for (const std::filesystem::path& file : std::filesystem::recursive_directory_iterator(folder)) {
         if (!FileTypeHelper::GetFileType(file.native()))
             continue;
-        const bool mayFail = file.parent_path().filename() == "damaged";
-        std::vector<Task<ExportToMemoryResult>> exports;
-        for (const CustomExportImageFormat format : formats) {
-            auto options = std::make_shared<ExportImageOptions>();
-            options->ExportFormat = format;
-            exports.push_back(FileTypeHelper::IsVideo(file)
-                                  ? ExportVideoFrameHelper::ExportVideoFrameToStream(file, options)
-                                  : ExportImageHelper::ExportImageFileToStream(file, options, false, false));
-        }
-        for (std::size_t at = 0; at < formats.size(); ++at) {
-            SCOPED_TRACE(testing::Message() << file << " to " << static_cast<int>(formats[at]));
-            // Five pages of 29 megapixels take a while on a busy machine.
-            ASSERT_TRUE(WaitUntil([&] { return exports[at].IsCompleted(); }, std::chrono::minutes(10)));
-            const ExportToMemoryResult result = std::move(exports[at]).Result();
-            if (mayFail && result.Result != CustomExportResult::Success)
-                continue;
-            ASSERT_EQ(result.Result, CustomExportResult::Success);
-            EXPECT_FALSE(ErrorOf([&] { DecodeImage(MediaInput::FromBytes(result.Bytes)); }));
-        }
+        auto options = std::make_shared<ExportImageOptions>();
+        options->ExportFormat = format;
+        exports.emplace_back(file, FileTypeHelper::IsVideo(file)
+                                       ? ExportVideoFrameHelper::ExportVideoFrameToStream(file, options)
+                                       : ExportImageHelper::ExportImageFileToStream(file, options, false, false));
+    }
+    for (auto& [file, export_] : exports) {
+        SCOPED_TRACE(file);
+        // Five pages of 29 megapixels take a while on a busy machine.
+        ASSERT_TRUE(WaitUntil([&] { return export_.IsCompleted(); }, std::chrono::minutes(10)));
+        const ExportToMemoryResult result = std::move(export_).Result();
+        if (file.parent_path().filename() == "damaged" && result.Result != CustomExportResult::Success)
+            continue;
+        ASSERT_EQ(result.Result, CustomExportResult::Success);
+        EXPECT_FALSE(ErrorOf([&] { DecodeImage(MediaInput::FromBytes(result.Bytes)); }));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Samples, SamplesToAFormat, testing::ValuesIn(ExportImageFormatHelper::Formats()),
+                         [](const testing::TestParamInfo<ExportImageFormatRow>& info) {
+                             std::string name;
+                             for (const char c : info.param.Extension)
+                                 if (std::isalnum(static_cast<unsigned char>(c)))
+                                     name += c;
+                             return name;
+                         });
 
 /// A value of the first directory of a little-endian TIFF.
 std::optional<std::uint32_t> TiffTag(const QByteArray& file, std::uint16_t wanted) {
