@@ -3,6 +3,7 @@
 // ends when the socket closes.
 #include "CodecWorker/Confinement.h"
 #include "CodecWorker/Formats.h"
+#include "CodecWorker/MetadataWrite.h"
 #include "CodecWorker/PixelMemory.h"
 #include "Imaging/Codecs/Formats/Formats.h"
 #include "Imaging/Codecs/Worker/Protocol.h"
@@ -91,6 +92,20 @@ std::unique_ptr<Decoder> Open(const MediaInput& input, CustomImageContainerForma
     }
 }
 
+/// What an export keeps of a file: a TIFF-like file hands on its tags, every other format its blocks as they stand.
+WorkerCarriedMetadata CarriedMetadataOf(Decoder& decoder) {
+    const EmbeddedMetadata metadata = decoder.Metadata();
+    const QByteArray exif = metadata.Exif ? metadata.Exif->ReadAll() : QByteArray();
+    using enum CustomImageContainerFormat;
+    const CustomImageContainerFormat format = decoder.Format();
+    if (format != Tiff && format != Raw && format != Dng && format != JpegXr)
+        return {.Exif = exif, .Xmp = metadata.Xmp, .PhotoshopResources = metadata.PhotoshopResources};
+    WorkerCarriedMetadata carried = CarriedTiffMetadata(exif);
+    if (!metadata.Xmp.isEmpty())
+        carried.Xmp = metadata.Xmp;
+    return carried;
+}
+
 std::size_t ExpectedBytes(QSize pixels, const CustomPixelFormatInfo& stored) {
     using enum CustomPixelNumericRepresentation;
     const bool isGray = stored.ChannelCount == 1 && stored.NumericRepresentation != Indexed;
@@ -162,6 +177,10 @@ WorkerReply Serve(const WorkerRequest& request, const FileDescriptor& file, cons
     if (request.Wanted == Operation::ContainerMetadata || request.Wanted == Operation::FrameMetadata) {
         const bool isFrame = request.Wanted == Operation::FrameMetadata;
         reply.Metadata = ReadMetadataPart(*decoder, isFrame ? std::optional(request.Options.FrameIndex) : std::nullopt);
+        return reply;
+    }
+    if (request.Wanted == Operation::CarriedMetadata) {
+        reply.Carried = CarriedMetadataOf(*decoder);
         return reply;
     }
     if (request.Wanted == Operation::EmbeddedImage) {

@@ -66,6 +66,12 @@ QByteArray EditExifStructure(QByteArray tiff, const Exiv2::ExifData& before, con
 /// segment is copied as it stands.
 MetadataWriteResult WriteJpegMetadata(const WorkerMetadataWriteRequest& request, QByteArray bytes);
 
+/// The tags of a TIFF-like file's first directory, with its EXIF and GPS directories and the maker note, as an EXIF
+/// block that an export carries; its pictures, its other directories and what describes how its pixels are stored stay
+/// behind. Its XMP packet and Photoshop resources come apart, as the blocks of their own that other formats hold. Empty
+/// for bytes that are no TIFF structure.
+WorkerCarriedMetadata CarriedTiffMetadata(const QByteArray& tiff);
+
 /// A TIFF file whose first page takes the EXIF, GPS and descriptive tags of an EXIF block, for an export that carries
 /// them.
 QByteArray WithExifInFirstPage(QByteArray tiff, const QByteArray& exif);

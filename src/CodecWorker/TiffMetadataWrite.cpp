@@ -517,4 +517,63 @@ QByteArray EditExifStructure(QByteArray tiffBytes, const Exiv2::ExifData& before
     return tiffBytes + file.Tail;
 }
 
+namespace {
+
+/// Of a TIFF's first directory, what says how its pixels are stored (sizes, samples, compression, strips and tiles, its
+/// sub-directories, profile and the raw sensor's own tags) rather than what the picture is.
+bool DescribesStoredPixels(std::uint16_t tag) {
+    static constexpr std::array stored{254, 255, 256, 257, 258, 259, 262, 263, 264, 265, 266, 273, 277, 278,   279,
+                                       280, 281, 284, 288, 289, 290, 291, 292, 293, 317, 318, 319, 320, 321,   322,
+                                       323, 324, 325, 330, 332, 338, 339, 340, 341, 347, 529, 530, 532, 34675, 37724};
+    // JPEG's own tables and the DNG tags of the sensor's data.
+    return std::ranges::find(stored, tag) != stored.end() || (tag >= 512 && tag <= 521) ||
+           (tag >= 50706 && tag <= 52999);
+}
+
+} // namespace
+
+WorkerCarriedMetadata CarriedTiffMetadata(const QByteArray& tiff) {
+    PrepareExiv2();
+    Exiv2::ExifData exif;
+    Exiv2::IptcData iptc;
+    Exiv2::XmpData xmp;
+    try {
+        Exiv2::TiffParser::decode(exif, iptc, xmp, UnsignedData(tiff), static_cast<std::uint32_t>(tiff.size()));
+    } catch (const std::exception&) {
+        return {};
+    }
+    WorkerCarriedMetadata carried;
+    const auto bytesOf = [](const Exiv2::Exifdatum& datum) {
+        QByteArray bytes(static_cast<qsizetype>(datum.size()), '\0');
+        datum.copy(reinterpret_cast<Exiv2::byte*>(bytes.data()), Exiv2::invalidByteOrder);
+        return bytes;
+    };
+    Exiv2::ExifData tags;
+    for (const Exiv2::Exifdatum& datum : exif) {
+        const std::string group = datum.groupName();
+        if (group == "Image" && datum.tag() == XmpTag)
+            carried.Xmp = bytesOf(datum);
+        else if (group == "Image" && datum.tag() == PhotoshopTag)
+            carried.PhotoshopResources = bytesOf(datum);
+        else if ((group == "Image" && datum.tag() != IptcTag && !DescribesStoredPixels(datum.tag())) ||
+                 group == "Photo" || group == "GPSInfo" || group == "Iop" || Exiv2::ExifTags::isMakerGroup(group))
+            tags.add(datum);
+    }
+    if (tags.empty())
+        return carried;
+    const Exiv2::ByteOrder order = tiff.startsWith("MM") ? Exiv2::bigEndian : Exiv2::littleEndian;
+    Exiv2::Blob blob;
+    try {
+        Exiv2::ExifParser::encode(blob, order, tags);
+    } catch (const std::exception&) {
+        // A maker note that Exiv2 cannot write again stays behind, and the rest comes along.
+        blob.clear();
+        for (auto datum = tags.begin(); datum != tags.end();)
+            datum = Exiv2::ExifTags::isMakerGroup(datum->groupName()) ? tags.erase(datum) : std::next(datum);
+        Exiv2::ExifParser::encode(blob, order, tags);
+    }
+    carried.Exif = QByteArray(reinterpret_cast<const char*>(blob.data()), static_cast<qsizetype>(blob.size()));
+    return carried;
+}
+
 } // namespace Vistaloom

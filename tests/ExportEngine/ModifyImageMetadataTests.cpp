@@ -5,6 +5,7 @@
 #include "Imaging/Codecs/Formats/JpegRewriteCheck.h"
 #include "Imaging/Codecs/ReadProperties.h"
 #include "Imaging/Core/MediaLoadError.h"
+#include "Imaging/Encoders/ExifPatch.h"
 #include "Imaging/Encoders/ImageEncoder.h"
 #include "Imaging/Metadata/MetadataKeyTable.h"
 #include "Imaging/Metadata/Reader/EmbeddedImages.h"
@@ -500,6 +501,75 @@ TEST(ModifyImageMetadata, MetadataKept) {
             EXPECT_NE(Orientation.Get(Read(file)), before) << name;
         else
             EXPECT_EQ(folder.Read("photo.jpg"), original) << name;
+    }
+}
+
+/// A TIFF whose strip alone is past what a JPEG segment holds, with the camera's make and model and the time taken.
+std::string LargeCameraTiff() {
+    using B = Testing::TiffBuilder;
+    const QSize size(200, 120);
+    const QImage card = TestCard(size).convertToFormat(QImage::Format_RGB888);
+    std::string samples;
+    for (int y = 0; y < size.height(); ++y)
+        samples.append(reinterpret_cast<const char*>(card.scanLine(y)), std::size_t{3} * size.width());
+    B tiff;
+    const std::uint32_t strip = tiff.AddData(samples);
+    const std::uint32_t exif = tiff.AddDirectory({{36867, B::Text("2024:05:06 07:08:09")}});
+    return tiff.Finish(tiff.AddDirectory({{256, B::Shorts({200})},
+                                          {257, B::Shorts({120})},
+                                          {258, B::Shorts({8, 8, 8})},
+                                          {259, B::Shorts({1})},
+                                          {262, B::Shorts({2})},
+                                          {271, B::Text("Quayside Optics")},
+                                          {272, B::Text("Harbour 7")},
+                                          {273, B::Longs({strip})},
+                                          {277, B::Shorts({3})},
+                                          {278, B::Shorts({120})},
+                                          {279, B::Longs({static_cast<std::uint32_t>(samples.size())})},
+                                          {34665, B::Longs({exif})}}));
+}
+
+// A TIFF or a raw photo exported with its metadata hands on its tags, not its pictures: a JPEG, whose EXIF block has
+// 64 KB, takes them as the other formats do.
+TEST(ModifyImageMetadata, ATiffOrRawExportKeepsTheCamerasTags) {
+    const TemporaryFolder folder;
+    std::vector<std::pair<std::string, std::string>> sources{{"camera.tif", LargeCameraTiff()}};
+    ASSERT_GT(sources.front().second.size(), 65536U);
+    if (const char* samples = std::getenv("VISTALOOM_SAMPLES")) {
+        for (const char* name : {"Issue 16.tif", "multipage.tif", "colorchart.dng", "RAW_KODAK_DC50_\xC3\xA9.KDC"}) {
+            std::ifstream in(std::filesystem::path(samples) / "formats" / name, std::ios::binary);
+            if (in)
+                sources.emplace_back(name, std::string(std::istreambuf_iterator<char>(in), {}));
+        }
+    }
+    auto options = std::make_shared<ExportImageOptions>();
+    options->PreserveMetadata = CustomPreserveMetadataOption::All;
+    for (const auto& [name, bytes] : sources) {
+        const auto input = folder.Write(std::filesystem::path(name).filename(), bytes);
+        // The Kodak's time is its maker's own field, which the raw reader reads and no tag holds.
+        PropertyKeyList keys{CameraManufacturer, CameraModel};
+        if (!name.ends_with(".KDC"))
+            keys.push_back(DateTaken);
+        const PropertyMap original = ReadMediaProperties(input, keys);
+        if (name == "camera.tif")
+            ASSERT_EQ(original.size(), keys.size());
+        for (const auto& [format, extension] :
+             {std::pair{CustomExportImageFormat::Jpeg, ".jpg"}, std::pair{CustomExportImageFormat::Png, ".png"},
+              std::pair{CustomExportImageFormat::Heic, ".heic"}, std::pair{CustomExportImageFormat::Tiff, ".tif"}}) {
+            SCOPED_TRACE(name + " to " + extension);
+            options->ExportFormat = format;
+            const auto output = folder / ("export"s + extension);
+            QString reason;
+            ASSERT_EQ(Await(ExportImageHelper::ExportImage(input, output, options, true, {},
+                                                           NameCollisionOption::ReplaceExisting, &reason)),
+                      CustomExportResult::Success)
+                << reason.toStdString();
+            EXPECT_EQ(folder.Read(std::filesystem::path(name).filename()), bytes);
+            EXPECT_EQ(ReadMediaProperties(output, keys), original);
+            if (format == CustomExportImageFormat::Jpeg)
+                EXPECT_LT(ReadJpegExif(QByteArray::fromStdString(folder.Read(output.filename()))).size(),
+                          bytes.size() / 2);
+        }
     }
 }
 

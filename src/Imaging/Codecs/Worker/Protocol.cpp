@@ -51,13 +51,14 @@ auto Fields(WorkerReply& v) {
     return std::tie(v.Outcome, v.TimeLimit, v.Error, v.ErrorMessage, v.ErrorCode, v.ErrorDetail, v.Info, v.Header, v.Properties,
                     v.Frame, v.PixelSize, v.Pixels, v.Alpha, v.EncodedSize, v.Palette,
                     // Metadata blocks.
-                    v.Metadata, v.Video, v.EmbeddedImage,
+                    v.Metadata, v.Video, v.EmbeddedImage, v.Carried,
                     // Metadata writing.
                     v.KeysDone, v.Refusal);
 }
 // Metadata writing.
 auto Fields(WorkerMetadataWriteRequest& v) { return std::tie(v.Set, v.Remove, v.AllowInPlace, v.InPlaceOnly); }
 // Metadata blocks.
+auto Fields(WorkerCarriedMetadata& v) { return std::tie(v.Exif, v.Xmp, v.PhotoshopResources); }
 auto Fields(MetadataIntegralSize& v) { return std::tie(v.Width, v.Height); }
 auto Fields(MetadataColor& v) { return std::tie(v.A, v.R, v.G, v.B); }
 auto Fields(MetadataRational& v) { return std::tie(v.Numerator, v.Denominator, v.IsNegative); }

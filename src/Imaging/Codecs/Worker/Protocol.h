@@ -75,6 +75,8 @@ struct WorkerRequest {
         FrameMetadata,
         VideoMetadata,
         EmbeddedImage,
+        /// The blocks that an export keeps: a TIFF-like file's tags as an EXIF block, without its pictures.
+        CarriedMetadata,
         // Export.
         Encode,
         Quantize,
@@ -94,6 +96,14 @@ struct WorkerRequest {
     WorkerQuantizeRequest Quantize;
     // Metadata writing.
     WorkerMetadataWriteRequest Write;
+};
+
+/// The metadata of a file whose decoder lives in the workers, as an export carries it.
+struct WorkerCarriedMetadata {
+    /// A TIFF structure without its prefix.
+    QByteArray Exif;
+    QByteArray Xmp;
+    QByteArray PhotoshopResources;
 };
 
 struct WorkerReply {
@@ -122,6 +132,7 @@ struct WorkerReply {
     VideoMetadataInfo Video;
     /// A JPEG or a PNG.
     QByteArray EmbeddedImage;
+    WorkerCarriedMetadata Carried;
     /// The length of a written file, which comes back as the attachment.
     std::uint64_t EncodedSize = 0;
     /// Its bytes, once read from the attachment.

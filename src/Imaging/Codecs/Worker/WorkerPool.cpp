@@ -402,6 +402,15 @@ private:
         return Ask(WorkerRequest::Operation::Frame, options, cancellation).Frame;
     }
 
+    EmbeddedMetadata ReadMetadata() override {
+        WorkerCarriedMetadata carried = Ask(WorkerRequest::Operation::CarriedMetadata, {}, {}).Carried;
+        EmbeddedMetadata metadata{.Xmp = std::move(carried.Xmp),
+                                  .PhotoshopResources = std::move(carried.PhotoshopResources)};
+        if (!carried.Exif.isEmpty())
+            metadata.Exif = MediaInput::FromBytes(std::move(carried.Exif));
+        return metadata;
+    }
+
     std::optional<ImageInfo> lastInfo; ///< Every reply about an image brings it along.
 };
 
