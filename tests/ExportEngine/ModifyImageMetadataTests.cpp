@@ -317,7 +317,13 @@ std::string CmykJpegWith(const std::string& segments) {
     ByteArrayEncoderOutput output;
     MakeInProcessEncoder(CustomExportImageFormat::Jpeg)
         ->Encode({&frame, 1}, {.PixelFormat = CustomExportPixelFormat::CMYK32Bit}, output, {});
-    return output.Bytes().toStdString().insert(2, segments);
+    // A resolution in its first EXIF block, which a CMYK file has no JFIF segment for: the export writes it again
+    // beside the thumbnail.
+    QByteArray jpeg = QByteArray::fromStdString(output.Bytes().toStdString().insert(2, segments));
+    const QByteArray exif = ReadJpegExif(jpeg);
+    if (!exif.isEmpty() && !SetJpegExif(jpeg, PatchExif(exif, {.Resolution = std::pair(300.0, 300.0)})))
+        ADD_FAILURE() << "no room for a resolution";
+    return jpeg.toStdString();
 }
 
 /// A JPEG of the metadata segments that an export carries (every EXIF block, the XMP packet, Photoshop's resources and
