@@ -6,10 +6,13 @@
 #include "CoreComponents/Separator.h"
 #include "CoreDialogs/AppDataLoadErrorControl.h"
 #include "CoreDialogs/AppDataLoadErrorDialog.h"
+#include "Platform/PathText.h"
 #include "QuickAccessItemsComponents/QuickAccessItemsListView.h"
 #include "Settings/Stores/AppStoredDataManager.h"
 #include "Workspace/CombinedWorkspace.h"
 #include "Workspace/Window/WorkspaceSettingsManager.h"
+
+#include <QTimer>
 
 namespace Vistaloom {
 
@@ -17,6 +20,8 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     AppStoredDataManager& store = AppStoredDataManager::AppManager();
     loadError = new AppDataLoadErrorControl;
     unsavedText = new Label({}, TextRole::Error);
+    waitingText = new Label({}, TextRole::Quiet);
+    waitingText->setContentsMargins(0, 4, 0, 4);
     quickAccessItems = new QuickAccessItemsListView(workspace, store.QuickAccessItems());
     recentFiles = new QuickAccessItemsListView(workspace, store.RecentFiles());
     recentFiles->RemoveNotFoundItems = true;
@@ -28,8 +33,8 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     emptyListText = new Label(
         "Nothing here yet. Use + to keep the files and folders that you come back to one click away.", TextRole::Quiet);
     emptyListText->setContentsMargins(0, 4, 0, 4);
-    QVBoxLayout* column =
-        Column({loadError, unsavedText, quickAccessItems, recentFilesSeparator, recentFiles, emptyListText});
+    QVBoxLayout* column = Column(
+        {loadError, unsavedText, waitingText, quickAccessItems, recentFilesSeparator, recentFiles, emptyListText});
     column->setSpacing(4);
     setLayout(column);
 
@@ -46,6 +51,11 @@ QuickAccessListContent::QuickAccessListContent(CombinedWorkspace& workspace) : w
     connect(&workspace.SettingsManager(), &IWindowSettings::SettingsChanged, this, update);
     UpdateControls();
     store.EnsureLoaded();
+    if (!store.HasLoaded() && !store.IsSavingBlocked())
+        QTimer::singleShot(ReadLateAfter, this, [this] {
+            isReadLate = true;
+            UpdateControls();
+        });
 }
 
 void QuickAccessListContent::UpdateControls() {
@@ -56,6 +66,11 @@ void QuickAccessListContent::UpdateControls() {
     loadError->SetMessage(store.BlockedFileNotice());
     loadError->setVisible(store.IsSavingBlocked());
     unsavedText->SetTextOrHide(store.UnsavedChangesNotice());
+    waitingText->SetTextOrHide(isReadLate && !store.HasLoaded() && !store.IsSavingBlocked()
+                                   ? QString("Waiting for %1, which does not answer. What you add meanwhile is added "
+                                             "once it does.")
+                                         .arg(ToDisplayText(store.FilePath()))
+                                   : QString());
     quickAccessItems->setVisible(hasPinned);
     recentFilesSeparator->setVisible(hasRecent);
     recentFiles->setVisible(hasRecent);

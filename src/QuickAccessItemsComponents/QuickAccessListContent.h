@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+#include <chrono>
+
 namespace Vistaloom {
 
 class AppDataLoadErrorControl;
@@ -17,6 +19,9 @@ class QuickAccessListContent : public QWidget {
     Q_OBJECT
 
 public:
+    /// How long the file's first read may take before the lists say what they wait for.
+    static constexpr std::chrono::milliseconds ReadLateAfter{500};
+
     explicit QuickAccessListContent(CombinedWorkspace& workspace);
 
 protected:
@@ -30,6 +35,9 @@ private:
 
     CombinedWorkspace& workspace;
     AppDataLoadErrorControl* loadError;
+    /// Says what the lists wait for while their file's first read has not answered for a moment.
+    Label* waitingText;
+    bool isReadLate = false;
     /// Says so while the lists hold changes that their file does not.
     Label* unsavedText;
     QuickAccessItemsListView* quickAccessItems;

@@ -34,6 +34,7 @@
 #include "Support/Window/Input.h"
 #include "Support/WithoutPrivileges.h"
 #include "Workspace/CombinedWorkspace.h"
+#include "Workspace/Files/WorkspaceQuickAccessListManager.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -394,6 +395,43 @@ TEST_F(StoreWritesInTheProgram, AStalledDiskHoldsNeitherTheCloseNorTheWindow) {
     // The write failed after the close had gone on: the next start names it.
     EXPECT_THAT(ReadFile(DataFolder() / "lost-changes.txt").toStdString(),
                 HasSubstr("Export profiles: " + ToDisplayText(profiles.FilePath()).toStdString() + ": "));
+}
+
+/// The quick access list's file lies on a share that does not answer from the start, with the window's lists open:
+/// they say what they wait for, and an entry is added to quick access meanwhile, which is written once it answers.
+class QuickAccessOnAStoppedShare : public StoreWritesInTheProgram {
+protected:
+    void StartAndAddMeanwhile() {
+        const AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+        DataFolder();
+        fs::create_symlink(share.Path() / lists.FilePath().filename(), lists.FilePath());
+        app.emplace();
+        Await(app->DoLaunch(CreateLaunchOptions({"img1.jpg"}, folder.Path())));
+        window = app->Windows().front().get();
+        ASSERT_TRUE(WaitUntil([&] { return Workspace().Session().CurrentFile() != nullptr; }));
+        Workspace().TogglePanel(PanelType::QuickAccessListPanel, {});
+        const QString waiting = "Waiting for " + ToDisplayText(lists.FilePath()) +
+                                ", which does not answer. What you add meanwhile is added once it does.";
+        EXPECT_TRUE(WaitUntil([&] { return ShowsText(*window, waiting); }));
+        Workspace().QuickAccess().AddCurrentFolderToQuickAccessList();
+        Settle();
+        EXPECT_GT(share.Stalled(), 0);
+        EXPECT_EQ(share.FromWatchedThread(), 0);
+    }
+
+    StalledFileSystem share;
+};
+
+TEST_F(QuickAccessOnAStoppedShare, WhatIsAddedMeanwhileIsWrittenOnceTheShareAnswers) {
+    if (!share.Unavailable().empty())
+        GTEST_SKIP() << share.Unavailable();
+    StartAndAddMeanwhile();
+    AppStoredDataManager& lists = AppStoredDataManager::AppManager();
+    share.Answer();
+    EXPECT_TRUE(WaitUntil([&] { return lists.QuickAccessItems().EntryCount() == 1; }));
+    Await(AppSaveDataCombinedManager::AppManager().SaveSettingsAndData());
+    EXPECT_THAT(ReadFile(share.Backing() / lists.FilePath().filename()).toStdString(),
+                HasSubstr(folder.Path().string()));
 }
 
 // A retry that writes the file makes its write's notice untrue, but not the record of copies that came with it: that

@@ -112,7 +112,7 @@ std::uint64_t StalledFileSystem::NodeOf(const std::string& name) {
     return known->second;
 }
 
-void StalledFileSystem::Answer(const Request& request) {
+void StalledFileSystem::AnswerAsAFolder(const Request& request) {
     const fuse_in_header& in = request.In;
     const FileDescriptor opened(open(Backing().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const int folder = opened.Get();
@@ -285,12 +285,20 @@ void StalledFileSystem::Answer(const Request& request) {
 
 void StalledFileSystem::Serve() {
     std::vector<char> buffer(FUSE_MIN_READ_BUFFER + (1 << 20));
-    std::vector<Request> waiting;
+    struct Waiting {
+        std::vector<char> Body;
+        Request Question;
+    };
+    std::vector<Waiting> waiting;
     while (!isDone) {
-        // Once released, every question waiting, and every later one, fails.
+        // Once released, every question waiting, and every later one, fails; once it answers again, they are answered
+        // in the order in which they came.
         if (isReleased)
-            for (const Request& request : std::exchange(waiting, {}))
-                request.Reply(EIO);
+            for (const Waiting& question : std::exchange(waiting, {}))
+                question.Question.Reply(EIO);
+        else if (!isStopped)
+            for (const Waiting& question : std::exchange(waiting, {}))
+                AnswerAsAFolder(question.Question);
         pollfd ready{.fd = device, .events = POLLIN};
         if (poll(&ready, 1, 20) <= 0)
             continue;
@@ -318,13 +326,17 @@ void StalledFileSystem::Serve() {
         } else if (isReleased) {
             request.Reply(EIO);
         } else if (!isStopped) {
-            Answer(request);
+            AnswerAsAFolder(request);
         } else {
             ++stalled;
-            // The body is read over by the next question; a stalled one is only ever failed.
-            waiting.push_back({.In = in, .Body = nullptr, .Size = 0, .Device = device});
+            // The buffer is read over by the next question: one that waits keeps its own copy of its body.
+            Waiting& kept = waiting.emplace_back(Waiting{{request.Body, request.Body + request.Size}, request});
+            kept.Question.Body = kept.Body.data();
         }
     }
+    // Gone with its share: nothing may be left waiting for an answer that would never come.
+    for (const Waiting& question : waiting)
+        question.Question.Reply(EIO);
 }
 
 } // namespace Vistaloom::Testing

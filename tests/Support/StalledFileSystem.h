@@ -1,9 +1,11 @@
 // A file system that stops answering, as a network share does when its server goes: mounted over a folder inside a
 // fresh temporary one, it answers nothing that any thread asks of it, so that the asking thread waits, until Release(),
 // after which every question fails at once. Made `Answering`, it is first a share that works, one flat folder whose
-// files lie in Backing(), until Stop(). The thread that made it is answered at once with an error all along, and its
-// questions are counted, so that a test can tell that it asked without waiting forever for it. Mounting needs the
-// superuser and /dev/fuse; where that is not allowed, Unavailable() says why, for GTEST_SKIP.
+// files lie in Backing(), until Stop(); Answer() makes it answer again, the questions that waited first, as a share
+// whose server comes back does. Whatever still waits when it goes is failed, so that no thread is left waiting on it.
+// The thread that made it is answered at once with an error all along, and its questions are counted, so that a test
+// can tell that it asked without waiting forever for it. Mounting needs the superuser and /dev/fuse; where that is not
+// allowed, Unavailable() says why, for GTEST_SKIP.
 #pragma once
 
 #include "Support/TemporaryFolder.h"
@@ -34,6 +36,8 @@ public:
     const std::filesystem::path& Backing() const { return backing.Path(); }
     /// From now on it answers nothing, as one made stalled.
     void Stop() { isStopped = true; }
+    /// From now on it answers as a plain folder again, the questions that are waiting first.
+    void Answer() { isStopped = false; }
     /// How many times a file there was flushed to its disk (fsync or fdatasync) while it answered.
     int Flushes() const { return flushes; }
 
@@ -48,7 +52,7 @@ private:
     void Serve();
     struct Request;
     /// As a plain folder does, while it answers.
-    void Answer(const Request& request);
+    void AnswerAsAFolder(const Request& request);
     std::uint64_t NodeOf(const std::string& name);
 
     TemporaryFolder folder;
