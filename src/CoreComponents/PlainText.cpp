@@ -124,9 +124,21 @@ QString Isolated(const QString& text) {
 }
 
 QString WithWholeName(const QString& path) {
+    constexpr QChar wordJoiner(0x2060);
+    constexpr QChar zeroWidthSpace(0x200B);
     const qsizetype slash = path.lastIndexOf(u'/');
     QString name = path.sliced(slash + 1).replace(u' ', QChar(QChar::Nbsp));
-    return slash < 0 ? name : path.first(slash + 1) + QChar(0x2060) + name; // The word joiner.
+    if (slash < 0)
+        return name;
+    // The folders break only between one another, after a slash, and before the slash of the name, so that a long
+    // last folder does not take the name with it into a word cut where the line ends.
+    QString folders;
+    for (qsizetype i = 0; i < slash; ++i) {
+        folders.append(path[i] == u' ' ? QChar(QChar::Nbsp) : path[i]);
+        if (path[i] == u'/' && i > 0)
+            folders.append(zeroWidthSpace);
+    }
+    return folders + zeroWidthSpace + u'/' + wordJoiner + name;
 }
 
 QString EscapeAmpersands(QString text) {

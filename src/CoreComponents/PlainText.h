@@ -21,7 +21,7 @@ void PaintWrappedText(QPainter& painter, const QRect& area, const QString& text,
 QString Isolated(const QString& text);
 
 /// A path to set into a text that wraps, with its last name kept whole: the name's spaces do not break, and neither
-/// does the slash before it, so that a line breaks within the folders and the name reads in one piece.
+/// does the slash before it, so that the name reads in one piece. The folders break only between one another.
 QString WithWholeName(const QString& path);
 
 /// Qt's buttons take "&" for a mnemonic. These turn plain text into a button's text, and back.

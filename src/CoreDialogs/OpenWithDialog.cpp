@@ -13,7 +13,8 @@ OpenWithDialog::OpenWithDialog(IUIManager* uiManager, const QString& fileName,
                                std::vector<DesktopApplications::Application> programs)
     : DialogBase(uiManager), programs(std::move(programs)), choices(new QButtonGroup(this)) {
     SetTitle("Open with");
-    SetMessage("Choose the program to open " + Isolated(fileName) + " with.");
+    // Quoted, so that a name of words such as "with space.jpg" does not run on into the sentence.
+    SetMessage("Choose the program to open \"" + Isolated(fileName) + "\" with.");
     for (std::size_t i = 0; i < this->programs.size(); ++i) {
         const DesktopApplications::Application& program = this->programs[i];
         auto* choice = new RadioButton(program.IsDefault ? program.Name + " (default)" : program.Name);

@@ -166,6 +166,26 @@ TEST(WrappedText, APathsLeadingSlashAndANamesHyphenStayWithWhatFollows) {
     }
 }
 
+// A path in a sentence, as the delete question gives it, breaks only between its folders and before its name: never at
+// a folder's space, and a long last folder never takes the name with it into a word cut where the line ends.
+TEST(WrappedText, APathBreaksOnlyBetweenItsFoldersAndKeepsItsNameWhole) {
+    const QFont font = Theme::Font(TextRole::Body);
+    const QFontMetrics metrics(font);
+    for (const auto& [path, lines] : {
+             std::pair{QString("/pictures/summer by the sea/final-final-version-3.jpg"),
+                       QStringList{"/pictures/summer by the sea", "/final-final-version-3.jpg?"}},
+             std::pair{QString("/pictures/summer by the sea/a.jpg"),
+                       QStringList{"/pictures/", "summer by the sea/a.jpg?"}},
+         }) {
+        SCOPED_TRACE(path.toStdString());
+        int width = 0;
+        for (const QString& line : lines)
+            width = std::max(width, metrics.horizontalAdvance(line) + 2);
+        EXPECT_EQ(MeasureWrappedText(WithWholeName(path) + "?", font, width),
+                  MeasureWrappedText(lines.join('\n'), font, width));
+    }
+}
+
 TEST(ElidedText, ShowsOneEllipsisThatNeverMeetsAFullStop) {
     Theme::Install();
     const QFont font = Theme::Font(TextRole::Heading);

@@ -35,6 +35,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTest>
 
@@ -1436,7 +1437,7 @@ TEST_F(FileJobs, AJobWithFailuresEndsSayingHowManyAndNamingEach) {
             // The two failed alike: the reason is given once, with both.
             EXPECT_EQ(message.count("\n\n"), 1) << message.toStdString();
             EXPECT_TRUE(message.contains(QString::fromStdString(failing.front()))) << message.toStdString();
-            EXPECT_TRUE(message.endsWith("\nThe same for " + QString::fromStdString(failing.back()) + "."))
+            EXPECT_TRUE(message.endsWith("\nThe same for " + Isolated(QString::fromStdString(failing.back())) + "."))
                 << message.toStdString();
             Click(Find<CustomMessageDialog>(Window), "OK");
             EXPECT_FALSE(fs::exists(into / "f6.png") || fs::exists(into / "f6.jpg"));
@@ -1465,8 +1466,10 @@ TEST_F(FileJobs, AJobsEndGivesEachReasonOnceWithItsFilesAndTheWholeListToCopyOrS
     ASSERT_TRUE(WaitUntil([&] { return TryFind<FileJobFailuresDialog>(Window); }));
     FileJobFailuresDialog& end = Find<FileJobFailuresDialog>(Window);
     const QString reason = ExportCommonMessages::ReadOnlyFolderErrorMessage;
-    EXPECT_EQ(end.Message(), "None of the 12 files were copied:\n\nFailed to create the output file f10.jpg. " +
-                                 reason + "\nThe same for f11.jpg, f12.jpg, f13.jpg, f14.jpg and 7 more.");
+    EXPECT_EQ(end.Message(), "None of the 12 files were copied:\n\nFailed to create the output file " +
+                                 Isolated("f10.jpg") + ". " + reason + "\nThe same for " + Isolated("f11.jpg") + ", " +
+                                 Isolated("f12.jpg") + ", " + Isolated("f13.jpg") + ", " + Isolated("f14.jpg") +
+                                 " and 7 more.");
 
     // The note that tells what became of the list comes below the message, whole, and the dialog stays where it is.
     Settle();
@@ -1516,11 +1519,17 @@ TEST(FileJobFailures, EachReasonGivesTheNamesOfItsFilesWhateverTheyHoldAndWherev
         {noRoom.arg(odd), odd}, {noRoom.arg(odd + ".jpg"), odd + ".jpg"}, {unnamed, "c.jpg"}, {unnamed, "d.jpg"},
         {unnamed, ""},
     };
-    EXPECT_EQ(FileJobFailureSummary({{"5 of 9:", failures}}), "5 of 9:\n\n" + noRoom.arg(odd) + "\nThe same for " +
-                                                                  odd + ".jpg.\n\n" + unnamed +
-                                                                  "\nFor c.jpg, d.jpg and 1 more.");
+    EXPECT_EQ(FileJobFailureSummary({{"5 of 9:", failures}}),
+              "5 of 9:\n\n" + noRoom.arg(Isolated(odd)) + "\nThe same for " + Isolated(odd + ".jpg") + ".\n\n" +
+                  unnamed + "\nFor " + Isolated("c.jpg") + ", " + Isolated("d.jpg") + " and 1 more.");
     EXPECT_EQ(FileJobFailureSummary({{"2 of 9:", {{unnamed, ""}, {unnamed, ""}}}}),
               "2 of 9:\n\n" + unnamed + "\nFor 2 more.");
+    // A right-to-left name keeps its extension at its end, in the failure's words and among other names.
+    const QString arabic = "00338 صورة العائلة النهائية.jpg";
+    EXPECT_EQ(FileJobFailureSummary({{"2 of 9:", {{noRoom.arg(arabic), arabic}, {noRoom.arg("b.jpg"), "b.jpg"}}}}),
+              "2 of 9:\n\n" + noRoom.arg(Isolated(arabic)) + "\nThe same for " + Isolated("b.jpg") + ".");
+    EXPECT_EQ(FileJobFailureSummary({{"2 of 9:", {{unnamed, "b.jpg"}, {unnamed, arabic}}}}),
+              "2 of 9:\n\n" + unnamed + "\nFor " + Isolated("b.jpg") + " and " + Isolated(arabic) + ".");
     EXPECT_EQ(FileJobFailureList({{"5 of 9:", failures}}), "5 of 9:\n" + noRoom.arg(odd) + "\n" +
                                                                noRoom.arg(odd + ".jpg") + "\nc.jpg: " + unnamed +
                                                                "\nd.jpg: " + unnamed + "\n" + unnamed + "\n");
@@ -1538,10 +1547,15 @@ TEST(FileJobFailures, TheMessageStaysShortForAnyNumberOfFailures) {
         failures.push_back({QString("Failed to export the file %1. ").arg(name) + reason, name});
     }
     const QString summary = FileJobFailureSummary({{"None of the 10000 files were exported:", failures}});
-    EXPECT_TRUE(summary.startsWith("None of the 10000 files were exported:\n\nFailed to export the file p0.jpg. "
-                                   "Reason 0.\n\nFailed to export the file p1.jpg. It is in /photos/p1.jpg and "
-                                   "cannot be read.\nThe same for p2.jpg, p3.jpg, p4.jpg, p5.jpg and 8995 more.\n\n"
-                                   "Failed to export the file p10.jpg. Reason 10."))
+    const auto named = [](QString text) {
+        for (const QString name : {"p0.jpg", "p10.jpg", "p1.jpg", "p2.jpg", "p3.jpg", "p4.jpg", "p5.jpg"})
+            text.replace(QRegularExpression("\\b" + QRegularExpression::escape(name)), Isolated(name));
+        return text;
+    };
+    EXPECT_TRUE(summary.startsWith(named("None of the 10000 files were exported:\n\nFailed to export the file p0.jpg. "
+                                         "Reason 0.\n\nFailed to export the file p1.jpg. It is in /photos/p1.jpg and "
+                                         "cannot be read.\nThe same for p2.jpg, p3.jpg, p4.jpg, p5.jpg and 8995 "
+                                         "more.\n\nFailed to export the file p10.jpg. Reason 10.")))
         << summary.toStdString();
     EXPECT_TRUE(summary.endsWith("\n\n993 more failed for other reasons.")) << summary.toStdString();
     EXPECT_LT(summary.count('\n'), 30);

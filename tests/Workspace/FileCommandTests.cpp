@@ -1,4 +1,5 @@
 #include "CoreComponents/Label.h"
+#include "CoreComponents/PlainText.h"
 #include "Foundation/FileHelper.h"
 #include "Platform/AppFolders.h"
 #include "Support/Bus/PrivateSessionBus.h"
@@ -32,8 +33,7 @@ TEST_F(FileCommands, DeleteAsksAndThenTrashesTheFileAndShowsTheNext) {
     for (const QString answer : {"No", "Yes"}) {
         EXPECT_TRUE(fs::exists(Folder / "img1.jpg"));
         const Task<> deleting = Files.ConfirmDeleteFiles({Session.CurrentFile()});
-        // The word joiner keeps the name with its folder's slash.
-        AnswerDialog("Are you sure you want to delete the file " + PathOf("") + QChar(0x2060) + "img1.jpg?", answer);
+        AnswerDialog("Are you sure you want to delete the file " + WithWholeName(PathOf("img1.jpg")) + "?", answer);
         Await(deleting);
     }
     EXPECT_TRUE(WaitUntilShown("img2.jpg"));
@@ -252,10 +252,10 @@ TEST_F(FileCommands, WithoutTheDesktopsChooserOpenWithOffersTheProgramsOfTheType
     };
 
     Task<bool> opening = Files.OpenFileWith(photo);
-    AnswerDialog("Choose the program to open img1.jpg with.", "Cancel");
+    AnswerDialog("Choose the program to open \"img1.jpg\" with.", "Cancel");
     EXPECT_FALSE(Await(opening));
     opening = Files.OpenFileWith(photo);
-    AnswerDialog("Choose the program to open img1.jpg with.", "Editor");
+    AnswerDialog("Choose the program to open \"img1.jpg\" with.", "Editor");
     EXPECT_EQ(offered(), QStringList({"Viewer (default)", "Editor picked"}));
     Click(*Workspace.CurrentlyOpenDialog(), "Open");
     EXPECT_TRUE(Await(opening));
@@ -263,13 +263,13 @@ TEST_F(FileCommands, WithoutTheDesktopsChooserOpenWithOffersTheProgramsOfTheType
               std::vector<std::string>({"--edit", (Folder / "img1.jpg").native(), fs::current_path().native()}));
 
     opening = Files.OpenFileWith(photo);
-    AnswerDialog("Choose the program to open img1.jpg with.", "Open");
+    AnswerDialog("Choose the program to open \"img1.jpg\" with.", "Open");
     EXPECT_TRUE(Await(opening));
     EXPECT_EQ(desktop.RecordedArguments(viewer),
               std::vector<std::string>({"file://" + (Folder / "img1.jpg").native(), fs::current_path().native()}));
 
     opening = Files.OpenFileWith(photo);
-    AnswerDialog("Choose the program to open img1.jpg with.", "Editor");
+    AnswerDialog("Choose the program to open \"img1.jpg\" with.", "Editor");
     fs::remove(editor);
     Click(*Workspace.CurrentlyOpenDialog(), "Open");
     AnswerDialog("Failed to start Editor.", "OK");

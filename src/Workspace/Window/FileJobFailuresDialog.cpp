@@ -1,6 +1,7 @@
 #include "Workspace/Window/FileJobFailuresDialog.h"
 
 #include "CoreComponents/Label.h"
+#include "CoreComponents/PlainText.h"
 #include "ExportEngine/ExportCommonMessages.h"
 #include "Foundation/FilePickerHelper.h"
 #include "Platform/Desktop/FilePicker.h"
@@ -40,10 +41,18 @@ bool NamesItsFile(const FileJobFailure& failure) {
     return failure.File.isEmpty() || failure.Text.contains(failure.File);
 }
 
+/// The failure's words with its file's name set off, so that a right-to-left name keeps its extension at its end.
+QString WithNameIsolated(const FileJobFailure& failure) {
+    return failure.File.isEmpty() ? failure.Text : QString(failure.Text).replace(failure.File, Isolated(failure.File));
+}
+
 /// "b.jpg", "b.jpg and c.jpg", "b.jpg, c.jpg, d.jpg, e.jpg and 5 more"; a file without a name counts among the rest.
+/// Each name is set off from the words and the names around it.
 QString NamesText(const QStringList& files) {
-    QStringList names = files;
-    names.removeAll(QString());
+    QStringList names;
+    for (const QString& file : files)
+        if (!file.isEmpty())
+            names.append(Isolated(file));
     const qsizetype shown = std::min(names.size(), namesShown);
     const qsizetype rest = files.size() - shown;
     if (shown == 0)
@@ -69,7 +78,7 @@ QString SectionSummary(const FileJobFailureSection& section) {
     std::size_t filesLeft = section.Failures.size();
     for (std::size_t i = 0; i < reasons.size() && i < reasonsShown; ++i) {
         const Reason& reason = reasons[i];
-        QString part = reason.First->Text;
+        QString part = WithNameIsolated(*reason.First);
         if (!reason.First->File.isEmpty() && reason.First->Text.contains(reason.First->File)) {
             if (!reason.Others.isEmpty())
                 part += "\nThe same for " + NamesText(reason.Others) + ".";
